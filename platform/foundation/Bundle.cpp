@@ -1,0 +1,57 @@
+#include "platform/foundation/Bundle.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#ifndef VELLORA_RESOURCES_DIR
+#define VELLORA_RESOURCES_DIR "resources"
+#endif
+#ifndef VELLORA_APP_VERSION
+#define VELLORA_APP_VERSION "1.5.0"
+#endif
+
+namespace foundation {
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex gMutex;
+fs::path gPath;
+}  // namespace
+
+fs::path Bundle::resourcesPath() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (gPath.empty()) {
+        const char* env = std::getenv("VELLORA_RESOURCES");
+        gPath = (env && *env) ? fs::path(env) : fs::path(VELLORA_RESOURCES_DIR);
+    }
+    return gPath;
+}
+
+void Bundle::setResourcesPath(const fs::path& path) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gPath = path;
+}
+
+std::optional<fs::path> Bundle::pathForResource(const std::string& name, const std::string& type) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return std::nullopt;
+    fs::path p = resourcesPath() / (type.empty() ? name : name + "." + type);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    return p;
+}
+
+std::optional<std::string> Bundle::readResource(const std::string& name, const std::string& type) {
+    auto p = pathForResource(name, type);
+    if (!p) return std::nullopt;
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Bundle::shortVersion() { return VELLORA_APP_VERSION; }
+
+}  // namespace foundation

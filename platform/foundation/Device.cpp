@@ -1,0 +1,76 @@
+#include "platform/foundation/Device.h"
+
+#include <sys/utsname.h>
+
+#include <fstream>
+#include <mutex>
+
+#include "platform/foundation/Expand.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace foundation {
+
+std::optional<std::string> Device::identifierForVendor() {
+    static std::mutex m;
+    std::lock_guard<std::mutex> lock(m);
+    const auto path = Sandbox::library() / "device-identifier";
+    {
+        std::ifstream in(path);
+        std::string id;
+        if (in && std::getline(in, id) && id.size() == 36) return id;
+    }
+    std::string id = Expand::GUID();
+    const auto tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out) return std::nullopt;
+        out << id << '\n';
+        if (!out) return std::nullopt;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) return std::nullopt;
+    return id;
+}
+
+std::string Device::systemVersion() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return "";
+    return u.release;
+}
+
+std::string Device::machine() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return "";
+    return u.machine;
+}
+
+namespace {
+std::mutex gScreenMutex;
+Size gBounds{320, 568};
+double gScale = 2;
+}  // namespace
+
+Size Screen::bounds() {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    return gBounds;
+}
+double Screen::scale() {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    return gScale;
+}
+void Screen::setBounds(Size size) {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    gBounds = size;
+}
+void Screen::setScale(double scale) {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    gScale = scale;
+}
+void Screen::reset() {
+    std::lock_guard<std::mutex> lock(gScreenMutex);
+    gBounds = {320, 568};
+    gScale = 2;
+}
+
+}  // namespace foundation

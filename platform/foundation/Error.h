@@ -1,0 +1,19 @@
+#pragma once
+// An error with a domain, a code and a message; failures travel as values of this type.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace foundation {
+
+struct Error {
+    std::string domain;
+    std::int64_t code = 0;
+    std::string message;
+
+    bool operator==(const Error&) const = default;
+};
+
+using OptionalError = std::optional<Error>;
+
+}  // namespace foundation

@@ -1,0 +1,194 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+
+namespace foundation {
+
+RunLoop::RunLoop() = default;
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+double RunLoop::realNow() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow(); }
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        incoming_.push_back(std::move(task));
+    }
+    incomingCv_.notify_all();
+}
+
+RunLoop::TaskId RunLoop::schedule(double delay, Task task) {
+    if (!(delay > 0)) delay = 0;
+    return scheduleAt(now() + delay, std::move(task));
+}
+
+RunLoop::TaskId RunLoop::scheduleAt(double due, Task task) {
+    const std::uint64_t seq = ++seq_;
+    Key key{due, seq};
+    queue_.emplace(key, Entry{seq, std::move(task)});
+    index_.emplace(seq, key);
+    return seq;
+}
+
+bool RunLoop::reschedule(TaskId id, double due) {
+    auto it = index_.find(id);
+    if (it == index_.end()) return false;
+    auto node = queue_.extract(it->second);
+    Key key{due, ++seq_};
+    node.key() = key;
+    queue_.insert(std::move(node));
+    it->second = key;
+    return true;
+}
+
+void RunLoop::cancel(TaskId id) {
+    auto it = index_.find(id);
+    if (it == index_.end()) return;
+    queue_.erase(it->second);
+    index_.erase(it);
+}
+
+bool RunLoop::isScheduled(TaskId id) const { return index_.count(id) != 0; }
+
+std::uint64_t RunLoop::addTurnObserver(std::function<void()> observer) {
+    const auto handle = nextObserver_++;
+    turnObservers_.emplace_back(handle, std::move(observer));
+    return handle;
+}
+
+void RunLoop::removeTurnObserver(std::uint64_t handle) {
+    for (auto it = turnObservers_.begin(); it != turnObservers_.end(); ++it) {
+        if (it->first == handle) {
+            turnObservers_.erase(it);
+            return;
+        }
+    }
+}
+
+void RunLoop::runTurnObservers() {
+    // Copy: an observer may add or remove observers.
+    auto observers = turnObservers_;
+    for (auto& [handle, fn] : observers) {
+        if (fn) fn();
+    }
+}
+
+void RunLoop::drainIncoming() {
+    std::vector<Task> tasks;
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        tasks.swap(incoming_);
+    }
+    const double t = now();
+    for (auto& task : tasks) scheduleAt(t, std::move(task));
+}
+
+bool RunLoop::runOneDueBy(double limit) {
+    if (queue_.empty()) return false;
+    auto it = queue_.begin();
+    if (it->first.due > limit) return false;
+    if (virtual_ && it->first.due > virtualNow_) virtualNow_ = it->first.due;
+    Task task = std::move(it->second.task);
+    index_.erase(it->second.id);
+    queue_.erase(it);
+    task();
+    runTurnObservers();
+    return true;
+}
+
+void RunLoop::resetVirtual(double startTime) {
+    queue_.clear();
+    index_.clear();
+    turnObservers_.clear();
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        incoming_.clear();
+        stopRequested_ = false;
+    }
+    virtual_ = true;
+    virtualNow_ = startTime;
+}
+
+void RunLoop::advance(double seconds) {
+    const double target = now() + (seconds > 0 ? seconds : 0);
+    for (;;) {
+        drainIncoming();
+        if (!runOneDueBy(target)) break;
+    }
+    if (virtual_ && virtualNow_ < target) virtualNow_ = target;
+}
+
+void RunLoop::runUntilIdle() {
+    for (;;) {
+        drainIncoming();
+        if (!runOneDueBy(now())) break;
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeout) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                             std::chrono::duration<double>(realTimeout));
+    for (;;) {
+        runUntilIdle();
+        if (predicate()) return true;
+        std::unique_lock<std::mutex> lock(incomingMutex_);
+        if (incoming_.empty()) {
+            if (incomingCv_.wait_until(lock, deadline) == std::cv_status::timeout && incoming_.empty()) {
+                lock.unlock();
+                runUntilIdle();
+                return predicate();
+            }
+        }
+    }
+}
+
+std::size_t RunLoop::pendingCount() const {
+    const double t = now();
+    std::size_t n = 0;
+    for (auto it = queue_.rbegin(); it != queue_.rend() && it->first.due > t; ++it) ++n;
+    return n;
+}
+
+void RunLoop::useRealClock() { virtual_ = false; }
+
+void RunLoop::stop() {
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        stopRequested_ = true;
+    }
+    incomingCv_.notify_all();
+}
+
+void RunLoop::run() {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(incomingMutex_);
+            if (stopRequested_) {
+                stopRequested_ = false;
+                return;
+            }
+        }
+        drainIncoming();
+        if (runOneDueBy(now())) continue;
+        std::unique_lock<std::mutex> lock(incomingMutex_);
+        if (!incoming_.empty() || stopRequested_) continue;
+        if (queue_.empty()) {
+            incomingCv_.wait(lock);
+        } else {
+            const double wait = queue_.begin()->first.due - now();
+            if (wait > 0) incomingCv_.wait_for(lock, std::chrono::duration<double>(wait));
+        }
+    }
+}
+
+}  // namespace foundation

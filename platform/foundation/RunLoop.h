@@ -1,0 +1,94 @@
+#pragma once
+// The main run loop: a queue of tasks and timers ordered by due time (posting order among
+// equals). Other threads only post. Under test the clock is virtual and moves only through
+// advance(); the running app uses the real clock.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace foundation {
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TaskId = std::uint64_t;
+
+    // The process-wide main loop.
+    static RunLoop& main();
+
+    // Seconds since 1970 on this loop's clock (virtual or real).
+    double now() const;
+
+    // Thread-safe: run `task` on the loop as soon as possible.
+    void post(Task task);
+    // Main thread: run `task` after `delay` seconds. Answers an id for cancel()/reschedule().
+    TaskId schedule(double delay, Task task);
+    TaskId scheduleAt(double due, Task task);
+    // Main thread: moves a scheduled task to a new due time; false when it already ran or was cancelled.
+    bool reschedule(TaskId id, double due);
+    void cancel(TaskId id);
+    bool isScheduled(TaskId id) const;
+
+    // Observers run after every task (layout and display passes). Answers a handle for removal.
+    std::uint64_t addTurnObserver(std::function<void()> observer);
+    void removeTurnObserver(std::uint64_t handle);
+
+    // --- Virtual clock (tests) ---
+    // Clears every task, timer and observer and switches to a virtual clock at `startTime`.
+    void resetVirtual(double startTime = kDefaultVirtualStart);
+    bool isVirtual() const { return virtual_; }
+    // Runs every task and timer due within the next `seconds`, moving the clock task by task.
+    void advance(double seconds);
+    // Runs whatever is due now (including work those tasks post for now).
+    void runUntilIdle();
+    // Runs due work and waits (in real time, up to `realTimeout` seconds) for posts from other
+    // threads until `predicate` holds. Answers whether it held.
+    bool runUntil(const std::function<bool()>& predicate, double realTimeout = 5.0);
+    // Count of tasks scheduled for later than now (a test asserts none is left).
+    std::size_t pendingCount() const;
+
+    // --- Real clock (the app) ---
+    void useRealClock();
+    // Runs until stop(); sleeps between due times.
+    void run();
+    // Thread-safe.
+    void stop();
+
+    static constexpr double kDefaultVirtualStart = 1'800'000'000.0;  // 2027-01-15
+
+private:
+    RunLoop();
+    struct Key {
+        double due;
+        std::uint64_t seq;
+        bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
+    };
+    struct Entry {
+        TaskId id;
+        Task task;
+    };
+    void drainIncoming();
+    bool runOneDueBy(double limit);
+    void runTurnObservers();
+    double realNow() const;
+
+    bool virtual_ = false;
+    double virtualNow_ = kDefaultVirtualStart;
+    std::uint64_t seq_ = 0;
+    std::map<Key, Entry> queue_;
+    std::map<TaskId, Key> index_;
+
+    mutable std::mutex incomingMutex_;
+    std::condition_variable incomingCv_;
+    std::vector<Task> incoming_;
+    bool stopRequested_ = false;
+
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
+    std::uint64_t nextObserver_ = 1;
+};
+
+}  // namespace foundation

@@ -1,0 +1,55 @@
+#pragma once
+// The user-defaults store: JSON values by key, a registration domain that applies while the
+// store has no value of its own, and an atomic JSON file (mode 0600) in Library/Preferences.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+
+namespace foundation {
+
+class UserDefaults {
+public:
+    // The store of the current sandbox (loaded on first use).
+    static UserDefaults& standard();
+    // Drops the loaded store so that the next standard() reads the current sandbox's file (tests).
+    static void resetStandard();
+
+    explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+
+    // `dict` must be an object; its entries apply while the store has no value of their key.
+    void registerDefaults(const Json& dict);
+
+    // The value (own, else registered), or none.
+    std::optional<Json> objectForKey(const std::string& key) const;
+    // Typed reads; a missing or mistyped value gives the empty answer of the type.
+    Json dictionaryForKey(const std::string& key) const;  // an object or null
+    Json arrayForKey(const std::string& key) const;       // an array or null
+    std::optional<std::string> stringForKey(const std::string& key) const;  // numbers as text
+    bool boolForKey(const std::string& key) const;        // numbers non-zero; texts "YES"/"true"/non-zero numbers
+    std::int64_t integerForKey(const std::string& key) const;  // doubles cut toward zero
+    double doubleForKey(const std::string& key) const;
+
+    void setObject(const std::string& key, const Json& value);  // null removes
+    void setBool(const std::string& key, bool value);
+    void setInteger(const std::string& key, std::int64_t value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, const std::string& value);
+    void removeObjectForKey(const std::string& key);
+    bool hasOwnValue(const std::string& key) const;
+
+    // Writes the file atomically (temporary file, fsync, rename). Answers success.
+    bool synchronize();
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::filesystem::path file_;
+};
+
+}  // namespace foundation
