@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "platform/foundation/Expand.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Timer.h"
+#include "platform/foundation/UserDefaults.h"
+
+using foundation::Json;
+using foundation::RunLoop;
+using foundation::Timer;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FoundationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RunLoop::main().resetVirtual();
+        char pattern[] = "/tmp/vellora-foundation-XXXXXX";
+        home_ = mkdtemp(pattern);
+        foundation::Sandbox::setHome(home_);
+        foundation::UserDefaults::resetStandard();
+    }
+    void TearDown() override {
+        foundation::UserDefaults::resetStandard();
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    double t0() const { return RunLoop::kDefaultVirtualStart; }
+    fs::path home_;
+};
+
+TEST_F(FoundationTest, TasksRunByDueTimeThenPostingOrder) {
+    auto& loop = RunLoop::main();
+    std::vector<std::string> order;
+    loop.schedule(2.0, [&] { order.push_back("b@2"); });
+    loop.schedule(1.0, [&] { order.push_back("a@1"); });
+    loop.schedule(2.0, [&] { order.push_back("c@2"); });
+    loop.post([&] { order.push_back("now"); });
+    loop.advance(1.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "a@1"}));
+    EXPECT_DOUBLE_EQ(loop.now(), t0() + 1.5);
+    EXPECT_EQ(loop.pendingCount(), 2u);
+    loop.advance(0.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "a@1", "b@2", "c@2"}));
+    EXPECT_EQ(loop.pendingCount(), 0u);
+}
+
+TEST_F(FoundationTest, ClockMovesTaskByTaskDuringAdvance) {
+    auto& loop = RunLoop::main();
+    std::vector<double> seen;
+    loop.schedule(1.0, [&] {
+        seen.push_back(loop.now());
+        loop.schedule(0.5, [&] { seen.push_back(loop.now()); });
+    });
+    loop.advance(3.0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(seen[0], t0() + 1.0);
+    EXPECT_DOUBLE_EQ(seen[1], t0() + 1.5);
+}
+
+TEST_F(FoundationTest, PostsFromOtherThreadsRunOnTheLoop) {
+    auto& loop = RunLoop::main();
+    const auto mainId = std::this_thread::get_id();
+    std::thread::id ranOn;
+    bool done = false;
+    std::thread t([&] { loop.post([&] { ranOn = std::this_thread::get_id(); done = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5.0));
+    t.join();
+    EXPECT_EQ(ranOn, mainId);
+}
+
+TEST_F(FoundationTest, RepeatingTimerKeepsPeriodAndStopsWhenInvalidated) {
+    int fires = 0;
+    auto timer = Timer::scheduledTimer(1.0, true, [&](Timer& t) {
+        if (++fires == 3) t.invalidate();
+    });
+    RunLoop::main().advance(10.0);
+    EXPECT_EQ(fires, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+}
+
+TEST_F(FoundationTest, MovedFireDatesPauseAndResume) {
+    auto& loop = RunLoop::main();
+    std::vector<double> fires;
+    auto timer = Timer::scheduledTimer(4.0, true, [&](Timer&) { fires.push_back(loop.now() - t0()); });
+    loop.advance(1.0);
+    timer->pauseTimer();
+    loop.advance(100.0);
+    EXPECT_TRUE(fires.empty());
+    timer->resumeTimerAfterTimeInterval(2.0);  // fires at 103, then keeps its 4 s period
+    loop.advance(6.0);
+    EXPECT_EQ(fires, (std::vector<double>{103.0, 107.0}));
+    timer->resumeTimer();
+    loop.runUntilIdle();
+    EXPECT_EQ(fires.size(), 3u);
+    EXPECT_DOUBLE_EQ(fires.back(), 107.0);
+    timer->setFireDate(loop.now() + 0.5);
+    loop.advance(0.5);
+    EXPECT_DOUBLE_EQ(fires.back(), 107.5);
+    timer->invalidate();
+    timer->pauseTimer();  // no effect on a stopped timer
+    timer->resumeTimer();
+    loop.advance(50);
+    EXPECT_EQ(fires.size(), 4u);
+}
+
+TEST_F(FoundationTest, OneShotTimerFiresOnceAndReleasesItself) {
+    int fires = 0;
+    std::weak_ptr<Timer> weak;
+    {
+        auto timer = Timer::scheduledTimer(0.5, false, [&](Timer&) { ++fires; });
+        weak = timer;
+    }
+    EXPECT_FALSE(weak.expired());  // the loop keeps a scheduled timer alive
+    RunLoop::main().advance(1.0);
+    EXPECT_EQ(fires, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(FoundationTest, DelayedCallKeepsItsTargetAlive) {
+    struct Target {
+        int calls = 0;
+    };
+    std::weak_ptr<Target> weak;
+    int seen = -1;
+    {
+        auto target = std::make_shared<Target>();
+        weak = target;
+        foundation::performAfterDelay(target, 0.3, [&](Target& t) { seen = ++t.calls; });
+    }
+    EXPECT_FALSE(weak.expired());
+    RunLoop::main().advance(0.29);
+    EXPECT_EQ(seen, -1);
+    RunLoop::main().advance(0.01);
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(FoundationTest, NotificationsReachObserversInOrderWhileTheyChange) {
+    foundation::NotificationCenter center;
+    std::vector<std::string> heard;
+    foundation::ObserverToken second;
+    foundation::ObserverToken late;
+    auto first = center.addObserver("N", [&](const foundation::Notification&) {
+        heard.push_back("first");
+        second.reset();  // removed during delivery: not called
+        late = center.addObserver("N", [&](const foundation::Notification&) { heard.push_back("late"); });
+    });
+    second = center.addObserver("N", [&](const foundation::Notification&) { heard.push_back("second"); });
+    int sender = 0;
+    auto filtered = center.addObserver(
+        "N", [&](const foundation::Notification& n) { heard.push_back(n.userInfo ? (*n.userInfo)["k"].get<std::string>() : "none"); },
+        &sender);
+    center.post("N", &sender, Json{{"k", "v"}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "v"}));
+    heard.clear();
+    first.reset();
+    center.post("N");  // the filtered observer ignores other senders
+    EXPECT_EQ(heard, (std::vector<std::string>{"late"}));
+    EXPECT_EQ(center.observerCount("N"), 2u);
+}
+
+TEST_F(FoundationTest, DefaultsRegistrationDomainAndTypedReads) {
+    auto& d = foundation::UserDefaults::standard();
+    d.registerDefaults(Json{{"PlayWith3G", true}, {"S_Request_Time", 5}});
+    EXPECT_TRUE(d.boolForKey("PlayWith3G"));
+    d.setBool("PlayWith3G", false);
+    EXPECT_FALSE(d.boolForKey("PlayWith3G"));  // own value wins
+    d.removeObjectForKey("PlayWith3G");
+    EXPECT_TRUE(d.boolForKey("PlayWith3G"));  // registered value applies again
+
+    d.setDouble("d", -7.9);
+    EXPECT_EQ(d.integerForKey("d"), -7);
+    d.setString("s", "12abc");
+    EXPECT_EQ(d.integerForKey("s"), 12);
+    d.setString("yes", "YES");
+    EXPECT_TRUE(d.boolForKey("yes"));
+    EXPECT_FALSE(d.objectForKey("missing").has_value());
+    EXPECT_TRUE(d.dictionaryForKey("s").is_null());
+}
+
+TEST_F(FoundationTest, DefaultsPersistAtomicallyWithPrivateMode) {
+    {
+        auto& d = foundation::UserDefaults::standard();
+        d.setObject("UserDefaultLoginInfoKey", Json::object());
+        d.setObject("readyDownloadModelKey", Json::array({Json{{"videoId", "v1"}}}));
+        d.setObject("gone", Json("x"));
+        d.removeObjectForKey("gone");
+        ASSERT_TRUE(d.synchronize());
+    }
+    foundation::UserDefaults::resetStandard();
+    auto& d = foundation::UserDefaults::standard();
+    ASSERT_TRUE(d.objectForKey("UserDefaultLoginInfoKey").has_value());  // empty dictionary kept
+    EXPECT_TRUE(d.objectForKey("UserDefaultLoginInfoKey")->is_object());
+    EXPECT_FALSE(d.objectForKey("gone").has_value());
+    EXPECT_EQ(d.arrayForKey("readyDownloadModelKey")[0]["videoId"], "v1");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(d.file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(d.file().string() + ".tmp"));
+}
+
+TEST_F(FoundationTest, CorruptDefaultsFileIsSetAsideNotLost) {
+    const auto file = foundation::Sandbox::library() / "Preferences" / "defaults.json";
+    { std::ofstream(file) << "{not json"; }
+    foundation::UserDefaults::resetStandard();
+    auto& d = foundation::UserDefaults::standard();
+    EXPECT_FALSE(d.objectForKey("anything").has_value());
+    EXPECT_TRUE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(FoundationTest, ClearTmpTouchesOnlyTheAppsOwnFolder) {
+    const auto tmp = foundation::Sandbox::tmp();
+    ASSERT_TRUE(fs::path(tmp).string().rfind(home_.string(), 0) == 0);
+    fs::create_directories(tmp / "partial");
+    { std::ofstream(tmp / "partial" / "v1.mov") << "x"; }
+    { std::ofstream(foundation::Sandbox::documents() / "keep") << "x"; }
+    foundation::Sandbox::clearTmp();
+    EXPECT_TRUE(fs::exists(tmp));
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_TRUE(fs::exists(foundation::Sandbox::documents() / "keep"));
+}
+
+TEST_F(FoundationTest, BackupMarkNeedsAnExistingItem) {
+    const auto folder = foundation::Sandbox::documents() / "DownloadFolder";
+    EXPECT_FALSE(foundation::Sandbox::setExcludedFromBackup(folder));
+    fs::create_directories(folder);
+    EXPECT_TRUE(foundation::Sandbox::setExcludedFromBackup(folder));
+    EXPECT_TRUE(foundation::Sandbox::isExcludedFromBackup(folder));
+}
+
+TEST(ExpandTest, MD5HashHashesTheUtf16LengthPrefix) {
+    EXPECT_EQ(Expand::MD5Hash(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Expand::MD5Hash("123456"), "e10adc3949ba59abbe56e057f20f883e");
+    // Two three-byte characters: only the first two UTF-8 bytes are hashed.
+    const std::string zh = "\xE5\x8C\x96\xE5\xAD\xA6";  // 化学
+    EXPECT_EQ(Expand::MD5Hash(zh), Expand::MD5Hash(zh.substr(0, 2)));
+    EXPECT_NE(Expand::MD5Hash(zh), Expand::MD5Hash(zh.substr(0, 3)));
+}
+
+TEST(ExpandTest, HexFromString) {
+    const std::vector<std::pair<std::optional<std::string>, std::int64_t>> cases = {
+        {std::nullopt, 1}, {"", 1},      {"F7CB0D", 16239373}, {"0x10", 16}, {"0X1f", 31},
+        {"zz", 0},         {"1g", 1},    {"  ff", 255},        {"ffffffff", 4294967295}, {"1ffffffff", 4294967295},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(Expand::HexFromString(in), want) << (in ? *in : "(none)");
+}
+
+TEST(ExpandTest, EmailPattern) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"student@example.com", true},
+        {"Student@example.com", true},       // only the first character may be a capital
+        {"stUdent@example.com", false},
+        {"a.b-c_d@mail.example.com", true},
+        {"ab@example.c", false},             // final part of one letter
+        {"ab@example.abcdef", false},        // six letters
+        {"ab@example.com.cn", true},
+        {"ab@example.com.cnn", true},         // "example.com" then ".cnn"
+        {"ab@example.com.cnnnnn", false},
+        {"abexample.com", false},
+        {"a..b@example.com", false},
+        {"ab@example..com", false},
+        {"ab.@example.com", false},
+        {"_x@example.org", true},
+        {"\xE5\x8C\x96x@example.org", true},  // a non-ASCII letter first
+        {"ab@example.com ", false},
+        {"", false},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(Expand::isMatcEmailWithString(in), want) << in;
+    EXPECT_FALSE(Expand::isMatcEmailWithString(std::nullopt));
+}
+
+TEST(ExpandTest, EmailCheckAgreesWithThePatternOnShortAsciiTexts) {
+    const std::regex pattern(
+        R"(^\w([a-z0-9]*[-_\.]?[a-z0-9]+)*@([a-z0-9]*[-_\.]?[a-z0-9]+)+[\.][a-z]{2,5}([\.][a-z]{1,2})?$)");
+    const std::string alphabet = "abcA1._-@@..";
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string s;
+        const int len = 1 + static_cast<int>(rng() % 14);
+        for (int k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
+        ASSERT_EQ(Expand::isMatcEmailWithString(s), std::regex_match(s, pattern)) << s;
+    }
+}
+
+TEST(ExpandTest, EmailCheckIsLinearOnBacktrackingInput) {
+    // Thirty "a" and a "!" make a backtracking matcher take minutes; ours answers at once.
+    std::string evil(30, 'a');
+    evil += '!';
+    EXPECT_FALSE(Expand::isMatcEmailWithString(evil));
+    std::string longDomain = "a@" + std::string(200000, 'a') + "!";
+    EXPECT_FALSE(Expand::isMatcEmailWithString(longDomain));
+}
+
+TEST(ExpandTest, Base64Padding) {
+    EXPECT_EQ(Expand::base64Encoding(""), "");
+    EXPECT_EQ(Expand::base64Encoding("f"), "Zg==");
+    EXPECT_EQ(Expand::base64Encoding("fo"), "Zm8=");
+    EXPECT_EQ(Expand::base64Encoding("foo"), "Zm9v");
+    EXPECT_EQ(Expand::base64Encoding(std::string("\xff\x00\x10", 3)), "/wAQ");
+}
+
+TEST(ExpandTest, GuidForm) {
+    const auto a = Expand::GUID();
+    const auto b = Expand::GUID();
+    EXPECT_NE(a, b);
+    ASSERT_EQ(a.size(), 36u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            EXPECT_EQ(a[i], '-');
+        } else {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(a[i])) || (a[i] >= 'A' && a[i] <= 'F')) << a;
+        }
+    }
+}
+
+TEST(TextTest, Utf16Ranges) {
+    const std::string s = "a\xE5\x8C\x96\xF0\x9F\x98\x80z";  // a 化 😀 z
+    EXPECT_EQ(text::utf16Length(s), 5u);
+    EXPECT_EQ(text::substringUtf16(s, 1, 1), "\xE5\x8C\x96");
+    EXPECT_EQ(text::substringUtf16(s, 2, 2), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(text::substringUtf16(s, 4, 10), "z");
+}
+
+}  // namespace
