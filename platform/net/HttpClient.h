@@ -43,6 +43,7 @@ struct HttpResponse {
     std::string body;
     foundation::OptionalError error;  // set exactly when the transfer failed
 
+    // An HTTP reply came, whatever its status.
     bool ok() const { return !error; }
 };
 

@@ -112,6 +112,7 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.set_keep_alive_timeout(0);
     s.set_keep_alive_max_count(1000);
+    s.set_tcp_nodelay(true);
     // This library version listens with a backlog of 5; deeper, so that bursts of connections
     // are not held back by SYN retries.
     socket_t listener = INVALID_SOCKET;
