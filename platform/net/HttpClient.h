@@ -1,0 +1,76 @@
+#pragma once
+// HTTP transfers on one worker thread (libcurl multi interface). Every request gets exactly one
+// completion, posted to the main run loop, in the order the replies arrive.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+
+namespace net {
+
+// The domain of transport failures (no HTTP reply); the code is the libcurl result code.
+inline constexpr const char* kTransportErrorDomain = "net.transport";
+
+// One part of a multipart/form-data body: text data, or the contents of a file.
+struct FormPart {
+    std::string name;
+    std::string data;             // used when `file` is empty
+    std::filesystem::path file;   // sent with its last path component as the file name
+    std::string contentType;      // empty: text parts none, file parts guessed from the extension
+
+    static FormPart field(std::string name, std::string data, std::string contentType = {});
+    static FormPart filePart(std::string name, std::filesystem::path file, std::string contentType = {});
+};
+
+// A POST: `body` with `contentType`, or a multipart/form-data body when `parts` is not empty.
+struct HttpRequest {
+    std::string url;
+    std::string body;
+    std::string contentType;
+    std::vector<FormPart> parts;
+    double timeout = 60.0;  // seconds for the whole transfer
+};
+
+struct HttpResponse {
+    std::uint64_t id = 0;
+    long status = 0;          // 0 when there was no HTTP reply
+    std::string contentType;  // the reply's Content-Type header as sent, empty when absent
+    std::string body;
+    foundation::OptionalError error;  // set exactly when the transfer failed
+
+    // An HTTP reply came, whatever its status.
+    bool ok() const { return !error; }
+};
+
+class HttpClient {
+public:
+    using RequestId = std::uint64_t;
+    using Completion = std::function<void(const HttpResponse&)>;
+
+    // The process-wide client.
+    static HttpClient& shared();
+
+    HttpClient();
+    // Calls shutdown().
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Thread-safe. Starts the transfer; `completion` runs later on the main run loop.
+    RequestId send(HttpRequest request, Completion completion);
+
+    // Stops the worker: unfinished transfers (and later sends) complete with a transport error.
+    // Joins the worker thread; idempotent.
+    void shutdown();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

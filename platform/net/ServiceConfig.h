@@ -1,0 +1,16 @@
+#pragma once
+// The service's base address: $VELLORA_SERVICE, else http://127.0.0.1:8080.
+#include <string>
+
+namespace net {
+
+class ServiceConfig {
+public:
+    static constexpr const char* kDefaultBaseAddress = "http://127.0.0.1:8080";
+
+    static std::string baseAddress();
+    // Replaces the address (tests); an empty text goes back to the environment or the default.
+    static void setBaseAddress(const std::string& address);
+};
+
+}  // namespace net

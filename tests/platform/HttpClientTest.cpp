@@ -1,0 +1,204 @@
+#include <curl/curl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ServiceConfig.h"
+#include "tests/support/TestEnv.h"
+
+using foundation::RunLoop;
+using namespace net;
+using testsupport::FakeReply;
+using testsupport::FakeService;
+using ::testing::StartsWith;
+
+namespace {
+
+class HttpClientTest : public testsupport::VelloraTest {
+protected:
+    static HttpRequest post(const std::string& path, std::string body = "{}") {
+        return {ServiceConfig::baseAddress() + path, std::move(body), "application/json; charset=utf-8", {}};
+    }
+    HttpClient::Completion collect() {
+        return [this](const HttpResponse& r) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            done.push_back(r);
+        };
+    }
+
+    HttpClient client;
+    std::vector<HttpResponse> done;
+    const std::thread::id mainThread = std::this_thread::get_id();
+};
+
+TEST_F(HttpClientTest, PassesStatusContentTypeAndBodyThrough) {
+    struct Case {
+        std::string path;
+        FakeReply reply;
+    };
+    const std::vector<Case> cases = {
+        {"/ok", {200, "text/html", R"({"data":{"id":1}})"}},
+        {"/typed", {201, "text/html; charset=utf-8", "x"}},
+        {"/json", {200, "application/json", "[]"}},
+        {"/fail", {500, "", ""}},
+        {"/unknown", {404, "", ""}},  // no canned reply: the service's default
+    };
+    std::map<HttpClient::RequestId, const Case*> byId;
+    for (const auto& c : cases) {
+        if (c.path != "/unknown") service().setReply(c.path, c.reply);
+        byId[client.send(post(c.path), collect())] = &c;
+    }
+    ASSERT_TRUE(runUntilCount(done, cases.size()));
+    ASSERT_EQ(done.size(), cases.size());
+    for (const auto& r : done) {
+        const Case& c = *byId.at(r.id);
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.status, c.reply.status);
+        EXPECT_EQ(r.contentType, c.reply.contentType);
+        EXPECT_EQ(r.body, c.reply.body);
+    }
+}
+
+TEST_F(HttpClientTest, SendsTheBodyWithTheGivenContentTypeAndNoExpect) {
+    // Large enough that libcurl would ask for 100-continue on its own.
+    const std::string body = R"({"pad":")" + std::string(2 << 20, 'x') + R"("})";
+    client.send(post("/user/login.aspx", body), collect());
+    ASSERT_TRUE(runUntilCount(done, 1));
+
+    const auto requests = service().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& r = requests[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/user/login.aspx");
+    EXPECT_EQ(r.header("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_FALSE(r.hasHeader("Expect"));
+    EXPECT_EQ(r.header("Accept"), "*/*");  // libcurl's defaults stay
+    EXPECT_EQ(r.body, body);
+}
+
+TEST_F(HttpClientTest, UploadsAFieldAndAFileAsMultipart) {
+    const auto file = home() / "Documents" / "clip.zip";
+    const std::string bytes = std::string("PK\x03\x04\0\xff", 6) + std::string(2 << 20, 'z');  // big enough for 100-continue
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    HttpRequest request{ServiceConfig::baseAddress() + "/upload", {}, {}, {}};
+    request.parts = {FormPart::field("json", R"({"a":1})"), FormPart::filePart("video", file)};
+    client.send(request, collect());
+    request.parts[1].contentType = "application/zip";
+    client.send(request, collect());
+    ASSERT_TRUE(runUntilCount(done, 2));
+
+    const auto requests = service().requestsTo("/upload");
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        EXPECT_THAT(r.header("Content-Type"), StartsWith("multipart/form-data; boundary="));
+        EXPECT_FALSE(r.hasHeader("Expect"));
+        ASSERT_EQ(r.parts.size(), 2u);
+        EXPECT_EQ(r.parts[0].name, "json");
+        EXPECT_EQ(r.parts[0].filename, "");
+        EXPECT_EQ(r.parts[0].content, R"({"a":1})");
+        EXPECT_EQ(r.parts[1].name, "video");
+        EXPECT_EQ(r.parts[1].filename, "clip.zip");
+        EXPECT_EQ(r.parts[1].content, bytes);
+    }
+    std::set<std::string> types{requests[0].parts[1].contentType, requests[1].parts[1].contentType};
+    EXPECT_EQ(types, (std::set<std::string>{"application/octet-stream", "application/zip"}));
+}
+
+TEST_F(HttpClientTest, CompletesOnceEachInTheOrderRepliesArrive) {
+    service().setReply("/slow", {200, "text/html", "slow", 200});
+    service().setReply("/fast", {200, "text/html", "fast"});
+    const auto slow = client.send(post("/slow"), collect());
+    const auto fast = client.send(post("/fast"), collect());
+    ASSERT_TRUE(runUntilCount(done, 2));
+
+    client.shutdown();  // flushes anything still to come
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].id, fast);
+    EXPECT_EQ(done[0].body, "fast");
+    EXPECT_EQ(done[1].id, slow);
+    EXPECT_EQ(done[1].body, "slow");
+}
+
+TEST_F(HttpClientTest, ManyTransfersRunAtOnceAndEachGetsItsOwnReply) {
+    service().setScript("/echo", [](const testsupport::RecordedRequest& r) {
+        return FakeReply{200, "text/html", r.body, 50};
+    });
+    std::map<HttpClient::RequestId, std::string> sent;
+    for (int i = 0; i < 20; ++i) {
+        const std::string body = "{\"n\":" + std::to_string(i) + "}";
+        sent[client.send(post("/echo", body), collect())] = body;
+    }
+    ASSERT_TRUE(runUntilCount(done, sent.size()));
+    client.shutdown();
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(done.size(), sent.size());
+    std::set<HttpClient::RequestId> seen;
+    for (const auto& r : done) {
+        EXPECT_TRUE(seen.insert(r.id).second) << "twice: " << r.id;
+        EXPECT_EQ(r.body, sent.at(r.id));
+    }
+}
+
+TEST_F(HttpClientTest, ReportsTransportFailures) {
+    std::string closedAddress;
+    {
+        FakeService closed;
+        closedAddress = closed.baseAddress();
+    }
+    service().setReply("/slow", {200, "text/html", "late", 200});
+
+    struct Case {
+        const char* name;
+        HttpRequest request;
+        long code;
+    };
+    HttpRequest timedOut = post("/slow");
+    timedOut.timeout = 0.05;
+    HttpRequest missingFile{ServiceConfig::baseAddress() + "/upload", {}, {}, {}};
+    missingFile.parts = {FormPart::filePart("video", home() / "absent.zip")};
+    const std::vector<Case> cases = {
+        {"refused", {closedAddress + "/a", "{}", "application/json", {}}, CURLE_COULDNT_CONNECT},
+        {"timeout", timedOut, CURLE_OPERATION_TIMEDOUT},
+        {"scheme", {"file:///etc/hostname", "", "", {}}, CURLE_UNSUPPORTED_PROTOCOL},
+        {"missing file", missingFile, CURLE_READ_ERROR},
+    };
+    std::map<HttpClient::RequestId, const Case*> byId;
+    for (const auto& c : cases) byId[client.send(c.request, collect())] = &c;
+    ASSERT_TRUE(runUntilCount(done, cases.size()));
+    for (const auto& r : done) {
+        const Case& c = *byId.at(r.id);
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error->domain, kTransportErrorDomain);
+        EXPECT_EQ(r.error->code, c.code);
+        EXPECT_FALSE(r.error->message.empty());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.body, "");
+    }
+    EXPECT_TRUE(service().requestsTo("/upload").empty());
+}
+
+TEST_F(HttpClientTest, CompletionsRunOnlyWhenTheMainLoopRuns) {
+    client.send(post("/a"), collect());
+    while (service().requestCount() == 0) std::this_thread::yield();
+    client.shutdown();  // the completion is posted by now, whether the reply came or not
+    EXPECT_TRUE(done.empty());
+
+    client.send(post("/b"), collect());  // after shutdown: fails, but still only through the loop
+    EXPECT_TRUE(done.empty());
+
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[1].error->message, "client shut down");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "tests/support/FakeService.h"
+
+#include <httplib.h>
+#include <strings.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+const RecordedPart* RecordedRequest::part(const std::string& name) const {
+    for (const auto& p : parts) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+struct FakeService::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = -1;
+    std::atomic<bool> listenEnded{false};
+
+    mutable std::mutex mutex;  // guards the three below
+    std::map<std::string, Script> scripts;
+    FakeReply defaultReply{404, "", "", 0};
+    std::vector<RecordedRequest> log;
+
+    static RecordedRequest record(const httplib::Request& req) {
+        RecordedRequest r;
+        r.method = req.method;
+        r.path = req.path;
+        r.headers.assign(req.headers.begin(), req.headers.end());
+        r.body = req.body;
+        return r;
+    }
+
+    void respond(const RecordedRequest& request, httplib::Response& res) {
+        Script script;
+        FakeReply reply;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            log.push_back(request);
+            auto it = scripts.find(request.path);
+            if (it != scripts.end()) {
+                script = it->second;
+            } else {
+                reply = defaultReply;
+            }
+        }
+        if (script) reply = script(request);
+        if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        res.status = reply.status;
+        res.body = reply.body;
+        if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+    }
+
+    // POST bodies are streamed so that multipart parts keep their order.
+    void respondToPost(const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& reader) {
+        RecordedRequest r = record(req);
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& file) {
+                    r.parts.push_back({file.name, file.filename, file.content_type, {}});
+                    return true;
+                },
+                [&](const char* data, size_t n) {
+                    r.parts.back().content.append(data, n);
+                    return true;
+                });
+        } else {
+            reader([&](const char* data, size_t n) {
+                r.body.append(data, n);
+                return true;
+            });
+        }
+        respond(r, res);
+    }
+};
+
+FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
+    auto& s = impl_->server;
+    auto plain = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+        impl->respond(Impl::record(req), res);
+    };
+    s.Get(".*", plain).Put(".*", plain).Patch(".*", plain).Delete(".*", plain).Options(".*", plain);
+    s.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& reader) {
+        impl->respondToPost(req, res, reader);
+    });
+    // Enough threads for many transfers at once; an idle connection is dropped after ~10 ms so
+    // that stop() never waits for keep-alive time-outs.
+    s.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    s.set_keep_alive_timeout(0);
+    s.set_keep_alive_max_count(1000);
+    s.set_tcp_nodelay(true);
+    // This library version listens with a backlog of 5; deeper, so that bursts of connections
+    // are not held back by SYN retries.
+    socket_t listener = INVALID_SOCKET;
+    s.set_socket_options([&listener](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listener = sock;
+    });
+    impl_->port = s.bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0) throw std::runtime_error("FakeService: cannot bind a port");
+    ::listen(listener, SOMAXCONN);
+    impl_->thread = std::thread([impl = impl_.get()] {
+        impl->server.listen_after_bind();
+        impl->listenEnded = true;
+    });
+    while (!s.is_running() && !impl_->listenEnded) std::this_thread::yield();
+    if (!s.is_running()) {
+        impl_->thread.join();
+        throw std::runtime_error("FakeService: cannot listen");
+    }
+}
+
+FakeService::~FakeService() {
+    impl_->server.stop();
+    impl_->thread.join();
+}
+
+int FakeService::port() const { return impl_->port; }
+
+std::string FakeService::baseAddress() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+
+void FakeService::setReply(const std::string& path, FakeReply reply) {
+    setScript(path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FakeService::setScript(const std::string& path, Script script) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->scripts[path] = std::move(script);
+}
+
+void FakeService::setDefaultReply(FakeReply reply) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->defaultReply = std::move(reply);
+}
+
+std::vector<RecordedRequest> FakeService::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::vector<RecordedRequest> FakeService::requestsTo(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : impl_->log) {
+        if (r.path == path) out.push_back(r);
+    }
+    return out;
+}
+
+std::size_t FakeService::requestCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->log.size();
+}
+
+void FakeService::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+}  // namespace testsupport

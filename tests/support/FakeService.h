@@ -1,0 +1,71 @@
+#pragma once
+// An HTTP server on 127.0.0.1 (any free port) with canned replies per path and a log of every
+// request. Handlers run on the server's threads; every member is thread-safe.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct FakeReply {
+    int status = 200;
+    std::string contentType = "text/html";
+    std::string body;
+    int delayMs = 0;  // real time before the reply is sent
+};
+
+struct RecordedPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;                 // empty for multipart bodies: see parts
+    std::vector<RecordedPart> parts;  // multipart/form-data parts in order
+
+    // The first value of a header (name compared case-insensitively), empty when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+    const RecordedPart* part(const std::string& name) const;
+};
+
+class FakeService {
+public:
+    using Script = std::function<FakeReply(const RecordedRequest&)>;
+
+    // Starts listening; throws when no port can be bound.
+    FakeService();
+    // Stops the server and joins its thread.
+    ~FakeService();
+    FakeService(const FakeService&) = delete;
+    FakeService& operator=(const FakeService&) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    std::string baseAddress() const;
+
+    // A fixed reply for `path` (e.g. "/user/login.aspx").
+    void setReply(const std::string& path, FakeReply reply);
+    // A reply computed per request.
+    void setScript(const std::string& path, Script script);
+    // The reply for paths without one of their own (404, empty body, at first).
+    void setDefaultReply(FakeReply reply);
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+    std::size_t requestCount() const;
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
