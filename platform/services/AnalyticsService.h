@@ -2,8 +2,8 @@
 // What the two usage-analytics services have in common: page views and events, recorded in call
 // order for tests and written to the system log. Main thread only.
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace services {
