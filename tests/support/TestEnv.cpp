@@ -10,6 +10,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServiceConfig.h"
+#include "platform/services/Services.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ void VelloraTest::SetUp() {
     NotificationCenter::defaultCenter().removeAll();
     Reachability::shared().reset();
     Screen::reset();
+    services::resetAll();
 
     setLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);

@@ -1,0 +1,69 @@
+#include "platform/services/InterstitialAd.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/services/AdService.h"
+
+namespace services {
+namespace {
+void note(AdCall::Kind kind, std::size_t ad, const std::string& text) {
+    AdService::shared().record({kind, ad});
+    foundation::log("ad: interstitial " + std::to_string(ad) + " " + text);
+}
+}  // namespace
+
+InterstitialAd::InterstitialAd(std::string appKey, std::string placementId)
+    : appKey_(std::move(appKey)), placementId_(std::move(placementId)) {}
+
+std::shared_ptr<InterstitialAd> InterstitialAd::create(const std::string& appKey, const std::string& placementId) {
+    std::shared_ptr<InterstitialAd> ad(new InterstitialAd(appKey, placementId));
+    auto& service = AdService::shared();
+    ad->index_ = service.interstitials().size();
+    service.add(ad);
+    note(AdCall::Kind::Create, ad->index_, "created");
+    return ad;
+}
+
+void InterstitialAd::loadAd() {
+    state_ = State::Loading;
+    ++loadCount_;
+    note(AdCall::Kind::Load, index_, "load");
+}
+
+void InterstitialAd::presentFromRootViewController(std::weak_ptr<ui::ViewController> root) {
+    if (!isReady()) {
+        note(AdCall::Kind::PresentIgnored, index_, "not ready: present ignored");
+        return;
+    }
+    root_ = std::move(root);
+    state_ = State::Presented;
+    note(AdCall::Kind::Present, index_, "presented");
+}
+
+bool InterstitialAd::completeLoad() {
+    if (state_ != State::Loading) return false;
+    state_ = State::Loaded;
+    note(AdCall::Kind::Loaded, index_, "loaded");
+    auto self = shared_from_this();  // the delegate may drop its last reference
+    if (auto delegate = delegate_.lock()) delegate->interstitialSuccessToLoadAd(*this);
+    return true;
+}
+
+bool InterstitialAd::failLoad(const foundation::Error& error) {
+    if (state_ != State::Loading) return false;
+    state_ = State::Failed;
+    note(AdCall::Kind::LoadFailed, index_, "failed to load: " + error.message);
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock()) delegate->interstitialFailToLoadAd(*this, error);
+    return true;
+}
+
+bool InterstitialAd::closeByUser() {
+    if (state_ != State::Presented) return false;
+    state_ = State::Dismissed;
+    note(AdCall::Kind::Dismissed, index_, "dismissed");
+    auto self = shared_from_this();
+    if (auto delegate = delegate_.lock()) delegate->interstitialDidDismissScreen(*this);
+    return true;
+}
+
+}  // namespace services

@@ -1,0 +1,219 @@
+#include "platform/services/Keychain.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace services {
+namespace fs = std::filesystem;
+using foundation::Error;
+using foundation::OptionalError;
+using nlohmann::json;
+
+namespace {
+
+std::unique_ptr<Keychain>& slot() {
+    static std::unique_ptr<Keychain> instance;
+    return instance;
+}
+
+Error makeError(Keychain::ErrorCode code, const std::string& message) {
+    return Error{Keychain::kErrorDomain, code, message};
+}
+
+struct Item {
+    std::string service;
+    std::string account;
+    std::string password;
+};
+
+struct Store {
+    std::vector<Item> items;
+};
+
+// Reads the store; a missing file is an empty store. Loosened permissions are tightened.
+std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
+    Store store;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return store;
+        error = makeError(Keychain::kStoreUnreadable, "the credential store cannot be opened");
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) {
+        ::fchmod(fd, 0600);
+        foundation::log("keychain: credential store permissions tightened");
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            error = makeError(Keychain::kStoreUnreadable, "the credential store cannot be read");
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+
+    const json doc = json::parse(text, nullptr, false);
+    const auto items = doc.is_object() ? doc.find("items") : doc.end();
+    if (!doc.is_object() || items == doc.end() || !items->is_array()) {
+        error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
+        return std::nullopt;
+    }
+    for (const auto& entry : *items) {
+        const auto s = entry.is_object() ? entry.find("service") : entry.end();
+        if (!entry.is_object() || s == entry.end() || !s->is_string() || !entry.contains("account") ||
+            !entry["account"].is_string() || !entry.contains("password") || !entry["password"].is_string()) {
+            error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
+            return std::nullopt;
+        }
+        store.items.push_back({s->get<std::string>(), entry["account"].get<std::string>(),
+                               entry["password"].get<std::string>()});
+    }
+    return store;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t off = 0;
+    while (off < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        off += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+OptionalError writeStore(const fs::path& file, const Store& store) {
+    json doc = {{"version", 1}, {"items", json::array()}};
+    for (const auto& item : store.items) {
+        doc["items"].push_back({{"service", item.service}, {"account", item.account}, {"password", item.password}});
+    }
+    std::string text;
+    try {
+        text = doc.dump();
+    } catch (const json::exception&) {
+        return makeError(Keychain::kInvalidArgument, "the item is not valid UTF-8 text");
+    }
+
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::string tmp = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());  // created 0600, never shared
+    if (fd < 0) return makeError(Keychain::kWriteFailed, "the credential store cannot be written");
+    ::fchmod(fd, 0600);
+    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return makeError(Keychain::kWriteFailed, "the credential store cannot be written");
+    }
+    if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+// Moves an unreadable store out of the way so that a new one can be written; nothing is deleted.
+void setAside(const fs::path& file) {
+    const fs::path aside = file.string() + ".corrupt";
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (!ec) ::chmod(aside.c_str(), 0600);
+    foundation::log(ec ? "keychain: unreadable credential store could not be set aside"
+                       : "keychain: unreadable credential store set aside");
+}
+
+OptionalError checkKey(const std::string& service, const std::string& account) {
+    if (service.empty() || account.empty()) return makeError(Keychain::kInvalidArgument, "no service or account");
+    return std::nullopt;
+}
+
+}  // namespace
+
+Keychain& Keychain::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<Keychain>(foundation::Sandbox::library() / kFileName);
+    return *s;
+}
+
+void Keychain::reset() { slot().reset(); }
+
+Keychain::Keychain(fs::path file) : file_(std::move(file)) {}
+
+OptionalError Keychain::setPassword(const std::string& password, const std::string& service,
+                                    const std::string& account) {
+    OptionalError error = checkKey(service, account);
+    if (!error) {
+        auto store = readStore(file_, error);
+        if (!store) {
+            setAside(file_);
+            error.reset();
+            store = Store{};
+        }
+        bool replaced = false;
+        for (auto& item : store->items) {
+            if (item.service == service && item.account == account) {
+                item.password = password;
+                replaced = true;
+            }
+        }
+        if (!replaced) store->items.push_back({service, account, password});
+        error = writeStore(file_, *store);
+    }
+    calls_.push_back({KeychainCall::Kind::Set, service, account, !error});
+    foundation::log(error ? "keychain: item not stored: " + error->message : "keychain: item stored");
+    return error;
+}
+
+std::optional<std::string> Keychain::password(const std::string& service, const std::string& account,
+                                              OptionalError* errorOut) {
+    OptionalError error = checkKey(service, account);
+    std::optional<std::string> found;
+    if (!error) {
+        if (const auto store = readStore(file_, error)) {
+            for (const auto& item : store->items) {
+                if (item.service == service && item.account == account) found = item.password;
+            }
+            if (!found) error = makeError(kItemNotFound, "no such item");
+        }
+    }
+    calls_.push_back({KeychainCall::Kind::Get, service, account, found.has_value()});
+    if (error && error->code != kItemNotFound) foundation::log("keychain: item not read: " + error->message);
+    if (errorOut) *errorOut = error;
+    return found;
+}
+
+OptionalError Keychain::deletePassword(const std::string& service, const std::string& account) {
+    OptionalError error = checkKey(service, account);
+    if (!error) {
+        if (auto store = readStore(file_, error)) {
+            const auto before = store->items.size();
+            std::erase_if(store->items,
+                          [&](const Item& item) { return item.service == service && item.account == account; });
+            error = store->items.size() == before ? OptionalError(makeError(kItemNotFound, "no such item"))
+                                                  : writeStore(file_, *store);
+        }
+    }
+    calls_.push_back({KeychainCall::Kind::Delete, service, account, !error});
+    foundation::log(error ? "keychain: item not deleted: " + error->message : "keychain: item deleted");
+    return error;
+}
+
+}  // namespace services

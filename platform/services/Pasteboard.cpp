@@ -1,0 +1,29 @@
+#include "platform/services/Pasteboard.h"
+
+#include <memory>
+
+#include "platform/foundation/Log.h"
+
+namespace services {
+namespace {
+std::unique_ptr<Pasteboard>& slot() {
+    static std::unique_ptr<Pasteboard> instance;
+    return instance;
+}
+}  // namespace
+
+Pasteboard& Pasteboard::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<Pasteboard>();
+    return *s;
+}
+
+void Pasteboard::reset() { slot().reset(); }
+
+void Pasteboard::setString(const std::string& text) {
+    text_ = text;
+    writes_.push_back(text);
+    foundation::log("pasteboard: text set (" + std::to_string(text.size()) + " bytes)");
+}
+
+}  // namespace services

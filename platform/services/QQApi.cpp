@@ -1,0 +1,51 @@
+#include "platform/services/QQApi.h"
+
+#include "platform/foundation/Log.h"
+
+namespace services {
+namespace {
+std::unique_ptr<QQApi>& slot() {
+    static std::unique_ptr<QQApi> instance;
+    return instance;
+}
+}  // namespace
+
+QQApi& QQApi::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<QQApi>();
+    return *s;
+}
+
+void QQApi::reset() { slot().reset(); }
+
+std::shared_ptr<QQAuthorization> QQApi::createAuthorization(const std::string& appId,
+                                                            std::weak_ptr<QQLoginDelegate> delegate) {
+    appId_ = appId;
+    foundation::log(appId.empty() ? "qq: authorisation without an id" : "qq: authorisation created");
+    return std::make_shared<QQAuthorization>(appId, std::move(delegate));
+}
+
+int QQApi::sendReq(const QQNewsMessage& message) {
+    int code = kSuccess;
+    if (sendResult_) {
+        code = *sendResult_;
+    } else if (appId_.empty()) {
+        code = kAppNotRegistered;
+    } else if (!installed_) {
+        code = kClientNotInstalled;
+    }
+    sent_.push_back({message, code});
+    foundation::log("qq: news \"" + message.title + "\" " + message.url + " -> " + std::to_string(code));
+    return code;
+}
+
+bool QQApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
+    ShareResponse response;
+    const bool taken = !appId_.empty() && detail::takeReturnURL(url, "qq" + appId_, response);
+    handled_.push_back({url, taken});
+    foundation::log(std::string("qq: ") + (taken ? "took " : "declined ") + "a returning URL");
+    if (taken && delegate) delegate->onResponse(response);
+    return taken;
+}
+
+}  // namespace services

@@ -1,0 +1,83 @@
+#include "platform/services/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace services {
+namespace {
+
+struct Field {
+    const char* name;
+    const char* env;
+    std::string Settings::*member;
+};
+
+const Field kFields[] = {
+    {"analyticsAppKey", "VELLORA_ANALYTICS_APP_KEY", &Settings::analyticsAppKey},
+    {"statsAppId", "VELLORA_STATS_APP_ID", &Settings::statsAppId},
+    {"weChatAppId", "VELLORA_WECHAT_APP_ID", &Settings::weChatAppId},
+    {"qqAppId", "VELLORA_QQ_APP_ID", &Settings::qqAppId},
+    {"weiboAppKey", "VELLORA_WEIBO_APP_KEY", &Settings::weiboAppKey},
+    {"adAppKey", "VELLORA_AD_APP_KEY", &Settings::adAppKey},
+    {"adPlacementId", "VELLORA_AD_PLACEMENT_ID", &Settings::adPlacementId},
+};
+
+constexpr const char* kFileName = "services.json";
+
+void apply(Settings& settings, const std::optional<std::string>& text, const std::string& origin) {
+    if (!text) return;
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        foundation::log("services: unreadable settings file skipped: " + origin);
+        return;
+    }
+    for (const auto& field : kFields) {
+        const auto it = json.find(field.name);
+        if (it != json.end() && it->is_string()) settings.*field.member = it->get<std::string>();
+    }
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::unique_ptr<Settings>& slot() {
+    static std::unique_ptr<Settings> current;
+    return current;
+}
+
+}  // namespace
+
+Settings Settings::load() {
+    Settings settings;
+    apply(settings, foundation::Bundle::readResource("services", "json"), std::string("resources/") + kFileName);
+    apply(settings, readFile(foundation::Sandbox::library() / kFileName), std::string("Library/") + kFileName);
+    for (const auto& field : kFields) {
+        if (const char* value = std::getenv(field.env); value && *value) settings.*field.member = value;
+    }
+    return settings;
+}
+
+const Settings& Settings::current() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<Settings>(load());
+    return *s;
+}
+
+void Settings::setCurrent(const Settings& settings) { slot() = std::make_unique<Settings>(settings); }
+
+void Settings::reset() { slot().reset(); }
+
+}  // namespace services

@@ -1,0 +1,41 @@
+#pragma once
+// Keys and ids that identify the application to the outside services. They are settings, never
+// constants of the code: each value is read, later sources winning, from
+//   1. the placeholder defaults below,
+//   2. the resource file "services.json" (an object of texts keyed by the field names below),
+//   3. the file "services.json" in the sandbox's Library folder (same form),
+//   4. the environment variables named beside each field.
+// An unreadable file is logged (by name only) and skipped; a value that is not a text is skipped.
+#include <string>
+
+namespace services {
+
+struct Settings {
+    // First analytics service: application key, 24 lowercase hex digits. VELLORA_ANALYTICS_APP_KEY
+    std::string analyticsAppKey = "000000000000000000000000";
+    // Second analytics service: application id, 32 uppercase hex digits. VELLORA_STATS_APP_ID
+    std::string statsAppId = "00000000000000000000000000000000";
+    // WeChat application id: the vendor's two-letter prefix and 16 lowercase hex digits. VELLORA_WECHAT_APP_ID
+    std::string weChatAppId = "wx0000000000000000";
+    // QQ application id, 10 decimal digits. VELLORA_QQ_APP_ID
+    std::string qqAppId = "0000000000";
+    // Weibo application key, 10 decimal digits. VELLORA_WEIBO_APP_KEY
+    std::string weiboAppKey = "0000000000";
+    // Advertising service: application key (10 digits) and interstitial placement id (16 digits).
+    // VELLORA_AD_APP_KEY, VELLORA_AD_PLACEMENT_ID
+    std::string adAppKey = "0000000000";
+    std::string adPlacementId = "0000000000000000";
+
+    // The settings in force (read on first use, then kept until reset()).
+    static const Settings& current();
+    // Replaces the settings in force (tests).
+    static void setCurrent(const Settings& settings);
+    // Forgets the settings in force, so that the next current() reads the sources again.
+    static void reset();
+    // Reads the sources now.
+    static Settings load();
+
+    bool operator==(const Settings&) const = default;
+};
+
+}  // namespace services

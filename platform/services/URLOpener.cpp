@@ -1,0 +1,101 @@
+#include "platform/services/URLOpener.h"
+
+#include <memory>
+
+#include "platform/foundation/Log.h"
+
+namespace services {
+namespace {
+
+std::unique_ptr<URLOpener>& slot() {
+    static std::unique_ptr<URLOpener> instance;
+    return instance;
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters a URL may hold (unreserved, reserved and the percent sign).
+bool isURLChar(char c) {
+    if (isAlpha(c) || isDigit(c)) return true;
+    switch (c) {
+        case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#': case '[': case ']':
+        case '@': case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',':
+        case ';': case '=': case '%':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+URLOpener& URLOpener::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<URLOpener>();
+    return *s;
+}
+
+void URLOpener::reset() { slot().reset(); }
+
+URLOpener::URLOpener() : schemes_{"http", "https"} {}
+
+std::string URLOpener::schemeOf(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(url[0])) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = url[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    for (const char c : url) {
+        if (!isURLChar(c)) return {};
+    }
+    return lowered(url.substr(0, colon));
+}
+
+std::string URLOpener::queryValue(std::string_view url, std::string_view name) {
+    const auto q = url.find('?');
+    if (q == std::string_view::npos) return {};
+    std::string_view query = url.substr(q + 1);
+    if (const auto hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view piece = query.substr(0, amp);
+        const auto eq = piece.find('=');
+        if (eq != std::string_view::npos && piece.substr(0, eq) == name) return std::string(piece.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return {};
+}
+
+bool URLOpener::canOpenURL(const std::string& url) const {
+    const std::string scheme = schemeOf(url);
+    return !scheme.empty() && schemes_.count(scheme) > 0;
+}
+
+bool URLOpener::openURL(const std::string& url) {
+    const bool opened = canOpenURL(url);
+    opened_.push_back({url, opened});
+    foundation::log(std::string("url opener: ") + (opened ? "open " : "cannot open ") + url);
+    return opened;
+}
+
+void URLOpener::setInstalledSchemes(const std::set<std::string>& schemes) {
+    schemes_.clear();
+    for (const auto& s : schemes) schemes_.insert(lowered(s));
+}
+
+void URLOpener::addInstalledScheme(const std::string& scheme) { schemes_.insert(lowered(scheme)); }
+
+void URLOpener::removeInstalledScheme(const std::string& scheme) { schemes_.erase(lowered(scheme)); }
+
+}  // namespace services

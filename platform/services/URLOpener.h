@@ -1,0 +1,49 @@
+#pragma once
+// The system URL opener. "Can open" answers by scheme from a configurable set of installed
+// schemes (by default the browser's http and https); opening records the URL and logs it.
+// A text that is not a well-formed URL (no scheme, or characters a URL may not hold) can never be
+// opened. Main thread only.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace services {
+
+struct OpenedURL {
+    std::string url;
+    bool opened = false;  // false when no installed application answers to its scheme
+    bool operator==(const OpenedURL&) const = default;
+};
+
+class URLOpener {
+public:
+    // The process-wide instance; reset() replaces it with a fresh one (tests).
+    static URLOpener& shared();
+    static void reset();
+
+    URLOpener();
+
+    bool canOpenURL(const std::string& url) const;
+    // Answers whether the URL was handed to an application.
+    bool openURL(const std::string& url);
+
+    // Schemes are compared without regard to case.
+    void setInstalledSchemes(const std::set<std::string>& schemes);
+    void addInstalledScheme(const std::string& scheme);
+    void removeInstalledScheme(const std::string& scheme);
+
+    // Every openURL call, in order.
+    const std::vector<OpenedURL>& openedURLs() const { return opened_; }
+
+    // The lower-cased scheme of a well-formed URL, or "" when the text is not one.
+    static std::string schemeOf(std::string_view url);
+    // The value of the first query parameter `name` (as it stands, not decoded), or "".
+    static std::string queryValue(std::string_view url, std::string_view name);
+
+private:
+    std::set<std::string> schemes_;
+    std::vector<OpenedURL> opened_;
+};
+
+}  // namespace services

@@ -1,0 +1,46 @@
+#include "platform/services/WeChatApi.h"
+
+#include <memory>
+
+#include "platform/foundation/Log.h"
+
+namespace services {
+namespace {
+std::unique_ptr<WeChatApi>& slot() {
+    static std::unique_ptr<WeChatApi> instance;
+    return instance;
+}
+}  // namespace
+
+WeChatApi& WeChatApi::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<WeChatApi>();
+    return *s;
+}
+
+void WeChatApi::reset() { slot().reset(); }
+
+bool WeChatApi::registerApp(const std::string& appId) {
+    appId_ = appId;
+    foundation::log(appId.empty() ? "wechat: registration without an id" : "wechat: registered");
+    return !appId.empty();
+}
+
+bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
+    sent_.push_back(message);
+    const bool taken = !appId_.empty() && installed_;
+    foundation::log("wechat: web page to scene " + std::to_string(message.scene) + ": \"" + message.title + "\" " +
+                    message.webpageUrl + (taken ? "" : " (not delivered)"));
+    return taken;
+}
+
+bool WeChatApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
+    ShareResponse response;
+    const bool taken = detail::takeReturnURL(url, appId_, response);
+    handled_.push_back({url, taken});
+    foundation::log(std::string("wechat: ") + (taken ? "took " : "declined ") + "a returning URL");
+    if (taken && delegate) delegate->onResponse(response);
+    return taken;
+}
+
+}  // namespace services

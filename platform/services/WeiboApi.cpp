@@ -1,0 +1,51 @@
+#include "platform/services/WeiboApi.h"
+
+#include <memory>
+
+#include "platform/foundation/Log.h"
+
+namespace services {
+namespace {
+std::unique_ptr<WeiboApi>& slot() {
+    static std::unique_ptr<WeiboApi> instance;
+    return instance;
+}
+}  // namespace
+
+WeiboApi& WeiboApi::shared() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<WeiboApi>();
+    return *s;
+}
+
+void WeiboApi::reset() { slot().reset(); }
+
+void WeiboApi::enableDebugMode(bool enabled) {
+    debugMode_ = enabled;
+    foundation::log(std::string("weibo: debug mode ") + (enabled ? "on" : "off"));
+}
+
+bool WeiboApi::registerApp(const std::string& appKey) {
+    appKey_ = appKey;
+    foundation::log(appKey.empty() ? "weibo: registration without a key" : "weibo: registered");
+    return !appKey.empty();
+}
+
+bool WeiboApi::sendRequest(const WeiboMessage& message) {
+    sent_.push_back(message);
+    const bool taken = !appKey_.empty() && installed_;
+    foundation::log("weibo: message \"" + message.text + "\" " + message.mediaObject.webpageUrl +
+                    (taken ? "" : " (not delivered)"));
+    return taken;
+}
+
+bool WeiboApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
+    ShareResponse response;
+    const bool taken = !appKey_.empty() && detail::takeReturnURL(url, "weibo" + appKey_, response);
+    handled_.push_back({url, taken});
+    foundation::log(std::string("weibo: ") + (taken ? "took " : "declined ") + "a returning URL");
+    if (taken && delegate) delegate->onResponse(response);
+    return taken;
+}
+
+}  // namespace services

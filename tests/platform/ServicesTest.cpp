@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/AdService.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/Pasteboard.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/QQApi.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/services/Settings.h"
+#include "platform/services/StoreService.h"
+#include "platform/services/URLOpener.h"
+#include "platform/services/WeChatApi.h"
+#include "platform/services/WeiboApi.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+using foundation::Json;
+using foundation::RunLoop;
+using namespace services;
+
+namespace {
+
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace
+
+class ServicesTest : public testsupport::VelloraTest {
+protected:
+    void expectNoLogLineContains(const std::vector<std::string>& secrets) {
+        for (const auto& line : logLines()) {
+            for (const auto& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
+};
+
+// --- Credential store ---
+
+TEST_F(ServicesTest, KeychainKeepsPasswordsInAPrivateFileAcrossAReload) {
+    const fs::path file = foundation::Sandbox::library() / Keychain::kFileName;
+    ASSERT_FALSE(Keychain::shared().setPassword("s3cret-Pw", "vellora", "userPass"));
+    ASSERT_FALSE(Keychain::shared().setPassword("other-Pw", "vellora", "second"));
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    Keychain::reset();  // a new process reads the file
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "s3cret-Pw");
+    ASSERT_FALSE(Keychain::shared().setPassword("n3w-Pw", "vellora", "userPass"));
+    Keychain::reset();
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "n3w-Pw");
+
+    // A store whose permissions were loosened is tightened when read.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    EXPECT_FALSE(Keychain::shared().deletePassword("vellora", "userPass"));
+    foundation::OptionalError error;
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Keychain::kItemNotFound);
+    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+
+    // No temporary file is left beside the store.
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("credentials.json.", 0), std::string::npos) << entry.path();
+    }
+    expectNoLogLineContains({"s3cret-Pw", "n3w-Pw", "other-Pw", "userPass", "second"});
+}
+
+TEST_F(ServicesTest, KeychainReportsMissingItemsAndBadKeys) {
+    auto& keychain = Keychain::shared();
+    foundation::OptionalError error;
+    EXPECT_EQ(keychain.password("vellora", "userPass", &error), std::nullopt);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, Keychain::kErrorDomain);
+    EXPECT_EQ(error->code, Keychain::kItemNotFound);
+    EXPECT_FALSE(fs::exists(keychain.file())) << "a read creates no file";
+
+    const auto deleted = keychain.deletePassword("vellora", "userPass");
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->code, Keychain::kItemNotFound);
+
+    const auto bad = keychain.setPassword("pw", "", "userPass");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->code, Keychain::kInvalidArgument);
+    EXPECT_FALSE(fs::exists(keychain.file()));
+}
+
+TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setString("userEmail", "a@b.cn");
+    ASSERT_TRUE(defaults.synchronize());
+
+    const fs::path file = Keychain::shared().file();
+    const std::string damaged = "{\"items\": [{\"service\": \"vellora\", \"acc";
+    for (const std::string& bytes : {damaged, std::string("[1, 2]"), std::string("{\"items\": [{\"service\": 1}]}")}) {
+        SCOPED_TRACE(bytes);
+        writeFile(file, bytes);
+        ::chmod(file.c_str(), 0600);
+
+        foundation::OptionalError error;
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, Keychain::kStoreUnreadable) << "not mistaken for a missing item";
+        const auto deleted = Keychain::shared().deletePassword("vellora", "userPass");
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(deleted->code, Keychain::kStoreUnreadable);
+        EXPECT_EQ(readAll(file), bytes) << "a failed delete leaves the file alone";
+
+        // A new password starts a new store; the damaged one is kept aside, private.
+        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        const fs::path aside = file.string() + ".corrupt";
+        EXPECT_EQ(readAll(aside), bytes);
+        EXPECT_EQ(modeOf(aside), 0600u);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+
+    foundation::UserDefaults::resetStandard();
+    EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("userEmail"), "a@b.cn");
+    expectNoLogLineContains({"pw123456", "userPass"});
+}
+
+// --- Settings ---
+
+TEST_F(ServicesTest, SettingsComeFromPlaceholdersThenTheSandboxFileThenTheEnvironment) {
+    EXPECT_EQ(Settings::current(), Settings{});
+    EXPECT_EQ(Settings::current().weChatAppId.size(), 18u);
+
+    writeFile(foundation::Sandbox::library() / "services.json",
+              R"({"qqAppId": "1234567890", "weChatAppId": "wx1111222233334444", "adAppKey": 7})");
+    setenv("VELLORA_WECHAT_APP_ID", "wx9999888877776666", 1);
+    Settings::reset();
+    const Settings& s = Settings::current();
+    unsetenv("VELLORA_WECHAT_APP_ID");
+    EXPECT_EQ(s.qqAppId, "1234567890");
+    EXPECT_EQ(s.weChatAppId, "wx9999888877776666");
+    EXPECT_EQ(s.adAppKey, Settings{}.adAppKey) << "a value that is not a text is skipped";
+
+    writeFile(foundation::Sandbox::library() / "services.json", "{not json");
+    EXPECT_EQ(Settings::load(), Settings{});
+}
+
+// --- Analytics ---
+
+TEST_F(ServicesTest, UpdateCheckAnswersLaterOnTheRunLoop) {
+    auto& analytics = PrimaryAnalytics::shared();
+    std::vector<Json> answers;
+    analytics.checkUpdate([&](const Json& answer) { answers.push_back(answer); });
+    analytics.setUpdateAnswer(Json{{"update", true}, {"update_log", "修复问题"}});
+    analytics.checkUpdate([&](const Json& answer) { answers.push_back(answer); });
+    EXPECT_TRUE(answers.empty()) << "never during the call";
+
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], (Json{{"update", false}, {"update_log", ""}}));
+    EXPECT_EQ(answers[1], (Json{{"update", true}, {"update_log", "修复问题"}}));
+    EXPECT_EQ(analytics.calls(AnalyticsCall::Kind::UpdateCheck).size(), 2u);
+}
+
+TEST_F(ServicesTest, BothAnalyticsServicesRecordStartsPagesAndEvents) {
+    auto& first = PrimaryAnalytics::shared();
+    auto& second = SecondaryAnalytics::shared();
+    first.startWithAppkey("0123456789abcdef01234567", 6, "");
+    first.setAppVersion("1.5.0");
+    second.startWithAppId("0123456789ABCDEF0123456789ABCDEF", "AppStore");
+    second.setLogEnabled(false);
+    EXPECT_TRUE(first.isStarted());
+    EXPECT_TRUE(second.isStarted());
+    EXPECT_FALSE(second.isLogEnabled());
+    EXPECT_EQ(first.calls(AnalyticsCall::Kind::Start)[0].reportPolicy, 6);
+    EXPECT_EQ(second.calls(AnalyticsCall::Kind::Start)[0].channel, "AppStore");
+
+    for (AnalyticsService* service : {static_cast<AnalyticsService*>(&first), static_cast<AnalyticsService*>(&second)}) {
+        service->beginLogPageView("LoginViewController");
+        service->endLogPageView("LoginViewController");
+    }
+    first.event("UserLogin");
+    first.event("PlayVideo", {{"VideoId", "42"}, {"VideoTitle", "化学变化"}});
+    second.trackEvent("PlayVideo", "", {{"VideoId", "42"}, {"VideoTitle", "化学变化"}});
+    second.trackEvent("Share", "视频信息", {{"VideoID", "42"}});
+
+    const std::vector<AnalyticsCall> pages = {makeAnalyticsCall(AnalyticsCall::Kind::PageBegin, "LoginViewController"),
+                                              makeAnalyticsCall(AnalyticsCall::Kind::PageEnd, "LoginViewController")};
+    for (const auto* service : {static_cast<AnalyticsService*>(&first), static_cast<AnalyticsService*>(&second)}) {
+        std::vector<AnalyticsCall> seen;
+        for (const auto& call : service->calls()) {
+            if (call.kind == AnalyticsCall::Kind::PageBegin || call.kind == AnalyticsCall::Kind::PageEnd) {
+                seen.push_back(call);
+            }
+        }
+        EXPECT_EQ(seen, pages);
+    }
+    EXPECT_EQ(first.events(),
+              (std::vector<AnalyticsCall>{
+                  makeAnalyticsCall(AnalyticsCall::Kind::Event, "UserLogin"),
+                  makeAnalyticsCall(AnalyticsCall::Kind::Event, "PlayVideo", "",
+                                    {{"VideoId", "42"}, {"VideoTitle", "化学变化"}})}));
+    ASSERT_EQ(second.events().size(), 2u);
+    EXPECT_EQ(second.events()[1].label, "视频信息");
+    EXPECT_EQ(second.events()[1].attributes, (AnalyticsAttributes{{"VideoID", "42"}}));
+
+    bool logged = false;
+    for (const auto& line : logLines()) logged = logged || line.find("PlayVideo") != std::string::npos;
+    EXPECT_TRUE(logged);
+    expectNoLogLineContains({"0123456789abcdef01234567", "0123456789ABCDEF0123456789ABCDEF"});
+}
+
+// --- URL opener ---
+
+TEST_F(ServicesTest, URLOpenerAnswersByInstalledScheme) {
+    auto& opener = URLOpener::shared();
+    const std::string card = "mqqapi://card/show_pslcard?src_type=internal&uin=123&key=abc&card_type=group";
+    const struct {
+        std::string url;
+        bool before;
+        bool after;  // once "mqqapi" and "vlrmain" are installed
+    } cases[] = {
+        {"http://www.example.cn/a", true, true},
+        {"HTTPS://www.example.cn", true, true},
+        {card, false, true},
+        {"VlrMain://unit?unitId=7", false, true},
+        {"vlrmain://", false, true},
+        {"://", false, false},
+        {"", false, false},
+        {"mqqapi://card?uin=1 2", false, false},     // a blank is not allowed in a URL
+        {"mqqapi://card?name=群", false, false},     // nor is an unescaped non-ASCII character
+        {"1mqqapi://card", false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(opener.canOpenURL(c.url), c.before) << c.url;
+    opener.addInstalledScheme("mqqapi");
+    opener.addInstalledScheme("VLRMAIN");
+    for (const auto& c : cases) EXPECT_EQ(opener.canOpenURL(c.url), c.after) << c.url;
+
+    EXPECT_TRUE(opener.openURL(card));
+    EXPECT_FALSE(opener.openURL("itms-apps://itunes.example/app/id1"));
+    EXPECT_EQ(opener.openedURLs(), (std::vector<OpenedURL>{{card, true}, {"itms-apps://itunes.example/app/id1", false}}));
+}
+
+// --- Share services ---
+
+class RecordingShareDelegate : public ShareURLDelegate {
+public:
+    void onResponse(const ShareResponse& response) override { responses.push_back(response); }
+    std::vector<ShareResponse> responses;
+};
+
+TEST_F(ServicesTest, ShareServicesReportInstalledClientsAndRecordMessages) {
+    auto& wechat = WeChatApi::shared();
+    auto& qq = QQApi::shared();
+    auto& weibo = WeiboApi::shared();
+    EXPECT_FALSE(wechat.isWXAppInstalled());
+    EXPECT_FALSE(qq.isQQInstalled());
+    EXPECT_FALSE(weibo.isWeiboAppInstalled());
+
+    const QQNewsMessage news{"http://s.example.cn/v/1", "标题", "描述", "jpeg"};
+    EXPECT_EQ(qq.sendReq(news), QQApi::kAppNotRegistered);
+    auto auth = qq.createAuthorization("1234567890", {});
+    EXPECT_EQ(auth->appId(), "1234567890");
+    EXPECT_EQ(qq.sendReq(news), QQApi::kClientNotInstalled);
+    qq.setInstalled(true);
+    EXPECT_EQ(qq.sendReq(news), QQApi::kSuccess);
+    qq.setSendResult(QQApi::kMessageContentNull);
+    EXPECT_EQ(qq.sendReq(news), QQApi::kMessageContentNull);
+    ASSERT_EQ(qq.sentMessages().size(), 4u);
+    EXPECT_EQ(qq.sentMessages()[3], (SentQQMessage{news, QQApi::kMessageContentNull}));
+
+    EXPECT_TRUE(wechat.registerApp("wx0123456789abcdef"));
+    WeChatWebPageMessage page{"标题", "描述", ShareImage{320, 240, 1, "png", ""}, "http://s.example.cn/v/1",
+                              WeChatWebPageMessage::kSceneTimeline};
+    EXPECT_FALSE(wechat.sendReq(page)) << "no client to take it";
+    wechat.setInstalled(true);
+    EXPECT_TRUE(wechat.sendReq(page));
+    EXPECT_EQ(wechat.sentMessages(), (std::vector<WeChatWebPageMessage>{page, page}));
+
+    weibo.enableDebugMode(true);
+    EXPECT_TRUE(weibo.registerApp("2345678901"));
+    weibo.setInstalled(true);
+    const WeiboMessage post{"推荐大家观看【标题】", {"777737373", "标题", "描述", "jpeg", "http://s.example.cn/v/1"}};
+    EXPECT_TRUE(weibo.sendRequest(post));
+    EXPECT_TRUE(weibo.isDebugMode());
+    EXPECT_EQ(weibo.sentMessages(), std::vector<WeiboMessage>{post});
+}
+
+TEST_F(ServicesTest, ShareServicesTakeOnlyTheirOwnReturningURLs) {
+    auto& wechat = WeChatApi::shared();
+    auto& qq = QQApi::shared();
+    auto& weibo = WeiboApi::shared();
+    const std::string wechatURL = "wx0123456789abcdef://platformId=wechat?errorCode=-2";
+    const std::string qqURL = "qq1234567890://response_from_qq?source=qq&errorCode=0";
+    const std::string weiboURL = "weibo2345678901://response?id=1";
+
+    RecordingShareDelegate delegate;
+    EXPECT_FALSE(wechat.handleOpenURL(wechatURL, &delegate)) << "nothing is registered yet";
+
+    wechat.registerApp("wx0123456789abcdef");
+    auto auth = qq.createAuthorization("1234567890", {});
+    weibo.registerApp("2345678901");
+    const struct {
+        std::string url;
+        bool wechat, qq, weibo;
+    } cases[] = {
+        {wechatURL, true, false, false},
+        {qqURL, false, true, false},
+        {weiboURL, false, false, true},
+        {"QQ1234567890://response", false, true, false},
+        {"http://www.example.cn/?wx0123456789abcdef", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wechat.handleOpenURL(c.url, &delegate), c.wechat) << c.url;
+        EXPECT_EQ(qq.handleOpenURL(c.url, &delegate), c.qq) << c.url;
+        EXPECT_EQ(weibo.handleOpenURL(c.url, nullptr), c.weibo) << c.url;
+    }
+    EXPECT_EQ(delegate.responses,
+              (std::vector<ShareResponse>{{wechatURL, -2}, {qqURL, 0}, {"QQ1234567890://response", 0}}));
+    EXPECT_EQ(qq.handledURLs()[1], (HandledURL{qqURL, true}));
+    EXPECT_EQ(wechat.handledURLs().size(), 6u);
+}
+
+// --- Advertising ---
+
+class RecordingAdDelegate : public InterstitialAdDelegate {
+public:
+    void interstitialSuccessToLoadAd(InterstitialAd& ad) override { events.push_back("loaded " + ad.placementId()); }
+    void interstitialFailToLoadAd(InterstitialAd&, const foundation::Error& error) override {
+        events.push_back("failed " + error.message);
+    }
+    void interstitialDidDismissScreen(InterstitialAd&) override { events.push_back("dismissed"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(ServicesTest, InterstitialLoadsThenPresentsAndIsDismissed) {
+    auto delegate = std::make_shared<RecordingAdDelegate>();
+    auto ad = InterstitialAd::create("1234567890", "1234567890123456");
+    ad->setDelegate(delegate);
+    ad->setLocationEnabled(true);
+
+    ad->presentFromRootViewController({});
+    EXPECT_EQ(ad->state(), InterstitialAd::State::Created) << "not ready: nothing shown";
+    EXPECT_FALSE(ad->completeLoad()) << "no load pending";
+
+    ad->loadAd();
+    EXPECT_FALSE(ad->isReady());
+    ASSERT_TRUE(ad->completeLoad());
+    EXPECT_TRUE(ad->isReady());
+    ad->presentFromRootViewController({});
+    EXPECT_EQ(ad->state(), InterstitialAd::State::Presented);
+    EXPECT_FALSE(ad->isReady());
+    ASSERT_TRUE(ad->closeByUser());
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"loaded 1234567890123456", "dismissed"}));
+
+    using K = AdCall::Kind;
+    EXPECT_EQ(AdService::shared().calls(),
+              (std::vector<AdCall>{{K::Create, 0}, {K::PresentIgnored, 0}, {K::Load, 0}, {K::Loaded, 0},
+                                   {K::Present, 0}, {K::Dismissed, 0}}));
+
+    // A second interstitial fails; a cleared delegate hears nothing more.
+    auto next = InterstitialAd::create("1234567890", "1234567890123456");
+    next->setDelegate(delegate);
+    next->loadAd();
+    ASSERT_TRUE(next->failLoad({"Ad", 5004, "no fill"}));
+    next->loadAd();
+    next->setDelegate({});
+    ASSERT_TRUE(next->completeLoad());
+    EXPECT_EQ(delegate->events.back(), "failed no fill");
+    EXPECT_EQ(delegate->events.size(), 3u);
+    EXPECT_EQ(AdService::shared().interstitials().size(), 2u);
+    EXPECT_EQ(next->loadCount(), 2);
+}
+
+// --- Store sheet ---
+
+class RecordingStoreDelegate : public StoreSheetDelegate {
+public:
+    void productViewControllerDidFinish(StoreSheet& sheet) override {
+        ++finished;
+        sheet.dismiss(true);
+    }
+    int finished = 0;
+};
+
+TEST_F(ServicesTest, StoreSheetStaysOpenAfterAFailedLoadUntilTheUserClosesIt) {
+    auto delegate = std::make_shared<RecordingStoreDelegate>();
+    auto sheet = StoreSheet::create();
+    sheet->setDelegate(delegate);
+    sheet->presentFromViewController({}, true);
+    std::vector<std::pair<bool, foundation::OptionalError>> results;
+    sheet->loadProductWithIdentifier("987654321", [&](bool loaded, const foundation::OptionalError& error) {
+        results.emplace_back(loaded, error);
+    });
+    EXPECT_EQ(sheet->loadState(), StoreSheet::LoadState::Loading);
+    ASSERT_TRUE(sheet->failLoad({"Store", 0, "not found"}));
+    EXPECT_FALSE(sheet->completeLoad());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].first);
+    EXPECT_EQ(results[0].second->message, "not found");
+    EXPECT_TRUE(sheet->isPresented());
+
+    ASSERT_TRUE(sheet->tapDone());
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_FALSE(sheet->isPresented());
+    EXPECT_FALSE(sheet->tapDone());
+    EXPECT_EQ(StoreService::shared().lastSheet(), sheet);
+    EXPECT_EQ(StoreService::shared().calls()[1], (StoreCall{StoreCall::Kind::Load, 0, "987654321"}));
+}
+
+// --- Photo album and pasteboard ---
+
+TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
+    auto& album = PhotoAlbum::shared();
+    std::vector<foundation::OptionalError> results;
+    auto collect = [&](const foundation::OptionalError& error) { results.push_back(error); };
+    album.saveImage("png-bytes", collect);
+    album.saveImage("", collect);
+    album.setFailure(foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kRefused, "access denied"});
+    album.saveImage("png-bytes", collect);
+    EXPECT_TRUE(results.empty());
+
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(results[0]);
+    ASSERT_TRUE(results[1]);
+    EXPECT_EQ(results[1]->code, PhotoAlbum::kNoImage);
+    ASSERT_TRUE(results[2]);
+    EXPECT_EQ(results[2]->code, PhotoAlbum::kRefused);
+    EXPECT_EQ(album.savedImages(),
+              (std::vector<SavedImage>{{"png-bytes", true}, {"", false}, {"png-bytes", false}}));
+
+    Pasteboard::shared().setString("http://a.example.cn/1");
+    Pasteboard::shared().setString("http://a.example.cn/1");
+    EXPECT_EQ(Pasteboard::shared().string(), "http://a.example.cn/1");
+    EXPECT_EQ(Pasteboard::shared().writes().size(), 2u);
+    expectNoLogLineContains({"a.example.cn"});
+}
