@@ -5,9 +5,11 @@
 // Filling takes a JSON object: a reply's object, a stored dictionary of the user defaults, or a
 // database row given as an object of column name to number, string or null. For each declared
 // field the member of the same name is read; a missing or null member leaves the field as it is;
-// numbers, strings and booleans convert between the scalar kinds (see the .cpp); an object or
-// array never fills a scalar field and a scalar never fills a nested record or a list; members
-// that name no field are ignored; last, a non-null "id" sets `objectId`.
+// numbers, strings and booleans convert between the scalar kinds (textOf, integerOf, realOf,
+// boolOf below); an object or array never fills a scalar field and a scalar never fills a nested
+// record or a list; a list of records skips elements that are not objects; dictionaries and lists
+// of plain values nested more than 64 levels deep are not taken; members that name no field are
+// ignored; last, a non-null "id" sets `objectId` (as textOf gives it).
 //
 // Record class files include this header to declare their table:
 //

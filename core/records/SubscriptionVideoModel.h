@@ -10,7 +10,7 @@
 
 struct SubscriptionVideoModel : ZRRecord<SubscriptionVideoModel> {
     std::optional<std::vector<SubscriptionVideoEntity>> subject_list;
-    std::optional<std::vector<records::JsonValue>> subscription_ids;  // grade ids; the editor changes the list in place
+    std::optional<std::vector<records::JsonValue>> subscription_ids;  // grade ids, edited in place
 
     static const records::RecordClass& recordClass();
     bool operator==(const SubscriptionVideoModel&) const = default;
