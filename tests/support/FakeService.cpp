@@ -1,7 +1,13 @@
 #include "tests/support/FakeService.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +38,26 @@ const RecordedPart* RecordedRequest::part(const std::string& name) const {
     }
     return nullptr;
 }
+
+namespace {
+// Shuts down every accepted connection of the server on `port`, so that worker threads waiting
+// on an idle keep-alive connection end at once instead of after its time-out.
+void closeServerConnections(int port) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t len = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 || local.sin_family != AF_INET) continue;
+        len = sizeof peer;
+        if (ntohs(local.sin_port) != port || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+}  // namespace
 
 struct FakeService::Impl {
     httplib::Server server;
@@ -107,10 +133,10 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
                                       const httplib::ContentReader& reader) {
         impl->respondToPost(req, res, reader);
     });
-    // Enough threads for many transfers at once; an idle connection is dropped after ~10 ms so
-    // that stop() never waits for keep-alive time-outs.
+    // Enough threads for many transfers at once; idle keep-alive connections are closed by the
+    // destructor, so a generous time-out costs nothing.
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    s.set_keep_alive_timeout(0);
+    s.set_keep_alive_timeout(5);
     s.set_keep_alive_max_count(1000);
     s.set_tcp_nodelay(true);
     // This library version listens with a backlog of 5; deeper, so that bursts of connections
@@ -136,6 +162,7 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
 
 FakeService::~FakeService() {
     impl_->server.stop();
+    closeServerConnections(impl_->port);
     impl_->thread.join();
 }
 
