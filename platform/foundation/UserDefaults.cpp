@@ -161,7 +161,8 @@ bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own
 bool UserDefaults::synchronize() {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    const std::string data = impl_->own.dump();
+    // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
+    const std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
     const std::string tmp = file_.string() + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

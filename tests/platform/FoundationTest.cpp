@@ -214,6 +214,15 @@ TEST_F(FoundationTest, DefaultsPersistAtomicallyWithPrivateMode) {
     EXPECT_FALSE(fs::exists(d.file().string() + ".tmp"));
 }
 
+TEST_F(FoundationTest, DefaultsSaveTextsWithInvalidUtf8) {
+    auto& d = foundation::UserDefaults::standard();
+    d.setString("bad", std::string("a\xff", 2));
+    d.setString("good", "ok");
+    ASSERT_TRUE(d.synchronize());
+    foundation::UserDefaults::resetStandard();
+    EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("good"), "ok");
+}
+
 TEST_F(FoundationTest, CorruptDefaultsFileIsSetAsideNotLost) {
     const auto file = foundation::Sandbox::library() / "Preferences" / "defaults.json";
     { std::ofstream(file) << "{not json"; }
