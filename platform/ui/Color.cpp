@@ -1,7 +1,6 @@
 #include "platform/ui/Color.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ui {
 
@@ -21,12 +20,14 @@ std::string Color::toString() const {
         const long n = std::lround(v * 255.0);
         return static_cast<unsigned>(n < 0 ? 0 : n > 255 ? 255 : n);
     };
-    char buf[16];
-    if (byte(a) == 255)
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(r), byte(g), byte(b));
-    else
-        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(r), byte(g), byte(b), byte(a));
-    return buf;
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "#";
+    for (unsigned v : {byte(r), byte(g), byte(b), byte(a)}) {
+        out += hex[v >> 4];
+        out += hex[v & 0xF];
+    }
+    if (byte(a) == 255) out.resize(7);
+    return out;
 }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 #include "platform/ui/Font.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace ui {
 
@@ -16,8 +16,8 @@ double Font::lineHeight() const {
 
 std::string Font::description() const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, " %g", size);
-    return name + buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, size, std::chars_format::general, 6);
+    return name + " " + std::string(buf, r.ptr);
 }
 
 }  // namespace ui

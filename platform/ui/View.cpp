@@ -378,15 +378,19 @@ void View::runPendingPasses() {
         auto pending = std::move(p.layout);
         p.layout.clear();
         std::unordered_set<View*> roots;
-        std::vector<ViewPtr> order;
+        std::vector<ViewPtr> alive;  // keeps the roots alive through the pass
+        std::vector<View*> order;
         for (auto& weak : pending) {
             if (auto v = weak.lock()) {
                 v->layoutQueued_ = false;
                 View* root = v->rootView();
-                if (roots.insert(root).second) order.push_back(root->shared_from_this());
+                if (roots.insert(root).second) {
+                    order.push_back(root);
+                    if (auto strongRoot = root->weak_from_this().lock()) alive.push_back(std::move(strongRoot));
+                }
             }
         }
-        for (auto& root : order) root->layoutIfNeeded();
+        for (View* root : order) root->layoutIfNeeded();
     }
     auto pending = std::move(p.display);
     p.display.clear();

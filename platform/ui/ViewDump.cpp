@@ -1,6 +1,6 @@
 #include "platform/ui/ViewDump.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/ui/View.h"
 
@@ -10,8 +10,9 @@ namespace dump {
 
 std::string number(double value) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", value == 0 ? 0.0 : value);  // no "-0"
-    return buf;
+    // As "%g": six significant digits, no "-0".
+    const auto r = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0 : value, std::chars_format::general, 6);
+    return std::string(buf, r.ptr);
 }
 
 std::string quoted(std::string_view text) {
@@ -52,10 +53,17 @@ void dumpInto(const View& view, const DumpOptions& options, int depth, std::stri
     }
 }
 
+std::size_t countViews(const View& v) {
+    std::size_t n = 1;
+    for (const auto& sub : v.subviews()) n += countViews(*sub);
+    return n;
+}
+
 }  // namespace
 
 std::string dumpViewTree(const View& root, const DumpOptions& options) {
     std::string out;
+    out.reserve(countViews(root) * 96);
     dumpInto(root, options, 0, out);
     return out;
 }

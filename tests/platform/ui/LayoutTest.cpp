@@ -123,3 +123,17 @@ TEST_F(LayoutTest, PassesRunOncePerTurnAndOnDemand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, AViewOwnedOutsideSharedPointersStillServesItsSubviews) {
+    // A root made on the stack (a button in a test) with shared subviews that ask for layout.
+    Button button(Rect{0, 0, 100, 40});
+    button.setTitle("OK");
+    button.titleLabel().setNeedsLayout();
+    endTurn();
+    button.layoutIfNeeded();
+    EXPECT_EQ(button.titleLabel().frame(), (Rect{42.5, 11, 15, 18}));
+}
+
+}  // namespace
