@@ -1,7 +1,8 @@
 #pragma once
 // The headless view: a rectangle in its superview with ordered subviews and every visual property
-// held (nothing is drawn). Views are always owned by std::shared_ptr (make them with
-// std::make_shared); a view owns its subviews and knows its superview by a plain back pointer.
+// held (nothing is drawn). Views are owned by std::shared_ptr (make them with std::make_shared);
+// a view owns its subviews and knows its superview by a plain back pointer. A view made otherwise
+// (on the stack) may hold subviews but cannot be added to another view or take touches.
 //
 // Layout and display: setNeedsLayout()/setNeedsDisplay() mark a view; the marks are served at the
 // end of the current run-loop turn (after the task that made them, or by a task posted for that
@@ -108,6 +109,9 @@ public:
     // Subviews (not deeper) of the given class.
     template <typename T>
     std::vector<std::shared_ptr<T>> subviewsOfType() const;
+    // Every descendant of the class, depth first in subview order (the view itself excluded).
+    template <typename T>
+    std::vector<std::shared_ptr<T>> descendantsOfType() const;
     template <typename T>
     bool isKindOf() const {
         if constexpr (std::is_base_of_v<T, View>) return true;
@@ -295,6 +299,17 @@ std::vector<std::shared_ptr<T>> View::subviewsOfType() const {
     std::vector<std::shared_ptr<T>> out;
     for (const auto& v : subviews_)
         if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(std::move(t));
+    return out;
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> View::descendantsOfType() const {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& v : subviews_) {
+        if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(std::move(t));
+        auto deeper = v->descendantsOfType<T>();
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
     return out;
 }
 

@@ -89,6 +89,9 @@ TEST_F(ViewTreeTest, TagsClassTestsAndOwnership) {
     EXPECT_EQ(root->viewWithTag(0), root.get());
     EXPECT_EQ(root->viewWithTag(42), nullptr);
     EXPECT_EQ(root->subviewsOfType<Label>().size(), 1u);
+    auto nested = std::make_shared<Label>();
+    deep->addSubview(nested);
+    EXPECT_EQ(root->descendantsOfType<Label>(), (std::vector<std::shared_ptr<Label>>{nested, label}));
     EXPECT_TRUE(label->isKindOf<View>());
     EXPECT_FALSE(inner->isKindOf<Label>());
 
