@@ -74,6 +74,12 @@ void RunLoop::removeTurnObserver(std::uint64_t handle) {
     }
 }
 
+bool RunLoop::hasTurnObserver(std::uint64_t handle) const {
+    for (const auto& entry : turnObservers_)
+        if (entry.first == handle) return true;
+    return false;
+}
+
 void RunLoop::runTurnObservers() {
     // Copy: an observer may add or remove observers.
     auto observers = turnObservers_;
@@ -120,9 +126,12 @@ void RunLoop::resetVirtual(double startTime) {
 
 void RunLoop::advance(double seconds) {
     const double target = now() + (seconds > 0 ? seconds : 0);
+    // Times near 1.8e9 s carry about 2.4e-7 s of rounding: steps that add up to a task's delay
+    // (three advances of 0.1 s for a 0.3 s timer) must still reach it.
+    const double limit = target + kAdvanceTolerance;
     for (;;) {
         drainIncoming();
-        if (!runOneDueBy(target)) break;
+        if (!runOneDueBy(limit)) break;
     }
     if (virtual_ && virtualNow_ < target) virtualNow_ = target;
 }

@@ -36,6 +36,8 @@ public:
     // Observers run after every task (layout and display passes). Answers a handle for removal.
     std::uint64_t addTurnObserver(std::function<void()> observer);
     void removeTurnObserver(std::uint64_t handle);
+    // Whether the observer is still installed (resetVirtual removes every observer).
+    bool hasTurnObserver(std::uint64_t handle) const;
 
     // --- Virtual clock (tests) ---
     // Clears every task, timer and observer and switches to a virtual clock at `startTime`.
@@ -59,6 +61,8 @@ public:
     void stop();
 
     static constexpr double kDefaultVirtualStart = 1'800'000'000.0;  // 2027-01-15
+    // advance() also runs what falls due this little after its target (floating-point rounding).
+    static constexpr double kAdvanceTolerance = 1e-6;
 
 private:
     RunLoop();

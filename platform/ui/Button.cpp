@@ -1,0 +1,193 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+Button::Button(ButtonType type, const Rect& frame) : Control(frame), type_(type) {
+    imageView_ = std::make_shared<ImageView>();
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setFont(Font::systemFont(15));
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+    refresh();
+}
+
+template <typename T>
+std::optional<T> Button::lookup(const std::map<unsigned, T>& values, ControlState state) {
+    auto it = values.find(static_cast<unsigned>(state));
+    if (it == values.end()) it = values.find(static_cast<unsigned>(ControlState::Normal));
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+void Button::setTitle(const std::optional<std::string>& title, ControlState state) {
+    if (title) titles_[static_cast<unsigned>(state)] = *title;
+    else titles_.erase(static_cast<unsigned>(state));
+    refresh();
+}
+
+std::optional<std::string> Button::titleForState(ControlState state) const {
+    auto it = titles_.find(static_cast<unsigned>(state));
+    return it == titles_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::string Button::currentTitle() const { return lookup(titles_, state()).value_or(""); }
+
+void Button::setTitleColor(const std::optional<Color>& color, ControlState state) {
+    if (color) titleColors_[static_cast<unsigned>(state)] = *color;
+    else titleColors_.erase(static_cast<unsigned>(state));
+    refresh();
+}
+
+std::optional<Color> Button::titleColorForState(ControlState state) const {
+    auto it = titleColors_.find(static_cast<unsigned>(state));
+    return it == titleColors_.end() ? std::nullopt : std::optional<Color>(it->second);
+}
+
+Color Button::currentTitleColor() const {
+    if (auto c = lookup(titleColors_, state())) return *c;
+    return type_ == ButtonType::System ? tintColor() : Color::whiteColor();
+}
+
+void Button::setImage(ImagePtr image, ControlState state) {
+    if (image) images_[static_cast<unsigned>(state)] = std::move(image);
+    else images_.erase(static_cast<unsigned>(state));
+    refresh();
+}
+
+ImagePtr Button::imageForState(ControlState state) const {
+    auto it = images_.find(static_cast<unsigned>(state));
+    return it == images_.end() ? nullptr : it->second;
+}
+
+ImagePtr Button::currentImage() const { return lookup(images_, state()).value_or(nullptr); }
+
+void Button::setBackgroundImage(ImagePtr image, ControlState state) {
+    if (image) backgroundImages_[static_cast<unsigned>(state)] = std::move(image);
+    else backgroundImages_.erase(static_cast<unsigned>(state));
+    refresh();
+}
+
+ImagePtr Button::backgroundImageForState(ControlState state) const {
+    auto it = backgroundImages_.find(static_cast<unsigned>(state));
+    return it == backgroundImages_.end() ? nullptr : it->second;
+}
+
+ImagePtr Button::currentBackgroundImage() const { return lookup(backgroundImages_, state()).value_or(nullptr); }
+
+void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
+    titleInsets_ = insets;
+    setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(const EdgeInsets& insets) {
+    imageInsets_ = insets;
+    setNeedsLayout();
+}
+
+void Button::setContentEdgeInsets(const EdgeInsets& insets) {
+    contentInsets_ = insets;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void Button::stateDidChange() { refresh(); }
+
+void Button::refresh() {
+    const std::string title = currentTitle();
+    const ImagePtr image = currentImage();
+    const bool changed = title != titleLabel_->text() || !sameImage(image, imageView_->image());
+    titleLabel_->setText(title);
+    titleLabel_->setTextColor(currentTitleColor());
+    titleLabel_->setHidden(title.empty());
+    imageView_->setImage(image);
+    imageView_->setHidden(!image);
+    if (changed) invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+Size Button::titleSize() const {
+    const std::string& title = titleLabel_->text();
+    return title.empty() ? Size{0, 0} : TextMeasure::singleLineSize(title, titleLabel_->font());
+}
+
+Size Button::intrinsicContentSize() const {
+    const Size t = titleSize();
+    const ImagePtr image = currentImage();
+    const Size i = image ? image->size() : Size{0, 0};
+    Size s{i.width + t.width + contentInsets_.left + contentInsets_.right,
+           std::max(i.height, t.height) + contentInsets_.top + contentInsets_.bottom};
+    if (const ImagePtr bg = currentBackgroundImage()) {
+        s.width = std::max(s.width, bg->size().width);
+        s.height = std::max(s.height, bg->size().height);
+    }
+    return s;
+}
+
+Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
+
+void Button::layoutSubviews() {
+    const Rect content = bounds().inset(contentInsets_);
+    const ImagePtr image = currentImage();
+    const Size i = image ? image->size() : Size{0, 0};
+    Size t = titleSize();
+    t.width = std::min(t.width, std::max(0.0, content.width - i.width));
+    const double group = i.width + t.width;
+
+    double groupX;
+    switch (contentHorizontalAlignment()) {
+        case ContentHorizontalAlignment::Left:
+        case ContentHorizontalAlignment::Fill: groupX = content.x; break;
+        case ContentHorizontalAlignment::Right: groupX = content.maxX() - group; break;
+        default: groupX = content.midX() - group / 2; break;
+    }
+    auto y = [&](double h) {
+        switch (contentVerticalAlignment()) {
+            case ContentVerticalAlignment::Top:
+            case ContentVerticalAlignment::Fill: return content.y;
+            case ContentVerticalAlignment::Bottom: return content.maxY() - h;
+            default: return content.midY() - h / 2;
+        }
+    };
+    auto shift = [&](const EdgeInsets& e) -> Point {
+        double dx;
+        switch (contentHorizontalAlignment()) {
+            case ContentHorizontalAlignment::Left:
+            case ContentHorizontalAlignment::Fill: dx = e.left; break;
+            case ContentHorizontalAlignment::Right: dx = -e.right; break;
+            default: dx = (e.left - e.right) / 2; break;
+        }
+        double dy;
+        switch (contentVerticalAlignment()) {
+            case ContentVerticalAlignment::Top:
+            case ContentVerticalAlignment::Fill: dy = e.top; break;
+            case ContentVerticalAlignment::Bottom: dy = -e.bottom; break;
+            default: dy = (e.top - e.bottom) / 2; break;
+        }
+        return {dx, dy};
+    };
+    const Point is = shift(imageInsets_);
+    const Point ts = shift(titleInsets_);
+    imageView_->setFrame({groupX + is.x, y(i.height) + is.y, i.width, i.height});
+    titleLabel_->setFrame({groupX + i.width + ts.x, y(t.height) + ts.y, t.width, t.height});
+}
+
+void Button::describe(std::string& out) const {
+    Control::describe(out);
+    const std::string title = currentTitle();
+    if (!title.empty()) out += " title=" + dump::quoted(title) + " titleColor=" + currentTitleColor().toString();
+    if (const ImagePtr image = currentImage()) out += " image=" + image->description();
+    if (const ImagePtr bg = currentBackgroundImage()) out += " background=" + bg->description();
+}
+
+bool Button::isInternalSubview(const View& subview) const {
+    return &subview == titleLabel_.get() || &subview == imageView_.get();
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+// Touch delivery and a simulated finger. A finger goes down at a point of a view; the touch goes
+// to the hit-test view of that view's root (the window, or the top-most view standing for it).
+// The recognizers of the hit view and of its ancestors (nearest first; a control keeps its
+// ancestors' taps out) see each event before the view; the first to recognize wins and the others
+// fail; the view's touch is then cancelled if the winner cancels touches in its view. What the
+// view does not handle goes up its responder chain.
+//
+// Helpers drive whole gestures for tests and for the running application's commands.
+#include <memory>
+#include <string_view>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class View;
+
+class Finger {
+public:
+    // Touches down at `point` in `view`'s coordinates.
+    static Finger down(View& view, Point point);
+
+    Finger(Finger&&) noexcept;
+    Finger& operator=(Finger&&) noexcept;
+    ~Finger();  // a finger still down is cancelled
+
+    // Moves to `point` (the coordinates of the view given to down, as they were then).
+    void moveTo(Point point);
+    void moveBy(Point delta);
+    void up();
+    void cancel();
+
+    // The view the touch began in; none when it hit nothing.
+    View* hitView() const;
+    bool isDown() const;
+
+private:
+    struct Session;
+    explicit Finger(std::shared_ptr<Session> session);
+    std::shared_ptr<Session> s_;
+};
+
+// Taps the centre of `view` (hit testing decides who gets it); answers the view the touch began in.
+View* tap(View& view);
+// Taps `point` in `view`'s coordinates (the root view's for a point of the window).
+View* tapAt(View& view, Point point);
+// Taps the first button in `root`'s tree (depth first, front-most subviews first) that is visible,
+// enabled and whose current title is `title`. Answers whether one was found.
+bool tapButton(View& root, std::string_view title);
+// Drags from `from` (in `view`'s coordinates) by `by`, in `steps` equal moves spread over
+// `duration` seconds of the run loop (advancing it), then lifts.
+void pan(View& view, Point from, Point by, int steps = 10, double duration = 0.2);
+// Holds the finger still at `point` for `duration` seconds of the run loop, then lifts.
+void longPress(View& view, Point point, double duration = 0.6);
+
+}  // namespace ui

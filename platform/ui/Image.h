@@ -1,0 +1,70 @@
+#pragma once
+// Images without pixels: a name or a source, a size in points and a scale.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+public:
+    enum class Format { None, Png, Jpeg };
+
+    Image(std::string name, Size size, double scale = 1.0);
+
+    // A packaged image by name: its size in points comes from resources/images/manifest.json
+    // ({"name": [width, height]} or {"name": {"width": w, "height": h}}), else from the header of
+    // resources/images/name@2x.png (pixels / 2) or name.png. None when there is no such image.
+    // Asking twice answers the same image.
+    static ImagePtr named(const std::string& name);
+    // Forgets the packaged images read so far (after the resources folder changes).
+    static void clearNamedCache();
+
+    // A 1 × 1 point image filled with `color`.
+    static ImagePtr imageWithColor(const Color& color);
+
+    // An image decoded from PNG or JPEG bytes (only the header is read): size = pixels / scale.
+    // None when the bytes are neither.
+    static ImagePtr imageWithData(std::string bytes, double scale = 1.0);
+    // Pixel size from a PNG or JPEG header.
+    static std::optional<Size> pixelSizeOfData(std::string_view bytes, Format* format = nullptr);
+
+    // A copy that stretches only between the cap insets.
+    ImagePtr resizableImage(const EdgeInsets& capInsets) const;
+
+    const std::string& name() const { return name_; }
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    const std::optional<Color>& fillColor() const { return fillColor_; }
+    Format format() const { return format_; }
+    const std::string& data() const { return data_; }
+    const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
+
+    // "vedio2_bg", "color(#FF0000)", "jpeg(640x480)".
+    std::string description() const;
+
+    bool operator==(const Image& o) const;
+
+private:
+    std::string name_;
+    Size size_;
+    double scale_ = 1.0;
+    std::optional<Color> fillColor_;
+    Format format_ = Format::None;
+    std::string data_;
+    std::optional<EdgeInsets> capInsets_;
+};
+
+// Same image, or both none.
+inline bool sameImage(const ImagePtr& a, const ImagePtr& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+}  // namespace ui

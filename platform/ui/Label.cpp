@@ -1,0 +1,107 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+Label::Label(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+void Label::contentChanged() {
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void Label::setText(const std::string& text) {
+    if (text == text_ && !attributed_) return;
+    text_ = text;
+    attributed_.reset();
+    contentChanged();
+}
+
+void Label::setAttributedText(const std::optional<AttributedString>& text) {
+    attributed_ = text;
+    text_ = text ? text->string() : std::string();
+    contentChanged();
+}
+
+void Label::setFont(const Font& font) {
+    if (font == font_) return;
+    font_ = font;
+    contentChanged();
+}
+
+void Label::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) {
+    if (lines == lines_) return;
+    lines_ = lines < 0 ? 0 : lines;
+    contentChanged();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    if (mode == lineBreak_) return;
+    lineBreak_ = mode;
+    contentChanged();
+}
+
+void Label::setPreferredMaxLayoutWidth(double width) {
+    preferredMaxWidth_ = width;
+    invalidateIntrinsicContentSize();
+}
+
+TextLayout Label::textLayout(double width) const {
+    const double maxWidth = lines_ == 1 ? 0 : width;
+    const LineBreakMode mode = lineBreak_ == LineBreakMode::CharWrap ? LineBreakMode::CharWrap : LineBreakMode::WordWrap;
+    if (attributed_) return TextMeasure::layout(*attributed_, font_, maxWidth, lines_, mode);
+    return TextMeasure::layout(text_, font_, maxWidth, lines_, mode);
+}
+
+std::vector<AttributedString::Run> Label::styledRuns() const {
+    TextAttributes base;
+    base.font = font_;
+    base.color = textColor_;
+    base.underline = 0;
+    if (!attributed_) {
+        const AttributedString plain(text_);
+        return {{0, plain.length(), base}};
+    }
+    auto runs = attributed_->runs();
+    for (auto& run : runs) run.attributes = base.overriddenBy(run.attributes);
+    return runs;
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (text_.empty()) return {0, 0};
+    return textLayout(size.width).size;
+}
+
+Size Label::intrinsicContentSize() const {
+    if (text_.empty()) return {0, 0};
+    return textLayout(preferredMaxWidth_).size;
+}
+
+double Label::intrinsicHeightForWidth(double width) const {
+    if (text_.empty()) return 0;
+    return textLayout(width).size.height;
+}
+
+void Label::describe(std::string& out) const {
+    View::describe(out);
+    out += " text=" + dump::quoted(text_);
+    out += " font=" + dump::quoted(font_.description());
+    out += " color=" + textColor_.toString();
+    if (lines_ != 1) out += " lines=" + std::to_string(lines_);
+    if (alignment_ == TextAlignment::Center) out += " center";
+    else if (alignment_ == TextAlignment::Right) out += " right";
+    if (attributed_ && !attributed_->appliedRanges().empty()) out += " runs=" + std::to_string(styledRuns().size());
+}
+
+}  // namespace ui

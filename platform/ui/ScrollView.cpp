@@ -1,0 +1,165 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    pan_ = std::make_shared<PanGestureRecognizer>([](GestureRecognizer& g) {
+        auto* sv = dynamic_cast<ScrollView*>(g.view());
+        if (!sv) return;
+        auto& pan = static_cast<PanGestureRecognizer&>(g);
+        const Point t = pan.translationInView();
+        switch (g.state()) {
+            case GestureRecognizer::State::Began:
+                sv->beginDragging();
+                sv->panApplied_ = {};
+                [[fallthrough]];
+            case GestureRecognizer::State::Changed:
+                sv->dragBy(t - sv->panApplied_);
+                sv->panApplied_ = t;
+                break;
+            case GestureRecognizer::State::Ended:
+                sv->dragBy(t - sv->panApplied_);
+                sv->panApplied_ = t;
+                sv->endDragging(pan.velocityInView());
+                break;
+            case GestureRecognizer::State::Cancelled: sv->endDragging({}); break;
+            default: break;
+        }
+    });
+    pan_->shouldBegin = [](GestureRecognizer& g) {
+        auto* sv = dynamic_cast<ScrollView*>(g.view());
+        if (!sv) return false;
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView();
+        const bool h = sv->canScrollHorizontally();
+        const bool v = sv->canScrollVertically();
+        if (h && v) return true;
+        if (h) return std::fabs(t.x) >= std::fabs(t.y);
+        if (v) return std::fabs(t.y) >= std::fabs(t.x);
+        return false;
+    };
+    addGestureRecognizer(pan_);
+}
+
+ScrollView::~ScrollView() { stopMotion(); }
+
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    setNeedsLayout();
+}
+
+Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+Point ScrollView::maxContentOffset() const {
+    const Point lo = minContentOffset();
+    return {std::max(lo.x, contentSize_.width + contentInset_.right - width()),
+            std::max(lo.y, contentSize_.height + contentInset_.bottom - height())};
+}
+
+Point ScrollView::clamped(Point p) const {
+    const Point lo = minContentOffset();
+    const Point hi = maxContentOffset();
+    return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+}
+
+bool ScrollView::canScrollHorizontally() const {
+    return scrollEnabled_ && (bounceH_ || contentSize_.width + contentInset_.left + contentInset_.right > width());
+}
+
+bool ScrollView::canScrollVertically() const {
+    return scrollEnabled_ && (bounceV_ || contentSize_.height + contentInset_.top + contentInset_.bottom > height());
+}
+
+void ScrollView::stopMotion() {
+    auto& loop = foundation::RunLoop::main();
+    if (animationTask_) loop.cancel(animationTask_);
+    if (decelerationTask_) loop.cancel(decelerationTask_);
+    animationTask_ = 0;
+    decelerationTask_ = 0;
+}
+
+void ScrollView::setOffsetNow(Point offset) { setBounds({offset, frame().size()}); }
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    stopMotion();
+    if (!animated) {
+        setOffsetNow(offset);
+        return;
+    }
+    if (offset == contentOffset()) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    animationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, offset] {
+        auto keep = weak.lock();
+        if (!keep) return;
+        animationTask_ = 0;
+        setOffsetNow(offset);
+        if (auto* d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
+    });
+}
+
+void ScrollView::boundsOriginDidChange(Point) {
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::beginDragging() {
+    if (!scrollEnabled_) return;
+    stopMotion();
+    dragging_ = true;
+    if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+}
+
+void ScrollView::dragBy(Point delta) {
+    if (!dragging_) return;
+    Point o = contentOffset();
+    if (canScrollHorizontally()) o.x -= delta.x;
+    if (canScrollVertically()) o.y -= delta.y;
+    if (!bounces_) o = clamped(o);
+    if (!(o == contentOffset())) setOffsetNow(o);
+}
+
+void ScrollView::endDragging(Point velocity) {
+    if (!dragging_) return;
+    dragging_ = false;
+    const Point now = contentOffset();
+    Point target = now;
+    if (paging_) {
+        if (width() > 0) target.x = std::round(now.x / width()) * width();
+        if (height() > 0) target.y = std::round(now.y / height()) * height();
+    } else {
+        if (canScrollHorizontally()) target.x -= velocity.x * kDecelerationTime;
+        if (canScrollVertically()) target.y -= velocity.y * kDecelerationTime;
+    }
+    target = clamped(target);
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
+    const bool decelerate = !(target == now);
+    if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
+    if (!decelerate) return;
+    if (auto* d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    std::weak_ptr<View> weak = weak_from_this();
+    decelerationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, target] {
+        auto alive = weak.lock();
+        if (!alive) return;
+        decelerationTask_ = 0;
+        setOffsetNow(target);
+        if (auto* d = delegate()) d->scrollViewDidEndDecelerating(*this);
+    });
+}
+
+void ScrollView::describe(std::string& out) const {
+    View::describe(out);
+    out += " content=" + dump::number(contentSize_.width) + "x" + dump::number(contentSize_.height);
+    const Point o = contentOffset();
+    if (!(o == Point{})) out += " offset=" + dump::number(o.x) + "," + dump::number(o.y);
+    if (paging_) out += " paging";
+}
+
+}  // namespace ui

@@ -1,0 +1,121 @@
+#pragma once
+// A scroll view: its bounds origin is the content offset. Every change of the offset calls the
+// delegate's scrollViewDidScroll at once, also from inside that call (a handler may move the
+// offset again; the nested call runs before the outer one returns).
+//
+// Motion is stepless: an animated setContentOffset, a deceleration after a drag, and the settling
+// of a paged drag each keep the offset where it is and deliver the final offset, in one step,
+// kScrollAnimationDuration (0.3 s) later on the run loop. A drag follows the finger on the axes the
+// view can scroll (content larger than the view, or alwaysBounce...); without bounces it stops at
+// the content's edges. Ending a drag: with paging the view settles on the nearest page (pages are
+// the view's size); otherwise it travels on by velocity × kDecelerationTime and stops inside the
+// content. A drag is driven by touches through the view's pan recognizer, or directly with
+// beginDragging / dragBy / endDragging.
+#include <cstdint>
+#include <memory>
+
+#include "platform/ui/View.h"
+#include "platform/ui/WeakRef.h"
+
+namespace ui {
+
+class ScrollView;
+class PanGestureRecognizer;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
+    // May change where the view comes to rest.
+    virtual void scrollViewWillEndDragging(ScrollView& /*scrollView*/, Point /*velocity*/, Point& /*targetOffset*/) {}
+    virtual void scrollViewDidEndDragging(ScrollView& /*scrollView*/, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
+};
+
+class ScrollView : public View {
+public:
+    static constexpr double kScrollAnimationDuration = 0.3;
+    static constexpr double kDecelerationTime = 0.3;
+
+    explicit ScrollView(const Rect& frame = {});
+    ~ScrollView() override;
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin(); }
+    // Without animation the offset changes at once; with it, after kScrollAnimationDuration,
+    // followed by scrollViewDidEndScrollingAnimation (nothing happens for the current offset).
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+    Point minContentOffset() const;
+    Point maxContentOffset() const;
+
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool on) { paging_ = on; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool on) { bounces_ = on; }
+    bool alwaysBounceHorizontal() const { return bounceH_; }
+    void setAlwaysBounceHorizontal(bool on) { bounceH_ = on; }
+    bool alwaysBounceVertical() const { return bounceV_; }
+    void setAlwaysBounceVertical(bool on) { bounceV_ = on; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+    bool showsHorizontalScrollIndicator() const { return showsH_; }
+    void setShowsHorizontalScrollIndicator(bool on) { showsH_ = on; }
+    bool showsVerticalScrollIndicator() const { return showsV_; }
+    void setShowsVerticalScrollIndicator(bool on) { showsV_ = on; }
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+
+    ScrollViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(WeakRef<ScrollViewDelegate> delegate) { delegate_ = delegate; }
+
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerationTask_ != 0; }
+    bool isScrollAnimating() const { return animationTask_ != 0; }
+
+    // --- Dragging ---
+    // Stops any motion and tells the delegate a drag begins.
+    void beginDragging();
+    // The finger moved by `delta`: the content follows it (the offset moves by −delta).
+    void dragBy(Point delta);
+    // The finger lifted with `velocity` (points per second).
+    void endDragging(Point velocity = {});
+
+    PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
+
+    void describe(std::string& out) const override;
+
+protected:
+    void boundsOriginDidChange(Point old) override;
+
+private:
+    void stopMotion();
+    void setOffsetNow(Point offset);
+    Point clamped(Point offset) const;
+
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    bool paging_ = false;
+    bool bounces_ = true;
+    bool bounceH_ = false;
+    bool bounceV_ = false;
+    bool scrollEnabled_ = true;
+    bool showsH_ = true;
+    bool showsV_ = true;
+    bool scrollsToTop_ = true;
+    bool dragging_ = false;
+    WeakRef<ScrollViewDelegate> delegate_;
+    std::uint64_t animationTask_ = 0;
+    std::uint64_t decelerationTask_ = 0;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    Point panApplied_;  // translation already applied to the offset
+};
+
+}  // namespace ui

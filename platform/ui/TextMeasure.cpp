@@ -1,0 +1,188 @@
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Expand.h"
+
+namespace ui {
+
+namespace {
+
+enum class Kind { Normal, Wide, Space, Newline };
+
+struct Glyph {
+    std::size_t byte;  // offset of the character
+    std::size_t next;  // offset after it
+    Kind kind;
+    double width;
+    double lineHeight;
+};
+
+bool isZeroWidth(char32_t cp) {
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           cp == 0x20E3;
+}
+
+Kind kindOf(char32_t cp) {
+    if (cp == '\n' || cp == 0x2028 || cp == 0x2029) return Kind::Newline;
+    if (cp == ' ' || cp == '\t') return Kind::Space;
+    if (TextMeasure::isWide(cp)) return Kind::Wide;
+    return Kind::Normal;
+}
+
+// Decodes `text` into glyphs; `fontAt` gives the font of the UTF-16 unit index.
+template <typename FontAt>
+std::vector<Glyph> glyphsOf(std::string_view text, FontAt fontAt) {
+    std::vector<Glyph> out;
+    out.reserve(text.size());
+    std::size_t unit = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t begin = pos;
+        const char32_t cp = text::decodeUtf8(text, pos);
+        const Font& font = fontAt(unit);
+        unit += cp >= 0x10000 ? 2 : 1;
+        if (cp == '\r') {
+            if (pos < text.size() && text[pos] == '\n') continue;  // "\r\n": the '\n' ends the line
+            out.push_back({begin, pos, Kind::Newline, 0, font.lineHeight()});
+            continue;
+        }
+        const Kind kind = kindOf(cp);
+        const double width = kind == Kind::Newline ? 0 : TextMeasure::advance(cp, font.size);
+        out.push_back({begin, pos, kind, width, font.lineHeight()});
+    }
+    return out;
+}
+
+bool canBreakBefore(const std::vector<Glyph>& g, std::size_t j, bool charWrap) {
+    if (charWrap) return true;
+    const Kind prev = g[j - 1].kind;
+    return prev == Kind::Space || prev == Kind::Wide || g[j].kind == Kind::Wide;
+}
+
+TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLineHeight, double maxWidth,
+                int maxLines, LineBreakMode mode, double lineSpacing) {
+    TextLayout out;
+    const bool unlimited = !(maxWidth > 0);
+    const bool charWrap = mode == LineBreakMode::CharWrap;
+    const double eps = 1e-9;
+    const std::size_t n = g.size();
+    std::size_t start = 0;
+    auto byteAt = [&](std::size_t i) { return i < n ? g[i].byte : textSize; };
+
+    while (start < n) {
+        if (maxLines > 0 && out.lines.size() == static_cast<std::size_t>(maxLines)) {
+            out.truncated = true;
+            break;
+        }
+        double width = 0;         // with trailing spaces
+        double content = 0;       // without trailing spaces
+        double height = 0;
+        std::size_t breakAt = 0;  // 0: no break opportunity yet
+        double breakWidth = 0;
+        std::size_t j = start;
+        std::size_t next = n;     // where the following line starts
+        std::size_t end = n;      // glyph index ending this line
+        double lineWidth = -1;
+        for (; j < n; ++j) {
+            const Glyph& c = g[j];
+            if (c.kind == Kind::Newline) {
+                end = j;
+                next = j + 1;
+                break;
+            }
+            if (c.kind == Kind::Space) {
+                width += c.width;
+                continue;
+            }
+            if (j > start && canBreakBefore(g, j, charWrap)) {
+                breakAt = j;
+                breakWidth = content;
+            }
+            if (!unlimited && j > start && width + c.width > maxWidth + eps) {
+                if (breakAt == 0 || breakAt <= start) {  // a word longer than the line
+                    breakAt = j;
+                    breakWidth = content;
+                }
+                end = breakAt;
+                next = breakAt;
+                lineWidth = breakWidth;
+                break;
+            }
+            width += c.width;
+            content = width;
+        }
+        if (lineWidth < 0) lineWidth = content;
+        for (std::size_t k = start; k < end; ++k) height = std::max(height, g[k].lineHeight);
+        if (height == 0) height = start < n ? g[start].lineHeight : baseLineHeight;
+        out.lines.push_back({byteAt(start), byteAt(end), lineWidth, height});
+        start = next;
+        if (j < n && g[j].kind != Kind::Newline) {
+            while (start < n && g[start].kind == Kind::Space) ++start;  // spaces at a wrap are consumed
+        }
+    }
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        out.size.width = std::max(out.size.width, out.lines[i].width);
+        out.size.height += out.lines[i].height + (i > 0 ? lineSpacing : 0);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TextMeasure::isWide(char32_t cp) {
+    return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) ||
+           (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
+           (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1F64F) ||
+           (cp >= 0x1F900 && cp <= 0x1F9FF) || (cp >= 0x20000 && cp <= 0x3FFFD);
+}
+
+double TextMeasure::advance(char32_t cp, double fontSize) {
+    if (isZeroWidth(cp)) return 0;
+    return isWide(cp) ? fontSize : fontSize * 0.5;
+}
+
+TextLayout TextMeasure::layout(std::string_view text, const Font& font, double maxWidth, int maxLines,
+                               LineBreakMode mode, double lineSpacing) {
+    const auto glyphs = glyphsOf(text, [&](std::size_t) -> const Font& { return font; });
+    return wrap(glyphs, text.size(), font.lineHeight(), maxWidth, maxLines, mode, lineSpacing);
+}
+
+TextLayout TextMeasure::layout(const AttributedString& text, const Font& baseFont, double maxWidth, int maxLines,
+                               LineBreakMode mode) {
+    // Font per UTF-16 unit, from the merged runs.
+    std::vector<Font> fonts;
+    std::vector<std::size_t> starts;
+    for (const auto& run : text.runs()) {
+        starts.push_back(run.location);
+        fonts.push_back(run.attributes.font.value_or(baseFont));
+    }
+    std::size_t current = 0;
+    const auto glyphs = glyphsOf(text.string(), [&](std::size_t unit) -> const Font& {
+        if (fonts.empty()) return baseFont;
+        while (current + 1 < starts.size() && starts[current + 1] <= unit) ++current;
+        return fonts[current];
+    });
+    return wrap(glyphs, text.string().size(), baseFont.lineHeight(), maxWidth, maxLines, mode, text.lineSpacing());
+}
+
+Size TextMeasure::singleLineSize(std::string_view text, const Font& font) {
+    return layout(text, font, 0, 1).size;
+}
+
+Size TextMeasure::boundingSize(std::string_view text, const Font& font, double maxWidth, int maxLines) {
+    return layout(text, font, maxWidth, maxLines).size;
+}
+
+Rect TextMeasure::boundingRect(std::string_view text, const Font& font, Size maxSize) {
+    TextLayout l = layout(text, font, maxSize.width);
+    Size size;
+    for (const auto& line : l.lines) {
+        if (maxSize.height > 0 && size.height + line.height > maxSize.height + 1e-9) break;
+        size.width = std::max(size.width, line.width);
+        size.height += line.height;
+    }
+    return {0, 0, size.width, size.height};
+}
+
+}  // namespace ui

@@ -1,0 +1,520 @@
+#include "platform/ui/View.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+namespace {
+
+// Views waiting for a layout or display pass, served by a run-loop turn observer.
+struct Passes {
+    std::vector<std::weak_ptr<View>> layout;
+    std::vector<std::weak_ptr<View>> display;
+    std::uint64_t observer = 0;
+    bool wakePosted = false;
+    bool running = false;
+};
+
+Passes& passes() {
+    static Passes p;
+    return p;
+}
+
+void ensureScheduled() {
+    auto& loop = foundation::RunLoop::main();
+    auto& p = passes();
+    if (!loop.hasTurnObserver(p.observer)) {  // first use, or the loop was reset
+        p.observer = loop.addTurnObserver([] { View::runPendingPasses(); });
+        p.wakePosted = false;
+    }
+    if (!p.wakePosted) {
+        // A turn must happen even when nothing else is queued.
+        p.wakePosted = true;
+        loop.post([] {
+            passes().wakePosted = false;
+            View::runPendingPasses();
+        });
+    }
+}
+
+// Queues the view unless it is queued already; a view still under construction is not queued
+// (it is served through the tree it joins).
+void queue(std::vector<std::weak_ptr<View>>& list, View& view, bool& queued) {
+    if (queued) return;
+    auto weak = view.weak_from_this();
+    if (weak.expired()) return;
+    queued = true;
+    list.push_back(std::move(weak));
+    ensureScheduled();
+}
+
+}  // namespace
+
+// --- Touch ---
+
+Point Touch::locationInView(const View* v) const {
+    return v ? v->convertPointFrom(location, nullptr) : location;
+}
+
+Point Touch::previousLocationInView(const View* v) const {
+    return v ? v->convertPointFrom(previousLocation, nullptr) : previousLocation;
+}
+
+// --- Construction ---
+
+View::View() = default;
+
+View::View(const Rect& frame) : frame_(frame) {}
+
+View::~View() {
+    for (auto& sub : subviews_) sub->superview_ = nullptr;
+    for (auto& gr : recognizers_) gr->view_ = nullptr;
+}
+
+// --- Geometry ---
+
+void View::setFrame(const Rect& frame) {
+    if (frame == frame_) return;
+    const Size old = frame_.size();
+    frame_ = frame;
+    if (!(old == frame.size())) sizeDidChange(old);
+    if (superview_ && superview_->hasPinnedSubviews_ && !superview_->resolvingPins_) superview_->setNeedsLayout();
+}
+
+void View::setBounds(const Rect& bounds) {
+    const Point oldOrigin = boundsOrigin_;
+    if (!(bounds.size() == frame_.size())) {
+        const Point c = center();
+        setFrame({c.x - bounds.width / 2, c.y - bounds.height / 2, bounds.width, bounds.height});
+    }
+    if (!(bounds.origin() == oldOrigin)) {
+        boundsOrigin_ = bounds.origin();
+        setNeedsLayout();
+        boundsOriginDidChange(oldOrigin);
+    }
+}
+
+void View::setCenter(Point c) { setFrame({c.x - frame_.width / 2, c.y - frame_.height / 2, frame_.width, frame_.height}); }
+
+void View::setLeft(double x) { setFrame({x, frame_.y, frame_.width, frame_.height}); }
+void View::setTop(double y) { setFrame({frame_.x, y, frame_.width, frame_.height}); }
+void View::setRight(double right) { setFrame({right - frame_.width, frame_.y, frame_.width, frame_.height}); }
+void View::setBottom(double bottom) { setFrame({frame_.x, bottom - frame_.height, frame_.width, frame_.height}); }
+void View::setWidth(double width) { setFrame({frame_.x, frame_.y, width, frame_.height}); }
+void View::setHeight(double height) { setFrame({frame_.x, frame_.y, frame_.width, height}); }
+void View::setPosx(float x) { setLeft(static_cast<double>(x)); }
+void View::setPosy(float y) { setTop(static_cast<double>(y)); }
+
+void View::sizeDidChange(Size old) {
+    setNeedsLayout();
+    if (!autoresizesSubviews_) return;
+    const Size now = frame_.size();
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        ViewPtr sub = subviews_[i];
+        if (sub->autoresizingMask_ != AutoresizingNone) autoresize(*sub, old, now);
+    }
+}
+
+void View::autoresize(View& sub, Size oldSize, Size newSize) {
+    // The change of the superview's size is shared among the flexible parts of each axis, in
+    // proportion to their current lengths (equally when those are all zero).
+    auto axis = [](double& pos, double& len, double oldSpan, double newSpan, bool flexNear, bool flexLen,
+                   bool flexFar) {
+        const double delta = newSpan - oldSpan;
+        const int count = int(flexNear) + int(flexLen) + int(flexFar);
+        if (delta == 0 || count == 0) return;
+        const double nearPart = pos;
+        const double farPart = oldSpan - pos - len;
+        const double sum = (flexNear ? nearPart : 0) + (flexLen ? len : 0) + (flexFar ? farPart : 0);
+        auto share = [&](bool on, double part) {
+            if (!on) return 0.0;
+            return sum > 0 ? delta * part / sum : delta / count;
+        };
+        const double dNear = share(flexNear, nearPart);
+        const double dLen = share(flexLen, len);
+        pos += dNear;
+        len = std::max(0.0, len + dLen);
+    };
+    const unsigned m = sub.autoresizingMask_;
+    Rect f = sub.frame_;
+    axis(f.x, f.width, oldSize.width, newSize.width, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin);
+    axis(f.y, f.height, oldSize.height, newSize.height, m & FlexibleTopMargin, m & FlexibleHeight,
+         m & FlexibleBottomMargin);
+    sub.setFrame(f);
+}
+
+// --- Hierarchy ---
+
+std::size_t View::indexOf(const View& view) const {
+    for (std::size_t i = 0; i < subviews_.size(); ++i)
+        if (subviews_[i].get() == &view) return i;
+    return subviews_.size();
+}
+
+void View::addSubview(const ViewPtr& view) { insertAt(view, subviews_.size()); }
+
+void View::insertSubview(const ViewPtr& view, std::size_t index) { insertAt(view, index); }
+
+void View::insertSubviewAbove(const ViewPtr& view, const View& sibling) {
+    const std::size_t i = indexOf(sibling);
+    if (view && view->superview_ == this && indexOf(*view) < i) {
+        insertAt(view, i);  // the sibling moves down one place when the view leaves
+        return;
+    }
+    insertAt(view, i < subviews_.size() ? i + 1 : subviews_.size());
+}
+
+void View::insertSubviewBelow(const ViewPtr& view, const View& sibling) {
+    std::size_t i = indexOf(sibling);
+    if (view && view->superview_ == this && indexOf(*view) < i) --i;
+    insertAt(view, std::min(i, subviews_.size()));
+}
+
+void View::insertAt(const ViewPtr& view, std::size_t index) {
+    if (!view || view.get() == this || isDescendantOf(*view)) return;  // no cycles
+    if (view->superview_ == this) {
+        const std::size_t cur = indexOf(*view);
+        ViewPtr keep = view;
+        subviews_.erase(subviews_.begin() + static_cast<std::ptrdiff_t>(cur));
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+        setNeedsLayout();
+        return;
+    }
+    ViewPtr keep = view;
+    View* oldWindow = view->window();
+    View* newWindow = window();
+    const bool windowChanges = oldWindow != newWindow;
+    view->willMoveToSuperview(this);
+    if (windowChanges) view->propagateWindow(oldWindow, newWindow, true);
+    view->detachFromSuperview(false);
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+    view->superview_ = this;
+    if (!view->pins_.empty()) hasPinnedSubviews_ = true;
+    view->didMoveToSuperview();
+    if (windowChanges) view->propagateWindow(oldWindow, newWindow, false);
+    didAddSubview(*view);
+    setNeedsLayout();
+    if (view->needsLayout_ || view->descendantNeedsLayout_) descendantNeedsLayout_ = true;
+}
+
+void View::detachFromSuperview(bool notify) {
+    View* parent = superview_;
+    if (!parent) return;
+    parent->willRemoveSubview(*this);
+    const std::size_t i = parent->indexOf(*this);
+    ViewPtr keep;  // the parent's reference may be the last one; let the caller's go first
+    if (i < parent->subviews_.size()) {
+        keep = std::move(parent->subviews_[i]);
+        parent->subviews_.erase(parent->subviews_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    superview_ = nullptr;
+    parent->setNeedsLayout();
+    if (notify) didMoveToSuperview();
+}
+
+void View::removeFromSuperview() {
+    if (!superview_) return;
+    ViewPtr keep = weak_from_this().lock();
+    View* oldWindow = window();
+    willMoveToSuperview(nullptr);
+    if (oldWindow) propagateWindow(oldWindow, nullptr, true);
+    detachFromSuperview(true);
+    if (oldWindow) propagateWindow(oldWindow, nullptr, false);
+}
+
+void View::bringSubviewToFront(const View& view) {
+    const std::size_t i = indexOf(view);
+    if (i >= subviews_.size() || i + 1 == subviews_.size()) return;
+    ViewPtr keep = subviews_[i];
+    subviews_.erase(subviews_.begin() + static_cast<std::ptrdiff_t>(i));
+    subviews_.push_back(std::move(keep));
+}
+
+void View::sendSubviewToBack(const View& view) {
+    const std::size_t i = indexOf(view);
+    if (i >= subviews_.size() || i == 0) return;
+    ViewPtr keep = subviews_[i];
+    subviews_.erase(subviews_.begin() + static_cast<std::ptrdiff_t>(i));
+    subviews_.insert(subviews_.begin(), std::move(keep));
+}
+
+bool View::isDescendantOf(const View& view) const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v == &view) return true;
+    return false;
+}
+
+View* View::viewWithTag(std::int64_t tag) {
+    if (tag_ == tag) return this;
+    for (auto& sub : subviews_)
+        if (View* found = sub->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+View* View::window() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->isWindow()) return const_cast<View*>(v);
+    return nullptr;
+}
+
+View* View::rootView() const {
+    const View* v = this;
+    while (v->superview_) v = v->superview_;
+    return const_cast<View*>(v);
+}
+
+void View::propagateWindow(View* oldWindow, View* newWindow, bool will) {
+    (void)oldWindow;
+    if (will) {
+        willMoveToWindow(newWindow);
+    } else {
+        didMoveToWindow();
+        if (newWindow && needsDisplay_) queue(passes().display, *this, displayQueued_);
+    }
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        ViewPtr sub = subviews_[i];
+        sub->propagateWindow(oldWindow, newWindow, will);
+    }
+}
+
+// --- Appearance ---
+
+void View::setHidden(bool hidden) { hidden_ = hidden; }
+
+void View::setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+
+Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->tintColor_) return *v->tintColor_;
+    return Color::systemBlue();
+}
+
+bool View::isVisibleInTree() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->hidden_ || v->alpha_ <= 0.01) return false;
+    return true;
+}
+
+// --- Layout ---
+
+void View::removePins() {
+    if (pins_.empty()) return;
+    pins_.clear();
+    if (superview_) superview_->setNeedsLayout();
+}
+
+void View::pinsChanged() {
+    if (!superview_) return;
+    superview_->hasPinnedSubviews_ = true;
+    superview_->setNeedsLayout();
+}
+
+void View::markAncestorsForLayout() {
+    for (View* p = superview_; p && !p->descendantNeedsLayout_; p = p->superview_) p->descendantNeedsLayout_ = true;
+}
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    markAncestorsForLayout();
+    queue(passes().layout, *this, layoutQueued_);  // the pass starts from the view's root
+}
+
+void View::layoutIfNeeded() {
+    if (!needsLayout_ && !descendantNeedsLayout_) return;
+    ViewPtr keep = weak_from_this().lock();
+    if (needsLayout_) {
+        needsLayout_ = false;
+        resolvePins();
+        layoutSubviews();
+    }
+    descendantNeedsLayout_ = false;
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        ViewPtr sub = subviews_[i];
+        sub->layoutIfNeeded();
+    }
+}
+
+Size View::sizeThatFits(Size) const { return frame_.size(); }
+
+void View::sizeToFit() {
+    const Size s = sizeThatFits(frame_.size());
+    setFrame({frame_.x, frame_.y, s.width, s.height});
+}
+
+double View::intrinsicHeightForWidth(double) const { return intrinsicContentSize().height; }
+
+void View::invalidateIntrinsicContentSize() {
+    if (superview_ && !pins_.empty()) superview_->setNeedsLayout();
+}
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    if (window()) queue(passes().display, *this, displayQueued_);
+}
+
+void View::displayIfNeeded() {
+    if (!needsDisplay_) return;
+    needsDisplay_ = false;
+    draw(bounds());
+}
+
+void View::runPendingPasses() {
+    auto& p = passes();
+    if (p.running) return;
+    p.running = true;
+    // Layout passes may mark further views; a bounded number of rounds stops a layout that never settles.
+    for (int round = 0; round < 64 && !p.layout.empty(); ++round) {
+        auto pending = std::move(p.layout);
+        p.layout.clear();
+        std::unordered_set<View*> roots;
+        std::vector<ViewPtr> alive;  // keeps the roots alive through the pass
+        std::vector<View*> order;
+        for (auto& weak : pending) {
+            if (auto v = weak.lock()) {
+                v->layoutQueued_ = false;
+                View* root = v->rootView();
+                if (roots.insert(root).second) {
+                    order.push_back(root);
+                    if (auto strongRoot = root->weak_from_this().lock()) alive.push_back(std::move(strongRoot));
+                }
+            }
+        }
+        for (View* root : order) root->layoutIfNeeded();
+    }
+    auto pending = std::move(p.display);
+    p.display.clear();
+    for (auto& weak : pending) {
+        auto v = weak.lock();
+        if (!v) continue;
+        v->displayQueued_ = false;
+        if (v->needsDisplay_ && v->window()) v->displayIfNeeded();
+    }
+    p.running = false;
+}
+
+// --- Events ---
+
+View* View::hitTest(Point point) {
+    if (!userInteractionEnabled_ || hidden_ || alpha_ <= 0.01) return nullptr;
+    if (!pointInside(point)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        View& sub = **it;
+        const Point local{point.x - sub.frame_.x + sub.boundsOrigin_.x, point.y - sub.frame_.y + sub.boundsOrigin_.y};
+        if (View* hit = sub.hitTest(local)) return hit;
+    }
+    return this;
+}
+
+bool View::pointInside(Point point) const { return bounds().contains(point); }
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (recognizer->view_ && recognizer->view_ != this) recognizer->view_->removeGestureRecognizer(*recognizer);
+    if (std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end()) return;
+    recognizers_.push_back(recognizer);
+    recognizer->view_ = this;
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+    for (auto it = recognizers_.begin(); it != recognizers_.end(); ++it) {
+        if (it->get() == &recognizer) {
+            (*it)->view_ = nullptr;
+            recognizers_.erase(it);
+            return;
+        }
+    }
+}
+
+Responder* View::nextResponder() const {
+    return nextResponderOverride_ ? nextResponderOverride_ : static_cast<Responder*>(superview_);
+}
+
+// --- Coordinates ---
+
+namespace {
+// Offset that turns this view's coordinates into its root's.
+Point offsetToRoot(const View* v) {
+    Point off;
+    for (; v && v->superview(); v = v->superview()) {
+        const Rect b = v->bounds();
+        off.x += v->frame().x - b.x;
+        off.y += v->frame().y - b.y;
+    }
+    return off;
+}
+}  // namespace
+
+Point View::convertPointTo(Point point, const View* view) const {
+    const Point root = point + offsetToRoot(this);
+    return view ? root - offsetToRoot(view) : root;
+}
+
+Point View::convertPointFrom(Point point, const View* view) const {
+    const Point root = view ? point + offsetToRoot(view) : point;
+    return root - offsetToRoot(this);
+}
+
+Rect View::convertRectTo(const Rect& rect, const View* view) const {
+    return {convertPointTo(rect.origin(), view), rect.size()};
+}
+
+Rect View::convertRectFrom(const Rect& rect, const View* view) const {
+    return {convertPointFrom(rect.origin(), view), rect.size()};
+}
+
+// --- Animation ---
+
+void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion) {
+    animate(duration, 0, changes, std::move(completion));
+}
+
+void View::animate(double duration, double delay, const std::function<void()>& changes,
+                   std::function<void(bool)> completion) {
+    if (changes) changes();
+    if (!completion) return;
+    const double total = std::max(0.0, duration) + std::max(0.0, delay);
+    foundation::RunLoop::main().schedule(total, [completion = std::move(completion)] { completion(true); });
+}
+
+// --- Description ---
+
+std::string View::className() const {
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index key(typeid(*this));
+    auto it = names.find(key);
+    if (it != names.end()) return it->second;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : typeid(*this).name();
+    std::free(demangled);
+    // Without namespaces ("ui::Label" → "Label").
+    const std::size_t template_ = name.find('<');
+    const std::size_t colon = name.rfind("::", template_);
+    if (colon != std::string::npos) name = name.substr(colon + 2);
+    names.emplace(key, name);
+    return name;
+}
+
+void View::describe(std::string& out) const {
+    if (tag_ != 0) out += " tag=" + std::to_string(tag_);
+    if (hidden_) out += " hidden";
+    if (alpha_ != 1) out += " alpha=" + dump::number(alpha_);
+    if (backgroundColor_) out += " bg=" + backgroundColor_->toString();
+    if (cornerRadius_ != 0) out += " radius=" + dump::number(cornerRadius_);
+    if (borderWidth_ != 0) out += " border=" + dump::number(borderWidth_) + borderColor_.toString();
+    if (!userInteractionEnabled_ && !recognizers_.empty()) out += " no-interaction";
+    if (!recognizers_.empty()) out += " gestures=" + std::to_string(recognizers_.size());
+}
+
+}  // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+// A non-owning reference to a delegate. Made from a shared or weak pointer it answers null once
+// the object is gone; made from a raw pointer it is plain, and the owner clears it.
+#include <memory>
+
+namespace ui {
+
+template <typename T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(std::nullptr_t) {}
+    template <typename U>
+    WeakRef(U* raw) : raw_(raw) {}
+    template <typename U>
+    WeakRef(const std::shared_ptr<U>& p) : raw_(p.get()), guard_(p), guarded_(p != nullptr) {}
+    template <typename U>
+    WeakRef(const std::weak_ptr<U>& p) : WeakRef(p.lock()) {}
+
+    T* get() const { return guarded_ && guard_.expired() ? nullptr : raw_; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    T* raw_ = nullptr;
+    std::weak_ptr<const void> guard_;
+    bool guarded_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+
+using namespace ui;
+using uitest::makeView;
+
+namespace {
+
+class ControlsTest : public uitest::UiTest {};
+
+TEST_F(ControlsTest, SliderDragsSendValueChangesAndStayInRange) {
+    auto root = makeView(0, 0, 480, 320);
+    auto slider = std::make_shared<Slider>(Rect{20, 100, 231, 31});  // 200 points of travel
+    root->addSubview(slider);
+    std::vector<std::string> events;
+    slider->addAction(ControlEvent::TouchDown, [&](Control&) { events.push_back("down"); });
+    slider->addAction(ControlEvent::ValueChanged, [&](Control& c) {
+        events.push_back("value " + std::to_string(static_cast<Slider&>(c).value()).substr(0, 4));
+    });
+    slider->addAction(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("upInside"); });
+    slider->addAction(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("upOutside"); });
+
+    Finger f = Finger::down(*root, {40, 115});
+    f.moveBy({50, 0});
+    f.moveBy({100, 0});
+    f.up();
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "value 0.25", "value 0.75", "upInside"}));
+
+    events.clear();
+    Finger g = Finger::down(*root, {40, 115});
+    g.moveBy({300, 0});  // past the end: kept at 1, released outside
+    g.moveBy({0, 10});   // no change, no event
+    g.up();
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "value 1.00", "upOutside"}));
+
+    slider->setValue(1.7f);
+    EXPECT_EQ(slider->value(), 1.0f);
+    slider->setValue(-0.5f);
+    EXPECT_EQ(slider->value(), 0.0f);
+    EXPECT_EQ(slider->intrinsicContentSize().height, 31);
+    slider->setThumbImage(std::make_shared<Image>("btn_slider", Size{16, 16}));
+    EXPECT_EQ(slider->intrinsicContentSize().height, 16);
+}
+
+TEST_F(ControlsTest, SwitchPageControlAndIndicators) {
+    auto root = makeView(0, 0, 320, 480);
+    auto toggle = std::make_shared<Switch>(Rect{10, 10, 100, 100});
+    EXPECT_EQ(toggle->frame(), (Rect{10, 10, 51, 31}));
+    root->addSubview(toggle);
+    int changes = 0;
+    toggle->addAction(ControlEvent::ValueChanged, [&](Control&) { ++changes; });
+    tap(*toggle);
+    EXPECT_TRUE(toggle->isOn());
+    toggle->setOn(false);  // no event from code
+    EXPECT_EQ(changes, 1);
+
+    auto dots = std::make_shared<PageControl>(Rect{0, 100, 80, 37});
+    dots->setNumberOfPages(5);
+    root->addSubview(dots);
+    tapAt(*root, {70, 110});
+    tapAt(*root, {70, 110});
+    tapAt(*root, {10, 110});
+    EXPECT_EQ(dots->currentPage(), 1);
+    dots->setCurrentPage(9);
+    EXPECT_EQ(dots->currentPage(), 4);
+
+    ActivityIndicatorView spinner;
+    EXPECT_TRUE(spinner.isHidden());
+    spinner.startAnimating();
+    EXPECT_FALSE(spinner.isHidden());
+    spinner.stopAnimating();
+    EXPECT_TRUE(spinner.isHidden());
+
+    ProgressView bar;
+    bar.setProgress(1.5f);
+    EXPECT_EQ(bar.progress(), 1.0f);
+}
+
+TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
+    auto more = std::make_shared<Button>(Rect{0, 0, 37, 12});
+    more->setTitle("更多");  // 2 × 15 wide, 18 high
+    more->setImage(std::make_shared<Image>("jiantou_right", Size{7, 12}));
+    more->setTitleEdgeInsets({0, -20, 0, 0});
+    more->setImageEdgeInsets({0, 30, 0, 0});
+    more->layoutIfNeeded();
+    // Room for the title: 37 − 7 = 30; the group (37) starts at 0.
+    EXPECT_EQ(more->imageView().frame(), (Rect{15, 0, 7, 12}));
+    EXPECT_EQ(more->titleLabel().frame(), (Rect{-3, -3, 30, 18}));
+    EXPECT_EQ(more->intrinsicContentSize(), (Size{37, 18}));
+    EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
+}
+
+}  // namespace

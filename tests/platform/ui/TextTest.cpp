@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMeasure.h"
+
+using namespace ui;
+
+namespace {
+
+class TextTest : public uitest::UiTest {};
+
+std::vector<std::string> lineTexts(const std::string& text, const TextLayout& layout) {
+    std::vector<std::string> out;
+    for (const auto& l : layout.lines) out.push_back(text.substr(l.begin, l.end - l.begin));
+    return out;
+}
+
+TEST_F(TextTest, MixedChineseAndLatinWrapsAtAWidth) {
+    const std::string text = "本课程的缓存功能仅在Vellora开放使用";
+    const Font font = Font::systemFont(12);  // wide 12, Latin 6, line 15
+    const TextLayout l = TextMeasure::layout(text, font, 100);
+    EXPECT_EQ(lineTexts(text, l), (std::vector<std::string>{"本课程的缓存功能", "仅在Vellora开放", "使用"}));
+    ASSERT_EQ(l.lines.size(), 3u);
+    EXPECT_EQ(l.lines[0].width, 96);
+    EXPECT_EQ(l.lines[1].width, 90);  // 2 × 12 + 7 × 6 + 2 × 12
+    EXPECT_EQ(l.lines[2].width, 24);
+    EXPECT_EQ(l.size, (Size{96, 45}));
+    EXPECT_EQ(TextMeasure::singleLineSize(text, font), (Size{210, 15}));
+}
+
+TEST_F(TextTest, WrappingRules) {
+    struct Case {
+        const char* text;
+        double width;
+        int maxLines;
+        LineBreakMode mode;
+        std::vector<std::string> lines;
+        Size size;
+    };
+    const Font font = Font::systemFont(10);  // wide 10, narrow 5, line 12
+    const Case cases[] = {
+        {"hello world foo", 60, 0, LineBreakMode::WordWrap, {"hello world ", "foo"}, {55, 24}},
+        {"hello world", 0, 0, LineBreakMode::WordWrap, {"hello world"}, {55, 12}},
+        {"abcdefghij", 22, 0, LineBreakMode::WordWrap, {"abcd", "efgh", "ij"}, {20, 36}},
+        {"ab cdefgh", 22, 0, LineBreakMode::WordWrap, {"ab ", "cdef", "gh"}, {20, 36}},
+        {"ab cdefgh", 22, 0, LineBreakMode::CharWrap, {"ab c", "defg", "h"}, {20, 36}},
+        {"第一行\n第二行\n", 0, 0, LineBreakMode::WordWrap, {"第一行", "第二行"}, {30, 24}},
+        {"一二三四五六", 20, 2, LineBreakMode::WordWrap, {"一二", "三四"}, {20, 24}},
+        {"宽", 5, 0, LineBreakMode::WordWrap, {"宽"}, {10, 12}},
+        {"", 100, 0, LineBreakMode::WordWrap, {}, {0, 0}},
+        {"a\xCC\x81" "b", 0, 0, LineBreakMode::WordWrap, {"a\xCC\x81" "b"}, {10, 12}},  // combining accent
+    };
+    for (const auto& c : cases) {
+        const TextLayout l = TextMeasure::layout(c.text, font, c.width, c.maxLines, c.mode);
+        EXPECT_EQ(lineTexts(c.text, l), c.lines) << c.text;
+        EXPECT_EQ(l.size, c.size) << c.text;
+    }
+    EXPECT_TRUE(TextMeasure::layout("一二三四五六", font, 20, 2).truncated);
+    EXPECT_EQ(TextMeasure::boundingRect("一二三四五六", font, {20, 30}), (Rect{0, 0, 20, 24}));
+}
+
+TEST_F(TextTest, LabelSizing) {
+    auto title = std::make_shared<Label>(Rect{10, 15, 300, 0});
+    title->setFont(Font::systemFont(14));
+    title->setNumberOfLines(2);
+    title->setText("氧化还原反应的基本概念与规律以及在生活中的应用实例");  // 25 × 14 = 350 on one line
+    title->sizeToFit();
+    EXPECT_EQ(title->frame(), (Rect{10, 15, 294, 34})) << "wraps at its width, keeps its origin";
+
+    auto count = std::make_shared<Label>(Rect{5, 5, 0, 0});
+    count->setFont(Font::systemFont(9));
+    count->setText("/12:30");
+    count->sizeToFit();
+    EXPECT_EQ(count->frame(), (Rect{5, 5, 27, 11}));
+
+    auto empty = std::make_shared<Label>(Rect{1, 1, 50, 50});
+    empty->sizeToFit();
+    EXPECT_EQ(empty->frame(), (Rect{1, 1, 0, 0}));
+
+    // A larger font on part of the text makes that line taller.
+    AttributedString mixed("12 videos");
+    mixed.addFont(Font::systemFont(20), 0, 2);
+    count->setAttributedText(mixed);
+    EXPECT_EQ(count->intrinsicContentSize(), (Size{20 + 7 * 4.5, 24}));
+}
+
+TEST_F(TextTest, LaterAttributeRangesOverrideEarlierOnes) {
+    const Color yellow = Color::rgb255(247, 203, 13);
+    const Color grey = Color::rgb255(153, 153, 153);
+    AttributedString s("12个视频");
+    EXPECT_EQ(s.length(), 5u);
+    EXPECT_TRUE(s.addColor(grey, 0, 5));
+    EXPECT_TRUE(s.addColor(yellow, 0, 2));
+    EXPECT_TRUE(s.addUnderline(1, 1, 2));
+    EXPECT_TRUE(s.addColor(Color::black(), 4, 1));
+    EXPECT_TRUE(s.addColor(Color::red(), 5, 0)) << "an empty range at the end is accepted";
+    EXPECT_FALSE(s.addColor(Color::red(), 3, 3));
+    EXPECT_FALSE(s.addColor(Color::red(), 6, 0));
+
+    using Run = AttributedString::Run;
+    auto attrs = [](std::optional<Color> c, std::optional<int> u) {
+        TextAttributes a;
+        a.color = c;
+        a.underline = u;
+        return a;
+    };
+    EXPECT_EQ(s.runs(), (std::vector<Run>{{0, 1, attrs(yellow, {})},
+                                          {1, 1, attrs(yellow, 1)},
+                                          {2, 1, attrs(grey, 1)},
+                                          {3, 1, attrs(grey, {})},
+                                          {4, 1, attrs(Color::black(), {})}}));
+
+    // Ranges count UTF-16 units: an emoji takes two.
+    AttributedString emoji("a😀b");
+    EXPECT_EQ(emoji.length(), 4u);
+    EXPECT_TRUE(emoji.addColor(yellow, 3, 1));
+    EXPECT_EQ(emoji.attributesAt(3).color, yellow);
+    EXPECT_EQ(emoji.attributesAt(2).color, std::nullopt);
+
+    // A label fills in its own font and colour where the text sets none; a new text drops the ranges.
+    Label label;
+    label.setTextColor(grey);
+    label.setAttributedText(s);
+    const auto runs = label.styledRuns();
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[3].attributes.font, Font::systemFont(17));
+    EXPECT_EQ(runs[3].attributes.underline, 0);
+    label.setText("12个视频");
+    EXPECT_FALSE(label.attributedText().has_value());
+    ASSERT_EQ(label.styledRuns().size(), 1u);
+    EXPECT_EQ(label.styledRuns()[0].attributes.color, grey);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Expand.h"
+#include "shell/VelloraColor.h"
+#include "shell/velloraImage.h"
+
+namespace {
+
+ui::Color fromHexText(const char* text) { return ui::Color::hex(Expand::HexFromString(std::string(text))); }
+
+TEST(ThemeTest, ColoursMatchTheirHexadecimalValues) {
+    struct Case {
+        ui::Color colour;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {VelloraColor::themeYellowColor(), "F7CB0D"},      {VelloraColor::themeGrayColor(), "FAFAFA"},
+        {VelloraColor::themeGreenColor(), "8FC31F"},       {VelloraColor::ButtonGrayColor(), "DDDDDD"},
+        {VelloraColor::LabelTitleColor(), "444444"},       {VelloraColor::LabelPlayCountColor(), "BCBCBC"},
+        {VelloraColor::VideoListImageBorderColor(), "C8C8C8"}, {VelloraColor::LabelDescriptionColor(), "666666"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.colour, fromHexText(c.hex)) << c.hex;
+
+    const ui::Color description = VelloraColor::LabelDescriptionColor();
+    EXPECT_EQ(description.r, 102 / 255.0);
+    EXPECT_EQ(description.r, 0.4);
+    EXPECT_EQ(description.g, description.r);
+    EXPECT_EQ(description.b, description.r);
+    EXPECT_EQ(description.a, 1.0);
+    const ui::Color gray = VelloraColor::themeGrayColor();
+    EXPECT_EQ(gray, (ui::Color{250 / 255.0, 250 / 255.0, 250 / 255.0, 1}));
+    EXPECT_EQ(VelloraColor::themeYellowColor(), ui::Color::rgb255(247, 203, 13));
+}
+
+TEST(ThemeTest, PlaceholderImagesByName) {
+    ASSERT_TRUE(velloraImage::placeholderSImage());
+    EXPECT_EQ(velloraImage::placeholderSImage()->name(), "vedio2_bg");
+    EXPECT_EQ(velloraImage::userPortraitImage()->name(), "user_portrait");
+    EXPECT_EQ(velloraImage::moreLogoImage()->name(), "more_logo");
+    EXPECT_EQ(*velloraImage::moreLogoImage(), *velloraImage::moreLogoImage());
+}
+
+}  // namespace
