@@ -337,7 +337,7 @@ TEST(ExpandTest, GuidForm) {
     }
 }
 
-TEST(TextTest, Utf16Ranges) {
+TEST(Utf16Test, Ranges) {
     const std::string s = "a\xE5\x8C\x96\xF0\x9F\x98\x80z";  // a 化 😀 z
     EXPECT_EQ(text::utf16Length(s), 5u);
     EXPECT_EQ(text::substringUtf16(s, 1, 1), "\xE5\x8C\x96");
