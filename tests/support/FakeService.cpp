@@ -67,7 +67,7 @@ struct FakeService::Impl {
 
     mutable std::mutex mutex;  // guards the three below
     std::map<std::string, Script> scripts;
-    FakeReply defaultReply{404, "", "", 0};
+    Script defaultScript = [](const RecordedRequest&) { return FakeReply{404, "", "", 0}; };
     std::vector<RecordedRequest> log;
 
     static RecordedRequest record(const httplib::Request& req) {
@@ -81,7 +81,7 @@ struct FakeService::Impl {
 
     void respond(const RecordedRequest& request, httplib::Response& res) {
         Script script;
-        FakeReply reply;
+
         {
             std::lock_guard<std::mutex> lock(mutex);
             log.push_back(request);
@@ -89,10 +89,10 @@ struct FakeService::Impl {
             if (it != scripts.end()) {
                 script = it->second;
             } else {
-                reply = defaultReply;
+                script = defaultScript;
             }
         }
-        if (script) reply = script(request);
+        const FakeReply reply = script(request);
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         res.status = reply.status;
         res.body = reply.body;
@@ -180,8 +180,12 @@ void FakeService::setScript(const std::string& path, Script script) {
 }
 
 void FakeService::setDefaultReply(FakeReply reply) {
+    setDefaultScript([reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FakeService::setDefaultScript(Script script) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->defaultReply = std::move(reply);
+    impl_->defaultScript = std::move(script);
 }
 
 std::vector<RecordedRequest> FakeService::requests() const {

@@ -57,6 +57,8 @@ public:
     void setScript(const std::string& path, Script script);
     // The reply for paths without one of their own (404, empty body, at first).
     void setDefaultReply(FakeReply reply);
+    // A reply computed per request for paths without one of their own.
+    void setDefaultScript(Script script);
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
