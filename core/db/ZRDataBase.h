@@ -1,7 +1,8 @@
 #pragma once
 // The base of the data-access classes: the path of VlrLocalDB.db in the Documents folder and the
 // generic operations that each open the file, run one statement with bound values and close it.
-// All calls come from the main thread.
+// All calls come from the main thread. Objects are made with a plain initialiser and can be moved,
+// not copied.
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -15,11 +16,6 @@
 class ZRDataBase {
 public:
     using Values = std::vector<db::Value>;
-
-    ZRDataBase() = default;
-    virtual ~ZRDataBase() = default;
-    ZRDataBase(const ZRDataBase&) = delete;
-    ZRDataBase& operator=(const ZRDataBase&) = delete;
 
     static constexpr const char* kFileName = "VlrLocalDB.db";
 
