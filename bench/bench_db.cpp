@@ -347,29 +347,23 @@ void BM_SearchHistory(benchmark::State& state) {
     report(state, "search", dao, bare);
 }
 
-// 5,000 videos stored one call each, then the walk over subjects, units and videos.
-void BM_DownloadedVideos(benchmark::State& state) {
-    Clock::duration daoInsert{}, bareInsert{}, daoGroup{}, bareGroup{};
+// 5,000 videos stored one call each.
+void BM_DownloadedInsert(benchmark::State& state) {
+    Clock::duration dao{}, bare{};
     const auto runDao = [&] {
         freshFile();
-        DownloadedVideoDao dao;
-        auto t0 = Clock::now();
+        DownloadedVideoDao videos;
+        const auto t0 = Clock::now();
         for (int i = 0; i < kVideos; ++i)
-            if (!dao.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("dao insert failed");
-        daoInsert += Clock::now() - t0;
-        t0 = Clock::now();
-        if (daoWalk(dao) != kVideos) state.SkipWithError("dao walk");
-        daoGroup += Clock::now() - t0;
+            if (!videos.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("dao insert failed");
+        dao += Clock::now() - t0;
     };
     const auto runBare = [&] {
         freshFile();
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         for (int i = 0; i < kVideos; ++i)
             if (!bareVideoInsert(nthVideo(i))) state.SkipWithError("bare insert failed");
-        bareInsert += Clock::now() - t0;
-        t0 = Clock::now();
-        if (bareWalk() != kVideos) state.SkipWithError("bare walk");
-        bareGroup += Clock::now() - t0;
+        bare += Clock::now() - t0;
     };
     bool daoFirst = true;
     for (auto _ : state) {
@@ -382,12 +376,40 @@ void BM_DownloadedVideos(benchmark::State& state) {
         }
         daoFirst = !daoFirst;
     }
-    report(state, "insert", daoInsert, bareInsert);
-    report(state, "group", daoGroup, bareGroup);
+    report(state, "insert", dao, bare);
+}
+
+// The 5,000 stored videos grouped by subject and unit: the offline screens' walk over subjects,
+// the units of each subject and the videos of each unit, both sides on the same file.
+void BM_DownloadedGroups(benchmark::State& state) {
+    freshFile();
+    {
+        DownloadedVideoDao videos;
+        for (int i = 0; i < kVideos; ++i)
+            if (!videos.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("fill failed");
+    }
+    Clock::duration dao{}, bare{};
+    DownloadedVideoDao videos;
+    bool daoFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const auto t0 = Clock::now();
+            if ((side == 0) == daoFirst) {
+                if (daoWalk(videos) != kVideos) state.SkipWithError("dao walk");
+                dao += Clock::now() - t0;
+            } else {
+                if (bareWalk() != kVideos) state.SkipWithError("bare walk");
+                bare += Clock::now() - t0;
+            }
+        }
+        daoFirst = !daoFirst;
+    }
+    report(state, "group", dao, bare);
 }
 
 }  // namespace
 
 BENCHMARK(BM_SearchHistory)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_DownloadedVideos)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DownloadedInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DownloadedGroups)->Unit(benchmark::kMillisecond)->Iterations(20);
 
