@@ -1,0 +1,415 @@
+// The data-access classes against the bare sqlite3 API running the same statements, each call
+// opening and closing the file the same way (a table step, then the statement). Both sides run in
+// turns within one iteration on a fresh file and report dao_to_bare, their time ratio.
+//
+// The file lives in a fresh folder under /dev/shm when there is one (VELLORA_BENCH_DIR overrides),
+// so that the layer's own cost is measured rather than the disk's flushes.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/db/SearchRecordsDao.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSearches = 10000;
+constexpr int kVideos = 5000;
+
+// A fresh sandbox for the run; removed at exit.
+struct BenchHome {
+    fs::path home;
+    BenchHome() {
+        fs::path base = fs::temp_directory_path();
+        if (const char* dir = std::getenv("VELLORA_BENCH_DIR"); dir && *dir) {
+            base = dir;
+        } else if (fs::is_directory("/dev/shm")) {
+            base = "/dev/shm";
+        }
+        std::string pattern = (base / "vellora-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) home = pattern;
+        foundation::Sandbox::setHome(home);
+    }
+    ~BenchHome() {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+};
+
+std::string dbPath() {
+    static BenchHome bench;
+    return (foundation::Sandbox::documents() / "VlrLocalDB.db").string();
+}
+
+void freshFile() {
+    std::error_code ec;
+    fs::remove(dbPath(), ec);
+}
+
+// ---- The bare side: one open and close per call, the same statements and bindings.
+
+sqlite3* openBare() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+bool runBare(const char* sql) {
+    sqlite3* db = openBare();
+    if (!db) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) != SQLITE_ERROR;
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string();
+}
+
+std::optional<std::string> optionalText(sqlite3_stmt* stmt, int i) {
+    if (sqlite3_column_type(stmt, i) == SQLITE_NULL) return std::nullopt;
+    return columnText(stmt, i);
+}
+
+const char* const kSearchTable =
+    "create table if not exists searchRecord (search_id integer primary key autoincrement,"
+    "search_text nvarchar(150)) ";
+const char* const kSearchInsert = "insert into searchRecord (search_text) values (?)";
+const char* const kSearchHistory =
+    "select search_text from searchRecord group by search_text order by max(search_id) desc limit ?";
+
+bool bareSearchInsert(const std::string& text) {
+    if (!runBare(kSearchTable)) return false;
+    sqlite3* db = openBare();
+    if (!db) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, kSearchInsert, -1, &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+std::vector<LSearchRecordsModel> bareSearchHistory() {
+    std::vector<LSearchRecordsModel> out;
+    if (!runBare(kSearchTable)) return out;
+    sqlite3* db = openBare();
+    if (!db) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, kSearchHistory, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_bind_int64(stmt, 1, 10) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            LSearchRecordsModel m;
+            m.search_text = optionalText(stmt, 0);
+            out.push_back(std::move(m));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+const char* const kVideoTable =
+    "create table if not exists downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
+    "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
+    "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
+    "orderby integer,hasDownLoaded integer,DStatus integer,downloadSize float) ";
+const char* const kVideoInsert =
+    "insert into downloadVideo (videoId, subject_id ,subject_name,unit_id,unit_name ,grade_name,videoTitle,"
+    "videoUrl,videoImage,videoSize,orderby,hasDownLoaded,DStatus,downloadSize) values (:videoId,:subject_id,"
+    ":subject_name,:unit_id,:unit_name,:grade_name,:videoTitle,:videoUrl,:videoImage,:videoSize,:orderby,"
+    ":hasDownLoaded,:DStatus,:downloadSize)";
+
+// The table step as the data-access class runs it: layout check over one connection.
+bool bareVideoTableStep() {
+    sqlite3* db = openBare();
+    if (!db) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool exists = false;
+    bool ok = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table' and name = ?", -1,
+                                 &stmt, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(stmt, 1, "downloadVideo", -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok) exists = sqlite3_column_int64(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    if (ok && exists) {
+        int found = 0;
+        if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, "downloadVideo", -1, SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const std::string name = columnText(stmt, 0);
+                found += name == "hasDownLoaded" || name == "DStatus" || name == "downloadSize";
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+        return found == 3;  // the bench file always has the later columns
+    }
+    sqlite3_close_v2(db);
+    return ok && runBare(kVideoTable);
+}
+
+void bindOptional(sqlite3_stmt* stmt, int i, const std::optional<std::string>& text) {
+    if (text) {
+        sqlite3_bind_text64(stmt, i, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        sqlite3_bind_null(stmt, i);
+    }
+}
+
+bool bareVideoInsert(const DownVideoModel& m) {
+    if (!bareVideoTableStep()) return false;
+    sqlite3* db = openBare();
+    if (!db) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, kVideoInsert, -1, &stmt, nullptr) == SQLITE_OK;
+    if (ok) {
+        bindOptional(stmt, 1, m.videoId);
+        bindOptional(stmt, 2, m.subject_id);
+        bindOptional(stmt, 3, m.subject_name);
+        bindOptional(stmt, 4, m.unit_id);
+        bindOptional(stmt, 5, m.unit_name);
+        bindOptional(stmt, 6, m.grade_name);
+        bindOptional(stmt, 7, m.videoTitle);
+        bindOptional(stmt, 8, m.videoUrl);
+        bindOptional(stmt, 9, m.videoImage);
+        bindOptional(stmt, 10, m.videoSize);
+        sqlite3_bind_int64(stmt, 11, m.orderby);
+        sqlite3_bind_int(stmt, 12, m.hasDownLoaded ? 1 : 0);
+        sqlite3_bind_int(stmt, 13, m.DStatus);
+        sqlite3_bind_double(stmt, 14, m.downloadSize);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// Runs a query with one text value and makes one record per row with `read`.
+template <class Read>
+std::vector<DownVideoModel> bareVideoQuery(const char* sql, const std::string* value, Read read) {
+    std::vector<DownVideoModel> out;
+    if (!bareVideoTableStep()) return out;
+    sqlite3* db = openBare();
+    if (!db) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        (!value || sqlite3_bind_text64(stmt, 1, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+                       SQLITE_OK)) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            DownVideoModel m;
+            read(stmt, m);
+            out.push_back(std::move(m));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return out;
+}
+
+void readWholeRow(sqlite3_stmt* s, DownVideoModel& m) {
+    m.videoId = optionalText(s, 0);
+    m.subject_id = optionalText(s, 1);
+    m.subject_name = optionalText(s, 2);
+    m.unit_id = optionalText(s, 3);
+    m.unit_name = optionalText(s, 4);
+    m.grade_name = optionalText(s, 5);
+    m.videoTitle = optionalText(s, 6);
+    m.videoUrl = optionalText(s, 7);
+    m.videoImage = optionalText(s, 8);
+    m.videoSize = optionalText(s, 9);
+    m.orderby = sqlite3_column_int64(s, 10);
+    m.hasDownLoaded = sqlite3_column_int64(s, 11) != 0;
+    m.DStatus = sqlite3_column_int(s, 12);
+    m.downloadSize = static_cast<float>(sqlite3_column_double(s, 13));
+}
+
+// Subjects, the units of each subject, the videos of each unit: the offline screens' walk.
+std::size_t bareWalk() {
+    std::size_t videos = 0;
+    const auto subjects = bareVideoQuery(
+        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ",
+        nullptr, [](sqlite3_stmt* s, DownVideoModel& m) {
+            m.subject_id = optionalText(s, 0);
+            m.subject_name = optionalText(s, 1);
+        });
+    for (const auto& subject : subjects) {
+        const std::string subjectId = subject.subject_id.value_or("");
+        const auto units = bareVideoQuery(
+            "select unit_id,unit_name,grade_name from downloadVideo where subject_id = ? "
+            "group by unit_id,unit_name,grade_name order by unit_id",
+            &subjectId, [](sqlite3_stmt* s, DownVideoModel& m) {
+                m.unit_id = optionalText(s, 0);
+                m.unit_name = optionalText(s, 1);
+                m.grade_name = optionalText(s, 2);
+            });
+        for (const auto& unit : units) {
+            const std::string unitId = unit.unit_id.value_or("");
+            videos += bareVideoQuery("select * from downloadVideo where unit_id = ? order by orderby, rowid", &unitId,
+                                     readWholeRow)
+                          .size();
+        }
+    }
+    return videos;
+}
+
+std::size_t daoWalk(DownloadedVideoDao& dao) {
+    std::size_t videos = 0;
+    for (const auto& subject : dao.getDownloadedVideoSubjects().value_or(DownloadedVideoDao::Videos{}))
+        for (const auto& unit : dao.getDownloadedVideoUnitWithSubjectid(subject.subject_id.value_or(""))
+                                    .value_or(DownloadedVideoDao::Videos{}))
+            videos += dao.getDownloadedVideoWithUnitid(unit.unit_id.value_or("")).value_or(DownloadedVideoDao::Videos{}).size();
+    return videos;
+}
+
+DownVideoModel nthVideo(int n) {
+    const std::string tag = std::to_string(n);
+    DownVideoModel m;
+    m.videoId = "video-" + tag;
+    m.videoTitle = "第" + std::to_string(n % 12) + "课 分子和原子 " + tag;
+    m.videoUrl = "http://cdn.example.com/videos/" + tag + ".mp4";
+    m.videoImage = "http://img.example.com/videos/" + tag + ".jpg";
+    m.videoSize = "12.5M";
+    m.DStatus = 0;
+    m.downloadSize = 13107200.0f;
+    m.subject_id = std::to_string(n % 5);
+    m.subject_name = "化学 " + std::to_string(n % 5);
+    m.grade_name = "九年级上册";
+    m.unit_id = "unit-" + std::to_string(n % 100);
+    m.unit_name = "第" + std::to_string(n % 100) + "单元";
+    m.orderby = n / 100;
+    return m;
+}
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void report(benchmark::State& state, const char* what, Clock::duration dao, Clock::duration bare) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters[std::string(what) + "_dao_ms"] = millis(dao) / n;
+    state.counters[std::string(what) + "_bare_ms"] = millis(bare) / n;
+    state.counters[std::string(what) + "_dao_to_bare"] = millis(dao) / millis(bare);
+}
+
+std::string searchText(int i) { return "搜索 " + std::to_string(i % 1000); }
+
+void BM_SearchHistory(benchmark::State& state) {
+    Clock::duration dao{}, bare{};
+    const auto runDao = [&] {
+        freshFile();
+        const auto t0 = Clock::now();
+        SearchRecordsDao records;
+        for (int i = 0; i < kSearches; ++i)
+            if (!records.insertDataForSearchRecordsTable(searchText(i))) state.SkipWithError("dao insert failed");
+        if (records.getSearchRecords().value_or(std::vector<LSearchRecordsModel>{}).size() != 10)
+            state.SkipWithError("dao history");
+        dao += Clock::now() - t0;
+    };
+    const auto runBare = [&] {
+        freshFile();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kSearches; ++i)
+            if (!bareSearchInsert(searchText(i))) state.SkipWithError("bare insert failed");
+        if (bareSearchHistory().size() != 10) state.SkipWithError("bare history");
+        bare += Clock::now() - t0;
+    };
+    // Each side goes first in turn, so neither always meets the warmer cache.
+    bool daoFirst = true;
+    for (auto _ : state) {
+        if (daoFirst) {
+            runDao();
+            runBare();
+        } else {
+            runBare();
+            runDao();
+        }
+        daoFirst = !daoFirst;
+    }
+    report(state, "search", dao, bare);
+}
+
+// 5,000 videos stored one call each.
+void BM_DownloadedInsert(benchmark::State& state) {
+    Clock::duration dao{}, bare{};
+    const auto runDao = [&] {
+        freshFile();
+        DownloadedVideoDao videos;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kVideos; ++i)
+            if (!videos.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("dao insert failed");
+        dao += Clock::now() - t0;
+    };
+    const auto runBare = [&] {
+        freshFile();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kVideos; ++i)
+            if (!bareVideoInsert(nthVideo(i))) state.SkipWithError("bare insert failed");
+        bare += Clock::now() - t0;
+    };
+    bool daoFirst = true;
+    for (auto _ : state) {
+        if (daoFirst) {
+            runDao();
+            runBare();
+        } else {
+            runBare();
+            runDao();
+        }
+        daoFirst = !daoFirst;
+    }
+    report(state, "insert", dao, bare);
+}
+
+// The 5,000 stored videos grouped by subject and unit: the offline screens' walk over subjects,
+// the units of each subject and the videos of each unit, both sides on the same file.
+void BM_DownloadedGroups(benchmark::State& state) {
+    freshFile();
+    {
+        DownloadedVideoDao videos;
+        for (int i = 0; i < kVideos; ++i)
+            if (!videos.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("fill failed");
+    }
+    Clock::duration dao{}, bare{};
+    DownloadedVideoDao videos;
+    bool daoFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const auto t0 = Clock::now();
+            if ((side == 0) == daoFirst) {
+                if (daoWalk(videos) != kVideos) state.SkipWithError("dao walk");
+                dao += Clock::now() - t0;
+            } else {
+                if (bareWalk() != kVideos) state.SkipWithError("bare walk");
+                bare += Clock::now() - t0;
+            }
+        }
+        daoFirst = !daoFirst;
+    }
+    report(state, "group", dao, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SearchHistory)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DownloadedInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DownloadedGroups)->Unit(benchmark::kMillisecond)->Iterations(20);
+

@@ -1,0 +1,115 @@
+#include "core/db/DownloadedVideoDao.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr const char* kTable = "downloadVideo";
+
+struct LaterColumn {
+    const char* name;
+    const char* alter;
+};
+constexpr LaterColumn kLaterColumns[] = {
+    {"hasDownLoaded", "alter table downloadVideo add hasDownLoaded integer"},
+    {"DStatus", "alter table downloadVideo add DStatus integer"},
+    {"downloadSize", "alter table downloadVideo add downloadSize float"},
+};
+
+}  // namespace
+
+bool DownloadedVideoDao::isSafeVideoId(std::string_view videoId) {
+    if (videoId.empty() || videoId.size() > 64) return false;
+    return std::all_of(videoId.begin(), videoId.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+bool DownloadedVideoDao::createDownloadedVideoTable() {
+    {
+        // The layout check and any ALTER run over this one connection.
+        db::Connection connection = getVlrDB();
+        if (!connection.open()) return false;
+        const auto exists = connection.tableExists(kTable);
+        if (!exists) return false;
+        if (*exists) {
+            const auto columns = connection.columnNames(kTable);
+            if (!columns) return false;
+            for (const auto& later : kLaterColumns) {
+                if (std::find(columns->begin(), columns->end(), later.name) != columns->end()) continue;
+                if (!connection.execute(later.alter)) return false;
+            }
+            return true;
+        }
+    }
+    return createTable(
+        "downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),subject_name nvarchar(50),"
+        "unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),videoTitle nvarchar(150),"
+        "videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),orderby integer,"
+        "hasDownLoaded integer,DStatus integer,downloadSize float)");
+}
+
+bool DownloadedVideoDao::insertDataForDownloadedTable(const DownVideoModel& model) {
+    if (!model.videoId || !isSafeVideoId(*model.videoId)) return false;
+    if (!createDownloadedVideoTable()) return false;
+    return insertObjectData(
+        "insert into downloadVideo (videoId, subject_id ,subject_name,unit_id,unit_name ,grade_name,videoTitle,"
+        "videoUrl,videoImage,videoSize,orderby,hasDownLoaded,DStatus,downloadSize) values (:videoId,:subject_id,"
+        ":subject_name,:unit_id,:unit_name,:grade_name,:videoTitle,:videoUrl,:videoImage,:videoSize,:orderby,"
+        ":hasDownLoaded,:DStatus,:downloadSize)",
+        withNulls(model.toDictionary(), {"subject_id", "subject_name", "unit_id", "unit_name", "grade_name",
+                                         "videoTitle", "videoUrl", "videoImage", "videoSize"}));
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::videos(std::string_view sql, const Values& values) {
+    if (!createDownloadedVideoTable()) return std::nullopt;
+    const auto rows = selectAllData(sql, values);
+    Videos out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) out.push_back(DownVideoModel::fromJson(row));
+    return out;
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoSubjects() {
+    return videos(
+        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ",
+        {});
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoUnitWithSubjectid(
+    const std::string& subjectId) {
+    return videos(
+        "select unit_id,unit_name,grade_name from downloadVideo where subject_id = ? "
+        "group by unit_id,unit_name,grade_name order by unit_id",
+        {subjectId});
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoWithSubjectid(
+    const std::string& subjectId) {
+    return videos("select * from downloadVideo where subject_id = ? order by rowid", {subjectId});
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoWithUnitid(const std::string& unitId) {
+    return videos("select * from downloadVideo where unit_id = ? order by orderby, rowid", {unitId});
+}
+
+bool DownloadedVideoDao::delDataDownloadedVideoWithSubjectid(const std::string& subjectId) {
+    if (!createDownloadedVideoTable()) return false;
+    return deleteData("delete from downloadVideo where subject_id = ?", {subjectId});
+}
+
+bool DownloadedVideoDao::delDataDownloadedVideoWithUnitid(const std::string& unitId) {
+    if (!createDownloadedVideoTable()) return false;
+    return deleteData("delete from downloadVideo where unit_id = ?", {unitId});
+}
+
+bool DownloadedVideoDao::delDataDownloadedVideoWithVideoid(const std::string& videoId) {
+    if (!createDownloadedVideoTable()) return false;
+    return deleteData("delete from downloadVideo where videoId = ?", {videoId});
+}
+
+bool DownloadedVideoDao::hasDownloadedVideoWithVideoId(const std::string& videoId) {
+    if (!createDownloadedVideoTable()) return false;
+    return selectSingleData("select * from downloadVideo where videoId = ?", {videoId}).has_value();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Finished downloads: table downloadVideo, one row per video, written once.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/db/ZRDataBase.h"
+#include "core/records/DownVideoModel.h"
+
+class DownloadedVideoDao : public ZRDataBase {
+public:
+    using Videos = std::vector<DownVideoModel>;
+
+    // Stores the video's row; false when `videoId` is absent or not a safe file name, when the
+    // id is already stored (the stored row stays), or on failure. Absent texts are stored as NULL.
+    bool insertDataForDownloadedTable(const DownVideoModel& model);
+    // One entry per subject (`subject_id`, `subject_name` only), by `subject_id` as text.
+    std::optional<Videos> getDownloadedVideoSubjects();
+    // One entry per unit of the subject (`unit_id`, `unit_name`, `grade_name` only), by `unit_id`.
+    std::optional<Videos> getDownloadedVideoUnitWithSubjectid(const std::string& subjectId);
+    // Every video of the subject, in stored order.
+    std::optional<Videos> getDownloadedVideoWithSubjectid(const std::string& subjectId);
+    // Every video of the unit, by `orderby`.
+    std::optional<Videos> getDownloadedVideoWithUnitid(const std::string& unitId);
+    // Rows only; the screens remove the files.
+    bool delDataDownloadedVideoWithSubjectid(const std::string& subjectId);
+    bool delDataDownloadedVideoWithUnitid(const std::string& unitId);
+    bool delDataDownloadedVideoWithVideoid(const std::string& videoId);
+    bool hasDownloadedVideoWithVideoId(const std::string& videoId);
+    // Creates the table, or adds the later columns hasDownLoaded, DStatus and downloadSize to an
+    // older one (rows kept); false when that fails.
+    bool createDownloadedVideoTable();
+
+    // The download folder names files after the id: 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
+    static bool isSafeVideoId(std::string_view videoId);
+
+private:
+    std::optional<Videos> videos(std::string_view sql, const Values& values);
+};

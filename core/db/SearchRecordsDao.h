@@ -1,0 +1,21 @@
+#pragma once
+// The search history: table searchRecord, one row per search.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/db/LSearchRecordsModel.h"
+#include "core/db/ZRDataBase.h"
+
+class SearchRecordsDao : public ZRDataBase {
+public:
+    static constexpr std::size_t kHistoryLimit = 10;
+
+    // The newest distinct texts first, at most ten; none when the table step failed.
+    std::optional<std::vector<LSearchRecordsModel>> getSearchRecords();
+    // Stores one search (the empty text too).
+    bool insertDataForSearchRecordsTable(const std::string& searchText);
+    // Deletes every row; later ids go on growing.
+    bool emptyAllSearchRecords();
+    bool createSearchRecordTable();
+};

@@ -1,0 +1,129 @@
+#pragma once
+// A small RAII layer over sqlite3: a connection to one file, prepared statements whose values are
+// always bound (by position or by name, never pasted into the SQL text), rows read as JSON objects
+// of column name to value, and a transaction that rolls back unless committed.
+// sqlite3.h stays in Sqlite.cpp.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/Json.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// One bound value: NULL, an integer, a real or a text.
+using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+class Statement {
+public:
+    enum class Step { Row, Done, Error };
+
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    ~Statement();
+
+    // False when preparing failed.
+    bool valid() const { return stmt_ != nullptr; }
+    explicit operator bool() const { return valid(); }
+
+    int parameterCount() const;
+    // 1-based position.
+    bool bind(int index, const Value& value);
+    // The full parameter name, prefix included (":name").
+    bool bind(std::string_view name, const Value& value);
+    // Every positional value in order; false when the count differs from the parameter count.
+    bool bindAll(const std::vector<Value>& values);
+    // Each parameter ":key" (or "@key", "$key") takes the value of `key` in `dictionary`
+    // (numbers as integers or reals by their kind, booleans as 1 or 0, texts as text, null as
+    // NULL). False, with nothing bound, when a parameter has no key in the dictionary, is
+    // nameless, or its value is an object or array. Keys that name no parameter are ignored.
+    bool bindDictionary(const foundation::Json& dictionary);
+
+    Step step();
+    // The current row as an object of column name to number, string, null or binary.
+    foundation::Json row() const;
+    int columnCount() const;
+    Value column(int index) const;
+    // Ready to be stepped again; the bindings stay.
+    bool reset();
+    void finalize();
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+    void logFailure(const char* what) const;
+
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+class Connection {
+public:
+    // A closed connection with no file.
+    Connection() = default;
+    // A closed connection to `path`; open() opens it.
+    explicit Connection(std::filesystem::path path);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    ~Connection();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Opens the file for reading and writing, creating it when missing, with a busy timeout.
+    // True when open (also when it already was).
+    bool open();
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // An invalid statement when the connection is closed or the text does not prepare.
+    Statement prepare(std::string_view sql);
+    // Prepares, binds the positional values and steps once (rows are discarded).
+    bool execute(std::string_view sql, const std::vector<Value>& values = {});
+
+    // None when the question could not be asked.
+    std::optional<bool> tableExists(std::string_view table);
+    std::optional<std::vector<std::string>> columnNames(std::string_view table);
+
+    std::int64_t lastInsertRowId() const;
+    std::string errorMessage() const;
+    sqlite3* handle() const { return db_; }
+
+    static constexpr int kBusyTimeoutMs = 2000;
+
+private:
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; the destructor rolls back unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    bool active() const { return active_; }
+    bool commit();
+    void rollback();
+
+private:
+    Connection& connection_;
+    bool active_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,19 @@
+#pragma once
+// Praise marks of units given while signed out: table unitDetail, one row per unit.
+#include <string>
+
+#include "core/db/ZRDataBase.h"
+#include "core/records/UnitDetailModel.h"
+
+class UnitDetailDao : public ZRDataBase {
+public:
+    // Marks the unit: sets IsPraise to 1 in its row, or inserts a row with the record's own
+    // IsPraise. False without a `unit_id`.
+    bool localUnitPraiseWithUnitDetailModel(const UnitDetailModel& model);
+    // True when the unit's row has IsPraise 1.
+    bool UnitHasPraiseWithUnitId(const std::string& unitId);
+    bool createVideoDetailTable();
+    bool selectVideoExistWithUnitId(const std::string& unitId);
+    bool insertDataForVideoDetailTable(const UnitDetailModel& model);
+    bool updateForVideoDetailTable(const std::string& unitId);
+};

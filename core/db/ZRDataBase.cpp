@@ -1,0 +1,97 @@
+#include "core/db/ZRDataBase.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Sandbox.h"
+
+using foundation::Json;
+
+std::string ZRDataBase::getdbPath() const { return (foundation::Sandbox::documents() / kFileName).string(); }
+
+db::Connection ZRDataBase::getVlrDB() const { return db::Connection(getdbPath()); }
+
+void ZRDataBase::createDB() {
+    dbQueue = getVlrDB();
+    dbQueue.open();
+}
+
+bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict,
+                           const Values& values) {
+    db::Statement stmt = connection.prepare(sql);
+    if (!stmt) return false;
+    if (!(dict ? stmt.bindDictionary(*dict) : stmt.bindAll(values))) return false;
+    return stmt.step() != db::Statement::Step::Error;
+}
+
+bool ZRDataBase::update(std::string_view sql, const Json* dict, const Values& values) {
+    createDB();
+    if (!dbQueue.isOpen()) return false;
+    const bool ok = runUpdate(dbQueue, sql, dict, values);
+    dbQueue.close();
+    return ok;
+}
+
+template <class Sink>
+void ZRDataBase::query(std::string_view sql, const Values& values, Sink&& sink) {
+    createDB();
+    if (!dbQueue.isOpen()) return;
+    {
+        db::Statement stmt = dbQueue.prepare(sql);
+        if (stmt && stmt.bindAll(values))
+            while (stmt.step() == db::Statement::Step::Row) sink(stmt);
+    }
+    dbQueue.close();
+}
+
+bool ZRDataBase::createTable(const std::string& definition) {
+    return update("create table if not exists " + definition + " ", nullptr, {});
+}
+
+bool ZRDataBase::insertObjectData(std::string_view sql, const Json& objectDict) {
+    return update(sql, &objectDict, {});
+}
+
+bool ZRDataBase::updataObjectData(std::string_view sql, const Json& objectDict) {
+    return update(sql, &objectDict, {});
+}
+
+bool ZRDataBase::insertSingleData(std::string_view sql, const Values& values) { return update(sql, nullptr, values); }
+
+bool ZRDataBase::deleteData(std::string_view sql, const Values& values) { return update(sql, nullptr, values); }
+
+bool ZRDataBase::updataSingleData(std::string_view sql, const Values& values) { return update(sql, nullptr, values); }
+
+bool ZRDataBase::updateTableColumn(std::string_view sql) { return update(sql, nullptr, {}); }
+
+std::vector<Json> ZRDataBase::selectAllData(std::string_view sql, const Values& values) {
+    std::vector<Json> rows;
+    query(sql, values, [&](const db::Statement& stmt) { rows.push_back(stmt.row()); });
+    return rows;
+}
+
+std::optional<Json> ZRDataBase::selectSingleData(std::string_view sql, const Values& values) {
+    std::optional<Json> last;
+    query(sql, values, [&](const db::Statement& stmt) { last = stmt.row(); });
+    return last;
+}
+
+bool ZRDataBase::inTransaction(const std::function<bool(db::Connection&)>& body) {
+    createDB();
+    if (!dbQueue.isOpen()) return false;
+    bool ok = false;
+    {
+        db::Transaction transaction(dbQueue);
+        ok = transaction.active() && body(dbQueue) && transaction.commit();
+    }
+    dbQueue.close();
+    return ok;
+}
+
+Json ZRDataBase::withNulls(Json dictionary, std::initializer_list<std::string_view> columns) {
+    if (!dictionary.is_object()) dictionary = Json::object();
+    for (auto column : columns) {
+        const std::string key(column);
+        if (!dictionary.contains(key)) dictionary[key] = nullptr;
+    }
+    return dictionary;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The base of the data-access classes: the path of VlrLocalDB.db in the Documents folder and the
+// generic operations that each open the file, run one statement with bound values and close it.
+// All calls come from the main thread. Objects are made with a plain initialiser and can be moved,
+// not copied.
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/db/Sqlite.h"
+#include "platform/foundation/Json.h"
+
+class ZRDataBase {
+public:
+    using Values = std::vector<db::Value>;
+
+    static constexpr const char* kFileName = "VlrLocalDB.db";
+
+    // The full path of the file in the sandbox's Documents folder.
+    std::string getdbPath() const;
+    // Opens a new connection to the file (creating it when missing) and keeps it as `dbQueue`;
+    // when the file cannot be opened `dbQueue` stays closed and the operation does nothing.
+    void createDB();
+
+    // "create table if not exists <definition> ".
+    bool createTable(const std::string& definition);
+    // A statement with named parameters (":name") bound from a dictionary: not run (false) when a
+    // parameter has no key in it; a key holding null binds NULL.
+    bool insertObjectData(std::string_view sql, const foundation::Json& objectDict);
+    bool updataObjectData(std::string_view sql, const foundation::Json& objectDict);
+    // A statement with positional parameters, one value each.
+    bool insertSingleData(std::string_view sql, const Values& values = {});
+    bool deleteData(std::string_view sql, const Values& values = {});
+    bool updataSingleData(std::string_view sql, const Values& values = {});
+    bool updateTableColumn(std::string_view sql);
+    // Every row in the order of the result (the rows read before a failure); empty when the file
+    // cannot be opened.
+    std::vector<foundation::Json> selectAllData(std::string_view sql, const Values& values = {});
+    // The last row of the result; none when there is no row.
+    std::optional<foundation::Json> selectSingleData(std::string_view sql, const Values& values = {});
+    // A new connection to the file, not yet opened.
+    db::Connection getVlrDB() const;
+
+protected:
+    // Runs `body` on a new connection inside one transaction, committed when it answers true.
+    bool inTransaction(const std::function<bool(db::Connection&)>& body);
+    // The dictionary form of a record made ready for a named statement: each of `columns` that is
+    // absent gets an explicit null, so it is stored as NULL.
+    static foundation::Json withNulls(foundation::Json dictionary, std::initializer_list<std::string_view> columns);
+    // Runs one statement on an open connection: named parameters from `dict` when given, else
+    // the positional `values`.
+    static bool runUpdate(db::Connection& connection, std::string_view sql, const foundation::Json* dict,
+                          const Values& values);
+
+    // The connection of the most recent operation; closed between operations.
+    db::Connection dbQueue;
+
+private:
+    bool update(std::string_view sql, const foundation::Json* dict, const Values& values);
+    template <class Sink>
+    void query(std::string_view sql, const Values& values, Sink&& sink);
+};

@@ -1,0 +1,194 @@
+// The sqlite3 wrapper and the generic operations of ZRDataBase, on a real file in the sandbox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/db/SearchRecordsDao.h"
+#include "core/db/UnitDetailDao.h"
+#include "core/db/VideoDetailDao.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/db/ZRDataBase.h"
+#include "platform/foundation/Sandbox.h"
+#include "tests/support/TestEnv.h"
+
+using foundation::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataBaseTest : public testsupport::VelloraTest {
+protected:
+    void SetUp() override {
+        VelloraTest::SetUp();
+        ASSERT_TRUE(base.createTable("probe (id integer primary key, name text, size real, n integer)"));
+    }
+
+    std::vector<Json> rows() { return base.selectAllData("select name, size, n from probe order by id"); }
+
+    ZRDataBase base;
+};
+
+TEST_F(DataBaseTest, FileLivesInDocumentsAndIsClosedBetweenOperations) {
+    const fs::path path = foundation::Sandbox::documents() / "VlrLocalDB.db";
+    EXPECT_EQ(base.getdbPath(), path.string());
+    EXPECT_TRUE(fs::exists(path));
+    // No journal left behind: the statement's transaction ended with the connection.
+    EXPECT_FALSE(fs::exists(path.string() + "-journal"));
+    db::Connection plain = base.getVlrDB();
+    EXPECT_FALSE(plain.isOpen());
+    EXPECT_EQ(plain.path(), path);
+}
+
+TEST_F(DataBaseTest, EveryDaoCreatesTheFileAndItsTableOnFirstCall) {
+    struct Case {
+        const char* table;
+        std::function<void()> firstCall;
+    };
+    const std::vector<Case> cases = {
+        {"searchRecord", [] { SearchRecordsDao().getSearchRecords(); }},
+        {"visitorUserInfo", [] { VisitorUserInfoDao().getVisitorUserInfo(); }},
+        {"unitDetail", [] { UnitDetailDao().UnitHasPraiseWithUnitId("u1"); }},
+        {"videoDetail", [] { VideoDetailDao().VideoHasPraiseWithVideoId("v1"); }},
+        {"downloadVideo", [] { DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        fs::remove(base.getdbPath());
+        c.firstCall();
+        ASSERT_TRUE(fs::exists(base.getdbPath()));
+        db::Connection plain = base.getVlrDB();
+        ASSERT_TRUE(plain.open());
+        EXPECT_EQ(plain.tableExists(c.table), std::optional<bool>(true));
+    }
+}
+
+TEST_F(DataBaseTest, NamedParametersAreBoundFromTheDictionaryOrTheStatementIsNotRun) {
+    const char* insert = "insert into probe (name, size, n) values (:name, :size, :n)";
+    // A parameter without a key: nothing runs.
+    EXPECT_FALSE(base.insertObjectData(insert, Json{{"name", "a"}, {"size", 1.5}}));
+    // Objects and arrays have no column form.
+    EXPECT_FALSE(base.insertObjectData(insert, Json{{"name", Json::array()}, {"size", 1}, {"n", 1}}));
+    EXPECT_TRUE(rows().empty());
+
+    // Extra keys are ignored, booleans bind as 1 or 0, an explicit null binds NULL.
+    EXPECT_TRUE(base.insertObjectData(insert, Json{{"name", "a"}, {"size", 1.5}, {"n", true}, {"extra", 9}}));
+    EXPECT_TRUE(base.insertObjectData(insert, Json{{"name", nullptr}, {"size", 2}, {"n", false}}));
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], (Json{{"name", "a"}, {"size", 1.5}, {"n", 1}}));
+    EXPECT_TRUE(all[1]["name"].is_null());
+    EXPECT_EQ(all[1]["size"], 2.0);
+    EXPECT_TRUE(all[1]["size"].is_number_float());  // real affinity
+    EXPECT_EQ(all[1]["n"], 0);
+
+    EXPECT_TRUE(base.updataObjectData("update probe set n = :n where name = :name", Json{{"n", 7}, {"name", "a"}}));
+    EXPECT_EQ(rows()[0]["n"], 7);
+}
+
+TEST_F(DataBaseTest, PositionalValuesMustMatchTheParameters) {
+    EXPECT_FALSE(base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string("a")}));
+    EXPECT_FALSE(base.insertSingleData("insert into probe (name) values (?)", {std::string("a"), std::int64_t{1}}));
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string("a"), std::int64_t{1}}));
+    EXPECT_TRUE(base.updataSingleData("update probe set size = ? where name = ?", {0.25, std::string("a")}));
+    EXPECT_EQ(rows(), (std::vector<Json>{Json{{"name", "a"}, {"size", 0.25}, {"n", 1}}}));
+    EXPECT_TRUE(base.deleteData("delete from probe where name = ?", {std::string("a")}));
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(DataBaseTest, SelectSingleAnswersTheLastRowAndSelectAllAnEmptyList) {
+    EXPECT_TRUE(base.selectAllData("select * from probe").empty());
+    EXPECT_FALSE(base.selectSingleData("select * from probe where n = ?", {std::int64_t{1}}).has_value());
+    for (const char* name : {"first", "second", "third", "other"}) {
+        const std::int64_t n = std::string(name) == "other" ? 2 : 1;
+        ASSERT_TRUE(base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string(name), n}));
+    }
+    const auto last = base.selectSingleData("select name from probe where n = ? order by id", {std::int64_t{1}});
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ((*last)["name"], "third");
+}
+
+TEST_F(DataBaseTest, ValuesWithQuotesAreStoredAndMatchedUnchanged) {
+    const std::string tricky = "O'Neil's \"test\"'); drop table probe; --";
+    ASSERT_TRUE(base.insertSingleData("insert into probe (name) values (?)", {tricky}));
+    const auto found = base.selectSingleData("select name from probe where name = ?", {tricky});
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ((*found)["name"], tricky);
+    EXPECT_EQ(base.selectAllData("select * from probe").size(), 1u);
+}
+
+TEST_F(DataBaseTest, FailedStatementsAnswerNoAndLogWithoutValues) {
+    ASSERT_TRUE(base.createTable("uniq (k text primary key)"));
+    ASSERT_TRUE(base.insertSingleData("insert into uniq (k) values (?)", {std::string("secret-value")}));
+    EXPECT_FALSE(base.insertSingleData("insert into uniq (k) values (?)", {std::string("secret-value")}));
+    EXPECT_FALSE(base.insertSingleData("insert into nowhere (k) values (?)", {std::string("x")}));
+    EXPECT_FALSE(base.updateTableColumn("alter table nowhere add c integer"));
+    EXPECT_TRUE(base.selectAllData("select * from nowhere").empty());
+    const auto lines = logLines();
+    EXPECT_GE(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_EQ(line.find("secret-value"), std::string::npos) << line;
+}
+
+TEST_F(DataBaseTest, AFileThatCannotBeOpenedGivesNoEmptyOrNone) {
+    fs::remove(base.getdbPath());
+    fs::create_directory(base.getdbPath());  // a folder where the file should be
+    EXPECT_FALSE(base.createTable("probe (id integer)"));
+    EXPECT_FALSE(base.insertSingleData("insert into probe (id) values (1)"));
+    EXPECT_TRUE(base.selectAllData("select 1").empty());
+    EXPECT_FALSE(base.selectSingleData("select 1").has_value());
+
+    EXPECT_FALSE(SearchRecordsDao().getSearchRecords().has_value());
+    EXPECT_FALSE(SearchRecordsDao().insertDataForSearchRecordsTable("a"));
+    EXPECT_FALSE(VisitorUserInfoDao().getVisitorUserInfo().has_value());
+    EXPECT_FALSE(DownloadedVideoDao().getDownloadedVideoSubjects().has_value());
+    EXPECT_FALSE(UnitDetailDao().UnitHasPraiseWithUnitId("u"));
+}
+
+TEST_F(DataBaseTest, TransactionRollsBackUnlessCommitted) {
+    db::Connection connection = base.getVlrDB();
+    ASSERT_TRUE(connection.open());
+    {
+        db::Transaction t(connection);
+        ASSERT_TRUE(t.active());
+        ASSERT_TRUE(connection.execute("insert into probe (name) values (?)", {std::string("dropped")}));
+    }
+    {
+        db::Transaction t(connection);
+        ASSERT_TRUE(connection.execute("insert into probe (name) values (?)", {std::string("kept")}));
+        EXPECT_TRUE(t.commit());
+    }
+    connection.close();
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["name"], "kept");
+}
+
+TEST_F(DataBaseTest, StatementBindsByNameAndPositionAndReadsEveryColumnKind) {
+    db::Connection connection = base.getVlrDB();
+    ASSERT_TRUE(connection.open());
+    db::Statement stmt = connection.prepare("select :a as a, ? as b, :c as c, x'00ff' as d, null as e");
+    ASSERT_TRUE(stmt.valid());
+    EXPECT_EQ(stmt.parameterCount(), 3);
+    EXPECT_TRUE(stmt.bind(":a", std::int64_t{-5}));
+    EXPECT_TRUE(stmt.bind(2, 2.5));
+    EXPECT_TRUE(stmt.bind(":c", std::string("t")));
+    EXPECT_FALSE(stmt.bind(":missing", std::int64_t{1}));
+    ASSERT_EQ(stmt.step(), db::Statement::Step::Row);
+    const Json row = stmt.row();
+    EXPECT_EQ(row["a"], -5);
+    EXPECT_EQ(row["b"], 2.5);
+    EXPECT_EQ(row["c"], "t");
+    ASSERT_TRUE(row["d"].is_binary());
+    EXPECT_EQ(row["d"].get_binary(), (std::vector<std::uint8_t>{0x00, 0xff}));
+    EXPECT_TRUE(row["e"].is_null());
+    EXPECT_EQ(stmt.step(), db::Statement::Step::Done);
+    // A nameless parameter cannot be bound from a dictionary.
+    EXPECT_TRUE(stmt.reset());
+    EXPECT_FALSE(stmt.bindDictionary(Json{{"a", 1}, {"c", 2}}));
+    EXPECT_FALSE(connection.prepare("select from where").valid());
+}
+
+}  // namespace
