@@ -479,8 +479,18 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
     animate(duration, 0, changes, std::move(completion));
 }
 
+namespace {
+View::AnimationObserver& animationObserver() {
+    static View::AnimationObserver observer;
+    return observer;
+}
+}  // namespace
+
+void View::setAnimationObserver(AnimationObserver observer) { animationObserver() = std::move(observer); }
+
 void View::animate(double duration, double delay, const std::function<void()>& changes,
                    std::function<void(bool)> completion) {
+    if (const auto& observer = animationObserver()) observer(duration, delay);
     if (changes) changes();
     if (!completion) return;
     const double total = std::max(0.0, duration) + std::max(0.0, delay);

@@ -234,6 +234,10 @@ public:
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, double delay, const std::function<void()>& changes,
                         std::function<void(bool finished)> completion = {});
+    // Hears every animation as it starts (duration, delay), for tests that check timings; an empty
+    // function removes it.
+    using AnimationObserver = std::function<void(double duration, double delay)>;
+    static void setAnimationObserver(AnimationObserver observer);
 
     // --- Description (ViewDump) ---
     // The class name without namespaces ("Label", "ZRAlertView").
