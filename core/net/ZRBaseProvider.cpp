@@ -18,7 +18,8 @@ std::any ZRBaseProvider::parseResponed(const foundation::Json* data, const found
 }
 
 void ZRBaseProvider::responedComplete(std::any result, const foundation::OptionalError& error) const {
-    if (completeHandler) completeHandler(std::move(result), error);
+    // A copy, so that a completion that sends the object again may replace the handler it runs in.
+    if (const CompleteHandler handler = completeHandler) handler(std::move(result), error);
 }
 
 foundation::Json ZRBaseProvider::getDicFromNormalClass() const {

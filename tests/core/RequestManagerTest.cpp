@@ -395,6 +395,21 @@ TEST_F(RequestManagerTest, ADroppedRequestObjectStillCompletesAndFindsItsScreenG
     EXPECT_TRUE(watch.expired());  // released once the completion has run
 }
 
+TEST_F(RequestManagerTest, ACompletionMaySendItsRequestObjectAgain) {
+    service().setReply("/video/get_video_list.aspx", {200, "text/html", R"({"data":{"video_list":[]}})"});
+    auto provider = std::make_shared<GetVideoListProvider>();
+    std::vector<std::string> calls;
+    provider->requestGetVideoListHandler([&](auto, auto) {
+        provider->requestGetVideoListHandler([&](auto list, auto error) {
+            calls.push_back(list && !error ? "second" : "failed");
+        });
+        calls.push_back("first");  // still inside the handler that was just replaced
+    });
+    ASSERT_TRUE(runUntilCount(calls, 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(service().requestCount(), 2u);
+}
+
 TEST(ZRAPIConstants, MapsOperationNumbersToPaths) {
     EXPECT_EQ(ZRAPIConstants::methodForRequest(65), "user/get_user_category_favorites.aspx");
     EXPECT_EQ(ZRAPIConstants::methodForRequest(45), "video/get_home_video.aspx");
