@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kTable = "downloadVideo";
+constexpr const char* kDownloadTable = "downloadVideo";
 
 struct LaterColumn {
     const char* name;
@@ -31,10 +31,10 @@ bool DownloadedVideoDao::createDownloadedVideoTable() {
         // The layout check and any ALTER run over this one connection.
         db::Connection connection = getVlrDB();
         if (!connection.open()) return false;
-        const auto exists = connection.tableExists(kTable);
+        const auto exists = connection.tableExists(kDownloadTable);
         if (!exists) return false;
         if (*exists) {
-            const auto columns = connection.columnNames(kTable);
+            const auto columns = connection.columnNames(kDownloadTable);
             if (!columns) return false;
             for (const auto& later : kLaterColumns) {
                 if (std::find(columns->begin(), columns->end(), later.name) != columns->end()) continue;

@@ -3,14 +3,14 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr const char* kTable = "visitorUserInfo";
+constexpr const char* kVisitorTable = "visitorUserInfo";
 }
 
 bool VisitorUserInfoDao::createVisitorUserInfoTable() {
     {
         db::Connection connection = getVlrDB();
         if (!connection.open()) return false;
-        const auto exists = connection.tableExists(kTable);
+        const auto exists = connection.tableExists(kVisitorTable);
         if (exists.value_or(false)) return true;
     }
     return createTable(
