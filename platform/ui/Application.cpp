@@ -5,6 +5,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ContainerView.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -30,6 +31,7 @@ void Application::resetShared() {
     Responder::clearFirstResponder();
     Keyboard::shared().reset();
     AlertCenter::shared().reset();
+    ImageLoader::uninstall();
 }
 
 // --- Status bar ---
