@@ -7,6 +7,7 @@
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -32,6 +33,7 @@ void Application::resetShared() {
     Keyboard::shared().reset();
     AlertCenter::shared().reset();
     ImageLoader::uninstall();
+    TabBar::resetAppearance();
 }
 
 // --- Status bar ---
