@@ -1,8 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -28,18 +26,6 @@ std::unique_ptr<UserDefaults>& standardSlot() {
     return slot;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t off = 0;
-    while (off < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        off += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -159,21 +145,9 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
 
 bool UserDefaults::synchronize() {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
     // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
     const std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
-    const std::string tmp = file_.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        log("UserDefaults: cannot write store");
-        return false;
-    }
-    ::fchmod(fd, 0600);
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    if (!writeFileAtomically(file_, data, 0600)) {
         log("UserDefaults: cannot write store");
         return false;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -86,18 +87,6 @@ std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
     return store;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t off = 0;
-    while (off < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        off += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 OptionalError writeStore(const fs::path& file, const Store& store) {
     json doc = {{"version", 1}, {"items", json::array()}};
@@ -111,22 +100,8 @@ OptionalError writeStore(const fs::path& file, const Store& store) {
         return makeError(Keychain::kInvalidArgument, "the item is not valid UTF-8 text");
     }
 
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    std::string tmp = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());  // created 0600, never shared
-    if (fd < 0) return makeError(Keychain::kWriteFailed, "the credential store cannot be written");
-    ::fchmod(fd, 0600);
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    if (!foundation::writeFileAtomically(file, text, 0600))
         return makeError(Keychain::kWriteFailed, "the credential store cannot be written");
-    }
-    if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return std::nullopt;
 }
 
