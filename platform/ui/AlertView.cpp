@@ -20,6 +20,18 @@ std::optional<std::int64_t> SystemDialog::indexOfButton(const std::string& title
     return std::nullopt;
 }
 
+void SystemDialog::setAssociatedValue(const void* key, std::shared_ptr<void> value) {
+    if (value)
+        associated_[key] = std::move(value);
+    else
+        associated_.erase(key);
+}
+
+std::shared_ptr<void> SystemDialog::associatedValue(const void* key) const {
+    const auto it = associated_.find(key);
+    return it == associated_.end() ? nullptr : it->second;
+}
+
 std::int64_t SystemDialog::addButton(const std::string& title) {
     buttons_.push_back(title);
     return static_cast<std::int64_t>(buttons_.size()) - 1;

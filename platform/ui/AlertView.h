@@ -13,6 +13,7 @@
 // code) runs the same without the click.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ public:
 
     bool isVisible() const { return visible_; }
 
+    // Values attached to the dialog under a key (the address of a constant of the attacher's),
+    // released with the dialog. Setting none removes the value.
+    void setAssociatedValue(const void* key, std::shared_ptr<void> value);
+    std::shared_ptr<void> associatedValue(const void* key) const;
+
     // Blocks run after the delegate's call of the same step.
     Block onClicked;
     Block onDismissed;
@@ -78,6 +84,7 @@ private:
 
     std::int64_t tag_ = 0;
     bool visible_ = false;
+    std::map<const void*, std::shared_ptr<void>> associated_;
 };
 
 class AlertView;

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Finger.h"
 #include "platform/ui/ViewDump.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
 #include "shell/HomeNoNetWorkView.h"
+#include "shell/NoNetWorkTableViewCell.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/shell/ShellViewFixture.h"
 
@@ -77,6 +80,67 @@ TEST_F(NoNetWorkViewTest, HomePlaceholderPutsItsImageOnTheButtonWhenShownAndCent
 
     ui::tap(*placeholder->noNetWorkButton());
     EXPECT_EQ(delegate->retries, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct DataRequester : NoNetWorkCellDelegate {
+    int requests = 0;
+    std::size_t eventsSeenAtRequest = 0;
+    void noNetWorkRequestData() override {
+        ++requests;
+        eventsSeenAtRequest = services::SecondaryAnalytics::shared().events().size();
+    }
+};
+
+class NoNetWorkTableViewCellTest : public shelltest::ShellViewTest {
+protected:
+    void SetUp() override {
+        ShellViewTest::SetUp();
+        services::PrimaryAnalytics::reset();
+        services::SecondaryAnalytics::reset();
+    }
+};
+
+TEST_F(NoNetWorkTableViewCellTest, HairlineOnTopAndThePictureButtonInTheMiddle) {
+    auto cell = std::make_shared<NoNetWorkTableViewCell>(ui::TableViewCellStyle::Default, "NoNetWork");
+    cell->setFrame({0, 0, 320, 100});
+    root->addSubview(cell);
+    endTurn();
+    EXPECT_EQ(cell->reuseIdentifier(), "NoNetWork");
+    EXPECT_EQ(cell->lineView()->frame(), (ui::Rect{0, 0, 320, 0.5}));
+    EXPECT_EQ(cell->lineView()->backgroundColor(), ui::Color::lightGray());
+    ASSERT_TRUE(cell->noNetWorkButton()->currentBackgroundImage());
+    EXPECT_EQ(cell->noNetWorkButton()->currentBackgroundImage()->name(), "icon_nointernet_down");
+    EXPECT_EQ(cell->noNetWorkButton()->frame(), (ui::Rect{110, 10, 100, 80}));
+    EXPECT_EQ(cell->noNetWorkButton()->superview(), &cell->contentView());
+}
+
+TEST_F(NoNetWorkTableViewCellTest, TapReportsTheUsageEventToBothServicesThenAsksForData) {
+    auto delegate = std::make_shared<DataRequester>();
+    auto cell = std::make_shared<NoNetWorkTableViewCell>();
+    cell->setFrame({0, 0, 320, 100});
+    cell->setDelegate(std::static_pointer_cast<NoNetWorkCellDelegate>(delegate));
+    root->addSubview(cell);
+    endTurn();
+
+    ui::tap(*cell->noNetWorkButton());
+    using services::AnalyticsCall;
+    const services::AnalyticsAttributes content{{"Object", "Content"}};
+    EXPECT_EQ(services::PrimaryAnalytics::shared().events(),
+              std::vector<AnalyticsCall>{services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
+    EXPECT_EQ(services::SecondaryAnalytics::shared().events(),
+              std::vector<AnalyticsCall>{services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
+    EXPECT_EQ(delegate->requests, 1);
+    EXPECT_EQ(delegate->eventsSeenAtRequest, 1u) << "the event goes out before the delegate hears";
+
+    // Without a delegate the event is still reported.
+    delegate.reset();
+    ui::tap(*cell->noNetWorkButton());
+    EXPECT_EQ(services::PrimaryAnalytics::shared().events().size(), 2u);
+    EXPECT_EQ(services::SecondaryAnalytics::shared().events().size(), 2u);
 }
 
 }  // namespace
