@@ -1,0 +1,124 @@
+#include "core/net/ZRBaseNetAPIManager.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/net/ZRBaseProvider.h"
+#include "core/net/ZRErrorInterceptor.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ServiceConfig.h"
+
+namespace {
+using foundation::Json;
+
+constexpr const char* kJsonContentType = "application/json; charset=utf-8";
+
+bool isEmptyBody(const std::string& body) { return body.empty() || body == " "; }
+
+// The media type of a Content-Type header is "text/html" (parameters ignored, case-insensitive).
+bool isTextHtml(std::string_view contentType) {
+    contentType = contentType.substr(0, contentType.find(';'));
+    const auto first = contentType.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const auto last = contentType.find_last_not_of(" \t");
+    contentType = contentType.substr(first, last - first + 1);
+    constexpr std::string_view kHtml = "text/html";
+    if (contentType.size() != kHtml.size()) return false;
+    for (std::size_t i = 0; i < kHtml.size(); ++i) {
+        char c = contentType[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kHtml[i]) return false;
+    }
+    return true;
+}
+
+// The content type of an uploaded file by its extension; empty leaves it to the HTTP client.
+std::string contentTypeOf(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+        {".mov", "video/quicktime"}, {".mp4", "video/mp4"},       {".m4v", "video/x-m4v"},
+        {".3gp", "video/3gpp"},      {".zip", "application/zip"},
+    };
+    for (const auto& [extension, type] : kTypes)
+        if (ext == extension) return std::string(type);
+    return {};
+}
+
+// Invalid UTF-8 in a caller's text is replaced rather than failing the request.
+std::string serialise(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void completeWithServerError(const ZRBaseProvider& provider) {
+    provider.responedComplete({}, ZRErrorInterceptor::serverError());
+}
+
+void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::HttpResponse& r) {
+    if (!r.ok() || r.status < 200 || r.status > 299) return completeWithServerError(provider);
+
+    std::optional<Json> reply;  // none: an empty body
+    const Json* data = nullptr;
+    foundation::OptionalError error;
+    if (!isEmptyBody(r.body)) {
+        if (!isTextHtml(r.contentType)) return completeWithServerError(provider);
+        reply = Json::parse(r.body, nullptr, false);
+        if (reply->is_discarded() || !reply->is_object()) return completeWithServerError(provider);
+        const auto message = reply->find("error_message");
+        if (message != reply->end() && !message->is_string()) return completeWithServerError(provider);
+        error = ZRErrorInterceptor::searchError(*reply);
+        if (!error) {
+            if (const auto d = reply->find("data"); d != reply->end()) {
+                if (!d->is_object()) return completeWithServerError(provider);
+                data = &*d;
+            }
+        }
+    }
+
+    if (kind == 0) {
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setInteger(S_Request_Time, static_cast<std::int64_t>(foundation::RunLoop::main().now()));
+        defaults.synchronize();
+    }
+    if (error) return provider.responedComplete({}, error);
+    provider.responedComplete(provider.parseResponed(data, std::nullopt), std::nullopt);
+}
+
+}  // namespace
+
+ZRBaseNetAPIManager& ZRBaseNetAPIManager::sharedManager() {
+    static ZRBaseNetAPIManager manager;
+    return manager;
+}
+
+void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& provider) {
+    if (!provider) return;
+    Json body = provider->getDicFromNormalClass();
+    const std::int32_t kind = provider->providerType;
+
+    net::HttpRequest request;
+    request.url = net::ServiceConfig::urlFor(provider->method);
+    if (kind == 1) {
+        std::error_code ec;
+        if (!provider->zipFilePath || !std::filesystem::is_regular_file(*provider->zipFilePath, ec)) {
+            provider->parameters = records::JsonValue(std::move(body));
+            // Nothing is sent; the completion still comes later, on the main loop.
+            foundation::RunLoop::main().post([provider] { completeWithServerError(*provider); });
+            return;
+        }
+        request.parts.push_back(net::FormPart::field("json", serialise(body)));
+        const std::filesystem::path file = *provider->zipFilePath;
+        request.parts.push_back(net::FormPart::filePart("video", file, contentTypeOf(file)));
+    } else {
+        request.body = serialise(body);
+        request.contentType = kJsonContentType;
+    }
+    provider->parameters = records::JsonValue(std::move(body));
+    net::HttpClient::shared().send(std::move(request),
+                                   [provider, kind](const net::HttpResponse& r) { handleReply(*provider, kind, r); });
+}

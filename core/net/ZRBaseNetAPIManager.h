@@ -1,0 +1,31 @@
+#pragma once
+// The process-wide request manager: posts a request object to the service (the base address
+// joined with its `method`), checks the reply and completes the object exactly once on the main
+// thread, in the order the replies arrive. It holds the object until its completion has run.
+//
+// A reply is usable when its status is 200 to 299 and its body is empty (or one space) or a
+// "text/html" JSON object whose `error_message`, when present, is text and, without a message,
+// whose `data`, when present, is an object. For a usable reply of a JSON request,
+// `S_Request_Time` becomes the current whole second; then a non-empty `error_message` completes
+// with a ZRNetworkRequestErrorDomain error, otherwise the object's response handler makes the
+// result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001.
+#include <memory>
+
+class ZRBaseProvider;
+
+// The user default holding the seconds since 1970 of the last usable reply of a JSON request.
+inline constexpr char S_Request_Time[] = "S_Request_Time";
+
+class ZRBaseNetAPIManager {
+public:
+    static ZRBaseNetAPIManager& sharedManager();
+
+    // Main thread. Builds the body (kept in the object's `parameters`) and starts the transfer.
+    void sendProvider(const std::shared_ptr<ZRBaseProvider>& provider);
+
+    ZRBaseNetAPIManager(const ZRBaseNetAPIManager&) = delete;
+    ZRBaseNetAPIManager& operator=(const ZRBaseNetAPIManager&) = delete;
+
+private:
+    ZRBaseNetAPIManager() = default;
+};

@@ -1,0 +1,29 @@
+#include "core/net/ZRBaseProvider.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/net/ZRBaseNetAPIManager.h"
+
+void ZRBaseProvider::request() { ZRBaseNetAPIManager::sharedManager().sendProvider(shared_from_this()); }
+
+void ZRBaseProvider::requestWithResponseHandler(ResponseHandler response, CompleteHandler complete) {
+    responseHandler = std::move(response);
+    completeHandler = std::move(complete);
+    request();
+}
+
+std::any ZRBaseProvider::parseResponed(const foundation::Json* data, const foundation::OptionalError& error) const {
+    if (!responseHandler) return {};
+    return responseHandler(data, error);
+}
+
+void ZRBaseProvider::responedComplete(std::any result, const foundation::OptionalError& error) const {
+    // A copy, so that a completion that sends the object again may replace the handler it runs in.
+    if (const CompleteHandler handler = completeHandler) handler(std::move(result), error);
+}
+
+foundation::Json ZRBaseProvider::getDicFromNormalClass() const {
+    const requests::ProviderClass* cls = providerClass();
+    if (!cls) return foundation::Json::object();
+    return requests::writeBody(*cls, *this);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Follows a unit.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+
+class CollectCategoryProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+
+    CollectCategoryProvider();
+
+    std::optional<std::string> category_id;  // the unit to follow
+
+    void requestCollectCategoryHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

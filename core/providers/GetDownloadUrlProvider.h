@@ -1,0 +1,23 @@
+#pragma once
+// A video's download address, size and catalogue place.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+#include "core/records/DownloadUrlModel.h"
+
+class GetDownloadUrlProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(std::optional<DownloadUrlModel> result, foundation::OptionalError error)>;
+
+    GetDownloadUrlProvider();
+
+    std::optional<std::string> video_id;     // the video to cache
+    std::optional<std::string> current_url;  // sent as "" by every sender
+
+    void requestGetDownloadUrlHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

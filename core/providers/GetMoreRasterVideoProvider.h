@@ -1,0 +1,24 @@
+#pragma once
+// One page of the videos of a home row.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/ZRPageProvider.h"
+#include "core/records/VideoListModel.h"
+
+class GetMoreRasterVideoProvider : public ZRPageProvider {
+public:
+    using Handler =
+        std::function<void(std::optional<std::vector<VideoListModel>> video_list, foundation::OptionalError error)>;
+
+    GetMoreRasterVideoProvider();
+
+    std::optional<std::string> raster_id;  // the home row's category id
+
+    void requestGetMoreRasterVideoHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

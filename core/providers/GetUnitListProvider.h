@@ -1,0 +1,22 @@
+#pragma once
+// The units of a category.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+#include "core/records/UnitListModel.h"
+
+class GetUnitListProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(std::optional<UnitListModel> result, foundation::OptionalError error)>;
+
+    GetUnitListProvider();
+
+    std::optional<std::string> category_id;  // the category whose units are listed
+
+    void requestGetUnitListHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

@@ -1,0 +1,24 @@
+#pragma once
+// One page of the comments of a video.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/ZRPageProvider.h"
+#include "core/records/CommentEntity.h"
+
+class GetVideoCommentProvider : public ZRPageProvider {
+public:
+    using Handler =
+        std::function<void(std::optional<std::vector<CommentEntity>> comment_list, foundation::OptionalError error)>;
+
+    GetVideoCommentProvider();
+
+    std::optional<std::string> video_id;  // the video
+
+    void requestGetVideoCommentHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

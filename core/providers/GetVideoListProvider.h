@@ -1,0 +1,24 @@
+#pragma once
+// The videos of a category.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/ZRBaseInfoProvider.h"
+#include "core/records/VideoEntity.h"
+
+class GetVideoListProvider : public ZRBaseInfoProvider {
+public:
+    using Handler =
+        std::function<void(std::optional<std::vector<VideoEntity>> video_list, foundation::OptionalError error)>;
+
+    GetVideoListProvider();
+
+    std::optional<std::string> category_id;  // the category whose videos are listed
+
+    void requestGetVideoListHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Praises a video.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+#include "core/records/PraiseVideoModel.h"
+
+class PraiseVideoProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(std::optional<PraiseVideoModel> result, foundation::OptionalError error)>;
+
+    PraiseVideoProvider();
+
+    std::optional<std::string> video_id;  // the video praised
+
+    void requestPraiseVideoHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Stops following a unit.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+
+class UnCollectCategoryProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+
+    UnCollectCategoryProvider();
+
+    std::optional<std::string> category_id;  // the unit to stop following
+
+    void requestUnCollectCategoryHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

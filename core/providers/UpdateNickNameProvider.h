@@ -1,0 +1,21 @@
+#pragma once
+// Changes the nickname.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+
+class UpdateNickNameProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+
+    UpdateNickNameProvider();
+
+    std::optional<std::string> nickname;  // the new nickname
+
+    void requestUpdateNickNameHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Adds a video to the favourites.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+
+class UserCollectVideoProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+
+    UserCollectVideoProvider();
+
+    std::optional<std::string> video_id;  // the video added
+
+    void requestUserCollectVideoHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Changes the profile picture.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/ZRBaseInfoProvider.h"
+#include "core/records/AvatarEntity.h"
+
+class UserUpdateAvatarProvider : public ZRBaseInfoProvider {
+public:
+    using Handler = std::function<void(std::optional<AvatarEntity> result, foundation::OptionalError error)>;
+
+    UserUpdateAvatarProvider();
+
+    std::optional<std::string> avatar;  // the picture as Base64 JPEG data
+
+    void requestUserUpdateAvatarHandler(Handler handler);
+
+    static const requests::ProviderClass& requestClass();
+    const requests::ProviderClass* providerClass() const override { return &requestClass(); }
+};
