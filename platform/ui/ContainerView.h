@@ -1,0 +1,19 @@
+#pragma once
+// The view of a container controller: its layout pass asks the controller to place the bars and
+// the view of the child it shows.
+#include <functional>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class ContainerView : public View {
+public:
+    using View::View;
+    std::function<void()> onLayout;
+    void layoutSubviews() override {
+        if (onLayout) onLayout();
+    }
+};
+
+}  // namespace ui

@@ -1,0 +1,146 @@
+#include "platform/ui/NavigationBar.h"
+
+#include <algorithm>
+
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setFont(Font::boldSystemFont(17));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    setAutoresizingMask(FlexibleWidth);
+}
+
+NavigationBar::~NavigationBar() { watch(false); }
+
+void NavigationBar::watch(bool on) {
+    for (auto& item : items_) {
+        if (!on) {
+            item->observers().disconnect(this);
+            continue;
+        }
+        item->observers().connect(this, [this] { rebuild(); });
+    }
+}
+
+void NavigationBar::setItems(std::vector<NavigationItemPtr> items, bool) {
+    watch(false);
+    items_ = std::move(items);
+    watch(true);
+    rebuild();
+}
+
+void NavigationBar::setTitleTextAttributes(const TitleTextAttributes& attributes) {
+    titleAttributes_ = attributes;
+    rebuild();
+}
+
+void NavigationBar::rebuild() {
+    for (auto& v : shown_)
+        if (v->superview() == this) v->removeFromSuperview();
+    shown_.clear();
+    leftViews_.clear();
+    leftWidths_.clear();
+    rightViews_.clear();
+    titleView_.reset();
+    backButton_.reset();
+
+    NavigationItem* top = topItem();
+    if (!top) {
+        setNeedsLayout();
+        return;
+    }
+    NavigationItem* below = backItem();
+    const bool leftReplacesBack = !top->leftBarButtonItems().empty() && !top->leftItemsSupplementBackButton();
+    if (below && !top->hidesBackButton() && !leftReplacesBack) {
+        std::string title = below->title().empty() ? "返回" : below->title();
+        if (const auto& back = below->backBarButtonItem()) title = back->title();
+        backButton_ = std::make_shared<Button>(ButtonType::System);
+        backButton_->setTitle(title);
+        backButton_->titleLabel().setFont(Font::systemFont(17));
+        backButton_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+            if (onBackButton) {
+                auto hook = onBackButton;
+                hook();
+            }
+        });
+        addSubview(backButton_);
+        shown_.push_back(backButton_);
+    }
+    for (auto& item : top->leftBarButtonItems()) {
+        if (ViewPtr v = item->view()) {
+            addSubview(v);
+            shown_.push_back(v);
+            leftViews_.push_back(v);
+            leftWidths_.push_back(item->naturalWidth());
+        }
+    }
+    if (top->titleView()) {
+        titleView_ = top->titleView();
+    } else {
+        titleLabel_->setText(top->title());
+        titleLabel_->setFont(titleAttributes_.font.value_or(Font::boldSystemFont(17)));
+        titleLabel_->setTextColor(titleAttributes_.color.value_or(Color::black()));
+        titleLabel_->setShadowColor(titleAttributes_.shadowColor);
+        titleLabel_->setShadowOffset(titleAttributes_.shadowOffset);
+        titleView_ = titleLabel_;
+    }
+    addSubview(titleView_);
+    shown_.push_back(titleView_);
+    for (auto& item : top->rightBarButtonItems()) {
+        if (ViewPtr v = item->view()) {
+            addSubview(v);
+            shown_.push_back(v);
+            rightViews_.emplace_back(v, item->naturalWidth());
+        }
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+Size NavigationBar::sizeThatFits(Size size) const { return {size.width, kHeight}; }
+
+void NavigationBar::layoutSubviews() {
+    const double w = width();
+    const double h = height();
+    auto place = [h](View& v, double x, double width) {
+        const double vh = v.height() > 0 ? v.height() : 30;
+        v.setFrame({x, (h - vh) / 2, width, vh});
+    };
+    double x = 8;
+    if (backButton_) {
+        const Size s = backButton_->intrinsicContentSize();
+        backButton_->setFrame({x, (h - 30) / 2, s.width, 30});
+        x = backButton_->right() + 8;
+    }
+    for (std::size_t i = 0; i < leftViews_.size(); ++i) {
+        place(*leftViews_[i], x, leftWidths_[i]);
+        x += leftWidths_[i] + 8;
+    }
+    double rx = w - 8;
+    for (auto& [v, vw] : rightViews_) {
+        place(*v, rx - vw, vw);
+        rx -= vw + 8;
+    }
+    if (!titleView_) return;
+    const double room = std::max(0.0, rx - x);
+    Size s = titleView_ == titleLabel_ ? titleLabel_->intrinsicContentSize() : titleView_->frame().size();
+    const double tw = std::min(std::max(0.0, s.width), room);
+    const double th = titleView_ == titleLabel_ ? std::min(h, std::max(0.0, s.height)) : s.height;
+    double left = (w - tw) / 2;
+    if (left < x) left = x;
+    if (left + tw > rx) left = rx - tw;
+    titleView_->setFrame({left, (h - th) / 2, tw, th});
+}
+
+void NavigationBar::describe(std::string& out) const {
+    View::describe(out);
+    if (translucent_) out += " translucent";
+    if (barStyle_ == BarStyle::Black) out += " black";
+    if (barTint_) out += " barTint=" + barTint_->toString();
+    if (backgroundImage_) out += " bgImage=" + backgroundImage_->description();
+}
+
+}  // namespace ui

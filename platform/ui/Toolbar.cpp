@@ -1,0 +1,72 @@
+#include "platform/ui/Toolbar.h"
+
+#include <algorithm>
+
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+Toolbar::Toolbar(const Rect& frame) : View(frame) {}
+
+Toolbar::~Toolbar() {
+    for (auto& item : items_) item->observers().disconnect(this);
+}
+
+void Toolbar::setItems(std::vector<BarButtonItemPtr> items, bool) {
+    for (auto& item : items_) item->observers().disconnect(this);
+    items_ = std::move(items);
+    for (auto& item : items_) item->observers().connect(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void Toolbar::rebuild() {
+    for (auto& v : views_)
+        if (v && v->superview() == this) v->removeFromSuperview();
+    views_.clear();
+    for (auto& item : items_) {
+        ViewPtr v = item->view();
+        if (v) addSubview(v);
+        views_.push_back(v);
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+Size Toolbar::sizeThatFits(Size size) const { return {size.width, kHeight}; }
+
+void Toolbar::layoutSubviews() {
+    const double h = height();
+    std::vector<double> widths(items_.size(), 0);
+    double used = 2 * kEdgeMargin;
+    int flexible = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]->isFlexibleSpace()) {
+            ++flexible;
+        } else {
+            widths[i] = items_[i]->naturalWidth();
+            used += widths[i];
+        }
+        if (i > 0) used += kItemGap;
+    }
+    const double share = flexible > 0 ? std::max(0.0, width() - used) / flexible : 0;
+    double x = kEdgeMargin;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (i > 0) x += kItemGap;
+        const double w = items_[i]->isFlexibleSpace() ? share : widths[i];
+        if (ViewPtr& v = views_[i]) {
+            const double vh = v->height() > 0 ? v->height() : 30;
+            v->setFrame({x, (h - vh) / 2, w, vh});
+        }
+        x += w;
+    }
+}
+
+void Toolbar::describe(std::string& out) const {
+    View::describe(out);
+    if (barStyle_ == BarStyle::Black) out += " black";
+    if (barTint_) out += " barTint=" + barTint_->toString();
+    if (backgroundImage_) out += " bgImage=" + backgroundImage_->description();
+    out += " items=" + std::to_string(items_.size());
+}
+
+}  // namespace ui
