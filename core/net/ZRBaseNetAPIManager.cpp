@@ -55,6 +55,16 @@ std::string contentTypeOf(const std::filesystem::path& file) {
 // Invalid UTF-8 in a caller's text is replaced rather than failing the request.
 std::string serialise(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Writes the current whole second and synchronises the store; a second already stored is not
+// written again, so a burst of replies costs one write to disk.
+void noteRequestTime() {
+    auto& defaults = foundation::UserDefaults::standard();
+    const auto now = static_cast<std::int64_t>(foundation::RunLoop::main().now());
+    if (defaults.hasOwnValue(S_Request_Time) && defaults.objectForKey(S_Request_Time) == Json(now)) return;
+    defaults.setInteger(S_Request_Time, now);
+    defaults.synchronize();
+}
+
 void completeWithServerError(const ZRBaseProvider& provider) {
     provider.responedComplete({}, ZRErrorInterceptor::serverError());
 }
@@ -80,11 +90,7 @@ void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::H
         }
     }
 
-    if (kind == 0) {
-        auto& defaults = foundation::UserDefaults::standard();
-        defaults.setInteger(S_Request_Time, static_cast<std::int64_t>(foundation::RunLoop::main().now()));
-        defaults.synchronize();
-    }
+    if (kind == 0) noteRequestTime();
     if (error) return provider.responedComplete({}, error);
     provider.responedComplete(provider.parseResponed(data, std::nullopt), std::nullopt);
 }

@@ -193,6 +193,8 @@ TEST_F(RequestManagerTest, ErrorEnvelopesCompleteWithTheirCodeAndMessageAndStill
         EXPECT_EQ(o->result, Json());
         EXPECT_EQ(requestTime(), nowSeconds());
     }
+    UserDefaults::resetStandard();  // read back from the file
+    EXPECT_EQ(requestTime(), nowSeconds());
 }
 
 TEST_F(RequestManagerTest, ACodeWithAnEmptyMessageIsASuccess) {
@@ -400,9 +402,8 @@ TEST_F(RequestManagerTest, ACompletionMaySendItsRequestObjectAgain) {
     auto provider = std::make_shared<GetVideoListProvider>();
     std::vector<std::string> calls;
     provider->requestGetVideoListHandler([&](auto, auto) {
-        provider->requestGetVideoListHandler([&](auto list, auto error) {
-            calls.push_back(list && !error ? "second" : "failed");
-        });
+        provider->requestGetVideoListHandler(
+            [&](auto list, auto error) { calls.push_back(list && !error ? "second" : "failed"); });
         calls.push_back("first");  // still inside the handler that was just replaced
     });
     ASSERT_TRUE(runUntilCount(calls, 2));
