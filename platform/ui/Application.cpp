@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/ui/ContainerView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -25,6 +26,8 @@ void Application::resetShared() {
     app.orientation_ = InterfaceOrientation::Portrait;
     app.device_ = InterfaceOrientation::Portrait;
     ViewController::discardPendingTransitions();
+    Responder::clearFirstResponder();
+    Keyboard::shared().reset();
 }
 
 // --- Status bar ---

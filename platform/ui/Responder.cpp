@@ -2,6 +2,31 @@
 
 namespace ui {
 
+namespace {
+Responder* gFirstResponder = nullptr;
+}
+
+Responder::~Responder() {
+    if (gFirstResponder == this) gFirstResponder = nullptr;
+}
+
+Responder* Responder::firstResponder() { return gFirstResponder; }
+
+void Responder::clearFirstResponder() { gFirstResponder = nullptr; }
+
+bool Responder::becomeFirstResponder() {
+    if (gFirstResponder == this) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
+    gFirstResponder = this;
+    return true;
+}
+
+bool Responder::resignFirstResponder() {
+    if (gFirstResponder == this) gFirstResponder = nullptr;
+    return true;
+}
+
 void Responder::touchesBegan(const TouchSet& touches, const Event& event) {
     if (auto* next = nextResponder()) next->touchesBegan(touches, event);
 }

@@ -49,6 +49,24 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 
 ScrollView::~ScrollView() { stopMotion(); }
 
+void ScrollView::addScrollObserver(ScrollViewDelegate* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void ScrollView::removeScrollObserver(ScrollViewDelegate* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+template <typename F>
+void ScrollView::tell(F call) {
+    if (auto* d = delegate()) call(*d);
+    if (observers_.empty()) return;
+    auto list = observers_;
+    for (ScrollViewDelegate* o : list)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) call(*o);
+}
+
 void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;
@@ -100,20 +118,20 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         if (!keep) return;
         animationTask_ = 0;
         setOffsetNow(offset);
-        if (auto* d = delegate()) d->scrollViewDidEndScrollingAnimation(*this);
+        tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*this); });
     });
 }
 
 void ScrollView::boundsOriginDidChange(Point) {
     auto keep = weak_from_this().lock();
-    if (auto* d = delegate()) d->scrollViewDidScroll(*this);
+    tell([&](ScrollViewDelegate& d) { d.scrollViewDidScroll(*this); });
 }
 
 void ScrollView::beginDragging() {
     if (!scrollEnabled_) return;
     stopMotion();
     dragging_ = true;
-    if (auto* d = delegate()) d->scrollViewWillBeginDragging(*this);
+    tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginDragging(*this); });
 }
 
 void ScrollView::dragBy(Point delta) {
@@ -139,18 +157,18 @@ void ScrollView::endDragging(Point velocity) {
     }
     target = clamped(target);
     auto keep = weak_from_this().lock();
-    if (auto* d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
+    tell([&](ScrollViewDelegate& d) { d.scrollViewWillEndDragging(*this, velocity, target); });
     const bool decelerate = !(target == now);
-    if (auto* d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
+    tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDragging(*this, decelerate); });
     if (!decelerate) return;
-    if (auto* d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginDecelerating(*this); });
     std::weak_ptr<View> weak = weak_from_this();
     decelerationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, target] {
         auto alive = weak.lock();
         if (!alive) return;
         decelerationTask_ = 0;
         setOffsetNow(target);
-        if (auto* d = delegate()) d->scrollViewDidEndDecelerating(*this);
+        tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
     });
 }
 

@@ -13,6 +13,7 @@
 // beginDragging / dragBy / endDragging.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 #include "platform/ui/WeakRef.h"
@@ -73,6 +74,10 @@ public:
 
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(WeakRef<ScrollViewDelegate> delegate) { delegate_ = delegate; }
+    // Further listeners (pull-to-refresh controls) that hear every delegate call after the
+    // delegate. Not owned; an observer removes itself before it goes.
+    void addScrollObserver(ScrollViewDelegate* observer);
+    void removeScrollObserver(ScrollViewDelegate* observer);
 
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
@@ -96,6 +101,8 @@ protected:
     void boundsOriginDidChange(Point old) override;
 
 private:
+    template <typename F>
+    void tell(F call);
     void stopMotion();
     void setOffsetNow(Point offset);
     Point clamped(Point offset) const;
@@ -112,6 +119,7 @@ private:
     bool scrollsToTop_ = true;
     bool dragging_ = false;
     WeakRef<ScrollViewDelegate> delegate_;
+    std::vector<ScrollViewDelegate*> observers_;
     std::uint64_t animationTask_ = 0;
     std::uint64_t decelerationTask_ = 0;
     std::shared_ptr<PanGestureRecognizer> pan_;

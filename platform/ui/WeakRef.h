@@ -16,12 +16,17 @@ public:
     WeakRef(const std::shared_ptr<U>& p) : raw_(p.get()), guard_(p), guarded_(p != nullptr) {}
     template <typename U>
     WeakRef(const std::weak_ptr<U>& p) : WeakRef(p.lock()) {}
+    // From a reference to a derived type.
+    template <typename U>
+    WeakRef(const WeakRef<U>& o) : raw_(o.raw_), guard_(o.guard_), guarded_(o.guarded_) {}
 
     T* get() const { return guarded_ && guard_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:
+    template <typename U>
+    friend class WeakRef;
     T* raw_ = nullptr;
     std::weak_ptr<const void> guard_;
     bool guarded_ = false;

@@ -1,0 +1,92 @@
+#pragma once
+// The on-screen keyboard: up while a text input (a text field, a text view, a search bar's field)
+// is the first responder, down otherwise. Its frame, in the coordinates of the screen in the
+// interface orientation, is (0, H − 216, W, 216) while up (162 high in landscape) and the same
+// rectangle just below the screen while down.
+//
+// Going up posts kKeyboardWillShowNotification then kKeyboardDidShowNotification; going down the
+// two hide notifications; each carries the begin and end frames and the animation duration
+// (0.25 s) and curve in its user info (read them with the helpers below). The frame changes at
+// once; the duration is reported for observers that animate along. Moving the first responder
+// from one input to another keeps the keyboard up and posts nothing.
+//
+// Typing (tests and the command driver): typeText sends each character as one key press to the
+// first responder; "\n" is the return key.
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class TextInput;
+class View;
+
+inline constexpr const char* kKeyboardWillShowNotification = "KeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "KeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "KeyboardDidHideNotification";
+// User-info keys: frames as {"x", "y", "width", "height"}, the duration in seconds, the curve.
+inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "KeyboardFrameBegin";
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "KeyboardFrameEnd";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "KeyboardAnimationDuration";
+inline constexpr const char* kKeyboardAnimationCurveUserInfoKey = "KeyboardAnimationCurve";
+
+class Keyboard {
+public:
+    static constexpr double kHeight = 216;
+    static constexpr double kLandscapeHeight = 162;
+    static constexpr double kAnimationDuration = 0.25;
+    static constexpr int kAnimationCurve = 7;
+
+    static Keyboard& shared();
+
+    bool isVisible() const { return visible_; }
+    Rect frame() const;
+
+    // The text input that is the first responder, if any.
+    TextInput* activeInput() const;
+
+    // Brings the keyboard in line with the first responder (text inputs call this after a change
+    // of first responder; nested changes report once, at the end of the outermost).
+    void update();
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // --- Typing as the user does; false when no text input is the first responder ---
+    bool typeText(std::string_view text);
+    bool pressReturn();
+    bool deleteBackward();
+
+    // Readers of a keyboard notification's user info.
+    static Rect beginFrame(const foundation::Notification& n);
+    static Rect endFrame(const foundation::Notification& n);
+    static double animationDuration(const foundation::Notification& n);
+
+    // Down, with no notification (tests).
+    void reset();
+
+    // True while endEditing forces a resignation (inputs then skip their delegate's say).
+    bool isForcingEnd() const { return forcing_; }
+
+private:
+    friend bool endEditing(View& view, bool force);
+    Keyboard() = default;
+    Rect frameFor(bool up) const;
+
+    bool visible_ = false;
+    int batch_ = 0;
+    bool forcing_ = false;
+};
+
+// Makes the first responder resign when it is `view` or inside it. With `force` its delegate is
+// not asked. Answers whether no first responder is left inside the view.
+bool endEditing(View& view, bool force = false);
+
+}  // namespace ui

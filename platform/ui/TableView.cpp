@@ -1,0 +1,781 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+std::string IndexPath::toString() const { return std::to_string(section) + "." + std::to_string(row); }
+
+namespace {
+
+// Row `row` of an old section in the new numbering: deletions counted in the old numbering,
+// insertions in the new.
+std::int64_t mapIndex(std::int64_t index, const std::set<std::int64_t>& deleted, const std::set<std::int64_t>& inserted) {
+    std::int64_t i = index - static_cast<std::int64_t>(std::distance(deleted.begin(), deleted.lower_bound(index)));
+    for (std::int64_t ins : inserted)
+        if (ins <= i) ++i;
+    return i;
+}
+
+const std::set<std::int64_t>& rowsOf(const std::map<std::int64_t, std::set<std::int64_t>>& m, std::int64_t section) {
+    static const std::set<std::int64_t> none;
+    auto it = m.find(section);
+    return it == m.end() ? none : it->second;
+}
+
+}  // namespace
+
+bool TableView::Update::empty() const {
+    return deletedSections.empty() && insertedSections.empty() && reloadedSections.empty() && deletedRows.empty() &&
+           insertedRows.empty() && reloadedRows.empty();
+}
+
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    headerHeight_ = style == TableViewStyle::Plain ? 22 : 10;
+    footerHeight_ = headerHeight_;
+    setAlwaysBounceVertical(true);
+    setBackgroundColor(style == TableViewStyle::Plain ? Color::whiteColor() : Color::rgb255(239, 239, 244));
+    wrapper_ = std::make_shared<View>();
+    addSubview(wrapper_);
+
+    tap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) {
+        if (auto ip = indexPathForRowAtPoint(g.locationInView(this))) tapRowAtIndexPath(*ip);
+    });
+    tap_->setCancelsTouchesInView(false);
+    addGestureRecognizer(tap_);
+    swipe_ = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer& g) {
+        if (auto ip = indexPathForRowAtPoint(g.locationInView(this))) swipeToDeleteRowAtIndexPath(*ip);
+    });
+    swipe_->setDirection(SwipeGestureRecognizer::Left);
+    addGestureRecognizer(swipe_);
+}
+
+TableView::~TableView() {
+    for (auto& [ip, cell] : visible_) cell->hideDeleteConfirmation();
+}
+
+void TableView::setDataSource(WeakRef<TableViewDataSource> dataSource) {
+    dataSource_ = dataSource;
+    invalidateAll();
+}
+
+void TableView::setDelegate(WeakRef<TableViewDelegate> delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(WeakRef<ScrollViewDelegate>(delegate));
+    invalidateAll();
+}
+
+void TableView::invalidateAll() {
+    endSwipe(false);
+    for (auto& [ip, cell] : visible_) enqueue(cell);
+    visible_.clear();
+    selected_.clear();
+    dataValid_ = false;
+    setNeedsLayout();
+}
+
+// --- Data ---
+
+TableView::Section TableView::buildSection(std::int64_t index) {
+    Section s;
+    TableViewDataSource* ds = dataSource();
+    TableViewDelegate* d = delegate();
+    s.rows = std::max<std::int64_t>(0, ds->numberOfRowsInSection(*this, index));
+    s.headerTitle = ds->titleForHeaderInSection(*this, index);
+    s.footerTitle = ds->titleForFooterInSection(*this, index);
+    double hh = d ? d->heightForHeaderInSection(*this, index) : TableViewDelegate::kAutomatic;
+    if (hh < 0) {
+        bool has = s.headerTitle.has_value();
+        if (!has && d) {
+            s.header = d->viewForHeaderInSection(*this, index);
+            s.headerAsked = true;
+            has = s.header != nullptr;
+        }
+        hh = has || style_ == TableViewStyle::Grouped ? headerHeight_ : 0;
+    }
+    double fh = d ? d->heightForFooterInSection(*this, index) : TableViewDelegate::kAutomatic;
+    if (fh < 0) {
+        bool has = s.footerTitle.has_value();
+        if (!has && d) {
+            s.footer = d->viewForFooterInSection(*this, index);
+            s.footerAsked = true;
+            has = s.footer != nullptr;
+        }
+        fh = has || style_ == TableViewStyle::Grouped ? footerHeight_ : 0;
+    }
+    s.headerHeight = hh;
+    s.footerHeight = fh;
+    s.rowTops.reserve(static_cast<std::size_t>(s.rows) + 1);
+    double y = 0;
+    for (std::int64_t r = 0; r < s.rows; ++r) {
+        s.rowTops.push_back(y);
+        double h = d ? d->heightForRowAtIndexPath(*this, {index, r}) : TableViewDelegate::kAutomatic;
+        if (h < 0) h = rowHeight_;
+        y += h;
+    }
+    s.rowTops.push_back(y);
+    return s;
+}
+
+void TableView::ensureData() {
+    if (dataValid_) return;
+    dataValid_ = true;
+    for (auto& s : sections_) {
+        if (s.header && s.header->superview() == this) s.header->removeFromSuperview();
+        if (s.footer && s.footer->superview() == this) s.footer->removeFromSuperview();
+    }
+    sections_.clear();
+    if (TableViewDataSource* ds = dataSource()) {
+        auto keep = weak_from_this().lock();
+        const std::int64_t n = std::max<std::int64_t>(0, ds->numberOfSectionsInTableView(*this));
+        for (std::int64_t i = 0; i < n; ++i) sections_.push_back(buildSection(i));
+    }
+    layoutContent();
+}
+
+double TableView::rowsTop() const { return tableHeaderView_ ? tableHeaderView_->height() : 0; }
+
+void TableView::layoutContent() {
+    double y = rowsTop();
+    for (auto& s : sections_) {
+        s.top = y;
+        y += s.height();
+    }
+    if (tableFooterView_) y += tableFooterView_->height();
+    wrapper_->setFrame({0, 0, width(), y});
+    setContentSize({width(), y});
+}
+
+void TableView::reloadData() {
+    endSwipe(false);
+    for (auto& [ip, cell] : visible_) enqueue(cell);
+    visible_.clear();
+    selected_.clear();
+    pending_ = {};
+    dataValid_ = false;
+    ensureData();
+    setNeedsLayout();
+}
+
+std::int64_t TableView::numberOfSections() {
+    ensureData();
+    return static_cast<std::int64_t>(sections_.size());
+}
+
+std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
+    ensureData();
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return 0;
+    return sections_[static_cast<std::size_t>(section)].rows;
+}
+
+bool TableView::validRow(const IndexPath& ip) const {
+    return ip.section >= 0 && ip.section < static_cast<std::int64_t>(sections_.size()) && ip.row >= 0 &&
+           ip.row < sections_[static_cast<std::size_t>(ip.section)].rows;
+}
+
+// --- Updates ---
+
+void TableView::beginUpdates() { ++updateDepth_; }
+
+void TableView::endUpdates() {
+    if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ > 0 || pending_.empty()) return;
+    Update u = std::move(pending_);
+    pending_ = {};
+    applyUpdate(u);
+}
+
+void TableView::reloadSections(const std::set<std::int64_t>& sections, TableViewRowAnimation) {
+    pending_.reloadedSections.insert(sections.begin(), sections.end());
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::insertSections(const std::set<std::int64_t>& sections, TableViewRowAnimation) {
+    pending_.insertedSections.insert(sections.begin(), sections.end());
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::deleteSections(const std::set<std::int64_t>& sections, TableViewRowAnimation) {
+    pending_.deletedSections.insert(sections.begin(), sections.end());
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    for (const auto& ip : paths) pending_.insertedRows[ip.section].insert(ip.row);
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    for (const auto& ip : paths) pending_.deletedRows[ip.section].insert(ip.row);
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    for (const auto& ip : paths) pending_.reloadedRows[ip.section].insert(ip.row);
+    beginUpdates();
+    endUpdates();
+}
+
+void TableView::fullReloadAfterFault(const std::string& what) {
+    foundation::logf("Invalid table view update: %s; reloading all rows", what.c_str());
+    reloadData();
+}
+
+void TableView::applyUpdate(const Update& u) {
+    if (!dataValid_) {  // nothing shown yet: nothing to keep
+        ensureData();
+        setNeedsLayout();
+        return;
+    }
+    std::vector<std::int64_t> oldRows;
+    for (auto& s : sections_) oldRows.push_back(s.rows);
+    const auto oldN = static_cast<std::int64_t>(oldRows.size());
+    dataValid_ = false;
+    ensureData();
+    const auto newN = static_cast<std::int64_t>(sections_.size());
+
+    auto mapSection = [&](std::int64_t os) -> std::int64_t {
+        if (u.deletedSections.count(os)) return -1;
+        return mapIndex(os, u.deletedSections, u.insertedSections);
+    };
+    // Check the new counts against the changes.
+    if (newN != oldN - static_cast<std::int64_t>(u.deletedSections.size()) + static_cast<std::int64_t>(u.insertedSections.size())) {
+        fullReloadAfterFault("section count " + std::to_string(newN) + " after changes to " + std::to_string(oldN));
+        return;
+    }
+    for (std::int64_t os = 0; os < oldN; ++os) {
+        const std::int64_t ns = mapSection(os);
+        if (ns < 0 || u.reloadedSections.count(os)) continue;
+        if (ns >= newN) {
+            fullReloadAfterFault("section " + std::to_string(os) + " out of range");
+            return;
+        }
+        const std::int64_t expected = oldRows[static_cast<std::size_t>(os)] -
+                                      static_cast<std::int64_t>(rowsOf(u.deletedRows, os).size()) +
+                                      static_cast<std::int64_t>(rowsOf(u.insertedRows, ns).size());
+        const std::int64_t now = sections_[static_cast<std::size_t>(ns)].rows;
+        if (now != expected) {
+            fullReloadAfterFault("section " + std::to_string(ns) + " has " + std::to_string(now) + " rows, " +
+                                 std::to_string(expected) + " expected");
+            return;
+        }
+    }
+    // Move the cells, the selection and the swiped row to their new index paths.
+    auto mapPath = [&](const IndexPath& ip) -> std::optional<IndexPath> {
+        if (u.reloadedSections.count(ip.section)) return std::nullopt;
+        const std::int64_t ns = mapSection(ip.section);
+        if (ns < 0) return std::nullopt;
+        const auto& deleted = rowsOf(u.deletedRows, ip.section);
+        if (deleted.count(ip.row) || rowsOf(u.reloadedRows, ip.section).count(ip.row)) return std::nullopt;
+        return IndexPath{ns, mapIndex(ip.row, deleted, rowsOf(u.insertedRows, ns))};
+    };
+    std::map<IndexPath, TableViewCellPtr> moved;
+    for (auto& [ip, cell] : visible_) {
+        if (auto to = mapPath(ip)) moved[*to] = cell;
+        else enqueue(cell);
+    }
+    visible_ = std::move(moved);
+    std::set<IndexPath> selected;
+    for (const auto& ip : selected_)
+        if (auto to = mapPath(ip)) selected.insert(*to);
+    selected_ = std::move(selected);
+    if (swipedRow_) swipedRow_ = mapPath(*swipedRow_);
+    tile();
+    setNeedsLayout();
+}
+
+// --- Cells ---
+
+TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    auto it = pool_.find(identifier);
+    if (it == pool_.end() || it->second.empty()) return nullptr;
+    TableViewCellPtr cell = std::move(it->second.back());
+    it->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+}
+
+std::size_t TableView::reusePoolSize(const std::string& identifier) const {
+    auto it = pool_.find(identifier);
+    return it == pool_.end() ? 0 : it->second.size();
+}
+
+void TableView::enqueue(const TableViewCellPtr& cell) {
+    cell->hideDeleteConfirmation();
+    cell->removeFromSuperview();
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
+    cell.setFrame(rectForRowAtIndexPath(ip));
+    const bool selected = selected_.count(ip) != 0;
+    if (cell.isSelected() != selected) cell.setSelected(selected, false);
+    cell.applySeparator(separatorStyle_, separatorColor_, separatorInset_);
+    TableViewDataSource* ds = dataSource();
+    TableViewDelegate* d = delegate();
+    bool control = false;
+    if (editing_ && !swipeMode_ && ds) {
+        const bool editable = ds->canEditRowAtIndexPath(*this, ip);
+        const bool styled = editable && (!d || d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::None);
+        control = (allowsMultipleSelectionDuringEditing_ || styled) && (!d || d->shouldIndentWhileEditingRowAtIndexPath(*this, ip));
+    }
+    if (cell.isEditing() != editing_) cell.setEditing(editing_, false);
+    cell.setEditingControl(control);
+    const bool swiped = swipeMode_ && swipedRow_ == ip;
+    if (swiped && !cell.showingDeleteConfirmation()) {
+        const std::string title = d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : "删除";
+        std::weak_ptr<View> weak = weak_from_this();
+        cell.showDeleteConfirmation(title, [weak] {
+            if (auto self = weak.lock()) static_cast<TableView&>(*self).confirmSwipeDeletion();
+        });
+    } else if (!swiped && cell.showingDeleteConfirmation()) {
+        cell.hideDeleteConfirmation();
+    }
+}
+
+std::vector<IndexPath> TableView::rowsIn(double top, double bottom) const {
+    std::vector<IndexPath> out;
+    for (std::size_t si = 0; si < sections_.size(); ++si) {
+        const Section& s = sections_[si];
+        const double base = s.top + s.headerHeight;
+        if (s.rows == 0 || base + s.rowTops.back() <= top || base >= bottom) continue;
+        // First row whose bottom passes `top`.
+        auto first = std::upper_bound(s.rowTops.begin() + 1, s.rowTops.end(), top - base);
+        for (auto it = first; it != s.rowTops.end(); ++it) {
+            const auto row = static_cast<std::int64_t>(it - s.rowTops.begin()) - 1;
+            if (base + s.rowTops[static_cast<std::size_t>(row)] >= bottom) break;
+            if (*it > *(it - 1)) out.push_back({static_cast<std::int64_t>(si), row});
+        }
+    }
+    return out;
+}
+
+void TableView::tile() {
+    if (tiling_) return;
+    ensureData();
+    tiling_ = true;
+    auto keep = weak_from_this().lock();
+    const double top = contentOffset().y;
+    const std::vector<IndexPath> want = rowsIn(top, top + height());
+    const std::set<IndexPath> wanted(want.begin(), want.end());
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+        } else {
+            enqueue(it->second);
+            it = visible_.erase(it);
+        }
+    }
+    bool added = false;
+    for (const IndexPath& ip : want) {
+        auto it = visible_.find(ip);
+        if (it != visible_.end()) {
+            configure(*it->second, ip);
+            continue;
+        }
+        TableViewDataSource* ds = dataSource();
+        if (!ds) break;
+        TableViewCellPtr cell = ds->cellForRowAtIndexPath(*this, ip);
+        if (!cell) {
+            foundation::logf("Table view: no cell for row %s", ip.toString().c_str());
+            continue;
+        }
+        configure(*cell, ip);
+        wrapper_->addSubview(cell);
+        cell->layoutIfNeeded();
+        visible_[ip] = cell;
+        added = true;
+        if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, ip);
+    }
+    if (added)
+        for (auto& [ip, cell] : visible_) wrapper_->bringSubviewToFront(*cell);  // index path order
+    placeSupplementary();
+    tiling_ = false;
+}
+
+ViewPtr TableView::makeDefaultHeaderFooter(const std::string& title, bool header) const {
+    auto v = std::make_shared<View>();
+    if (style_ == TableViewStyle::Plain) v->setBackgroundColor(Color::rgb255(247, 247, 247));
+    auto label = std::make_shared<Label>();
+    label->setText(title);
+    label->setFont(header && style_ == TableViewStyle::Plain ? Font::boldSystemFont(14) : Font::systemFont(14));
+    label->setTextColor(Color::rgb255(109, 109, 114));
+    label->pin().left(*v, 15).right(*v, 15).top(*v).bottom(*v);
+    v->addSubview(label);
+    return v;
+}
+
+void TableView::placeSupplementary() {
+    const double w = width();
+    if (tableHeaderView_) {
+        if (tableHeaderView_->superview() != this) insertSubviewAbove(tableHeaderView_, *wrapper_);
+        tableHeaderView_->setFrame({0, 0, w, tableHeaderView_->height()});
+    }
+    const double top = contentOffset().y;
+    const double bottom = top + height();
+    TableViewDelegate* d = delegate();
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        Section& s = sections_[i];
+        const bool onScreen = s.top < bottom && s.top + s.height() > top;
+        const auto index = static_cast<std::int64_t>(i);
+        if (s.headerHeight > 0 && onScreen) {
+            if (!s.headerAsked) {
+                s.headerAsked = true;
+                if (d) s.header = d->viewForHeaderInSection(*this, index);
+            }
+            if (!s.header && s.headerTitle) s.header = makeDefaultHeaderFooter(*s.headerTitle, true);
+        }
+        if (s.footerHeight > 0 && onScreen) {
+            if (!s.footerAsked) {
+                s.footerAsked = true;
+                if (d) s.footer = d->viewForFooterInSection(*this, index);
+            }
+            if (!s.footer && s.footerTitle) s.footer = makeDefaultHeaderFooter(*s.footerTitle, false);
+        }
+        if (s.header) {
+            if (onScreen && s.headerHeight > 0) {
+                double y = s.top;
+                if (style_ == TableViewStyle::Plain) {
+                    // Kept at the top of the viewport while the section scrolls by.
+                    const double pinned = top + contentInset().top;
+                    const double last = s.top + s.height() - s.footerHeight - s.headerHeight;
+                    y = std::max(s.top, std::min(pinned, last));
+                }
+                s.header->setFrame({0, y, w, s.headerHeight});
+                if (s.header->superview() != this) addSubview(s.header);
+                else bringSubviewToFront(*s.header);
+            } else if (s.header->superview() == this) {
+                s.header->removeFromSuperview();
+            }
+        }
+        if (s.footer) {
+            if (onScreen && s.footerHeight > 0) {
+                s.footer->setFrame({0, s.top + s.height() - s.footerHeight, w, s.footerHeight});
+                if (s.footer->superview() != this) insertSubviewAbove(s.footer, *wrapper_);
+            } else if (s.footer->superview() == this) {
+                s.footer->removeFromSuperview();
+            }
+        }
+    }
+    if (tableFooterView_) {
+        double y = rowsTop();
+        for (auto& s : sections_) y += s.height();
+        if (tableFooterView_->superview() != this) insertSubviewAbove(tableFooterView_, *wrapper_);
+        tableFooterView_->setFrame({0, y, w, tableFooterView_->height()});
+    }
+    if (backgroundView_) backgroundView_->setFrame({contentOffset(), frame().size()});
+}
+
+std::vector<TableViewCellPtr> TableView::visibleCells() {
+    tile();
+    std::vector<TableViewCellPtr> out;
+    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    tile();
+    std::vector<IndexPath> out;
+    for (auto& [ip, cell] : visible_) out.push_back(ip);
+    return out;
+}
+
+TableViewCellPtr TableView::cellForRowAtIndexPath(const IndexPath& ip) {
+    tile();
+    auto it = visible_.find(ip);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+    for (auto& [ip, c] : visible_)
+        if (c.get() == &cell) return ip;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
+    ensureData();
+    if (p.x < 0 || p.x >= width()) return std::nullopt;
+    auto rows = rowsIn(p.y, std::nextafter(p.y, p.y + 1));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) {
+    ensureData();
+    if (!validRow(ip)) return {};
+    const Section& s = sections_[static_cast<std::size_t>(ip.section)];
+    const auto r = static_cast<std::size_t>(ip.row);
+    return {0, s.top + s.headerHeight + s.rowTops[r], width(), s.rowTops[r + 1] - s.rowTops[r]};
+}
+
+Rect TableView::rectForSection(std::int64_t section) {
+    ensureData();
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return {};
+    const Section& s = sections_[static_cast<std::size_t>(section)];
+    return {0, s.top, width(), s.height()};
+}
+
+Rect TableView::rectForHeaderInSection(std::int64_t section) {
+    const Rect r = rectForSection(section);
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return {};
+    return {0, r.y, r.width, sections_[static_cast<std::size_t>(section)].headerHeight};
+}
+
+Rect TableView::rectForFooterInSection(std::int64_t section) {
+    const Rect r = rectForSection(section);
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return {};
+    const double fh = sections_[static_cast<std::size_t>(section)].footerHeight;
+    return {0, r.maxY() - fh, r.width, fh};
+}
+
+ViewPtr TableView::headerViewForSection(std::int64_t section) {
+    tile();
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return nullptr;
+    const ViewPtr& v = sections_[static_cast<std::size_t>(section)].header;
+    return v && v->superview() == this ? v : nullptr;
+}
+
+ViewPtr TableView::footerViewForSection(std::int64_t section) {
+    tile();
+    if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return nullptr;
+    const ViewPtr& v = sections_[static_cast<std::size_t>(section)].footer;
+    return v && v->superview() == this ? v : nullptr;
+}
+
+// --- Geometry ---
+
+void TableView::setRowHeight(double height) {
+    rowHeight_ = height;
+    dataValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setSectionHeaderHeight(double height) {
+    headerHeight_ = height;
+    dataValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setSectionFooterHeight(double height) {
+    footerHeight_ = height;
+    dataValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableHeaderView(ViewPtr view) {
+    if (tableHeaderView_ && tableHeaderView_->superview() == this) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    if (dataValid_) layoutContent();
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(ViewPtr view) {
+    if (tableFooterView_ && tableFooterView_->superview() == this) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    if (dataValid_) layoutContent();
+    setNeedsLayout();
+}
+
+void TableView::setBackgroundView(ViewPtr view) {
+    if (backgroundView_ && backgroundView_->superview() == this) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
+    separatorStyle_ = style;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorColor(const Color& color) {
+    separatorColor_ = color;
+    setNeedsLayout();
+}
+
+void TableView::setSeparatorInset(const EdgeInsets& inset) {
+    separatorInset_ = inset;
+    setNeedsLayout();
+}
+
+void TableView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    ensureData();
+    layoutContent();
+    tile();
+}
+
+void TableView::boundsOriginDidChange(Point old) { ScrollView::boundsOriginDidChange(old); }
+
+// --- Scrolling ---
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
+    ensureData();
+    if (!validRow(ip)) return;
+    layoutContent();
+    const Rect r = rectForRowAtIndexPath(ip);
+    const double pinned = style_ == TableViewStyle::Plain ? sections_[static_cast<std::size_t>(ip.section)].headerHeight : 0;
+    const double view = height();
+    const double now = contentOffset().y;
+    double y = now;
+    switch (position) {
+        case TableViewScrollPosition::Top: y = r.y - pinned; break;
+        case TableViewScrollPosition::Middle: y = r.midY() - view / 2; break;
+        case TableViewScrollPosition::Bottom: y = r.maxY() - view; break;
+        case TableViewScrollPosition::None:
+            if (r.y - pinned < now) y = r.y - pinned;
+            else if (r.maxY() > now + view) y = r.maxY() - view;
+            break;
+    }
+    y = std::clamp(y, minContentOffset().y, maxContentOffset().y);
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+// --- Selection ---
+
+void TableView::setAllowsMultipleSelectionDuringEditing(bool on) {
+    allowsMultipleSelectionDuringEditing_ = on;
+    setNeedsLayout();
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+    if (selected_.empty()) return std::nullopt;
+    return *selected_.begin();
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
+
+void TableView::setCellSelected(const IndexPath& ip, bool selected, bool animated) {
+    if (selected) selected_.insert(ip);
+    else selected_.erase(ip);
+    auto it = visible_.find(ip);
+    if (it != visible_.end()) it->second->setSelected(selected, animated);
+}
+
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position) {
+    ensureData();
+    if (!ip) {
+        auto all = selected_;
+        for (const auto& s : all) setCellSelected(s, false, animated);
+        return;
+    }
+    if (!validRow(*ip)) return;
+    if (!isMultipleNow()) {
+        auto all = selected_;
+        for (const auto& s : all)
+            if (s != *ip) setCellSelected(s, false, animated);
+    }
+    setCellSelected(*ip, true, animated);
+    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*ip, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) { setCellSelected(ip, false, animated); }
+
+void TableView::tapRowAtIndexPath(const IndexPath& ip) {
+    ensureData();
+    if (!validRow(ip)) return;
+    auto keep = weak_from_this().lock();
+    if (swipeMode_) {
+        endSwipe(true);
+        return;
+    }
+    const bool allowed = editing_ ? (allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_) : allowsSelection_;
+    if (!allowed) return;
+    TableViewDelegate* d = delegate();
+    if (d && !d->shouldHighlightRowAtIndexPath(*this, ip)) return;
+    if (isMultipleNow() && selected_.count(ip)) {
+        std::optional<IndexPath> target = d ? d->willDeselectRowAtIndexPath(*this, ip) : ip;
+        if (!target) return;
+        setCellSelected(*target, false, true);
+        if ((d = delegate())) d->didDeselectRowAtIndexPath(*this, *target);
+        return;
+    }
+    std::optional<IndexPath> target = d ? d->willSelectRowAtIndexPath(*this, ip) : ip;
+    if (!target || !validRow(*target)) return;
+    if (!isMultipleNow()) {
+        auto before = selected_;
+        for (const auto& s : before) {
+            if (s == *target) continue;
+            d = delegate();
+            std::optional<IndexPath> out = d ? d->willDeselectRowAtIndexPath(*this, s) : s;
+            if (!out) continue;
+            setCellSelected(*out, false, false);
+            if ((d = delegate())) d->didDeselectRowAtIndexPath(*this, *out);
+        }
+    }
+    setCellSelected(*target, true, false);
+    if ((d = delegate())) d->didSelectRowAtIndexPath(*this, *target);
+}
+
+// --- Editing ---
+
+void TableView::setEditing(bool editing, bool) {
+    endSwipe(true);
+    if (editing == editing_) return;
+    editing_ = editing;
+    auto all = selected_;
+    for (const auto& s : all) setCellSelected(s, false, false);
+    for (auto& [ip, cell] : visible_) configure(*cell, ip);
+    setNeedsLayout();
+}
+
+bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& ip) {
+    ensureData();
+    TableViewDataSource* ds = dataSource();
+    if (!ds || !validRow(ip)) return false;
+    if (editing_ && !swipeMode_) return false;
+    if (swipeMode_) endSwipe(true);
+    if (!ds->canEditRowAtIndexPath(*this, ip)) return false;
+    TableViewDelegate* d = delegate();
+    if (d && d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::Delete) return false;
+    if (d) d->willBeginEditingRowAtIndexPath(*this, ip);
+    swipeMode_ = true;
+    editing_ = true;
+    swipedRow_ = ip;
+    swipeOrigin_ = ip;
+    for (auto& [vip, cell] : visible_) configure(*cell, vip);
+    return true;
+}
+
+bool TableView::confirmSwipeDeletion() {
+    if (!swipeMode_ || !swipedRow_) return false;
+    auto keep = weak_from_this().lock();
+    const IndexPath ip = *swipedRow_;
+    if (TableViewDataSource* ds = dataSource()) ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, ip);
+    endSwipe(true);
+    return true;
+}
+
+void TableView::endSwipe(bool notify) {
+    if (!swipeMode_) return;
+    swipeMode_ = false;
+    editing_ = false;
+    swipedRow_.reset();
+    for (auto& [ip, cell] : visible_) configure(*cell, ip);
+    if (notify)
+        if (TableViewDelegate* d = delegate()) d->didEndEditingRowAtIndexPath(*this, swipeOrigin_);
+}
+
+void TableView::describe(std::string& out) const {
+    ScrollView::describe(out);
+    if (style_ == TableViewStyle::Grouped) out += " grouped";
+    if (editing_) out += " editing";
+    std::int64_t rows = 0;
+    for (const auto& s : sections_) rows += s.rows;
+    out += " sections=" + std::to_string(sections_.size()) + " rows=" + std::to_string(rows);
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+// What text fields, text views and search bars share: the keyboard settings they hold, and the
+// typing the keyboard delivers to the first responder. Ranges and lengths of text are counted in
+// UTF-16 code units.
+#include <cstddef>
+#include <string>
+
+namespace ui {
+
+enum class KeyboardType {
+    Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress,
+    DecimalPad, Twitter, WebSearch,
+};
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextAutocapitalizationType { None, Words, Sentences, AllCharacters };
+enum class TextAutocorrectionType { Default, No, Yes };
+
+// A range of text in UTF-16 code units.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    ReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+    TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
+    void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool on) { secure_ = on; }
+    bool enablesReturnKeyAutomatically() const { return returnAuto_; }
+    void setEnablesReturnKeyAutomatically(bool on) { returnAuto_ = on; }
+
+    // --- Typing (the keyboard calls these on the first responder) ---
+    // One key press: the text replaces the selection when the delegate allows it.
+    virtual void insertText(const std::string& text) = 0;
+    // The delete key: removes the selection, or the character before the caret.
+    virtual void deleteBackward() = 0;
+    // The return key.
+    virtual void returnKeyPressed() = 0;
+
+private:
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
+    TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
+    bool secure_ = false;
+    bool returnAuto_ = false;
+};
+
+namespace textedit {
+// Replaces UTF-16 range `range` of `text` (clamped) with `replacement`; answers the caret after it.
+std::size_t replace(std::string& text, TextRange range, const std::string& replacement);
+// The range the delete key removes: the selection, or the code point before the caret.
+TextRange deletionRange(const std::string& text, TextRange selection);
+}  // namespace textedit
+
+}  // namespace ui

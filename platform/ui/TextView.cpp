@@ -1,0 +1,174 @@
+#include "platform/ui/TextView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Expand.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/ViewDump.h"
+
+namespace ui {
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
+    setBackgroundColor(Color::whiteColor());
+    updateContentSize();
+}
+
+TextView::~TextView() {
+    if (isFirstResponder()) {
+        Responder::clearFirstResponder();
+        Keyboard::shared().update();
+    }
+}
+
+void TextView::setText(const std::string& text) {
+    text_ = text;
+    selection_ = {text::utf16Length(text_), 0};
+    updateContentSize();
+}
+
+void TextView::setFont(const Font& font) {
+    font_ = font;
+    updateContentSize();
+}
+
+void TextView::setEditable(bool on) {
+    editable_ = on;
+    if (!on && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setTextContainerInset(const EdgeInsets& inset) {
+    containerInset_ = inset;
+    updateContentSize();
+}
+
+void TextView::setDelegate(WeakRef<TextViewDelegate> delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(WeakRef<ScrollViewDelegate>(delegate));
+}
+
+void TextView::setSelectedRange(TextRange range) {
+    const std::size_t units = text::utf16Length(text_);
+    range.location = std::min(range.location, units);
+    range.length = std::min(range.length, units - range.location);
+    selection_ = range;
+    if (auto* d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+double TextView::textWidth(double viewWidth) const {
+    return std::max(0.0, viewWidth - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    const Size t = TextMeasure::boundingSize(text_, font_, textWidth(size.width));
+    const double lines = std::max(t.height, font_.lineHeight());
+    return {size.width, containerInset_.top + lines + containerInset_.bottom};
+}
+
+void TextView::updateContentSize() { setContentSize(sizeThatFits(frame().size())); }
+
+void TextView::setFrame(const Rect& frame) {
+    ScrollView::setFrame(frame);
+    updateContentSize();
+}
+
+Rect TextView::caretRectForSelectionStart() const {
+    const double x0 = containerInset_.left + kLinePadding;
+    const double lh = font_.lineHeight();
+    if (text_.empty()) return {x0, containerInset_.top, 2, lh};
+    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
+    const std::size_t caret = text::utf8Offset(text_, selection_.location);
+    double y = containerInset_.top;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        const bool last = i + 1 == layout.lines.size();
+        if (caret < line.end || last) {
+            if (caret >= line.end && last && caret > 0 && text_[caret - 1] == '\n') {
+                return {x0, y + line.height, 2, lh};  // after a final line break
+            }
+            std::size_t pos = line.begin;
+            double x = x0;
+            while (pos < std::min(caret, line.end)) {
+                const char32_t cp = text::decodeUtf8(text_, pos);
+                if (cp != '\n' && cp != '\r') x += TextMeasure::advance(cp, font_.size);
+            }
+            return {x, y, 2, line.height};
+        }
+        y += line.height;
+    }
+    return {x0, y, 2, lh};
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    Keyboard::Batch batch;
+    if (!Responder::becomeFirstResponder()) return false;
+    editing_ = true;
+    if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keep = weak_from_this().lock();
+    if (!Keyboard::shared().isForcingEnd())
+        if (auto* d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    Keyboard::Batch batch;
+    Responder::resignFirstResponder();
+    editing_ = false;
+    if (auto* d = delegate()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+void TextView::replaceAsUser(TextRange range, const std::string& replacement) {
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return;
+    const std::size_t caret = textedit::replace(text_, range, replacement);
+    selection_ = {caret, 0};
+    updateContentSize();
+    if (auto* d = delegate()) d->textViewDidChange(*this);
+    foundation::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+}
+
+void TextView::insertText(const std::string& text) {
+    if (!isFirstResponder()) return;
+    replaceAsUser(selection_, text);
+}
+
+void TextView::deleteBackward() {
+    if (!isFirstResponder()) return;
+    const TextRange r = textedit::deletionRange(text_, selection_);
+    if (r.length == 0) return;
+    replaceAsUser(r, "");
+}
+
+void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (editable_) {
+        becomeFirstResponder();
+        return;
+    }
+    ScrollView::touchesEnded(touches, event);
+}
+
+void TextView::didMoveToWindow() {
+    if (!window() && isFirstResponder()) {
+        Keyboard::Batch batch;
+        if (!resignFirstResponder()) {
+            Responder::resignFirstResponder();
+            editing_ = false;
+        }
+    }
+}
+
+void TextView::describe(std::string& out) const {
+    ScrollView::describe(out);
+    if (!text_.empty()) out += " text=" + dump::quoted(text_);
+    if (!editable_) out += " read-only";
+    if (isFirstResponder()) out += " first-responder";
+}
+
+}  // namespace ui

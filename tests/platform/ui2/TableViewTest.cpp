@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "Ui2Fixture.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/InterfaceFile.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
+
+using namespace ui;
+using namespace ui2test;
+
+namespace {
+
+class Row : public TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+    int reused = 0;
+    void prepareForReuse() override { ++reused; }
+};
+
+// Sections of rows; row heights by a function; every call recorded.
+class Source : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::int64_t> rows{100};
+    std::function<double(const IndexPath&)> height;
+    int made = 0;
+    int cellCalls = 0;
+    Log calls;
+    bool editable = false;
+
+    std::int64_t numberOfSectionsInTableView(TableView&) override { return static_cast<std::int64_t>(rows.size()); }
+    std::int64_t numberOfRowsInSection(TableView&, std::int64_t s) override { return rows[static_cast<std::size_t>(s)]; }
+    TableViewCellPtr cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
+        ++cellCalls;
+        auto cell = std::dynamic_pointer_cast<Row>(table.dequeueReusableCellWithIdentifier("row"));
+        if (!cell) {
+            cell = std::make_shared<Row>(TableViewCellStyle::Default, "row");
+            ++made;
+        }
+        cell->textLabel().setText("row " + ip.toString());
+        return cell;
+    }
+    double heightForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        return height ? height(ip) : kAutomatic;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, std::int64_t s) override {
+        if (s == 1) return "第二节";
+        return std::nullopt;
+    }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        calls.push_back("willSelect " + ip.toString());
+        if (ip.row == 13) return std::nullopt;
+        return ip;
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didSelect " + ip.toString()); }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        calls.push_back("didDeselect " + ip.toString());
+    }
+    bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
+    void commitEditingStyle(TableView& table, TableViewCellEditingStyle, const IndexPath& ip) override {
+        calls.push_back("commit " + ip.toString());
+        --rows[static_cast<std::size_t>(ip.section)];
+        table.deleteRowsAtIndexPaths({ip});
+    }
+    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("willEdit " + ip.toString()); }
+    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didEndEdit " + ip.toString()); }
+};
+
+class TableViewTest : public UiTest {
+protected:
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+    void SetUp() override {
+        UiTest::SetUp();
+        table->setDataSource(source);
+        table->setDelegate(source);
+    }
+    std::vector<std::string> visibleTexts() {
+        std::vector<std::string> out;
+        for (auto& c : table->visibleCells()) out.push_back(c->textLabel().text());
+        return out;
+    }
+};
+
+TEST_F(TableViewTest, OnlyRowsInTheViewportHaveCellsAndScrollingReusesThem) {
+    const auto paths = table->indexPathsForVisibleRows();
+    ASSERT_EQ(paths.size(), 10u) << "440 points of 44-point rows";
+    EXPECT_EQ(paths.front(), (IndexPath{0, 0}));
+    EXPECT_EQ(paths.back(), (IndexPath{0, 9}));
+    EXPECT_EQ(source->made, 10);
+    EXPECT_EQ(table->contentSize().height, 4400);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->frame(), (Rect{0, 132, 320, 44}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 10}), nullptr);
+
+    // Half a row down: row 10 shows and row 0 still does; a screen further: rows 10-20.
+    table->setContentOffset({0, 22});
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), 11u);
+    EXPECT_EQ(source->made, 11);
+    table->setContentOffset({0, 440});
+    EXPECT_EQ(visibleTexts().front(), "row 0.10");
+    EXPECT_EQ(visibleTexts().back(), "row 0.19");
+    EXPECT_EQ(source->made, 11) << "the cells that left were reused";
+    EXPECT_EQ(table->reusePoolSize("row"), 1u);
+    int reused = 0;
+    for (auto& c : table->visibleCells()) reused += std::static_pointer_cast<Row>(c)->reused;
+    EXPECT_EQ(reused, 9) << "row 10 stayed on screen";
+
+    // The offset change marks the table; the cells come with the layout pass.
+    const int calls = source->cellCalls;
+    table->setContentOffset({0, 880});
+    EXPECT_EQ(source->cellCalls, calls);
+    endTurn();
+    EXPECT_EQ(source->cellCalls, calls + 10);
+    // Cells sit in the content in index path order.
+    auto cells = table->visibleCells();
+    EXPECT_EQ(cells.front()->superview()->subviews().front(), cells.front());
+}
+
+TEST_F(TableViewTest, HeightsHeadersAndScrollingToARow) {
+    source->rows = {3, 30};
+    source->height = [](const IndexPath& ip) { return ip.section == 0 ? 80.0 : 50.0; };
+    auto header = std::make_shared<View>(Rect{0, 0, 320, 100});
+    table->setTableHeaderView(header);
+    table->reloadData();
+    // 100 header + 3 × 80 + (22 title header + 30 × 50)
+    EXPECT_EQ(table->contentSize().height, 100 + 240 + 22 + 1500);
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}), (Rect{0, 362, 320, 50}));
+    EXPECT_EQ(table->rectForHeaderInSection(1), (Rect{0, 340, 320, 22}));
+    EXPECT_EQ(table->rectForHeaderInSection(0).height, 0) << "no title, no view: no header in a plain table";
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, 361}), std::nullopt) << "a point on the section header";
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, 420}), (IndexPath{1, 1}));
+
+    table->scrollToRowAtIndexPath({1, 10}, TableViewScrollPosition::Top, false);
+    EXPECT_EQ(table->contentOffset().y, 362 + 500 - 22) << "below the pinned section header";
+    auto h = table->headerViewForSection(1);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->frame().y, table->contentOffset().y) << "the plain header floats at the top";
+    table->scrollToRowAtIndexPath({1, 29}, TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 440);
+    table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Middle, true);
+    EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 440) << "animated: later";
+    loop().advance(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(table->contentOffset().y, 0) << "kept inside the content";
+}
+
+TEST_F(TableViewTest, TapsSelectThroughTheDelegateAndCodeSelectsSilently) {
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+    tapAt(*table, {100, 44 * 2 + 10});
+    EXPECT_EQ(source->calls, (Log{"willSelect 0.2", "didSelect 0.2"}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    source->calls.clear();
+    table->tapRowAtIndexPath({0, 4});
+    EXPECT_EQ(source->calls, (Log{"willSelect 0.4", "didDeselect 0.2", "didSelect 0.4"}));
+    source->calls.clear();
+    table->tapRowAtIndexPath({0, 13});
+    EXPECT_EQ(source->calls, (Log{"willSelect 0.13"})) << "willSelect may refuse";
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 4}));
+
+    source->calls.clear();
+    table->selectRowAtIndexPath(IndexPath{0, 5}, false);
+    table->deselectRowAtIndexPath({0, 5}, true);
+    EXPECT_TRUE(source->calls.empty());
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+
+    table->setAllowsSelection(false);
+    table->tapRowAtIndexPath({0, 1});
+    EXPECT_TRUE(source->calls.empty());
+}
+
+TEST_F(TableViewTest, MultipleSelectionWhileEditingTogglesAndLeavingClearsIt) {
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    table->setEditing(true, true);
+    for (int r : {1, 3, 5}) table->tapRowAtIndexPath({0, r});
+    table->tapRowAtIndexPath({0, 3});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 1}, {0, 5}}));
+    EXPECT_EQ(source->calls.back(), "didDeselect 0.3");
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    EXPECT_TRUE(cell->isEditing());
+    endTurn();
+    EXPECT_EQ(cell->contentView().frame().x, TableViewCell::kEditingIndent);
+    table->setEditing(false, true);
+    endTurn();
+    EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_EQ(cell->contentView().frame().x, 0);
+}
+
+TEST_F(TableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
+    source->rows = {5};
+    table->reloadData();
+    EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 1})) << "rows are not editable by default";
+    source->editable = true;
+
+    // A real swipe: 60 points leftwards on row 1.
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+    pan(*table, {250, 66}, {-80, 0}, 4, 0.1);
+    EXPECT_EQ(table->swipedRow(), (IndexPath{0, 1}));
+    EXPECT_TRUE(table->isEditing());
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    EXPECT_EQ(cell->deleteConfirmationButton()->currentTitle(), "删除");
+
+    // A tap elsewhere only closes it.
+    table->tapRowAtIndexPath({0, 3});
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
+    EXPECT_EQ(source->calls, (Log{"willEdit 0.1", "didEndEdit 0.1"}));
+
+    source->calls.clear();
+    ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath({0, 2}));
+    EXPECT_TRUE(tapButton(*window, "删除"));
+    EXPECT_EQ(source->calls, (Log{"willEdit 0.2", "commit 0.2", "didEndEdit 0.2"}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"row 0.0", "row 0.1", "row 0.3", "row 0.4"}))
+        << "the rows below moved up with their cells";
+}
+
+TEST_F(TableViewTest, RowUpdatesKeepCellsAndSelectionAndAFaultyUpdateReloads) {
+    source->rows = {6};
+    table->reloadData();
+    table->selectRowAtIndexPath(IndexPath{0, 4}, false);
+    auto cell4 = table->cellForRowAtIndexPath({0, 4});
+    source->rows = {7};
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({{0, 1}});
+    table->insertRowsAtIndexPaths({{0, 0}, {0, 5}});
+    table->endUpdates();
+    // Old 4 → 3 after the deletion → 4 after the insertion at 0 (5 comes after it).
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 4}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 4}), cell4);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 7);
+
+    // The data source says 7 rows where the changes give 8: logged, everything reloads.
+    table->insertRowsAtIndexPaths({{0, 0}});
+    EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+    EXPECT_EQ(table->numberOfRowsInSection(0), 7);
+    EXPECT_EQ(visibleTexts().size(), 7u);
+
+    // Reloading one row asks for its cell again.
+    const int before = source->cellCalls;
+    table->reloadRowsAtIndexPaths({{0, 2}});
+    EXPECT_EQ(source->cellCalls, before + 1);
+}
+
+TEST_F(TableViewTest, InterfaceFileGivesTheFirstObjectOfAClass) {
+    struct VideoRow : TableViewCell {
+        VideoRow() : TableViewCell(TableViewCellStyle::Default, "") { contentView().setTag(7); }
+    };
+    struct OtherRow : TableViewCell {};
+    InterfaceFile::registerClass<OtherRow>("Vellora", [] { return std::make_shared<OtherRow>(); });
+    InterfaceFile::registerClass<VideoRow>("Vellora", [] { return std::make_shared<VideoRow>(); });
+    auto a = InterfaceFile::load<VideoRow>("Vellora");
+    auto b = InterfaceFile::load<VideoRow>("Vellora");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b) << "each load makes a new instance";
+    EXPECT_EQ(a->contentView().tag(), 7);
+    EXPECT_EQ(InterfaceFile::load<Row>("Vellora"), nullptr);
+    EXPECT_EQ(InterfaceFile::load<VideoRow>("Other"), nullptr);
+    EXPECT_EQ(InterfaceFile::classNames("Vellora"), (std::vector<std::string>{"OtherRow", "VideoRow"}));
+    EXPECT_NE(std::dynamic_pointer_cast<OtherRow>(InterfaceFile::loadNamed("Vellora", "OtherRow")), nullptr);
+    InterfaceFile::reset();
+}
+
+TEST_F(TableViewTest, PullToRefreshCallsBackOnceUntilEnded) {
+    source->rows = {3};
+    table->reloadData();
+    int headerCalls = 0;
+    int footerCalls = 0;
+    auto header = RefreshHeader::attach(*table, [&] { ++headerCalls; });
+    auto footer = RefreshFooter::attach(*table, [&] { ++footerCalls; });
+
+    // A short drag does nothing.
+    table->beginDragging();
+    table->dragBy({0, 30});
+    EXPECT_EQ(header->state(), RefreshControl::State::Idle);
+    table->dragBy({0, 30});
+    EXPECT_EQ(header->state(), RefreshControl::State::Pulling);
+    table->dragBy({0, -40});
+    table->endDragging();
+    loop().advance(ScrollView::kDecelerationTime);
+    EXPECT_EQ(headerCalls, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+
+    header->pull();
+    EXPECT_EQ(headerCalls, 1);
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_EQ(table->contentInset().top, RefreshControl::kHeight);
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeight);
+    header->pull();
+    loop().advance(ScrollView::kDecelerationTime);
+    EXPECT_EQ(headerCalls, 1) << "no second call while refreshing";
+    header->endRefreshing();
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    header->pull();
+    EXPECT_EQ(headerCalls, 2);
+    header->endRefreshing();
+
+    // The footer: content shorter than the view, so it sits at the viewport's end.
+    EXPECT_EQ(footer->frame().y, 440);
+    footer->pull();
+    EXPECT_EQ(footerCalls, 1);
+    EXPECT_EQ(headerCalls, 2);
+    EXPECT_EQ(footer->stateLabel().text(), "加载中…");
+    footer->endRefreshing();
+    EXPECT_EQ(table->contentInset().bottom, 0);
+
+    footer->remove();
+    EXPECT_EQ(RefreshFooter::of(*table), nullptr);
+    EXPECT_EQ(RefreshHeader::of(*table), header);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Ui2Fixture.h"
+#include "platform/foundation/Expand.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+using namespace ui;
+using namespace ui2test;
+using foundation::NotificationCenter;
+
+namespace {
+
+class TextInputTest : public UiTest {
+protected:
+    std::shared_ptr<Window> window = std::make_shared<Window>();
+    void SetUp() override {
+        UiTest::SetUp();
+        window = std::make_shared<Window>();
+        window->makeKeyAndVisible();
+    }
+};
+
+struct FieldDelegate : TextFieldDelegate {
+    Log calls;
+    bool allowEnd = true;
+    bool textFieldShouldBeginEditing(TextField&) override {
+        calls.push_back("shouldBegin");
+        return true;
+    }
+    void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
+    bool textFieldShouldEndEditing(TextField&) override {
+        calls.push_back("shouldEnd");
+        return allowEnd;
+    }
+    void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
+    bool textFieldShouldChangeCharactersInRange(TextField& f, TextRange r, const std::string& s) override {
+        calls.push_back("change " + std::to_string(r.location) + "," + std::to_string(r.length) + " '" + s + "'");
+        return text::utf16Length(f.text()) - r.length + text::utf16Length(s) <= 4;  // at most 4 units
+    }
+    bool textFieldShouldReturn(TextField&) override {
+        calls.push_back("return");
+        return true;
+    }
+};
+
+TEST_F(TextInputTest, KeyboardComesUpWithNotificationsAndStaysWhileFocusMoves) {
+    auto a = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+    auto b = std::make_shared<TextField>(Rect{10, 150, 200, 30});
+    window->addSubview(a);
+    window->addSubview(b);
+    Log events;
+    std::vector<Rect> ends;
+    std::vector<double> durations;
+    auto& nc = NotificationCenter::defaultCenter();
+    auto record = [&](const char* name) {
+        return nc.addObserver(name, [&, name](const foundation::Notification& n) {
+            events.push_back(name);
+            ends.push_back(Keyboard::endFrame(n));
+            durations.push_back(Keyboard::animationDuration(n));
+        });
+    };
+    auto t1 = record(kKeyboardWillShowNotification);
+    auto t2 = record(kKeyboardDidShowNotification);
+    auto t3 = record(kKeyboardWillHideNotification);
+    auto t4 = record(kKeyboardDidHideNotification);
+    auto delegate = std::make_shared<FieldDelegate>();
+    a->setDelegate(delegate);
+
+    tap(*a);  // a tap focuses the field
+    EXPECT_TRUE(a->isFirstResponder());
+    EXPECT_EQ(delegate->calls, (Log{"shouldBegin", "didBegin"}));
+    EXPECT_EQ(events, (Log{kKeyboardWillShowNotification, kKeyboardDidShowNotification}));
+    EXPECT_EQ(ends.front(), (Rect{0, 568 - 216, 320, 216}));
+    EXPECT_EQ(durations.front(), 0.25);
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+
+    events.clear();
+    delegate->calls.clear();
+    EXPECT_TRUE(b->becomeFirstResponder());
+    EXPECT_EQ(delegate->calls, (Log{"shouldEnd", "didEnd"}));
+    EXPECT_TRUE(events.empty()) << "the keyboard stays up";
+
+    delegate->allowEnd = false;
+    EXPECT_TRUE(a->becomeFirstResponder());
+    EXPECT_FALSE(b->becomeFirstResponder()) << "a refuses to end editing";
+    EXPECT_TRUE(a->isFirstResponder());
+    EXPECT_TRUE(endEditing(*window, true)) << "unless forced";
+    EXPECT_EQ(events, (Log{kKeyboardWillHideNotification, kKeyboardDidHideNotification}));
+    EXPECT_EQ(ends.back(), (Rect{0, 568, 320, 216}));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(Responder::firstResponder(), nullptr);
+}
+
+TEST_F(TextInputTest, TypingGoesThroughTheDelegateAndPostsButCodeDoesNot) {
+    auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+    window->addSubview(field);
+    auto delegate = std::make_shared<FieldDelegate>();
+    field->setDelegate(delegate);
+    int posted = 0;
+    int changed = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kTextFieldTextDidChangeNotification, [&](const foundation::Notification&) { ++posted; }, field.get());
+    field->addAction(ControlEvent::EditingChanged, [&](Control&) { ++changed; });
+
+    field->setText("化学");
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(Keyboard::shared().typeText("x")) << "nothing has the keyboard";
+    field->becomeFirstResponder();
+    delegate->calls.clear();
+    EXPECT_TRUE(Keyboard::shared().typeText("a😀b"));
+    // "😀" is two UTF-16 units: it would make 5, so it is refused; "b" fits.
+    EXPECT_EQ(delegate->calls, (Log{"change 2,0 'a'", "change 3,0 '😀'", "change 3,0 'b'"}));
+    EXPECT_EQ(field->text(), "化学ab");
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(changed, 2);
+    delegate->calls.clear();
+    Keyboard::shared().deleteBackward();
+    EXPECT_EQ(delegate->calls, (Log{"change 3,1 ''"}));
+    EXPECT_EQ(field->text(), "化学a");
+
+    // The return key: asked, and the field resigns only when something listens for it.
+    delegate->calls.clear();
+    EXPECT_TRUE(Keyboard::shared().pressReturn());
+    EXPECT_EQ(delegate->calls, (Log{"return"}));
+    EXPECT_TRUE(field->isFirstResponder());
+    field->addAction(ControlEvent::EditingDidEndOnExit, [](Control&) {});
+    Keyboard::shared().typeText("\n");
+    EXPECT_FALSE(field->isFirstResponder());
+
+    // A field that leaves the window gives up the keyboard.
+    field->becomeFirstResponder();
+    field->removeFromSuperview();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
+TEST_F(TextInputTest, TextViewGrowsWithItsTextAndRefusesAReturn) {
+    struct Delegate : TextViewDelegate {
+        int changes = 0;
+        bool textViewShouldChangeTextInRange(TextView& tv, TextRange, const std::string& s) override {
+            if (s == "\n") {
+                tv.resignFirstResponder();
+                return false;
+            }
+            return true;
+        }
+        void textViewDidChange(TextView&) override { ++changes; }
+    };
+    auto tv = std::make_shared<TextView>(Rect{7, 6, 100, 31});
+    tv->setFont(Font::systemFont(15));
+    window->addSubview(tv);
+    auto d = std::make_shared<Delegate>();
+    tv->setDelegate(d);
+    int posted = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kTextViewTextDidChangeNotification, [&](const foundation::Notification&) { ++posted; });
+
+    EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 8 + 18 + 8);
+    tv->setText("abc");
+    EXPECT_EQ(posted, 0);
+    tv->setText("");
+    tap(*tv);
+    ASSERT_TRUE(tv->isFirstResponder());
+    // 90 points of text width: 12 letters of 7.5 points fit on one line.
+    Keyboard::shared().typeText("abcdefghijkl");
+    EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 34);
+    Keyboard::shared().typeText("m");
+    EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 8 + 36 + 8);
+    EXPECT_EQ(tv->caretRectForSelectionStart(), (Rect{5 + 7.5, 8 + 18, 2, 18}));
+    EXPECT_EQ(d->changes, 13);
+    EXPECT_EQ(posted, 13);
+    Keyboard::shared().pressReturn();
+    EXPECT_EQ(tv->text(), "abcdefghijklm") << "the return key never enters a line break";
+    EXPECT_FALSE(tv->isFirstResponder());
+
+    tv->setEditable(false);
+    tap(*tv);
+    EXPECT_FALSE(tv->isFirstResponder()) << "read-only text takes no keyboard";
+}
+
+TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
+    struct Delegate : SearchBarDelegate {
+        Log calls;
+        bool allowBegin = true;
+        bool searchBarShouldBeginEditing(SearchBar&) override {
+            calls.push_back("shouldBegin");
+            return allowBegin;
+        }
+        void searchBarTextDidBeginEditing(SearchBar&) override { calls.push_back("didBegin"); }
+        void searchBarTextDidChange(SearchBar&, const std::string& t) override { calls.push_back("change " + t); }
+        void searchBarSearchButtonClicked(SearchBar& b) override { calls.push_back("search " + b.text()); }
+        void searchBarCancelButtonClicked(SearchBar&) override { calls.push_back("cancel"); }
+    };
+    auto bar = std::make_shared<SearchBar>(Rect{0, 0, 270, 44});
+    window->addSubview(bar);
+    auto d = std::make_shared<Delegate>();
+    bar->setDelegate(d);
+    bar->setPlaceholder("搜索");
+    ASSERT_EQ(&bar->textField(), bar->subviews().front()->subviews().back().get());
+
+    d->allowBegin = false;
+    tap(bar->textField());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(d->calls, (Log{"shouldBegin"}));
+
+    d->allowBegin = true;
+    d->calls.clear();
+    bar->setShowsCancelButton(true, true);
+    EXPECT_LT(bar->textField().frame().maxX(), bar->cancelButton().frame().x);
+    tap(bar->textField());
+    Keyboard::shared().typeText("水\n");
+    bar->setText("code");
+    EXPECT_TRUE(tapButton(*window, "取消"));
+    EXPECT_EQ(d->calls, (Log{"shouldBegin", "didBegin", "change 水", "search 水", "cancel"}));
+    EXPECT_TRUE(Keyboard::shared().isVisible()) << "searching keeps the keyboard";
+    EXPECT_TRUE(bar->resignFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
+}  // namespace
