@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Device.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
@@ -28,6 +29,7 @@ void Application::resetShared() {
     ViewController::discardPendingTransitions();
     Responder::clearFirstResponder();
     Keyboard::shared().reset();
+    AlertCenter::shared().reset();
 }
 
 // --- Status bar ---

@@ -1,0 +1,225 @@
+#include "platform/ui/PickerView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+PickerView::PickerView(const Rect& frame)
+    : View(frame.isEmpty() && frame.width == 0 ? Rect{frame.x, frame.y, 320, kDefaultHeight} : frame) {
+    setClipsToBounds(true);
+}
+
+PickerView::~PickerView() = default;
+
+void PickerView::setDataSource(WeakRef<PickerViewDataSource> dataSource) {
+    dataSource_ = dataSource;
+    reloadAllComponents();
+}
+
+void PickerView::setDelegate(WeakRef<PickerViewDelegate> delegate) {
+    delegate_ = delegate;
+    reloadAllComponents();
+}
+
+void PickerView::ensureData() {
+    if (valid_) return;
+    valid_ = true;
+    std::vector<std::int64_t> keepSelection;
+    for (auto& c : columns_) {
+        keepSelection.push_back(c.selected);
+        if (c.view) c.view->removeFromSuperview();
+    }
+    columns_.clear();
+    PickerViewDataSource* ds = dataSource();
+    if (!ds) return;
+    const std::int64_t n = std::max<std::int64_t>(0, ds->numberOfComponentsInPickerView(*this));
+    for (std::int64_t i = 0; i < n; ++i) {
+        Column c;
+        c.rows = std::max<std::int64_t>(0, ds->numberOfRowsInComponent(*this, i));
+        const auto index = static_cast<std::size_t>(i);
+        c.selected = index < keepSelection.size() ? std::clamp<std::int64_t>(keepSelection[index], 0, std::max<std::int64_t>(0, c.rows - 1)) : 0;
+        c.view = std::make_shared<View>();
+        c.view->setClipsToBounds(true);
+        addSubview(c.view);
+        columns_.push_back(std::move(c));
+    }
+    measure();
+}
+
+void PickerView::measure() {
+    PickerViewDelegate* d = delegate();
+    double total = 0;
+    std::size_t automatic = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        const auto comp = static_cast<std::int64_t>(i);
+        const double w = d ? d->widthForComponent(*this, comp) : PickerViewDelegate::kAutomatic;
+        c.width = w;
+        if (w < 0) ++automatic;
+        else total += w;
+        const double h = d ? d->rowHeightForComponent(*this, comp) : PickerViewDelegate::kAutomatic;
+        c.rowHeight = h > 0 ? h : kDefaultRowHeight;
+    }
+    const double gaps = columns_.empty() ? 0 : kComponentGap * static_cast<double>(columns_.size() - 1);
+    if (automatic > 0) {
+        const double share = std::max(0.0, width() - gaps - total) / static_cast<double>(automatic);
+        for (auto& c : columns_)
+            if (c.width < 0) c.width = share;
+    }
+}
+
+std::int64_t PickerView::numberOfComponents() {
+    ensureData();
+    return static_cast<std::int64_t>(columns_.size());
+}
+
+std::int64_t PickerView::numberOfRowsInComponent(std::int64_t component) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return 0;
+    return columns_[static_cast<std::size_t>(component)].rows;
+}
+
+Size PickerView::rowSizeForComponent(std::int64_t component) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return {};
+    const Column& c = columns_[static_cast<std::size_t>(component)];
+    return {c.width, c.rowHeight};
+}
+
+std::int64_t PickerView::selectedRowInComponent(std::int64_t component) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return -1;
+    const Column& c = columns_[static_cast<std::size_t>(component)];
+    return c.rows == 0 ? -1 : c.selected;
+}
+
+void PickerView::selectRow(std::int64_t row, std::int64_t component, bool) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return;
+    Column& c = columns_[static_cast<std::size_t>(component)];
+    if (c.rows == 0) return;
+    c.selected = std::clamp<std::int64_t>(row, 0, c.rows - 1);
+    placeRows(static_cast<std::size_t>(component));
+}
+
+void PickerView::spinToRow(std::int64_t row, std::int64_t component) {
+    selectRow(row, component, true);
+    const std::int64_t selected = selectedRowInComponent(component);
+    if (selected < 0) return;
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate()) d->didSelectRow(*this, selected, component);
+}
+
+void PickerView::reloadAllComponents() {
+    valid_ = false;
+    setNeedsLayout();
+}
+
+void PickerView::reloadComponent(std::int64_t component) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return;
+    Column& c = columns_[static_cast<std::size_t>(component)];
+    if (PickerViewDataSource* ds = dataSource()) c.rows = std::max<std::int64_t>(0, ds->numberOfRowsInComponent(*this, component));
+    c.selected = std::clamp<std::int64_t>(c.selected, 0, std::max<std::int64_t>(0, c.rows - 1));
+    for (auto& [row, v] : c.shown) v->removeFromSuperview();
+    c.shown.clear();
+    placeRows(static_cast<std::size_t>(component));
+}
+
+std::vector<std::int64_t> PickerView::visibleRows(std::int64_t component) {
+    ensureData();
+    layoutIfNeeded();
+    std::vector<std::int64_t> out;
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return out;
+    for (auto& [row, v] : columns_[static_cast<std::size_t>(component)].shown) out.push_back(row);
+    return out;
+}
+
+ViewPtr PickerView::viewForRow(std::int64_t row, std::int64_t component) {
+    ensureData();
+    layoutIfNeeded();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return nullptr;
+    auto& shown = columns_[static_cast<std::size_t>(component)].shown;
+    auto it = shown.find(row);
+    return it == shown.end() ? nullptr : it->second;
+}
+
+void PickerView::placeRows(std::size_t index) {
+    Column& c = columns_[index];
+    const double h = height();
+    // Rows whose rectangles meet the wheel's height, around the centred selection.
+    const auto reach = static_cast<std::int64_t>(std::ceil((h / 2 - c.rowHeight / 2) / c.rowHeight));
+    const std::int64_t first = std::max<std::int64_t>(0, c.selected - reach);
+    const std::int64_t last = std::min<std::int64_t>(c.rows - 1, c.selected + reach);
+    for (auto it = c.shown.begin(); it != c.shown.end();) {
+        if (it->first < first || it->first > last) {
+            it->second->removeFromSuperview();
+            c.spare.push_back(it->second);
+            it = c.shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    PickerViewDelegate* d = delegate();
+    const auto comp = static_cast<std::int64_t>(index);
+    for (std::int64_t row = first; row <= last && c.rows > 0; ++row) {
+        ViewPtr v;
+        auto it = c.shown.find(row);
+        if (it != c.shown.end()) {
+            v = it->second;
+        } else {
+            ViewPtr reusing;
+            if (!c.spare.empty()) {
+                reusing = c.spare.back();
+                c.spare.pop_back();
+            }
+            if (d) v = d->viewForRow(*this, row, comp, reusing);
+            if (!v) {
+                auto label = std::dynamic_pointer_cast<Label>(reusing);
+                if (!label) label = std::make_shared<Label>();
+                label->setText(d ? d->titleForRow(*this, row, comp).value_or("") : "");
+                label->setTextAlignment(TextAlignment::Center);
+                label->setFont(Font::systemFont(21));
+                label->setFrame({});
+                v = label;
+            }
+            c.shown[row] = v;
+            c.view->addSubview(v);
+        }
+        const double rowTop = h / 2 - c.rowHeight / 2 + static_cast<double>(row - c.selected) * c.rowHeight;
+        const Size own = v->frame().size();
+        const double vw = own.width > 0 ? own.width : c.width;
+        const double vh = own.height > 0 ? own.height : c.rowHeight;
+        v->setFrame({(c.width - vw) / 2, rowTop + (c.rowHeight - vh) / 2, vw, vh});
+    }
+}
+
+void PickerView::layoutSubviews() {
+    ensureData();
+    measure();
+    double total = 0;
+    for (auto& c : columns_) total += c.width;
+    if (!columns_.empty()) total += kComponentGap * static_cast<double>(columns_.size() - 1);
+    double x = (width() - total) / 2;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        columns_[i].view->setFrame({x, 0, columns_[i].width, height()});
+        x += columns_[i].width + kComponentGap;
+        placeRows(i);
+    }
+}
+
+Size PickerView::sizeThatFits(Size size) const { return {size.width, kDefaultHeight}; }
+
+void PickerView::describe(std::string& out) const {
+    View::describe(out);
+    out += " selected=";
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i) out += ",";
+        out += std::to_string(columns_[i].rows == 0 ? -1 : columns_[i].selected);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,130 @@
+#pragma once
+// A web view stand-in: it keeps the address it is asked to load, a back-forward history and the
+// loading state, and tells its delegate of loads; nothing is fetched or drawn. The page's side is
+// driven from outside (tests, the command driver): loads start, finish and fail when told.
+//
+// loadRequest asks webViewShouldStartLoadWithRequest; when allowed the address becomes the current
+// page (forward history is dropped) and a load is pending until startLoad. An empty address loads
+// nothing. stopLoading ends the loads in progress with a cancellation error
+// (kWebViewErrorDomain, code −999).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WeakRef.h"
+
+namespace ui {
+
+class WebView;
+
+inline constexpr const char* kWebViewErrorDomain = "web.url";
+inline constexpr std::int64_t kWebViewCancelledCode = -999;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool webViewShouldStartLoadWithRequest(WebView& /*webView*/, const std::string& /*url*/,
+                                                   WebViewNavigationType /*type*/) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView& /*webView*/) {}
+    virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
+    virtual void webViewDidFailLoadWithError(WebView& /*webView*/, const foundation::Error& /*error*/) {}
+};
+
+class WebView : public View {
+public:
+    explicit WebView(const Rect& frame = {});
+
+    WebViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(WeakRef<WebViewDelegate> delegate) { delegate_ = delegate; }
+
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html, const std::string& baseURL = {});
+    // The page on show ("" before any).
+    std::string currentURL() const;
+    const std::string& html() const { return html_; }
+    // Every address whose load was allowed, in order.
+    const std::vector<std::string>& requestedURLs() const { return requested_; }
+
+    bool isLoading() const { return activeLoads_ > 0; }
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < static_cast<std::int64_t>(history_.size()); }
+    void goBack();
+    void goForward();
+    void reload();
+    void stopLoading();
+
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+
+    // --- The page's side ---
+    // A load begins (the main page or a part of it): the delegate hears webViewDidStartLoad.
+    void startLoad();
+    // The oldest load in progress ends.
+    void finishLoad();
+    void failLoad(const foundation::Error& error);
+    // The user follows a link of the page.
+    void clickLink(const std::string& url);
+    // A load asked for and not started yet.
+    bool hasPendingLoad() const { return pending_; }
+
+    void describe(std::string& out) const override;
+
+private:
+    bool navigate(const std::string& url, WebViewNavigationType type);
+
+    WeakRef<WebViewDelegate> delegate_;
+    std::vector<std::string> history_;
+    std::int64_t index_ = -1;
+    std::vector<std::string> requested_;
+    std::string html_;
+    int activeLoads_ = 0;
+    bool pending_ = false;
+    bool scalesPageToFit_ = false;
+};
+
+// Estimates a page's load progress from its load callbacks. Install it as the web view's delegate;
+// it passes every call on to `webViewProxyDelegate` and reports the progress (0 to 1) to its
+// progress delegate and block: 0.1 when the first load of a page starts, then, as the loads of the
+// page end, 0.1 + 0.8 × (ended / started), never going back, and 1.0 when none is left. The next
+// start begins a new page.
+class WebViewProgress;
+
+class WebViewProgressDelegate {
+public:
+    virtual ~WebViewProgressDelegate() = default;
+    virtual void webViewProgressUpdateProgress(WebViewProgress& /*progress*/, float /*value*/) {}
+};
+
+class WebViewProgress : public WebViewDelegate {
+public:
+    static constexpr float kInitialProgress = 0.1f;
+
+    WeakRef<WebViewDelegate> webViewProxyDelegate;
+    WeakRef<WebViewProgressDelegate> progressDelegate;
+    std::function<void(float)> progressBlock;
+
+    float progress() const { return progress_; }
+    void reset();
+
+    bool webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url, WebViewNavigationType type) override;
+    void webViewDidStartLoad(WebView& webView) override;
+    void webViewDidFinishLoad(WebView& webView) override;
+    void webViewDidFailLoadWithError(WebView& webView, const foundation::Error& error) override;
+
+private:
+    void loadEnded();
+    void report(float value);
+
+    float progress_ = 0;
+    int started_ = 0;
+    int ended_ = 0;
+};
+
+}  // namespace ui
