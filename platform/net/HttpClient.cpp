@@ -22,6 +22,7 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -31,9 +32,16 @@ struct Transfer {
     }
 };
 
-size_t appendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
+    auto& t = *static_cast<Transfer*>(transfer);
+    const size_t n = size * count;
+    const size_t limit = t.request.maxResponseBytes;
+    if (limit > 0 && t.response.body.size() + n > limit) {
+        t.tooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    t.response.body.append(data, n);
+    return n;
 }
 
 void postCompletion(HttpClient::Completion completion, HttpResponse response) {
@@ -63,7 +71,7 @@ CURLcode buildMime(Transfer& t) {
     return curl_easy_setopt(t.easy, CURLOPT_MIMEPOST, t.mime);
 }
 
-// Sets up the easy handle of a POST; answers the first failure.
+// Sets up the easy handle of a request; answers the first failure.
 CURLcode configure(Transfer& t) {
     CURL* e = t.easy = curl_easy_init();
     if (!e) return CURLE_OUT_OF_MEMORY;
@@ -72,7 +80,7 @@ CURLcode configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.response.body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     if (CURLcode rc = curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"); rc != CURLE_OK) return rc;
     if (CURLcode rc = curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()); rc != CURLE_OK) return rc;
     if (r.timeout > 0) {
@@ -80,7 +88,12 @@ CURLcode configure(Transfer& t) {
     }
 
     t.headers = curl_slist_append(t.headers, "Expect:");
-    if (r.parts.empty()) {
+    if (r.method == HttpMethod::Get) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        if (CURLcode rc = curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"); rc != CURLE_OK) return rc;
+    } else if (r.parts.empty()) {
         if (!r.contentType.empty()) {
             t.headers = curl_slist_append(t.headers, ("Content-Type: " + r.contentType).c_str());
         }
@@ -139,7 +152,9 @@ void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code, const 
     } else {
         r.status = 0;
         r.body.clear();
-        r.error = transportError(code, detail.empty() ? t->errorBuffer : detail);
+        std::string why = detail.empty() ? t->errorBuffer : detail;
+        if (t->tooLarge) why = "reply larger than " + std::to_string(t->request.maxResponseBytes) + " bytes";
+        r.error = transportError(code, why);
     }
     if (t->easy && running.erase(t->easy) != 0) curl_multi_remove_handle(multi, t->easy);
     postCompletion(std::move(t->completion), std::move(r));

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP transfers on one worker thread (libcurl multi interface). Every request gets exactly one
 // completion, posted to the main run loop, in the order the replies arrive.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,13 +28,20 @@ struct FormPart {
     static FormPart filePart(std::string name, std::filesystem::path file, std::string contentType = {});
 };
 
+enum class HttpMethod { Post, Get };
+
 // A POST: `body` with `contentType`, or a multipart/form-data body when `parts` is not empty.
+// A GET sends no body and follows up to 5 redirects (http and https only).
 struct HttpRequest {
     std::string url;
     std::string body;
     std::string contentType;
     std::vector<FormPart> parts;
     double timeout = 60.0;  // seconds for the whole transfer
+    HttpMethod method = HttpMethod::Post;
+    // A reply body larger than this many bytes ends the transfer with a transport error
+    // (CURLE_WRITE_ERROR); 0: no limit.
+    std::size_t maxResponseBytes = 0;
 };
 
 struct HttpResponse {

@@ -5,7 +5,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ContainerView.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -30,6 +32,8 @@ void Application::resetShared() {
     Responder::clearFirstResponder();
     Keyboard::shared().reset();
     AlertCenter::shared().reset();
+    ImageLoader::uninstall();
+    TabBar::resetAppearance();
 }
 
 // --- Status bar ---

@@ -75,7 +75,8 @@ public:
 
     static Application& shared();
     // Forgets the delegate, the windows, the state and the status bar (tests), and resets the
-    // toolkit's other process-wide state (keyboard, alerts, remote-image handler).
+    // toolkit's other process-wide state (running transitions, first responder and keyboard,
+    // dialogs, the remote-image loader, the tab bar appearance). Interface files stay.
     static void resetShared();
 
     ApplicationDelegate* delegate() const { return delegate_.get(); }

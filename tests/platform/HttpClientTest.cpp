@@ -201,4 +201,32 @@ TEST_F(HttpClientTest, CompletionsRunOnlyWhenTheMainLoopRuns) {
     EXPECT_EQ(done[1].error->message, "client shut down");
 }
 
+TEST_F(HttpClientTest, GetSendsNoBodyAndALimitEndsAnOversizedReply) {
+    service().setReply("/pic.png", {200, "image/png", std::string(4096, 'p')});
+    HttpRequest get;
+    get.url = ServiceConfig::baseAddress() + "/pic.png";
+    get.method = HttpMethod::Get;
+    client.send(get, collect());
+    get.maxResponseBytes = 4096;
+    client.send(get, collect());
+    get.maxResponseBytes = 4095;
+    client.send(get, collect());
+    ASSERT_TRUE(runUntilCount(done, 3));
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    EXPECT_EQ(done[0].status, 200);
+    EXPECT_EQ(done[0].body.size(), 4096u);
+    EXPECT_EQ(done[1].body.size(), 4096u) << "exactly at the limit";
+    ASSERT_TRUE(done[2].error);
+    EXPECT_EQ(done[2].error->domain, kTransportErrorDomain);
+    EXPECT_EQ(done[2].error->code, CURLE_WRITE_ERROR);
+    EXPECT_EQ(done[2].error->message, "reply larger than 4095 bytes");
+    EXPECT_TRUE(done[2].body.empty());
+    for (const auto& r : service().requests()) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_TRUE(r.body.empty());
+    }
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(done.size(), 3u) << "one completion each";
+}
+
 }  // namespace

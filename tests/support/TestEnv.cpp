@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServiceConfig.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Application.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ void VelloraTest::SetUp() {
     Reachability::shared().reset();
     Screen::reset();
     services::resetAll();
+    ui::Application::resetShared();
 
     setLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
@@ -42,6 +44,7 @@ void VelloraTest::TearDown() {
     if (!allowPending_) {
         EXPECT_EQ(RunLoop::main().pendingCount(), 0u) << "tasks or timers still scheduled";
     }
+    ui::Application::resetShared();
     service_.reset();
     net::ServiceConfig::setBaseAddress({});
     setLogSink({});

@@ -249,6 +249,28 @@ TEST_F(TableViewTest, RowUpdatesKeepCellsAndSelectionAndAFaultyUpdateReloads) {
     EXPECT_EQ(source->cellCalls, before + 1);
 }
 
+TEST_F(TableViewTest, SectionUpdatesMoveTheRowsOfLaterSections) {
+    source->rows = {2, 2, 2};
+    table->reloadData();
+    table->selectRowAtIndexPath(IndexPath{2, 1}, false);
+    auto cell = table->cellForRowAtIndexPath({2, 1});
+    source->rows = {2, 2};
+    table->deleteSections({0});
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 1}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 1}), cell);
+    EXPECT_EQ(table->rectForHeaderInSection(1), (Rect{0, 88, 320, 22})) << "section 1 has a title";
+    EXPECT_NE(table->headerViewForSection(1), nullptr);
+
+    source->rows = {5, 2, 2};
+    table->insertSections({0});
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{2, 1}));
+    const int before = source->cellCalls;
+    table->reloadSections({2});
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt) << "a reloaded section loses its selection";
+    EXPECT_EQ(source->cellCalls, before + 2);
+    EXPECT_EQ(table->numberOfSections(), 3);
+}
+
 TEST_F(TableViewTest, InterfaceFileGivesTheFirstObjectOfAClass) {
     struct VideoRow : TableViewCell {
         VideoRow() : TableViewCell(TableViewCellStyle::Default, "") { contentView().setTag(7); }

@@ -1,0 +1,186 @@
+#include "platform/ui/Driver.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+bool shows(const View& v) { return !v.isHidden() && v.alpha() > 0.01; }
+
+// The text a single view shows itself, if any.
+std::optional<std::string> ownText(const View& v) {
+    if (auto* b = dynamic_cast<const Button*>(&v)) {
+        std::string t = b->currentTitle();
+        return t.empty() ? std::nullopt : std::optional<std::string>(t);
+    }
+    if (auto* l = dynamic_cast<const Label*>(&v)) return l->text().empty() ? std::nullopt : std::optional<std::string>(l->text());
+    if (auto* f = dynamic_cast<const TextField*>(&v)) {
+        const std::string& t = f->text().empty() ? f->placeholder() : f->text();
+        return t.empty() ? std::nullopt : std::optional<std::string>(t);
+    }
+    if (auto* tv = dynamic_cast<const TextView*>(&v)) return tv->text().empty() ? std::nullopt : std::optional<std::string>(tv->text());
+    return std::nullopt;
+}
+
+void collect(const View& v, std::vector<std::string>& out) {
+    if (!shows(v)) return;
+    if (auto t = ownText(v)) out.push_back(*t);
+    for (const auto& sub : v.subviews()) {
+        if (v.isInternalSubview(*sub)) continue;
+        collect(*sub, out);
+    }
+}
+
+// Front-most first: later subviews before earlier ones, children before their parent.
+View* findFront(View& v, std::string_view text, Window& window) {
+    if (!shows(v)) return nullptr;
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (v.isInternalSubview(**it)) continue;
+        if (View* found = findFront(**it, text, window)) return found;
+    }
+    auto t = ownText(v);
+    if (!t || *t != text) return nullptr;
+    const Point p = v.convertPointTo(v.bounds().center(), nullptr);
+    View* hit = window.hitTest(p);
+    if (!hit) return nullptr;
+    if (hit == &v || hit->isDescendantOf(v) || v.isDescendantOf(*hit)) return &v;
+    return nullptr;
+}
+
+template <typename T>
+std::shared_ptr<T> frontMostWith(View& v) {
+    if (!shows(v)) return nullptr;
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (auto found = frontMostWith<T>(**it)) return found;
+    }
+    if (auto* sv = dynamic_cast<ScrollView*>(&v)) return T::of(*sv);
+    return nullptr;
+}
+
+}  // namespace
+
+Window* Driver::keyWindow() { return Application::shared().keyWindow(); }
+
+ViewController* Driver::topViewController() {
+    Window* w = keyWindow();
+    if (!w || !w->rootViewController()) return nullptr;
+    ViewController* vc = w->rootViewController();
+    for (int guard = 0; guard < 256; ++guard) {
+        if (ViewController* p = vc->presentedViewController(); p && !p->isBeingDismissed()) {
+            vc = p;
+            continue;
+        }
+        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
+            if (!nav->topViewController()) break;
+            vc = nav->topViewController();
+            continue;
+        }
+        if (auto* tab = dynamic_cast<TabBarController*>(vc)) {
+            if (!tab->selectedViewController()) break;
+            vc = tab->selectedViewController();
+            continue;
+        }
+        ViewController* next = nullptr;
+        for (const auto& c : vc->childViewControllers())
+            if (c->isOnScreen()) next = c.get();
+        if (!next) break;
+        vc = next;
+    }
+    return vc;
+}
+
+NavigationController* Driver::topNavigationController() {
+    ViewController* vc = topViewController();
+    if (!vc) return nullptr;
+    if (auto* nav = dynamic_cast<NavigationController*>(vc)) return nav;
+    return vc->navigationController();
+}
+
+TabBarController* Driver::topTabBarController() {
+    ViewController* vc = topViewController();
+    if (!vc) return nullptr;
+    if (auto* tab = dynamic_cast<TabBarController*>(vc)) return tab;
+    return vc->tabBarController();
+}
+
+std::vector<std::string> Driver::visibleTexts(const View& view) {
+    std::vector<std::string> out;
+    collect(view, out);
+    return out;
+}
+
+bool Driver::tapText(std::string_view text) {
+    if (AlertCenter::shared().top()) return AlertCenter::shared().tapButton(std::string(text));
+    Window* w = keyWindow();
+    if (!w) return false;
+    View* v = findFront(*w, text, *w);
+    if (!v) return false;
+    tapAt(*w, v->convertPointTo(v->bounds().center(), nullptr));
+    return true;
+}
+
+bool Driver::tapAlertButton(const std::string& title) { return AlertCenter::shared().tapButton(title); }
+
+bool Driver::tapTab(std::size_t index) {
+    if (AlertCenter::shared().top()) return false;
+    TabBarController* tab = topTabBarController();
+    return tab && tab->tapTab(index);
+}
+
+bool Driver::back() {
+    if (AlertCenter::shared().top()) return false;
+    NavigationController* nav = topNavigationController();
+    return nav && nav->tapBackButton();
+}
+
+bool Driver::typeText(std::string_view text) { return Keyboard::shared().typeText(text); }
+
+bool Driver::pressReturn() { return Keyboard::shared().pressReturn(); }
+
+bool Driver::pullDown() {
+    ViewController* vc = topViewController();
+    if (!vc || !vc->isViewLoaded()) return false;
+    auto header = frontMostWith<RefreshHeader>(vc->view());
+    if (!header) return false;
+    header->pull();
+    return true;
+}
+
+bool Driver::pullUp() {
+    ViewController* vc = topViewController();
+    if (!vc || !vc->isViewLoaded()) return false;
+    auto footer = frontMostWith<RefreshFooter>(vc->view());
+    if (!footer) return false;
+    footer->pull();
+    return true;
+}
+
+std::string Driver::dumpScreen() {
+    std::string out;
+    if (Window* w = keyWindow()) {
+        DumpOptions options;
+        options.includeHidden = false;
+        out += dumpViewTree(*w, options);
+    }
+    const Keyboard& k = Keyboard::shared();
+    if (k.isVisible()) out += "Keyboard " + dump::rect(k.frame()) + "\n";
+    out += AlertCenter::shared().dump();
+    return out;
+}
+
+}  // namespace ui

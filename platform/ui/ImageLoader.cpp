@@ -1,0 +1,103 @@
+#include "platform/ui/ImageLoader.h"
+
+#include "platform/ui/ImageView.h"
+
+namespace ui {
+
+namespace {
+std::shared_ptr<ImageLoader>& installed() {
+    static std::shared_ptr<ImageLoader> loader;
+    return loader;
+}
+}  // namespace
+
+ImageLoader::ImageLoader(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes)
+    : fetcher_(std::move(fetcher)), cacheLimit_(cacheBytes) {}
+
+std::shared_ptr<ImageLoader> ImageLoader::install(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes) {
+    auto loader = std::make_shared<ImageLoader>(std::move(fetcher), cacheBytes);
+    installed() = loader;
+    std::weak_ptr<ImageLoader> weak = loader;
+    ImageView::setURLImageHandler([weak](ImageView& view, const std::string& url) {
+        if (auto l = weak.lock()) l->load(view, url);
+    });
+    return loader;
+}
+
+void ImageLoader::uninstall() {
+    installed().reset();
+    ImageView::setURLImageHandler({});
+}
+
+ImageLoader* ImageLoader::shared() { return installed().get(); }
+
+void ImageLoader::load(ImageView& view, const std::string& url) {
+    const std::uint64_t generation = ++generation_;
+    latest_[&view] = generation;
+    if (ImagePtr image = cached(url)) {
+        latest_.erase(&view);
+        view.setImage(image);
+        return;
+    }
+    auto& list = waiters_[url];
+    list.push_back({view.weak_from_this(), &view, generation});
+    if (list.size() > 1) return;  // a fetch of this address is under way
+    std::weak_ptr<ImageLoader> weak = weak_from_this();
+    fetcher_->fetch(url, [weak, url](std::optional<std::string> bytes, foundation::OptionalError) {
+        if (auto self = weak.lock()) self->finish(url, std::move(bytes));
+    });
+}
+
+void ImageLoader::finish(const std::string& url, std::optional<std::string> bytes) {
+    auto it = waiters_.find(url);
+    if (it == waiters_.end()) return;
+    std::vector<Waiter> list = std::move(it->second);
+    waiters_.erase(it);
+    ImagePtr image;
+    if (bytes) {
+        const std::size_t size = bytes->size();
+        image = Image::imageWithData(std::move(*bytes));
+        if (image) remember(url, image, size);
+    }
+    for (const Waiter& w : list) {
+        auto latest = latest_.find(w.raw);
+        if (latest == latest_.end() || latest->second != w.generation) continue;  // superseded
+        latest_.erase(latest);
+        auto view = w.view.lock();
+        if (!view || !image) continue;  // gone, or the placeholder stays
+        static_cast<ImageView&>(*view).setImage(image);
+    }
+}
+
+ImagePtr ImageLoader::cached(const std::string& url) {
+    auto it = cache_.find(url);
+    if (it == cache_.end()) return nullptr;
+    useOrder_.splice(useOrder_.begin(), useOrder_, it->second.use);
+    return it->second.image;
+}
+
+void ImageLoader::remember(const std::string& url, ImagePtr image, std::size_t bytes) {
+    if (bytes > cacheLimit_) return;
+    if (auto it = cache_.find(url); it != cache_.end()) {
+        cachedBytes_ -= it->second.bytes;
+        useOrder_.erase(it->second.use);
+        cache_.erase(it);
+    }
+    while (cachedBytes_ + bytes > cacheLimit_ && !useOrder_.empty()) {
+        auto last = cache_.find(useOrder_.back());
+        cachedBytes_ -= last->second.bytes;
+        cache_.erase(last);
+        useOrder_.pop_back();
+    }
+    useOrder_.push_front(url);
+    cache_[url] = {std::move(image), bytes, useOrder_.begin()};
+    cachedBytes_ += bytes;
+}
+
+void ImageLoader::clearCache() {
+    cache_.clear();
+    useOrder_.clear();
+    cachedBytes_ = 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#pragma once
+// The remote-image loader behind ImageView::setImageWithURL. Once installed, setting an address
+// on an image view shows the placeholder at once (the view does that) and fetches the picture:
+// on success the decoded picture (PNG or JPEG, scale 1) replaces the placeholder; on failure
+// (unsupported address, bad reply, bytes that are no picture, too large) the placeholder stays.
+// A newer address set on the same view supersedes the older: the older picture never shows.
+// Pictures are kept in an in-memory cache (least recently used out first, by byte size); fetches
+// of one address asked for while one is under way share it.
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/DataFetcher.h"
+#include "platform/ui/Image.h"
+
+namespace ui {
+
+class ImageView;
+class View;
+
+class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
+public:
+    static constexpr std::size_t kDefaultCacheBytes = 32u * 1024 * 1024;
+
+    ImageLoader(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes = kDefaultCacheBytes);
+
+    // Makes a loader the process-wide one and ImageView's handler; answers it.
+    static std::shared_ptr<ImageLoader> install(std::shared_ptr<net::DataFetcher> fetcher,
+                                                std::size_t cacheBytes = kDefaultCacheBytes);
+    static void uninstall();
+    static ImageLoader* shared();
+
+    void load(ImageView& view, const std::string& url);
+
+    std::size_t cachedCount() const { return cache_.size(); }
+    std::size_t cachedBytes() const { return cachedBytes_; }
+    void clearCache();
+    // Addresses being fetched.
+    std::size_t fetchesInFlight() const { return waiters_.size(); }
+
+private:
+    struct Waiter {
+        std::weak_ptr<View> view;
+        const ImageView* raw;
+        std::uint64_t generation;
+    };
+    struct Cached {
+        ImagePtr image;
+        std::size_t bytes;
+        std::list<std::string>::iterator use;
+    };
+    void finish(const std::string& url, std::optional<std::string> bytes);
+    ImagePtr cached(const std::string& url);
+    void remember(const std::string& url, ImagePtr image, std::size_t bytes);
+
+    std::shared_ptr<net::DataFetcher> fetcher_;
+    std::size_t cacheLimit_;
+    std::size_t cachedBytes_ = 0;
+    std::list<std::string> useOrder_;  // most recent first
+    std::unordered_map<std::string, Cached> cache_;
+    std::map<std::string, std::vector<Waiter>> waiters_;
+    std::unordered_map<const ImageView*, std::uint64_t> latest_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace ui

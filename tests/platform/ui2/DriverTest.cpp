@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "Ui2Fixture.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "tests/support/TableDump.h"
+
+using namespace ui;
+using namespace ui2test;
+
+namespace {
+
+class Detail : public ViewController {
+public:
+    explicit Detail(std::string t) { setTitle(t); }
+    std::shared_ptr<TextField> field;
+    void viewDidLoad() override {
+        field = std::make_shared<TextField>(Rect{10, 80, 300, 30});
+        field->setPlaceholder("邮箱");
+        view().addSubview(field);
+    }
+};
+
+// A list screen: one section of titled rows with a subtitle; a tap pushes a detail screen.
+class List : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    std::shared_ptr<TableView> table;
+    std::vector<std::string> rows{"氧气", "氢气", "二氧化碳"};
+    int refreshes = 0;
+    void viewDidLoad() override {
+        table = std::make_shared<TableView>(view().bounds());
+        table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+        table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+        view().addSubview(table);
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        RefreshHeader::attach(*table, [weak] {
+            if (auto self = std::static_pointer_cast<List>(weak.lock())) ++self->refreshes;
+        });
+    }
+    std::int64_t numberOfRowsInSection(TableView&, std::int64_t) override { return static_cast<std::int64_t>(rows.size()); }
+    TableViewCellPtr cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("cell");
+        if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "cell");
+        cell->textLabel().setText(rows[static_cast<std::size_t>(ip.row)]);
+        cell->detailTextLabel()->setText("第" + std::to_string(ip.row + 1) + "节");
+        return cell;
+    }
+    double heightForRowAtIndexPath(TableView&, const IndexPath& ip) override { return ip.row == 0 ? 80 : 50; }
+    std::optional<std::string> titleForHeaderInSection(TableView&, std::int64_t) override { return "气体"; }
+    void didSelectRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+        t.deselectRowAtIndexPath(ip, true);
+        navigationController()->pushViewController(std::make_shared<Detail>(rows[static_cast<std::size_t>(ip.row)]), true);
+    }
+};
+
+class DriverTest : public UiTest {};
+
+TEST_F(DriverTest, DrivesTabsTablesNavigationTypingAndDialogs) {
+    auto list = std::make_shared<List>();
+    list->setTitle("推荐");
+    auto other = std::make_shared<Detail>("我的");
+    auto tab = std::make_shared<TabBarController>();
+    tab->setViewControllers({std::make_shared<NavigationController>(list), std::make_shared<NavigationController>(other)});
+    auto window = showInWindow(tab);
+    endTurn();
+    EXPECT_EQ(Driver::topViewController(), list.get());
+
+    EXPECT_EQ(testsupport::dumpTable(*list->table),
+              "[header 0 22 | \"气体\"]\n"
+              "0.0 TableViewCell 80 | \"氧气\" \"第1节\"\n"
+              "0.1 TableViewCell 50 | \"氢气\" \"第2节\"\n"
+              "0.2 TableViewCell 50 | \"二氧化碳\" \"第3节\"\n");
+
+    EXPECT_TRUE(Driver::pullDown());
+    EXPECT_EQ(list->refreshes, 1);
+    RefreshHeader::of(*list->table)->endRefreshing();
+
+    EXPECT_TRUE(Driver::tapText("氢气"));
+    loop().advance(NavigationController::kTransitionDuration);
+    auto* detail = dynamic_cast<Detail*>(Driver::topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->title(), "氢气");
+    EXPECT_FALSE(Driver::tapText("氧气")) << "the list left the window";
+
+    EXPECT_TRUE(Driver::tapText("邮箱"));
+    EXPECT_TRUE(Driver::typeText("a@b.cn"));
+    EXPECT_EQ(detail->field->text(), "a@b.cn");
+    const std::string screen = Driver::dumpScreen();
+    EXPECT_NE(screen.find("TextField (10,80,300,30) text=\"a@b.cn\" first-responder"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Keyboard (0,352,320,216)"), std::string::npos);
+
+    // A dialog takes every tap while it shows.
+    auto alert = AlertView::create("提示", "确定?", nullptr, "取消", {"确定"});
+    alert->show();
+    EXPECT_FALSE(Driver::back());
+    EXPECT_FALSE(Driver::tapText("推荐"));
+    EXPECT_NE(Driver::dumpScreen().find("Alert title=\"提示\""), std::string::npos);
+    EXPECT_TRUE(Driver::tapText("确定"));
+
+    EXPECT_TRUE(Driver::back());
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(Driver::topViewController(), list.get());
+    EXPECT_FALSE(Keyboard::shared().isVisible()) << "the field left the window with its screen";
+
+    EXPECT_TRUE(Driver::tapTab(1));
+    EXPECT_EQ(Driver::topViewController(), other.get());
+    EXPECT_TRUE(Driver::tapText("推荐")) << "the tab's title";
+    EXPECT_EQ(Driver::topViewController(), list.get());
+}
+
+}  // namespace
