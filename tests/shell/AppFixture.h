@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -38,13 +39,19 @@ class AppTest : public testsupport::VelloraTest {
 protected:
     void SetUp() override {
         VelloraTest::SetUp();
+        inFlightBefore = ZRBaseNetAPIManager::sharedManager().requestsInFlight();
         ui::Application::resetShared();
         ui::TabBar::resetAppearance();
         // The home page's own request: an empty list unless a test says otherwise.
         service().setReply(kHomeCategoriesPath, {200, "text/html", dataReply(Json::object())});
     }
     void TearDown() override {
-        settle();
+        // Replies may start timers, and timers may send requests.
+        for (int i = 0; i < 2; ++i) {
+            waitForReplies();
+            settle();
+        }
+        waitForReplies();
         ui::Application::resetShared();
         OverlayHost::setRootViewProvider({});
         VelloraTest::TearDown();
@@ -74,12 +81,9 @@ protected:
         ASSERT_TRUE(runUntil([&] { return service().requestsTo(path).size() >= count; })) << path;
         waitForReplies();
     }
-    // Runs until no transfer is outstanding: every request sent so far has completed.
+    // Runs until every request sent so far has completed.
     void waitForReplies() {
-        const auto done = [] { return !ui::Application::shared().keyWindow() || true; };
-        (void)done;
-        // A transfer posts its completion to the main loop once; run what arrives for a moment.
-        runUntil([] { return false; }, 0.15);
+        EXPECT_TRUE(runUntil([this] { return ZRBaseNetAPIManager::sharedManager().requestsInFlight() <= inFlightBefore; }));
         loop().runUntilIdle();
     }
     // Moves the clock far enough that overlays, toasts and transitions finish.
@@ -114,6 +118,7 @@ protected:
     }
 
     std::shared_ptr<AppDelegate> delegate;
+    std::size_t inFlightBefore = 0;  // completions a failed earlier test left behind
     std::vector<std::string> posted;
     std::vector<foundation::ObserverToken> observers;
 };
