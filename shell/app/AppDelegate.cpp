@@ -67,7 +67,9 @@ AppDelegate::AppDelegate() : mutDict_(std::make_unique<Json>(Json::object())) {}
 
 AppDelegate::~AppDelegate() { removeNotification(); }
 
-bool AppDelegate::applicationDidFinishLaunching(ui::Application& /*app*/, const ui::LaunchOptions& /*options*/) {
+bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::LaunchOptions& /*options*/) {
+    // The package's setting: the status bar starts hidden, so the launch picture fills the screen.
+    app.setStatusBarHidden(true);
     window_ = std::make_shared<ui::Window>();
     std::weak_ptr<ui::Window> weakWindow = window_;
     OverlayHost::setRootViewProvider([weakWindow]() -> std::shared_ptr<ui::View> {
