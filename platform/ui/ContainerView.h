@@ -16,4 +16,15 @@ public:
     }
 };
 
+// The views of navigation and tab bar controllers (named so in dumps).
+class NavigationContainerView : public ContainerView {
+public:
+    using ContainerView::ContainerView;
+};
+
+class TabBarContainerView : public ContainerView {
+public:
+    using ContainerView::ContainerView;
+};
+
 }  // namespace ui

@@ -46,7 +46,11 @@ public:
     BarStyle barStyle() const { return barStyle_; }
     void setBarStyle(BarStyle style) { barStyle_ = style; }
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on) { translucent_ = on; }
+    // The controller's view lays out again (the content may extend under a translucent bar).
+    void setTranslucent(bool on) {
+        translucent_ = on;
+        if (superview()) superview()->setNeedsLayout();
+    }
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(const std::optional<Color>& color) { barTint_ = color; }
     const TitleTextAttributes& titleTextAttributes() const { return titleAttributes_; }

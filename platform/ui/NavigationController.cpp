@@ -30,7 +30,7 @@ NavigationController::~NavigationController() {
 }
 
 void NavigationController::loadView() {
-    auto v = std::make_shared<ContainerView>(Application::shared().screenBounds());
+    auto v = std::make_shared<NavigationContainerView>(Application::shared().screenBounds());
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     container_ = v.get();
     v->onLayout = [this] { layoutContainer(); };

@@ -81,7 +81,11 @@ public:
     TabBarButton* buttonAt(std::size_t index) const;
 
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on) { translucent_ = on; }
+    // The controller's view lays out again (the content may extend under a translucent bar).
+    void setTranslucent(bool on) {
+        translucent_ = on;
+        if (superview()) superview()->setNeedsLayout();
+    }
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(const std::optional<Color>& color) { barTint_ = color; }
     const ImagePtr& backgroundImage() const { return backgroundImage_; }

@@ -20,7 +20,7 @@ TabBarController::~TabBarController() {
 }
 
 void TabBarController::loadView() {
-    auto v = std::make_shared<ContainerView>(Application::shared().screenBounds());
+    auto v = std::make_shared<TabBarContainerView>(Application::shared().screenBounds());
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     container_ = v.get();
     v->onLayout = [this] { layoutContainer(); };
