@@ -1,6 +1,8 @@
 // The application delegate's smaller duties: the orientation switch, URLs handed to the share
 // configuration, query parsing, the new-version prompt and the request configuration's answers.
 #include "core/net/ZRAPPRequestConfig.h"
+#include "core/records/DownVideoModel.h"
+#include "shell/ZRBaseViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/services/PrimaryAnalytics.h"
@@ -137,6 +139,30 @@ TEST_F(AppDelegateTest, RequestConfigurationAnswers) {
     EXPECT_EQ(config.network_Type(), "cellularNetwork");
     reach.setStatus(foundation::NetworkStatus::NotReachable);
     EXPECT_EQ(config.network_Type(), "WIFI");
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalled) {
+    launch();
+    EXPECT_EQ(OverlayHost::rootView(), root()->viewPtr()) << "the loading screen's view";
+    loop().advance(3.0);
+    EXPECT_EQ(OverlayHost::rootView(), root()->viewPtr()) << "the root screen's view";
+
+    // The base screens reach the download engine that the application installed.
+    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
+    ASSERT_NE(home, nullptr);
+    DownVideoModel video;
+    video.videoId = "v1";
+    video.videoTitle = "第1讲";
+    home->beginDownloadWithDownVideoModel(video);
+    const Json queue = defaults().arrayForKey(readyDownloadModelKey);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].at("videoId"), "v1");
 }
 
 }  // namespace
