@@ -70,7 +70,9 @@ TEST_P(LaunchPictureAddress, OnlyWebAddressesAreLoaded) {
     EXPECT_EQ(picture.imageURL(), loaded ? address : "");
     ASSERT_TRUE(picture.image());
     EXPECT_EQ(picture.image()->name(), "loading1136") << "the built-in picture shows until one arrives";
-    if (loaded) EXPECT_EQ(picture.placeholderImage()->name(), "loading1136");
+    if (loaded) {
+        EXPECT_EQ(picture.placeholderImage()->name(), "loading1136");
+    }
     EXPECT_EQ(storedRecord().at("open_ad"), 1) << "the flags are stored whatever the address";
 }
 
