@@ -1,6 +1,99 @@
-#include <cstdio>
+// The application: AppDelegate on the real clock against $VELLORA_SERVICE, with its sandbox at
+// $VELLORA_HOME, driven by commands on standard input (or from --script FILE).
+#include <pthread.h>
 
-int main() {
-    std::puts("vellora");
-    return 0;
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/DataFetcher.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageLoader.h"
+#include "shell/app/AppConsole.h"
+#include "shell/app/AppDelegate.h"
+
+namespace {
+
+void usage(std::ostream& out) {
+    out << "usage: vellora [--script FILE]\n"
+           "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME.\n"
+           "Commands come from standard input (end of input does not quit) or from FILE.\n\n"
+        << AppConsole::helpText();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        }
+        if (arg == "--script" && i + 1 < argc) {
+            script = argv[++i];
+            continue;
+        }
+        std::cerr << "vellora: unknown argument " << arg << "\n";
+        usage(std::cerr);
+        return 2;
+    }
+    std::vector<std::string> scriptLines;
+    if (!script.empty()) {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "vellora: cannot read " << script << "\n";
+            return 2;
+        }
+        for (std::string line; std::getline(in, line);) scriptLines.push_back(line);
+    }
+
+    // Signals end the run loop from a thread of their own; the other threads never see them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread([signals] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        foundation::RunLoop::main().stop();
+    }).detach();
+
+    auto& loop = foundation::RunLoop::main();
+    loop.useRealClock();
+    ui::ImageLoader::install(std::make_shared<net::HttpDataFetcher>());
+
+    auto& app = ui::Application::shared();
+    AppConsole console(std::cout, [&] {
+        app.terminate();
+        loop.stop();
+    });
+    app.launch(std::make_shared<AppDelegate>());
+
+    if (!script.empty()) {
+        loop.post([&] {
+            for (const auto& line : scriptLines) console.enqueue(line);
+        });
+    } else {
+        // Each line goes to the main loop; the end of input leaves the application running.
+        std::thread([&loop, &console] {
+            for (std::string line; std::getline(std::cin, line);)
+                loop.post([&console, line] { console.enqueue(line); });
+        }).detach();
+    }
+
+    loop.run();
+    std::cout.flush();
+    // The reader thread may still wait on standard input: leave without joining it.
+    std::_Exit(0);
 }

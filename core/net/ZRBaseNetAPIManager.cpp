@@ -114,7 +114,11 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
         if (!provider->zipFilePath || !std::filesystem::is_regular_file(*provider->zipFilePath, ec)) {
             provider->parameters = records::JsonValue(std::move(body));
             // Nothing is sent; the completion still comes later, on the main loop.
-            foundation::RunLoop::main().post([provider] { completeWithServerError(*provider); });
+            ++inFlight_;
+            foundation::RunLoop::main().post([this, provider] {
+                --inFlight_;
+                completeWithServerError(*provider);
+            });
             return;
         }
         request.parts.push_back(net::FormPart::field("json", serialise(body)));
@@ -125,6 +129,9 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
         request.contentType = kJsonContentType;
     }
     provider->parameters = records::JsonValue(std::move(body));
-    net::HttpClient::shared().send(std::move(request),
-                                   [provider, kind](const net::HttpResponse& r) { handleReply(*provider, kind, r); });
+    ++inFlight_;
+    net::HttpClient::shared().send(std::move(request), [this, provider, kind](const net::HttpResponse& r) {
+        --inFlight_;
+        handleReply(*provider, kind, r);
+    });
 }

@@ -9,6 +9,7 @@
 // `S_Request_Time` becomes the current whole second; then a non-empty `error_message` completes
 // with a ZRNetworkRequestErrorDomain error, otherwise the object's response handler makes the
 // result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001.
+#include <cstddef>
 #include <memory>
 
 class ZRBaseProvider;
@@ -22,10 +23,13 @@ public:
 
     // Main thread. Builds the body (kept in the object's `parameters`) and starts the transfer.
     void sendProvider(const std::shared_ptr<ZRBaseProvider>& provider);
+    // Requests sent whose completion has not run yet (main thread).
+    std::size_t requestsInFlight() const { return inFlight_; }
 
     ZRBaseNetAPIManager(const ZRBaseNetAPIManager&) = delete;
     ZRBaseNetAPIManager& operator=(const ZRBaseNetAPIManager&) = delete;
 
 private:
     ZRBaseNetAPIManager() = default;
+    std::size_t inFlight_ = 0;
 };

@@ -28,6 +28,8 @@ const Field kFields[] = {
     {"weiboAppKey", "VELLORA_WEIBO_APP_KEY", &Settings::weiboAppKey},
     {"adAppKey", "VELLORA_AD_APP_KEY", &Settings::adAppKey},
     {"adPlacementId", "VELLORA_AD_PLACEMENT_ID", &Settings::adPlacementId},
+    {"appStoreId", "VELLORA_APP_STORE_ID", &Settings::appStoreId},
+    {"appStorePage", "VELLORA_APP_STORE_PAGE", &Settings::appStorePage},
 };
 
 constexpr const char* kFileName = "services.json";

@@ -25,6 +25,10 @@ struct Settings {
     // VELLORA_AD_APP_KEY, VELLORA_AD_PLACEMENT_ID
     std::string adAppKey = "0000000000";
     std::string adPlacementId = "0000000000000000";
+    // The application's numeric store id, and the address of a store page with "{id}" standing
+    // for an id. VELLORA_APP_STORE_ID, VELLORA_APP_STORE_PAGE
+    std::string appStoreId = "000000000";
+    std::string appStorePage = "appstore://app/id{id}";
 
     // The settings in force (read on first use, then kept until reset()).
     static const Settings& current();

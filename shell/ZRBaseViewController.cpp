@@ -1,0 +1,213 @@
+#include "shell/ZRBaseViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/net/ZRBaseNetAPIManager.h"
+#include "core/providers/GetDownloadUrlProvider.h"
+#include "core/records/DownVideoModel.h"
+#include "core/records/MessageFeedbackModel.h"
+#include "core/records/RecommendEntity.h"
+#include "core/records/UnitDetailModel.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRDownloadOperations.h"
+#include "shell/ZRKeys.h"
+#include "shell/ZRMessagePages.h"
+
+using foundation::Json;
+using foundation::UserDefaults;
+
+ZRBaseViewController::ZRBaseViewController() = default;
+ZRBaseViewController::~ZRBaseViewController() = default;
+
+void ZRBaseViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    view().setBackgroundColor(VelloraColor::themeGrayColor());
+
+    setEdgesForExtendedLayout(ui::RectEdgeLeft | ui::RectEdgeBottom | ui::RectEdgeRight);
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setModalPresentationCapturesStatusBarAppearance(false);
+
+    progressHUD_ = std::make_shared<ui::ProgressHUD>(view());
+    progressHUD_->setLabelFont(ui::Font::named("Helvetica", 14));
+    progressHUD_->setLabelText(kLoadingText);
+    progressHUD_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    progressHUD_->setHidden(true);
+    view().addSubview(progressHUD_);
+
+    if (auto* nav = navigationController(); nav && nav->viewControllers().size() == 1) {
+        auto logo = std::make_shared<ui::ImageView>(ui::Image::named("logo_nav"));
+        navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(logo));
+    }
+
+    if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
+
+    if (isRemoteNotification) openMessagePage();
+}
+
+void ZRBaseViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (progressHUD_ && progressHUD_->superview() == &view()) view().bringSubviewToFront(*progressHUD_);
+
+    auto* tabs = tabBarController();
+    if (tabs) tabs->tabBar().setHidden(false);
+    if (auto* nav = navigationController()) {
+        auto& bar = nav->navigationBar();
+        bar.setTranslucent(false);
+        bar.setTintColor(ui::Color::rgb255(146, 146, 146));
+        auto attributes = bar.titleTextAttributes();
+        attributes.color = VelloraColor::LabelTitleColor();
+        bar.setTitleTextAttributes(attributes);
+        if (tabs && nav->viewControllers().size() >= 2) tabs->tabBar().setHidden(true);
+    }
+
+    services::PrimaryAnalytics::shared().beginLogPageView(className());
+    services::SecondaryAnalytics::shared().beginLogPageView(className());
+}
+
+void ZRBaseViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    services::PrimaryAnalytics::shared().endLogPageView(className());
+    services::SecondaryAnalytics::shared().endLogPageView(className());
+}
+
+void ZRBaseViewController::showProgressHUD() {
+    if (progressHUD_) progressHUD_->show(true);
+}
+
+void ZRBaseViewController::hideProgressHUD() {
+    if (progressHUD_) progressHUD_->hide(true);
+}
+
+DownloadedVideoDao& ZRBaseViewController::downloadedVideoDao() {
+    if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
+    return *downloadedVideoDao_;
+}
+
+void ZRBaseViewController::setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao) {
+    downloadedVideoDao_ = std::move(dao);
+}
+
+void ZRBaseViewController::openMessagePage() {
+    if (!messageModel) return;
+    const auto& pages = ZRMessagePages::installed();
+    const Json package = messageModel->m_package ? messageModel->m_package->json() : Json::object();
+    ui::ViewControllerPtr page;
+    switch (messageModel->m_type) {
+        case 1:
+            if (pages.webActivity) page = pages.webActivity(RecommendEntity::fromJson(package));
+            break;
+        case 2:
+            if (pages.feedbackList) page = pages.feedbackList();
+            break;
+        case 3:
+            if (pages.feedbackDetail)
+                page = pages.feedbackDetail(MessageFeedbackModel::fromJson(package).feedback_id.value_or(""));
+            break;
+        case 4:
+            if (pages.unitDetail) page = pages.unitDetail(UnitDetailModel::fromJson(package).unit_id.value_or(""));
+            break;
+        default:
+            break;
+    }
+    auto* nav = navigationController();
+    if (!page || !nav) return;
+    page->setHidesBottomBarWhenPushed(true);
+    auto* top = nav->topViewController();
+    auto* topNav = top ? top->navigationController() : nav;
+    (topNav ? topNav : nav)->pushViewController(page, true);
+}
+
+// --- The stored user record ---
+
+std::optional<UserInfoEntity> ZRBaseViewController::getUserInfoEntity() {
+    const Json dict = UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
+    if (!dict.is_object() || dict.empty()) return std::nullopt;
+    return UserInfoEntity::fromJson(dict);
+}
+
+std::string ZRBaseViewController::storedUserId() {
+    const auto user = getUserInfoEntity();
+    return user && user->user_id ? *user->user_id : std::string();
+}
+
+bool ZRBaseViewController::islogin() { return storedUserId().empty(); }
+
+void ZRBaseViewController::saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
+    if (!entity) return;
+    Json dict = getObjectData(*entity);
+    if (dict.empty()) return;
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject(UserDefaultLoginInfoKey, dict);
+    defaults.synchronize();
+}
+
+std::int64_t ZRBaseViewController::lastRequestSuccessTime() {
+    return UserDefaults::standard().integerForKey(S_Request_Time);
+}
+
+bool ZRBaseViewController::isNoNetWork() { return !foundation::Reachability::shared().isReachable(); }
+
+bool ZRBaseViewController::isPlayWith3G() { return foundation::Reachability::shared().isReachableViaWWAN(); }
+
+// --- Toasts ---
+
+void ZRBaseViewController::defaultFailedSolution(const foundation::Error& error) {
+    userInteractionSolution(error.message);
+}
+
+void ZRBaseViewController::userInteractionSolution(const std::string& text) {
+    auto& root = view();
+    if (progressHUD_ && progressHUD_->superview() == &root) progressHUD_->hide(true);
+    for (const auto& hud : ui::ProgressHUD::allHUDsForView(root))
+        if (hud != progressHUD_) hud->removeFromSuperview();
+
+    auto toast = std::make_shared<ui::ProgressHUD>(root);
+    toast->setMode(ui::ProgressHUDMode::Text);
+    toast->setLabelText(text);
+    toast->setRemoveFromSuperViewOnHide(true);
+    root.addSubview(toast);
+    toast->show(true);
+    toast->hide(true, kToastDuration);
+}
+
+// --- Download engine ---
+
+#define ZR_ENGINE(call)                                                    \
+    do {                                                                   \
+        if (auto engine = ZRDownloadOperations::installed()) engine->call; \
+    } while (0)
+
+void ZRBaseViewController::beginDownloadWithDownVideoModel(const DownVideoModel& model) {
+    ZR_ENGINE(beginDownloadWithDownVideoModel(*this, model));
+}
+void ZRBaseViewController::autoDownloadAction() { ZR_ENGINE(autoDownloadAction(*this)); }
+void ZRBaseViewController::createnNewDownloadWithDownVideoModel(const DownVideoModel& model) {
+    ZR_ENGINE(createnNewDownloadWithDownVideoModel(*this, model));
+}
+void ZRBaseViewController::beginNextDownloadWithDownVideoModel(const DownVideoModel& model) {
+    ZR_ENGINE(beginNextDownloadWithDownVideoModel(*this, model));
+}
+void ZRBaseViewController::saveDownloadFinishVideoModel() { ZR_ENGINE(saveDownloadFinishVideoModel(*this)); }
+void ZRBaseViewController::saveDownloadingVideoModel() { ZR_ENGINE(saveDownloadingVideoModel(*this)); }
+void ZRBaseViewController::saveDownloadingWithVideoModel_Index(const DownVideoModel& model, std::int64_t index) {
+    ZR_ENGINE(saveDownloadingWithVideoModel_Index(*this, model, index));
+}
+void ZRBaseViewController::newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow) {
+    ZR_ENGINE(newCreateDownRequestOperation_IndexRow(*this, model, indexRow));
+}
+void ZRBaseViewController::baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model) {
+    ZR_ENGINE(baseRequestDownloadUrlWithDownloadVideoModel(*this, model));
+}
+void ZRBaseViewController::baseBeginDownloadAction() { ZR_ENGINE(baseBeginDownloadAction(*this)); }
+
+#undef ZR_ENGINE

@@ -1,0 +1,104 @@
+#pragma once
+// The base of every screen: theme background, loading overlay, navigation-bar look, tab bar hidden
+// above a stack's root, the logo on a stack's first screen, page views to both analytics
+// services, the stored user record, the network tests, toasts, and the opening of a push
+// message's page. It also carries the download engine's operations (see ZRDownloadOperations.h).
+//
+// The stored user record is the dictionary under UserDefaultLoginInfoKey; somebody is signed in
+// when its `user_id` is a non-empty text.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/records/MessageModel.h"
+#include "core/records/UserInfoEntity.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+class ProgressHUD;
+}
+class DownloadedVideoDao;
+class GetDownloadUrlProvider;
+struct DownloadUrlModel;
+struct DownVideoModel;
+
+class ZRBaseViewController : public ui::ViewController {
+public:
+    // Text and font size of the loading overlay; life of a toast.
+    static constexpr const char* kLoadingText = "数据加载中...";
+    static constexpr double kToastDuration = 1.0;
+
+    ZRBaseViewController();
+    ~ZRBaseViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // The loading overlay, made when the view loads (hidden until a screen shows it).
+    const std::shared_ptr<ui::ProgressHUD>& progressHUD() const { return progressHUD_; }
+    // Shows or hides the loading overlay, animated.
+    void showProgressHUD();
+    void hideProgressHUD();
+
+    // A push message whose page this screen opens when its view loads.
+    std::optional<MessageModel> messageModel;
+    bool isRemoteNotification = false;
+
+    // The downloaded-videos table, made when the view loads unless set before.
+    DownloadedVideoDao& downloadedVideoDao();
+    void setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao);
+
+    // --- The stored user record ---
+    // True when NOBODY is signed in (no record, or no or an empty `user_id`).
+    static bool islogin();
+    // The record from the stored dictionary when it has at least one entry.
+    static std::optional<UserInfoEntity> getUserInfoEntity();
+    // Stores the record's dictionary form; none stores nothing.
+    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
+    // A record's dictionary form: every field of its own class under its name, absent texts as "",
+    // yes/no as 0 or 1, nested records in the same form.
+    template <class Record>
+    static auto getObjectData(const Record& record) {
+        return record.toFullDictionary();
+    }
+    // The stored `user_id`, "" when there is none.
+    static std::string storedUserId();
+    // Whole seconds since 1970 of the service's last usable reply.
+    static std::int64_t lastRequestSuccessTime();
+    // True when the reachability monitor reports no network (also before its first report).
+    static bool isNoNetWork();
+    // True on a cellular connection now (the PlayWith3G setting is not read).
+    static bool isPlayWith3G();
+
+    // --- Toasts ---
+    // The error's message as a toast.
+    void defaultFailedSolution(const foundation::Error& error);
+    // The text as a toast: the loading overlay hides (it stays in the view for later requests),
+    // toasts still on show leave the view, and the new one hides itself after kToastDuration.
+    void userInteractionSolution(const std::string& text);
+
+    // --- Download engine (forwarded to the installed engine) ---
+    void beginDownloadWithDownVideoModel(const DownVideoModel& model);
+    void autoDownloadAction();
+    void createnNewDownloadWithDownVideoModel(const DownVideoModel& model);
+    void beginNextDownloadWithDownVideoModel(const DownVideoModel& model);
+    void saveDownloadFinishVideoModel();
+    void saveDownloadingVideoModel();
+    void saveDownloadingWithVideoModel_Index(const DownVideoModel& model, std::int64_t index);
+    void newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow);
+    void baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model);
+    void baseBeginDownloadAction();
+    // Kept for the engine only.
+    std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider;
+    std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel;
+
+private:
+    void openMessagePage();
+
+    std::shared_ptr<ui::ProgressHUD> progressHUD_;
+    std::unique_ptr<DownloadedVideoDao> downloadedVideoDao_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Names shared between screens: notifications (posted with no object) and user-default keys.
+
+// --- Notifications ---
+inline constexpr char RefreshRecommendViewKey[] = "RefreshRecommendViewKey";  // the home page reloads its rows
+inline constexpr char RefreshUserCenterKey[] = "RefreshUserCenterKey";        // the personal centre reloads
+inline constexpr char AppWillEnterForegroundKey[] = "AppWillEnterForegroundKey";
+inline constexpr char AppDidEnterBackgroundKey[] = "AppDidEnterBackgroundKey";
+inline constexpr char DownloadHasFinishedKey[] = "DownloadHasFinishedKey";
+inline constexpr char OpenLandscapeNotificaion[] = "OpenLandscapeNotificaion";    // a player opened
+inline constexpr char CloseLandscapeNotificaion[] = "CloseLandscapeNotificaion";  // a player closed
+inline constexpr char SETSHOWSTATUSBAR[] = "SETSHOWSTATUSBAR";
+inline constexpr char SETHIDESTATUSBAR[] = "SETHIDESTATUSBAR";
+
+// --- User defaults ---
+// The signed-in user record: a dictionary with one entry per UserInfoEntity field.
+inline constexpr char UserDefaultLoginInfoKey[] = "UserDefaultLoginInfoKey";
+inline constexpr char readyDownloadModelKey[] = "readyDownloadModelKey";  // the download queue
+inline constexpr char downloadFinishedKey[] = "downloadFinishedKey";
+inline constexpr char LocalStudyHistoryEntityKey[] = "LocalStudyHistoryEntityKey";
+inline constexpr char LocalStudyHistoryVideoIdKey[] = "LocalStudyHistoryVideoIdKey";
+inline constexpr char PlayWith3GKey[] = "PlayWith3G";
+inline constexpr char HasNewVersionKey[] = "HasNewVersion";
+inline constexpr char IsFirstLaunchKey[] = "IsFirstLaunch_v1_0";
+inline constexpr char IsHideTipKey[] = "IsHideTip";
+inline constexpr char IsTipUpdateKey[] = "IsTipUpdate";
+inline constexpr char feedbackIdsKey[] = "feedbackIds";
+inline constexpr char userEmailKey[] = "userEmail";
+
+// The folder of finished videos inside Documents.
+inline constexpr char DownloadFolderName[] = "DownloadFolder";

@@ -1,0 +1,253 @@
+#include "shell/app/AppConsole.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool shows(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
+
+std::string quotedList(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& t : texts) out += (out.empty() ? "" : " ") + ui::dump::quoted(t);
+    return out;
+}
+
+// Label texts and button titles outside tables (their rows are listed apart).
+void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<std::string>& buttons,
+             std::vector<ui::TableView*>& tables) {
+    if (!shows(view)) return;
+    if (auto* table = dynamic_cast<const ui::TableView*>(&view)) {
+        tables.push_back(const_cast<ui::TableView*>(table));
+        return;
+    }
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        if (!button->currentTitle().empty()) buttons.push_back(button->currentTitle());
+        return;
+    }
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+        texts.push_back(label->text());
+    for (const auto& sub : view.subviews())
+        if (!view.isInternalSubview(*sub)) collect(*sub, texts, buttons, tables);
+}
+
+// The scroll view of the top screen that a drag acts on: the front-most visible one.
+ui::ScrollView* frontScrollView(ui::View& view) {
+    if (!shows(view)) return nullptr;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto* found = frontScrollView(**it)) return found;
+    return dynamic_cast<ui::ScrollView*>(&view);
+}
+
+}  // namespace
+
+AppConsole::AppConsole(std::ostream& out, std::function<void()> quit) : out_(out), quit_(std::move(quit)) {}
+
+const char* AppConsole::helpText() {
+    return "commands, one per line:\n"
+           "  wait SECONDS   let the application run before the next command\n"
+           "  screen         the screen on show: root and tabs, top screen, bar, texts, buttons, rows\n"
+           "  dump           the key window's whole view tree\n"
+           "  tap TEXT       tap the front-most view showing exactly TEXT (or an alert's button)\n"
+           "  tab N          tap tab N of the tab bar (0 is the first)\n"
+           "  back           tap the navigation bar's back button\n"
+           "  type TEXT      type TEXT into the text field that has the keyboard\n"
+           "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
+           "  pull           pull the front-most table down to refresh it\n"
+           "  background     send the application to the background\n"
+           "  foreground     bring it back\n"
+           "  quit           leave\n";
+}
+
+void AppConsole::enqueue(const std::string& line) {
+    pending_.push_back(line);
+    if (!waiting_) pump();
+}
+
+void AppConsole::pump() {
+    while (!pending_.empty() && !waiting_ && !quitting_) {
+        const std::string line = trim(pending_.front());
+        pending_.pop_front();
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        if (command == "wait") {
+            double seconds = -1;
+            std::string rest;
+            if (!(in >> seconds) || (in >> rest) || !std::isfinite(seconds) || seconds < 0) {
+                out_ << "error: wait needs a number of seconds: " << line << std::endl;
+                continue;
+            }
+            waiting_ = true;
+            foundation::RunLoop::main().schedule(seconds, [this] {
+                waiting_ = false;
+                pump();
+            });
+            return;
+        }
+        execute(line);
+    }
+}
+
+bool AppConsole::execute(const std::string& rawLine) {
+    const std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    const auto space = line.find(' ');
+    const std::string command = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? "" : trim(line.substr(space + 1));
+    const auto fail = [&](const std::string& message) {
+        out_ << "error: " << message << std::endl;
+        return false;
+    };
+    const auto noArgument = [&] { return argument.empty() ? true : fail(command + " takes no argument"); };
+
+    if (command == "wait") {
+        char* end = nullptr;
+        const double seconds = std::strtod(argument.c_str(), &end);
+        if (argument.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+            return fail("wait needs a number of seconds: " + line);
+        return true;
+    }
+    if (command == "screen") {
+        if (!noArgument()) return false;
+        out_ << describeScreen() << std::flush;
+        return true;
+    }
+    if (command == "dump") {
+        if (!noArgument()) return false;
+        out_ << ui::Driver::dumpScreen() << std::flush;
+        return true;
+    }
+    if (command == "tap") {
+        if (argument.empty()) return fail("tap needs the text of what to tap");
+        if (!ui::Driver::tapText(argument)) return fail("nothing tappable shows \"" + argument + "\"");
+        return true;
+    }
+    if (command == "tab") {
+        char* end = nullptr;
+        const long index = std::strtol(argument.c_str(), &end, 10);
+        if (argument.empty() || *end != '\0' || index < 0) return fail("tab needs a tab number (0 is the first)");
+        if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return fail("no tab " + argument + " on show");
+        return true;
+    }
+    if (command == "back") {
+        if (!noArgument()) return false;
+        if (!ui::Driver::back()) return fail("no back button on show");
+        return true;
+    }
+    if (command == "type") {
+        if (argument.empty()) return fail("type needs a text");
+        if (!ui::Driver::typeText(argument)) return fail("no text field has the keyboard");
+        return true;
+    }
+    if (command == "drag") {
+        std::istringstream in(argument);
+        double dx = 0, dy = 0;
+        std::string rest;
+        if (!(in >> dx >> dy) || (in >> rest) || !std::isfinite(dx) || !std::isfinite(dy))
+            return fail("drag needs two numbers: DX DY");
+        auto* top = ui::Driver::topViewController();
+        auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view()) : nullptr;
+        if (!scroll) return fail("nothing to drag on this screen");
+        scroll->beginDragging();
+        scroll->dragBy({dx, dy});
+        scroll->endDragging();
+        return true;
+    }
+    if (command == "pull") {
+        if (!noArgument()) return false;
+        if (!ui::Driver::pullDown()) return fail("no table to pull on this screen");
+        return true;
+    }
+    if (command == "background" || command == "foreground") {
+        if (!noArgument()) return false;
+        auto& app = ui::Application::shared();
+        const bool inBackground = app.state() == ui::ApplicationState::Background;
+        if (command == "background") {
+            if (inBackground) return fail("already in the background");
+            app.enterBackground();
+        } else {
+            if (!inBackground) return fail("not in the background");
+            app.enterForeground();
+        }
+        return true;
+    }
+    if (command == "quit") {
+        if (!noArgument()) return false;
+        quitting_ = true;
+        pending_.clear();
+        if (quit_) quit_();
+        return true;
+    }
+    return fail("unknown command \"" + command + "\" (see --help)");
+}
+
+std::string AppConsole::describeScreen() {
+    std::ostringstream out;
+    ui::Window* window = ui::Driver::keyWindow();
+    if (!window || !window->rootViewController()) return "no screen\n";
+    out << "root: " << window->rootViewController()->className() << "\n";
+
+    if (auto* tabs = ui::Driver::topTabBarController()) {
+        out << "tabs:";
+        const auto& items = tabs->tabBar().items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            out << " " << i << ":" << ui::dump::quoted(items[i]->title());
+            if (i == tabs->selectedIndex()) out << "*";
+        }
+        out << (shows(tabs->tabBar()) ? "" : " (tab bar hidden)") << "\n";
+    }
+
+    ui::ViewController* top = ui::Driver::topViewController();
+    if (!top) return out.str();
+    out << "screen: " << top->className() << "\n";
+    if (auto* nav = top->navigationController(); nav && !nav->isNavigationBarHidden()) {
+        auto& bar = nav->navigationBar();
+        const std::string title = bar.topItem() ? bar.topItem()->title() : "";
+        if (!title.empty()) out << "title: " << ui::dump::quoted(title) << "\n";
+        std::vector<std::string> texts, buttons;
+        std::vector<ui::TableView*> none;
+        collect(bar, texts, buttons, none);
+        if (!buttons.empty()) out << "bar buttons: " << quotedList(buttons) << "\n";
+    }
+    if (top->isViewLoaded()) {
+        std::vector<std::string> texts, buttons;
+        std::vector<ui::TableView*> tables;
+        collect(top->view(), texts, buttons, tables);
+        if (!texts.empty()) out << "texts: " << quotedList(texts) << "\n";
+        if (!buttons.empty()) out << "buttons: " << quotedList(buttons) << "\n";
+        for (auto* table : tables) {
+            const auto paths = table->indexPathsForVisibleRows();
+            out << "rows: " << paths.size() << "\n";
+            for (const auto& path : paths) {
+                auto cell = table->cellForRowAtIndexPath(path);
+                out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "")
+                    << "\n";
+            }
+        }
+    }
+    const std::string alerts = ui::AlertCenter::shared().dump();
+    if (!alerts.empty()) out << alerts;
+    return out.str();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The running application's command driver: there is no touch screen, so commands, one per line,
+// stand for what a user does. Lines run in order on the main run loop; "wait SECONDS" holds the
+// lines after it back for that long. Output goes to `out`.
+//
+//   wait SECONDS   let the application run (timers, replies) before the next command
+//   screen         the screen on show: the root and its tabs, the top screen's class, its
+//                  navigation bar, texts, buttons and table rows, and any alert
+//   dump           the key window's whole view tree
+//   tap TEXT       tap the front-most tappable view showing exactly TEXT (or an alert's button)
+//   tab N          tap tab N of the tab bar (0 is the first)
+//   back           the navigation bar's back button
+//   type TEXT      type TEXT into the text field that has the keyboard
+//   drag DX DY     drag the front-most scrolling view by DX, DY points and lift the finger
+//   pull           pull the front-most table down to refresh
+//   background     the application goes to the background
+//   foreground     the application comes back
+//   quit           leave
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+
+class AppConsole {
+public:
+    // `quit` runs when the console reads "quit".
+    AppConsole(std::ostream& out, std::function<void()> quit);
+
+    // Queues one line; it runs now unless a wait is pending.
+    void enqueue(const std::string& line);
+    // Runs one command at once (a wait only reports what it would do). Answers false for an
+    // unknown or malformed command, or an action that found nothing to act on.
+    bool execute(const std::string& line);
+
+    bool isWaiting() const { return waiting_; }
+
+    // The screen summary the "screen" command prints.
+    static std::string describeScreen();
+    static const char* helpText();
+
+private:
+    void pump();
+
+    std::ostream& out_;
+    std::function<void()> quit_;
+    std::deque<std::string> pending_;
+    bool waiting_ = false;
+    bool quitting_ = false;
+};

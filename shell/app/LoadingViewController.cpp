@@ -1,0 +1,75 @@
+#include "shell/app/LoadingViewController.h"
+
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/SystemAppLaunchProvider.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Timer.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/Application.h"
+#include "shell/app/LaunchInfo.h"
+
+LoadingViewController::LoadingViewController() = default;
+LoadingViewController::~LoadingViewController() = default;
+
+std::shared_ptr<LoadingViewController> LoadingViewController::createLoadingViewController() {
+    return std::make_shared<LoadingViewController>();
+}
+
+std::string LoadingViewController::launchImageName() {
+    // Every device here is a phone.
+    if (foundation::Screen::bounds().height == 568 && foundation::Screen::scale() == 2.0) return "loading1136";
+    if (ui::Application::shared().applicationFrame().height == 480) return "loading960";
+    return "loadingImage";
+}
+
+void LoadingViewController::viewDidLoad() {
+    ZRBaseViewController::viewDidLoad();
+    layoutView();
+    auto self = std::static_pointer_cast<LoadingViewController>(shared_from_this());
+    foundation::performAfterDelay(self, kRequestDelay, [](LoadingViewController& screen) { screen.requestData(); });
+    foundation::performAfterDelay(self, kHandOverDelay,
+                                  [](LoadingViewController& screen) { screen.ImageLoadingFinished(); });
+    vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
+}
+
+void LoadingViewController::layoutView() {
+    loadImageView_ = std::make_shared<ui::ImageView>();
+    loadImageView_->setBackgroundColor(ui::Color::clear());
+    loadImageView_->setImage(ui::Image::named(launchImageName()));
+    view().insertSubview(loadImageView_, 0);
+    loadImageView_->pin().edges(view());
+}
+
+void LoadingViewController::requestData() {
+    if (!vUserInfoDao_) vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
+    appLaunchProvider_ = LaunchInfo::makeRequest(*vUserInfoDao_);
+    // The reply is for the user signed in now; a reply that finds another user keeps its flags.
+    const std::string sentFor = storedUserId();
+    auto self = std::static_pointer_cast<LoadingViewController>(shared_from_this());
+    appLaunchProvider_->requestSystemAppLaunchHandler(
+        [self, sentFor](std::optional<AppLaunchEntity> result, foundation::OptionalError error) {
+            self->launchReplied(result, error, sentFor);
+        });
+}
+
+void LoadingViewController::launchReplied(const std::optional<AppLaunchEntity>& result,
+                                          const foundation::OptionalError& error, const std::string& sentForUserId) {
+    appLaunchProvider_.reset();
+    if (error || !result) return;
+    const auto placeholder = ui::Image::named(launchImageName());
+
+    if (storedUserId() == sentForUserId) {
+        UserInfoEntity user;
+        if (!islogin()) user = getUserInfoEntity().value_or(UserInfoEntity{});
+        LaunchInfo::copyFlags(user, *result);
+        saveUserInfoEntity(user);
+    }
+
+    const std::string address = result->launch_image.value_or("");
+    const std::string scheme = services::URLOpener::schemeOf(address);
+    if (loadImageView_ && (scheme == "http" || scheme == "https")) loadImageView_->setImageWithURL(address, placeholder);
+}
+
+void LoadingViewController::ImageLoadingFinished() {
+    if (auto delegate = delegate_.lock()) delegate->loadingFinished();
+}

@@ -1,0 +1,3 @@
+#include "support/DetailOpinionsViewController.h"
+
+DetailOpinionsViewController::DetailOpinionsViewController() { setTitle("反馈详情"); }

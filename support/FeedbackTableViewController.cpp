@@ -1,0 +1,3 @@
+#include "support/FeedbackTableViewController.h"
+
+FeedbackTableViewController::FeedbackTableViewController() { setTitle("意见反馈"); }

@@ -1,0 +1,180 @@
+// Background and foreground: the temporary folder, the two-day rule on return, the repeated
+// launch request and its reply; the launch reply that arrives late or for another user.
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/db/VisitorUserInfoDao.h"
+#include "platform/foundation/Sandbox.h"
+#include "shell/app/LoadingViewController.h"
+#include "tests/shell/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Json kFlagsOn = {{"is_visitor", true},  {"can_binding_guest", true}, {"feedback_has_new_reply", true},
+                       {"open_ad", true},     {"is_publish", true},        {"launch_image", ""}};
+
+class AppLifecycleTest : public AppTest {
+protected:
+    void replyFlagsOn() { service().setReply(kLaunchPath, {200, "text/html", dataReply(kFlagsOn)}); }
+    // Makes the last reply `age` seconds old.
+    void ageLastReply(std::int64_t age) {
+        defaults().setInteger(S_Request_Time, static_cast<std::int64_t>(loop().now()) - age);
+    }
+    void leaveAndReturn() {
+        ui::Application::shared().enterBackground();
+        ui::Application::shared().enterForeground();
+    }
+};
+
+TEST_F(AppLifecycleTest, BackgroundEmptiesTheTemporaryFolderThenPosts) {
+    launchToRoot();
+    const fs::path tmp = foundation::Sandbox::tmp();
+    fs::create_directories(tmp / "partial");
+    std::ofstream(tmp / "partial" / "v1.mov") << "half a video";
+    bool emptyWhenPosted = false;
+    observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+        AppDidEnterBackgroundKey, [&](const foundation::Notification&) { emptyWhenPosted = fs::is_empty(tmp); }));
+    recordNotifications({AppDidEnterBackgroundKey});
+
+    ui::Application::shared().enterBackground();
+    EXPECT_TRUE(emptyWhenPosted);
+    EXPECT_EQ(posted.size(), 1u);
+
+    // Nothing to delete: only the notification.
+    ui::Application::shared().enterForeground();
+    ui::Application::shared().enterBackground();
+    EXPECT_EQ(posted.size(), 2u);
+}
+
+TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {
+    launchToRoot();
+    defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}});
+    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v1"}}}));
+    ageLastReply(172800);
+    recordNotifications({RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey});
+
+    leaveAndReturn();
+    waitForReplies();
+
+    EXPECT_EQ(posted, (std::vector<std::string>{RefreshRecommendViewKey, RefreshUserCenterKey,
+                                                AppWillEnterForegroundKey}));
+    EXPECT_EQ(storedRecord(), Json::object());
+    EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
+    EXPECT_EQ(service().requestsTo(kLaunchPath).size(), 1u) << "only the loading screen's request";
+}
+
+TEST_F(AppLifecycleTest, FreshReturnSendsTheLaunchRequestAndPostsBeforeItsReply) {
+    launchToRoot();
+    ageLastReply(172799);
+    replyFlagsOn();
+    defaults().setObject(feedbackIdsKey, Json::array({"f1", "f2"}));
+    UserInfoEntity guest;
+    guest.user_id = "G9";
+    ASSERT_TRUE(VisitorUserInfoDao().visitorRegister(guest));
+    defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}, {"nickname", "Li"}, {"level", 3}});
+
+    Json recordWhenPosted;
+    observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+        AppWillEnterForegroundKey, [&](const foundation::Notification&) { recordWhenPosted = storedRecord(); }));
+    recordNotifications({RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey});
+
+    leaveAndReturn();
+    EXPECT_EQ(posted, std::vector<std::string>{AppWillEnterForegroundKey});
+    EXPECT_FALSE(recordWhenPosted.contains("open_ad")) << "posted before the reply";
+
+    waitForRequests(kLaunchPath, 2);
+    const Json body = Json::parse(service().requestsTo(kLaunchPath).at(1).body);
+    EXPECT_EQ(body.at("guest_id"), "G9");
+    EXPECT_EQ(body.at("feedback_ids"), Json::array({"f1", "f2"}));
+    EXPECT_EQ(body.at("user_id"), "U1");
+
+    const Json record = storedRecord();
+    EXPECT_EQ(record.at("user_id"), "U1");
+    EXPECT_EQ(record.at("nickname"), "Li");
+    EXPECT_EQ(record.at("level"), 3);
+    for (const char* flag : {"is_visitor", "can_binding_guest", "feedback_has_new_reply", "open_ad", "is_publish"})
+        EXPECT_EQ(record.at(flag), 1) << flag;
+}
+
+TEST_F(AppLifecycleTest, FreshReturnWithoutARecordKeepsNone) {
+    launchToRoot();
+    defaults().removeObjectForKey(UserDefaultLoginInfoKey);
+    replyFlagsOn();
+
+    leaveAndReturn();
+    waitForRequests(kLaunchPath, 2);
+    const Json body = Json::parse(service().requestsTo(kLaunchPath).at(1).body);
+    EXPECT_FALSE(body.contains("guest_id"));
+    EXPECT_EQ(body.at("feedback_ids"), Json::array());
+    EXPECT_FALSE(defaults().objectForKey(UserDefaultLoginInfoKey));
+}
+
+TEST_F(AppLifecycleTest, FailedForegroundReplyChangesNothing) {
+    launchToRoot();
+    const Json user = {{"user_id", "U1"}, {"open_ad", 0}};
+    defaults().setObject(UserDefaultLoginInfoKey, user);
+    service().setReply(kLaunchPath, {500, "text/html", ""});
+
+    leaveAndReturn();
+    waitForRequests(kLaunchPath, 2);
+    EXPECT_EQ(storedRecord(), user);
+    EXPECT_EQ(ui::AlertCenter::shared().top(), nullptr);
+}
+
+// A reply that finds another user signed in (or signed out) since its request left keeps its
+// flags to itself.
+TEST_F(AppLifecycleTest, ForegroundReplyForAnotherUserIsNotCopied) {
+    launchToRoot();
+    defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}});
+    replyFlagsOn();
+
+    leaveAndReturn();
+    const Json other = {{"user_id", "U2"}, {"open_ad", 0}};
+    defaults().setObject(UserDefaultLoginInfoKey, other);  // a login before the reply
+    waitForRequests(kLaunchPath, 2);
+    EXPECT_EQ(storedRecord(), other);
+}
+
+TEST_F(AppLifecycleTest, LoadingReplyForAnotherUserIsNotCopied) {
+    defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}, {"open_ad", 0}});
+    replyFlagsOn();
+    launch();
+    loop().advance(1.0);
+    const Json signedOut = Json::object();  // a sign-out before the reply
+    defaults().setObject(UserDefaultLoginInfoKey, signedOut);
+    waitForRequests(kLaunchPath, 1);
+    EXPECT_EQ(storedRecord(), signedOut);
+}
+
+TEST_F(AppLifecycleTest, LateLaunchReplyStillStoresTheFlags) {
+    auto reply = testsupport::FakeReply{200, "text/html", dataReply(kFlagsOn)};
+    reply.delayMs = 500;  // real time: the virtual hand-over comes first
+    service().setReply(kLaunchPath, reply);
+    launch();
+    std::weak_ptr<ui::ViewController> loading = window()->rootViewControllerPtr();
+
+    loop().advance(1.0);
+    // The service holds the request; the main loop hears nothing of it until the reply.
+    for (int i = 0; i < 2000 && service().requestsTo(kLaunchPath).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(service().requestsTo(kLaunchPath).size(), 1u);
+    loop().advance(2.0);  // the hand-over, before the reply
+    ASSERT_NE(rootScreen(), nullptr);
+    EXPECT_FALSE(storedRecord().is_object());
+    EXPECT_FALSE(loading.expired()) << "the loading screen lives while its reply is pending";
+
+    waitForReplies();
+    const Json record = storedRecord();
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.at("user_id"), "") << "a signed-out device keeps a record without a user";
+    EXPECT_EQ(record.at("open_ad"), 1);
+    EXPECT_TRUE(ZRBaseViewController::islogin());
+    EXPECT_TRUE(loading.expired()) << "let go once the reply has run";
+}
+
+}  // namespace
+}  // namespace apptest
