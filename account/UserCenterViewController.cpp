@@ -1,13 +1,11 @@
 #include "account/UserCenterViewController.h"
 
-#include "platform/services/PrimaryAnalytics.h"
-#include "platform/services/SecondaryAnalytics.h"
+#include "shell/UsageEvent.h"
 #include "shell/ZRKeys.h"
 
 void UserCenterViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
-    services::PrimaryAnalytics::shared().event("UserCenter");
-    services::SecondaryAnalytics::shared().trackEvent("UserCenter");
+    UsageEvent::send("UserCenter");
     userInfoEntity_ = getUserInfoEntity();
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(SETSHOWSTATUSBAR);

@@ -4,7 +4,7 @@
 #include "core/providers/SystemAppLaunchProvider.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Timer.h"
-#include "platform/services/URLOpener.h"
+#include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
 #include "shell/app/LaunchInfo.h"
 
@@ -66,8 +66,7 @@ void LoadingViewController::launchReplied(const std::optional<AppLaunchEntity>& 
     }
 
     const std::string address = result->launch_image.value_or("");
-    const std::string scheme = services::URLOpener::schemeOf(address);
-    if (loadImageView_ && (scheme == "http" || scheme == "https")) loadImageView_->setImageWithURL(address, placeholder);
+    if (loadImageView_ && net::HttpDataFetcher::isFetchableURL(address)) loadImageView_->setImageWithURL(address, placeholder);
 }
 
 void LoadingViewController::ImageLoadingFinished() {
