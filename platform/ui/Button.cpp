@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewDump.h"
@@ -55,6 +56,7 @@ Color Button::currentTitleColor() const {
 }
 
 void Button::setImage(ImagePtr image, ControlState state) {
+    imageURLs_.erase(static_cast<unsigned>(state));
     if (image) images_[static_cast<unsigned>(state)] = std::move(image);
     else images_.erase(static_cast<unsigned>(state));
     refresh();
@@ -68,6 +70,7 @@ ImagePtr Button::imageForState(ControlState state) const {
 ImagePtr Button::currentImage() const { return lookup(images_, state()).value_or(nullptr); }
 
 void Button::setBackgroundImage(ImagePtr image, ControlState state) {
+    backgroundImageURLs_.erase(static_cast<unsigned>(state));
     if (image) backgroundImages_[static_cast<unsigned>(state)] = std::move(image);
     else backgroundImages_.erase(static_cast<unsigned>(state));
     refresh();
@@ -79,6 +82,41 @@ ImagePtr Button::backgroundImageForState(ControlState state) const {
 }
 
 ImagePtr Button::currentBackgroundImage() const { return lookup(backgroundImages_, state()).value_or(nullptr); }
+
+void Button::setImageWithURL(const std::string& url, ControlState state, ImagePtr placeholder) {
+    loadImage(false, url, state, std::move(placeholder));
+}
+
+void Button::setBackgroundImageWithURL(const std::string& url, ControlState state, ImagePtr placeholder) {
+    loadImage(true, url, state, std::move(placeholder));
+}
+
+void Button::loadImage(bool background, const std::string& url, ControlState state, ImagePtr placeholder) {
+    const unsigned key = static_cast<unsigned>(state);
+    if (background) setBackgroundImage(std::move(placeholder), state);
+    else setImage(std::move(placeholder), state);
+    (background ? backgroundImageURLs_ : imageURLs_)[key] = url;
+    ImageLoader* loader = ImageLoader::shared();
+    if (!loader) return;
+    loader->load(*this, (background ? 0x100u : 0u) | key, url, [background, key, url](View& view, const ImagePtr& image) {
+        auto& button = static_cast<Button&>(view);
+        auto& urls = background ? button.backgroundImageURLs_ : button.imageURLs_;
+        auto it = urls.find(key);
+        if (it == urls.end() || it->second != url) return;  // replaced since
+        (background ? button.backgroundImages_ : button.images_)[key] = image;
+        button.refresh();
+    });
+}
+
+std::string Button::imageURLForState(ControlState state) const {
+    auto it = imageURLs_.find(static_cast<unsigned>(state));
+    return it == imageURLs_.end() ? std::string() : it->second;
+}
+
+std::string Button::backgroundImageURLForState(ControlState state) const {
+    auto it = backgroundImageURLs_.find(static_cast<unsigned>(state));
+    return it == backgroundImageURLs_.end() ? std::string() : it->second;
+}
 
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
     titleInsets_ = insets;

@@ -42,6 +42,17 @@ public:
     ImagePtr backgroundImageForState(ControlState state) const;
     ImagePtr currentBackgroundImage() const;
 
+    // Remote images per state: the placeholder is the state's image at once, and the image loader
+    // (when one is installed) fetches the address, http or https only; the picture replaces the
+    // placeholder when it arrives. A newer address or an image set directly for the same state
+    // supersedes a fetch still under way.
+    void setImageWithURL(const std::string& url, ControlState state = ControlState::Normal, ImagePtr placeholder = nullptr);
+    void setBackgroundImageWithURL(const std::string& url, ControlState state = ControlState::Normal,
+                                   ImagePtr placeholder = nullptr);
+    // The address last set for exactly that state ("" when none).
+    std::string imageURLForState(ControlState state) const;
+    std::string backgroundImageURLForState(ControlState state) const;
+
     // The title's label (its font is the title font) and the image's view.
     Label& titleLabel() const { return *titleLabel_; }
     ImageView& imageView() const { return *imageView_; }
@@ -67,12 +78,15 @@ private:
     static std::optional<T> lookup(const std::map<unsigned, T>& values, ControlState state);
     void refresh();
     Size titleSize() const;
+    void loadImage(bool background, const std::string& url, ControlState state, ImagePtr placeholder);
 
     ButtonType type_;
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, Color> titleColors_;
     std::map<unsigned, ImagePtr> images_;
     std::map<unsigned, ImagePtr> backgroundImages_;
+    std::map<unsigned, std::string> imageURLs_;
+    std::map<unsigned, std::string> backgroundImageURLs_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets titleInsets_;

@@ -32,15 +32,24 @@ void ImageLoader::uninstall() {
 ImageLoader* ImageLoader::shared() { return installed().get(); }
 
 void ImageLoader::load(ImageView& view, const std::string& url) {
+    load(view, 0, url, [](View& v, const ImagePtr& image) { static_cast<ImageView&>(v).setImage(image); });
+}
+
+void ImageLoader::load(View& view, unsigned slotIndex, const std::string& url, Apply apply) {
+    const Slot slot{&view, slotIndex};
+    if (!net::HttpDataFetcher::isFetchableURL(url)) {
+        latest_.erase(slot);  // an older fetch into the slot no longer shows either
+        return;
+    }
     const std::uint64_t generation = ++generation_;
-    latest_[&view] = generation;
+    latest_[slot] = generation;
     if (ImagePtr image = cached(url)) {
-        latest_.erase(&view);
-        view.setImage(image);
+        latest_.erase(slot);
+        apply(view, image);
         return;
     }
     auto& list = waiters_[url];
-    list.push_back({view.weak_from_this(), &view, generation});
+    list.push_back({view.weak_from_this(), slot, generation, std::move(apply)});
     if (list.size() > 1) return;  // a fetch of this address is under way
     std::weak_ptr<ImageLoader> weak = weak_from_this();
     fetcher_->fetch(url, [weak, url](std::optional<std::string> bytes, foundation::OptionalError) {
@@ -59,13 +68,13 @@ void ImageLoader::finish(const std::string& url, std::optional<std::string> byte
         image = Image::imageWithData(std::move(*bytes));
         if (image) remember(url, image, size);
     }
-    for (const Waiter& w : list) {
-        auto latest = latest_.find(w.raw);
+    for (Waiter& w : list) {
+        auto latest = latest_.find(w.slot);
         if (latest == latest_.end() || latest->second != w.generation) continue;  // superseded
         latest_.erase(latest);
         auto view = w.view.lock();
         if (!view || !image) continue;  // gone, or the placeholder stays
-        static_cast<ImageView&>(*view).setImage(image);
+        w.apply(*view, image);
     }
 }
 

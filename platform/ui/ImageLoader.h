@@ -1,17 +1,21 @@
 #pragma once
-// The remote-image loader behind ImageView::setImageWithURL. Once installed, setting an address
-// on an image view shows the placeholder at once (the view does that) and fetches the picture:
+// The remote-image loader behind ImageView::setImageWithURL and Button::setImageWithURL. Once
+// installed, setting an address on a view shows the placeholder at once (the view does that) and
+// fetches the picture (only http and https addresses; others are never fetched):
 // on success the decoded picture (PNG or JPEG, scale 1) replaces the placeholder; on failure
 // (unsupported address, bad reply, bytes that are no picture, too large) the placeholder stays.
-// A newer address set on the same view supersedes the older: the older picture never shows.
+// A newer address set on the same view (for a button: the same state and kind of image)
+// supersedes the older: the older picture never shows.
 // Pictures are kept in an in-memory cache (least recently used out first, by byte size); fetches
 // of one address asked for while one is under way share it.
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/net/DataFetcher.h"
@@ -34,6 +38,10 @@ public:
     static void uninstall();
     static ImageLoader* shared();
 
+    // Where a fetched picture goes: the view (held weakly) and a slot of it; a newer load into the
+    // same slot supersedes an older one.
+    using Apply = std::function<void(View& view, const ImagePtr& image)>;
+    void load(View& view, unsigned slot, const std::string& url, Apply apply);
     void load(ImageView& view, const std::string& url);
 
     std::size_t cachedCount() const { return cache_.size(); }
@@ -43,10 +51,12 @@ public:
     std::size_t fetchesInFlight() const { return waiters_.size(); }
 
 private:
+    using Slot = std::pair<const View*, unsigned>;
     struct Waiter {
         std::weak_ptr<View> view;
-        const ImageView* raw;
+        Slot slot;
         std::uint64_t generation;
+        Apply apply;
     };
     struct Cached {
         ImagePtr image;
@@ -63,7 +73,7 @@ private:
     std::list<std::string> useOrder_;  // most recent first
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::vector<Waiter>> waiters_;
-    std::unordered_map<const ImageView*, std::uint64_t> latest_;
+    std::map<Slot, std::uint64_t> latest_;
     std::uint64_t generation_ = 0;
 };
 

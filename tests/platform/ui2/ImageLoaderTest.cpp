@@ -4,6 +4,7 @@
 #include "platform/net/DataFetcher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/FakeDataFetcher.h"
@@ -116,6 +117,56 @@ TEST_F(ImageLoaderTest, CacheDropsTheLeastRecentlyUsedPictures) {
     EXPECT_EQ(fetcher->requests(), (std::vector<std::string>{"http://x.test/a", "http://x.test/b", "http://x.test/c",
                                                               "http://x.test/b"}));
     EXPECT_EQ(loader->cachedCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, ButtonsTakeRemoteImagesPerStateThroughTheLoader) {
+    auto fetcher = std::make_shared<FakeDataFetcher>();
+    ImageLoader::install(fetcher);
+    auto button = std::make_shared<Button>();
+    auto pressedPlaceholder = std::make_shared<Image>("btn_pressed", Size{10, 10});
+    button->setImageWithURL("http://img.test/thumb.jpg", ControlState::Normal, placeholder);
+    button->setImageWithURL("http://img.test/pressed.png", ControlState::Highlighted, pressedPlaceholder);
+    button->setBackgroundImageWithURL("https://img.test/bg.png", ControlState::Normal, placeholder);
+    EXPECT_EQ(button->currentImage(), placeholder) << "the placeholder shows at once";
+    EXPECT_EQ(button->currentBackgroundImage(), placeholder);
+    EXPECT_EQ(button->imageURLForState(ControlState::Normal), "http://img.test/thumb.jpg");
+
+    // Each state's picture goes to that state only; the image and the background of one state
+    // are separate fetches.
+    fetcher->succeed("http://img.test/pressed.png", pngBytes(30, 20));
+    fetcher->succeed("https://img.test/bg.png", pngBytes(100, 40));
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(button->currentImage(), placeholder);
+    EXPECT_EQ(button->currentBackgroundImage()->size(), (Size{100, 40}));
+    button->setHighlighted(true);
+    EXPECT_EQ(button->currentImage()->size(), (Size{30, 20}));
+    EXPECT_EQ(button->imageView().image(), button->currentImage()) << "the button shows it";
+    button->setHighlighted(false);
+
+    // A newer address, or an image set directly, supersedes a fetch under way.
+    button->setImageWithURL("http://img.test/newer.jpg", ControlState::Normal, placeholder);
+    fetcher->succeed("http://img.test/thumb.jpg", pngBytes(8, 8));
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(button->currentImage(), placeholder);
+    auto chosen = std::make_shared<Image>("chosen", Size{5, 5});
+    button->setImage(chosen);
+    fetcher->succeed("http://img.test/newer.jpg", pngBytes(9, 9));
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(button->currentImage(), chosen);
+    EXPECT_EQ(button->imageURLForState(ControlState::Normal), "");
+
+    // Only http and https addresses are fetched; the placeholder stays for the others.
+    for (std::string address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://img.test/a.png", ""}) {
+        button->setImageWithURL(address, ControlState::Selected, pressedPlaceholder);
+        EXPECT_EQ(button->imageForState(ControlState::Selected), pressedPlaceholder) << address;
+    }
+    EXPECT_EQ(fetcher->pendingCount(), 0u);
+    EXPECT_EQ(fetcher->requests().size(), 4u) << "no request for the other schemes";
+
+    // A cached picture comes at once, also into a button.
+    auto other = std::make_shared<Button>();
+    other->setBackgroundImageWithURL("https://img.test/bg.png", ControlState::Normal, placeholder);
+    EXPECT_EQ(other->currentBackgroundImage(), button->currentBackgroundImage());
 }
 
 }  // namespace
