@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppConsole.h"
+#include "app/AppDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
-#include "shell/app/AppConsole.h"
-#include "shell/app/AppDelegate.h"
 
 namespace {
 

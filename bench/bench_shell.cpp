@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "app/AppDelegate.h"
+#include "app/ViewController.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -22,8 +24,6 @@
 #include "platform/net/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Application.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/app/ViewController.h"
 #include "tests/support/FakeService.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 #include "shell/TutorialViewController.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <thread>
 
+#include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "platform/foundation/Sandbox.h"
-#include "shell/app/LoadingViewController.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
+#include "app/ViewController.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/ViewController.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRKeys.h"
-#include "shell/app/AppDelegate.h"
-#include "shell/app/ViewController.h"
 #include "tests/support/TestEnv.h"
 
 namespace apptest {

@@ -10,7 +10,7 @@
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
 #include "platform/services/WeChatApi.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

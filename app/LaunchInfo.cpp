@@ -1,4 +1,4 @@
-#include "shell/app/LaunchInfo.h"
+#include "app/LaunchInfo.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
-#include "shell/app/LoadingViewController.h"
+#include "app/LoadingViewController.h"
 
+#include "app/LaunchInfo.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/SystemAppLaunchProvider.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Timer.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
-#include "shell/app/LaunchInfo.h"
 
 LoadingViewController::LoadingViewController() = default;
 LoadingViewController::~LoadingViewController() = default;

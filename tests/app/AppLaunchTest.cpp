@@ -2,17 +2,17 @@
 // loading screen's request at +1.0 s and hand-over at +3.0 s, the two-day rule at launch.
 #include <filesystem>
 
+#include "app/LoadingViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/QQApi.h"
 #include "platform/services/SecondaryAnalytics.h"
 #include "platform/services/WeChatApi.h"
-#include "platform/services/QQApi.h"
 #include "platform/services/WeiboApi.h"
 #include "platform/ui/TabBar.h"
 #include "shell/VelloraColor.h"
-#include "shell/app/LoadingViewController.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

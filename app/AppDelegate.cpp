@@ -1,10 +1,13 @@
-#include "shell/app/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "account/UserCenterViewController.h"
+#include "app/LaunchInfo.h"
+#include "app/LoadingViewController.h"
+#include "app/ViewController.h"
 #include "browse/UnitDetailViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/net/ZRAPPRequestConfig.h"
@@ -27,9 +30,6 @@
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRMessagePages.h"
-#include "shell/app/LaunchInfo.h"
-#include "shell/app/LoadingViewController.h"
-#include "shell/app/ViewController.h"
 #include "support/DetailOpinionsViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/ShareConfigureView.h"

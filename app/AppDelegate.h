@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/LoadingViewDelegate.h"
 #include "core/net/ZRAPPConfigDelegate.h"
 #include "core/records/AppLaunchEntity.h"
 #include "platform/foundation/Error.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "shell/app/LoadingViewDelegate.h"
 
 class SystemAppLaunchProvider;
 class VisitorUserInfoDao;

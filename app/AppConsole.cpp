@@ -1,4 +1,4 @@
-#include "shell/app/AppConsole.h"
+#include "app/AppConsole.h"
 
 #include <cmath>
 #include <cstdlib>

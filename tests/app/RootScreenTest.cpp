@@ -9,7 +9,7 @@
 #include "support/DetailOpinionsViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/WebActivityViewController.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/app/ViewController.h"
+#include "app/ViewController.h"
 
 #include "account/UserCenterViewController.h"
 #include "browse/CategoryViewController.h"

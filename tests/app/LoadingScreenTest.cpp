@@ -1,11 +1,11 @@
 // The loading screen: its built-in picture, the launch picture from the service, and the two
 // forms of the stored user record its reply writes.
+#include "app/LoadingViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/ZRBaseViewController.h"
-#include "shell/app/LoadingViewController.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

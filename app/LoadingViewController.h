@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/LoadingViewDelegate.h"
 #include "core/records/AppLaunchEntity.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRBaseViewController.h"
-#include "shell/app/LoadingViewDelegate.h"
 
 class SystemAppLaunchProvider;
 class VisitorUserInfoDao;
