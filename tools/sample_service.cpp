@@ -1,19 +1,37 @@
 // The sample service: serves reply files from a folder by request path, for the demo.
 //   vellora-sample-service ROOT
-// A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html;
-// a path without a file answers 404. Prints "listening on <address>" once ready, then runs until
-// it is signalled.
+// A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
+// the service's own address written in place of every "{{service}}" in it; a GET of
+// "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for. A path
+// without a file answers 404. Prints "listening on <address>" once ready, then runs until it is
+// signalled.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "tests/support/FakeService.h"
+#include "tests/support/MediaFiles.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAddressMarker = "{{service}}";
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream body;
+    body << in.rdbuf();
+    return body.str();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {
@@ -22,19 +40,26 @@ int main(int argc, char** argv) {
     }
     const fs::path root = fs::weakly_canonical(argv[1]);
     testsupport::FakeService service;
-    service.setDefaultScript([root](const testsupport::RecordedRequest& request) {
-        testsupport::FakeReply reply{404, "", "", 0};
+    const std::string address = service.baseAddress();
+    service.setDefaultScript([root, address](const testsupport::RecordedRequest& request) {
+        testsupport::FakeReply notFound{404, "", "", 0};
         // Only plain relative paths inside the root are served.
         const fs::path rel = fs::path(request.path).relative_path();
         for (const auto& part : rel)
-            if (part == ".." || part == ".") return reply;
-        std::ifstream in(root / (rel.string() + ".json"), std::ios::binary);
-        if (!in) return reply;
-        std::ostringstream body;
-        body << in.rdbuf();
-        return testsupport::FakeReply{200, "text/html", body.str(), 0};
+            if (part == ".." || part == ".") return notFound;
+        if (rel.begin() != rel.end() && *rel.begin() == "media") {
+            if (request.method != "GET" && request.method != "HEAD") return notFound;
+            return testsupport::mediaFileReply(root / rel, request);
+        }
+        auto body = readFile(root / (rel.string() + ".json"));
+        if (!body) return notFound;
+        for (auto at = body->find(kAddressMarker); at != std::string::npos;
+             at = body->find(kAddressMarker, at + address.size())) {
+            body->replace(at, std::char_traits<char>::length(kAddressMarker), address);
+        }
+        return testsupport::FakeReply{200, "text/html", *body, 0};
     });
-    std::printf("listening on %s\n", service.baseAddress().c_str());
+    std::printf("listening on %s\n", address.c_str());
     std::fflush(stdout);
     sigset_t set;
     sigemptyset(&set);

@@ -1,5 +1,11 @@
 #include "platform/foundation/Timer.h"
 
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/foundation/RunLoop.h"
 
 namespace foundation {
@@ -85,6 +91,57 @@ void Timer::resumeTimerAfterTimeInterval(double interval) { setFireDate(RunLoop:
 
 std::uint64_t dispatchAfter(double delay, std::function<void()> fn) {
     return RunLoop::main().schedule(delay, std::move(fn));
+}
+
+namespace {
+// Pending keyed requests: target → (key, task id). Entries whose task has run or was dropped
+// are pruned as the map is used.
+std::multimap<const void*, std::pair<std::string, std::uint64_t>>& performRequests() {
+    static std::multimap<const void*, std::pair<std::string, std::uint64_t>> requests;
+    return requests;
+}
+
+template <class Pred>
+void withdraw(const void* target, Pred matches) {
+    auto& requests = performRequests();
+    auto [first, last] = requests.equal_range(target);
+    std::vector<std::uint64_t> ids;
+    for (auto it = first; it != last;) {
+        if (matches(it->second.first)) {
+            ids.push_back(it->second.second);
+            it = requests.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Cancelling drops the task and the target it holds, which may file or withdraw requests.
+    for (std::uint64_t id : ids) RunLoop::main().cancel(id);
+}
+}  // namespace
+
+void filePerformRequest(const void* target, const std::string& key, std::uint64_t taskId) {
+    auto& requests = performRequests();
+    for (auto it = requests.begin(); it != requests.end();) {
+        it = RunLoop::main().isScheduled(it->second.second) ? std::next(it) : requests.erase(it);
+    }
+    requests.emplace(target, std::make_pair(key, taskId));
+}
+
+void cancelPreviousPerformRequestsWithTarget(const void* target) {
+    withdraw(target, [](const std::string&) { return true; });
+}
+
+void cancelPreviousPerformRequestsWithTarget(const void* target, const std::string& key) {
+    withdraw(target, [&key](const std::string& k) { return k == key; });
+}
+
+std::size_t pendingPerformRequests(const void* target, const std::string& key) {
+    std::size_t n = 0;
+    auto [first, last] = performRequests().equal_range(target);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.first == key && RunLoop::main().isScheduled(it->second.second)) ++n;
+    }
+    return n;
 }
 
 }  // namespace foundation

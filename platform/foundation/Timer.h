@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace foundation {
 
@@ -55,9 +56,30 @@ void performAfterDelay(std::shared_ptr<T> target, double delay, Fn fn);
 // Calls `fn` after `delay` seconds on the main run loop. Answers the run loop's task id.
 std::uint64_t dispatchAfter(double delay, std::function<void()> fn);
 
+// Keyed delayed requests: calls `fn` after `delay` seconds, keeping `target` alive until then,
+// filed under the target's identity and `key` so that it can be withdrawn before it runs.
+// Main thread only.
+template <typename T, typename Fn>
+void performAfterDelay(std::shared_ptr<T> target, const std::string& key, double delay, Fn fn);
+// Withdraws every pending request of `target`, or only those filed under `key`; the target is
+// released by each withdrawn request.
+void cancelPreviousPerformRequestsWithTarget(const void* target);
+void cancelPreviousPerformRequestsWithTarget(const void* target, const std::string& key);
+// Pending requests of `target` under `key`.
+std::size_t pendingPerformRequests(const void* target, const std::string& key);
+// Files a scheduled task of the run loop under `target` and `key` (used by performAfterDelay).
+void filePerformRequest(const void* target, const std::string& key, std::uint64_t taskId);
+
 template <typename T, typename Fn>
 void performAfterDelay(std::shared_ptr<T> target, double delay, Fn fn) {
     dispatchAfter(delay, [target = std::move(target), fn = std::move(fn)]() mutable { fn(*target); });
+}
+
+template <typename T, typename Fn>
+void performAfterDelay(std::shared_ptr<T> target, const std::string& key, double delay, Fn fn) {
+    const void* identity = target.get();
+    filePerformRequest(identity, key,
+                       dispatchAfter(delay, [target = std::move(target), fn = std::move(fn)]() mutable { fn(*target); }));
 }
 
 }  // namespace foundation

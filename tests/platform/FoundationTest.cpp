@@ -149,6 +149,42 @@ TEST_F(FoundationTest, DelayedCallKeepsItsTargetAlive) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(FoundationTest, KeyedDelayedRequestsHoldTheirTargetUntilRunOrWithdrawn) {
+    struct Target {
+        std::vector<std::string> ran;
+    };
+    auto a = std::make_shared<Target>();
+    auto b = std::make_shared<Target>();
+    auto file = [](const std::shared_ptr<Target>& t, const std::string& key, double delay) {
+        foundation::performAfterDelay(t, key, delay, [key](Target& x) { x.ran.push_back(key); });
+    };
+    file(a, "hide", 6.0);
+    file(a, "hide", 3.0);
+    file(a, "other", 6.0);
+    file(b, "hide", 6.0);
+    std::weak_ptr<Target> weakA = a;
+    a.reset();
+    EXPECT_FALSE(weakA.expired()) << "a pending request keeps its target";
+    EXPECT_EQ(foundation::pendingPerformRequests(weakA.lock().get(), "hide"), 2u);
+
+    // Withdrawing by key leaves the target's other requests and other targets' alone.
+    foundation::cancelPreviousPerformRequestsWithTarget(weakA.lock().get(), "hide");
+    EXPECT_EQ(foundation::pendingPerformRequests(weakA.lock().get(), "hide"), 0u);
+    RunLoop::main().advance(6.0);
+    EXPECT_TRUE(weakA.expired()) << "released once its last request ran";
+    EXPECT_EQ(b->ran, std::vector<std::string>{"hide"});
+
+    // Withdrawing every request of a target releases it at once.
+    file(b, "hide", 1.0);
+    file(b, "other", 1.0);
+    std::weak_ptr<Target> weakB = b;
+    const void* identity = b.get();
+    b.reset();
+    foundation::cancelPreviousPerformRequestsWithTarget(identity);
+    EXPECT_TRUE(weakB.expired());
+    EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+}
+
 TEST_F(FoundationTest, NotificationsReachObserversInOrderWhileTheyChange) {
     foundation::NotificationCenter center;
     std::vector<std::string> heard;

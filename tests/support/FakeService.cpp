@@ -97,6 +97,7 @@ struct FakeService::Impl {
         res.status = reply.status;
         res.body = reply.body;
         if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+        for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     }
 
     // POST bodies are streamed so that multipart parts keep their order.

@@ -14,6 +14,7 @@ struct FakeReply {
     std::string contentType = "text/html";
     std::string body;
     int delayMs = 0;  // real time before the reply is sent
+    std::vector<std::pair<std::string, std::string>> headers = {};  // further reply headers
 };
 
 struct RecordedPart {

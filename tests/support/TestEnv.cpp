@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/Media.h"
 #include "platform/net/ServiceConfig.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Application.h"
@@ -29,6 +30,7 @@ void VelloraTest::SetUp() {
     Reachability::shared().reset();
     Screen::reset();
     services::resetAll();
+    media::resetAll();
     ui::Application::resetShared();
 
     setLogSink([this](const std::string& line) {

@@ -1,0 +1,222 @@
+#include "platform/media/MediaProbe.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/PlayerItem.h"
+
+namespace media {
+
+// Hands the worker's results to the item on the main thread.
+struct ProbeResults {
+    static void ready(const std::shared_ptr<ProbeJob>& job, Time duration) {
+        deliver(job, [duration](PlayerItem& item) { item.probeReady(duration); });
+    }
+    static void loaded(const std::shared_ptr<ProbeJob>& job, double seconds) {
+        deliver(job, [seconds](PlayerItem& item) { item.probeLoaded(seconds); });
+    }
+    static void failed(const std::shared_ptr<ProbeJob>& job, foundation::Error error) {
+        deliver(job, [error](PlayerItem& item) { item.probeFailed(error); });
+    }
+    static void finished(const std::shared_ptr<ProbeJob>& job) {
+        deliver(job, [](PlayerItem& item) { item.probeFinished(); });
+    }
+
+private:
+    template <class Fn>
+    static void deliver(const std::shared_ptr<ProbeJob>& job, Fn fn) {
+        if (job->cancelled) return;
+        foundation::RunLoop::main().post([job, fn] {
+            if (job->cancelled) return;
+            if (auto item = job->item.lock()) fn(*item);
+        });
+    }
+};
+
+namespace {
+
+std::string percentDecode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+foundation::Error makeError(int code, std::string message) {
+    return foundation::Error{PlayerItem::kErrorDomain, code, std::move(message)};
+}
+
+foundation::Error avError(int rc) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(rc, text, sizeof text);
+    return makeError(rc, text);
+}
+
+int interrupted(void* opaque) { return static_cast<ProbeJob*>(opaque)->cancelled ? 1 : 0; }
+
+// What to open and which protocols to allow, or an error for an address we do not play.
+struct Target {
+    std::string location;
+    const char* protocols = nullptr;
+    bool network = false;
+};
+
+std::optional<Target> targetFor(const std::string& url) {
+    auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    if (starts("file://")) {
+        std::string rest = url.substr(7);
+        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+        if (rest.empty() || rest[0] != '/') return std::nullopt;
+        return Target{"file:" + percentDecode(rest), "file", false};
+    }
+    if (starts("http://") || starts("https://")) return Target{url, "http,https,tcp,tls", true};
+    return std::nullopt;
+}
+
+void probe(const std::shared_ptr<ProbeJob>& job) {
+    const auto target = targetFor(job->url);
+    if (!target) {
+        ProbeResults::failed(job, makeError(-1, "unsupported address: " + job->url));
+        return;
+    }
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx) {
+        ProbeResults::failed(job, makeError(-2, "out of memory"));
+        return;
+    }
+    ctx->interrupt_callback = {&interrupted, job.get()};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
+    if (target->network) {
+        av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
+    }
+    int rc = avformat_open_input(&ctx, target->location.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {  // ctx is freed
+        ProbeResults::failed(job, avError(rc));
+        return;
+    }
+    rc = avformat_find_stream_info(ctx, nullptr);
+    if (rc < 0 || ctx->nb_streams == 0) {
+        avformat_close_input(&ctx);
+        ProbeResults::failed(job, rc < 0 ? avError(rc) : makeError(-3, "no media streams"));
+        return;
+    }
+    const Time duration = ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE
+                              ? Time{ctx->duration, AV_TIME_BASE}
+                              : Time::invalid();
+    ProbeResults::ready(job, duration);
+
+    // The loaded range grows as packets are read; reported a few times a second and at the end.
+    AVPacket* packet = av_packet_alloc();
+    double loaded = 0;
+    bool unreported = false;
+    auto lastReport = std::chrono::steady_clock::now();
+    while (packet && !job->cancelled && av_read_frame(ctx, packet) >= 0) {
+        const AVStream* st = ctx->streams[packet->stream_index];
+        const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (ts != AV_NOPTS_VALUE) {
+            const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+            const double end = static_cast<double>(ts - start + std::max<std::int64_t>(packet->duration, 0)) *
+                               av_q2d(st->time_base);
+            if (end > loaded) {
+                loaded = end;
+                unreported = true;
+            }
+        }
+        av_packet_unref(packet);
+        const auto now = std::chrono::steady_clock::now();
+        if (unreported && now - lastReport > std::chrono::milliseconds(250)) {
+            ProbeResults::loaded(job, loaded);
+            unreported = false;
+            lastReport = now;
+        }
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&ctx);
+    if (unreported) ProbeResults::loaded(job, loaded);
+    ProbeResults::finished(job);
+}
+
+class ProbeWorker {
+public:
+    static ProbeWorker& shared() {
+        static ProbeWorker worker;
+        return worker;
+    }
+
+    void add(const std::shared_ptr<ProbeJob>& job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        queue_.push_back(job);
+        cv_.notify_one();
+    }
+
+    ~ProbeWorker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            for (auto& job : queue_) job->cancelled = true;
+            if (current_) current_->cancelled = true;
+            cv_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    ProbeWorker() {
+        av_log_set_level(AV_LOG_QUIET);
+        avformat_network_init();
+    }
+
+    void run() {
+        for (;;) {
+            std::shared_ptr<ProbeJob> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                job = queue_.front();
+                queue_.pop_front();
+                current_ = job;
+            }
+            if (!job->cancelled) probe(job);
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_.reset();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::shared_ptr<ProbeJob>> queue_;
+    std::shared_ptr<ProbeJob> current_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+void startProbe(const std::shared_ptr<ProbeJob>& job) { ProbeWorker::shared().add(job); }
+
+}  // namespace media

@@ -1,0 +1,25 @@
+#pragma once
+// The media worker: one thread that probes items in turn with the media libraries and posts what
+// it reads to the main run loop. Internal to platform/media.
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace media {
+
+class PlayerItem;
+
+struct ProbeJob {
+    explicit ProbeJob(std::string u) : url(std::move(u)) {}
+    const std::string url;
+    std::atomic<bool> cancelled{false};
+    std::weak_ptr<PlayerItem> item;  // read on the main thread only
+};
+
+// Queues the job; its results reach job->item on the main run loop unless it is cancelled first.
+void startProbe(const std::shared_ptr<ProbeJob>& job);
+
+// Seconds a network read may wait before the probe gives up.
+inline constexpr double kProbeNetworkTimeout = 10.0;
+
+}  // namespace media

@@ -1,0 +1,19 @@
+#include "platform/media/NetServiceBrowser.h"
+
+namespace media {
+
+void NetServiceBrowser::searchForServicesOfType_inDomain(const std::string& type, const std::string& domain) {
+    type_ = type;
+    domain_ = domain;
+    searching_ = true;
+}
+
+bool NetServiceBrowser::reportService(const std::optional<NetService>& service, bool moreComing) {
+    if (!searching_) return false;
+    auto delegate = delegate_.lock();
+    if (!delegate) return false;
+    delegate->netServiceBrowser_didFindService_moreComing(*this, service ? &*service : nullptr, moreComing);
+    return true;
+}
+
+}  // namespace media

@@ -1,0 +1,170 @@
+#include "platform/media/Player.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace media {
+namespace {
+foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
+constexpr double kDefaultInterval = 0.1;
+}  // namespace
+
+std::shared_ptr<Player> Player::create() { return std::shared_ptr<Player>(new Player()); }
+
+Player::~Player() {
+    unschedule();
+    if (item_) {
+        item_->position_ = item_->positionNow();
+        item_->movingRate_ = 0;
+    }
+}
+
+void Player::setRate(float rate) {
+    rate_ = rate > 0 ? rate : 0.0f;
+    update(false);
+}
+
+Time Player::currentTime() const { return item_ ? item_->currentTime() : Time::zero(); }
+
+void Player::replaceCurrentItemWithPlayerItem(PlayerItemPtr item) {
+    if (item == item_) return;
+    if (item_) {
+        item_->position_ = item_->positionNow();
+        item_->anchor_ = loop().now();
+        item_->movingRate_ = 0;
+        item_->player_.reset();
+    }
+    item_ = std::move(item);
+    if (item_) {
+        item_->player_ = weak_from_this();
+        item_->anchor_ = loop().now();
+    }
+    update(true);
+}
+
+void Player::seekToTime(Time time) {
+    if (!item_ || !time.isValid() || item_->status_ == PlayerItem::Status::Failed) return;
+    double s = std::max(0.0, time.seconds());
+    if (item_->duration_.isValid()) s = std::min(s, item_->duration_.seconds());
+    item_->position_ = s;
+    item_->anchor_ = loop().now();
+    update(true);
+}
+
+Player::ObserverToken Player::addPeriodicTimeObserverForInterval(Time interval, TimeObserver observer) {
+    const ObserverToken token = nextToken_++;
+    Observer& o = observers_[token];
+    o.interval = interval.seconds() > 0 ? interval.seconds() : kDefaultInterval;
+    o.block = std::move(observer);
+    if (moving_) {
+        o.startClock = loop().now();
+        scheduleTick(token);
+    }
+    return token;
+}
+
+void Player::removeTimeObserver(ObserverToken token) {
+    auto it = observers_.find(token);
+    if (it == observers_.end()) return;
+    if (it->second.task) loop().cancel(it->second.task);
+    observers_.erase(it);
+}
+
+bool Player::shouldMove() const {
+    if (!item_ || rate_ <= 0 || item_->status_ != PlayerItem::Status::ReadyToPlay) return false;
+    return !item_->duration_.isValid() || item_->positionNow() < item_->duration_.seconds();
+}
+
+void Player::update(bool jumped) {
+    const bool nowMoving = shouldMove();
+    if (item_) {
+        item_->position_ = item_->positionNow();
+        item_->anchor_ = loop().now();
+        item_->movingRate_ = nowMoving ? rate_ : 0;
+    }
+    unschedule();
+    const bool changed = nowMoving != moving_;
+    moving_ = nowMoving;
+    if (moving_) schedule();
+    const bool ready = item_ && item_->status_ == PlayerItem::Status::ReadyToPlay;
+    if (changed || (jumped && ready)) notifyAll();
+}
+
+void Player::notifyAll() {
+    auto self = shared_from_this();
+    std::vector<ObserverToken> tokens;
+    for (const auto& [token, o] : observers_) tokens.push_back(token);
+    for (ObserverToken token : tokens) {
+        auto it = observers_.find(token);
+        if (it == observers_.end()) continue;
+        TimeObserver block = it->second.block;
+        block(currentTime());
+    }
+}
+
+void Player::schedule() {
+    const double now = loop().now();
+    for (auto& [token, o] : observers_) {
+        o.startClock = now;
+        o.fired = 0;
+        scheduleTick(token);
+    }
+    if (item_ && item_->duration_.isValid()) {
+        const double left = (item_->duration_.seconds() - item_->position_) / rate_;
+        std::weak_ptr<Player> weak = weak_from_this();
+        endTask_ = loop().scheduleAt(now + std::max(0.0, left), [weak] {
+            if (auto self = weak.lock()) self->reachEnd();
+        });
+    }
+}
+
+void Player::unschedule() {
+    for (auto& [token, o] : observers_) {
+        if (o.task) loop().cancel(o.task);
+        o.task = 0;
+    }
+    if (endTask_) loop().cancel(endTask_);
+    endTask_ = 0;
+}
+
+void Player::scheduleTick(ObserverToken token) {
+    Observer& o = observers_.at(token);
+    const double due = o.startClock + static_cast<double>(o.fired + 1) * o.interval / rate_;
+    std::weak_ptr<Player> weak = weak_from_this();
+    o.task = loop().scheduleAt(due, [weak, token] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto it = self->observers_.find(token);
+        if (it == self->observers_.end()) return;
+        it->second.task = 0;
+        it->second.fired++;
+        TimeObserver block = it->second.block;
+        self->scheduleTick(token);
+        block(self->currentTime());
+    });
+}
+
+void Player::reachEnd() {
+    endTask_ = 0;
+    if (!item_ || !moving_) return;
+    auto self = shared_from_this();
+    PlayerItemPtr item = item_;
+    item->position_ = item->duration_.seconds();
+    item->anchor_ = loop().now();
+    item->movingRate_ = 0;
+    rate_ = 0;
+    moving_ = false;
+    unschedule();
+    notifyAll();
+    foundation::NotificationCenter::defaultCenter().post(kPlayerItemDidPlayToEndTimeNotification, item.get());
+}
+
+void Player::itemBecameReady(PlayerItem& item) {
+    if (&item != item_.get()) return;
+    update(false);
+}
+
+}  // namespace media

@@ -1,0 +1,84 @@
+#pragma once
+// A headless media player. Its position moves on the main run loop's clock (virtual in tests)
+// while its rate is not 0 and its current item is ready. Periodic time observers hear each
+// interval of playback and every start, stop and jump of the position. At the end of an item the
+// rate drops to 0 and kPlayerItemDidPlayToEndTimeNotification is posted with the item as sender.
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/media/PlayerItem.h"
+#include "platform/media/Time.h"
+
+namespace media {
+
+inline constexpr const char* kPlayerItemDidPlayToEndTimeNotification = "PlayerItemDidPlayToEndTimeNotification";
+
+class Player : public std::enable_shared_from_this<Player> {
+public:
+    using TimeObserver = std::function<void(Time)>;
+    using ObserverToken = std::uint64_t;
+
+    static std::shared_ptr<Player> create();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void play() { setRate(1.0f); }
+    void pause() { setRate(0.0f); }
+    float rate() const { return rate_; }
+    // Negative rates count as 0.
+    void setRate(float rate);
+
+    const PlayerItemPtr& currentItem() const { return item_; }
+    // None stops playback; the rate is kept.
+    void replaceCurrentItemWithPlayerItem(PlayerItemPtr item);
+    // The current item's position; zero without an item.
+    Time currentTime() const;
+    // Moves the position (within the item's duration when known); ignored without an item, for a
+    // failed item and with an unknown time.
+    void seekToTime(Time time);
+
+    // The observer hears the current time every `interval` of playback (an interval of 0 or less
+    // counts as 0.1 s), and when playback starts or stops and when the position jumps.
+    ObserverToken addPeriodicTimeObserverForInterval(Time interval, TimeObserver observer);
+    void removeTimeObserver(ObserverToken token);
+    std::size_t timeObserverCount() const { return observers_.size(); }
+
+    bool allowsExternalPlayback = true;
+    bool usesExternalPlaybackWhileExternalScreenIsActive = false;
+
+private:
+    friend class PlayerItem;
+    Player() = default;
+    struct Observer {
+        double interval = 0;
+        TimeObserver block;
+        std::uint64_t task = 0;
+        double startClock = 0;
+        std::uint64_t fired = 0;
+    };
+
+    bool shouldMove() const;
+    // Re-reads whether the position moves; reports a start or stop to the observers.
+    void update(bool jumped);
+    void notifyAll();
+    void schedule();
+    void unschedule();
+    void scheduleTick(ObserverToken token);
+    void reachEnd();
+    void itemBecameReady(PlayerItem& item);
+
+    float rate_ = 0;
+    PlayerItemPtr item_;
+    bool moving_ = false;
+    std::uint64_t endTask_ = 0;
+    std::map<ObserverToken, Observer> observers_;
+    ObserverToken nextToken_ = 1;
+};
+
+using PlayerPtr = std::shared_ptr<Player>;
+
+}  // namespace media

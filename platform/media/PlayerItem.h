@@ -1,0 +1,80 @@
+#pragma once
+// One piece of media to play, by address (file://, http:// or https://). Its duration and the
+// range of it read so far come from probing the media itself on the media worker thread
+// (MediaProbe); the results reach the item on the main run loop. An item that cannot be read
+// (missing file, failed request, other scheme, no media) fails: it never plays.
+//
+// The playback position lives in the item; a Player moves it while the item is its current one.
+// Main thread only (except the worker's posts, which go through the run loop).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/media/Time.h"
+
+namespace media {
+
+class Player;
+struct ProbeJob;
+
+class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
+public:
+    enum class Status { Unknown, ReadyToPlay, Failed };
+    static constexpr const char* kErrorDomain = "MediaErrorDomain";
+
+    // Starts probing at once.
+    static std::shared_ptr<PlayerItem> playerItemWithURL(const std::string& url);
+    // Stops the probe of this item.
+    ~PlayerItem();
+    PlayerItem(const PlayerItem&) = delete;
+    PlayerItem& operator=(const PlayerItem&) = delete;
+
+    const std::string& url() const { return url_; }
+    Status status() const { return status_; }
+    // Unknown (timescale 0) until the probe has read it, and for a failed item.
+    Time duration() const { return duration_; }
+    // The ranges read so far: none before the first packet, then one growing range from 0.
+    std::vector<TimeRange> loadedTimeRanges() const;
+    const foundation::OptionalError& error() const { return error_; }
+    // The playback position (moves while a player plays the item).
+    Time currentTime() const;
+
+    // Whether the probe has finished reading (for tests).
+    bool isProbeFinished() const { return probeFinished_; }
+
+private:
+    friend class Player;
+    friend struct ProbeResults;
+    explicit PlayerItem(std::string url);
+
+    // Probe results, on the main thread.
+    void probeReady(Time duration);
+    void probeLoaded(double seconds);
+    void probeFailed(foundation::Error error);
+    void probeFinished();
+
+    // Position in seconds now, on the run loop's clock.
+    double positionNow() const;
+
+    std::string url_;
+    Status status_ = Status::Unknown;
+    Time duration_ = Time::invalid();
+    double loadedSeconds_ = -1;  // < 0: nothing read yet
+    foundation::OptionalError error_;
+    bool probeFinished_ = false;
+    std::shared_ptr<ProbeJob> job_;
+
+    // Playback state, kept by the player.
+    double position_ = 0;  // seconds at anchor_
+    double anchor_ = 0;    // run-loop time of the last change
+    double movingRate_ = 0;  // rate at which the position moves now (0 when not moving)
+    std::weak_ptr<Player> player_;
+};
+
+using PlayerItemPtr = std::shared_ptr<PlayerItem>;
+
+}  // namespace media

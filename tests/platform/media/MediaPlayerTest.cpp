@@ -1,0 +1,228 @@
+// The media stand-in: items probed from real media (file and HTTP), playback on the virtual
+// clock, periodic observers and the end of an item.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using foundation::RunLoop;
+using media::Player;
+using media::PlayerItem;
+using media::Time;
+namespace fs = std::filesystem;
+
+class MediaPlayerTest : public testsupport::VelloraTest {
+protected:
+    std::string fileURL(const fs::path& path) { return "file://" + path.string(); }
+    std::string sampleFileURL() { return fileURL(testsupport::sampleVideoPath()); }
+    std::string servedSampleURL() {
+        service().setScript("/media/sample.mov", [](const testsupport::RecordedRequest& request) {
+            return testsupport::mediaFileReply(testsupport::sampleVideoPath(), request);
+        });
+        return service().baseAddress() + "/media/sample.mov";
+    }
+    static bool probed(const std::shared_ptr<PlayerItem>& item) {
+        return runUntil([&] { return item->isProbeFinished(); }, 15.0);
+    }
+};
+
+TEST_F(MediaPlayerTest, TheSampleIsProbedFromAFileAndOverHttp) {
+    for (const bool overHttp : {false, true}) {
+        SCOPED_TRACE(overHttp ? "http" : "file");
+        auto item = PlayerItem::playerItemWithURL(overHttp ? servedSampleURL() : sampleFileURL());
+        EXPECT_EQ(item->status(), PlayerItem::Status::Unknown);
+        EXPECT_FALSE(item->duration().isValid());
+        EXPECT_TRUE(item->loadedTimeRanges().empty());
+        ASSERT_TRUE(probed(item));
+        EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+        EXPECT_DOUBLE_EQ(item->duration().seconds(), 8.0);
+        ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+        EXPECT_EQ(item->loadedTimeRanges()[0].start.seconds(), 0.0);
+        EXPECT_NEAR(item->loadedTimeRanges()[0].duration.seconds(), 8.0, 0.01) << "every packet read";
+    }
+    EXPECT_FALSE(service().requestsTo("/media/sample.mov").empty());
+}
+
+TEST_F(MediaPlayerTest, MediaFilesAreServedWholeOrByByteRange) {
+    servedSampleURL();
+    std::ifstream in(testsupport::sampleVideoPath(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string size = std::to_string(file.size());
+    const struct {
+        const char* range;
+        int status;
+        std::string body;
+        std::string contentRange;
+    } cases[] = {
+        {"", 200, file, ""},
+        {"bytes=100-199", 206, file.substr(100, 100), "bytes 100-199/" + size},
+        {"bytes=6000-", 206, file.substr(6000), "bytes 6000-" + std::to_string(file.size() - 1) + "/" + size},
+        {"bytes=-10", 206, file.substr(file.size() - 10), "bytes " + std::to_string(file.size() - 10) + "-" +
+                                                               std::to_string(file.size() - 1) + "/" + size},
+        {"bytes=99999-", 416, "", "bytes */" + size},
+        {"bytes=abc", 416, "", ""},  // refused by the server before the route runs
+    };
+    httplib::Client client("127.0.0.1", service().port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        httplib::Headers headers;
+        if (*c.range) headers.emplace("Range", c.range);
+        auto res = client.Get("/media/sample.mov", headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->body, c.body);
+        EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange);
+    }
+    ASSERT_GT(file.size(), 6000u);
+}
+
+TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
+    const fs::path text = home() / "notes.mov";
+    std::ofstream(text) << "not a video";
+    service().setReply("/media/missing.mov", {404, "text/html", "no such file", 0});
+    const struct {
+        const char* what;
+        std::string url;
+    } cases[] = {
+        {"missing file", fileURL(home() / "Documents" / "DownloadFolder" / "gone.mov")},
+        {"not media", fileURL(text)},
+        {"404", service().baseAddress() + "/media/missing.mov"},
+        {"other scheme", "ftp://127.0.0.1/sample.mov"},
+        {"relative file address", "file://relative/sample.mov"},
+        {"bare path", testsupport::sampleVideoPath().string()},
+    };
+    int ends = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ++ends; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto player = Player::create();
+        int ticks = 0;
+        player->addPeriodicTimeObserverForInterval(Time{1, 10}, [&](Time) { ++ticks; });
+        auto item = PlayerItem::playerItemWithURL(c.url);
+        player->replaceCurrentItemWithPlayerItem(item);
+        player->play();
+        ASSERT_TRUE(probed(item));
+        EXPECT_EQ(item->status(), PlayerItem::Status::Failed);
+        ASSERT_TRUE(item->error().has_value());
+        EXPECT_EQ(item->error()->domain, PlayerItem::kErrorDomain);
+        EXPECT_FALSE(item->duration().isValid());
+        EXPECT_TRUE(item->loadedTimeRanges().empty());
+        player->seekToTime(Time{3, 1});
+        RunLoop::main().advance(10.0);
+        EXPECT_EQ(player->currentTime().seconds(), 0.0) << "a failed item never moves";
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(player->rate(), 1.0f);
+    }
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(MediaPlayerTest, PositionMovesOnlyWithTheClockWhileTheRateIsNotZero) {
+    auto player = Player::create();
+    auto item = PlayerItem::playerItemWithURL(sampleFileURL());
+    player->replaceCurrentItemWithPlayerItem(item);
+    player->play();
+    RunLoop::main().advance(1.0);  // not probed yet: nothing moves
+    ASSERT_TRUE(probed(item));
+    EXPECT_EQ(player->currentTime().seconds(), 0.0);
+    RunLoop::main().advance(1.5);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 1.5);
+    EXPECT_EQ(item->currentTime(), player->currentTime());
+    player->pause();
+    RunLoop::main().advance(2.0);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 1.5);
+    player->seekToTime(Time{6, 1});
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 6.0);
+    player->seekToTime(Time{90, 1});
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 8.0) << "kept within the duration";
+    player->seekToTime(Time{-5, 1});
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 0.0);
+    player->play();
+    RunLoop::main().advance(0.5);
+    // Another item takes over; the first keeps its position and stops.
+    auto second = PlayerItem::playerItemWithURL(sampleFileURL());
+    player->replaceCurrentItemWithPlayerItem(second);
+    EXPECT_EQ(player->currentTime().seconds(), 0.0);
+    RunLoop::main().advance(1.0);
+    EXPECT_DOUBLE_EQ(item->currentTime().seconds(), 0.5);
+    ASSERT_TRUE(probed(second));
+    RunLoop::main().advance(1.0);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 1.0);
+    player->replaceCurrentItemWithPlayerItem(nullptr);
+    EXPECT_EQ(player->currentTime(), Time::zero());
+    EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+}
+
+TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
+    auto player = Player::create();
+    auto item = PlayerItem::playerItemWithURL(sampleFileURL());
+    ASSERT_TRUE(probed(item));
+    std::vector<double> heard;
+    auto token = player->addPeriodicTimeObserverForInterval(Time{3, 30}, [&](Time t) { heard.push_back(t.seconds()); });
+    std::vector<const void*> ends;
+    auto endToken = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification,
+        [&](const foundation::Notification& n) { ends.push_back(n.object); });
+
+    player->replaceCurrentItemWithPlayerItem(item);  // a jump of a ready item while paused
+    EXPECT_EQ(heard, std::vector<double>{0.0});
+    heard.clear();
+    player->play();  // start
+    RunLoop::main().advance(1.0);  // ten intervals
+    ASSERT_EQ(heard.size(), 11u);
+    EXPECT_EQ(heard.front(), 0.0);
+    EXPECT_NEAR(heard[5], 0.5, 1e-6);
+    EXPECT_NEAR(heard.back(), 1.0, 1e-6);
+    heard.clear();
+    player->pause();  // stop
+    RunLoop::main().advance(1.0);
+    player->seekToTime(Time{7, 1});  // jump
+    EXPECT_EQ(heard.size(), 2u);
+    heard.clear();
+    player->play();
+    RunLoop::main().advance(5.0);
+    EXPECT_EQ(ends, std::vector<const void*>{item.get()}) << "one end, sent by the item";
+    EXPECT_EQ(player->rate(), 0.0f);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 8.0);
+    EXPECT_DOUBLE_EQ(heard.back(), 8.0) << "the stop at the end is heard";
+    const auto afterEnd = heard.size();
+    player->play();  // at the end nothing plays again
+    RunLoop::main().advance(2.0);
+    EXPECT_EQ(heard.size(), afterEnd);
+    EXPECT_EQ(ends.size(), 1u);
+
+    player->removeTimeObserver(token);
+    EXPECT_EQ(player->timeObserverCount(), 0u);
+    player->seekToTime(Time{1, 1});
+    player->play();
+    RunLoop::main().advance(0.5);
+    EXPECT_EQ(heard.size(), afterEnd);
+    player->pause();
+}
+
+TEST_F(MediaPlayerTest, AReleasedItemStopsItsProbe) {
+    std::weak_ptr<PlayerItem> weak;
+    {
+        auto item = PlayerItem::playerItemWithURL(servedSampleURL());
+        weak = item;
+    }
+    EXPECT_TRUE(weak.expired());
+    // The worker moves on to the next item.
+    auto next = PlayerItem::playerItemWithURL(sampleFileURL());
+    ASSERT_TRUE(probed(next));
+    EXPECT_EQ(next->status(), PlayerItem::Status::ReadyToPlay);
+}
+
+}  // namespace
