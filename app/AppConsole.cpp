@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/providers/GetUnitDetailProvider.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
+#include "video/VePlayerViewController.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ const char* AppConsole::helpText() {
            "  type TEXT      type TEXT into the text field that has the keyboard\n"
            "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
            "  pull           pull the front-most table down to refresh it\n"
+           "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -180,6 +183,11 @@ bool AppConsole::execute(const std::string& rawLine) {
         if (!ui::Driver::pullDown()) return fail("no table to pull on this screen");
         return true;
     }
+    if (command == "player") {
+        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("player needs one unit id");
+        openPlayer(argument);
+        return true;
+    }
     if (command == "background" || command == "foreground") {
         if (!noArgument()) return false;
         auto& app = ui::Application::shared();
@@ -201,6 +209,31 @@ bool AppConsole::execute(const std::string& rawLine) {
         return true;
     }
     return fail("unknown command \"" + command + "\" (see --help)");
+}
+
+void AppConsole::openPlayer(const std::string& unitId) {
+    auto provider = std::make_shared<GetUnitDetailProvider>();
+    provider->category_id = unitId;
+    unitRequest_ = provider;
+    provider->requestGetUnitDetailHandler([this, unitId](std::optional<UnitDetailModel> unit,
+                                                         foundation::OptionalError error) {
+        if (error) {
+            out_ << "error: unit " << unitId << ": " << error->message << std::endl;
+            return;
+        }
+        std::vector<VideoListModel> list;
+        if (unit && unit->knowledge_list)
+            for (const auto& knowledge : *unit->knowledge_list)
+                if (knowledge.video_list) list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
+        ui::ViewController* top = ui::Driver::topViewController();
+        if (list.empty() || !top) {
+            out_ << "error: unit " << unitId << " has no videos to play" << std::endl;
+            return;
+        }
+        auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
+        player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
+        top->presentViewController(player, true);
+    });
 }
 
 std::string AppConsole::describeScreen() {

@@ -13,13 +13,17 @@
 //   type TEXT      type TEXT into the text field that has the keyboard
 //   drag DX DY     drag the front-most scrolling view by DX, DY points and lift the finger
 //   pull           pull the front-most table down to refresh
+//   player UNIT    ask for unit UNIT and play its videos in the player, from the first
 //   background     the application goes to the background
 //   foreground     the application comes back
 //   quit           leave
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+
+class GetUnitDetailProvider;
 
 class AppConsole {
 public:
@@ -40,10 +44,13 @@ public:
 
 private:
     void pump();
+    // Asks for the unit and presents the player with its videos over the top screen.
+    void openPlayer(const std::string& unitId);
 
     std::ostream& out_;
     std::function<void()> quit_;
     std::deque<std::string> pending_;
     bool waiting_ = false;
     bool quitting_ = false;
+    std::shared_ptr<GetUnitDetailProvider> unitRequest_;
 };

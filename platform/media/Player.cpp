@@ -94,15 +94,21 @@ void Player::update(bool jumped) {
 }
 
 void Player::notifyAll() {
-    auto self = shared_from_this();
+    if (observers_.empty()) return;
     std::vector<ObserverToken> tokens;
     for (const auto& [token, o] : observers_) tokens.push_back(token);
-    for (ObserverToken token : tokens) {
-        auto it = observers_.find(token);
-        if (it == observers_.end()) continue;
-        TimeObserver block = it->second.block;
-        block(currentTime());
-    }
+    // Delivered on the main loop's next turn, like the periodic reports.
+    std::weak_ptr<Player> weak = weak_from_this();
+    loop().schedule(0, [weak, tokens] {
+        for (ObserverToken token : tokens) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto it = self->observers_.find(token);
+            if (it == self->observers_.end()) continue;
+            TimeObserver block = it->second.block;
+            block(self->currentTime());
+        }
+    });
 }
 
 void Player::schedule() {

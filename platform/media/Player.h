@@ -1,7 +1,8 @@
 #pragma once
 // A headless media player. Its position moves on the main run loop's clock (virtual in tests)
 // while its rate is not 0 and its current item is ready. Periodic time observers hear each
-// interval of playback and every start, stop and jump of the position. At the end of an item the
+// interval of playback and every start, stop and jump of the position (on the loop's next turn,
+// with the time then). At the end of an item the
 // rate drops to 0 and kPlayerItemDidPlayToEndTimeNotification is posted with the item as sender.
 // Main thread only.
 #include <cstdint>

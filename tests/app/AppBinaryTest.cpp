@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,13 +146,37 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     EXPECT_EQ(out.find("root:", home), std::string::npos) << "the line after quit does not run";
 }
 
+TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMoving) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\nwait 0.5\nplayer u101\nwait 2\nscreen\nwait 2\nscreen\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << out;
+    // The title, the total "/00:08" and the current time on each of the two player screens.
+    std::vector<int> seconds;
+    const std::regex current("\"00:0([0-8])\"");
+    for (auto at = out.find("screen: VePlayerViewController\n"); at != std::string::npos;
+         at = out.find("screen: VePlayerViewController\n", at + 1)) {
+        const auto texts = out.substr(at, out.find("\nroot:", at + 1) - at);
+        EXPECT_NE(texts.find("\"化学是一门以实验为基础的科学\""), std::string::npos) << out;
+        EXPECT_NE(texts.find("\"/00:08\""), std::string::npos) << out;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(texts, match, current)) << out;
+        seconds.push_back(std::stoi(match[1].str()));
+    }
+    ASSERT_EQ(seconds.size(), 2u) << out;
+    EXPECT_GE(seconds[1] - seconds[0], 1) << out;
+    EXPECT_LE(seconds[1], 8) << out;
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
-    for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "background",
-                                "foreground", "quit", "--script FILE"})
+    for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
+                                "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

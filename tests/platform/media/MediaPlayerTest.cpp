@@ -177,6 +177,8 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
         [&](const foundation::Notification& n) { ends.push_back(n.object); });
 
     player->replaceCurrentItemWithPlayerItem(item);  // a jump of a ready item while paused
+    EXPECT_TRUE(heard.empty()) << "reports come on the loop's next turn";
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(heard, std::vector<double>{0.0});
     heard.clear();
     player->play();  // start
@@ -189,6 +191,7 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     player->pause();  // stop
     RunLoop::main().advance(1.0);
     player->seekToTime(Time{7, 1});  // jump
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(heard.size(), 2u);
     heard.clear();
     player->play();

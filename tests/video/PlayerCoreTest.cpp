@@ -1,0 +1,328 @@
+// The player's life: opening, the play-address reply, the clock, the end of entries, closing and
+// release, the application's notifications, local files and AirPlay.
+#include <filesystem>
+
+#include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/SystemVolume.h"
+#include "platform/ui/ImageView.h"
+#include "shell/ZRLabel.h"
+#include "tests/video/PlayerFixture.h"
+
+namespace playertest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<DownVideoModel> localVideos(const std::vector<std::string>& ids) {
+    std::vector<DownVideoModel> list;
+    for (const auto& id : ids) {
+        DownVideoModel v;
+        v.videoId = id;
+        v.videoTitle = "本地" + id;
+        list.push_back(v);
+    }
+    return list;
+}
+
+void storeSample(const std::string& videoId) {
+    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
+    fs::create_directories(folder);
+    fs::copy_file(testsupport::sampleVideoPath(), folder / (videoId + ".mov"));
+}
+
+std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
+    return std::dynamic_pointer_cast<ui::Button>(player.titleView->subviews().front());
+}
+
+using PlayerCoreTest = PlayerTest;
+
+TEST_F(PlayerCoreTest, OpeningTurnsLandscapeOnceAndAsksForTheFirstEntryWithoutOverlay) {
+    open(videos(3), 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::kAudioSessionCategoryPlayback);
+    EXPECT_TRUE(media::AudioSession::sharedInstance().isActive());
+    ASSERT_TRUE(player->netServiceBrowser);
+    EXPECT_TRUE(player->netServiceBrowser->isSearching());
+    EXPECT_EQ(player->netServiceBrowser->type(), "_airplay._tcp");
+    EXPECT_EQ(player->netServiceBrowser->domain(), "local");
+    EXPECT_FALSE(player->progressHUD()->isShowing());
+    EXPECT_FALSE(player->isLockScreen) << "opens unlocked whatever the factory was given";
+    EXPECT_TRUE(player->shouldAutorotate());
+    EXPECT_EQ(player->supportedInterfaceOrientations(), ui::kOrientationMaskLandscape);
+    EXPECT_EQ(imageOf(*player->lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(hidePending(), 1u);
+    EXPECT_EQ(player->player->rate(), 1.0f);
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(requestedIds(), std::vector<std::string>{"v2"});
+}
+
+TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
+    open(videos(3), 1);
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(player->player->timeObserverCount(), 1u);
+    EXPECT_FALSE(player->progressHUD()->isShowing());
+    loop().advance(2.0);
+    EXPECT_EQ(player->currentTimeLabel->text(), "00:02");
+    EXPECT_EQ(player->remainingTimeLabel->text(), "/00:08");
+    EXPECT_FLOAT_EQ(player->videoProgressSlider->value(), 0.25f);
+    EXPECT_EQ(player->currentProgressLabel->text(), "00:02/00:08");
+    EXPECT_DOUBLE_EQ(player->videoLength, 8.0);
+    EXPECT_DOUBLE_EQ(player->progressBufferView->width(), player->progressBackView->width()) << "all of it read";
+    EXPECT_EQ(player->airPlayActiveView->alpha(), 0.0);
+}
+
+TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
+    const struct {
+        int count;
+        int index;
+        const char* previous;
+        const char* next;
+    } cases[] = {
+        {1, 0, "btn_unprevious", "btn_unnext"}, {2, 0, "btn_unprevious", "btn_next"},
+        {2, 1, "btn_previous", "btn_unnext"},   {3, 1, "btn_previous", "btn_next"},
+        {3, 2, "btn_previous", "btn_unnext"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " of " + std::to_string(c.count));
+        std::vector<std::string> ids;
+        for (int i = 0; i < c.count; ++i) ids.push_back("x" + std::to_string(i));
+        open(localVideos(ids), c.index, true);
+        EXPECT_EQ(imageOf(*player->previousButton), c.previous);
+        EXPECT_EQ(imageOf(*player->nextButton), c.next);
+        EXPECT_EQ(player->titleLabel->text(), "本地x" + std::to_string(c.index));
+        player->backAction();
+        loop().advance(7.0);
+    }
+}
+
+TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
+    service().setReply(kPlayPath, {200, "text/html", R"({"error_code":4,"error_message":"视频不存在"})", 0});
+    open(videos(2), 0);
+    ASSERT_TRUE(runUntil([&] { return lastToast() == "视频不存在"; }));
+    EXPECT_FALSE(player->player->currentItem());
+    EXPECT_EQ(presenter->presentedViewController(), player.get());
+    loop().advance(3.0);
+    backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(closed, 1);
+    loop().advance(1.0);
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
+    signIn(true);
+    open(videos(3), 1);
+    ASSERT_TRUE(itemShown());
+    loop().advance(8.0);
+    EXPECT_TRUE(player->progressHUD()->isShowing());
+    EXPECT_EQ(player->currentIndex, 2);
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
+    EXPECT_EQ(player->titleLabel->text(), "视频3");
+    EXPECT_EQ(imageOf(*player->nextButton), "btn_unnext");
+    EXPECT_EQ(closed, 0);
+
+    auto* engine = player->player.get();
+    loop().advance(8.0);
+    EXPECT_EQ(engine == nullptr, false);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(player->isClosed());
+    EXPECT_FALSE(player->player) << "the player object is dropped";
+    EXPECT_FALSE(player->timeObserver);
+    EXPECT_EQ(foundation::NotificationCenter::defaultCenter().observerCount(media::kPlayerItemDidPlayToEndTimeNotification), 0u);
+    EXPECT_TRUE(player->isLockScreen);
+    EXPECT_EQ(player->showGDTAdType, 1);
+    auto ad = services::AdService::shared().lastInterstitial();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->state(), services::InterstitialAd::State::Loading);
+    loop().advance(1.0);
+    EXPECT_EQ(presenter->presentedViewController(), nullptr) << "dismissed";
+    ad->completeLoad();
+    EXPECT_EQ(presenter->received, std::vector<std::shared_ptr<services::InterstitialAd>>{ad});
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PlayerCoreTest, AReleasedPlayerObservesNothingAndLeavesTheAdvertisement) {
+    signIn(true);
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    auto ad = services::AdService::shared().lastInterstitial();
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(ad->hasDelegate());
+    std::weak_ptr<VePlayerViewController> weak = player;
+    backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+    player.reset();
+    loop().advance(1.0);
+    EXPECT_FALSE(weak.expired()) << "the pending hide step holds the closed player";
+    loop().advance(6.0);
+    EXPECT_TRUE(weak.expired());
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    for (const char* name : {media::kPlayerItemDidPlayToEndTimeNotification, media::kSystemVolumeDidChangeNotification,
+                             AppWillEnterForegroundKey, AppDidEnterBackgroundKey}) {
+        EXPECT_EQ(center.observerCount(name), 0u) << name;
+    }
+    EXPECT_FALSE(ad->hasDelegate());
+}
+
+TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(1.0);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(AppDidEnterBackgroundKey);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(imageOf(*player->playButton), "btn_play");
+    center.post(AppWillEnterForegroundKey);
+    loop().advance(2.0);
+    EXPECT_DOUBLE_EQ(position(), 1.0);
+    const auto lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AppWillEnterForeground"), lines.end());
+}
+
+TEST_F(PlayerCoreTest, ALocalListPlaysFilesAndAMissingFileNeverPlays) {
+    storeSample("d1");
+    open(localVideos({"d1", "d2"}), 0, true);
+    EXPECT_EQ(player->titleLabel->text(), "本地d1");
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::ReadyToPlay);
+    loop().advance(8.0);  // the end of the first file: the missing second one
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->currentIndex, 1);
+    EXPECT_EQ(player->titleLabel->text(), "本地d2");
+    EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::Failed);
+    EXPECT_FALSE(player->progressHUD()->isShowing());
+    loop().advance(20.0);
+    EXPECT_EQ(closed, 0) << "a missing file never ends";
+    EXPECT_EQ(service().requestsTo(kPlayPath).size(), 0u);
+}
+
+TEST_F(PlayerCoreTest, AirPlayCoversThePictureAndTheFoundServiceUncoversItsButton) {
+    media::AudioSession::sharedInstance().setCurrentRoute(
+        media::AudioSessionRoute{{{media::kAudioSessionPortAirPlay, "客厅电视"}}});
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(0.1);
+    EXPECT_EQ(player->airPlayActiveView->alpha(), 1.0);
+    EXPECT_EQ(player->deviceOutputType, media::kAudioSessionPortAirPlay);
+    EXPECT_EQ(player->airPlayDeviceName, "客厅电视");
+    EXPECT_EQ(player->progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
+    EXPECT_EQ(player->currentTimeLabel->text(), "00:00");
+
+    media::AudioSession::sharedInstance().setCurrentRoute(std::nullopt);
+    loop().advance(0.1);
+    EXPECT_EQ(player->airPlayActiveView->alpha(), 0.0);
+    EXPECT_GT(player->progressBufferView->width(), 0.0);
+
+    EXPECT_FALSE(player->noAirplayButton->isHidden());
+    ASSERT_TRUE(player->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
+    EXPECT_TRUE(player->hasAirplayDevice);
+    EXPECT_TRUE(player->noAirplayButton->isHidden());
+    ASSERT_TRUE(player->netServiceBrowser->reportService(std::nullopt));
+    EXPECT_FALSE(player->noAirplayButton->isHidden());
+}
+
+// --- Decisions ---
+
+TEST_F(PlayerCoreTest, AClosedPlayerWaitingOutItsHideStepLeavesTheNextPlayerAlone) {
+    signIn(true);
+    open(videos(2), 0);
+    ASSERT_TRUE(itemShown());
+    auto first = player;
+    auto firstAd = services::AdService::shared().lastInterstitial();
+    first->cancelAction();
+    loop().advance(0.5);
+    ASSERT_EQ(closed, 1);
+
+    open(videos(2), 0);  // another player, while the first still exists
+    ASSERT_NE(player, first);
+    ASSERT_TRUE(itemShown());
+    loop().advance(8.0);  // the second player's first entry ends
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->currentIndex, 1);
+    EXPECT_EQ(first->currentIndex, 0) << "the closed player did not advance";
+    EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v1", "v2"}));
+    EXPECT_EQ(closed, 1);
+    // Its advertisement still reaches the presenter.
+    ASSERT_EQ(firstAd->state(), services::InterstitialAd::State::Loading);
+    firstAd->completeLoad();
+    EXPECT_EQ(presenter->received.size(), 1u);
+    first.reset();
+}
+
+TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
+    const std::string sample = service().baseAddress() + "/media/sample.mov";
+    service().setScript(kPlayPath, [sample](const testsupport::RecordedRequest& r) {
+        const std::string id = nlohmann::json::parse(r.body).value("video_id", "");
+        return testsupport::FakeReply{200, "text/html", R"({"data":{"play_url":")" + sample + "?" + id + R"("}})",
+                                      id == "v1" ? 400 : 0};
+    });
+    auto& manager = ZRBaseNetAPIManager::sharedManager();
+    const auto before = manager.requestsInFlight();
+    open(videos(3), 0);
+    player->nextAction();
+    ASSERT_EQ(manager.requestsInFlight(), before + 2);
+    ASSERT_TRUE(runUntil([&] { return manager.requestsInFlight() == before; }));  // both replies handled
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->player->currentItem()->url(), sample + "?v2");
+    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(player->currentIndex, 1);
+}
+
+TEST_F(PlayerCoreTest, AnUnknownLengthShowsZeroAndNeitherSeeksNorSteps) {
+    open(localVideos({"gone"}), 0, true);
+    ASSERT_TRUE(itemShown());
+    loop().advance(1.0);
+    EXPECT_EQ(player->videoLength, 0.0);
+    EXPECT_EQ(player->currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->remainingTimeLabel->text(), "/00:00");
+    EXPECT_EQ(player->videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->progressBufferView->width(), 0.0);
+    // A step would divide by the unknown length and close the player.
+    player->videoProgressSlider->setValue(0.5f);
+    player->movieProgressAdd(5.0);
+    player->fastForwardAction();
+    player->slideValueChangedAction();
+    EXPECT_FALSE(player->isClosed());
+    EXPECT_FLOAT_EQ(player->videoProgressSlider->value(), 0.5f);
+    EXPECT_EQ(position(), 0.0);
+}
+
+TEST_F(PlayerCoreTest, AnEmptyListOrAnIndexOutsideItLoadsNothingAndBackCloses) {
+    const struct {
+        const char* what;
+        int count;
+        int index;
+    } cases[] = {{"empty", 0, 0}, {"past the end", 2, 5}, {"negative", 2, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int closedBefore = closed;
+        open(videos(c.count), c.index);
+        EXPECT_FALSE(player->player->currentItem());
+        player->previousAction();
+        player->nextAction();
+        EXPECT_EQ(lastToast(), "没有下一条啦");
+        backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+        EXPECT_EQ(closed, closedBefore + 1);
+        loop().advance(7.0);
+    }
+    EXPECT_EQ(service().requestsTo(kPlayPath).size(), 0u);
+}
+
+TEST_F(PlayerCoreTest, ALocalIdThatCannotNameAFileFailsAsMissing) {
+    storeSample("safe");
+    // "../DownloadFolder/safe" would reach the stored file through the parent folder.
+    for (const std::string id : {"../DownloadFolder/safe", "a/b", ""}) {
+        SCOPED_TRACE(id);
+        open(localVideos({id}), 0, true);
+        ASSERT_TRUE(itemShown());
+        EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::Failed);
+        EXPECT_EQ(player->player->currentItem()->url(), "");
+        player->backAction();
+        loop().advance(7.0);
+    }
+}
+
+}  // namespace
+}  // namespace playertest

@@ -1,0 +1,141 @@
+#pragma once
+// The player on the virtual clock: a presenter screen in a key window presents it; the fake
+// service answers play-address requests with the sample video it serves itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/UserInfoEntity.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/PlayerItem.h"
+#include "platform/services/AdService.h"
+#include "platform/services/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestEnv.h"
+#include "video/VePlayerViewController.h"
+#include "video/VeSlider.h"
+
+namespace playertest {
+
+// A presenter that shows the advertisement it is handed, as the unit page does.
+class Presenter : public ZRBaseViewController, public VePlayerViewDelegate {
+public:
+    void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& ad) override {
+        received.push_back(ad);
+        ad->presentFromRootViewController(weak_from_this());
+    }
+    std::vector<std::shared_ptr<services::InterstitialAd>> received;
+};
+
+inline std::vector<VideoListModel> videos(int count) {
+    std::vector<VideoListModel> list;
+    for (int i = 1; i <= count; ++i) {
+        VideoListModel v;
+        v.video_id = "v" + std::to_string(i);
+        v.video_title = "视频" + std::to_string(i);
+        list.push_back(v);
+    }
+    return list;
+}
+
+class PlayerTest : public testsupport::VelloraTest {
+protected:
+    static constexpr const char* kPlayPath = "/video/play_video.aspx";
+
+    void SetUp() override {
+        VelloraTest::SetUp();
+        service().setScript("/media/sample.mov", [](const testsupport::RecordedRequest& request) {
+            return testsupport::mediaFileReply(testsupport::sampleVideoPath(), request);
+        });
+        answerPlayRequests();
+        auto& center = foundation::NotificationCenter::defaultCenter();
+        openToken = center.addObserver(OpenLandscapeNotificaion, [this](const foundation::Notification&) { ++opened; });
+        closeToken = center.addObserver(CloseLandscapeNotificaion, [this](const foundation::Notification&) { ++closed; });
+        presenter = std::make_shared<Presenter>();
+        nav = std::make_shared<ZRBaseNavigationViewController>(presenter);
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        loop().runUntilIdle();
+    }
+    void TearDown() override {
+        loop().advance(10.0);
+        player.reset();
+        window.reset();
+        VelloraTest::TearDown();
+    }
+    static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
+
+    // Every play-address request is answered with the served sample.
+    void answerPlayRequests() {
+        const std::string url = service().baseAddress() + "/media/sample.mov";
+        service().setReply(kPlayPath, {200, "text/html", R"({"data":{"play_url":")" + url + R"("}})", 0});
+    }
+    void signIn(bool openAd) {
+        UserInfoEntity user;
+        user.user_id = "u1";
+        user.open_ad = openAd;
+        ZRBaseViewController::saveUserInfoEntity(user);
+    }
+
+    template <class Record>
+    void open(std::vector<Record> list, std::int64_t index, bool local = false, bool withDelegate = true) {
+        player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), index, true, local);
+        if (withDelegate) player->delegate = presenter;
+        presenter->presentViewController(player, true);
+        loop().runUntilIdle();
+    }
+    // Waits for the current item, and for its probe to end.
+    bool itemShown() {
+        return runUntil([&] {
+            return player->player && player->player->currentItem() && player->player->currentItem()->isProbeFinished();
+        }, 15.0);
+    }
+    // Waits for the number of play-address replies handled (requests sent and their replies run).
+    bool repliesSettled(std::size_t requests) {
+        return runUntil([&] { return service().requestsTo(kPlayPath).size() >= requests; }) &&
+               runUntil([&] { return !player->progressHUD()->isShowing() || lastToast() != ""; }, 2.0);
+    }
+    std::string lastToast() {
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(player->view()))
+            if (hud != player->progressHUD() && hud->isShowing()) return hud->labelText();
+        return "";
+    }
+    std::vector<std::string> requestedIds() {
+        std::vector<std::string> ids;
+        for (const auto& r : service().requestsTo(kPlayPath))
+            ids.push_back(nlohmann::json::parse(r.body).value("video_id", ""));
+        return ids;
+    }
+    static std::string imageOf(const ui::Button& button) {
+        auto image = button.imageForState(ui::ControlState::Normal);
+        return image ? image->name() : "";
+    }
+    std::size_t hidePending() const {
+        return foundation::pendingPerformRequests(player.get(), VePlayerViewController::kHideRequestKey);
+    }
+    double position() const { return player->player->currentTime().seconds(); }
+
+    std::shared_ptr<Presenter> presenter;
+    std::shared_ptr<ZRBaseNavigationViewController> nav;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<VePlayerViewController> player;
+    int opened = 0;
+    int closed = 0;
+    foundation::ObserverToken openToken;
+    foundation::ObserverToken closeToken;
+};
+
+}  // namespace playertest

@@ -1,0 +1,184 @@
+// Play and pause, previous and next, the progress slider and the steps, through the controls.
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "tests/video/PlayerFixture.h"
+
+namespace playertest {
+namespace {
+
+// A press whose state the test moves.
+class Press : public ui::GestureRecognizer {
+public:
+    void moveTo(State s) { setState(s); }
+};
+
+class PlayerTransportTest : public PlayerTest {
+protected:
+    std::vector<std::string> controls() {
+        std::vector<std::string> out;
+        for (const auto& e : services::PrimaryAnalytics::shared().events()) {
+            auto it = e.attributes.find("Control");
+            out.push_back(e.name + (it == e.attributes.end() ? "" : ":" + it->second));
+        }
+        return out;
+    }
+    void tap(ui::Control& control, ui::ControlEvent event = ui::ControlEvent::TouchUpInside) {
+        control.sendActions(event);
+    }
+};
+
+TEST_F(PlayerTransportTest, PauseAndPlayTurnTheButtonAndKeepTheHideArmed) {
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(3.0);
+    tap(*player->playButton);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(imageOf(*player->playButton), "btn_play");
+    EXPECT_EQ(player->showGDTAdType, 0);
+    EXPECT_EQ(hidePending(), 1u);
+    loop().advance(2.0);
+    EXPECT_DOUBLE_EQ(position(), 3.0);
+    tap(*player->playButton);
+    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(imageOf(*player->playButton), "btn_pause");
+    EXPECT_EQ(hidePending(), 1u);
+    EXPECT_EQ(controls(), (std::vector<std::string>{"PlayerControl:Play", "PlayerControl:Play"}));
+}
+
+TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNeighbour) {
+    open(videos(3), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(2.0);
+    tap(*player->previousButton);
+    EXPECT_EQ(lastToast(), "没有上一条啦");
+    EXPECT_EQ(player->currentIndex, 0);
+    EXPECT_EQ(player->player->rate(), 1.0f) << "the video goes on";
+    EXPECT_EQ(hidePending(), 1u);
+
+    tap(*player->nextButton);
+    EXPECT_TRUE(player->progressHUD()->isShowing());
+    EXPECT_EQ(player->currentIndex, 1);
+    EXPECT_EQ(player->videoProgressSlider->value(), 0.0f);
+    EXPECT_FALSE(player->player->currentItem());
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(imageOf(*player->previousButton), "btn_previous");
+    EXPECT_EQ(imageOf(*player->nextButton), "btn_next");
+    EXPECT_EQ(imageOf(*player->playButton), "btn_pause");
+    loop().advance(1.0);
+    EXPECT_DOUBLE_EQ(position(), 1.0);
+
+    tap(*player->nextButton);
+    ASSERT_TRUE(itemShown());
+    loop().advance(3.0);  // the toast of the last one
+    tap(*player->nextButton);
+    EXPECT_EQ(lastToast(), "没有下一条啦");
+    EXPECT_EQ(player->currentIndex, 2);
+    tap(*player->previousButton);
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v3", "v2"}));
+    EXPECT_EQ(controls(), (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
+                                                    "PlayerControl:Next", "PlayerControl:Previous"}));
+}
+
+TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    auto& slider = *player->videoProgressSlider;
+    tap(slider, ui::ControlEvent::TouchDown);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(hidePending(), 0u) << "the chrome stays while the finger is down";
+    slider.setValue(0.5f);
+    tap(slider, ui::ControlEvent::ValueChanged);
+    EXPECT_DOUBLE_EQ(position(), 4.0);
+    slider.setValue(0.75f);
+    tap(slider, ui::ControlEvent::ValueChanged);
+    EXPECT_DOUBLE_EQ(position(), 6.0);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    tap(slider, ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(hidePending(), 1u);
+    EXPECT_EQ(controls(), std::vector<std::string>{"AdjustProgressWithSlider"});
+
+    // Let go outside: still paused, nothing pending.
+    tap(slider, ui::ControlEvent::TouchDown);
+    slider.setValue(0.25f);
+    tap(slider, ui::ControlEvent::ValueChanged);
+    tap(slider, ui::ControlEvent::TouchUpOutside);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(hidePending(), 0u);
+    loop().advance(7.0);
+    EXPECT_DOUBLE_EQ(position(), 2.0);
+
+    // Paused with the button, then a drag let go inside: plays while the button says play.
+    tap(*player->playButton);  // plays
+    tap(*player->playButton);  // pauses
+    ASSERT_EQ(imageOf(*player->playButton), "btn_play");
+    tap(slider, ui::ControlEvent::TouchDown);
+    tap(slider, ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(imageOf(*player->playButton), "btn_play");
+}
+
+TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(0.5);
+    player->rewindAction();
+    EXPECT_EQ(player->videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(position(), 0.0);
+    EXPECT_EQ(player->player->rate(), 0.0f) << "a step leaves the video paused";
+    player->fastForwardAction();
+    EXPECT_DOUBLE_EQ(position(), 5.0);
+    EXPECT_EQ(closed, 0);
+    player->videoProgressSlider->setValue(0.4f);  // 3.2 s: +5 s reaches the end
+    player->fastForwardAction();
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(player->isClosed());
+}
+
+TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) {
+    open(videos(1), 0);
+    ASSERT_TRUE(itemShown());
+    player->videoProgressSlider->setValue(1.0f);
+    player->slideValueChangedAction();
+    player->player->play();
+    Press press;
+    press.moveTo(ui::GestureRecognizer::State::Began);
+    player->rewindAction1(press);
+    EXPECT_EQ(player->player->rate(), 0.0f);
+    ASSERT_TRUE(player->timer);
+    std::vector<double> positions;
+    for (int i = 0; i < 3; ++i) {
+        loop().advance(1.0);
+        positions.push_back(position());
+    }
+    EXPECT_EQ(positions, (std::vector<double>{3.0, 0.0, 0.0}));
+    press.moveTo(ui::GestureRecognizer::State::Ended);
+    player->rewindAction1(press);
+    EXPECT_FALSE(player->timer);
+    EXPECT_EQ(player->player->rate(), 1.0f);
+
+    // Cancelled ends like released; closing stops a running step.
+    for (const auto end : {ui::GestureRecognizer::State::Cancelled, ui::GestureRecognizer::State::Failed}) {
+        Press held;
+        held.moveTo(ui::GestureRecognizer::State::Began);
+        player->fastForwardAction1(held);
+        ASSERT_TRUE(player->timer);
+        held.moveTo(end);
+        player->fastForwardAction1(held);
+        EXPECT_FALSE(player->timer);
+        EXPECT_EQ(player->player->rate(), 1.0f);
+    }
+    Press held;
+    held.moveTo(ui::GestureRecognizer::State::Began);
+    player->rewindAction1(held);
+    player->cancelAction();
+    EXPECT_FALSE(player->timer);
+    loop().advance(7.0);
+    EXPECT_EQ(loop().pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace playertest

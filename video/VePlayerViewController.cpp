@@ -1,0 +1,724 @@
+#include "video/VePlayerViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/providers/GetPlayVideoUrlProvider.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/PlayerLayer.h"
+#include "platform/media/SystemVolume.h"
+#include "platform/media/VolumeView.h"
+#include "platform/services/Settings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRKeys.h"
+#include "shell/ZRLabel.h"
+#include "video/VeSlider.h"
+
+namespace {
+
+using ui::Color;
+using ui::Rect;
+
+const Color kPanelColor = Color::rgb255(33, 34, 36);
+constexpr double kPanelAlpha = 0.8;
+const Color kSeparatorColor = Color::rgb255(0, 0, 0, 0.1);
+const Color kThemeYellow = Color::rgb255(247, 203, 13);
+const Color kTrackGray = Color::rgb255(102, 102, 102);
+
+std::string entryTitle(const VePlayerViewController::Entry& entry) {
+    if (const auto* local = std::get_if<DownVideoModel>(&entry)) return local->videoTitle.value_or("");
+    return std::visit(
+        [](const auto& record) -> std::string {
+            if constexpr (requires { record.video_title; }) return record.video_title.value_or("");
+            return "";
+        },
+        entry);
+}
+
+std::string entryVideoId(const VePlayerViewController::Entry& entry) {
+    if (const auto* local = std::get_if<DownVideoModel>(&entry)) return local->videoId.value_or("");
+    return std::visit(
+        [](const auto& record) -> std::string {
+            if constexpr (requires { record.video_id; }) return record.video_id.value_or("");
+            return "";
+        },
+        entry);
+}
+
+// "mm:ss" under an hour, "h:mm:ss" from an hour on.
+std::string clockText(double seconds) {
+    const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+    char text[32];
+    if (s >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
+    }
+    return text;
+}
+
+// A file address of an absolute path, with every byte outside the unreserved set and "/" escaped.
+std::string fileURL(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+// The file of a downloaded video: "<videoId>.mov" in the download folder; empty (an address that
+// fails as a missing file) for an id that cannot name a file there.
+std::string localVideoURL(const std::string& videoId) {
+    if (!DownloadedVideoDao::isSafeVideoId(videoId)) return {};
+    return fileURL((foundation::Sandbox::documents() / DownloadFolderName / (videoId + ".mov")).string());
+}
+
+// The landscape size of the screen: the longer side across.
+ui::Size landscapeSize(const ui::View& view) {
+    const Rect b = view.bounds();
+    return {std::max(b.width, b.height), std::min(b.width, b.height)};
+}
+
+ui::ViewPtr makePanel(const Rect& frame) {
+    auto panel = std::make_shared<ui::View>(frame);
+    panel->setBackgroundColor(kPanelColor);
+    panel->setAlpha(kPanelAlpha);
+    return panel;
+}
+
+std::shared_ptr<ui::Button> makeButton(const Rect& frame, const std::string& image = {}) {
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
+    if (!image.empty()) button->setImage(ui::Image::named(image), ui::ControlState::Normal);
+    return button;
+}
+
+std::shared_ptr<ui::Button> makeCover(const Rect& frame) {
+    auto cover = makeButton(frame);
+    cover->setBackgroundColor(Color::clear());
+    return cover;
+}
+
+std::shared_ptr<ui::Label> makeSeparator(const Rect& frame) {
+    auto separator = std::make_shared<ui::Label>(frame);
+    separator->setBackgroundColor(kSeparatorColor);
+    return separator;
+}
+
+}  // namespace
+
+// --- Creation ---
+
+template <class Record>
+std::shared_ptr<VePlayerViewController> VePlayerViewController::make(std::vector<Record> list, std::int64_t index,
+                                                                     bool lock, bool local) {
+    auto controller = std::make_shared<VePlayerViewController>();
+    for (auto& record : list) controller->entityArray.emplace_back(std::move(record));
+    controller->currentIndex = index;
+    controller->isLockScreen = lock;
+    controller->isLocalVideos = local;
+    return controller;
+}
+
+std::shared_ptr<VePlayerViewController> VePlayerViewController::createAVPlayerViewWithEntityArray(
+    std::vector<VideoListModel> entityArray, std::int64_t videoIndex, bool isLockScreen, bool isLocalVideos) {
+    return make(std::move(entityArray), videoIndex, isLockScreen, isLocalVideos);
+}
+
+std::shared_ptr<VePlayerViewController> VePlayerViewController::createAVPlayerViewWithEntityArray(
+    std::vector<VideoEntity> entityArray, std::int64_t videoIndex, bool isLockScreen, bool isLocalVideos) {
+    return make(std::move(entityArray), videoIndex, isLockScreen, isLocalVideos);
+}
+
+std::shared_ptr<VePlayerViewController> VePlayerViewController::createAVPlayerViewWithEntityArray(
+    std::vector<DownVideoModel> entityArray, std::int64_t videoIndex, bool isLockScreen, bool isLocalVideos) {
+    return make(std::move(entityArray), videoIndex, isLockScreen, isLocalVideos);
+}
+
+VePlayerViewController::VePlayerViewController() = default;
+
+VePlayerViewController::~VePlayerViewController() {
+    if (interstitalObj) interstitalObj->setDelegate({});
+    if (netServiceBrowser) netServiceBrowser->stop();
+    stopStepTimer();
+}
+
+std::shared_ptr<VePlayerViewController> VePlayerViewController::self() {
+    return std::static_pointer_cast<VePlayerViewController>(shared_from_this());
+}
+
+bool VePlayerViewController::hasCurrentEntry() const {
+    return currentIndex >= 0 && currentIndex < static_cast<std::int64_t>(entityArray.size());
+}
+
+// --- Start ---
+
+void VePlayerViewController::viewDidLoad() {
+    ZRBaseViewController::viewDidLoad();
+    view().setBackgroundColor(Color::whiteColor());
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    std::weak_ptr<VePlayerViewController> weak = self();
+    volumeObservation_ = center.addObserver(media::kSystemVolumeDidChangeNotification,
+                                            [weak](const foundation::Notification& n) {
+                                                if (auto me = weak.lock()) me->volumeChanged(n);
+                                            });
+    netServiceBrowser = std::make_shared<media::NetServiceBrowser>();
+    netServiceBrowser->setDelegate(std::weak_ptr<media::NetServiceBrowserDelegate>(self()));
+    netServiceBrowser->searchForServicesOfType_inDomain(kAirPlayServiceType, kAirPlayServiceDomain);
+    createAVPlayer();
+    layoutTitleView();
+    createProgressView();
+    layoutControlView();
+    layoutAirPlayView();
+    layoutVolumeSliderView();
+    layoutProgressView();
+    loadCurrentEntry(true);
+    armHide();
+    center.post(OpenLandscapeNotificaion);
+    foregroundObservation_ = center.addObserver(AppWillEnterForegroundKey, [weak](const foundation::Notification&) {
+        if (auto me = weak.lock()) me->AppWillEnterForegroundAction();
+    });
+    backgroundObservation_ = center.addObserver(AppDidEnterBackgroundKey, [weak](const foundation::Notification&) {
+        if (auto me = weak.lock()) me->AppDidEnterBackgroundAction();
+    });
+    createGDTAd();
+}
+
+void VePlayerViewController::createAVPlayer() {
+    auto& session = media::AudioSession::sharedInstance();
+    session.setCategory(media::kAudioSessionCategoryPlayback);
+    session.setActive(true);
+    const Rect app = ui::Application::shared().applicationFrame();
+    player = media::Player::create();
+    player->allowsExternalPlayback = true;
+    player->usesExternalPlaybackWhileExternalScreenIsActive = true;
+    playerLayer = media::PlayerLayer::playerLayerWithPlayer(player);
+    playerLayer->setFrame({0, 0, app.height, app.width});
+    playerLayer->setVideoGravity(media::VideoGravity::ResizeAspect);
+    view().addSubview(playerLayer);
+    player->play();
+    currentPlayingItem = 0;
+    musicPlayer = &media::SystemVolume::shared();
+
+    const ui::Size size = landscapeSize(view());
+    airPlayActiveView = std::make_shared<ui::View>(Rect{0, 0, size.width, size.height});
+    airPlayActiveView->setAlpha(0.0);
+    airPlayActiveView->setBackgroundColor(Color::rgb255(23, 23, 23));
+    view().addSubview(airPlayActiveView);
+    airPlayActiveImage = std::make_shared<ui::ImageView>(ui::Image::named("airplay"));
+    const ui::Size imageSize = airPlayActiveImage->frame().size();
+    airPlayActiveImage->setFrame({(size.width - imageSize.width) / 2, 89.0, imageSize.width, imageSize.height});
+    airPlayActiveView->addSubview(airPlayActiveImage);
+    auto label = std::make_shared<ui::Label>(Rect{0, airPlayActiveImage->bottom() + 23.0, size.width, 17});
+    label->setText("此视频正在通过AirPlay播放");
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(Color::rgb255(153, 153, 153));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    airPlayActiveView->addSubview(label);
+}
+
+// --- Entries ---
+
+void VePlayerViewController::loadCurrentEntry(bool atStart) {
+    if (closed_ || !hasCurrentEntry()) return;
+    (void)atStart;
+    ++entryGeneration_;
+    const Entry& entry = entityArray[static_cast<std::size_t>(currentIndex)];
+    if (isLocalVideos) {
+        showVideoInfoWithVideoUrl(localVideoURL(entryVideoId(entry)));
+    } else {
+        requestPlayUrlWithVideoId(entryVideoId(entry));
+    }
+}
+
+void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoId) {
+    auto provider = std::make_shared<GetPlayVideoUrlProvider>();
+    getPlayVideoUrlProvider = provider;
+    provider->video_id = videoId;
+    std::weak_ptr<VePlayerViewController> weak = self();
+    const std::uint64_t generation = entryGeneration_;
+    provider->requestGetPlayVideoUrlHandler(
+        [weak, generation](std::optional<PlayVideoModel> result, foundation::OptionalError error) {
+            auto me = weak.lock();
+            // A reply for an entry that is no longer current, or for a closed player, changes nothing.
+            if (!me || me->closed_ || generation != me->entryGeneration_) return;
+            if (error) {
+                me->defaultFailedSolution(*error);
+                return;
+            }
+            me->playVideoModel = result;
+            me->showVideoInfoWithVideoUrl(result ? result->play_url.value_or("") : "");
+        });
+}
+
+void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
+    if (closed_ || !player) return;
+    hideProgressHUD();
+    removeTimeObserver();
+    auto item = media::PlayerItem::playerItemWithURL(url);
+    player->replaceCurrentItemWithPlayerItem(item);
+    observeEndOf(item);
+    titleLabel->setText(hasCurrentEntry() ? entryTitle(entityArray[static_cast<std::size_t>(currentIndex)]) : "");
+    videoLength = item->duration().isValid() ? item->duration().seconds() : 0.0;
+
+    const auto n = static_cast<std::int64_t>(entityArray.size());
+    const bool hasPrevious = n >= 2 && currentIndex > 0;
+    const bool hasNext = n >= 2 && currentIndex < n - 1;
+    previousButton->setImage(ui::Image::named(hasPrevious ? "btn_previous" : "btn_unprevious"), ui::ControlState::Normal);
+    nextButton->setImage(ui::Image::named(hasNext ? "btn_next" : "btn_unnext"), ui::ControlState::Normal);
+
+    std::weak_ptr<VePlayerViewController> weak = self();
+    timeObserver = player->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
+        if (auto me = weak.lock()) me->updateTime(item);
+    });
+    // The new item's texts at once (zero until its length is known).
+    updateTime(item);
+}
+
+void VePlayerViewController::removeTimeObserver() {
+    if (timeObserver && player) player->removeTimeObserver(*timeObserver);
+    timeObserver.reset();
+}
+
+void VePlayerViewController::observeEndOf(const media::PlayerItemPtr& item) {
+    std::weak_ptr<VePlayerViewController> weak = self();
+    endObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification,
+        [weak](const foundation::Notification& n) {
+            if (auto me = weak.lock()) me->playerItemDidReachEnd(n);
+        },
+        item.get());
+}
+
+void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem) {
+    const media::PlayerItemPtr item = player ? player->currentItem() : nullptr;
+    // The length is read again on every update until it is known.
+    if (videoLength <= 0 && item && item->duration().isValid()) videoLength = item->duration().seconds();
+    const bool known = videoLength > 0;
+    const double t = known && item ? item->currentTime().seconds() : 0.0;
+    videoProgressSlider->setValue(known ? static_cast<float>(t / videoLength) : 0.0f);
+    const std::string current = clockText(t);
+    const std::string total = clockText(known ? videoLength : 0.0);
+    currentTimeLabel->setText(current);
+    remainingTimeLabel->setText("/" + total);
+    currentProgressLabel->setText(current + "/" + total);
+    const auto currentLength = static_cast<std::int64_t>(current.size());
+    const auto wholeLength = currentLength + 1 + static_cast<std::int64_t>(total.size());
+    currentProgressLabel->setColor(Color::rgb255(255, 255, 0), 0, currentLength);
+    currentProgressLabel->setColor(Color::whiteColor(), currentLength, wholeLength - currentLength);
+    currentProgressLabel->setFont(ui::Font::systemFont(13), 0, wholeLength);
+
+    if (isAirPlayActive()) {
+        airPlayActiveView->setAlpha(1.0);
+        return;
+    }
+    airPlayActiveView->setAlpha(0.0);
+    if (!known || !item || item != observedItem) return;
+    const auto ranges = item->loadedTimeRanges();
+    const media::TimeRange range = ranges.empty() ? media::TimeRange{} : ranges.front();
+    const auto buffered = static_cast<float>(range.start.seconds() + range.duration.seconds());
+    Rect frame = progressBufferView->frame();
+    frame.width = std::clamp(buffered / videoLength, 0.0, 1.0) * progressBackView->width();
+    progressBufferView->setFrame(frame);
+}
+
+bool VePlayerViewController::isAirPlayActive() {
+    deviceOutputType.clear();
+    airPlayDeviceName.clear();
+    const auto& route = media::AudioSession::sharedInstance().currentRoute();
+    if (!route || route->outputs.empty()) return false;
+    const auto& output = route->outputs.front();
+    deviceOutputType = output.portType;
+    airPlayDeviceName = output.portName;
+    return deviceOutputType == media::kAudioSessionPortAirPlay;
+}
+
+void VePlayerViewController::playerItemDidReachEnd(const foundation::Notification&) {
+    if (closed_) return;
+    const auto n = static_cast<std::int64_t>(entityArray.size());
+    if (n <= 1 || currentIndex >= n - 1) {
+        cancelAction();
+        return;
+    }
+    showProgressHUD();
+    currentIndex = std::max<std::int64_t>(currentIndex + 1, 0);
+    player->replaceCurrentItemWithPlayerItem(nullptr);
+    loadCurrentEntry(false);
+    player->play();
+}
+
+// --- Closing, application, orientation, AirPlay ---
+
+void VePlayerViewController::cancelAction() {
+    if (closed_) return;
+    if (player) player->pause();
+    showGDTAdType = 1;
+    backAction();
+    loadAdAction();
+}
+
+void VePlayerViewController::backAction() {
+    if (closed_) return;
+    closed_ = true;
+    if (playerLayer) playerLayer->removeFromSuperview();
+    removeTimeObserver();
+    stopStepTimer();
+    endObservation_.reset();
+    foregroundObservation_.reset();
+    backgroundObservation_.reset();
+    volumeObservation_.reset();
+    if (netServiceBrowser) netServiceBrowser->stop();
+    playerItem.reset();
+    playerLayer.reset();
+    player.reset();
+    foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
+    isLockScreen = true;
+    dismissViewControllerAnimated(true);
+}
+
+void VePlayerViewController::AppDidEnterBackgroundAction() {
+    if (player) player->pause();
+    playButton->setImage(ui::Image::named("btn_play"), ui::ControlState::Normal);
+}
+
+void VePlayerViewController::AppWillEnterForegroundAction() { foundation::log("AppWillEnterForeground"); }
+
+void VePlayerViewController::netServiceBrowser_didFindService_moreComing(media::NetServiceBrowser&,
+                                                                         const media::NetService* service, bool) {
+    hasAirplayDevice = service != nullptr;
+    noAirplayButton->setHidden(hasAirplayDevice);
+}
+
+void VePlayerViewController::volumeChanged(const foundation::Notification&) {}
+
+// --- Chrome ---
+
+void VePlayerViewController::layoutTitleView() {
+    const ui::Size size = landscapeSize(view());
+    titleView = makePanel({0, 0, size.width, 50});
+    auto back = makeButton({0, 0, 60, 60}, "nav_btn_back");
+    std::weak_ptr<VePlayerViewController> weak = self();
+    back->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto me = weak.lock()) me->cancelAction();
+    });
+    titleView->addSubview(back);
+    titleView->addSubview(makeCover({60, 0, size.width - 60, 50}));
+    titleLabel = std::make_shared<ui::Label>(Rect{0, 0, size.width, 50});
+    titleLabel->setTextColor(Color::whiteColor());
+    titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    titleLabel->setUserInteractionEnabled(false);
+    titleView->addSubview(titleLabel);
+    view().addSubview(titleView);
+}
+
+void VePlayerViewController::createProgressView() {
+    const ui::Size size = landscapeSize(view());
+    progressView = makePanel({0, size.height - 29, size.width, 29});
+    remainingTimeLabel = std::make_shared<ui::Label>();
+    remainingTimeLabel->setTextColor(kTrackGray);
+    remainingTimeLabel->setFont(ui::Font::systemFont(9));
+    currentTimeLabel = std::make_shared<ui::Label>();
+    currentTimeLabel->setTextColor(Color::whiteColor());
+    currentTimeLabel->setFont(ui::Font::systemFont(9));
+    // Room for "00:00" and "/00:00" at the right end.
+    remainingTimeLabel->setFrame({size.width - 20 - 30, 9, 30, 11});
+    currentTimeLabel->setFrame({remainingTimeLabel->left() - 25, 9, 25, 11});
+    const double trackWidth = std::max(0.0, currentTimeLabel->left() - 20 - 20);
+    progressBackView = std::make_shared<ui::View>(Rect{20, 14, trackWidth, 1});
+    progressBackView->setBackgroundColor(kTrackGray);
+    progressBufferView = std::make_shared<ui::View>(Rect{20, 14, 0, 1});
+    progressBufferView->setBackgroundColor(Color::whiteColor());
+    videoProgressSlider = std::make_shared<VeSlider>();
+    videoProgressSlider->setFrame({20, 14, trackWidth, videoProgressSlider->intrinsicContentSize().height});
+    videoProgressSlider->setMinimumTrackTintColor(kThemeYellow);
+    videoProgressSlider->setMaximumTrackTintColor(Color::clear());
+    videoProgressSlider->setMinimumValue(0.0f);
+    videoProgressSlider->setMaximumValue(1.0f);
+    std::weak_ptr<VePlayerViewController> weak = self();
+    auto action = [weak](void (VePlayerViewController::*op)()) {
+        return [weak, op](ui::Control&) {
+            if (auto me = weak.lock()) ((*me).*op)();
+        };
+    };
+    videoProgressSlider->addAction(ui::ControlEvent::TouchDown, action(&VePlayerViewController::sliderTouchDownAction));
+    videoProgressSlider->addAction(ui::ControlEvent::ValueChanged,
+                                   action(&VePlayerViewController::slideValueChangedAction));
+    videoProgressSlider->addAction(ui::ControlEvent::TouchUpInside, action(&VePlayerViewController::updateSliderValue));
+    for (const auto& v : std::vector<ui::ViewPtr>{remainingTimeLabel, currentTimeLabel, progressBackView,
+                                                  progressBufferView, makeCover({0, 0, size.width, 14}),
+                                                  makeCover({0, 16, size.width, 13}), videoProgressSlider}) {
+        progressView->addSubview(v);
+    }
+    view().addSubview(progressView);
+}
+
+void VePlayerViewController::layoutControlView() {
+    const ui::Size size = landscapeSize(view());
+    controlView = makePanel({(size.width - 207) / 2, progressView->top() - 20 - 44, 207, 44});
+    previousButton = makeButton({0, 0, 69, 44});
+    playButton = makeButton({69, 0, 69, 44}, "btn_pause");
+    nextButton = makeButton({138, 0, 69, 44});
+    std::weak_ptr<VePlayerViewController> weak = self();
+    const std::pair<std::shared_ptr<ui::Button>, void (VePlayerViewController::*)()> wiring[] = {
+        {previousButton, &VePlayerViewController::previousAction},
+        {playButton, &VePlayerViewController::playAction},
+        {nextButton, &VePlayerViewController::nextAction},
+    };
+    for (const auto& [button, op] : wiring) {
+        button->addAction(ui::ControlEvent::TouchUpInside, [weak, op](ui::Control&) {
+            if (auto me = weak.lock()) ((*me).*op)();
+        });
+        controlView->addSubview(button);
+    }
+    controlView->addSubview(makeSeparator({69, 0, 1, 44}));
+    controlView->addSubview(makeSeparator({138, 0, 1, 44}));
+    view().addSubview(controlView);
+}
+
+void VePlayerViewController::layoutAirPlayView() {
+    const ui::Size size = landscapeSize(view());
+    airplayView = makePanel({0, (size.height - 140) / 2, 44, 140});
+    auto routeView = std::make_shared<media::VolumeView>(Rect{0, 0, 44, 70});
+    routeView->setShowsVolumeSlider(false);
+    routeView->setShowsRouteButton(true);
+    routeView->setBackgroundColor(Color::clear());
+    airplayView->addSubview(routeView);
+    noAirplayButton = makeButton({0, 0, 44, 70}, "sidebar_noairplay");
+    airplayView->addSubview(noAirplayButton);
+    airplayView->addSubview(makeSeparator({0, 69.5, 44, 1}));
+    isLockScreen = false;
+    lockScreenButton = makeButton({0, 70, 44, 70}, isLockScreen ? "sidebar_btn_unlock" : "sidebar_btn_lock");
+    airplayView->addSubview(lockScreenButton);
+    view().addSubview(airplayView);
+}
+
+void VePlayerViewController::layoutVolumeSliderView() {
+    const ui::Size size = landscapeSize(view());
+    volumeSliderView = makePanel({size.width - 44, (size.height - 140) / 2, 44, 140});
+    volumeSlider = std::make_shared<VeSlider>();
+    volumeSlider->setFrame({-15, 49, 94, volumeSlider->intrinsicContentSize().height});
+    volumeSlider->setTransformRotation(-M_PI / 2);
+    volumeSlider->setMinimumTrackTintColor(kThemeYellow);
+    volumeSlider->setMaximumTrackTintColor(kTrackGray);
+    volumeSlider->setMinimumValue(0.0f);
+    volumeSlider->setMaximumValue(1.0f);
+    volumeSlider->setValue(musicPlayer ? musicPlayer->volume() : 0.0f);
+    volumeSliderView->addSubview(volumeSlider);
+    const bool mute = musicPlayer && musicPlayer->volume() == 0.0f;
+    volumeImage = std::make_shared<ui::ImageView>(ui::Image::named(mute ? "ico_mute" : "ico_volume"));
+    const ui::Size icon = volumeImage->frame().size();
+    volumeImage->setFrame({(44 - icon.width) / 2, 140 - 9 - icon.height, icon.width, icon.height});
+    volumeSliderView->addSubview(volumeImage);
+    view().addSubview(volumeSliderView);
+}
+
+void VePlayerViewController::layoutProgressView() {
+    const ui::Size size = landscapeSize(view());
+    showProgressView = std::make_shared<ui::View>(Rect{(size.width - 108) / 2, (size.height - 80) / 2, 108, 80});
+    showProgressView->setBackgroundColor(Color::white(0.5));
+    showProgressView->setAlpha(0.0);
+    progressDirectionImage = std::make_shared<ui::ImageView>(Rect{0, 0, 108, 70});
+    showProgressView->addSubview(progressDirectionImage);
+    currentProgressLabel = std::make_shared<ZRLabel>(Rect{19, 60, 70, 15});
+    showProgressView->addSubview(currentProgressLabel);
+    view().addSubview(showProgressView);
+}
+
+void VePlayerViewController::hideView() {
+    // The panels' fade-out belongs to the chrome.
+}
+
+void VePlayerViewController::armHide() {
+    foundation::performAfterDelay(self(), kHideRequestKey, kHideDelay, [](VePlayerViewController& me) { me.hideView(); });
+}
+
+void VePlayerViewController::cancelHide() {
+    foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideRequestKey);
+}
+
+// --- Advertisement slot ---
+
+void VePlayerViewController::createGDTAd() {
+    const auto user = getUserInfoEntity();
+    if (!user || !user->open_ad) return;
+    const auto& settings = services::Settings::current();
+    interstitalObj = services::InterstitialAd::create(settings.adAppKey, settings.adPlacementId);
+    interstitalObj->setDelegate(std::weak_ptr<services::InterstitialAdDelegate>(self()));
+    interstitalObj->setLocationEnabled(true);
+}
+
+void VePlayerViewController::loadAdAction() {
+    if (interstitalObj) interstitalObj->loadAd();
+}
+
+void VePlayerViewController::showAdAction() {
+    if (!interstitalObj) return;
+    if (showGDTAdType == 1) {
+        if (auto presenter = delegate.lock()) presenter->showGDT_ADActionWithGDTMobInterstitial(interstitalObj);
+    } else {
+        interstitalObj->presentFromRootViewController(weak_from_this());
+    }
+}
+
+void VePlayerViewController::interstitialSuccessToLoadAd(services::InterstitialAd&) { showAdAction(); }
+
+void VePlayerViewController::interstitialFailToLoadAd(services::InterstitialAd&, const foundation::Error&) {
+    if (interstitalObj) {
+        interstitalObj->setDelegate({});
+        interstitalObj.reset();
+    }
+    if (showGDTAdType == 0) createGDTAd();
+}
+
+void VePlayerViewController::interstitialDidDismissScreen(services::InterstitialAd& ad) {
+    interstitialFailToLoadAd(ad, {});
+}
+
+// --- Transport ---
+
+void VePlayerViewController::playAction() {
+    UsageEvent::send("PlayerControl", {{"Control", "Play"}});
+    cancelHide();
+    if (player && player->rate() != 0) {
+        player->pause();
+        playButton->setImage(ui::Image::named("btn_play"), ui::ControlState::Normal);
+        showGDTAdType = 0;
+        loadAdAction();
+    } else {
+        playButton->setImage(ui::Image::named("btn_pause"), ui::ControlState::Normal);
+        if (player) player->play();
+    }
+    armHide();
+}
+
+void VePlayerViewController::previousAction() { stepEntry(-1); }
+
+void VePlayerViewController::nextAction() { stepEntry(+1); }
+
+void VePlayerViewController::stepEntry(int direction) {
+    UsageEvent::send("PlayerControl", {{"Control", direction < 0 ? "Previous" : "Next"}});
+    cancelHide();
+    const auto n = static_cast<std::int64_t>(entityArray.size());
+    const std::int64_t target = currentIndex + direction;
+    if (!hasCurrentEntry() || target < 0 || target >= n) {
+        userInteractionSolution(direction < 0 ? "没有上一条啦" : "没有下一条啦");
+        armHide();
+        return;
+    }
+    showProgressHUD();
+    currentIndex = target;
+    videoProgressSlider->setValue(0.0f);
+    if (player) player->replaceCurrentItemWithPlayerItem(nullptr);
+    loadCurrentEntry(false);
+    playButton->setImage(ui::Image::named("btn_pause"), ui::ControlState::Normal);
+    if (player) player->play();
+    armHide();
+}
+
+void VePlayerViewController::sliderTouchDownAction() {
+    UsageEvent::send("AdjustProgressWithSlider");
+    cancelHide();
+    if (player) player->pause();
+}
+
+void VePlayerViewController::slideValueChangedAction() {
+    if (!player) return;
+    player->pause();
+    if (videoLength <= 0) return;
+    const auto scale = static_cast<std::int32_t>(std::max(1.0, std::floor(videoLength)));
+    player->seekToTime(media::Time::withSeconds(videoProgressSlider->value() * videoLength, scale));
+}
+
+void VePlayerViewController::updateSliderValue() {
+    cancelHide();
+    armHide();
+    if (player) player->play();
+}
+
+void VePlayerViewController::movieProgressAdd(double seconds) {
+    cancelHide();
+    if (videoLength > 0 && player) {
+        videoProgressSlider->setValue(static_cast<float>(videoProgressSlider->value() + seconds / videoLength));
+        if (videoProgressSlider->value() >= videoProgressSlider->maximumValue()) {
+            cancelAction();
+        } else {
+            slideValueChangedAction();
+        }
+    }
+    armHide();
+}
+
+void VePlayerViewController::fastForwardAction() {
+    cancelHide();
+    movieProgressAdd(kStepSeconds);
+    armHide();
+}
+
+void VePlayerViewController::rewindAction() {
+    cancelHide();
+    movieProgressAdd(-kStepSeconds);
+    armHide();
+}
+
+void VePlayerViewController::fastForwardAction1(const ui::GestureRecognizer& recognizer) {
+    stepHeld(recognizer, kStepSeconds);
+}
+
+void VePlayerViewController::rewindAction1(const ui::GestureRecognizer& recognizer) {
+    stepHeld(recognizer, -kStepSeconds);
+}
+
+void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, double seconds) {
+    using State = ui::GestureRecognizer::State;
+    cancelHide();
+    switch (recognizer.state()) {
+        case State::Began: {
+            if (closed_) break;
+            if (player) player->pause();
+            stopStepTimer();
+            std::weak_ptr<VePlayerViewController> weak = self();
+            timer = foundation::Timer::scheduledTimer(kStepInterval, true, [weak, seconds](foundation::Timer&) {
+                auto me = weak.lock();
+                if (!me) return;
+                if (seconds > 0) {
+                    me->fastForwardAction();
+                } else {
+                    me->rewindAction();
+                }
+            });
+            break;
+        }
+        case State::Ended:
+        case State::Cancelled:
+        case State::Failed:
+            // A cancelled or failed press ends like a released one.
+            stopStepTimer();
+            if (player) player->play();
+            break;
+        default:
+            break;
+    }
+    armHide();
+}
+
+void VePlayerViewController::stopStepTimer() {
+    if (timer) timer->invalidate();
+    timer.reset();
+}
