@@ -189,7 +189,7 @@ void VePlayerViewController::viewDidLoad() {
     layoutAirPlayView();
     layoutVolumeSliderView();
     layoutProgressView();
-    loadCurrentEntry(true);
+    loadCurrentEntry();
     armHide();
     center.post(OpenLandscapeNotificaion);
     foregroundObservation_ = center.addObserver(AppWillEnterForegroundKey, [weak](const foundation::Notification&) {
@@ -236,9 +236,8 @@ void VePlayerViewController::createAVPlayer() {
 
 // --- Entries ---
 
-void VePlayerViewController::loadCurrentEntry(bool atStart) {
+void VePlayerViewController::loadCurrentEntry() {
     if (closed_ || !hasCurrentEntry()) return;
-    (void)atStart;
     ++entryGeneration_;
     const Entry& entry = entityArray[static_cast<std::size_t>(currentIndex)];
     if (isLocalVideos) {
@@ -360,7 +359,7 @@ void VePlayerViewController::playerItemDidReachEnd(const foundation::Notificatio
     showProgressHUD();
     currentIndex = std::max<std::int64_t>(currentIndex + 1, 0);
     player->replaceCurrentItemWithPlayerItem(nullptr);
-    loadCurrentEntry(false);
+    loadCurrentEntry();
     player->play();
 }
 
@@ -626,7 +625,7 @@ void VePlayerViewController::stepEntry(int direction) {
     currentIndex = target;
     videoProgressSlider->setValue(0.0f);
     if (player) player->replaceCurrentItemWithPlayerItem(nullptr);
-    loadCurrentEntry(false);
+    loadCurrentEntry();
     playButton->setImage(ui::Image::named("btn_pause"), ui::ControlState::Normal);
     if (player) player->play();
     armHide();

@@ -185,8 +185,8 @@ private:
                                                         bool local);
     std::shared_ptr<VePlayerViewController> self();
     bool hasCurrentEntry() const;
-    // Loads the entry at currentIndex (the loading overlay first unless `atStart`).
-    void loadCurrentEntry(bool atStart);
+    // Loads the entry at currentIndex; nothing when the index lies outside the list.
+    void loadCurrentEntry();
     void updateTime(const media::PlayerItemPtr& observedItem);
     void removeTimeObserver();
     void observeEndOf(const media::PlayerItemPtr& item);

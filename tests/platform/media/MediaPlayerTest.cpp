@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/SystemVolume.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
@@ -213,6 +214,20 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     RunLoop::main().advance(0.5);
     EXPECT_EQ(heard.size(), afterEnd);
     player->pause();
+}
+
+TEST_F(MediaPlayerTest, EachVolumeChangeIsPostedWithItsValue) {
+    std::vector<double> posted;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kSystemVolumeDidChangeNotification, [&](const foundation::Notification& n) {
+            ASSERT_TRUE(n.userInfo);
+            posted.push_back((*n.userInfo)[media::kSystemVolumeParameterKey].get<double>());
+        });
+    auto& volume = media::SystemVolume::shared();
+    EXPECT_EQ(volume.volume(), media::SystemVolume::kStartVolume);
+    for (const float v : {0.25f, 0.25f, 1.5f, -1.0f, 0.0f}) volume.setVolume(v);
+    EXPECT_EQ(posted, (std::vector<double>{0.25, 1.0, 0.0})) << "kept within 0 to 1; no change, no notice";
+    EXPECT_EQ(volume.volume(), 0.0f);
 }
 
 TEST_F(MediaPlayerTest, AReleasedItemStopsItsProbe) {
