@@ -120,13 +120,20 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::thread worker;
 
+    // A send (transfer) or a command, in the order they were made.
+    struct Incoming {
+        std::unique_ptr<Transfer> transfer;
+        std::function<void()> command;
+    };
+
     std::mutex mutex;  // guards the three below
-    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<Incoming> incoming;
     RequestId lastId = 0;
     bool stopping = false;
 
     // Worker thread only.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
+    std::unordered_map<CURL*, std::function<void(int)>> external;
 
     void run();
     void start(std::unique_ptr<Transfer> t);
@@ -162,7 +169,7 @@ void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code, const 
 
 void HttpClient::Impl::run() {
     for (;;) {
-        std::vector<std::unique_ptr<Transfer>> fresh;
+        std::vector<Incoming> fresh;
         bool stop;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -170,24 +177,51 @@ void HttpClient::Impl::run() {
             stop = stopping;
         }
         if (stop) {
-            for (auto& t : fresh) finish(std::move(t), CURLE_ABORTED_BY_CALLBACK, "client shut down");
+            for (auto& in : fresh) {
+                if (in.transfer) {
+                    finish(std::move(in.transfer), CURLE_ABORTED_BY_CALLBACK, "client shut down");
+                } else {
+                    in.command();
+                }
+            }
             while (!running.empty()) {
                 auto t = std::move(running.begin()->second);
                 finish(std::move(t), CURLE_ABORTED_BY_CALLBACK, "client shut down");
             }
+            while (!external.empty()) {
+                CURL* easy = external.begin()->first;
+                auto done = std::move(external.begin()->second);
+                external.erase(external.begin());
+                curl_multi_remove_handle(multi, easy);
+                done(CURLE_ABORTED_BY_CALLBACK);
+            }
             return;
         }
-        for (auto& t : fresh) start(std::move(t));
+        for (auto& in : fresh) {
+            if (in.transfer) {
+                start(std::move(in.transfer));
+            } else {
+                in.command();
+            }
+        }
 
         int active = 0;
         curl_multi_perform(multi, &active);
         int queued = 0;
+        // Done handles are gathered first: a `done` may add or remove handles.
+        std::vector<std::pair<CURL*, CURLcode>> ended;
         while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = running.find(msg->easy_handle);
-            if (it == running.end()) continue;
-            const CURLcode result = msg->data.result;
-            finish(std::move(it->second), result);
+            if (msg->msg == CURLMSG_DONE) ended.emplace_back(msg->easy_handle, msg->data.result);
+        }
+        for (const auto& [easy, result] : ended) {
+            if (auto it = running.find(easy); it != running.end()) {
+                finish(std::move(it->second), result);
+            } else if (auto ext = external.find(easy); ext != external.end()) {
+                auto done = std::move(ext->second);
+                external.erase(ext);
+                curl_multi_remove_handle(multi, easy);
+                done(result);
+            }
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
@@ -221,7 +255,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
         t->id = ++impl_->lastId;
         if (!impl_->stopping) {
             const RequestId id = t->id;
-            impl_->incoming.push_back(std::move(t));
+            impl_->incoming.push_back({std::move(t), {}});
             curl_multi_wakeup(impl_->multi);
             return id;
         }
@@ -231,6 +265,28 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
     postCompletion(std::move(t->completion), std::move(r));
     return r.id;
+}
+
+bool HttpClient::postToWorker(std::function<void()> command) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->stopping) return false;
+        impl_->incoming.push_back({nullptr, std::move(command)});
+    }
+    curl_multi_wakeup(impl_->multi);
+    return true;
+}
+
+bool HttpClient::addEasyHandle(void* easy, std::function<void(int)> done) {
+    CURL* e = static_cast<CURL*>(easy);
+    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) return false;
+    impl_->external[e] = std::move(done);
+    return true;
+}
+
+void HttpClient::removeEasyHandle(void* easy) {
+    CURL* e = static_cast<CURL*>(easy);
+    if (impl_->external.erase(e) != 0) curl_multi_remove_handle(impl_->multi, e);
 }
 
 void HttpClient::shutdown() {

@@ -76,6 +76,17 @@ public:
     // Joins the worker thread; idempotent.
     void shutdown();
 
+    // For the library's other transfer kinds (the file download). Thread-safe: `command` runs on
+    // the worker thread after every send and command posted before it. False once shut down
+    // (the command is dropped).
+    bool postToWorker(std::function<void()> command);
+    // Worker thread only. Adds a configured libcurl easy handle to the worker's transfers; `done`
+    // runs on the worker with the libcurl result code when the transfer ends (at shutdown:
+    // CURLE_ABORTED_BY_CALLBACK), after the handle has left the worker. False when refused.
+    bool addEasyHandle(void* easy, std::function<void(int result)> done);
+    // Worker thread only: takes a handle added above out of the worker without running `done`.
+    void removeEasyHandle(void* easy);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -39,6 +39,19 @@ const RecordedPart* RecordedRequest::part(const std::string& name) const {
     return nullptr;
 }
 
+std::uint8_t patternByte(std::uint64_t i) { return static_cast<std::uint8_t>((31 * (i % 251) + 7) % 251); }
+
+std::string patternBytes(std::uint64_t offset, std::size_t count) {
+    std::string out(count, '\0');
+    std::uint64_t v = (31 * (offset % 251) + 7) % 251;
+    for (std::size_t k = 0; k < count; ++k) {
+        out[k] = static_cast<char>(v);
+        v += 31;
+        if (v >= 251) v -= 251;
+    }
+    return out;
+}
+
 namespace {
 // Shuts down every accepted connection of the server on `port`, so that worker threads waiting
 // on an idle keep-alive connection end at once instead of after its time-out.
@@ -65,8 +78,9 @@ struct FakeService::Impl {
     int port = -1;
     std::atomic<bool> listenEnded{false};
 
-    mutable std::mutex mutex;  // guards the three below
+    mutable std::mutex mutex;  // guards the four below
     std::map<std::string, Script> scripts;
+    std::map<std::string, FileRoute> files;
     Script defaultScript = [](const RecordedRequest&) { return FakeReply{404, "", "", 0}; };
     std::vector<RecordedRequest> log;
 
@@ -77,6 +91,52 @@ struct FakeService::Impl {
         r.headers.assign(req.headers.begin(), req.headers.end());
         r.body = req.body;
         return r;
+    }
+
+    // Answers a GET of a file route; false for other paths.
+    bool serveFile(const httplib::Request& req, httplib::Response& res) {
+        FileRoute route;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = files.find(req.path);
+            if (it == files.end() || req.method != "GET") return false;
+            route = it->second;
+            log.push_back(record(req));
+        }
+        // The range is answered here: this library version mishandles ranges past the end.
+        const_cast<httplib::Request&>(req).ranges.clear();
+        std::uint64_t first = 0;
+        std::uint64_t last = route.size == 0 ? 0 : route.size - 1;
+        const std::string range = req.get_header_value("Range");
+        if (route.ranges && range.rfind("bytes=", 0) == 0 && range.find(',') == std::string::npos) {
+            const std::string spec = range.substr(6);
+            const auto dash = spec.find('-');
+            if (dash != std::string::npos && dash > 0) {
+                first = std::stoull(spec.substr(0, dash));
+                if (dash + 1 < spec.size()) last = std::min<std::uint64_t>(last, std::stoull(spec.substr(dash + 1)));
+                if (first >= route.size || first > last) {
+                    res.status = 416;
+                    res.set_header("Content-Range", "bytes */" + std::to_string(route.size));
+                    return true;
+                }
+                res.status = 206;
+                res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                                    std::to_string(route.size));
+            }
+        }
+        const std::uint64_t length = route.size == 0 ? 0 : last + 1 - first;
+        res.set_content_provider(
+            length, "application/octet-stream",
+            [first, rate = route.bytesPerSecond](size_t offset, size_t want, httplib::DataSink& sink) {
+                std::size_t chunk = std::min<std::size_t>(want, 256 * 1024);
+                if (rate > 0) {
+                    chunk = std::min<std::size_t>(chunk, std::max<std::uint64_t>(1, rate / 50));
+                    std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
+                }
+                const std::string bytes = patternBytes(first + offset, chunk);
+                return sink.write(bytes.data(), bytes.size());
+            });
+        return true;
     }
 
     void respond(const RecordedRequest& request, httplib::Response& res) {
@@ -127,6 +187,7 @@ struct FakeService::Impl {
 FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
     auto& s = impl_->server;
     auto plain = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+        if (impl->serveFile(req, res)) return;
         impl->respond(Impl::record(req), res);
     };
     s.Get(".*", plain).Put(".*", plain).Patch(".*", plain).Delete(".*", plain).Options(".*", plain);
@@ -178,6 +239,11 @@ void FakeService::setReply(const std::string& path, FakeReply reply) {
 void FakeService::setScript(const std::string& path, Script script) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->scripts[path] = std::move(script);
+}
+
+void FakeService::setFile(const std::string& path, FileRoute route) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->files[path] = route;
 }
 
 void FakeService::setDefaultReply(FakeReply reply) {

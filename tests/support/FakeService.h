@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP server on 127.0.0.1 (any free port) with canned replies per path and a log of every
 // request. Handlers run on the server's threads; every member is thread-safe.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,18 @@ struct RecordedRequest {
     const RecordedPart* part(const std::string& name) const;
 };
 
+// The content of the file routes: byte i is (31 i + 7) mod 251, so a byte out of place shows.
+std::uint8_t patternByte(std::uint64_t i);
+std::string patternBytes(std::uint64_t offset, std::size_t count);
+
+// A file served by GET: a single "Range: bytes=FIRST-[LAST]" gets 206 with Content-Range (416
+// from the end of the file on), anything else 200 with the whole file.
+struct FileRoute {
+    std::uint64_t size = 0;
+    std::uint64_t bytesPerSecond = 0;  // throttle; 0: as fast as possible
+    bool ranges = true;  // false: ranges are ignored (always 200)
+};
+
 class FakeService {
 public:
     using Script = std::function<FakeReply(const RecordedRequest&)>;
@@ -56,6 +69,8 @@ public:
     void setReply(const std::string& path, FakeReply reply);
     // A reply computed per request.
     void setScript(const std::string& path, Script script);
+    // A file of pattern bytes at `path` (GET; recorded like every request).
+    void setFile(const std::string& path, FileRoute route);
     // The reply for paths without one of their own (404, empty body, at first).
     void setDefaultReply(FakeReply reply);
     // A reply computed per request for paths without one of their own.

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "download/ZRDownloadView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -32,6 +33,7 @@ void VelloraTest::SetUp() {
     services::resetAll();
     media::resetAll();
     ui::Application::resetShared();
+    ZRDownloadView::resetShared();
 
     setLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
@@ -47,6 +49,7 @@ void VelloraTest::TearDown() {
         EXPECT_EQ(RunLoop::main().pendingCount(), 0u) << "tasks or timers still scheduled";
     }
     ui::Application::resetShared();
+    ZRDownloadView::resetShared();
     service_.reset();
     net::ServiceConfig::setBaseAddress({});
     setLogSink({});

@@ -1,0 +1,118 @@
+#include "download/ZRDownloadView.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadFiles.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/ZRKeys.h"
+
+namespace {
+
+ZRDownloadView* instance = nullptr;  // never destroyed at exit: transfers outlive the HTTP client otherwise
+
+ZRDownloadView::OperationMaker& maker() {
+    static ZRDownloadView::OperationMaker m;
+    return m;
+}
+
+foundation::Json storedArray(const char* key) {
+    foundation::Json value = foundation::UserDefaults::standard().arrayForKey(key);
+    return value.is_array() ? value : foundation::Json::array();
+}
+
+}  // namespace
+
+ZRDownloadView::ZRDownloadView()
+    : downVideoModelArray_(std::make_unique<foundation::Json>(foundation::Json::array())),
+      downFinishVideoModelArray_(std::make_unique<foundation::Json>(foundation::Json::array())) {}
+
+ZRDownloadView::~ZRDownloadView() = default;
+
+void ZRDownloadView::setDownVideoModelArray(const foundation::Json& records) { *downVideoModelArray_ = records; }
+
+void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& records) {
+    *downFinishVideoModelArray_ = records;
+}
+
+ZRDownloadView& ZRDownloadView::sharedInstance() {
+    if (!instance) instance = new ZRDownloadView();
+    return *instance;
+}
+
+void ZRDownloadView::resetShared() {
+    delete instance;
+    instance = nullptr;
+    maker() = nullptr;
+}
+
+void ZRDownloadView::setOperationMaker(OperationMaker m) { maker() = std::move(m); }
+
+void ZRDownloadView::dataFilePath() { DownloadFiles::ensureDownloadFolder(); }
+
+ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& videoId) const {
+    auto it = transfers_.find(videoId);
+    return it == transfers_.end() ? nullptr : it->second;
+}
+
+ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoModel& model) {
+    const auto target = DownloadFiles::videoFilePath(model.videoId);
+    if (!target) return nullptr;
+    Transfer old = transferForVideoId(*model.videoId);
+    if (old && old->isExecuting()) return old;
+
+    net::DownloadRequest request{model.videoUrl.value_or(""), kTransferTimeout};
+    Transfer made = maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
+    transfers_[*model.videoId] = made;
+    if (old) {
+        std::replace(downOperateionArray.begin(), downOperateionArray.end(), old, made);
+        if (old->isPaused()) old->cancel();
+    }
+    return made;
+}
+
+ZRDownloadView::Transfer ZRDownloadView::make(const DownVideoModel& model, bool listed) {
+    if (!DownloadFiles::videoFilePath(model.videoId)) return nullptr;
+    dataFilePath();
+    Transfer transfer = transferForVideoModel(model);
+    downOperateion = transfer;
+    if (listed && std::find(downOperateionArray.begin(), downOperateionArray.end(), transfer) == downOperateionArray.end()) {
+        downOperateionArray.push_back(transfer);
+    }
+    return transfer;
+}
+
+ZRDownloadView::Transfer ZRDownloadView::downLoadVideoWithVideoModel(const DownVideoModel& model) {
+    return make(model, true);
+}
+
+ZRDownloadView::Transfer ZRDownloadView::createNewDownloadWithVideoModel(const DownVideoModel& model) {
+    return make(model, true);
+}
+
+ZRDownloadView::Transfer ZRDownloadView::downLoadNextVideoWithVideoModel(const DownVideoModel& model) {
+    return make(model, false);
+}
+
+foundation::Json ZRDownloadView::storedQueue() { return storedArray(readyDownloadModelKey); }
+
+foundation::Json ZRDownloadView::storedFinishedList() { return storedArray(downloadFinishedKey); }
+
+void ZRDownloadView::saveDownloadingVideoModel() {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey(readyDownloadModelKey);
+    if (downVideoModelArray_->is_array() && !downVideoModelArray_->empty()) {
+        defaults.setObject(readyDownloadModelKey, *downVideoModelArray_);
+        defaults.synchronize();
+    }
+}
+
+void ZRDownloadView::saveDownloadFinishVideoModel() {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey(downloadFinishedKey);
+    defaults.setObject(downloadFinishedKey,
+                       downFinishVideoModelArray_->is_array() ? *downFinishVideoModelArray_ : foundation::Json::array());
+    defaults.synchronize();
+}

@@ -1,0 +1,563 @@
+// DownloadOperation on libcurl: the transfer runs on the HTTP client's worker thread and multi
+// handle; the main thread owns the state and the handlers. Commands reach the worker in the order
+// they were made; results carry the generation of the request they belong to, and the main side
+// drops those of a request that a pause or cancel has ended.
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/DownloadOperation.h"
+#include "platform/net/HttpClient.h"
+
+namespace net {
+namespace fs = std::filesystem;
+using foundation::Error;
+using foundation::OptionalError;
+
+namespace {
+
+constexpr long kBufferSize = 512 * 1024;
+
+Error downloadError(DownloadErrorCode code, std::string message) {
+    return {kDownloadErrorDomain, code, std::move(message)};
+}
+
+std::string hexDigest(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// A whole decimal number, none for anything else.
+std::optional<std::int64_t> parseNumber(std::string_view s) {
+    std::int64_t value = 0;
+    if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+struct ContentRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t total = 0;
+};
+
+// "bytes FIRST-LAST/TOTAL" with a stated total; none for anything else ("*" included).
+std::optional<ContentRange> parseContentRange(std::string_view value) {
+    value = trim(value);
+    if (value.size() < 6 || strncasecmp(value.data(), "bytes ", 6) != 0) return std::nullopt;
+    value = trim(value.substr(6));
+    const auto dash = value.find('-');
+    const auto slash = value.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return std::nullopt;
+    const auto first = parseNumber(value.substr(0, dash));
+    const auto last = parseNumber(value.substr(dash + 1, slash - dash - 1));
+    const auto total = parseNumber(value.substr(slash + 1));
+    if (!first || !last || !total || *first > *last || *last >= *total) return std::nullopt;
+    return ContentRange{*first, *last, *total};
+}
+
+bool writeAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Copies `from` next to `to` and renames the copy onto it (the two are on different file systems).
+bool copyThenRename(const fs::path& from, const fs::path& to) {
+    fs::path staging = to;
+    staging += ".incoming";
+    std::error_code ec;
+    fs::copy_file(from, staging, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(staging, to, ec);
+    if (ec) {
+        fs::remove(staging, ec);
+        return false;
+    }
+    fs::remove(from, ec);
+    return true;
+}
+
+// The latest progress figures, shared by the worker (writer) and the main thread (reader).
+struct ProgressSlot {
+    std::mutex mutex;
+    bool pending = false;
+    std::uint64_t generation = 0;
+    std::int64_t bytesRead = 0;  // since the last delivery
+    std::int64_t totalBytesRead = 0;
+    std::int64_t totalBytesExpected = 0;
+    std::int64_t fileBytesRead = 0;
+    std::int64_t fileLength = 0;
+    std::atomic<std::int64_t> totalContentLength{0};
+};
+
+class CurlDownloadOperation;
+
+// The worker's side of one operation: the easy handle, the partial file and the reply's head.
+// Touched on the worker thread only (after construction).
+struct Job : std::enable_shared_from_this<Job> {
+    enum class Verdict { Pending, Accepted, Rejected, Restart };
+
+    HttpClient& client;
+    const DownloadRequest request;
+    const fs::path target;
+    const fs::path partial;
+    std::weak_ptr<CurlDownloadOperation> owner;
+    std::shared_ptr<ProgressSlot> slot;
+
+    std::uint64_t generation = 0;
+    CURL* easy = nullptr;
+    int fd = -1;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // The request in flight.
+    std::int64_t offset = 0;
+    bool restarted = false;
+    Verdict verdict = Verdict::Pending;
+    OptionalError rejection;
+    bool writeFailed = false;
+    std::int64_t fileLength = 0;
+    std::int64_t expectedThisRequest = 0;
+    std::int64_t readThisRequest = 0;
+
+    // The head being read (each response of a redirect chain in turn).
+    long status = 0;
+    std::optional<std::int64_t> contentLength;
+    std::optional<std::string> contentRange;
+    bool hasLocation = false;
+
+    Job(HttpClient& c, DownloadRequest r, fs::path t, fs::path p)
+        : client(c), request(std::move(r)), target(std::move(t)), partial(std::move(p)) {}
+
+    void begin(std::uint64_t gen);
+    void stop();
+    void startRequest();
+    void ended(CURLcode result);
+    void finish(OptionalError error);
+    bool judge();
+    void reportProgress(std::size_t n);
+    void closeFile();
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+};
+
+class CurlDownloadOperation final : public DownloadOperation,
+                                    public std::enable_shared_from_this<CurlDownloadOperation> {
+public:
+    CurlDownloadOperation(DownloadRequest request, fs::path target, HttpClient& client)
+        : request_(std::move(request)),
+          target_(std::move(target)),
+          partial_(temporaryPathFor(target_)),
+          client_(client),
+          slot_(std::make_shared<ProgressSlot>()) {}
+
+    ~CurlDownloadOperation() override {
+        if (job_) client_.postToWorker([job = job_] { job->stop(); });
+    }
+
+    void attach() {
+        job_ = std::make_shared<Job>(client_, request_, target_, partial_);
+        job_->owner = weak_from_this();
+        job_->slot = slot_;
+    }
+
+    void setCompletion(Success success, Failure failure) override {
+        success_ = std::move(success);
+        failure_ = std::move(failure);
+    }
+    void setProgress(Progress progress) override { progress_ = std::move(progress); }
+
+    void start() override {
+        if (state_ != State::Ready) return;
+        begin();
+    }
+    void pause() override {
+        if (state_ != State::Executing) return;
+        state_ = State::Paused;
+        ++generation_;
+        client_.postToWorker([job = job_] { job->stop(); });
+    }
+    void resume() override {
+        if (state_ != State::Paused) return;
+        begin();
+    }
+    void cancel() override {
+        if (state_ == State::Finished) return;
+        state_ = State::Finished;
+        ++generation_;
+        client_.postToWorker([job = job_] { job->stop(); });
+        foundation::RunLoop::main().post([self = shared_from_this()] {
+            self->deliver(downloadError(kDownloadCancelled, "cancelled"));
+        });
+    }
+
+    State state() const override { return state_; }
+    std::int64_t totalContentLength() const override { return slot_->totalContentLength.load(); }
+    const fs::path& temporaryPath() const override { return partial_; }
+    const fs::path& targetPath() const override { return target_; }
+    const DownloadRequest& request() const override { return request_; }
+
+    // Main thread: the end of the request of generation `gen`.
+    void ended(std::uint64_t gen, const OptionalError& error) {
+        if (gen != generation_ || state_ != State::Executing) return;
+        state_ = State::Finished;
+        deliver(error);
+    }
+
+    // Main thread: the latest progress figures.
+    void progressArrived() {
+        ProgressSlot& s = *slot_;
+        std::int64_t bytes, read, expected, fileRead, fileLength;
+        std::uint64_t gen;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.pending = false;
+            bytes = s.bytesRead;
+            s.bytesRead = 0;
+            read = s.totalBytesRead;
+            expected = s.totalBytesExpected;
+            fileRead = s.fileBytesRead;
+            fileLength = s.fileLength;
+            gen = s.generation;
+        }
+        if (gen != generation_ || state_ != State::Executing || !progress_) return;
+        auto progress = progress_;
+        progress(*this, bytes, read, expected, fileRead, fileLength);
+    }
+
+private:
+    void begin() {
+        state_ = State::Executing;
+        const std::uint64_t gen = ++generation_;
+        if (!client_.postToWorker([job = job_, gen] { job->begin(gen); })) {
+            foundation::RunLoop::main().post([weak = weak_from_this(), gen] {
+                if (auto self = weak.lock()) {
+                    self->ended(gen, Error{kTransportErrorDomain, CURLE_ABORTED_BY_CALLBACK, "client shut down"});
+                }
+            });
+        }
+    }
+
+    void deliver(const OptionalError& error) {
+        auto keep = shared_from_this();
+        if (error) {
+            if (auto failure = failure_) failure(*this, *error);
+        } else if (auto success = success_) {
+            success(*this);
+        }
+    }
+
+    const DownloadRequest request_;
+    const fs::path target_;
+    const fs::path partial_;
+    HttpClient& client_;
+    std::shared_ptr<ProgressSlot> slot_;
+    std::shared_ptr<Job> job_;
+    State state_ = State::Ready;
+    std::uint64_t generation_ = 0;
+    Success success_;
+    Failure failure_;
+    Progress progress_;
+};
+
+void Job::begin(std::uint64_t gen) {
+    stop();
+    generation = gen;
+    restarted = false;
+    startRequest();
+}
+
+void Job::stop() {
+    if (easy) {
+        client.removeEasyHandle(easy);
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    closeFile();
+}
+
+void Job::closeFile() {
+    if (fd >= 0) {
+        if (::close(fd) != 0) writeFailed = true;
+        fd = -1;
+    }
+}
+
+void Job::startRequest() {
+    verdict = Verdict::Pending;
+    rejection.reset();
+    writeFailed = false;
+    fileLength = expectedThisRequest = readThisRequest = 0;
+    status = 0;
+    contentLength.reset();
+    contentRange.reset();
+    hasLocation = false;
+    errorBuffer[0] = '\0';
+
+    std::error_code ec;
+    fs::create_directories(partial.parent_path(), ec);
+    const auto size = fs::file_size(partial, ec);
+    offset = ec ? 0 : static_cast<std::int64_t>(size);
+
+    easy = curl_easy_init();
+    if (!easy) return finish(Error{kTransportErrorDomain, CURLE_OUT_OF_MEMORY, "cannot make a transfer"});
+    CURL* e = easy;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Job::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Job::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    if (request.timeout > 0) {
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(request.timeout * 1000)));
+    }
+    CURLcode rc = curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (rc == CURLE_OK) rc = curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (rc == CURLE_OK) rc = curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    if (rc != CURLE_OK) return ended(rc);
+
+    auto self = shared_from_this();
+    if (!client.addEasyHandle(e, [self, e](int result) {
+            // A late report of a handle that stop() already replaced is not this request's.
+            if (self->easy == e) self->ended(static_cast<CURLcode>(result));
+        })) {
+        ended(CURLE_FAILED_INIT);
+    }
+}
+
+size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
+    Job& job = *static_cast<Job*>(p);
+    const size_t n = size * count;
+    if (job.verdict != Verdict::Pending) return n;  // trailers
+    const std::string_view line(data, n);
+    if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
+        job.status = 0;
+        job.contentLength.reset();
+        job.contentRange.reset();
+        job.hasLocation = false;
+        const auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            const auto code = parseNumber(line.substr(space + 1, 3));
+            job.status = code ? static_cast<long>(*code) : 0;
+        }
+        return n;
+    }
+    if (trim(line).empty()) {
+        if (job.status >= 100 && job.status < 200) return n;  // an interim reply
+        const bool redirect = job.status == 301 || job.status == 302 || job.status == 303 ||
+                              job.status == 307 || job.status == 308;
+        if (redirect && job.hasLocation) return n;  // libcurl follows it
+        return job.judge() ? n : 0;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    const std::string_view name = trim(line.substr(0, colon));
+    const std::string_view value = trim(line.substr(colon + 1));
+    auto is = [&](const char* header) {
+        return name.size() == std::strlen(header) && strncasecmp(name.data(), header, name.size()) == 0;
+    };
+    if (is("Content-Length")) {
+        job.contentLength = parseNumber(value);
+        if (!job.contentLength) job.contentLength = -1;
+    } else if (is("Content-Range")) {
+        job.contentRange = std::string(value);
+    } else if (is("Location")) {
+        job.hasLocation = !value.empty();
+    }
+    return n;
+}
+
+// The final reply's head: answers whether its body goes into the partial file.
+bool Job::judge() {
+    auto reject = [this](Error error) {
+        verdict = Verdict::Rejected;
+        rejection = std::move(error);
+        return false;
+    };
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (status == 206) {
+        const auto range = contentRange ? parseContentRange(*contentRange) : std::nullopt;
+        if (!range || range->first != offset || range->last + 1 != range->total ||
+            (contentLength && *contentLength != range->total - range->first)) {
+            return reject(downloadError(kDownloadBadRange, "reply range \"" + contentRange.value_or("") +
+                                                               "\" does not continue from byte " +
+                                                               std::to_string(offset)));
+        }
+        fileLength = range->total;
+        expectedThisRequest = range->total - range->first;
+        flags |= O_APPEND;
+    } else if (status == 200) {
+        if (!contentLength || *contentLength < 0) return reject(downloadError(kDownloadNoLength, "no content length"));
+        if (offset > 0) {
+            // The whole file from byte 0: the partial file starts anew, in a new request
+            // (libcurl ends a resumed transfer that gets no range).
+            if (restarted) return reject(downloadError(kDownloadBadRange, "the server ignores ranges"));
+            std::error_code ec;
+            fs::remove(partial, ec);
+            verdict = Verdict::Restart;
+            return false;
+        }
+        fileLength = *contentLength;
+        expectedThisRequest = *contentLength;
+        flags |= O_TRUNC;
+    } else if (status == 416) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        return reject(downloadError(kDownloadRangeNotSatisfiable,
+                                    "range from byte " + std::to_string(offset) + " not satisfiable"));
+    } else {
+        return reject(downloadError(kDownloadHttpStatus, "HTTP status " + std::to_string(status)));
+    }
+    fd = ::open(partial.c_str(), flags, 0644);
+    if (fd < 0) return reject(downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " +
+                                                                    std::strerror(errno)));
+    verdict = Verdict::Accepted;
+    slot->totalContentLength.store(fileLength);
+    return true;
+}
+
+size_t Job::onBody(char* data, size_t size, size_t count, void* p) {
+    Job& job = *static_cast<Job*>(p);
+    const size_t n = size * count;
+    if (job.verdict == Verdict::Pending) return n;  // the body of a redirect
+    if (job.verdict != Verdict::Accepted) return 0;
+    if (!writeAll(job.fd, data, n)) {
+        job.writeFailed = true;
+        return 0;
+    }
+    job.readThisRequest += static_cast<std::int64_t>(n);
+    job.reportProgress(n);
+    return n;
+}
+
+void Job::reportProgress(std::size_t n) {
+    ProgressSlot& s = *slot;
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.generation != generation) s.bytesRead = 0;
+        s.generation = generation;
+        s.bytesRead += static_cast<std::int64_t>(n);
+        s.totalBytesRead = readThisRequest;
+        s.totalBytesExpected = expectedThisRequest;
+        s.fileBytesRead = offset + readThisRequest;
+        s.fileLength = fileLength;
+        if (!s.pending) post = s.pending = true;
+    }
+    if (post) {
+        foundation::RunLoop::main().post([weak = owner] {
+            if (auto op = weak.lock()) op->progressArrived();
+        });
+    }
+}
+
+void Job::ended(CURLcode result) {
+    if (easy) {
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    closeFile();
+    if (verdict == Verdict::Restart || (result == CURLE_RANGE_ERROR && !restarted && offset > 0)) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        restarted = true;
+        return startRequest();
+    }
+    if (rejection) return finish(rejection);
+    if (writeFailed) {
+        return finish(downloadError(kDownloadFileError, "cannot write " + partial.string()));
+    }
+    if (result != CURLE_OK) {
+        const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        return finish(Error{kTransportErrorDomain, result, detail});
+    }
+    if (verdict != Verdict::Accepted) return finish(downloadError(kDownloadIncomplete, "no reply"));
+    std::error_code ec;
+    const auto size = fs::file_size(partial, ec);
+    if (ec) return finish(downloadError(kDownloadIncomplete, "the partial file is gone"));
+    if (static_cast<std::int64_t>(size) != fileLength) {
+        return finish(downloadError(kDownloadIncomplete, "received " + std::to_string(size) + " of " +
+                                                             std::to_string(fileLength) + " bytes"));
+    }
+    fs::create_directories(target.parent_path(), ec);
+    fs::rename(partial, target, ec);
+    if (ec == std::errc::cross_device_link) {
+        if (!copyThenRename(partial, target)) {
+            return finish(downloadError(kDownloadFileError, "cannot move the file to " + target.string()));
+        }
+    } else if (ec) {
+        return finish(downloadError(kDownloadFileError, "cannot move the file to " + target.string() + ": " +
+                                                            ec.message()));
+    }
+    finish(std::nullopt);
+}
+
+void Job::finish(OptionalError error) {
+    foundation::RunLoop::main().post([weak = owner, gen = generation, error = std::move(error)] {
+        if (auto op = weak.lock()) op->ended(gen, error);
+    });
+}
+
+}  // namespace
+
+fs::path DownloadOperation::temporaryPathFor(const fs::path& target) {
+    return foundation::Sandbox::tmp() / (hexDigest(target.native()) + ".partial");
+}
+
+std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest request, fs::path target) {
+    return make(std::move(request), std::move(target), HttpClient::shared());
+}
+
+std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest request, fs::path target,
+                                                           HttpClient& client) {
+    auto op = std::make_shared<CurlDownloadOperation>(std::move(request), std::move(target), client);
+    op->attach();
+    return op;
+}
+
+}  // namespace net

@@ -1,0 +1,87 @@
+#pragma once
+// A resumable GET of one file into a target path. The body goes into a partial file in the app's
+// tmp/ named after the target, so a new transfer for the same target continues from the bytes
+// already there; the complete file then replaces the target. Main thread only; every handler runs
+// on the main run loop.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Error.h"
+
+namespace net {
+
+class HttpClient;
+
+// The domain of download failures that are not transport failures.
+inline constexpr const char* kDownloadErrorDomain = "net.download";
+
+enum DownloadErrorCode : std::int64_t {
+    kDownloadCancelled = 1,
+    kDownloadHttpStatus = 2,         // the reply's status is neither 200 nor 206
+    kDownloadBadRange = 3,           // a 206 whose Content-Range does not continue the partial file
+    kDownloadRangeNotSatisfiable = 4,  // 416: the partial file is deleted
+    kDownloadNoLength = 5,           // the reply states no length
+    kDownloadIncomplete = 6,         // the transfer ended without the whole file
+    kDownloadFileError = 7,          // the partial or target file could not be written
+};
+
+struct DownloadRequest {
+    std::string url;  // http or https, also after redirects
+    double timeout = 3600.0;  // seconds for each GET
+};
+
+class DownloadOperation {
+public:
+    enum class State { Ready, Executing, Paused, Finished };
+
+    using Success = std::function<void(DownloadOperation&)>;
+    using Failure = std::function<void(DownloadOperation&, const foundation::Error&)>;
+    // (operation, bytes of this delivery, bytes read by this request, bytes this request expects,
+    //  bytes of the file read so far, the file's length): the file figures include the offset
+    // the request resumed from.
+    using Progress = std::function<void(DownloadOperation&, std::int64_t bytesRead, std::int64_t totalBytesRead,
+                                        std::int64_t totalBytesExpected, std::int64_t totalBytesReadForFile,
+                                        std::int64_t totalBytesExpectedToReadForFile)>;
+
+    // The libcurl operation on `client`'s worker thread.
+    static std::shared_ptr<DownloadOperation> make(DownloadRequest request, std::filesystem::path target);
+    static std::shared_ptr<DownloadOperation> make(DownloadRequest request, std::filesystem::path target,
+                                                   HttpClient& client);
+
+    // Where the partial file of `target` lives: tmp/ and a digest of every byte of the path.
+    static std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+
+    virtual ~DownloadOperation() = default;
+
+    // Sets the pair of completion handlers; a second call replaces both.
+    virtual void setCompletion(Success success, Failure failure) = 0;
+    // Progress is coalesced (the latest figures, one report pending at a time) and delivered
+    // only while the operation executes.
+    virtual void setProgress(Progress progress) = 0;
+
+    // Ready -> Executing; does nothing in any other state. Ends in exactly one success or failure.
+    virtual void start() = 0;
+    // Executing -> Paused: ends the transfer and keeps the partial file; no handler runs.
+    virtual void pause() = 0;
+    // Paused -> Executing: a new GET from the partial file's length.
+    virtual void resume() = 0;
+    // Any state but Finished -> Finished, with one failure (kDownloadCancelled).
+    virtual void cancel() = 0;
+
+    virtual State state() const = 0;
+    bool isReady() const { return state() == State::Ready; }
+    bool isExecuting() const { return state() == State::Executing; }
+    bool isPaused() const { return state() == State::Paused; }
+    bool isFinished() const { return state() == State::Finished; }
+
+    // The whole file's length as the last reply stated it; 0 before a reply.
+    virtual std::int64_t totalContentLength() const = 0;
+    virtual const std::filesystem::path& temporaryPath() const = 0;
+    virtual const std::filesystem::path& targetPath() const = 0;
+    virtual const DownloadRequest& request() const = 0;
+};
+
+}  // namespace net

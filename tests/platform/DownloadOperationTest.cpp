@@ -1,0 +1,404 @@
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/DownloadOperation.h"
+#include "platform/net/HttpClient.h"
+#include "tests/support/FaultServer.h"
+#include "tests/support/TestEnv.h"
+
+extern char** environ;
+
+using foundation::Error;
+using net::DownloadOperation;
+using testsupport::FaultServer;
+using testsupport::FileRoute;
+using testsupport::patternBytes;
+using Reply = FaultServer::Reply;
+using End = FaultServer::Reply::End;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What one operation reported.
+struct Outcome {
+    int successes = 0;
+    std::vector<Error> failures;
+    std::vector<std::vector<std::int64_t>> progress;  // each report's five figures
+
+    int completions() const { return successes + static_cast<int>(failures.size()); }
+};
+
+class DownloadOperationTest : public testsupport::VelloraTest {
+protected:
+    static constexpr std::size_t kSize = 200 * 1024;
+
+    fs::path target(const std::string& name) const { return foundation::Sandbox::documents() / "DownloadFolder" / name; }
+
+    std::shared_ptr<DownloadOperation> make(const std::string& url, const fs::path& target, Outcome& out,
+                                            double timeout = 3600) {
+        auto op = DownloadOperation::make({url, timeout}, target, client);
+        op->setCompletion([&out](DownloadOperation&) { ++out.successes; },
+                          [&out](DownloadOperation&, const Error& e) { out.failures.push_back(e); });
+        op->setProgress([&out](DownloadOperation&, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d,
+                               std::int64_t e) { out.progress.push_back({a, b, c, d, e}); });
+        return op;
+    }
+
+    // Starts the operation and runs the loop until it reports.
+    Outcome run(const std::string& url, const fs::path& target, double timeout = 3600) {
+        Outcome out;
+        auto op = make(url, target, out, timeout);
+        op->start();
+        EXPECT_TRUE(runUntil([&] { return out.completions() > 0; }, 20.0));
+        return out;
+    }
+
+    // Lets the worker and the loop settle for `seconds` of real time.
+    static void settle(double seconds = 0.2) { runUntil([] { return false; }, seconds); }
+
+    net::HttpClient client;
+};
+
+std::string fileUrl(testsupport::FakeService& service, const std::string& path) { return service.baseAddress() + path; }
+
+TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
+    const std::size_t N = kSize;
+    service().setFile("/file", {N});
+    service().setFile("/norange", {N, 0, false});
+    const std::string whole = patternBytes(0, N);
+    const std::string fileAddress = fileUrl(service(), "/file");
+
+    enum class Partial { Absent, Unchanged, Prefix };
+    struct Case {
+        std::string name;
+        std::string partialBefore;  // bytes in the partial file before the start
+        std::function<Reply(std::size_t, const testsupport::RecordedRequest&)> fault;  // none: the file routes
+        std::string path;                                                             // file route when no fault
+        double timeout;
+        std::optional<std::pair<std::string, std::int64_t>> error;  // none: success
+        Partial partialAfter;
+        bool resumeCompletes;  // a new transfer from the file route then completes
+    };
+    const std::string K = std::to_string(N / 4);
+    const std::string total = std::to_string(N);
+    auto range = [&](const std::string& value, std::size_t bodyFrom) {
+        return [=](std::size_t, const testsupport::RecordedRequest&) {
+            return Reply{FaultServer::head(206, {{"Content-Range", value},
+                                                 {"Content-Length", std::to_string(N - bodyFrom)}}) +
+                         patternBytes(bodyFrom, N - bodyFrom)};
+        };
+    };
+    const std::string transport = net::kTransportErrorDomain;
+    const std::string download = net::kDownloadErrorDomain;
+    const std::vector<Case> cases = {
+        {"short body", "",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N / 2)};
+         },
+         "", 3600, std::pair{transport, CURLE_PARTIAL_FILE}, Partial::Prefix, true},
+        {"206 short body without a length", patternBytes(0, N / 4),
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(206, {{"Content-Range", "bytes " + K + "-" + std::to_string(N - 1) + "/" +
+                                                                        total}}) +
+                          patternBytes(N / 4, N / 4)};
+         },
+         "", 3600, std::pair{download, net::kDownloadIncomplete}, Partial::Prefix, true},
+        {"drop mid-body", "",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N / 3), End::Reset};
+         },
+         "", 3600, std::pair{transport, 0}, Partial::Prefix, true},
+        {"206 starting early", patternBytes(0, N / 4), range("bytes " + std::to_string(N / 4 - 10) + "-" +
+                                                             std::to_string(N - 1) + "/" + total, N / 4 - 10),
+         "", 3600, std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"206 starting late", patternBytes(0, N / 4), range("bytes " + std::to_string(N / 4 + 10) + "-" +
+                                                            std::to_string(N - 1) + "/" + total, N / 4 + 10),
+         "", 3600, std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"206 garbled", patternBytes(0, N / 4), range("bytes " + K + "-x/" + total, N / 4), "", 3600,
+         std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"206 without a total", patternBytes(0, N / 4), range("bytes " + K + "-" + std::to_string(N - 1) + "/*", N / 4),
+         "", 3600, std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"200 to a range restarts at byte 0", std::string(N / 4, 'x'), nullptr, "/norange", 3600, std::nullopt,
+         Partial::Absent, false},
+        {"416", patternBytes(0, N + 5), nullptr, "/file", 3600, std::pair{download, net::kDownloadRangeNotSatisfiable},
+         Partial::Absent, false},
+        {"500 with a body", patternBytes(0, N / 4),
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(500, {{"Content-Length", "5"}}) + "oops!"};
+         },
+         "", 3600, std::pair{download, net::kDownloadHttpStatus}, Partial::Unchanged, true},
+        {"no length", "",
+         [&](std::size_t, const auto&) { return Reply{FaultServer::head(200) + patternBytes(0, N)}; }, "", 3600,
+         std::pair{download, net::kDownloadNoLength}, Partial::Absent, true},
+        {"redirect to http", "",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(302, {{"Location", fileAddress}, {"Content-Length", "0"}})};
+         },
+         "", 3600, std::nullopt, Partial::Absent, false},
+        {"redirect to file:", "",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(302, {{"Location", "file:///etc/hostname"}, {"Content-Length", "0"}})};
+         },
+         "", 3600, std::pair{transport, 0}, Partial::Absent, true},
+        {"stall", "",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N / 5), End::Stall};
+         },
+         "", 1.0, std::pair{transport, CURLE_OPERATION_TIMEDOUT}, Partial::Prefix, true},
+    };
+
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = target("v" + std::to_string(index++) + ".mov");
+        const fs::path partial = DownloadOperation::temporaryPathFor(file);
+        if (!c.partialBefore.empty()) writeFile(partial, c.partialBefore);
+        std::optional<FaultServer> fault;
+        if (c.fault) fault.emplace(c.fault);
+        service().clearRequests();
+
+        const Outcome out = run(fault ? fault->address("/f") : fileUrl(service(), c.path), file, c.timeout);
+        ASSERT_EQ(out.completions(), 1);
+        if (!c.error) {
+            EXPECT_EQ(out.successes, 1) << (out.failures.empty() ? "" : out.failures[0].message);
+            EXPECT_EQ(readFile(file), whole);
+        } else {
+            ASSERT_EQ(out.failures.size(), 1u);
+            EXPECT_EQ(out.failures[0].domain, c.error->first) << out.failures[0].message;
+            if (c.error->second != 0) {
+                EXPECT_EQ(out.failures[0].code, c.error->second) << out.failures[0].message;
+            }
+            EXPECT_FALSE(fs::exists(file));
+        }
+        switch (c.partialAfter) {
+        case Partial::Absent:
+            EXPECT_FALSE(fs::exists(partial));
+            break;
+        case Partial::Unchanged:
+            EXPECT_EQ(readFile(partial), c.partialBefore);
+            break;
+        case Partial::Prefix: {
+            const std::string got = readFile(partial);
+            EXPECT_LT(got.size(), N);
+            EXPECT_EQ(got, whole.substr(0, got.size()));
+            break;
+        }
+        }
+        if (c.name == "200 to a range restarts at byte 0") {
+            const auto requests = service().requestsTo("/norange");
+            ASSERT_EQ(requests.size(), 2u);
+            EXPECT_EQ(requests[0].header("Range"), "bytes=" + std::to_string(N / 4) + "-");
+            EXPECT_FALSE(requests[1].hasHeader("Range"));
+        }
+        if (c.resumeCompletes) {
+            const std::size_t held = fs::exists(partial) ? fs::file_size(partial) : 0;
+            service().clearRequests();
+            const Outcome again = run(fileAddress, file);
+            EXPECT_EQ(again.successes, 1);
+            EXPECT_EQ(readFile(file), whole);
+            EXPECT_FALSE(fs::exists(partial));
+            const auto requests = service().requestsTo("/file");
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].header("Range"), held == 0 ? "" : "bytes=" + std::to_string(held) + "-");
+        }
+    }
+}
+
+TEST_F(DownloadOperationTest, OnlyHttpAddressesAreFetched) {
+    writeFile(home() / "secret.txt", "secret");
+    for (const std::string& url : {"file://" + (home() / "secret.txt").string(), std::string("ftp://127.0.0.1/x"),
+                                  std::string("not an address")}) {
+        SCOPED_TRACE(url);
+        const fs::path file = target("v.mov");
+        const Outcome out = run(url, file);
+        ASSERT_EQ(out.failures.size(), 1u);
+        EXPECT_EQ(out.successes, 0);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(DownloadOperation::temporaryPathFor(file)));
+    }
+}
+
+TEST_F(DownloadOperationTest, PauseKeepsThePartialFileAndResumeAsksFromItsLength) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/slow", {N, 8 << 20});
+    const fs::path file = target("v1.mov");
+    Outcome out;
+    auto op = make(fileUrl(service(), "/slow"), file, out);
+    op->start();
+    EXPECT_TRUE(op->isExecuting());
+    ASSERT_TRUE(runUntil([&] { return !out.progress.empty() && out.progress.back()[3] > 256 * 1024; }, 10));
+    EXPECT_EQ(op->totalContentLength(), static_cast<std::int64_t>(N));
+
+    op->pause();
+    EXPECT_TRUE(op->isPaused());
+    op->start();  // not ready: nothing happens
+    EXPECT_TRUE(op->isPaused());
+    const std::size_t reports = out.progress.size();
+    settle();
+    EXPECT_EQ(out.progress.size(), reports) << "no progress while paused";
+    EXPECT_EQ(out.completions(), 0) << "a pause reports nothing";
+    const std::int64_t held = static_cast<std::int64_t>(fs::file_size(op->temporaryPath()));
+    ASSERT_GT(held, 0);
+    ASSERT_LT(held, static_cast<std::int64_t>(N));
+
+    // A second pair of handlers replaces the first.
+    int replacedSuccesses = 0;
+    op->setCompletion([&](DownloadOperation&) { ++replacedSuccesses; },
+                      [&](DownloadOperation&, const Error& e) { out.failures.push_back(e); });
+    service().clearRequests();
+    op->resume();
+    EXPECT_TRUE(op->isExecuting());
+    ASSERT_TRUE(runUntil([&] { return replacedSuccesses + out.completions() > 0; }, 20));
+    EXPECT_EQ(replacedSuccesses, 1);
+    EXPECT_EQ(out.completions(), 0);
+    EXPECT_TRUE(op->isFinished());
+    ASSERT_EQ(service().requestsTo("/slow").size(), 1u);
+    EXPECT_EQ(service().requestsTo("/slow")[0].header("Range"), "bytes=" + std::to_string(held) + "-");
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
+
+    // Reports after the resume count from the offset: file figures = offset + this request's.
+    const auto after = std::vector(out.progress.begin() + static_cast<std::ptrdiff_t>(reports), out.progress.end());
+    ASSERT_FALSE(after.empty());
+    std::int64_t delivered = 0;
+    for (const auto& p : after) {
+        delivered += p[0];
+        EXPECT_EQ(p[1], delivered);
+        EXPECT_EQ(p[2], static_cast<std::int64_t>(N) - held);
+        EXPECT_EQ(p[3], held + p[1]);
+        EXPECT_EQ(p[4], static_cast<std::int64_t>(N));
+    }
+    EXPECT_EQ(after.back()[3], static_cast<std::int64_t>(N));
+    settle();
+    EXPECT_EQ(replacedSuccesses, 1) << "nothing after the end";
+}
+
+TEST_F(DownloadOperationTest, CancelReportsOneFailure) {
+    service().setFile("/slow", {4 << 20, 4 << 20});
+    for (const bool pausedFirst : {false, true}) {
+        SCOPED_TRACE(pausedFirst ? "paused" : "executing");
+        const fs::path file = target("v1.mov");
+        Outcome out;
+        auto op = make(fileUrl(service(), "/slow"), file, out);
+        op->start();
+        ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 10));
+        if (pausedFirst) op->pause();
+        op->cancel();
+        EXPECT_TRUE(op->isFinished());
+        op->resume();
+        op->start();
+        EXPECT_TRUE(op->isFinished());
+        settle(0.3);
+        ASSERT_EQ(out.failures.size(), 1u);
+        EXPECT_EQ(out.failures[0].domain, net::kDownloadErrorDomain);
+        EXPECT_EQ(out.failures[0].code, net::kDownloadCancelled);
+        EXPECT_EQ(out.successes, 0);
+        EXPECT_FALSE(fs::exists(file));
+        std::error_code ec;
+        fs::remove(op->temporaryPath(), ec);
+    }
+}
+
+TEST_F(DownloadOperationTest, CompleteFileReplacesTheTargetAndOnlyThen) {
+    const std::size_t N = kSize;
+    service().setFile("/file", {N});
+    service().setFile("/slow", {2 << 20, 2 << 20});
+
+    // A present target is replaced.
+    const fs::path file = target("v1.mov");
+    writeFile(file, "an older file");
+    EXPECT_EQ(run(fileUrl(service(), "/file"), file).successes, 1);
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
+
+    // The partial file removed meanwhile (tmp/ emptied on entering the background): a failure,
+    // and the target keeps what it held.
+    Outcome out;
+    auto op = make(fileUrl(service(), "/slow"), file, out);
+    op->start();
+    ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 10));
+    foundation::Sandbox::clearTmp();
+    ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 20));
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.failures[0].code, net::kDownloadIncomplete);
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
+}
+
+TEST_F(DownloadOperationTest, PartialFileIsNamedByTheWholeTargetPath) {
+    const fs::path a = target(std::string(40, 'x') + "\xe8\xa7\x86\xe9\xa2\x91" + "a.mov");
+    const fs::path b = target(std::string(40, 'x') + "\xe8\xa7\x86\xe9\xa2\x91" + "b.mov");
+    EXPECT_NE(DownloadOperation::temporaryPathFor(a), DownloadOperation::temporaryPathFor(b));
+    EXPECT_EQ(DownloadOperation::temporaryPathFor(a), DownloadOperation::temporaryPathFor(a));
+    EXPECT_EQ(DownloadOperation::temporaryPathFor(a).parent_path(), foundation::Sandbox::tmp());
+    auto op = DownloadOperation::make({"http://127.0.0.1:1/x"}, a, client);
+    EXPECT_EQ(op->temporaryPath(), DownloadOperation::temporaryPathFor(a));
+    EXPECT_EQ(op->totalContentLength(), 0);
+    EXPECT_TRUE(op->isReady());
+}
+
+std::string digest(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr);
+    return std::string(reinterpret_cast<char*>(md), n);
+}
+
+// A process killed mid-transfer leaves its partial file; a new transfer for the target goes on
+// from there.
+TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/slow", {N, 2 << 20});
+    service().setFile("/fast", {N});
+    const fs::path file = target("v1.mov");
+    const fs::path partial = DownloadOperation::temporaryPathFor(file);
+
+    const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
+    const std::string child = std::string(dir && *dir ? dir : "build") + "/vellora-download-child";
+    const std::string url = fileUrl(service(), "/slow");
+    std::vector<std::string> args = {child, home().string(), url, file.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv.data(), environ), 0) << child;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(fs::exists(partial, ec) && fs::file_size(partial, ec) >= (1u << 20))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
+    const auto held = fs::file_size(partial);
+    ASSERT_GE(held, 1u << 20);
+    ASSERT_LT(held, N);
+
+    const Outcome out = run(fileUrl(service(), "/fast"), file);
+    EXPECT_EQ(out.successes, 1);
+    ASSERT_EQ(service().requestsTo("/fast").size(), 1u);
+    EXPECT_EQ(service().requestsTo("/fast")[0].header("Range"), "bytes=" + std::to_string(held) + "-");
+    EXPECT_EQ(digest(readFile(file)), digest(patternBytes(0, N)));
+}
+
+}  // namespace
