@@ -15,6 +15,7 @@
 #include "core/providers/SystemAppLaunchProvider.h"
 #include "core/records/RecordMapping.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
@@ -107,10 +108,10 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
                                    {IsTipUpdateKey, true},
                                    {S_Request_Time, foundation::RunLoop::main().now()}});
 
-    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
+    const fs::path folder = DownloadFiles::downloadFolder();
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
+        DownloadFiles::ensureDownloadFolder();
         addSkipBackupAttributeToItemAtURL(folder.string());
     }
 

@@ -126,12 +126,18 @@ void BM_DownloadOperationVsCurlTool(benchmark::State& state) {
         std::error_code ec;
         fs::remove(ours, ec);
         fs::remove(theirs, ec);
-        auto t0 = Clock::now();
-        if (!download(ours)) return state.SkipWithError("DownloadOperation failed");
-        opRates.push_back(mb / seconds(t0));
-        t0 = Clock::now();
-        if (!curlTool(theirs) || fs::file_size(theirs) != kSize) return state.SkipWithError("curl failed");
-        curlRates.push_back(mb / seconds(t0));
+        // Each goes first in turn.
+        const bool opFirst = opRates.size() % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = Clock::now();
+            if ((k == 0) == opFirst) {
+                if (!download(ours)) return state.SkipWithError("DownloadOperation failed");
+                opRates.push_back(mb / seconds(t0));
+            } else {
+                if (!curlTool(theirs) || fs::file_size(theirs) != kSize) return state.SkipWithError("curl failed");
+                curlRates.push_back(mb / seconds(t0));
+            }
+        }
     }
     if (fs::file_size(ours) != kSize) return state.SkipWithError("short file");
     state.counters["op_MBps"] = median(opRates);

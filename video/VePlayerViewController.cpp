@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetPlayVideoUrlProvider.h"
+#include "download/DownloadFiles.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/PlayerLayer.h"
@@ -87,8 +86,8 @@ std::string fileURL(const std::string& path) {
 // The file of a downloaded video: "<videoId>.mov" in the download folder; empty (an address that
 // fails as a missing file) for an id that cannot name a file there.
 std::string localVideoURL(const std::string& videoId) {
-    if (!DownloadedVideoDao::isSafeVideoId(videoId)) return {};
-    return fileURL((foundation::Sandbox::documents() / DownloadFolderName / (videoId + ".mov")).string());
+    const auto path = DownloadFiles::videoFilePath(videoId);
+    return path ? fileURL(path->string()) : std::string();
 }
 
 // The landscape size of the screen: the longer side across.
