@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -340,6 +341,54 @@ TEST_F(DownloadOperationTest, CompleteFileReplacesTheTargetAndOnlyThen) {
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.failures[0].code, net::kDownloadIncomplete);
     EXPECT_EQ(readFile(file), patternBytes(0, N));
+}
+
+TEST_F(DownloadOperationTest, TargetOnAnotherFileSystemIsCopiedThenRenamed) {
+    std::error_code ec;
+    if (!fs::is_directory("/dev/shm", ec)) GTEST_SKIP() << "no /dev/shm";
+    std::string pattern = "/dev/shm/vellora-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path other = pattern;
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code e;
+            fs::remove_all(dir, e);
+        }
+    } cleanup{other};
+    struct stat here {}, there {};
+    ASSERT_EQ(::stat(home().c_str(), &here), 0);
+    ASSERT_EQ(::stat(other.c_str(), &there), 0);
+    if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the sandbox's file system";
+
+    service().setFile("/file", {kSize});
+    const fs::path file = other / "v1.mov";
+    writeFile(file, "an older file");
+    EXPECT_EQ(run(fileUrl(service(), "/file"), file).successes, 1);
+    EXPECT_EQ(readFile(file), patternBytes(0, kSize));
+    EXPECT_FALSE(fs::exists(DownloadOperation::temporaryPathFor(file)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1) << "no staging file left";
+}
+
+TEST_F(DownloadOperationTest, ShutDownClientFailsItsTransfersOnce) {
+    service().setFile("/slow", {4 << 20, 4 << 20});
+    Outcome out;
+    auto op = make(fileUrl(service(), "/slow"), target("v1.mov"), out);
+    op->start();
+    ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 10));
+    client.shutdown();
+    ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 10));
+
+    Outcome late;
+    auto after = make(fileUrl(service(), "/slow"), target("v2.mov"), late);
+    after->start();
+    ASSERT_TRUE(runUntil([&] { return late.completions() > 0; }, 10));
+    settle();
+    for (const Outcome* o : {&out, &late}) {
+        ASSERT_EQ(o->failures.size(), 1u);
+        EXPECT_EQ(o->successes, 0);
+        EXPECT_EQ(o->failures[0].domain, net::kTransportErrorDomain);
+    }
 }
 
 TEST_F(DownloadOperationTest, PartialFileIsNamedByTheWholeTargetPath) {
