@@ -271,6 +271,10 @@ std::string AppConsole::describeScreen() {
         if (!texts.empty()) out << "texts: " << quotedList(texts) << "\n";
         if (!buttons.empty()) out << "buttons: " << quotedList(buttons) << "\n";
         for (auto* table : tables) {
+            if (const auto& header = table->tableHeaderView(); header && shows(*header)) {
+                const auto texts = ui::Driver::visibleTexts(*header);
+                if (!texts.empty()) out << "table header: " << quotedList(texts) << "\n";
+            }
             const auto paths = table->indexPathsForVisibleRows();
             out << "rows: " << paths.size() << "\n";
             for (const auto& path : paths) {

@@ -1,14 +1,34 @@
 #include "browse/RecommendViewController.h"
 
+#include "account/LoginViewController.h"
+#include "browse/HomeCategoryTableViewCell.h"
+#include "browse/MoreVideosViewController.h"
+#include "browse/RecommendBannerView.h"
+#include "browse/SearchVideoViewController.h"
+#include "browse/SubscribeButtonTableViewCell.h"
+#include "browse/SubscriptionVideoViewController.h"
+#include "browse/UnitDetailViewController.h"
 #include "core/providers/GetHomeCategoryListProvider.h"
+#include "core/providers/GetRecommendVideoProvider.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/Block.h"
+#include "shell/HomeNoNetWorkView.h"
 #include "shell/TutorialViewController.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
+#include "support/WebActivityViewController.h"
+#include "video/WebPlayerViewController.h"
 
 namespace {
+constexpr char kSubscribeIdentifier[] = "SubscribeIdentifier";
 constexpr char kCategoryIdentifier[] = "CategoryIdentifier";
-}
+}  // namespace
 
 RecommendViewController::RecommendViewController() = default;
 RecommendViewController::~RecommendViewController() = default;
@@ -21,10 +41,9 @@ std::shared_ptr<RecommendViewController> RecommendViewController::recommendViewC
 
 void RecommendViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
-    if (auto* tabs = tabBarController()) {
-        auto self = std::static_pointer_cast<RecommendViewController>(shared_from_this());
-        tabs->setDelegate(ui::WeakRef<ui::TabBarControllerDelegate>(self));
-    }
+    auto self = std::static_pointer_cast<RecommendViewController>(shared_from_this());
+    if (auto* tabs = tabBarController()) tabs->setDelegate(ui::WeakRef<ui::TabBarControllerDelegate>(self));
+
     homeCategoryModel_ = HomeCategoryModel{};
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
 
@@ -32,22 +51,95 @@ void RecommendViewController::viewDidLoad() {
     if (defaults.boolForKey(IsFirstLaunchKey)) {
         defaults.setBool(IsFirstLaunchKey, false);
         defaults.synchronize();
-        if (auto* nav = navigationController())
-            nav->pushViewController(std::make_shared<TutorialViewController>(), false);
+        if (auto* nav = navigationController()) nav->pushViewController(std::make_shared<TutorialViewController>(), false);
     }
 
-    if (!isNoNetWork()) requestHomeCategoryListData(true);
+    layoutView();
+
+    netWorkBannerView_ = std::make_shared<HomeNoNetWorkView>(ui::Rect{0, 0, recommendBannderView_->width(), kBannerHeight});
+    netWorkBannerView_->setDelegate(ui::WeakRef<HomeNoNetWorkViewDelegate>(self));
+    netWorkBannerView_->setImage(ui::Image::named("icon_nointernet"));
+
+    if (isNoNetWork()) {
+        netWorkBannerView_->showNoNetworkTo(*recommendBannderView_);
+        tableView()->addSubview(noNewView_);
+    } else {
+        requestRecommendData();
+        requestHomeCategoryListData(true);
+    }
 
     refreshObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         RefreshRecommendViewKey, [this](const foundation::Notification&) { requestHomeCategoryListData(true); });
 }
 
-void RecommendViewController::viewWillAppear(bool animated) {
-    foundation::NotificationCenter::defaultCenter().post(SETSHOWSTATUSBAR);
-    ZRBaseTableViewController::viewWillAppear(animated);
+void RecommendViewController::layoutView() {
+    auto self = std::static_pointer_cast<RecommendViewController>(shared_from_this());
+    std::weak_ptr<RecommendViewController> weak = self;
+
+    auto searchImage = ui::Image::named("btn_search");
+    const ui::Size searchSize = searchImage ? searchImage->size() : ui::Size{};
+    auto searchButton = std::make_shared<ui::Button>(ui::Rect{0, 0, searchSize.width, searchSize.height});
+    searchButton->setImage(searchImage);
+    searchButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto page = weak.lock()) page->searchButtonAction();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(searchButton));
+
+    recommendBannderView_ = std::make_shared<RecommendBannerView>(ui::Rect{0, 44, view().width(), kBannerHeight});
+    recommendBannderView_->setDelegate(ui::WeakRef<RecommendBannerViewDelegate>(self));
+    tableView()->setTableHeaderView(recommendBannderView_);
+    tableView()->layoutIfNeeded();  // the header moves to the table's top
+
+    // Built here; load puts it in the table only when offline.
+    noNewView_ = std::make_shared<ui::View>(
+        ui::Rect{0, recommendBannderView_->bottom(), view().width(), view().height() - kBannerHeight - 108});
+    auto line = std::make_shared<ui::Label>();
+    line->setBackgroundColor(ui::Color::lightGray());
+    noNewView_->addSubview(line);
+    line->pin().left(*noNewView_).right(*noNewView_).top(*noNewView_).height(0.5);
+
+    auto retryImage = ui::Image::named("icon_nointernet_down");
+    noNetWorkButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+    noNetWorkButton_->setBackgroundImage(retryImage);
+    noNetWorkButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto page = weak.lock()) page->initRequestData();
+    });
+    noNewView_->addSubview(noNetWorkButton_);
+    noNetWorkButton_->pin().center(*noNewView_);
 }
 
-void RecommendViewController::beginRefreshFromHeader() { requestHomeCategoryListData(true); }
+void RecommendViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController(); nav && nav->isNavigationBarHidden()) nav->setNavigationBarHidden(false, false);
+    foundation::NotificationCenter::defaultCenter().post(SETSHOWSTATUSBAR);
+}
+
+void RecommendViewController::beginRefreshFromHeader() {
+    requestRecommendData();
+    requestHomeCategoryListData(true);
+}
+
+void RecommendViewController::initRequestData() {
+    UsageEvent::send("RefreshContent", {{"HasNet", "NoNet"}});
+    requestHomeCategoryListData(true);
+}
+
+void RecommendViewController::requestRecommendData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetRecommendVideoProvider>();
+    recommendVieoProvider_ = provider;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    provider->requestGetRecommendVideoListHandler(
+        [weak](std::optional<std::vector<RecommendEntity>> list, foundation::OptionalError error) {
+            auto self = std::static_pointer_cast<RecommendViewController>(weak.lock());
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            if (!list || list->empty()) return;
+            HomeNoNetWorkView::hideNoNetWorkView(*self->recommendBannderView_, true);
+            self->reloadRecommendDataWithObjectArray(*list);
+        });
+}
 
 void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     showProgressHUD();
@@ -62,9 +154,76 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
             self->hideProgressHUD();
             if (endRefresh) self->finishRefreshFromHeader();
             if (error) return self->defaultFailedSolution(*error);
-            if (result) self->homeCategoryModel_ = std::move(*result);
-            self->tableView()->reloadData();
+            self->homeCategoryModel_ = result.value_or(HomeCategoryModel{});
+            const auto& list = self->homeCategoryModel_.category_list;
+            if (list && !list->empty()) self->noNewView_->removeFromSuperview();
+            self->reloadData();
         });
+}
+
+void RecommendViewController::reloadData() { tableView()->reloadData(); }
+
+void RecommendViewController::reloadRecommendDataWithObjectArray(const std::vector<RecommendEntity>& list) {
+    recommendBannderView_->reloadDataWithObjectList(list);
+}
+
+// --- Table ---
+
+bool RecommendViewController::isSubscribeRow(std::int64_t row) const {
+    const auto& list = homeCategoryModel_.category_list;
+    const auto n = list ? static_cast<std::int64_t>(list->size()) : 0;
+    if (n == 0) return false;
+    return homeCategoryModel_.has_subscription ? row == n : row == 0;
+}
+
+const HomeCategoryEntity* RecommendViewController::categoryForRow(std::int64_t row) const {
+    const auto& list = homeCategoryModel_.category_list;
+    if (!list || isSubscribeRow(row)) return nullptr;
+    const std::int64_t index = homeCategoryModel_.has_subscription ? row : row - 1;
+    if (index < 0 || index >= static_cast<std::int64_t>(list->size())) return nullptr;
+    return &(*list)[static_cast<std::size_t>(index)];
+}
+
+std::int64_t RecommendViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    const auto& list = homeCategoryModel_.category_list;
+    return list && !list->empty() ? static_cast<std::int64_t>(list->size()) + 1 : 0;
+}
+
+ui::TableViewCellPtr RecommendViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
+    auto self = std::static_pointer_cast<RecommendViewController>(shared_from_this());
+    if (isSubscribeRow(indexPath.row)) {
+        auto cell = std::dynamic_pointer_cast<SubscribeButtonTableViewCell>(
+            tableView.dequeueReusableCellWithIdentifier(kSubscribeIdentifier));
+        if (!cell) {
+            cell = std::make_shared<SubscribeButtonTableViewCell>(ui::TableViewCellStyle::Default, kSubscribeIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->setDelegate(ui::WeakRef<SubscribeButtonTableViewCellDelegate>(self));
+        }
+        cell->hasLoginOrNot(homeCategoryModel_);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<HomeCategoryTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kCategoryIdentifier));
+    if (!cell) {
+        cell = std::make_shared<HomeCategoryTableViewCell>(ui::TableViewCellStyle::Default, kCategoryIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setDelegate(ui::WeakRef<HomeCategoryTableViewCellDelegate>(self));
+        cell->setBackgroundColor(ui::Color::whiteColor());
+    }
+    if (const auto* category = categoryForRow(indexPath.row)) {
+        homeCategoryEntity_ = *category;
+        cell->reloadVideoDataWithEntity(*category);
+    }
+    return cell;
+}
+
+double RecommendViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return isSubscribeRow(indexPath.row) ? kSubscribeRowHeight : kCategoryRowHeight;
+}
+
+void RecommendViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
 }
 
 bool RecommendViewController::shouldSelectViewController(ui::TabBarController&, ui::ViewController&) {
@@ -72,22 +231,75 @@ bool RecommendViewController::shouldSelectViewController(ui::TabBarController&, 
     return true;
 }
 
-std::int64_t RecommendViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    const auto& list = homeCategoryModel_.category_list;
-    return list ? static_cast<std::int64_t>(list->size()) : 0;
+// --- Taps ---
+
+void RecommendViewController::push(const std::shared_ptr<ui::ViewController>& controller) {
+    if (auto* nav = navigationController()) nav->pushViewController(controller, true);
 }
 
-ui::TableViewCellPtr RecommendViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                    const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCategoryIdentifier);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCategoryIdentifier);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->setBackgroundColor(ui::Color::whiteColor());
-    const auto& entity = (*homeCategoryModel_.category_list)[static_cast<std::size_t>(indexPath.row)];
-    cell->textLabel().setText(entity.category_name.value_or(""));
-    return cell;
+void RecommendViewController::searchButtonAction() {
+    UsageEvent::send("ClickToSearch", {{"Entrance", "HomePage"}});
+    push(SearchVideoViewController::createSearchVideoViewWithCategoryid("", kSearchPlaceholder));
 }
 
-void RecommendViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
+void RecommendViewController::gotoPlayDetailView(const RecommendEntity& entity) {
+    // The one event whose name differs between the two services.
+    const services::AnalyticsAttributes attributes =
+        entity.is_activity ? services::AnalyticsAttributes{{"Activity", "Activity"}}
+                           : services::AnalyticsAttributes{{"VideoDetail", "VideoDetail"}};
+    services::PrimaryAnalytics::shared().event("BannerEvent", attributes);
+    services::SecondaryAnalytics::shared().trackEvent("WebView", {}, attributes);
+
+    if (entity.is_activity) {
+        auto page = WebActivityViewController::createWebActivityViewWithEntity(entity);
+        page->setHidesBottomBarWhenPushed(true);
+        push(page);
+    } else {
+        push(UnitDetailViewController::createUnitDetailViewWithCategory_id(entity.unit_id.value_or(""),
+                                                                           entity.unit_name.value_or("")));
+    }
+}
+
+void RecommendViewController::noNetWorkClickRetryAction() {
+    UsageEvent::send("RefreshBanner", {{"HasNet", "NoNet"}});
+    UsageEvent::send("RefreshHomePage", {{"Object", "Banner"}});
+    requestRecommendData();
+}
+
+void RecommendViewController::toLoginViewOrToSubscribeView() {
+    if (islogin()) {
+        UsageEvent::send("SubscribeUnlogin");
+        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+        presentViewController(login, true);
+        return;
+    }
+    UsageEvent::send("Subscribe", {{"HasSubscribe", homeCategoryModel_.has_subscription ? "HasSubscribe" : "NoSubscribe"}});
+    push(SubscriptionVideoViewController::createSubscriptionVideoView());
+}
+
+void RecommendViewController::gotoMoreVideoWithVideo_id(const std::string& rowId, const std::string& categoryName) {
+    auto list = MoreVideosViewController::moreVideosViewController();
+    list->raster_id = rowId;
+    list->setTitle(categoryName);
+    list->setHidesBottomBarWhenPushed(true);
+    push(list);
+}
+
+void RecommendViewController::gotoVideoDetaViewWithIndex(std::int64_t index, const std::vector<VideoListModel>& listArray) {
+    if (index < 0 || static_cast<std::size_t>(index) >= listArray.size()) return;
+    UsageEvent::send("ChooseVideo", {{"CurrentView", "HomePageView"}});
+    const auto& video = listArray[static_cast<std::size_t>(index)];
+    push(UnitDetailViewController::createUnitDetailViewWithCategory_id(video.unit_id.value_or(""),
+                                                                       video.unit_name.value_or("")));
+}
+
+void RecommendViewController::gotoPlayWebView(const VideoEntity& entity) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto play = [weak, entity] {
+        if (auto self = weak.lock())
+            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+    };
+    if (!isPlayWith3G()) return play();
+    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"), {"继续"},
+                              [play](std::int32_t) { play(); }, {});
 }

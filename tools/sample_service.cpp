@@ -1,9 +1,11 @@
 // The sample service: serves reply files from a folder by request path, for the demo.
 //   vellora-sample-service ROOT
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
-// the service's own address written in place of every "{{service}}" in it; a GET of
-// "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for. A path
-// without a file answers 404. Prints "listening on <address>" once ready, then runs until it is
+// the service's own address written in place of every "{{service}}" in it; a request with a
+// `start_index` N asks ROOT/<path>.N.json first (one page of a paged list). A GET of
+// "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for; a GET of
+// "/images/NAME" answers the picture ROOT/images/NAME (PNG or JPEG). A path without a file
+// answers 404. Prints "listening on <address>" once ready, then runs until it is
 // signalled.
 #include <csignal>
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/FakeService.h"
 #include "tests/support/MediaFiles.h"
@@ -24,6 +28,8 @@ namespace {
 constexpr const char* kAddressMarker = "{{service}}";
 
 std::optional<std::string> readFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream body;
@@ -51,7 +57,22 @@ int main(int argc, char** argv) {
             if (request.method != "GET" && request.method != "HEAD") return notFound;
             return testsupport::mediaFileReply(root / rel, request);
         }
-        auto body = readFile(root / (rel.string() + ".json"));
+        if (rel.begin() != rel.end() && *rel.begin() == "images") {
+            const auto extension = rel.extension().string();
+            const char* type = extension == ".png"                           ? "image/png"
+                               : extension == ".jpg" || extension == ".jpeg" ? "image/jpeg"
+                                                                             : nullptr;
+            auto picture = readFile(root / rel);
+            if (request.method != "GET" || !type || !picture) return notFound;
+            return testsupport::FakeReply{200, type, *picture, 0};
+        }
+        std::optional<std::string> body;
+        const auto fields = nlohmann::json::parse(request.body, nullptr, false);
+        if (fields.is_object() && fields.contains("start_index") && fields["start_index"].is_number_integer()) {
+            const auto page = std::to_string(fields["start_index"].get<long long>());
+            body = readFile(root / (rel.string() + "." + page + ".json"));
+        }
+        if (!body) body = readFile(root / (rel.string() + ".json"));
         if (!body) return notFound;
         for (auto at = body->find(kAddressMarker); at != std::string::npos;
              at = body->find(kAddressMarker, at + address.size())) {

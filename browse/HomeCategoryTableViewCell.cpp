@@ -1,0 +1,106 @@
+#include "browse/HomeCategoryTableViewCell.h"
+
+#include "platform/foundation/Expand.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "shell/VelloraColor.h"
+#include "shell/velloraImage.h"
+
+HomeCategoryTableViewCell::HomeCategoryTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier)) {
+    layoutView();
+}
+
+void HomeCategoryTableViewCell::layoutView() {
+    auto& content = contentView();
+    if (!titleLabel_) {
+        titleLabel_ = std::make_shared<ui::Label>();
+        titleLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
+        titleLabel_->setFont(ui::Font::systemFont(18));
+        content.addSubview(titleLabel_);
+        titleLabel_->pin().left(content, 10).top(content, 15);
+    }
+    if (!moreButton_) {
+        auto arrow = ui::Image::named("jiantou_right");
+        const ui::Size arrowSize = arrow ? arrow->size() : ui::Size{};
+        moreButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+        moreButton_->setTitle("更多");
+        moreButton_->setImage(arrow);
+        moreButton_->titleLabel().setFont(ui::Font::systemFont(15));
+        moreButton_->setTitleColor(ui::Color::white(0.6));
+        moreButton_->setTitleEdgeInsets({0, -20, 0, 0});
+        moreButton_->setImageEdgeInsets({0, 30, 0, 0});
+        moreButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { moreVideos(); });
+        content.addSubview(moreButton_);
+        moreButton_->pin().right(content, 10).top(content, 22).width(arrowSize.width + 30).height(arrowSize.height);
+    }
+    if (!videoScrollView_) {
+        videoScrollView_ = std::make_shared<ui::ScrollView>();
+        videoScrollView_->setShowsHorizontalScrollIndicator(false);
+        content.addSubview(videoScrollView_);
+        videoScrollView_->pin().below(*titleLabel_, 10).left(*titleLabel_).right(content).height(155);
+    }
+    entityListArray_.clear();
+}
+
+void HomeCategoryTableViewCell::reloadVideoDataWithEntity(const HomeCategoryEntity& entity) {
+    raster_id_ = entity.category_id.value_or("");
+    entityListArray_ = entity.video_list.value_or(std::vector<VideoListModel>{});
+
+    const auto tiles = videoScrollView_->subviews();
+    for (const auto& tile : tiles) tile->removeFromSuperview();
+
+    moreButton_->setHidden(!entity.has_more);
+    titleLabel_->setText(entity.category_name.value_or(""));
+
+    for (std::size_t i = 0; i < entityListArray_.size(); ++i) {
+        auto tile = layoutViewWithEntity(entityListArray_[i]);
+        tile->setFrame({kTilePitch * static_cast<double>(i), 0, kTileWidth, kTileHeight});
+        tile->setTag(static_cast<std::int64_t>(i));
+        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            [this](ui::GestureRecognizer& recognizer) { videoViewTapGestAction(recognizer); }));
+        videoScrollView_->addSubview(tile);
+    }
+    videoScrollView_->setContentSize({kTilePitch * static_cast<double>(entityListArray_.size()), 0});
+}
+
+std::shared_ptr<ui::View> HomeCategoryTableViewCell::layoutViewWithEntity(const VideoListModel& entity) {
+    auto tile = std::make_shared<ui::View>();
+    tile->setBackgroundColor(ui::Color::clear());
+
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kTileWidth, 67});
+    picture->setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
+    picture->setBorderWidth(0.5);
+    picture->setBorderColor(VelloraColor::VideoListImageBorderColor());
+    tile->addSubview(picture);
+
+    auto title = std::make_shared<ui::Label>(ui::Rect{0, picture->bottom() + 8, kTileWidth, 0});
+    title->setNumberOfLines(2);
+    title->setFont(ui::Font::systemFont(14));
+    title->setBackgroundColor(ui::Color::clear());
+    title->setTextColor(VelloraColor::LabelTitleColor());
+    title->setText(entity.video_title.value_or(""));
+    title->sizeToFit();
+    tile->addSubview(title);
+
+    auto badge = std::make_shared<ui::Label>(ui::Rect{title->left(), picture->bottom() + 50, 0, 0});
+    badge->setText(entity.subject_name.value_or(""));
+    badge->setTextColor(ui::Color::whiteColor());
+    badge->setFont(ui::Font::systemFont(12));
+    badge->setBackgroundColor(ui::Color::hex(Expand::HexFromString(entity.subject_color)));
+    badge->sizeToFit();
+    tile->addSubview(badge);
+    return tile;
+}
+
+void HomeCategoryTableViewCell::videoViewTapGestAction(ui::GestureRecognizer& recognizer) {
+    auto* tile = recognizer.view();
+    if (!tile) return;
+    const std::int64_t index = tile->tag();
+    if (index < 0 || static_cast<std::size_t>(index) >= entityListArray_.size()) return;
+    if (auto* d = delegate_.get()) d->gotoVideoDetaViewWithIndex(index, entityListArray_);
+}
+
+void HomeCategoryTableViewCell::moreVideos() {
+    if (auto* d = delegate_.get()) d->gotoMoreVideoWithVideo_id(raster_id_, titleLabel_->text());
+}

@@ -1,0 +1,94 @@
+#include "browse/MoreVideosViewController.h"
+
+#include "browse/UnitDetailViewController.h"
+#include "browse/VideoTableViewCell.h"
+#include "core/providers/GetMoreRasterVideoProvider.h"
+#include "platform/ui/NavigationController.h"
+
+MoreVideosViewController::MoreVideosViewController() = default;
+MoreVideosViewController::~MoreVideosViewController() = default;
+
+std::shared_ptr<MoreVideosViewController> MoreVideosViewController::moreVideosViewController() {
+    auto controller = std::make_shared<MoreVideosViewController>();
+    controller->setHasFooterRefresh(true);
+    return controller;
+}
+
+void MoreVideosViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    moreVideoArray_.clear();
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    moreVideosTableView();
+    requestMoreVideosData(true);
+}
+
+void MoreVideosViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+ui::TableView& MoreVideosViewController::moreVideosTableView() {
+    tableView()->setRowHeight(kRowHeight);
+    return *tableView();
+}
+
+void MoreVideosViewController::reloadData() { tableView()->reloadData(); }
+
+void MoreVideosViewController::beginRefreshFromFooter() {
+    if (pageRequested_) {
+        finishRefreshFromFooter();
+        return;
+    }
+    requestMoreVideosData(false);
+}
+
+void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
+    showProgressHUD();
+    auto provider = std::make_shared<GetMoreRasterVideoProvider>();
+    getMoreRasterVideoProvider_ = provider;
+    provider->raster_id = raster_id;
+    provider->start_index = static_cast<std::int64_t>(moreVideoArray_.size());
+    provider->page_size = kPageSize;
+    pageRequested_ = true;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    provider->requestGetMoreRasterVideoHandler(
+        [weak, firstPage](std::optional<std::vector<VideoListModel>> page, foundation::OptionalError error) {
+            auto self = std::static_pointer_cast<MoreVideosViewController>(weak.lock());
+            if (!self) return;
+            self->pageRequested_ = false;
+            self->hideProgressHUD();
+            if (!firstPage) self->finishRefreshFromFooter();
+            if (error) return self->defaultFailedSolution(*error);
+            if (!page || page->empty()) return self->userInteractionSolution("没有更多视频了");
+            self->moreVideoArray_.insert(self->moreVideoArray_.end(), page->begin(), page->end());
+            self->reloadData();
+        });
+}
+
+std::int64_t MoreVideosViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(moreVideoArray_.size());
+}
+
+ui::TableViewCellPtr MoreVideosViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<VideoTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(VideoTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = VideoTableViewCell::loadFromInterfaceFile();
+        auto self = std::static_pointer_cast<MoreVideosViewController>(shared_from_this());
+        cell->setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < moreVideoArray_.size()) cell->reloadDataWithEntity(moreVideoArray_[row]);
+    return cell;
+}
+
+void MoreVideosViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= moreVideoArray_.size()) return;
+    auto unit = UnitDetailViewController::createUnitDetailViewWithCategory_id(
+        moreVideoArray_[row].unit_id.value_or(""), "");
+    if (auto* nav = navigationController()) nav->pushViewController(unit, true);
+}

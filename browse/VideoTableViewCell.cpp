@@ -1,0 +1,77 @@
+#include "browse/VideoTableViewCell.h"
+
+#include "platform/foundation/Expand.h"
+#include "platform/ui/InterfaceFile.h"
+#include "shell/CellInterfaceFile.h"
+#include "shell/VelloraColor.h"
+#include "shell/velloraImage.h"
+
+VideoTableViewCell::VideoTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
+
+void VideoTableViewCell::registerInInterfaceFile() {
+    ui::InterfaceFile::registerClass<VideoTableViewCell>(kCellInterfaceFile, [] {
+        auto cell = std::make_shared<VideoTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
+        cell->setHeight(kRowHeight);
+        cell->contentView().setFrame(cell->bounds());
+        cell->playVideoButton_ = std::make_shared<ui::Button>(ui::Rect{10, 10, 107, 60});
+        cell->contentView().addSubview(cell->playVideoButton_);
+        cell->awakeFromNib();
+        return cell;
+    });
+}
+
+std::shared_ptr<VideoTableViewCell> VideoTableViewCell::loadFromInterfaceFile() {
+    registerInInterfaceFile();
+    return ui::InterfaceFile::load<VideoTableViewCell>(kCellInterfaceFile);
+}
+
+void VideoTableViewCell::awakeFromNib() {
+    auto& content = contentView();
+    auto& thumbnail = *playVideoButton_;
+    thumbnail.setBorderWidth(0.5);
+    thumbnail.setBorderColor(VelloraColor::VideoListImageBorderColor());
+    thumbnail.setUserInteractionEnabled(false);
+    thumbnail.addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { playButtonAction(); });
+
+    videoTitleLabel_ = std::make_shared<ui::Label>();
+    videoTitleLabel_->setTextColor(VelloraColor::LabelTitleColor());
+    videoTitleLabel_->setNumberOfLines(2);
+    videoTitleLabel_->setFont(ui::Font::systemFont(15));
+    videoTitleLabel_->setBackgroundColor(ui::Color::clear());
+    content.addSubview(videoTitleLabel_);
+    videoTitleLabel_->pin().rightOf(thumbnail, 10).top(thumbnail).right(content, 10);
+
+    subjectLabel_ = std::make_shared<ui::Label>();
+    subjectLabel_->setFont(ui::Font::systemFont(12));
+    subjectLabel_->setTextColor(ui::Color::whiteColor());
+    subjectLabel_->setTextAlignment(ui::TextAlignment::Center);
+    content.addSubview(subjectLabel_);
+    subjectLabel_->pin().left(*videoTitleLabel_).bottom(thumbnail);
+
+    lineLabel_ = std::make_shared<ui::Label>();
+    lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
+    content.addSubview(lineLabel_);
+    lineLabel_->pin().left(content).right(content).bottom(content).height(0.5);
+}
+
+void VideoTableViewCell::reloadDataWithEntity(const VideoListModel& entity) {
+    videoListModel_ = entity;
+    videoEntity_.reset();
+    fill(entity.video_image, entity.video_title, entity.subject_name, entity.subject_color);
+}
+
+void VideoTableViewCell::reloadDataWithEntity(const VideoEntity& entity) {
+    videoEntity_ = entity;
+    fill(entity.video_image, entity.video_title, entity.subject_name, entity.subject_color);
+}
+
+void VideoTableViewCell::fill(const std::optional<std::string>& image, const std::optional<std::string>& title,
+                              const std::optional<std::string>& subjectName,
+                              const std::optional<std::string>& subjectColor) {
+    if (!playVideoButton_) return;  // a bare row has nothing to fill
+    playVideoButton_->setImage(velloraImage::placeholderSImage());  // REMOTE 
+    videoTitleLabel_->setText(title.value_or(""));
+    subjectLabel_->setText(subjectName.value_or(""));
+    subjectLabel_->setBackgroundColor(ui::Color::hex(Expand::HexFromString(subjectColor)));
+}

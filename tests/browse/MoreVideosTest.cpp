@@ -1,0 +1,152 @@
+// The more-videos list of a home row: paging by pull-up, the empty page that ends it, a pull-up
+// while a page is on its way, failures, and the unit page of a row.
+#include <mutex>
+
+#include "browse/HomeCategoryTableViewCell.h"
+#include "browse/MoreVideosViewController.h"
+#include "browse/UnitDetailViewController.h"
+#include "browse/VideoTableViewCell.h"
+#include "platform/ui/RefreshControl.h"
+#include "tests/browse/HomeFixture.h"
+
+namespace apptest {
+namespace {
+
+// `count` videos "m<start + i>".
+std::string pageReply(int start, int count) {
+    Json videos = Json::array();
+    for (int i = 0; i < count; ++i) videos.push_back(videoJson("m", start + i, "00FF00"));
+    return dataReply({{"video_list", videos}});
+}
+
+class MoreVideosTest : public HomeTest {
+protected:
+    // The replies of the next page requests, in order; each may come after a delay (real ms).
+    void queuePages(std::vector<testsupport::FakeReply> replies) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pages_ = std::move(replies);
+        service().setScript(kMoreVideosPath, [this](const testsupport::RecordedRequest&) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (pages_.empty()) return testsupport::FakeReply{200, "text/html", pageReply(0, 0)};
+            auto reply = pages_.front();
+            pages_.erase(pages_.begin());
+            return reply;
+        });
+    }
+    static testsupport::FakeReply page(int start, int count, int delayMs = 0) {
+        return {200, "text/html", pageReply(start, count), delayMs};
+    }
+
+    // Opens the home page and taps "更多" of its first category row.
+    MoreVideosViewController* openList() {
+        setCategories(1);
+        openHome();
+        auto row = std::dynamic_pointer_cast<HomeCategoryTableViewCell>(
+            home()->recommendTableView().cellForRowAtIndexPath({0, 1}));
+        EXPECT_TRUE(row && tapOn(*row->moreButton()));
+        loop().advance(1.0);  // the push
+        return list();
+    }
+    MoreVideosViewController* list() const { return dynamic_cast<MoreVideosViewController*>(stack(0)->topViewController()); }
+    ui::RefreshFooter& footer() const { return *ui::RefreshFooter::of(*list()->tableView()); }
+    std::vector<Json> pageRequests() {
+        std::vector<Json> out;
+        for (const auto& r : service().requestsTo(kMoreVideosPath)) out.push_back(bodyOf(r));
+        return out;
+    }
+    void pullUp(std::size_t expectRequests) {
+        footer().pull();
+        waitForRequests(kMoreVideosPath, expectRequests);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<testsupport::FakeReply> pages_;
+};
+
+TEST_F(MoreVideosTest, PagesAppendUntilAnEmptyPageEndsTheList) {
+    queuePages({page(0, 10), page(10, 7), page(17, 0)});
+    auto* more = openList();
+    ASSERT_NE(more, nullptr);
+    waitForRequests(kMoreVideosPath, 1);
+    EXPECT_EQ(more->tableView()->numberOfRowsInSection(0), 10);
+    EXPECT_EQ(more->tableView()->rowHeight(), 80);
+    EXPECT_EQ(more->tableView()->separatorStyle(), ui::TableViewCellSeparatorStyle::None);
+
+    pullUp(2);
+    EXPECT_EQ(more->tableView()->numberOfRowsInSection(0), 17);
+    EXPECT_FALSE(footer().isRefreshing());
+
+    pullUp(3);
+    EXPECT_EQ(toastText(*more), "没有更多视频了");
+    EXPECT_EQ(more->tableView()->numberOfRowsInSection(0), 17) << "the rows stay";
+
+    // Every page asks from the videos held, ten at a time, for the row's id.
+    const auto bodies = pageRequests();
+    ASSERT_EQ(bodies.size(), 3u);
+    const std::int64_t starts[] = {0, 10, 17};
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(bodies[i]["start_index"], starts[i]) << i;
+        EXPECT_EQ(bodies[i]["page_size"], 10) << i;
+        EXPECT_EQ(bodies[i]["raster_id"], "id-c0") << i;
+    }
+    // After the end a pull-up asks again from the same place.
+    pullUp(4);
+    EXPECT_EQ(pageRequests().back()["start_index"], 17);
+}
+
+TEST_F(MoreVideosTest, PullUpWhileAPageIsOnItsWayIsIgnored) {
+    // The first page takes a while; a pull-up meanwhile sends nothing and ends at once.
+    queuePages({page(0, 10, 1000), page(10, 10)});
+    auto* more = openList();
+    ASSERT_TRUE(more->moreVideoArray().empty()) << "the first page is still on its way";
+    footer().pull();
+    EXPECT_FALSE(footer().isRefreshing());
+    waitForRequests(kMoreVideosPath, 1);
+    EXPECT_EQ(service().requestsTo(kMoreVideosPath).size(), 1u);
+    EXPECT_EQ(more->moreVideoArray().size(), 10u) << "the page is appended once";
+
+    pullUp(2);
+    EXPECT_EQ(pageRequests().back()["start_index"], 10);
+    EXPECT_EQ(more->moreVideoArray().size(), 20u);
+    EXPECT_EQ(more->moreVideoArray()[19].video_id, "mv19");
+}
+
+TEST_F(MoreVideosTest, FailuresShowTheirMessageAndKeepTheVideos) {
+    queuePages({{200, "text/html", R"({"error_code":3,"error_message":"列表暂不可用"})", 300}, page(0, 4),
+                {503, "text/html", ""}});
+    auto* more = openList();
+    waitForRequests(kMoreVideosPath, 1);
+    EXPECT_EQ(toastText(*more), "列表暂不可用");
+    EXPECT_EQ(more->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(footer().state(), ui::RefreshControl::State::Idle) << "the control did not start the request";
+
+    pullUp(2);
+    ASSERT_EQ(more->moreVideoArray().size(), 4u);
+    settle();
+    pullUp(3);
+    EXPECT_EQ(toastText(*more), "网络连接失败,请检查网络连接");
+    EXPECT_EQ(more->moreVideoArray().size(), 4u);
+    EXPECT_FALSE(footer().isRefreshing());
+}
+
+TEST_F(MoreVideosTest, RowsShowTheSharedVideoRowAndOpenTheUnitPage) {
+    queuePages({page(0, 5)});
+    auto* more = openList();
+    waitForRequests(kMoreVideosPath, 1);
+    auto row = std::dynamic_pointer_cast<VideoTableViewCell>(more->tableView()->cellForRowAtIndexPath({0, 3}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->videoTitleLabel()->text(), "m video 3");
+    EXPECT_EQ(row->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+    EXPECT_EQ(row->delegate(), static_cast<VideoTableViewCellDelegate*>(more));
+
+    more->tableView()->tapRowAtIndexPath({0, 3});
+    settle();
+    auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->category_id, "unit-m-3");
+    EXPECT_FALSE(more->tableView()->indexPathForSelectedRow());
+}
+
+}  // namespace
+}  // namespace apptest
