@@ -32,7 +32,9 @@ void RecommendBannerView::layoutSlideShow() {
 
 std::shared_ptr<ui::View> RecommendBannerView::pageForItem(std::int64_t index) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-    button->setBackgroundImage(ui::Image::named("vedio1_bg"));  // REMOTE
+    const bool known = index >= 0 && static_cast<std::size_t>(index) < objectArray_.size();
+    const std::string address = known ? objectArray_[static_cast<std::size_t>(index)].video_image.value_or("") : "";
+    button->setBackgroundImageWithURL(address, ui::ControlState::Normal, ui::Image::named("vedio1_bg"));
     button->setTag(index);
     button->addAction(ui::ControlEvent::TouchUpInside,
                       [this](ui::Control& control) { actionToPlayVideo(static_cast<ui::Button&>(control)); });

@@ -50,6 +50,7 @@ void VideoListTableViewCell::awakeFromNib() {
 void VideoListTableViewCell::reloadDataWithEntity(const VideoEntity& entity) {
     entity_ = entity;
     if (!playVideoButton_) return;  // a bare row has nothing to fill
-    playVideoButton_->setImage(velloraImage::placeholderSImage());  // REMOTE
+    playVideoButton_->setImageWithURL(entity.video_image.value_or(""), ui::ControlState::Normal,
+                                       velloraImage::placeholderSImage());
     videoTitleLabel_->setText(entity.video_title.value_or(""));
 }

@@ -70,7 +70,7 @@ void VideoTableViewCell::fill(const std::optional<std::string>& image, const std
                               const std::optional<std::string>& subjectName,
                               const std::optional<std::string>& subjectColor) {
     if (!playVideoButton_) return;  // a bare row has nothing to fill
-    playVideoButton_->setImage(velloraImage::placeholderSImage());  // REMOTE 
+    playVideoButton_->setImageWithURL(image.value_or(""), ui::ControlState::Normal, velloraImage::placeholderSImage());
     videoTitleLabel_->setText(title.value_or(""));
     subjectLabel_->setText(subjectName.value_or(""));
     subjectLabel_->setBackgroundColor(ui::Color::hex(Expand::HexFromString(subjectColor)));

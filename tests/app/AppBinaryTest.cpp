@@ -128,7 +128,9 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "screen\nwait 3.5\nscreen\nsing a song\ntab 7\ndrag -400 0\nwait 0.5\nscreen\nquit\nscreen\n", address, &status);
+        "screen\nwait 3.5\nscreen\nsing a song\ntab 7\ndrag -400 0\nwait 0.5\nscreen\ntap 更多\nwait 1\nscreen\n"
+        "back\nwait 0.5\npull\nwait 1\nscreen\nquit\nscreen\n",
+        address, &status);
     EXPECT_EQ(status, 0) << out;
 
     // Before the hand-over: the loading screen.
@@ -140,10 +142,23 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
         << out;
     EXPECT_NE(out.find("error: unknown command \"sing\" (see --help)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("error: no tab 7 on show\n"), std::string::npos) << out;
-    // Past the tutorial, the home page with the sample service's categories; nothing after quit.
-    const auto home = out.find("screen: RecommendViewController\nrows: 3\n  0.0 \"七年级化学\"\n");
+    // Past the tutorial, the home page with the sample service's banner, subscribe row and
+    // categories with their videos.
+    const std::string homePage =
+        "screen: RecommendViewController\n"
+        "table header: \"化学是一门以实验为基础的科学\"\n"
+        "rows: 3\n"
+        "  0.0 \"发现更适合你的内容\"\n"
+        "  0.1 \"七年级化学\" \"更多\" \"物质的变化和性质 第1讲\" \"化学\" \"走进化学实验室 第1讲\" \"化学\"";
+    const auto home = out.find(homePage);
     EXPECT_NE(home, std::string::npos) << out;
-    EXPECT_EQ(out.find("root:", home), std::string::npos) << "the line after quit does not run";
+    // "更多" opens the more-videos list of its row, ten videos to begin with.
+    const auto more = out.find("screen: MoreVideosViewController\ntitle: \"八年级化学\"\nbar buttons: \"返回\"\nrows: ", home);
+    EXPECT_NE(more, std::string::npos) << out;
+    // Back on the home page, a pull reloads it; nothing runs after quit.
+    const auto again = out.find(homePage, more);
+    EXPECT_NE(again, std::string::npos) << out;
+    EXPECT_EQ(out.find("root:", again + 1), std::string::npos) << "the line after quit does not run";
 }
 
 TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMoving) {

@@ -14,7 +14,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshControl.h"
-#include "tests/shell/AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 

@@ -69,6 +69,7 @@ TEST_F(HomeViewsTest, BannerTurnsEveryFourSecondsAndWrapsAround) {
     auto first = std::dynamic_pointer_cast<ui::Button>(banner->bannerScrollView()->contentViews()[1]);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->currentBackgroundImage()->name(), "vedio1_bg");
+    EXPECT_EQ(first->backgroundImageURLForState(ui::ControlState::Normal), "http://pictures.test/a.png");
 
     loop().advance(3.9);
     EXPECT_EQ(banner->videoNameLabel()->text(), "a");
@@ -207,6 +208,8 @@ TEST_F(HomeViewsTest, VideoRowFromTheCellFileFillsAndPlacesItsParts) {
     const auto& title = *row->videoTitleLabel();
     const auto& badge = *row->subjectLabel();
     EXPECT_EQ(thumb.currentImage()->name(), "vedio2_bg");
+    EXPECT_EQ(thumb.imageURLForState(ui::ControlState::Normal),
+              "http://pictures.test/a title long enough to need a second line of text.png");
     EXPECT_EQ(title.left(), thumb.right() + 10);
     EXPECT_EQ(title.top(), thumb.top());
     EXPECT_EQ(title.right(), row->contentView().width() - 10);
