@@ -459,7 +459,7 @@ void VePlayerViewController::createProgressView() {
     videoProgressSlider->addAction(ui::ControlEvent::ValueChanged,
                                    action(&VePlayerViewController::slideValueChangedAction));
     videoProgressSlider->addAction(ui::ControlEvent::TouchUpInside, action(&VePlayerViewController::updateSliderValue));
-    for (const auto& v : std::vector<ui::ViewPtr>{remainingTimeLabel, currentTimeLabel, progressBackView,
+    for (const auto& v : std::vector<ui::ViewPtr>{currentTimeLabel, remainingTimeLabel, progressBackView,
                                                   progressBufferView, makeCover({0, 0, size.width, 14}),
                                                   makeCover({0, 16, size.width, 13}), videoProgressSlider}) {
         progressView->addSubview(v);

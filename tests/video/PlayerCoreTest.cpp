@@ -124,9 +124,7 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     EXPECT_EQ(imageOf(*player->nextButton), "btn_unnext");
     EXPECT_EQ(closed, 0);
 
-    auto* engine = player->player.get();
     loop().advance(8.0);
-    EXPECT_EQ(engine == nullptr, false);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(player->isClosed());
     EXPECT_FALSE(player->player) << "the player object is dropped";

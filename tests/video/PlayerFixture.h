@@ -103,11 +103,6 @@ protected:
             return player->player && player->player->currentItem() && player->player->currentItem()->isProbeFinished();
         }, 15.0);
     }
-    // Waits for the number of play-address replies handled (requests sent and their replies run).
-    bool repliesSettled(std::size_t requests) {
-        return runUntil([&] { return service().requestsTo(kPlayPath).size() >= requests; }) &&
-               runUntil([&] { return !player->progressHUD()->isShowing() || lastToast() != ""; }, 2.0);
-    }
     std::string lastToast() {
         for (const auto& hud : ui::ProgressHUD::allHUDsForView(player->view()))
             if (hud != player->progressHUD() && hud->isShowing()) return hud->labelText();
