@@ -149,16 +149,20 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider->requestGetHomeCategoryListHandler(
         [weak, endRefresh](std::optional<HomeCategoryModel> result, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<RecommendViewController>(weak.lock());
-            if (!self) return;
-            self->hideProgressHUD();
-            if (endRefresh) self->finishRefreshFromHeader();
-            if (error) return self->defaultFailedSolution(*error);
-            self->homeCategoryModel_ = result.value_or(HomeCategoryModel{});
-            const auto& list = self->homeCategoryModel_.category_list;
-            if (list && !list->empty()) self->noNewView_->removeFromSuperview();
-            self->reloadData();
+            if (auto self = std::static_pointer_cast<RecommendViewController>(weak.lock()))
+                self->homeCategoryListDidComplete(std::move(result), error, endRefresh);
         });
+}
+
+void RecommendViewController::homeCategoryListDidComplete(std::optional<HomeCategoryModel> result,
+                                                          const foundation::OptionalError& error, bool endRefresh) {
+    hideProgressHUD();
+    if (endRefresh) finishRefreshFromHeader();
+    if (error) return defaultFailedSolution(*error);
+    homeCategoryModel_ = result ? std::move(*result) : HomeCategoryModel{};
+    const auto& list = homeCategoryModel_.category_list;
+    if (list && !list->empty()) noNewView_->removeFromSuperview();
+    reloadData();
 }
 
 void RecommendViewController::reloadData() { tableView()->reloadData(); }

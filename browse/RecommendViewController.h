@@ -53,6 +53,9 @@ public:
     void requestRecommendData();
     // The category rows; `endRefresh` ends the pull-down refresh when the reply arrives.
     void requestHomeCategoryListData(bool endRefresh);
+    // The category reply: the rows show it (an error shows its toast and changes nothing).
+    void homeCategoryListDidComplete(std::optional<HomeCategoryModel> result, const foundation::OptionalError& error,
+                                     bool endRefresh);
     // The rows-area placeholder's retry.
     void initRequestData();
     void reloadData();
