@@ -43,9 +43,10 @@ using foundation::UserDefaults;
 
 namespace {
 
-// The features' parts that the base screens reach through seams.
-void installFeatures() {
-    ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+// The features' parts that the base screens reach through seams, installed while the answers live.
+std::vector<foundation::Installation> installFeatures() {
+    std::vector<foundation::Installation> installed;
+    installed.push_back(ZRDownloadOperations::install(std::make_shared<DownloadEngine>()));
     ZRMessagePages pages;
     pages.webActivity = [](const RecommendEntity& entity) -> ui::ViewControllerPtr {
         return WebActivityViewController::createWebActivityViewWithEntity(entity);
@@ -59,7 +60,8 @@ void installFeatures() {
     pages.unitDetail = [](const std::string& unitId) -> ui::ViewControllerPtr {
         return UnitDetailViewController::createUnitDetailViewWithCategory_id(unitId, "");
     };
-    ZRMessagePages::install(std::move(pages));
+    installed.push_back(ZRMessagePages::install(std::move(pages)));
+    return installed;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
         if (!window || !window->rootViewController()) return nullptr;
         return window->rootViewController()->viewPtr();
     });
-    installFeatures();
+    installedFeatures_ = installFeatures();
 
     createNotification();
     ZRAPPRequestConfig::sharedInstance().setDelegate(weak_from_this());

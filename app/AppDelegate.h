@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/LoadingViewDelegate.h"
 #include "core/net/ZRAPPConfigDelegate.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -101,4 +103,6 @@ private:
     std::shared_ptr<ui::AlertView> updateAlert_;
     foundation::ObserverToken openLandscapeObserver_;
     foundation::ObserverToken closeLandscapeObserver_;
+    // The features' implementations behind the base's interfaces, uninstalled with the delegate.
+    std::vector<foundation::Installation> installedFeatures_;
 };

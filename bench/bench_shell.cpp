@@ -16,13 +16,10 @@
 #include "app/ViewController.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServiceConfig.h"
-#include "platform/services/Services.h"
 #include "platform/ui/Application.h"
 #include "tests/support/FakeService.h"
 
@@ -39,29 +36,23 @@ struct Environment {
         service.setReply("/system/app_launch.aspx", {200, "text/html", R"({"data":{"open_ad":true}})"});
         service.setReply("/video/get_home_category_list.aspx",
                          {200, "text/html", R"({"data":{"category_list":[{"category_id":"g7","category_name":"七年级化学"}]}})"});
-        net::ServiceConfig::setBaseAddress(service.baseAddress());
-        foundation::setLogSink([](const std::string&) {});
     }
     ~Environment() {
-        ui::Application::resetShared();
-        net::ServiceConfig::setBaseAddress({});
-        foundation::setLogSink({});
+        foundation::ProcessState::resetAll();
         std::error_code ec;
         fs::remove_all(home, ec);
     }
     // A clean process state; `freshDevice` also empties the sandbox.
     void reset(bool freshDevice) {
-        ui::Application::resetShared();
+        foundation::ProcessState::resetAll();
         if (freshDevice) {
             std::error_code ec;
             fs::remove_all(home, ec);
         }
         foundation::Sandbox::setHome(home);
-        foundation::UserDefaults::resetStandard();
         RunLoop::main().resetVirtual();
-        foundation::NotificationCenter::defaultCenter().removeAll();
-        foundation::Reachability::shared().reset();
-        services::resetAll();
+        net::ServiceConfig::setBaseAddress(service.baseAddress());
+        foundation::setLogSink([](const std::string&) {});
     }
     // Lets every reply arrive and every timer run.
     static void drain() {

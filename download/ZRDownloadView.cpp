@@ -6,6 +6,7 @@
 
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/ZRKeys.h"
 
@@ -13,8 +14,15 @@ namespace {
 
 ZRDownloadView* instance = nullptr;  // never destroyed at exit: transfers outlive the HTTP client otherwise
 
+// The shared view and the operation maker go with the process state.
+void registerReset() {
+    static const foundation::StateReset reset("ZRDownloadView", &ZRDownloadView::resetShared,
+                                              foundation::ProcessState::Stage::Objects);
+}
+
 ZRDownloadView::OperationMaker& maker() {
     static ZRDownloadView::OperationMaker m;
+    registerReset();
     return m;
 }
 
@@ -38,6 +46,7 @@ void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& record
 }
 
 ZRDownloadView& ZRDownloadView::sharedInstance() {
+    registerReset();
     if (!instance) instance = new ZRDownloadView();
     return *instance;
 }

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace OverlayHost {
 
 namespace {
 RootViewProvider& provider() {
     static RootViewProvider instance;
+    static const foundation::StateReset reset("OverlayHost", [] { instance = nullptr; }, foundation::ProcessState::Stage::Objects);
     return instance;
 }
 }  // namespace

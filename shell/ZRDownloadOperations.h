@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/foundation/ProcessState.h"
+
 struct DownVideoModel;
 class ZRBaseViewController;
 
@@ -31,5 +33,6 @@ public:
 
     // The engine in force (none until one is installed).
     static std::shared_ptr<ZRDownloadOperations> installed();
-    static void install(std::shared_ptr<ZRDownloadOperations> engine);
+    // Installs `engine` while the answer lives (unless another engine is installed since).
+    [[nodiscard]] static foundation::Installation install(std::shared_ptr<ZRDownloadOperations> engine);
 };

@@ -1,12 +1,26 @@
 #include "shell/ZRMessagePages.h"
 
+#include <cstdint>
+
 namespace {
-ZRMessagePages& slot() {
-    static ZRMessagePages pages;
-    return pages;
+struct Slot {
+    ZRMessagePages pages;
+    std::uint64_t generation = 0;  // counts installations
+};
+Slot& slot() {
+    static Slot s;
+    static const foundation::StateReset reset("ZRMessagePages", [] { s.pages = ZRMessagePages(); },
+                                              foundation::ProcessState::Stage::Objects);
+    return s;
 }
 }  // namespace
 
-const ZRMessagePages& ZRMessagePages::installed() { return slot(); }
+const ZRMessagePages& ZRMessagePages::installed() { return slot().pages; }
 
-void ZRMessagePages::install(ZRMessagePages pages) { slot() = std::move(pages); }
+foundation::Installation ZRMessagePages::install(ZRMessagePages pages) {
+    auto& s = slot();
+    s.pages = std::move(pages);
+    return foundation::Installation([generation = ++s.generation] {
+        if (slot().generation == generation) slot().pages = ZRMessagePages();
+    });
+}

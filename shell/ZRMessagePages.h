@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/ViewController.h"
 
 struct RecommendEntity;
@@ -21,5 +22,6 @@ struct ZRMessagePages {
     std::function<ui::ViewControllerPtr(const std::string& unitId)> unitDetail;
 
     static const ZRMessagePages& installed();
-    static void install(ZRMessagePages pages);
+    // Installs `pages` while the answer lives (unless others are installed since).
+    [[nodiscard]] static foundation::Installation install(ZRMessagePages pages);
 };

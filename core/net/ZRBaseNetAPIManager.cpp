@@ -9,6 +9,7 @@
 
 #include "core/net/ZRBaseProvider.h"
 #include "core/net/ZRErrorInterceptor.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -99,6 +100,7 @@ void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::H
 
 ZRBaseNetAPIManager& ZRBaseNetAPIManager::sharedManager() {
     static ZRBaseNetAPIManager manager;
+    static const foundation::StateReset reset("ZRBaseNetAPIManager", [] { manager.forgetRequestsInFlight(); });
     return manager;
 }
 
@@ -115,7 +117,8 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
             provider->parameters = records::JsonValue(std::move(body));
             // Nothing is sent; the completion still comes later, on the main loop.
             ++inFlight_;
-            foundation::RunLoop::main().post([this, provider] {
+            foundation::RunLoop::main().post([this, provider, generation = generation_] {
+                if (generation != generation_) return;
                 --inFlight_;
                 completeWithServerError(*provider);
             });
@@ -130,7 +133,9 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
     }
     provider->parameters = records::JsonValue(std::move(body));
     ++inFlight_;
-    net::HttpClient::shared().send(std::move(request), [this, provider, kind](const net::HttpResponse& r) {
+    net::HttpClient::shared().send(std::move(request), [this, provider, kind, generation = generation_](
+                                                           const net::HttpResponse& r) {
+        if (generation != generation_) return;
         --inFlight_;
         handleReply(*provider, kind, r);
     });

@@ -10,6 +10,7 @@
 // with a ZRNetworkRequestErrorDomain error, otherwise the object's response handler makes the
 // result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class ZRBaseProvider;
@@ -25,6 +26,12 @@ public:
     void sendProvider(const std::shared_ptr<ZRBaseProvider>& provider);
     // Requests sent whose completion has not run yet (main thread).
     std::size_t requestsInFlight() const { return inFlight_; }
+    // Drops the requests in flight: their replies, when they come, are ignored (a reset of the
+    // process state between tests).
+    void forgetRequestsInFlight() {
+        inFlight_ = 0;
+        ++generation_;
+    }
 
     ZRBaseNetAPIManager(const ZRBaseNetAPIManager&) = delete;
     ZRBaseNetAPIManager& operator=(const ZRBaseNetAPIManager&) = delete;
@@ -32,4 +39,5 @@ public:
 private:
     ZRBaseNetAPIManager() = default;
     std::size_t inFlight_ = 0;
+    std::uint64_t generation_ = 0;
 };

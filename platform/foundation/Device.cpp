@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace foundation {
@@ -49,6 +50,8 @@ namespace {
 std::mutex gScreenMutex;
 Size gBounds{320, 568};
 double gScale = 2;
+// The screen returns to its defaults with the process state once a test has changed it.
+void registerScreenReset() { static const StateReset reset("Screen", &Screen::reset); }
 }  // namespace
 
 Size Screen::bounds() {
@@ -60,10 +63,12 @@ double Screen::scale() {
     return gScale;
 }
 void Screen::setBounds(Size size) {
+    registerScreenReset();
     std::lock_guard<std::mutex> lock(gScreenMutex);
     gBounds = size;
 }
 void Screen::setScale(double scale) {
+    registerScreenReset();
     std::lock_guard<std::mutex> lock(gScreenMutex);
     gScale = scale;
 }

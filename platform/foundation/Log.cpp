@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace foundation {
 namespace {
 std::mutex& sinkMutex() {
@@ -13,6 +15,7 @@ std::mutex& sinkMutex() {
 }
 LogSink& sinkRef() {
     static LogSink sink;
+    static const StateReset reset("LogSink", [] { setLogSink({}); }, ProcessState::Stage::Foundation);
     return sink;
 }
 }  // namespace

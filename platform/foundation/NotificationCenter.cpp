@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace foundation {
 
 struct NotificationCenter::State {
@@ -51,6 +53,7 @@ void ObserverToken::reset() {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
+    static const StateReset reset("NotificationCenter", [] { center.removeAll(); }, ProcessState::Stage::Foundation);
     return center;
 }
 

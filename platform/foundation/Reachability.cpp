@@ -1,9 +1,12 @@
 #include "platform/foundation/Reachability.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace foundation {
 
 Reachability& Reachability::shared() {
     static Reachability r;
+    static const StateReset reset("Reachability", [] { r.reset(); });
     return r;
 }
 

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace foundation {
 
 RunLoop::RunLoop() = default;
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
+    static const StateReset reset("RunLoop", [] { loop.resetVirtual(); }, ProcessState::Stage::Foundation);
     return loop;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace foundation {
@@ -98,6 +99,7 @@ namespace {
 // are pruned as the map is used.
 std::multimap<const void*, std::pair<std::string, std::uint64_t>>& performRequests() {
     static std::multimap<const void*, std::pair<std::string, std::uint64_t>> requests;
+    static const StateReset reset("performRequests", [] { requests.clear(); }, ProcessState::Stage::Foundation);
     return requests;
 }
 

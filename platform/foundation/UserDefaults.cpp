@@ -9,6 +9,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace foundation {
@@ -29,6 +30,7 @@ std::unique_ptr<UserDefaults>& standardSlot() {
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
+    static const StateReset reset("UserDefaults", &UserDefaults::resetStandard, ProcessState::Stage::Foundation);
     auto& slot = standardSlot();
     if (!slot) slot = std::make_unique<UserDefaults>(Sandbox::library() / "Preferences" / "defaults.json");
     return *slot;

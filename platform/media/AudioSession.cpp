@@ -1,11 +1,14 @@
 #include "platform/media/AudioSession.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace media {
 
 AudioSession::AudioSession() : route_(AudioSessionRoute{{{kAudioSessionPortBuiltInSpeaker, "Speaker"}}}) {}
 
 AudioSession& AudioSession::sharedInstance() {
     static AudioSession session;
+    static const foundation::StateReset reset("media::AudioSession", [] { session = AudioSession(); });
     return session;
 }
 

@@ -7,11 +7,13 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace media {
 
 SystemVolume& SystemVolume::shared() {
     static SystemVolume volume;
+    static const foundation::StateReset reset("media::SystemVolume", [] { volume.volume_ = kStartVolume; });
     return volume;
 }
 

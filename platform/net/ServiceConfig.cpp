@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace net {
 namespace {
 std::mutex gMutex;
@@ -21,6 +23,7 @@ std::string ServiceConfig::baseAddress() {
 }
 
 void ServiceConfig::setBaseAddress(const std::string& address) {
+    static const foundation::StateReset reset("net::ServiceConfig", [] { setBaseAddress({}); });
     std::lock_guard<std::mutex> lock(gMutex);
     gOverride = address;
 }

@@ -1,9 +1,12 @@
 #include "platform/services/AdService.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace services {
 namespace {
 std::unique_ptr<AdService>& slot() {
     static std::unique_ptr<AdService> instance;
+    static const foundation::StateReset reset("services::AdService", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

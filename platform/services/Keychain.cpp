@@ -10,6 +10,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace services {
@@ -22,6 +23,7 @@ namespace {
 
 std::unique_ptr<Keychain>& slot() {
     static std::unique_ptr<Keychain> instance;
+    static const foundation::StateReset reset("services::Keychain", [] { instance.reset(); });
     return instance;
 }
 

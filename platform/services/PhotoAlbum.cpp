@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace services {
 namespace {
 std::unique_ptr<PhotoAlbum>& slot() {
     static std::unique_ptr<PhotoAlbum> instance;
+    static const foundation::StateReset reset("services::PhotoAlbum", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace services {
 namespace {
 std::unique_ptr<PrimaryAnalytics>& slot() {
     static std::unique_ptr<PrimaryAnalytics> instance;
+    static const foundation::StateReset reset("services::PrimaryAnalytics", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

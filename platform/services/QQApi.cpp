@@ -1,11 +1,13 @@
 #include "platform/services/QQApi.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace services {
 namespace {
 std::unique_ptr<QQApi>& slot() {
     static std::unique_ptr<QQApi> instance;
+    static const foundation::StateReset reset("services::QQApi", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

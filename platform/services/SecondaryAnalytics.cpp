@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace services {
 namespace {
 std::unique_ptr<SecondaryAnalytics>& slot() {
     static std::unique_ptr<SecondaryAnalytics> instance;
+    static const foundation::StateReset reset("services::SecondaryAnalytics", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

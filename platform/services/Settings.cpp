@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace services {
@@ -57,6 +58,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 
 std::unique_ptr<Settings>& slot() {
     static std::unique_ptr<Settings> current;
+    static const foundation::StateReset reset("services::Settings", [] { current.reset(); });
     return current;
 }
 

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace services {
 namespace {
 
 std::unique_ptr<URLOpener>& slot() {
     static std::unique_ptr<URLOpener> instance;
+    static const foundation::StateReset reset("services::URLOpener", [] { instance.reset(); });
     return instance;
 }
 

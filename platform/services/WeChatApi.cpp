@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace services {
 namespace {
 std::unique_ptr<WeChatApi>& slot() {
     static std::unique_ptr<WeChatApi> instance;
+    static const foundation::StateReset reset("services::WeChatApi", [] { instance.reset(); });
     return instance;
 }
 }  // namespace

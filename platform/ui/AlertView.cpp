@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewDump.h"
 
@@ -189,6 +190,7 @@ std::string ActionSheet::description() const { return "ActionSheet title=" + dum
 
 AlertCenter& AlertCenter::shared() {
     static AlertCenter c;
+    static const foundation::StateReset reset("ui::AlertCenter", [] { c.reset(); }, foundation::ProcessState::Stage::Objects);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/ImageLoader.h"
@@ -15,6 +16,7 @@ namespace ui {
 
 Application& Application::shared() {
     static Application app;
+    static const foundation::StateReset reset("ui::Application", &Application::resetShared, foundation::ProcessState::Stage::Objects);
     return app;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageLoader.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/ImageView.h"
 
 namespace ui {
@@ -7,6 +8,7 @@ namespace ui {
 namespace {
 std::shared_ptr<ImageLoader>& installed() {
     static std::shared_ptr<ImageLoader> loader;
+    static const foundation::StateReset reset("ui::ImageLoader", [] { loader.reset(); }, foundation::ProcessState::Stage::Objects);
     return loader;
 }
 }  // namespace

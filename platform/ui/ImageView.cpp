@@ -1,5 +1,6 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -7,6 +8,7 @@ namespace ui {
 namespace {
 ImageView::URLImageHandler& urlHandler() {
     static ImageView::URLImageHandler handler;
+    static const foundation::StateReset reset("ui::ImageView::urlHandler", [] { handler = nullptr; }, foundation::ProcessState::Stage::Objects);
     return handler;
 }
 }  // namespace

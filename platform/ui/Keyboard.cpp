@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
@@ -23,6 +24,7 @@ Rect rectFrom(const foundation::Notification& n, const char* key) {
 
 Keyboard& Keyboard::shared() {
     static Keyboard k;
+    static const foundation::StateReset reset("ui::Keyboard", [] { k.reset(); }, foundation::ProcessState::Stage::Objects);
     return k;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -69,6 +70,7 @@ void TabBarButton::describe(std::string& out) const {
 
 TabBar::Appearance& TabBar::appearance() {
     static Appearance a;
+    static const foundation::StateReset reset("ui::TabBar::appearance", [] { a = Appearance(); }, foundation::ProcessState::Stage::Objects);
     return a;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
@@ -482,6 +483,7 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
 namespace {
 View::AnimationObserver& animationObserver() {
     static View::AnimationObserver observer;
+    static const foundation::StateReset reset("ui::View::animationObserver", [] { observer = nullptr; }, foundation::ProcessState::Stage::Objects);
     return observer;
 }
 }  // namespace

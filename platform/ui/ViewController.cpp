@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -24,6 +25,7 @@ struct PendingTransition {
 
 std::deque<PendingTransition>& pendingTransitions() {
     static std::deque<PendingTransition> list;
+    static const foundation::StateReset reset("ui::pendingTransitions", [] { list.clear(); }, foundation::ProcessState::Stage::Objects);
     return list;
 }
 

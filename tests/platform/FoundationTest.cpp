@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
@@ -26,14 +27,14 @@ namespace {
 class FoundationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        foundation::ProcessState::resetAll();
         RunLoop::main().resetVirtual();
         char pattern[] = "/tmp/vellora-foundation-XXXXXX";
         home_ = mkdtemp(pattern);
         foundation::Sandbox::setHome(home_);
-        foundation::UserDefaults::resetStandard();
     }
     void TearDown() override {
-        foundation::UserDefaults::resetStandard();
+        foundation::ProcessState::resetAll();
         std::error_code ec;
         fs::remove_all(home_, ec);
     }

@@ -18,7 +18,7 @@
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ScreenHarness.h"
 
 namespace {
 
@@ -38,32 +38,12 @@ public:
     int footerPulls = 0;
 };
 
-class BaseScreenTest : public testsupport::VelloraTest {
+class BaseScreenTest : public testsupport::ScreenHarness {
 protected:
-    void TearDown() override {
-        loop().advance(5.0);
-        window.reset();
-        VelloraTest::TearDown();
-    }
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
-
-    // A tab bar controller with one navigation stack whose root is `root`, in a key window.
-    void show(const std::shared_ptr<ZRBaseViewController>& root) {
-        nav = std::make_shared<ZRBaseNavigationViewController>(root);
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({nav});
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
-        loop().runUntilIdle();
-    }
     std::vector<std::shared_ptr<ui::ProgressHUD>> huds(ZRBaseViewController& screen) {
         return ui::ProgressHUD::allHUDsForView(screen.view());
     }
-
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TabBarController> tabs;
-    std::shared_ptr<ZRBaseNavigationViewController> nav;
 };
 
 TEST_F(BaseScreenTest, StackRootHasTheLogoAndTheTabBarPushedScreensNeither) {
@@ -75,9 +55,10 @@ TEST_F(BaseScreenTest, StackRootHasTheLogoAndTheTabBarPushedScreensNeither) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->image()->name(), "logo_nav");
     EXPECT_EQ(image->frame().size(), (ui::Size{88, 24}));
-    EXPECT_FALSE(tabs->tabBar().isHidden());
+    EXPECT_FALSE(tabs()->tabBar().isHidden());
     EXPECT_EQ(root->view().backgroundColor(), VelloraColor::themeGrayColor());
 
+    auto* nav = navigation();
     auto& bar = nav->navigationBar();
     EXPECT_FALSE(bar.isTranslucent());
     EXPECT_EQ(bar.tintColor(), ui::Color::rgb255(146, 146, 146));
@@ -86,15 +67,15 @@ TEST_F(BaseScreenTest, StackRootHasTheLogoAndTheTabBarPushedScreensNeither) {
     auto pushed = std::make_shared<PlainScreen>();
     nav->pushViewController(pushed, false);
     EXPECT_FALSE(pushed->navigationItem().leftBarButtonItem());
-    EXPECT_TRUE(tabs->tabBar().isHidden());
+    EXPECT_TRUE(tabs()->tabBar().isHidden());
     nav->popViewControllerAnimated(false);
-    EXPECT_FALSE(tabs->tabBar().isHidden());
+    EXPECT_FALSE(tabs()->tabBar().isHidden());
 }
 
 TEST_F(BaseScreenTest, PageViewsBeginBeforeAppearingAndEndOnceAppeared) {
     auto root = std::make_shared<PlainScreen>();
     show(root);
-    nav->pushViewController(std::make_shared<PlainScreen>(), true);
+    navigation()->pushViewController(std::make_shared<PlainScreen>(), true);
     const auto expectPages = [](const services::AnalyticsService& service) {
         std::vector<std::pair<AnalyticsCall::Kind, std::string>> pages;
         for (const auto& call : service.calls())
@@ -134,9 +115,8 @@ TEST_F(BaseScreenTest, ToastHidesTheOverlayButKeepsItForLaterRequests) {
     root->defaultFailedSolution({"ZRNetworkServerErrorDomain", 1001, "网络连接失败,请检查网络连接"});
     auto first = huds(*root).back();
     EXPECT_NE(first, overlay);
-    EXPECT_EQ(first->mode(), ui::ProgressHUDMode::Text);
-    EXPECT_EQ(first->labelText(), "网络连接失败,请检查网络连接");
-    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_EQ(toast(), "网络连接失败,请检查网络连接");
+    EXPECT_FALSE(loadingShows());
 
     // A second toast takes the first out at once.
     root->userInteractionSolution("已收藏");
@@ -152,8 +132,9 @@ TEST_F(BaseScreenTest, ToastHidesTheOverlayButKeepsItForLaterRequests) {
     EXPECT_EQ(huds(*root), std::vector<std::shared_ptr<ui::ProgressHUD>>{overlay}) << "the toast leaves after 1.0 s";
 
     // The next request of the screen still shows its spinner.
+    EXPECT_EQ(toast(), std::nullopt);
     root->showProgressHUD();
-    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_TRUE(loadingShows());
     EXPECT_FALSE(overlay->isHidden());
     EXPECT_EQ(overlay->superview(), &root->view());
 }
@@ -246,9 +227,7 @@ TEST_F(BaseScreenTest, TableScreenRefreshControls) {
     auto header = ui::RefreshHeader::of(table);
     auto keepTable = list->tableView();
     list->finishRefreshFromHeader();
-    window->setRootViewController(nullptr);
-    tabs.reset();
-    nav.reset();
+    window()->setRootViewController(nullptr);
     std::weak_ptr<ListScreen> gone = list;
     list.reset();
     ASSERT_TRUE(gone.expired());

@@ -95,14 +95,7 @@ struct DataRequester : NoNetWorkCellDelegate {
     }
 };
 
-class NoNetWorkTableViewCellTest : public shelltest::ShellViewTest {
-protected:
-    void SetUp() override {
-        ShellViewTest::SetUp();
-        services::PrimaryAnalytics::reset();
-        services::SecondaryAnalytics::reset();
-    }
-};
+using NoNetWorkTableViewCellTest = shelltest::ShellViewTest;
 
 TEST_F(NoNetWorkTableViewCellTest, HairlineOnTopAndThePictureButtonInTheMiddle) {
     auto cell = std::make_shared<NoNetWorkTableViewCell>(ui::TableViewCellStyle::Default, "NoNetWork");

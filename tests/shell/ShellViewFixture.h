@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Device.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 #include "shell/OverlayHost.h"
@@ -23,18 +23,17 @@ public:
 class ShellViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        foundation::ProcessState::resetAll();
         loop().resetVirtual();
-        foundation::Screen::reset();
         root = std::make_shared<RootWindow>(ui::Rect{0, 0, 320, 568});
         OverlayHost::setRootViewProvider([this] { return root; });
         ui::View::setAnimationObserver([this](double duration, double) { animations.push_back(duration); });
     }
     void TearDown() override {
-        OverlayHost::setRootViewProvider({});
-        ui::View::setAnimationObserver({});
         root.reset();
         loop().runUntilIdle();
         EXPECT_EQ(loop().pendingCount(), 0u) << "a timer or animation is still scheduled";
+        foundation::ProcessState::resetAll();
     }
 
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }

@@ -246,6 +246,11 @@ void FakeService::setFile(const std::string& path, FileRoute route) {
     impl_->files[path] = route;
 }
 
+bool FakeService::hasReply(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->scripts.count(path) != 0 || impl_->files.count(path) != 0;
+}
+
 void FakeService::setDefaultReply(FakeReply reply) {
     setDefaultScript([reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }

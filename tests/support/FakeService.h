@@ -71,6 +71,8 @@ public:
     void setScript(const std::string& path, Script script);
     // A file of pattern bytes at `path` (GET; recorded like every request).
     void setFile(const std::string& path, FileRoute route);
+    // Whether `path` has a reply, script or file of its own.
+    bool hasReply(const std::string& path) const;
     // The reply for paths without one of their own (404, empty body, at first).
     void setDefaultReply(FakeReply reply);
     // A reply computed per request for paths without one of their own.

@@ -2,18 +2,11 @@
 
 #include <stdlib.h>
 
-#include "download/ZRDownloadView.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/media/Media.h"
 #include "platform/net/ServiceConfig.h"
-#include "platform/services/Services.h"
-#include "platform/ui/Application.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -23,17 +16,11 @@ void VelloraTest::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "vellora-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
     home_ = pattern;
+    // Whatever an earlier test (or a failed one) left behind goes, then this test's sandbox and
+    // the virtual clock come in.
+    ProcessState::resetAll();
     Sandbox::setHome(home_);
-    UserDefaults::resetStandard();
-
     RunLoop::main().resetVirtual();
-    NotificationCenter::defaultCenter().removeAll();
-    Reachability::shared().reset();
-    Screen::reset();
-    services::resetAll();
-    media::resetAll();
-    ui::Application::resetShared();
-    ZRDownloadView::resetShared();
 
     setLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex_);
@@ -48,13 +35,8 @@ void VelloraTest::TearDown() {
     if (!allowPending_) {
         EXPECT_EQ(RunLoop::main().pendingCount(), 0u) << "tasks or timers still scheduled";
     }
-    ui::Application::resetShared();
-    ZRDownloadView::resetShared();
+    ProcessState::resetAll();
     service_.reset();
-    net::ServiceConfig::setBaseAddress({});
-    setLogSink({});
-    UserDefaults::resetStandard();
-    NotificationCenter::defaultCenter().removeAll();
     std::error_code ec;
     if (!home_.empty()) fs::remove_all(home_, ec);
 }

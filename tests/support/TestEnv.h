@@ -1,6 +1,7 @@
 #pragma once
-// The base fixture of every test: a fresh temporary sandbox, a virtual main loop, clean shared
-// state, a started fake service as the base address and a captured log.
+// The base fixture of every test: the whole process state reset (foundation::ProcessState), a
+// fresh temporary sandbox, a virtual main loop, a started fake service as the base address and a
+// captured log. Screen tests use ScreenHarness, built on it.
 #include <gtest/gtest.h>
 
 #include <cstddef>

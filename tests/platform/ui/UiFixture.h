@@ -2,7 +2,7 @@
 // A fresh virtual run loop per test; a test ends with nothing scheduled.
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Device.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 
@@ -11,8 +11,8 @@ namespace uitest {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        foundation::ProcessState::resetAll();
         foundation::RunLoop::main().resetVirtual();
-        foundation::Screen::reset();
     }
     void TearDown() override {
         loop().runUntilIdle();

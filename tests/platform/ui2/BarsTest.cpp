@@ -11,13 +11,7 @@ using namespace ui2test;
 
 namespace {
 
-class BarsTest : public UiTest {
-protected:
-    void TearDown() override {
-        TabBar::resetAppearance();
-        UiTest::TearDown();
-    }
-};
+using BarsTest = UiTest;
 
 TEST_F(BarsTest, ToolbarSharesSpareWidthAmongFlexibleSpaces) {
     auto toolbar = std::make_shared<Toolbar>(Rect{0, 0, 320, 44});

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -19,16 +20,13 @@ namespace ui2test {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        foundation::ProcessState::resetAll();
         foundation::RunLoop::main().resetVirtual();
-        foundation::Screen::reset();
-        foundation::NotificationCenter::defaultCenter().removeAll();
-        ui::Application::resetShared();
     }
     void TearDown() override {
         loop().runUntilIdle();
         EXPECT_EQ(loop().pendingCount(), 0u) << "a timer or transition is still scheduled";
-        foundation::NotificationCenter::defaultCenter().removeAll();
-        ui::Application::resetShared();
+        foundation::ProcessState::resetAll();
     }
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
     static void endTurn() { loop().runUntilIdle(); }

@@ -1,0 +1,245 @@
+#include "tests/support/ScreenHarness.h"
+
+#include <algorithm>
+
+#include "app/AppDelegate.h"
+#include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRBaseNavigationViewController.h"
+
+namespace testsupport {
+namespace {
+
+using foundation::RunLoop;
+
+constexpr char kLaunchPath[] = "/system/app_launch.aspx";
+constexpr char kHomeCategoriesPath[] = "/video/get_home_category_list.aspx";
+
+bool onScreen(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
+
+// The front-most visible table below `view`.
+ui::TableView* frontTable(ui::View& view) {
+    if (!onScreen(view)) return nullptr;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto* found = frontTable(**it)) return found;
+    return dynamic_cast<ui::TableView*>(&view);
+}
+
+// The overlays on show over the top screen's view and the window's root view.
+std::vector<std::shared_ptr<ui::ProgressHUD>> overlaysOnShow() {
+    std::vector<std::shared_ptr<ui::ProgressHUD>> out;
+    const auto addFrom = [&](const ui::View& view) {
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(view))
+            if (hud->isShowing() && std::find(out.begin(), out.end(), hud) == out.end()) out.push_back(hud);
+    };
+    if (auto* top = ui::Driver::topViewController(); top && top->isViewLoaded()) addFrom(top->view());
+    if (auto* window = ui::Driver::keyWindow()) {
+        addFrom(*window);
+        if (auto* root = window->rootViewController(); root && root->isViewLoaded()) addFrom(root->view());
+    }
+    return out;
+}
+
+}  // namespace
+
+void ScreenHarness::TearDown() {
+    // Replies may start timers, and timers may send requests.
+    waitForReplies();
+    settle();
+    waitForReplies();
+    window_.reset();
+    delegate.reset();
+    VelloraTest::TearDown();
+}
+
+// --- Showing ---
+
+void ScreenHarness::showScreen(const ui::ViewControllerPtr& screen, bool pushed) {
+    std::shared_ptr<ui::NavigationController> nav;
+    if (pushed) {
+        nav = std::make_shared<ZRBaseNavigationViewController>(std::make_shared<ui::ViewController>());
+    } else {
+        nav = std::make_shared<ZRBaseNavigationViewController>(screen);
+    }
+    auto tabBar = std::make_shared<ui::TabBarController>();
+    tabBar->setViewControllers({nav});
+    window_ = std::make_shared<ui::Window>();
+    window_->setRootViewController(tabBar);
+    window_->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    if (pushed) {
+        nav->pushViewController(screen, false);
+        RunLoop::main().runUntilIdle();
+    }
+}
+
+std::shared_ptr<AppDelegate> ScreenHarness::launch() {
+    if (!service().hasReply(kHomeCategoriesPath))
+        service().setReply(kHomeCategoriesPath, {200, "text/html", R"({"data":{}})"});
+    delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().launch(delegate);
+    RunLoop::main().runUntilIdle();
+    return delegate;
+}
+
+std::shared_ptr<AppDelegate> ScreenHarness::launchToRoot() {
+    const auto sentBefore = requestsTo(kLaunchPath).size();
+    launch();
+    advance(3.0);
+    EXPECT_EQ(requestsTo(kLaunchPath).size(), sentBefore + 1) << "the loading screen asks for the launch information";
+    return delegate;
+}
+
+ui::Window* ScreenHarness::window() const { return ui::Driver::keyWindow(); }
+ui::ViewController* ScreenHarness::top() const { return ui::Driver::topViewController(); }
+ui::NavigationController* ScreenHarness::navigation() const { return ui::Driver::topNavigationController(); }
+ui::TabBarController* ScreenHarness::tabs() const { return ui::Driver::topTabBarController(); }
+
+// --- Acting ---
+
+void ScreenHarness::tap(std::string_view text) {
+    EXPECT_TRUE(ui::Driver::tapText(text)) << "nothing tappable shows \"" << text << "\"";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::tapRow(std::int64_t row, std::int64_t section) {
+    auto* screen = top();
+    auto* table = screen && screen->isViewLoaded() ? frontTable(screen->view()) : nullptr;
+    if (!table) {
+        ADD_FAILURE() << "no table on the top screen";
+        return;
+    }
+    if (section >= table->numberOfSections() || row >= table->numberOfRowsInSection(section)) {
+        ADD_FAILURE() << "no row " << row << " in section " << section;
+        return;
+    }
+    table->tapRowAtIndexPath(ui::IndexPath::forRow(row, section));
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::tapAlertButton(const std::string& title) {
+    EXPECT_TRUE(ui::Driver::tapAlertButton(title)) << "no alert button \"" << title << "\"";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::type(std::string_view text) {
+    EXPECT_TRUE(ui::Driver::typeText(text)) << "no text field has the keyboard";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::pressReturn() {
+    EXPECT_TRUE(ui::Driver::pressReturn()) << "no text field has the keyboard";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::pull() {
+    EXPECT_TRUE(ui::Driver::pullDown()) << "no table to pull down on the top screen";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::pullUp() {
+    EXPECT_TRUE(ui::Driver::pullUp()) << "no table to pull up on the top screen";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::back() {
+    EXPECT_TRUE(ui::Driver::back()) << "no back button on show";
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::tab(std::size_t index) {
+    EXPECT_TRUE(ui::Driver::tapTab(index)) << "no tab " << index;
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::advance(double seconds) {
+    auto& loop = RunLoop::main();
+    waitForReplies();
+    // Each step ends at a time reckoned from the start, so the steps add no rounding drift.
+    const double start = loop.now();
+    for (int step = 1; loop.now() < start + seconds; ++step) {
+        const double target = start + std::min(seconds, step * kReplyStep);
+        loop.advance(std::max(0.0, target - loop.now()));
+        waitForReplies();
+        if (target >= start + seconds) break;
+    }
+}
+
+void ScreenHarness::waitForReplies() {
+    auto& manager = ZRBaseNetAPIManager::sharedManager();
+    EXPECT_TRUE(runUntil([&] { return manager.requestsInFlight() == 0; }))
+        << manager.requestsInFlight() << " request(s) still without a reply";
+    RunLoop::main().runUntilIdle();
+}
+
+// --- Reading ---
+
+std::vector<std::string> ScreenHarness::texts() const {
+    auto* screen = top();
+    return screen && screen->isViewLoaded() ? ui::Driver::visibleTexts(screen->view()) : std::vector<std::string>{};
+}
+
+bool ScreenHarness::shows(std::string_view text) const {
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+std::string ScreenHarness::title() const {
+    auto* screen = top();
+    return screen ? screen->navigationItem().title() : std::string();
+}
+
+std::optional<std::string> ScreenHarness::toast() const {
+    for (const auto& hud : overlaysOnShow())
+        if (hud->mode() == ui::ProgressHUDMode::Text) return hud->labelText();
+    return std::nullopt;
+}
+
+bool ScreenHarness::loadingShows() const {
+    const auto huds = overlaysOnShow();
+    return std::any_of(huds.begin(), huds.end(),
+                       [](const auto& hud) { return hud->mode() != ui::ProgressHUDMode::Text; });
+}
+
+std::optional<std::string> ScreenHarness::alertTitle() const {
+    auto* dialog = ui::AlertCenter::shared().top();
+    return dialog ? std::optional<std::string>(dialog->title()) : std::nullopt;
+}
+
+std::vector<nlohmann::json> ScreenHarness::bodiesTo(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    for (const auto& request : service().requestsTo(path)) {
+        auto body = nlohmann::json::parse(request.body, nullptr, false);
+        EXPECT_FALSE(body.is_discarded()) << "the body sent to " << path << " is not JSON: " << request.body;
+        out.push_back(std::move(body));
+    }
+    return out;
+}
+
+std::vector<services::AnalyticsCall> ScreenHarness::primaryEvents() {
+    return services::PrimaryAnalytics::shared().events();
+}
+
+std::vector<services::AnalyticsCall> ScreenHarness::secondaryEvents() {
+    return services::SecondaryAnalytics::shared().events();
+}
+
+std::vector<std::string> ScreenHarness::pageViews() {
+    std::vector<std::string> out;
+    for (const auto& call : services::PrimaryAnalytics::shared().calls(services::AnalyticsCall::Kind::PageBegin))
+        out.push_back(call.name);
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,141 @@
+#pragma once
+// ScreenHarness: the fixture of every screen test. Each test starts from a fresh sandbox, the
+// virtual clock, the fake service as the base address and the whole process state reset (see
+// VelloraTest); it then acts as a user does and reads what the screen shows.
+//
+//   class SettingsScreenTest : public testsupport::ScreenHarness {};
+//
+//   TEST_F(SettingsScreenTest, SavingShowsTheToastAndSendsOneRequest) {
+//       service().setReply("/user/save.aspx", {200, "text/html", R"({"data":{}})"});
+//       auto screen = show(std::make_shared<SettingsViewController>());  // or launchToRoot()
+//       type("小明");
+//       tap("保存");                         // fails the test when nothing shows "保存"
+//       advance(1.0);                        // replies are handled as the clock moves
+//       EXPECT_EQ(toast(), "保存成功");
+//       EXPECT_EQ(requestsTo("/user/save.aspx").size(), 1u);
+//       EXPECT_EQ(primaryEvents().at(0).name, "Settings_Save");
+//   }
+//
+// Acting: show / showPushed / launch / launchToRoot, tap, tapRow, tapAlertButton, type,
+// pressReturn, pull, pullUp, back, tab, advance, settle. Each action runs what falls due at once
+// (layout, posted work) and fails the test, naming what it looked for, when it finds nothing to
+// act on. Reading: top / topAs<T>, texts, shows, title, toast, loadingShows, alertTitle,
+// requestsTo, bodiesTo, primaryEvents / secondaryEvents, pageViews.
+//
+// Network: replies come from a real server on loopback in real time. advance() moves the clock
+// in steps of at most kReplyStep and, after each, waits until every request sent has had its
+// reply handled; so a reply is handled within kReplyStep of virtual time after it was sent.
+// At the end of a test the harness waits for outstanding replies and lets 10 s of timers run.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/AnalyticsService.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/TestEnv.h"
+
+class AppDelegate;
+
+namespace ui {
+class NavigationController;
+class TabBarController;
+class Window;
+}  // namespace ui
+
+namespace testsupport {
+
+class ScreenHarness : public VelloraTest {
+protected:
+    static constexpr double kReplyStep = 0.1;
+
+    void TearDown() override;
+
+    // --- Showing a screen ---
+    // `screen` as the root of a base navigation controller (the first tab of a tab bar
+    // controller) in a new key window.
+    template <class Screen>
+    std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
+        showScreen(screen, false);
+        return screen;
+    }
+    // `screen` pushed (not animated) over a plain root screen, as a feature opens its pages: it
+    // has a back button and the tab bar hides when it asks to.
+    template <class Screen>
+    std::shared_ptr<Screen> showPushed(std::shared_ptr<Screen> screen) {
+        showScreen(screen, true);
+        return screen;
+    }
+    // Launches a new application delegate: the loading screen shows. Unless the test set a reply
+    // of its own, the home page's category request gets an empty list.
+    std::shared_ptr<AppDelegate> launch();
+    // Launches and runs the loading screen's 3 s (its launch request sent at 1 s and answered):
+    // the root tabs show.
+    std::shared_ptr<AppDelegate> launchToRoot();
+
+    ui::Window* window() const;
+    // The screen the user sees (through presented screens, navigation stacks and tabs).
+    ui::ViewController* top() const;
+    template <class Screen>
+    Screen* topAs() const {
+        return dynamic_cast<Screen*>(top());
+    }
+    ui::NavigationController* navigation() const;
+    ui::TabBarController* tabs() const;
+
+    // --- Acting ---
+    // Taps the front-most view showing exactly `text` (while an alert shows, its button).
+    void tap(std::string_view text);
+    // Taps a row of the front-most table on the top screen.
+    void tapRow(std::int64_t row, std::int64_t section = 0);
+    void tapAlertButton(const std::string& title);
+    // Types into the text field or view that has the keyboard.
+    void type(std::string_view text);
+    void pressReturn();
+    // Pulls the front-most table of the top screen down (to refresh) or up (for more).
+    void pull();
+    void pullUp();
+    // The navigation bar's back button.
+    void back();
+    void tab(std::size_t index);
+    // Moves the virtual clock by `seconds`, handling replies as they come (see above).
+    void advance(double seconds);
+    // Waits for replies to the requests sent so far and runs what they make due now.
+    void waitForReplies();
+    // Lets overlays, toasts and transitions finish: advance(10).
+    void settle() { advance(10.0); }
+
+    // --- Reading ---
+    // The texts the top screen's view shows, in tree order (labels, buttons, text fields).
+    std::vector<std::string> texts() const;
+    bool shows(std::string_view text) const;
+    // The top screen's navigation title.
+    std::string title() const;
+    // The text of the toast on show over the top screen; none when no toast shows.
+    std::optional<std::string> toast() const;
+    // Whether the top screen's loading overlay shows.
+    bool loadingShows() const;
+    // The title of the alert (or action sheet) on show; none without one.
+    std::optional<std::string> alertTitle() const;
+    std::vector<RecordedRequest> requestsTo(const std::string& path) { return service().requestsTo(path); }
+    // The JSON bodies of the requests to `path`, in order (a body that is not JSON fails the test).
+    std::vector<nlohmann::json> bodiesTo(const std::string& path);
+    // The usage events each analytics service heard, in order.
+    static std::vector<services::AnalyticsCall> primaryEvents();
+    static std::vector<services::AnalyticsCall> secondaryEvents();
+    // The page names of the first service's page-view begins, in order.
+    static std::vector<std::string> pageViews();
+
+    // The delegate launched last; null before launch().
+    std::shared_ptr<AppDelegate> delegate;
+
+private:
+    void showScreen(const ui::ViewControllerPtr& screen, bool pushed);
+    std::shared_ptr<ui::Window> window_;
+};
+
+}  // namespace testsupport
