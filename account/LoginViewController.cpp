@@ -1,5 +1,214 @@
 #include "account/LoginViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/AccountFormSupport.h"
+#include "account/ForgotPasswordViewController.h"
+#include "account/LoginCredentials.h"
+#include "account/RegisterTableViewCell.h"
+#include "account/RegisterViewController.h"
+#include "account/TouristLoginViewController.h"
+#include "account/TouristRegisterViewController.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/UserLoginProvider.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+
+using AccountFormSupport::Held;
+
+LoginViewController::LoginViewController() = default;
+LoginViewController::~LoginViewController() = default;
+
 std::shared_ptr<LoginViewController> LoginViewController::loginViewController() {
     return std::make_shared<LoginViewController>();
+}
+
+void LoginViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->cancelButtonAction();
+    });
+    cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
+    navigationItem().setLeftBarButtonItem(cancel);
+
+    auto tourist = std::make_shared<ui::Button>(ui::Rect{0, 0, 68, 27});
+    tourist->setTitle("游客登录");
+    tourist->setTitleColor(VelloraColor::themeYellowColor());
+    tourist->titleLabel().setFont(ui::Font::boldSystemFont(16));
+    tourist->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->touristLoginAction();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(tourist));
+
+    auto titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 30});
+    titleLabel->setText("登录");
+    titleLabel->setTextColor(ui::Color::rgb255(34, 34, 34));
+    titleLabel->setTextAlignment(ui::TextAlignment::Center);
+    navigationItem().setTitleView(titleLabel);
+
+    const double width = view().width();
+    loginTableHeaderView = AccountFormSupport::makeLogoHeader(width);
+    buildFootView();
+    tableView()->setTableHeaderView(loginTableHeaderView);
+    tableView()->setTableFooterView(loginTableFootView);
+
+    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+}
+
+void LoginViewController::buildFootView() {
+    const double width = view().width();
+    loginTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    loginTableFootView->setBackgroundColor(ui::Color::clear());
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto act = [weak](void (LoginViewController::*action)()) {
+        return [weak, action](ui::Control&) {
+            if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) ((*self).*action)();
+        };
+    };
+
+    loginButton = AccountFormSupport::makeFilledButton("登录", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
+    loginButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::loginButtonAction));
+    loginTableFootView->addSubview(loginButton);
+
+    forgotPawButton = std::make_shared<ui::Button>();
+    forgotPawButton->setBackgroundColor(ui::Color::clear());
+    forgotPawButton->setTitle("忘记密码?");
+    forgotPawButton->titleLabel().setFont(ui::Font::systemFont(15));
+    forgotPawButton->setTitleColor(ui::Color::rgb255(128, 127, 127));
+    forgotPawButton->setFrame(
+        {loginButton->left(), loginButton->bottom() + 24, forgotPawButton->intrinsicContentSize().width, 10});
+    forgotPawButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::forgotPawButtonAction));
+    loginTableFootView->addSubview(forgotPawButton);
+
+    registerButton = AccountFormSupport::makeRegisterLink();
+    registerButton->setFrame({loginButton->right() - registerButton->width(), forgotPawButton->top(),
+                              registerButton->width(), registerButton->height()});
+    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::registerBtnAction));
+    loginTableFootView->addSubview(registerButton);
+}
+
+std::int64_t LoginViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(titleArray.size());
+}
+
+ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                               const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(RegisterTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = RegisterTableViewCell::loadFromInterfaceFile();
+        auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+        cell->inputTextField().setDelegate(ui::WeakRef<ui::TextFieldDelegate>(self));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    auto& field = cell->inputTextField();
+    field.setTag(indexPath.row);
+    field.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    cell->titleImage().setImage(titleArray.at(static_cast<std::size_t>(indexPath.row)));
+    if (indexPath.row == 1) {
+        field.setPlaceholder("密码");
+        field.setReturnKeyType(ui::ReturnKeyType::Done);
+        field.setSecureTextEntry(true);
+        field.setText(LoginCredentials::storedPassword());
+    } else {
+        field.setPlaceholder("邮箱");
+        field.setKeyboardType(ui::KeyboardType::EmailAddress);
+        field.setText(LoginCredentials::rememberedEmail());
+    }
+    return cell;
+}
+
+bool LoginViewController::textFieldShouldBeginEditing(ui::TextField&) {
+    keyboardAnimations(100);
+    return true;
+}
+
+bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
+    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
+        if (auto* password = getCurrentCellWithSection(0, 1)) password->inputTextField().becomeFirstResponder();
+    } else {
+        loginButtonAction();
+        field.resignFirstResponder();
+    }
+    return true;
+}
+
+void LoginViewController::cancelButtonAction() { dismissViewControllerAnimated(true); }
+
+void LoginViewController::touristLoginAction() {
+    UsageEvent::send("TouristLogin");
+    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    ui::ViewControllerPtr next;
+    if (guest && guest->user_id && !guest->user_id->empty())
+        next = TouristLoginViewController::creatTouristLoginView();
+    else
+        next = TouristRegisterViewController::creatTouristRegisterView();
+    if (auto* nav = navigationController()) nav->pushViewController(next, true);
+}
+
+void LoginViewController::loginButtonAction() {
+    textFieldResignFirstResponder();
+    const auto form = AccountForm::check(inputTextWithIndexPathForRow(0), inputTextWithIndexPathForRow(1));
+    userName = form.email;
+    userPaw = form.password;
+    if (!form.passed()) return userInteractionSolution(*form.message);
+    UsageEvent::send("UserLogin");
+    requestLoginWithUserName(form.email, form.password);
+}
+
+void LoginViewController::forgotPawButtonAction() {
+    userName = inputTextWithIndexPathForRow(0);
+    if (auto* nav = navigationController())
+        nav->pushViewController(ForgotPasswordViewController::fotgotPasswordViewControllerWithEmail(userName), true);
+}
+
+void LoginViewController::registerBtnAction() {
+    if (auto* nav = navigationController())
+        nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(std::nullopt), true);
+}
+
+std::string LoginViewController::inputTextWithIndexPathForRow(std::int64_t row) {
+    return AccountFormSupport::fieldText(*tableView(), row);
+}
+
+RegisterTableViewCell* LoginViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
+    return AccountFormSupport::formRow(*tableView(), section, indexRow);
+}
+
+void LoginViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
+
+void LoginViewController::keyboardAnimations(double offset) { AccountFormSupport::scrollTable(*tableView(), offset); }
+
+void LoginViewController::requestLoginWithUserName(const std::string& name, const std::string& PassWord) {
+    showProgressHUD();
+    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    auto provider = std::make_shared<UserLoginProvider>();
+    loginProvider = provider;
+    provider->login_name = name;
+    provider->setPassword(PassWord);
+    provider->binding_now = false;
+    if (guest) provider->guest_id = guest->user_id;
+
+    Held<LoginViewController> held(std::static_pointer_cast<LoginViewController>(shared_from_this()));
+    provider->requestUserLoginHandler(
+        [held, name, PassWord](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+            auto self = held.take();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            LoginCredentials::rememberEmail(name);
+            LoginCredentials::replacePassword(PassWord);
+            saveUserInfoEntity(result);
+            foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+            self->cancelButtonAction();
+            if (self->loginFinishBlock) foundation::RunLoop::main().post(self->loginFinishBlock);
+        });
 }

@@ -85,23 +85,23 @@ const char* AppConsole::helpText() {
 
 void AppConsole::enqueue(const std::string& line) {
     pending_.push_back(line);
-    if (!waiting_) pump();
+    if (!waiting_ && !scheduled_) pump();
 }
 
 void AppConsole::pump() {
-    while (!pending_.empty() && !waiting_ && !quitting_) {
-        const std::string line = trim(pending_.front());
-        pending_.pop_front();
-        std::istringstream in(line);
-        std::string command;
-        in >> command;
-        if (command == "wait") {
-            double seconds = -1;
-            std::string rest;
-            if (!(in >> seconds) || (in >> rest) || !std::isfinite(seconds) || seconds < 0) {
-                out_ << "error: wait needs a number of seconds: " << line << std::endl;
-                continue;
-            }
+    scheduled_ = false;
+    if (pending_.empty() || waiting_ || quitting_) return;
+    const std::string line = trim(pending_.front());
+    pending_.pop_front();
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "wait") {
+        double seconds = -1;
+        std::string rest;
+        if (!(in >> seconds) || (in >> rest) || !std::isfinite(seconds) || seconds < 0) {
+            out_ << "error: wait needs a number of seconds: " << line << std::endl;
+        } else {
             waiting_ = true;
             foundation::RunLoop::main().schedule(seconds, [this] {
                 waiting_ = false;
@@ -109,7 +109,14 @@ void AppConsole::pump() {
             });
             return;
         }
+    } else {
         execute(line);
+    }
+    // The next line runs in a later turn of the run loop, as a user's next touch comes after the
+    // screen has laid out what this one changed.
+    if (!pending_.empty() && !waiting_ && !quitting_) {
+        scheduled_ = true;
+        foundation::RunLoop::main().post([this] { pump(); });
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The running application's command driver: there is no touch screen, so commands, one per line,
-// stand for what a user does. Lines run in order on the main run loop; "wait SECONDS" holds the
-// lines after it back for that long. Output goes to `out`.
+// stand for what a user does. Lines run in order on the main run loop, each in its own turn;
+// "wait SECONDS" holds the lines after it back for that long. Output goes to `out`.
 //
 //   wait SECONDS   let the application run (timers, replies) before the next command
 //   screen         the screen on show: the root and its tabs, the top screen's class, its
@@ -51,6 +51,7 @@ private:
     std::function<void()> quit_;
     std::deque<std::string> pending_;
     bool waiting_ = false;
+    bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<GetUnitDetailProvider> unitRequest_;
 };

@@ -4,6 +4,7 @@
 // --- Notifications ---
 inline constexpr char RefreshRecommendViewKey[] = "RefreshRecommendViewKey";  // the home page reloads its rows
 inline constexpr char RefreshUserCenterKey[] = "RefreshUserCenterKey";        // the personal centre reloads
+inline constexpr char RegisterFinishKey[] = "RegisterFinishKey";              // a registration succeeded
 inline constexpr char AppWillEnterForegroundKey[] = "AppWillEnterForegroundKey";
 inline constexpr char AppDidEnterBackgroundKey[] = "AppDidEnterBackgroundKey";
 inline constexpr char DownloadHasFinishedKey[] = "DownloadHasFinishedKey";

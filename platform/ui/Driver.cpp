@@ -1,5 +1,6 @@
 #include "platform/ui/Driver.h"
 
+#include "platform/foundation/Expand.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -28,8 +29,12 @@ std::optional<std::string> ownText(const View& v) {
     }
     if (auto* l = dynamic_cast<const Label*>(&v)) return l->text().empty() ? std::nullopt : std::optional<std::string>(l->text());
     if (auto* f = dynamic_cast<const TextField*>(&v)) {
-        const std::string& t = f->text().empty() ? f->placeholder() : f->text();
-        return t.empty() ? std::nullopt : std::optional<std::string>(t);
+        if (f->text().empty()) return f->placeholder().empty() ? std::nullopt : std::optional<std::string>(f->placeholder());
+        if (!f->isSecureTextEntry()) return f->text();
+        // A secure field shows one dot per character, never its text.
+        std::string dots;
+        for (std::size_t i = 0; i < text::utf16Length(f->text()); ++i) dots += "•";
+        return dots;
     }
     if (auto* tv = dynamic_cast<const TextView*>(&v)) return tv->text().empty() ? std::nullopt : std::optional<std::string>(tv->text());
     return std::nullopt;
@@ -44,14 +49,18 @@ void collect(const View& v, std::vector<std::string>& out) {
     }
 }
 
-// Front-most first: later subviews before earlier ones, children before their parent.
-View* findFront(View& v, std::string_view text, Window& window) {
+bool isControl(const View& v) { return dynamic_cast<const Control*>(&v) != nullptr; }
+
+// Front-most first: later subviews before earlier ones, children before their parent. With
+// `controlsOnly`, only controls (buttons, fields) match.
+View* findFront(View& v, std::string_view text, Window& window, bool controlsOnly) {
     if (!shows(v)) return nullptr;
     const auto& subs = v.subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         if (v.isInternalSubview(**it)) continue;
-        if (View* found = findFront(**it, text, window)) return found;
+        if (View* found = findFront(**it, text, window, controlsOnly)) return found;
     }
+    if (controlsOnly && !isControl(v)) return nullptr;
     auto t = ownText(v);
     if (!t || *t != text) return nullptr;
     const Point p = v.convertPointTo(v.bounds().center(), nullptr);
@@ -128,7 +137,10 @@ bool Driver::tapText(std::string_view text) {
     if (AlertCenter::shared().top()) return AlertCenter::shared().tapButton(std::string(text));
     Window* w = keyWindow();
     if (!w) return false;
-    View* v = findFront(*w, text, *w);
+    // A control showing the text wins over a label showing the same (a button "登录" under a
+    // navigation title "登录").
+    View* v = findFront(*w, text, *w, true);
+    if (!v) v = findFront(*w, text, *w, false);
     if (!v) return false;
     tapAt(*w, v->convertPointTo(v->bounds().center(), nullptr));
     return true;

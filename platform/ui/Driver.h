@@ -27,12 +27,13 @@ public:
     static TabBarController* topTabBarController();
 
     // The texts a view shows, in tree order: label texts, button titles, text field texts (their
-    // placeholders while empty), text view texts. Hidden and transparent views are left out.
+    // placeholders while empty; a secure field's as one dot per character), text view texts. Hidden and transparent views are left out.
     static std::vector<std::string> visibleTexts(const View& view);
 
     // Taps the front-most view of the key window that shows exactly `text` (a label, a button
-    // title, a text field) and that a touch at its centre reaches. While an alert or action sheet
-    // shows, only its buttons can be tapped. False when nothing matched.
+    // title, a text field) and that a touch at its centre reaches; a control (a button, a field)
+    // is preferred to other views showing the same text. While an alert or action sheet shows,
+    // only its buttons can be tapped. False when nothing matched.
     static bool tapText(std::string_view text);
     // Taps the button titled `title` of the dialog on top.
     static bool tapAlertButton(const std::string& title);

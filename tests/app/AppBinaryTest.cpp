@@ -185,6 +185,28 @@ TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMoving)
     EXPECT_LE(seconds[1], 8) << out;
 }
 
+TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    const std::string start = "wait 3.5\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\n";
+    int status = 0;
+    std::string out = runScript(start +
+                                    "tap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\nscreen\ntap 登录\n"
+                                    "wait 1\nscreen\nquit\n",
+                                address, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("  0.1 \"•••••••\"\n"), std::string::npos) << "the password shows as dots\n" << out;
+    EXPECT_EQ(out.find("secret1"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 1\n  0.0 \"小维同学\"\n"), std::string::npos) << out;
+
+    fs::remove_all(dir / "home");
+    fs::create_directories(dir / "home");
+    out = runScript(start + "tap 游客登录\ntap 同意以游客身份登录\nwait 1\nscreen\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 1\n  0.0 \"游客90001\"\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Ui2Fixture.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TabBarController.h"
@@ -113,6 +117,38 @@ TEST_F(DriverTest, DrivesTabsTablesNavigationTypingAndDialogs) {
     EXPECT_EQ(Driver::topViewController(), other.get());
     EXPECT_TRUE(Driver::tapText("推荐")) << "the tab's title";
     EXPECT_EQ(Driver::topViewController(), list.get());
+}
+
+// A form whose navigation title and submit button show the same text, with a secure field.
+class Form : public ViewController {
+public:
+    int submits = 0;
+    std::shared_ptr<TextField> password;
+    void viewDidLoad() override {
+        auto title = std::make_shared<Label>(Rect{0, 0, 100, 30});
+        title->setText("登录");
+        navigationItem().setTitleView(title);
+        auto button = std::make_shared<Button>(Rect{15, 300, 290, 38});
+        button->setTitle("登录");
+        button->addAction(ControlEvent::TouchUpInside, [this](Control&) { ++submits; });
+        view().addSubview(button);
+        password = std::make_shared<TextField>(Rect{10, 80, 300, 30});
+        password->setSecureTextEntry(true);
+        password->setText("密码ab1");
+        view().addSubview(password);
+    }
+};
+
+TEST_F(DriverTest, TapPrefersAControlAndSecureTextShowsAsDots) {
+    auto form = std::make_shared<Form>();
+    auto window = showInWindow(std::make_shared<NavigationController>(form));
+    endTurn();
+    EXPECT_TRUE(Driver::tapText("登录"));
+    EXPECT_EQ(form->submits, 1) << "the button, not the title above it";
+
+    const auto texts = Driver::visibleTexts(form->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "•••••"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "密码ab1"), texts.end());
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Pieces the e-mail form screens share: the logo header, the footer buttons, the form rows'
+// fields, the keyboard scroll, and completions that keep their screen until the reply.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+
+class RegisterTableViewCell;
+
+namespace AccountFormSupport {
+
+// The visible form row `row` of section `section`; none when it is not on show.
+RegisterTableViewCell* formRow(ui::TableView& table, std::int64_t section, std::int64_t row);
+// The current text of the field in row `row` of section 0 ("" when the row is not on show).
+std::string fieldText(ui::TableView& table, std::int64_t row);
+// Both fields give up the keyboard.
+void resignFields(ui::TableView& table);
+// Scrolls the table's content to (0, offset) in 0.3 s.
+void scrollTable(ui::TableView& table, double offset);
+
+// W × 110, transparent, the logo at its own size centred 20 below the top.
+ui::ViewPtr makeLogoHeader(double width);
+// A filled button with a white title, corner radius 3, clipped.
+std::shared_ptr<ui::Button> makeFilledButton(const std::string& title, const ui::Color& background,
+                                             const ui::Rect& frame);
+// "没有账号,立即注册" with the arrow after the title, right-aligned; sized to the arrow + 140.
+std::shared_ptr<ui::Button> makeRegisterLink();
+
+// Keeps a screen alive until the one completion of its request has run, then lets it go (the
+// request object, held by the screen, keeps the completion).
+template <class Screen>
+class Held {
+public:
+    explicit Held(std::shared_ptr<Screen> screen) : slot_(std::make_shared<std::shared_ptr<Screen>>(std::move(screen))) {}
+    // The screen, released from the hold; none on a second call.
+    std::shared_ptr<Screen> take() const { return std::exchange(*slot_, nullptr); }
+
+private:
+    std::shared_ptr<std::shared_ptr<Screen>> slot_;
+};
+
+}  // namespace AccountFormSupport

@@ -1,0 +1,58 @@
+#include "account/LoginCredentials.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Keychain.h"
+#include "shell/ZRKeys.h"
+
+namespace LoginCredentials {
+
+namespace {
+
+services::Keychain& store() { return services::Keychain::shared(); }
+constexpr const char* kService = services::Keychain::kDefaultService;
+
+void moveLegacyPassword() {
+    auto& defaults = foundation::UserDefaults::standard();
+    if (!defaults.hasOwnValue(kLegacyPasswordKey)) return;
+    const auto legacy = defaults.stringForKey(kLegacyPasswordKey);
+    if (legacy) {
+        if (auto error = store().setPassword(*legacy, kService, kPasswordAccount)) {
+            // Kept as it is, to be moved at the next fill.
+            foundation::log("login form: the saved password could not be moved to the credential store (" +
+                            error->message + ")");
+            return;
+        }
+    }
+    defaults.removeObjectForKey(kLegacyPasswordKey);
+    defaults.synchronize();
+}
+
+}  // namespace
+
+std::string rememberedEmail() {
+    return foundation::UserDefaults::standard().stringForKey(userEmailKey).value_or("");
+}
+
+void rememberEmail(const std::string& email) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey(userEmailKey);
+    defaults.setString(userEmailKey, email);
+    defaults.synchronize();
+}
+
+std::string storedPassword() {
+    moveLegacyPassword();
+    foundation::OptionalError error;
+    auto password = store().password(kService, kPasswordAccount, &error);
+    if (!password && error && error->code != services::Keychain::kItemNotFound)
+        foundation::log("login form: the saved password could not be read (" + error->message + ")");
+    return password.value_or("");
+}
+
+void replacePassword(const std::string& password) {
+    if (auto error = store().setPassword(password, kService, kPasswordAccount))
+        foundation::log("login form: the password could not be saved (" + error->message + ")");
+}
+
+}  // namespace LoginCredentials

@@ -1,0 +1,179 @@
+#include "account/RegisterViewController.h"
+
+#include "account/AccountForm.h"
+#include "account/AccountFormSupport.h"
+#include "account/LoginCredentials.h"
+#include "account/RegisterTableViewCell.h"
+#include "account/RegisterTermsViewController.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/UserRegisterProvider.h"
+#include "platform/foundation/Expand.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+#include "shell/ZRLabel.h"
+
+using AccountFormSupport::Held;
+
+RegisterViewController::RegisterViewController() = default;
+RegisterViewController::~RegisterViewController() = default;
+
+std::shared_ptr<RegisterViewController> RegisterViewController::reisterViewControllerWithEmail(
+    const std::optional<std::string>& email) {
+    auto controller = std::make_shared<RegisterViewController>();
+    controller->userName = email;
+    return controller;
+}
+
+void RegisterViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    setTitle("注册");
+    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
+    buildFootView();
+    registerTableHeaderView = AccountFormSupport::makeLogoHeader(view().width());
+    tableView()->setTableHeaderView(registerTableHeaderView);
+    tableView()->setTableFooterView(registerTableFootView);
+    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+}
+
+void RegisterViewController::buildFootView() {
+    const double width = view().width();
+    registerTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    registerTableFootView->setBackgroundColor(ui::Color::clear());
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+
+    const std::string lead = "点击注册,表示你同意";
+    const std::string terms = "用户条款";
+    termsLabel = std::make_shared<ZRLabel>();
+    termsLabel->setBackgroundColor(ui::Color::clear());
+    termsLabel->setFont(ui::Font::systemFont(13));
+    termsLabel->setTextAlignment(ui::TextAlignment::Center);
+    termsLabel->setText(lead + terms);
+    const auto leadLength = static_cast<std::int64_t>(text::utf16Length(lead));
+    const auto termsLength = static_cast<std::int64_t>(text::utf16Length(terms));
+    termsLabel->setColor(ui::Color::rgb255(153, 153, 153), 0, leadLength);
+    termsLabel->setStyle(0, 0, leadLength);
+    termsLabel->setColor(ui::Color::rgb255(0, 160, 233), leadLength, termsLength);
+    termsLabel->setStyle(1, leadLength, termsLength);
+    const double labelWidth = termsLabel->sizeThatFits({0, 0}).width;
+    termsLabel->setFrame({(width - labelWidth) / 2, 0, labelWidth, 21});
+    termsLabel->setUserInteractionEnabled(true);
+    termsLabel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<RegisterViewController>(weak.lock())) self->gotoTermsWebView();
+    }));
+    registerTableFootView->addSubview(termsLabel);
+
+    const auto user = getUserInfoEntity();
+    const bool canBind = user && user->can_binding_guest;
+    registerButton = AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
+                                                          {15, termsLabel->bottom() + 24, width - 30, 38});
+    registerButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<RegisterViewController>(weak.lock())) self->registerButtonAction();
+    });
+    registerTableFootView->addSubview(registerButton);
+}
+
+std::int64_t RegisterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(titleArray.size());
+}
+
+ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                  const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(RegisterTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = RegisterTableViewCell::loadFromInterfaceFile();
+        auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
+        cell->inputTextField().setDelegate(ui::WeakRef<ui::TextFieldDelegate>(self));
+        cell->inputTextField().setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    auto& field = cell->inputTextField();
+    field.setTag(indexPath.row);
+    cell->titleImage().setImage(titleArray.at(static_cast<std::size_t>(indexPath.row)));
+    if (indexPath.row == 0) {
+        field.setText(userName.value_or(""));
+        field.setKeyboardType(ui::KeyboardType::EmailAddress);
+        field.setPlaceholder("请输入邮箱");
+    } else {
+        field.setPlaceholder("密码长度6-20位");
+        field.setSecureTextEntry(true);
+        field.setReturnKeyType(ui::ReturnKeyType::Done);
+    }
+    return cell;
+}
+
+bool RegisterViewController::textFieldShouldReturn(ui::TextField& field) {
+    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
+        if (auto* password = getCurrentCellWithSection(0, 1)) password->inputTextField().becomeFirstResponder();
+    } else {
+        registerButtonAction();
+        field.resignFirstResponder();
+    }
+    return true;
+}
+
+void RegisterViewController::registerButtonAction() {
+    textFieldResignFirstResponder();
+    const auto form = AccountForm::check(inputTextWithIndexPathForRow(0), inputTextWithIndexPathForRow(1));
+    userName = form.email;
+    userPaw = form.password;
+    if (!form.passed()) return userInteractionSolution(*form.message);
+    UsageEvent::send("UserRegister");
+    requestRegisterUserWithUserName(form.email, form.password);
+}
+
+void RegisterViewController::openPage(const char* event, const std::string& address, const char* title) {
+    UsageEvent::send(event);
+    auto page = RegisterTermsViewController::createRegisterTermsViewWithUrl(address);
+    page->setTitle(title);
+    if (auto* nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void RegisterViewController::gotoTermsWebView() {
+    openPage("UserTerm", RegisterTermsViewController::webPageAddress(RegisterTermsViewController::kUserTermsPath),
+             "用户条款");
+}
+
+void RegisterViewController::jumpUsers() {
+    openPage("RegiteuserExclusive",
+             RegisterTermsViewController::webPageAddress(RegisterTermsViewController::kRegisteredUserPowerPath),
+             "注册用户专享");
+}
+
+std::string RegisterViewController::inputTextWithIndexPathForRow(std::int64_t row) {
+    return AccountFormSupport::fieldText(*tableView(), row);
+}
+
+RegisterTableViewCell* RegisterViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
+    return AccountFormSupport::formRow(*tableView(), section, indexRow);
+}
+
+void RegisterViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
+
+void RegisterViewController::requestRegisterUserWithUserName(const std::string& name, const std::string& Password) {
+    showProgressHUD();
+    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    const auto user = getUserInfoEntity();
+    auto provider = std::make_shared<UserRegisterProvider>();
+    registerProvider = provider;
+    provider->login_name = name;
+    provider->setPassword(Password);
+    provider->binding_now = user && user->is_visitor;
+    if (guest) provider->guest_id = guest->user_id;
+
+    Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
+    provider->requestUserRegisterHandler([held, name](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+        auto self = held.take();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        saveUserInfoEntity(result);
+        LoginCredentials::rememberEmail(name);
+        self->dismissViewControllerAnimated(true);
+        foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
+    });
+}

@@ -1,0 +1,87 @@
+#include "account/TouristLoginViewController.h"
+
+#include "account/AccountFormSupport.h"
+#include "account/GuestLogin.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/UserVisitorLoginProvider.h"
+#include "platform/foundation/Log.h"
+#include "shell/UsageEvent.h"
+
+using AccountFormSupport::Held;
+
+TouristLoginViewController::TouristLoginViewController() = default;
+TouristLoginViewController::~TouristLoginViewController() = default;
+
+std::shared_ptr<TouristLoginViewController> TouristLoginViewController::creatTouristLoginView() {
+    return std::make_shared<TouristLoginViewController>();
+}
+
+void TouristLoginViewController::viewDidLoad() {
+    ZRBaseViewController::viewDidLoad();
+    setTitle("游客登录");
+    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+    userInfoEntity = vUserInfoDao->getVisitorUserInfo();
+    auto& root = view();
+
+    touristAvatarImageView = std::make_shared<ui::ImageView>(ui::Image::named("ico_visitor_head"));
+    touristAvatarImageView->setCornerRadius(touristAvatarImageView->width() / 2);
+    touristAvatarImageView->setClipsToBounds(true);
+    touristAvatarImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    root.addSubview(touristAvatarImageView);
+    touristAvatarImageView->pin()
+        .centerX(root)
+        .top(root, 18)
+        .size({touristAvatarImageView->width(), touristAvatarImageView->height()});
+
+    touristCountLabel = std::make_shared<ui::Label>();
+    touristCountLabel->setText(userInfoEntity ? userInfoEntity->nickname.value_or("") : std::string());
+    touristCountLabel->setFont(ui::Font::systemFont(17));
+    touristCountLabel->setTextColor(ui::Color::rgb255(68, 68, 68));
+    root.addSubview(touristCountLabel);
+    touristCountLabel->pin().centerX(root).below(*touristAvatarImageView, 12);
+
+    auto note = std::make_shared<ui::Label>();
+    note->setFont(ui::Font::systemFont(13));
+    note->setTextColor(ui::Color::rgb255(153, 153, 153));
+    note->setNumberOfLines(0);
+    note->setText("您在该模式下关注的课程，在删除维洛拉APP后将不再存在！");
+    root.addSubview(note);
+    note->pin().left(root, 10).right(root, 10).below(*touristCountLabel, 22);
+
+    auto button = std::make_shared<ui::Button>();
+    button->setBackgroundColor(ui::Color::rgb255(247, 203, 13));
+    button->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    button->setTitle("登录");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->titleLabel().setFont(ui::Font::systemFont(17));
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<TouristLoginViewController>(weak.lock())) self->touristLoginAction();
+    });
+    root.addSubview(button);
+    button->pin().left(root, 15).right(root, 15).below(*note, 22).height(38);
+
+}
+
+void TouristLoginViewController::touristLoginAction() {
+    foundation::log("游客登录");
+    UsageEvent::send("TouristAgreeLogin");
+    requestData();
+}
+
+void TouristLoginViewController::requestData() {
+    showProgressHUD();
+    auto provider = std::make_shared<UserVisitorLoginProvider>();
+    vUserInfoProvider = provider;
+    provider->visitor_user_id = userInfoEntity ? userInfoEntity->user_id : std::nullopt;
+    Held<TouristLoginViewController> held(std::static_pointer_cast<TouristLoginViewController>(shared_from_this()));
+    provider->requestVisitorLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+        auto self = held.take();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::Overwrite, result.value_or(UserInfoEntity{}));
+        self->dismissViewControllerAnimated(true);
+    });
+}

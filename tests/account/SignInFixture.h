@@ -1,0 +1,222 @@
+#pragma once
+// The sign-in screens under test: the personal centre as the root of its stack in a key window,
+// the login screen presented from it, the fake service, the virtual clock, and readers of what a
+// user sees (the toast, the form rows) and of what the device keeps (remembered e-mail and
+// password, the stored record, the guest row).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/LoginViewController.h"
+#include "account/RegisterTableViewCell.h"
+#include "account/UserCenterViewController.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/TestEnv.h"
+
+namespace signintest {
+
+using foundation::Json;
+
+inline constexpr char kLoginPath[] = "/user/login.aspx";
+inline constexpr char kRegisterPath[] = "/user/register.aspx";
+inline constexpr char kVisitorPath[] = "/user/visitor_login.aspx";
+
+// A user record as the service sends it.
+inline Json userRecord(const std::string& userId, const std::string& nickname, bool isVisitor = false,
+                       bool canBindingGuest = false) {
+    return Json{{"user_id", userId}, {"nickname", nickname}, {"avatar", ""},
+                {"is_visitor", isVisitor}, {"can_binding_guest", canBindingGuest}};
+}
+
+// What the device keeps between sign-ins.
+struct Kept {
+    std::optional<std::string> email;     // user default userEmail
+    std::optional<std::string> password;  // credential-store item userPass
+    Json record;                          // UserDefaultLoginInfoKey
+    std::optional<UserInfoEntity> guest;  // the guest row
+    bool operator==(const Kept&) const = default;
+};
+
+inline void PrintTo(const Kept& k, std::ostream* os) {
+    *os << "email=" << k.email.value_or("-") << " password=" << (k.password ? "set" : "-") << " record=" << k.record.dump()
+        << " guest=" << (k.guest ? k.guest->user_id.value_or("") : "-");
+}
+
+class SignInTest : public testsupport::VelloraTest {
+protected:
+    void SetUp() override {
+        VelloraTest::SetUp();
+        ui::Keyboard::shared().reset();
+        foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+        inFlightBefore = ZRBaseNetAPIManager::sharedManager().requestsInFlight();
+    }
+    void TearDown() override {
+        waitForReplies();
+        loop().advance(10.0);
+        loop().runUntilIdle();
+        window.reset();
+        ui::Keyboard::shared().reset();
+        VelloraTest::TearDown();
+    }
+
+    static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
+    static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
+
+    // The personal centre as the root of the "我的" stack, in a key window.
+    void showUserCenter() {
+        center = std::make_shared<UserCenterViewController>();
+        nav = std::make_shared<ZRBaseNavigationViewController>(center);
+        tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({nav});
+        window = std::make_shared<ui::Window>();
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        loop().runUntilIdle();
+    }
+    // A new login screen presented from the personal centre, as every presenter does.
+    std::shared_ptr<LoginViewController> presentLogin(std::function<void()> finish = {}) {
+        if (!window) showUserCenter();
+        login = LoginViewController::loginViewController();
+        login->loginFinishBlock = std::move(finish);
+        center->presentViewController(std::make_shared<ZRBaseNavigationViewController>(login), true);
+        settle();
+        return login;
+    }
+
+    // --- A user's steps ---
+    void tap(const std::string& text) {
+        ASSERT_TRUE(ui::Driver::tapText(text)) << "nothing shows " << text;
+        loop().runUntilIdle();
+    }
+    void type(const std::string& text) { ASSERT_TRUE(ui::Driver::typeText(text)); }
+    void pressReturn() { ASSERT_TRUE(ui::Driver::pressReturn()); }
+    // Replaces the text of form row `row` of the screen on top, as the user does.
+    void fill(std::int64_t row, const std::string& text) {
+        auto* field = formField(row);
+        ASSERT_NE(field, nullptr) << "no form row " << row;
+        field->becomeFirstResponder();
+        field->clearAsUser();
+        type(text);
+    }
+    // Lets animations and transitions end.
+    void settle() {
+        loop().advance(1.0);
+        loop().runUntilIdle();
+    }
+    // Runs until every request sent so far has its reply handled.
+    void waitForReplies() {
+        EXPECT_TRUE(runUntil([this] { return ZRBaseNetAPIManager::sharedManager().requestsInFlight() <= inFlightBefore; }));
+        loop().runUntilIdle();
+    }
+
+    // --- What the user sees ---
+    static ui::ViewController* top() { return ui::Driver::topViewController(); }
+    template <class T>
+    static T* topAs() {
+        return dynamic_cast<T*>(top());
+    }
+    ui::TextField* formField(std::int64_t row) const {
+        auto* screen = dynamic_cast<ZRBaseTableViewController*>(top());
+        if (!screen || !screen->tableView()) return nullptr;
+        auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
+            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+        return cell ? &cell->inputTextField() : nullptr;
+    }
+    std::string fieldText(std::int64_t row) const {
+        auto* field = formField(row);
+        return field ? field->text() : "<no row>";
+    }
+    // The text of the toast on show over the top screen, "" when none.
+    static std::string toast() {
+        auto* screen = top();
+        if (!screen) return {};
+        for (const auto& hud : ui::ProgressHUD::allHUDsForView(screen->view()))
+            if (hud->mode() == ui::ProgressHUDMode::Text && hud->isShowing()) return hud->labelText();
+        return {};
+    }
+    // Whether the login stack is still presented (and not on its way out).
+    bool loginShows() const {
+        auto* presented = tabs ? tabs->presentedViewController() : nullptr;
+        return presented && !presented->isBeingDismissed();
+    }
+    // Event ids heard by the first analytics service (the second hears the same through
+    // UsageEvent::send).
+    static std::vector<std::string> events() {
+        std::vector<std::string> ids;
+        for (const auto& call : services::PrimaryAnalytics::shared().events()) ids.push_back(call.name);
+        return ids;
+    }
+
+    // --- The service ---
+    void reply(const std::string& path, const Json& data, int delayMs = 0) {
+        service().setReply(path, {200, "text/html", Json{{"data", data}}.dump(), delayMs});
+    }
+    void refuse(const std::string& path, const std::string& message) {
+        service().setReply(path, {200, "text/html", Json{{"error_code", 2001}, {"error_message", message}}.dump(), 0});
+    }
+    Json body(const std::string& path, std::size_t index = 0) {
+        const auto requests = service().requestsTo(path);
+        if (index >= requests.size()) return Json();
+        return Json::parse(requests[index].body);
+    }
+
+    // --- What the device keeps ---
+    static std::optional<std::string> keptPassword() {
+        return services::Keychain::shared().password(services::Keychain::kDefaultService, "userPass");
+    }
+    static std::optional<UserInfoEntity> guestRow() { return VisitorUserInfoDao().getVisitorUserInfo(); }
+    static Kept kept() {
+        auto record = defaults().objectForKey(UserDefaultLoginInfoKey);
+        return {defaults().stringForKey(userEmailKey), keptPassword(), record ? *record : Json(), guestRow()};
+    }
+    static void rememberLogin(const std::string& email, const std::string& password) {
+        defaults().setString(userEmailKey, email);
+        services::Keychain::shared().setPassword(password, services::Keychain::kDefaultService, "userPass");
+    }
+    static void storeGuestRow(const std::string& userId, const std::string& nickname) {
+        ASSERT_TRUE(VisitorUserInfoDao().visitorRegister(UserInfoEntity::fromJson(userRecord(userId, nickname, true))));
+    }
+    static void signInStored(const Json& record) {
+        defaults().setObject(UserDefaultLoginInfoKey, record);
+    }
+
+    // Records the names of notifications as they are posted, with `probe` run at each.
+    void watch(const std::vector<std::string>& names, std::function<void(const std::string&)> probe = {}) {
+        for (const auto& name : names)
+            observers.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+                name, [this, name, probe](const foundation::Notification&) {
+                    posted.push_back(name);
+                    if (probe) probe(name);
+                }));
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TabBarController> tabs;
+    std::shared_ptr<ZRBaseNavigationViewController> nav;
+    std::shared_ptr<UserCenterViewController> center;
+    std::shared_ptr<LoginViewController> login;
+    std::vector<std::string> posted;
+    std::vector<foundation::ObserverToken> observers;
+    std::size_t inFlightBefore = 0;
+};
+
+}  // namespace signintest
