@@ -1,6 +1,7 @@
 // The player's life: opening, the play-address reply, the clock, the end of entries, closing and
 // release, the application's notifications, local files and AirPlay.
 #include <filesystem>
+#include <future>
 
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Sandbox.h"
@@ -112,11 +113,20 @@ TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
 }
 
 TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
+    // The next entry's reply is held until the overlay has been seen, so it cannot hide it first.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string url = service().baseAddress() + "/media/sample.mov";
+    service().setScript(kPlayPath, [released, url](const testsupport::RecordedRequest& request) {
+        if (request.body.find("\"v3\"") != std::string::npos) released.wait();
+        return testsupport::FakeReply{200, "text/html", R"({"data":{"play_url":")" + url + R"("}})", 0};
+    });
     signIn(true);
     open(videos(3), 1);
     ASSERT_TRUE(itemShown());
     loop().advance(8.0);
     EXPECT_TRUE(player->progressHUD()->isShowing());
+    release.set_value();
     EXPECT_EQ(player->currentIndex, 2);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
