@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -8,10 +9,19 @@
 #include <sstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/ImageCoding.h"
 
 namespace ui {
 
 namespace fs = std::filesystem;
+
+// Decoded once, on first use, from the packaged file; or given at creation.
+struct Image::Pixels {
+    std::mutex mutex;
+    bool done = false;
+    fs::path file;
+    std::shared_ptr<const Bitmap> bitmap;
+};
 
 namespace {
 
@@ -79,21 +89,34 @@ ImagePtr Image::named(const std::string& name) {
     }
     if (auto it = c.images.find(name); it != c.images.end()) return it->second;
     if (!c.manifestRead) readManifest(c);
-    ImagePtr image;
+    std::shared_ptr<Image> image;
+    fs::path file;
     if (auto it = c.manifest.find(name); it != c.manifest.end()) {
         image = std::make_shared<Image>(name, it->second, 2.0);
+        for (const char* suffix : {"@2x.png", ".png"}) {
+            std::error_code ec;
+            if (fs::is_regular_file(root / "images" / (name + suffix), ec)) {
+                file = root / "images" / (name + suffix);
+                break;
+            }
+        }
     } else {
         for (double scale : {2.0, 1.0}) {
-            const fs::path file = root / "images" / (name + (scale == 2.0 ? "@2x.png" : ".png"));
-            auto bytes = readFile(file);
+            const fs::path candidate = root / "images" / (name + (scale == 2.0 ? "@2x.png" : ".png"));
+            auto bytes = readFile(candidate);
             if (!bytes) continue;
             if (auto px = pixelSizeOfData(*bytes)) {
                 image = std::make_shared<Image>(name, Size{px->width / scale, px->height / scale}, scale);
+                file = candidate;
                 break;
             }
         }
     }
-    if (image) c.images[name] = image;
+    if (!image) return nullptr;
+    image->pixels_ = std::make_shared<Pixels>();
+    image->pixels_->file = file;
+    image->pixels_->done = file.empty();
+    c.images[name] = image;
     return image;
 }
 
@@ -146,15 +169,68 @@ std::optional<Size> Image::pixelSizeOfData(std::string_view b, Format* format) {
     return std::nullopt;
 }
 
-ImagePtr Image::imageWithData(std::string bytes, double scale) {
+ImagePtr Image::imageWithData(std::string bytes, double scale, std::string* error) {
     if (!(scale > 0)) scale = 1.0;
     Format format = Format::None;
-    auto px = pixelSizeOfData(bytes, &format);
-    if (!px) return nullptr;
-    auto image = std::make_shared<Image>("", Size{px->width / scale, px->height / scale}, scale);
+    if (!pixelSizeOfData(bytes, &format)) {
+        if (error) *error = "neither PNG nor JPEG";
+        return nullptr;
+    }
+    auto bitmap = ImageCoding::decode(bytes, error);
+    if (!bitmap) return nullptr;
+    auto image = std::make_shared<Image>("", Size{bitmap->width() / scale, bitmap->height() / scale}, scale);
     image->format_ = format;
     image->data_ = std::move(bytes);
+    image->pixels_ = std::make_shared<Pixels>();
+    image->pixels_->done = true;
+    image->pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*bitmap));
     return image;
+}
+
+ImagePtr Image::imageWithBitmap(Bitmap bitmap, double scale) {
+    if (!(scale > 0)) scale = 1.0;
+    auto image = std::make_shared<Image>("", Size{bitmap.width() / scale, bitmap.height() / scale}, scale);
+    image->pixels_ = std::make_shared<Pixels>();
+    image->pixels_->done = true;
+    image->pixels_->bitmap = std::make_shared<const Bitmap>(std::move(bitmap));
+    return image;
+}
+
+std::shared_ptr<const Bitmap> Image::bitmap() const {
+    if (pixels_) {
+        std::lock_guard<std::mutex> lock(pixels_->mutex);
+        if (!pixels_->done) {
+            pixels_->done = true;
+            if (auto bytes = readFile(pixels_->file))
+                if (auto decoded = ImageCoding::decode(*bytes)) pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*decoded));
+        }
+        return pixels_->bitmap;
+    }
+    if (fillColor_) return std::make_shared<const Bitmap>(1, 1, Rgba::of(*fillColor_));
+    return nullptr;
+}
+
+std::string Image::pngData() const {
+    if (format_ == Format::Png && !data_.empty()) return data_;
+    if (pixels_ && !pixels_->file.empty() && bitmap()) {
+        if (auto bytes = readFile(pixels_->file)) return *bytes;
+    }
+    auto pixels = bitmap();
+    return pixels ? ImageCoding::encodePNG(*pixels) : std::string();
+}
+
+std::string Image::jpegData(double quality) const {
+    auto pixels = bitmap();
+    return pixels ? ImageCoding::encodeJPEG(*pixels, quality) : std::string();
+}
+
+ImagePtr Image::scaledToSize(Size size) const {
+    auto pixels = bitmap();
+    if (!pixels || !(size.width > 0) || !(size.height > 0)) return nullptr;
+    const double w = std::max(1.0, std::round(size.width * scale_));
+    const double h = std::max(1.0, std::round(size.height * scale_));
+    if (w * h > static_cast<double>(ImageCoding::kMaxPixels)) return nullptr;
+    return imageWithBitmap(pixels->scaled(static_cast<int>(w), static_cast<int>(h)), scale_);
 }
 
 ImagePtr Image::resizableImage(const EdgeInsets& capInsets) const {
@@ -173,8 +249,15 @@ std::string Image::description() const {
 }
 
 bool Image::operator==(const Image& o) const {
-    return name_ == o.name_ && size_ == o.size_ && scale_ == o.scale_ && fillColor_ == o.fillColor_ &&
-           format_ == o.format_ && data_ == o.data_ && capInsets_ == o.capInsets_;
+    if (!(name_ == o.name_ && size_ == o.size_ && scale_ == o.scale_ && fillColor_ == o.fillColor_ &&
+          format_ == o.format_ && data_ == o.data_ && capInsets_ == o.capInsets_))
+        return false;
+    if (pixels_ == o.pixels_) return true;
+    if (!pixels_ || !o.pixels_) return false;
+    if (!pixels_->file.empty() || !o.pixels_->file.empty()) return pixels_->file == o.pixels_->file;
+    if (!data_.empty()) return true;  // same bytes, same pixels
+    auto a = bitmap(), b = o.bitmap();
+    return a == b || (a && b && *a == *b);
 }
 
 }  // namespace ui

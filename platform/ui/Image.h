@@ -1,10 +1,13 @@
 #pragma once
-// Images without pixels: a name or a source, a size in points and a scale.
+// Images: a name or a source, a size in points, a scale, and pixels decoded on demand (from the
+// image's PNG or JPEG bytes or its packaged file).
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
@@ -30,14 +33,27 @@ public:
     // A 1 × 1 point image filled with `color`.
     static ImagePtr imageWithColor(const Color& color);
 
-    // An image decoded from PNG or JPEG bytes (only the header is read): size = pixels / scale.
-    // None when the bytes are neither.
-    static ImagePtr imageWithData(std::string bytes, double scale = 1.0);
+    // An image decoded from PNG or JPEG bytes: size = pixels / scale. None when the bytes are
+    // neither, are damaged, or hold too large a picture; `error` then says why.
+    static ImagePtr imageWithData(std::string bytes, double scale = 1.0, std::string* error = nullptr);
+    // An image of these pixels: size = pixels / scale.
+    static ImagePtr imageWithBitmap(Bitmap bitmap, double scale = 1.0);
     // Pixel size from a PNG or JPEG header.
     static std::optional<Size> pixelSizeOfData(std::string_view bytes, Format* format = nullptr);
 
     // A copy that stretches only between the cap insets.
     ImagePtr resizableImage(const EdgeInsets& capInsets) const;
+
+    // The pixels: of the bytes, of the packaged file (read once, on first use), of the fill
+    // colour (1 × 1), or given. None when there are none (a packaged image without a readable file).
+    std::shared_ptr<const Bitmap> bitmap() const;
+    // Encoded bytes; "" when the image has no pixels. PNG answers the image's own PNG bytes or
+    // file when it has them.
+    std::string pngData() const;
+    std::string jpegData(double quality) const;
+    // A copy of `size` points at the same scale (pixels: size × scale, rounded, at least 1);
+    // none when the image has no pixels or the size is empty.
+    ImagePtr scaledToSize(Size size) const;
 
     const std::string& name() const { return name_; }
     Size size() const { return size_; }
@@ -60,6 +76,8 @@ private:
     Format format_ = Format::None;
     std::string data_;
     std::optional<EdgeInsets> capInsets_;
+    struct Pixels;
+    std::shared_ptr<Pixels> pixels_;  // shared by copies (same source, same pixels)
 };
 
 // Same image, or both none.

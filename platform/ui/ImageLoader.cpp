@@ -11,6 +11,11 @@ std::shared_ptr<ImageLoader>& installed() {
 }
 }  // namespace
 
+std::size_t ImageLoader::costOf(const Image& image) {
+    auto pixels = image.bitmap();
+    return image.data().size() + (pixels ? pixels->bytes().size() : 0);
+}
+
 ImageLoader::ImageLoader(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes)
     : fetcher_(std::move(fetcher)), cacheLimit_(cacheBytes) {}
 
@@ -64,9 +69,8 @@ void ImageLoader::finish(const std::string& url, std::optional<std::string> byte
     waiters_.erase(it);
     ImagePtr image;
     if (bytes) {
-        const std::size_t size = bytes->size();
         image = Image::imageWithData(std::move(*bytes));
-        if (image) remember(url, image, size);
+        if (image) remember(url, image, costOf(*image));
     }
     for (Waiter& w : list) {
         auto latest = latest_.find(w.slot);

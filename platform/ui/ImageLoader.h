@@ -6,7 +6,8 @@
 // (unsupported address, bad reply, bytes that are no picture, too large) the placeholder stays.
 // A newer address set on the same view (for a button: the same state and kind of image)
 // supersedes the older: the older picture never shows.
-// Pictures are kept in an in-memory cache (least recently used out first, by byte size); fetches
+// Fetched bytes are decoded to pixels before they show. Pictures are kept in an in-memory cache
+// (least recently used out first, by the size of their bytes and pixels); fetches
 // of one address asked for while one is under way share it.
 #include <cstddef>
 #include <functional>
@@ -43,6 +44,9 @@ public:
     using Apply = std::function<void(View& view, const ImagePtr& image)>;
     void load(View& view, unsigned slot, const std::string& url, Apply apply);
     void load(ImageView& view, const std::string& url);
+
+    // What a picture counts against the cache: its encoded bytes and its pixels.
+    static std::size_t costOf(const Image& image);
 
     std::size_t cachedCount() const { return cache_.size(); }
     std::size_t cachedBytes() const { return cachedBytes_; }

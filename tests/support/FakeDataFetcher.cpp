@@ -1,6 +1,7 @@
 #include "tests/support/FakeDataFetcher.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImageCoding.h"
 
 namespace testsupport {
 
@@ -41,10 +42,7 @@ void FakeDataFetcher::setReply(const std::string& url, std::string bytes) { cann
 void FakeDataFetcher::setFailure(const std::string& url) { canned_[url] = std::nullopt; }
 
 std::string pngBytes(unsigned width, unsigned height) {
-    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (unsigned v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
-    return b + std::string(5, '\0');
+    return ui::ImageCoding::encodePNG(ui::Bitmap(static_cast<int>(width), static_cast<int>(height), {40, 120, 200, 255}));
 }
 
 }  // namespace testsupport

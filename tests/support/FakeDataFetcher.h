@@ -37,7 +37,7 @@ private:
     std::map<std::string, std::optional<std::string>> canned_;  // none: fail
 };
 
-// The header of a PNG image of the given pixel size (enough for Image::imageWithData).
+// A PNG image of the given pixel size, in one flat colour.
 std::string pngBytes(unsigned width, unsigned height);
 
 }  // namespace testsupport

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "UiFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCoding.h"
 #include "platform/ui/ImageView.h"
 
 using namespace ui;
@@ -22,14 +24,45 @@ std::string pngHeader(unsigned w, unsigned h) {
     return b + std::string(5, '\0');
 }
 
-std::string jpegHeader(unsigned w, unsigned h) {
-    std::string b("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
-    b += std::string("\xFF\xC0\x00\x11\x08", 5);
-    b += static_cast<char>(h >> 8);
-    b += static_cast<char>(h & 0xFF);
-    b += static_cast<char>(w >> 8);
-    b += static_cast<char>(w & 0xFF);
-    return b + std::string(10, '\0');
+// A 64 × 48 picture in four flat quarters (red, green, blue, half-transparent white).
+Bitmap quarters() {
+    Bitmap b(64, 48, {255, 0, 0, 255});
+    b.fillRect(32, 0, 32, 24, {0, 255, 0, 255});
+    b.fillRect(0, 24, 32, 24, {0, 0, 255, 255});
+    b.fillRect(32, 24, 32, 24, {255, 255, 255, 128});
+    return b;
+}
+
+bool near(Rgba a, Rgba b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims `width` × `height` (checksums right), with no pixel data.
+std::string pngClaiming(unsigned width, unsigned height) {
+    std::string chunk = "IHDR";
+    for (unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((v >> shift) & 0xFF);
+    chunk += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0d", 12);
+    b += chunk;
+    auto appendCrc = [&](const std::string& of) {
+        const std::uint32_t crc = crc32(of);
+        for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((crc >> shift) & 0xFF);
+    };
+    appendCrc(chunk);
+    b += std::string("\0\0\0\0IDAT", 8);  // an empty data chunk
+    appendCrc("IDAT");
+    return b;
 }
 
 class ImageTest : public uitest::UiTest {
@@ -74,24 +107,125 @@ TEST_F(ImageTest, NamedImagesFallBackToPngHeaders) {
     EXPECT_EQ(Image::named("vedio2_bg"), nullptr) << "another resources folder, other images";
 }
 
-TEST_F(ImageTest, ColourAndDataImages) {
+TEST_F(ImageTest, ColourImages) {
     auto red = Image::imageWithColor(Color::red());
     EXPECT_EQ(red->size(), (Size{1, 1}));
     EXPECT_EQ(red->fillColor(), Color::red());
     EXPECT_EQ(*red, *Image::imageWithColor(Color::red()));
     EXPECT_EQ(red->description(), "color(#FF0000)");
+    ASSERT_TRUE(red->bitmap());
+    EXPECT_EQ(red->bitmap()->pixel(0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Image::imageWithData(red->pngData())->bitmap()->pixel(0, 0), (Rgba{255, 0, 0, 255}));
+}
 
-    auto photo = Image::imageWithData(jpegHeader(640, 480));
-    ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->size(), (Size{640, 480}));
-    EXPECT_EQ(photo->format(), Image::Format::Jpeg);
-    EXPECT_EQ(photo->description(), "jpeg(640x480)");
-    auto retina = Image::imageWithData(pngHeader(200, 100), 2);
-    ASSERT_TRUE(retina);
-    EXPECT_EQ(retina->size(), (Size{100, 50}));
-    EXPECT_EQ(Image::imageWithData("GIF89a...."), nullptr);
-    EXPECT_EQ(Image::imageWithData(jpegHeader(640, 480).substr(0, 24)), nullptr) << "cut inside the frame header";
-    EXPECT_EQ(Image::imageWithData(""), nullptr);
+TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
+    const Bitmap source = quarters();
+    struct Case {
+        const char* what;
+        std::function<std::string()> encode;
+        Image::Format format;
+        int tolerance;
+        Rgba lowerRight;  // JPEG has no alpha: half-transparent white is laid on black
+    };
+    const Case cases[] = {
+        {"png", [&] { return ImageCoding::encodePNG(source); }, Image::Format::Png, 0, {255, 255, 255, 128}},
+        {"jpeg 0.9", [&] { return ImageCoding::encodeJPEG(source, 0.9); }, Image::Format::Jpeg, 8, {128, 128, 128, 255}},
+        {"jpeg 0.0", [&] { return ImageCoding::encodeJPEG(source, 0.0); }, Image::Format::Jpeg, 40, {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = Image::imageWithData(c.encode(), 2);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->format(), c.format);
+        EXPECT_EQ(image->size(), (Size{32, 24})) << "pixels over the scale";
+        auto pixels = image->bitmap();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width(), 64);
+        ASSERT_EQ(pixels->height(), 48);
+        EXPECT_PRED3(near, pixels->pixel(10, 10), (Rgba{255, 0, 0, 255}), c.tolerance);
+        EXPECT_PRED3(near, pixels->pixel(50, 10), (Rgba{0, 255, 0, 255}), c.tolerance);
+        EXPECT_PRED3(near, pixels->pixel(10, 40), (Rgba{0, 0, 255, 255}), c.tolerance);
+        EXPECT_PRED3(near, pixels->pixel(50, 40), c.lowerRight, c.tolerance);
+    }
+    EXPECT_EQ(*Image::imageWithData(ImageCoding::encodePNG(source))->bitmap(), source) << "PNG is lossless";
+
+    // The quality is used: lower quality, fewer bytes; out-of-range qualities are clamped.
+    const Bitmap detailed = quarters().scaled(200, 150);
+    auto image = Image::imageWithBitmap(detailed);
+    EXPECT_LT(image->jpegData(0.0).size(), image->jpegData(1.0).size());
+    EXPECT_EQ(image->jpegData(-3), image->jpegData(0.0));
+    EXPECT_EQ(image->jpegData(7), image->jpegData(1.0));
+    EXPECT_EQ(Image::imageWithData(image->jpegData(0.5))->size(), (Size{200, 150}));
+    EXPECT_EQ(Image::imageWithData(image->pngData())->bitmap()->pixel(199, 149), detailed.pixel(199, 149));
+}
+
+TEST_F(ImageTest, DamagedOrForeignBytesAreRefusedWithAReason) {
+    const std::string png = ImageCoding::encodePNG(quarters());
+    const std::string jpeg = ImageCoding::encodeJPEG(quarters(), 0.8);
+    std::string flipped = png;
+    flipped[flipped.size() / 2] ^= 0x55;  // inside the pixel data: its checksum no longer holds
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "neither"},
+        {"another format", "GIF89a\x01\x00\x01\x00", "neither"},
+        {"png cut short", png.substr(0, png.size() / 2), "PNG"},
+        {"png header only", pngClaiming(64, 48), "PNG"},
+        {"png damaged", flipped, "PNG"},
+        {"jpeg cut short", jpeg.substr(0, jpeg.size() / 2), "JPEG"},
+        {"jpeg cut inside its header", jpeg.substr(0, 30), "JPEG"},
+        {"png claiming 100000 x 100000", pngClaiming(100000, 100000), "too large"},
+        {"png claiming 5000 x 4000", pngClaiming(5000, 4000), "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Image::imageWithData(c.bytes, 1, &error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST_F(ImageTest, ScaledCopiesHaveTheAskedSize) {
+    Bitmap halves(100, 50, {255, 0, 0, 255});
+    halves.fillRect(50, 0, 50, 50, {0, 0, 255, 255});
+    auto image = Image::imageWithBitmap(halves, 2);  // 50 × 25 points
+    struct Case {
+        Size points;
+        int pixelWidth, pixelHeight;
+    };
+    for (const Case& c : {Case{{20, 10}, 40, 20}, Case{{7, 3}, 14, 6}, Case{{100, 50}, 200, 100}, Case{{0.2, 0.2}, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.points.width << "x" << c.points.height);
+        auto copy = image->scaledToSize(c.points);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->scale(), 2);
+        EXPECT_EQ(copy->size(), (Size{c.pixelWidth / 2.0, c.pixelHeight / 2.0}));
+        ASSERT_EQ(copy->bitmap()->width(), c.pixelWidth);
+        ASSERT_EQ(copy->bitmap()->height(), c.pixelHeight);
+    }
+    auto small = image->scaledToSize({20, 10});
+    EXPECT_EQ(small->bitmap()->pixel(5, 10), (Rgba{255, 0, 0, 255})) << "flat areas keep their colour";
+    EXPECT_EQ(small->bitmap()->pixel(35, 10), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(image->scaledToSize({0, 10}), nullptr);
+    EXPECT_EQ(std::make_shared<Image>("no pixels", Size{5, 5})->scaledToSize({2, 2}), nullptr);
+}
+
+TEST_F(ImageTest, EveryPackagedImageHasAPngOfItsSize) {
+    std::ifstream in(foundation::Bundle::resourcesPath() / "images" / "manifest.json");
+    const auto manifest = nlohmann::json::parse(in);
+    ASSERT_FALSE(manifest.empty());
+    for (const auto& [name, size] : manifest.items()) {
+        SCOPED_TRACE(name);
+        auto image = Image::named(name);
+        ASSERT_TRUE(image);
+        auto pixels = image->bitmap();
+        ASSERT_TRUE(pixels) << "no readable file: run build/vellora-make-images to draw the listed images";
+        EXPECT_EQ(pixels->width(), size[0].get<int>() * 2);
+        EXPECT_EQ(pixels->height(), size[1].get<int>() * 2);
+        EXPECT_EQ(image->pngData().substr(1, 3), "PNG");
+    }
 }
 
 TEST_F(ImageTest, ButtonStateValuesFallBackToNormal) {

@@ -105,7 +105,7 @@ TEST_F(ImageLoaderTest, OverHttpAgainstTheFakeService) {
 
 TEST_F(ImageLoaderTest, CacheDropsTheLeastRecentlyUsedPictures) {
     auto fetcher = std::make_shared<FakeDataFetcher>();
-    const std::size_t one = pngBytes(1, 1).size();
+    const std::size_t one = ImageLoader::costOf(*Image::imageWithData(pngBytes(1, 1)));
     auto loader = ImageLoader::install(fetcher, one * 2);
     for (std::string name : {"a", "b", "c"}) fetcher->setReply("http://x.test/" + name, pngBytes(1, 1));
     auto v = std::make_shared<ImageView>();

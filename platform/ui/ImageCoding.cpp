@@ -1,0 +1,201 @@
+#include "platform/ui/ImageCoding.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace ui::ImageCoding {
+
+namespace {
+
+void fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+}
+
+bool tooLarge(std::int64_t width, std::int64_t height) {
+    return width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels;
+}
+
+// libjpeg reports errors by calling error_exit, which must not return: it jumps back to the
+// call's setjmp. Only trivially destructible locals live between setjmp and the jump.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    int quality = 75;  // kept here, in memory, so that no register copy is lost by the jump
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings are counted, not printed.
+void jpegCountWarning(j_common_ptr cinfo, int level) {
+    if (level < 0) ++cinfo->err->num_warnings;
+}
+
+bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    std::vector<std::uint8_t> row;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegCountWarning;
+    err.message[0] = '\0';
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        fail(error, std::string("damaged JPEG: ") + err.message);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (tooLarge(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        fail(error, "picture too large");
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3) {
+        jpeg_destroy_decompress(&cinfo);
+        fail(error, "unsupported JPEG colour space");
+        return false;
+    }
+    out = Bitmap(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    row.resize(static_cast<std::size_t>(cinfo.output_width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        std::uint8_t* dst = &out.bytes()[static_cast<std::size_t>(y) * out.width() * 4];
+        for (std::size_t x = 0; x < cinfo.output_width; ++x) {
+            dst[x * 4] = row[x * 3];
+            dst[x * 4 + 1] = row[x * 3 + 1];
+            dst[x * 4 + 2] = row[x * 3 + 2];
+            dst[x * 4 + 3] = 255;
+        }
+    }
+    // A file cut short gives a warning (and grey rows), not an error: count it as damaged.
+    const bool truncated = err.mgr.num_warnings > 0;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (truncated) {
+        fail(error, "damaged JPEG: data cut short or corrupt");
+        return false;
+    }
+    return true;
+}
+
+bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        fail(error, std::string("damaged PNG: ") + image.message);
+        return false;
+    }
+    if (tooLarge(image.width, image.height)) {
+        png_image_free(&image);
+        fail(error, "picture too large");
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, bitmap.bytes().data(), 0, nullptr)) {
+        fail(error, std::string("damaged PNG: ") + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    out = std::move(bitmap);
+    return true;
+}
+
+
+}  // namespace
+
+std::optional<Bitmap> decode(std::string_view bytes, std::string* error) {
+    Bitmap out;
+    static const char pngSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view(pngSignature, 8)) {
+        if (!decodePng(bytes, out, error)) return std::nullopt;
+        return out;
+    }
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8 &&
+        static_cast<unsigned char>(bytes[2]) == 0xFF) {
+        if (!decodeJpeg(bytes, out, error)) return std::nullopt;
+        return out;
+    }
+    fail(error, "neither PNG nor JPEG");
+    return std::nullopt;
+}
+
+std::string encodePNG(const Bitmap& bitmap) {
+    if (bitmap.empty()) return {};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.bytes().data(), 0, nullptr)) return {};
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.bytes().data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+std::string encodeJPEG(const Bitmap& bitmap, double quality) {
+    if (bitmap.empty()) return {};
+    if (!(quality >= 0)) quality = 0;  // NaN too
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    err.quality = std::clamp(static_cast<int>(std::lround(std::min(quality, 1.0) * 100)), 1, 100);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.width()) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegCountWarning;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(bitmap.width());
+    cinfo.image_height = static_cast<JDIMENSION>(bitmap.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, err.quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint8_t* src = &bitmap.bytes()[static_cast<std::size_t>(cinfo.next_scanline) * bitmap.width() * 4];
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const unsigned a = src[x * 4 + 3];
+            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+}  // namespace ui::ImageCoding
