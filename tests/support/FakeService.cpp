@@ -109,11 +109,11 @@ struct FakeService::Impl {
         std::uint64_t last = route.size == 0 ? 0 : route.size - 1;
         const std::string range = req.get_header_value("Range");
         if (route.ranges && range.rfind("bytes=", 0) == 0 && range.find(',') == std::string::npos) {
-            const std::string spec = range.substr(6);
-            const auto dash = spec.find('-');
+            const std::string rangeText = range.substr(6);
+            const auto dash = rangeText.find('-');
             if (dash != std::string::npos && dash > 0) {
-                first = std::stoull(spec.substr(0, dash));
-                if (dash + 1 < spec.size()) last = std::min<std::uint64_t>(last, std::stoull(spec.substr(dash + 1)));
+                first = std::stoull(rangeText.substr(0, dash));
+                if (dash + 1 < rangeText.size()) last = std::min<std::uint64_t>(last, std::stoull(rangeText.substr(dash + 1)));
                 if (first >= route.size || first > last) {
                     res.status = 416;
                     res.set_header("Content-Range", "bytes */" + std::to_string(route.size));

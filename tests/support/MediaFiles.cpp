@@ -20,15 +20,15 @@ std::string contentTypeOf(const fs::path& path) {
 
 std::optional<std::pair<std::size_t, std::size_t>> byteRange(const std::string& header, std::size_t size) {
     if (header.rfind("bytes=", 0) != 0 || size == 0) return std::nullopt;
-    const std::string spec = header.substr(6);
-    const auto dash = spec.find('-');
-    if (dash == std::string::npos || spec.find(',') != std::string::npos) return std::nullopt;
+    const std::string rangeText = header.substr(6);
+    const auto dash = rangeText.find('-');
+    if (dash == std::string::npos || rangeText.find(',') != std::string::npos) return std::nullopt;
     auto number = [](const std::string& s) -> std::optional<std::size_t> {
         if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
         return static_cast<std::size_t>(std::stoull(s));
     };
-    const std::string a = spec.substr(0, dash);
-    const std::string b = spec.substr(dash + 1);
+    const std::string a = rangeText.substr(0, dash);
+    const std::string b = rangeText.substr(dash + 1);
     if (a.empty()) {
         const auto suffix = number(b);
         if (!suffix || *suffix == 0) return std::nullopt;
