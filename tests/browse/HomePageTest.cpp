@@ -1,5 +1,6 @@
 // The home page in the root tabs against the fake service: its rows, the two requests and their
 // placeholders, refreshes, tab taps, and every road out of it.
+#include <future>
 #include "account/LoginViewController.h"
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
@@ -168,12 +169,19 @@ TEST_F(HomePageTest, PullDownSendsBothAndEndsOnTheCategoryReply) {
     setCategories(1);
     openHome();
     // The banner's reply comes late; the control ends with the category reply.
-    service().setReply(kBannerPath, {200, "text/html", bannerReply(2), 1500});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string late = bannerReply(2);
+    service().setScript(kBannerPath, [released, late](const testsupport::RecordedRequest&) {
+        released.wait();
+        return testsupport::FakeReply{200, "text/html", late, 0};
+    });
     pullDown();
     EXPECT_TRUE(refreshHeader().isRefreshing());
     ASSERT_TRUE(runUntil([&] { return !refreshHeader().isRefreshing(); }));
     EXPECT_EQ(service().requestsTo(kBannerPath).size(), 2u);
     EXPECT_EQ(home()->recommendBannderView()->objectArray().size(), 1u) << "the banner's reply is still on its way";
+    release.set_value();
     waitForReplies();
     EXPECT_EQ(home()->recommendBannderView()->objectArray().size(), 2u);
     EXPECT_TRUE(events().empty()) << "a pull-down sends no event";
