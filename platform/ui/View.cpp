@@ -3,64 +3,14 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "platform/foundation/ProcessState.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
-
-namespace {
-
-// Views waiting for a layout or display pass, served by a run-loop turn observer.
-struct Passes {
-    std::vector<std::weak_ptr<View>> layout;
-    std::vector<std::weak_ptr<View>> display;
-    std::uint64_t observer = 0;
-    bool wakePosted = false;
-    bool running = false;
-};
-
-Passes& passes() {
-    static Passes p;
-    return p;
-}
-
-void ensureScheduled() {
-    auto& loop = foundation::RunLoop::main();
-    auto& p = passes();
-    if (!loop.hasTurnObserver(p.observer)) {  // first use, or the loop was reset
-        p.observer = loop.addTurnObserver([] { View::runPendingPasses(); });
-        p.wakePosted = false;
-    }
-    if (!p.wakePosted) {
-        // A turn must happen even when nothing else is queued.
-        p.wakePosted = true;
-        loop.post([] {
-            passes().wakePosted = false;
-            View::runPendingPasses();
-        });
-    }
-}
-
-// Queues the view unless it is queued already; a view still under construction is not queued
-// (it is served through the tree it joins).
-void queue(std::vector<std::weak_ptr<View>>& list, View& view, bool& queued) {
-    if (queued) return;
-    auto weak = view.weak_from_this();
-    if (weak.expired()) return;
-    queued = true;
-    list.push_back(std::move(weak));
-    ensureScheduled();
-}
-
-}  // namespace
 
 // --- Touch ---
 
@@ -116,44 +66,6 @@ void View::setWidth(double width) { setFrame({frame_.x, frame_.y, width, frame_.
 void View::setHeight(double height) { setFrame({frame_.x, frame_.y, frame_.width, height}); }
 void View::setPosx(float x) { setLeft(static_cast<double>(x)); }
 void View::setPosy(float y) { setTop(static_cast<double>(y)); }
-
-void View::sizeDidChange(Size old) {
-    setNeedsLayout();
-    if (!autoresizesSubviews_) return;
-    const Size now = frame_.size();
-    for (std::size_t i = 0; i < subviews_.size(); ++i) {
-        ViewPtr sub = subviews_[i];
-        if (sub->autoresizingMask_ != AutoresizingNone) autoresize(*sub, old, now);
-    }
-}
-
-void View::autoresize(View& sub, Size oldSize, Size newSize) {
-    // The change of the superview's size is shared among the flexible parts of each axis, in
-    // proportion to their current lengths (equally when those are all zero).
-    auto axis = [](double& pos, double& len, double oldSpan, double newSpan, bool flexNear, bool flexLen,
-                   bool flexFar) {
-        const double delta = newSpan - oldSpan;
-        const int count = int(flexNear) + int(flexLen) + int(flexFar);
-        if (delta == 0 || count == 0) return;
-        const double nearPart = pos;
-        const double farPart = oldSpan - pos - len;
-        const double sum = (flexNear ? nearPart : 0) + (flexLen ? len : 0) + (flexFar ? farPart : 0);
-        auto share = [&](bool on, double part) {
-            if (!on) return 0.0;
-            return sum > 0 ? delta * part / sum : delta / count;
-        };
-        const double dNear = share(flexNear, nearPart);
-        const double dLen = share(flexLen, len);
-        pos += dNear;
-        len = std::max(0.0, len + dLen);
-    };
-    const unsigned m = sub.autoresizingMask_;
-    Rect f = sub.frame_;
-    axis(f.x, f.width, oldSize.width, newSize.width, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin);
-    axis(f.y, f.height, oldSize.height, newSize.height, m & FlexibleTopMargin, m & FlexibleHeight,
-         m & FlexibleBottomMargin);
-    sub.setFrame(f);
-}
 
 // --- Hierarchy ---
 
@@ -281,7 +193,7 @@ void View::propagateWindow(View* oldWindow, View* newWindow, bool will) {
         willMoveToWindow(newWindow);
     } else {
         didMoveToWindow();
-        if (newWindow && needsDisplay_) queue(passes().display, *this, displayQueued_);
+        if (newWindow && needsDisplay_) queueDisplay();
     }
     for (std::size_t i = 0; i < subviews_.size(); ++i) {
         ViewPtr sub = subviews_[i];
@@ -305,103 +217,6 @@ bool View::isVisibleInTree() const {
     for (const View* v = this; v; v = v->superview_)
         if (v->hidden_ || v->alpha_ <= 0.01) return false;
     return true;
-}
-
-// --- Layout ---
-
-void View::removePins() {
-    if (pins_.empty()) return;
-    pins_.clear();
-    if (superview_) superview_->setNeedsLayout();
-}
-
-void View::pinsChanged() {
-    if (!superview_) return;
-    superview_->hasPinnedSubviews_ = true;
-    superview_->setNeedsLayout();
-}
-
-void View::markAncestorsForLayout() {
-    for (View* p = superview_; p && !p->descendantNeedsLayout_; p = p->superview_) p->descendantNeedsLayout_ = true;
-}
-
-void View::setNeedsLayout() {
-    needsLayout_ = true;
-    markAncestorsForLayout();
-    queue(passes().layout, *this, layoutQueued_);  // the pass starts from the view's root
-}
-
-void View::layoutIfNeeded() {
-    if (!needsLayout_ && !descendantNeedsLayout_) return;
-    ViewPtr keep = weak_from_this().lock();
-    if (needsLayout_) {
-        needsLayout_ = false;
-        resolvePins();
-        layoutSubviews();
-    }
-    descendantNeedsLayout_ = false;
-    for (std::size_t i = 0; i < subviews_.size(); ++i) {
-        ViewPtr sub = subviews_[i];
-        sub->layoutIfNeeded();
-    }
-}
-
-Size View::sizeThatFits(Size) const { return frame_.size(); }
-
-void View::sizeToFit() {
-    const Size s = sizeThatFits(frame_.size());
-    setFrame({frame_.x, frame_.y, s.width, s.height});
-}
-
-double View::intrinsicHeightForWidth(double) const { return intrinsicContentSize().height; }
-
-void View::invalidateIntrinsicContentSize() {
-    if (superview_ && !pins_.empty()) superview_->setNeedsLayout();
-}
-
-void View::setNeedsDisplay() {
-    needsDisplay_ = true;
-    if (window()) queue(passes().display, *this, displayQueued_);
-}
-
-void View::displayIfNeeded() {
-    if (!needsDisplay_) return;
-    needsDisplay_ = false;
-    draw(bounds());
-}
-
-void View::runPendingPasses() {
-    auto& p = passes();
-    if (p.running) return;
-    p.running = true;
-    // Layout passes may mark further views; a bounded number of rounds stops a layout that never settles.
-    for (int round = 0; round < 64 && !p.layout.empty(); ++round) {
-        auto pending = std::move(p.layout);
-        p.layout.clear();
-        std::unordered_set<View*> roots;
-        std::vector<ViewPtr> alive;  // keeps the roots alive through the pass
-        std::vector<View*> order;
-        for (auto& weak : pending) {
-            if (auto v = weak.lock()) {
-                v->layoutQueued_ = false;
-                View* root = v->rootView();
-                if (roots.insert(root).second) {
-                    order.push_back(root);
-                    if (auto strongRoot = root->weak_from_this().lock()) alive.push_back(std::move(strongRoot));
-                }
-            }
-        }
-        for (View* root : order) root->layoutIfNeeded();
-    }
-    auto pending = std::move(p.display);
-    p.display.clear();
-    for (auto& weak : pending) {
-        auto v = weak.lock();
-        if (!v) continue;
-        v->displayQueued_ = false;
-        if (v->needsDisplay_ && v->window()) v->displayIfNeeded();
-    }
-    p.running = false;
 }
 
 // --- Events ---
@@ -472,31 +287,6 @@ Rect View::convertRectTo(const Rect& rect, const View* view) const {
 
 Rect View::convertRectFrom(const Rect& rect, const View* view) const {
     return {convertPointFrom(rect.origin(), view), rect.size()};
-}
-
-// --- Animation ---
-
-void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion) {
-    animate(duration, 0, changes, std::move(completion));
-}
-
-namespace {
-View::AnimationObserver& animationObserver() {
-    static View::AnimationObserver observer;
-    static const foundation::StateReset reset("ui::View::animationObserver", [] { observer = nullptr; }, foundation::ProcessState::Stage::Objects);
-    return observer;
-}
-}  // namespace
-
-void View::setAnimationObserver(AnimationObserver observer) { animationObserver() = std::move(observer); }
-
-void View::animate(double duration, double delay, const std::function<void()>& changes,
-                   std::function<void(bool)> completion) {
-    if (const auto& observer = animationObserver()) observer(duration, delay);
-    if (changes) changes();
-    if (!completion) return;
-    const double total = std::max(0.0, duration) + std::max(0.0, delay);
-    foundation::RunLoop::main().schedule(total, [completion = std::move(completion)] { completion(true); });
 }
 
 // --- Description ---

@@ -259,6 +259,7 @@ private:
     void sizeDidChange(Size old);
     void autoresize(View& sub, Size oldSize, Size newSize);
     void markAncestorsForLayout();
+    void queueDisplay();  // ViewPasses.cpp
     void resolvePins();  // Layout.cpp
     void pinsChanged();
     std::size_t indexOf(const View& view) const;
