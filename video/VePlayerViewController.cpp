@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/providers/GetPlayVideoUrlProvider.h"
 #include "download/DownloadFiles.h"
+#include "platform/foundation/ClockText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -53,18 +53,6 @@ std::string entryVideoId(const VePlayerViewController::Entry& entry) {
             return "";
         },
         entry);
-}
-
-// "mm:ss" under an hour, "h:mm:ss" from an hour on.
-std::string clockText(double seconds) {
-    const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
-    char text[32];
-    if (s >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
-    }
-    return text;
 }
 
 // A file address of an absolute path, with every byte outside the unreserved set and "/" escaped.
@@ -312,8 +300,8 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     const bool known = videoLength > 0;
     const double t = known && item ? item->currentTime().seconds() : 0.0;
     videoProgressSlider->setValue(known ? static_cast<float>(t / videoLength) : 0.0f);
-    const std::string current = clockText(t);
-    const std::string total = clockText(known ? videoLength : 0.0);
+    const std::string current = foundation::clockText(t);
+    const std::string total = foundation::clockText(known ? videoLength : 0.0);
     currentTimeLabel->setText(current);
     remainingTimeLabel->setText("/" + total);
     currentProgressLabel->setText(current + "/" + total);

@@ -72,6 +72,9 @@ public:
     void viewDidLoad() override;
     bool shouldAutorotate() const override { return !isLockScreen; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return ui::kOrientationMaskLandscape; }
+    std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override {
+        return ui::InterfaceOrientation::LandscapeRight;
+    }
 
     // --- Start, entries, time ---
     void createAVPlayer();

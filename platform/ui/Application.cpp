@@ -108,20 +108,42 @@ OrientationMask Application::supportedInterfaceOrientations(Window* window) cons
 
 void Application::attemptRotationToDeviceOrientation() {
     const OrientationMask allowed = supportedInterfaceOrientations(keyWindow_);
-    InterfaceOrientation next = orientation_;
+    ViewController* onScreen = controllerOnScreen();
+    if (allowed & maskOf(orientation_)) {
+        if (device_ != orientation_ && (allowed & maskOf(device_)) && (!onScreen || onScreen->shouldAutorotate()))
+            turnTo(device_);
+        return;
+    }
     if (allowed & maskOf(device_)) {
-        next = device_;
-    } else if (!(allowed & maskOf(orientation_))) {
-        for (auto o : {InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
-                       InterfaceOrientation::Portrait, InterfaceOrientation::PortraitUpsideDown}) {
-            if (allowed & maskOf(o)) {
-                next = o;
-                break;
-            }
+        turnTo(device_);
+        return;
+    }
+    if (onScreen)
+        if (auto preferred = onScreen->preferredInterfaceOrientationForPresentation(); preferred && (allowed & maskOf(*preferred))) {
+            turnTo(*preferred);
+            return;
+        }
+    for (auto o : {InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft, InterfaceOrientation::Portrait,
+                   InterfaceOrientation::PortraitUpsideDown}) {
+        if (allowed & maskOf(o)) {
+            turnTo(o);
+            return;
         }
     }
-    if (next == orientation_) return;
-    orientation_ = next;
+}
+
+void Application::orientForPresentation(const ViewController& presented) {
+    const OrientationMask allowed = supportedInterfaceOrientations(keyWindow_);
+    if (auto preferred = presented.preferredInterfaceOrientationForPresentation(); preferred && (allowed & maskOf(*preferred))) {
+        turnTo(*preferred);
+        return;
+    }
+    attemptRotationToDeviceOrientation();
+}
+
+void Application::turnTo(InterfaceOrientation orientation) {
+    if (orientation == orientation_) return;
+    orientation_ = orientation;
     const Rect bounds = screenBounds();
     for (Window* w : windows_) w->setFrame(bounds);
     statusBarDidChange();

@@ -109,10 +109,15 @@ public:
     // The delegate's answer for the window (all but upside down without one), narrowed by the
     // supported orientations of the controller on screen.
     OrientationMask supportedInterfaceOrientations(Window* window) const;
-    // Turns the interface to the device's orientation when allowed, else keeps it when allowed,
-    // else takes the first allowed one (landscape right, landscape left, portrait, upside down).
-    // Windows take the turned screen bounds.
+    // Turns the interface to the device's orientation when that is allowed and the controller on
+    // screen answers shouldAutorotate; keeps it otherwise while it is allowed. An orientation that
+    // is no longer allowed always turns: to the device's when allowed, else to the controller's
+    // preferred orientation for presentation when allowed, else to the first allowed one
+    // (landscape right, landscape left, portrait, upside down). Windows take the turned bounds.
     void attemptRotationToDeviceOrientation();
+    // A controller is being presented: its preferred orientation for presentation, when it has
+    // one that is allowed, is taken at once; otherwise as attemptRotationToDeviceOrientation.
+    void orientForPresentation(const ViewController& presented);
 
     // --- Driver: fires the lifecycle events as the system would ---
     // Sets the delegate, runs applicationDidFinishLaunching, then becomes active. Answers the
@@ -138,6 +143,7 @@ public:
 private:
     Application() = default;
     void statusBarDidChange();
+    void turnTo(InterfaceOrientation orientation);
     // The controller on screen: the key window's root, or the top of the chain it presents.
     ViewController* controllerOnScreen() const;
 

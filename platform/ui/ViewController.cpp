@@ -291,7 +291,7 @@ void ViewController::startPresentation(ViewControllerPtr controller, bool animat
         if (completion) completion();
         return;
     }
-    app.attemptRotationToDeviceOrientation();
+    app.orientForPresentation(*controller);
     app.updateStatusBarAppearance();
     beginAppearanceTransition(false, animated);
     View& v = controller->view();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,12 @@ public:
     void setNeedsStatusBarAppearanceUpdate();
     bool modalPresentationCapturesStatusBarAppearance() const { return capturesStatusBar_; }
     void setModalPresentationCapturesStatusBarAppearance(bool on) { capturesStatusBar_ = on; }
+    // Asked by the application before it turns (see Application::attemptRotationToDeviceOrientation).
     virtual OrientationMask supportedInterfaceOrientations() const { return kOrientationMaskAllButUpsideDown; }
     virtual bool shouldAutorotate() const { return true; }
+    // The orientation taken when this controller is presented; none keeps the current one while
+    // it is allowed.
+    virtual std::optional<InterfaceOrientation> preferredInterfaceOrientationForPresentation() const { return std::nullopt; }
 
     // --- Children ---
     const std::vector<ViewControllerPtr>& childViewControllers() const { return children_; }

@@ -7,6 +7,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/SystemVolume.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRLabel.h"
 #include "tests/video/PlayerFixture.h"
@@ -57,6 +58,21 @@ TEST_F(PlayerCoreTest, OpeningTurnsLandscapeOnceAndAsksForTheFirstEntryWithoutOv
     EXPECT_EQ(player->player->rate(), 1.0f);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), std::vector<std::string>{"v2"});
+}
+
+TEST_F(PlayerCoreTest, OpensInLandscapeRightAndTheLockHoldsTheOrientation) {
+    auto& app = ui::Application::shared();
+    open(videos(1), 0);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(player->view().frame().size(), (ui::Size{568, 320}));
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+    player->isLockScreen = true;
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft) << "locked";
+    player->isLockScreen = false;
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
 }
 
 TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {

@@ -323,6 +323,61 @@ TEST_F(ControllersTest, OrientationFollowsTheDelegateAndThePresentedScreen) {
     EXPECT_EQ(root->view().frame(), (Rect{0, 0, 320, 568}));
 }
 
+TEST_F(ControllersTest, PresentedScreenTakesItsPreferredOrientationAndALockHoldsIt) {
+    struct Delegate : ApplicationDelegate {
+        bool landscape = false;
+        std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application&, Window*) override {
+            return landscape ? kOrientationMaskLandscape : kOrientationMaskPortrait;
+        }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    auto& app = Application::shared();
+    app.launch(delegate);
+    auto root = make("R");
+    auto window = showInWindow(root);
+    auto player = make("P");
+    player->orientations = kOrientationMaskLandscape;
+    player->preferred = InterfaceOrientation::LandscapeRight;
+
+    delegate->landscape = true;
+    root->presentViewController(player, false);
+    EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::LandscapeRight) << "held upright, presented as preferred";
+    EXPECT_EQ(player->view().frame(), (Rect{0, 0, 568, 320}));
+
+    const struct {
+        bool locked;
+        InterfaceOrientation device;
+        InterfaceOrientation interface;
+    } steps[] = {
+        {false, InterfaceOrientation::LandscapeLeft, InterfaceOrientation::LandscapeLeft},
+        {true, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft},
+        {true, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft},
+        {true, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft},
+        {false, InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeRight},
+        {false, InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight},
+    };
+    for (const auto& step : steps) {
+        player->autorotates = !step.locked;
+        app.setDeviceOrientation(step.device);
+        EXPECT_EQ(app.interfaceOrientation(), step.interface)
+            << "locked " << step.locked << ", device " << static_cast<int>(step.device);
+    }
+
+    // An orientation no longer allowed turns even while the screen on show refuses to.
+    player->autorotates = false;
+    delegate->landscape = false;
+    player->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_EQ(root->view().frame(), (Rect{0, 0, 320, 568}));
+
+    // A preferred orientation that is not allowed is not taken.
+    auto portraitOnly = make("Q");
+    portraitOnly->preferred = InterfaceOrientation::LandscapeLeft;
+    root->presentViewController(portraitOnly, false);
+    EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::Portrait);
+    portraitOnly->dismissViewControllerAnimated(false);
+}
+
 TEST_F(ControllersTest, LifecycleDriverFiresTheDelegateInOrder) {
     struct Delegate : ApplicationDelegate {
         Log calls;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,17 @@ public:
     bool navigationShouldPopOnBackButton() override { add("shouldPop"); return allowPop; }
     bool prefersStatusBarHidden() const override { return hidesStatusBar; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return orientations; }
+    bool shouldAutorotate() const override { return autorotates; }
+    std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override {
+        return preferred;
+    }
 
     std::function<void(LogVC&)> onLoad;
     bool allowPop = true;
     bool hidesStatusBar = false;
     ui::OrientationMask orientations = ui::kOrientationMaskAllButUpsideDown;
+    bool autorotates = true;
+    std::optional<ui::InterfaceOrientation> preferred;
     const std::string& name() const { return name_; }
 
 private:
