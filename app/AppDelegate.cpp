@@ -245,9 +245,7 @@ void AppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, std::i
 
 std::string AppDelegate::appStorePageURL() {
     const auto& settings = services::Settings::current();
-    std::string page = settings.appStorePage;
-    if (const auto at = page.find("{id}"); at != std::string::npos) page.replace(at, 4, settings.appStoreId);
-    return page;
+    return services::Settings::withId(settings.appStorePage, settings.appStoreId);
 }
 
 // --- Query parsing ---

@@ -1,9 +1,11 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace foundation {
 namespace fs = std::filesystem;
@@ -11,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 std::mutex gMutex;
 fs::path gHome;
+std::optional<std::uint64_t> gFreeSpace;
 
 fs::path defaultHome() {
     if (const char* h = std::getenv("VELLORA_HOME"); h && *h) return h;
@@ -21,7 +24,7 @@ fs::path defaultHome() {
 
 void makeFolders(const fs::path& home) {
     std::error_code ec;
-    for (const char* sub : {"Documents", "Library", "Library/Preferences", "tmp"}) {
+    for (const char* sub : {"Documents", "Library", "Library/Preferences", "Library/Caches", "tmp"}) {
         fs::create_directories(home / sub, ec);
     }
 }
@@ -42,12 +45,14 @@ fs::path Sandbox::home() {
 void Sandbox::setHome(const fs::path& home) {
     std::lock_guard<std::mutex> lock(gMutex);
     gHome = home;
+    gFreeSpace.reset();
     makeFolders(gHome);
 }
 
 fs::path Sandbox::documents() { return home() / "Documents"; }
 fs::path Sandbox::library() { return home() / "Library"; }
 fs::path Sandbox::tmp() { return home() / "tmp"; }
+fs::path Sandbox::caches() { return library() / "Caches"; }
 
 void Sandbox::clearTmp() {
     const fs::path dir = tmp();
@@ -84,6 +89,82 @@ bool Sandbox::isExcludedFromBackup(const fs::path& item) {
     std::error_code ec;
     const fs::path marker = item.parent_path() / ("." + item.filename().string() + "." + kBackupListName);
     return fs::exists(marker, ec);
+}
+
+// --- Sizes and clearing ---
+
+bool Sandbox::isInsideHome(const fs::path& item) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(home(), ec);
+    if (ec) return false;
+    const fs::path path = fs::weakly_canonical(fs::absolute(item, ec), ec);
+    if (ec) return false;
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // a trailing separator
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+std::uint64_t Sandbox::freeSpace() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gFreeSpace) return *gFreeSpace;
+    }
+    struct statvfs info {};
+    if (::statvfs(documents().c_str(), &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+void Sandbox::setFreeSpaceOverride(std::optional<std::uint64_t> bytes) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gFreeSpace = bytes;
+}
+
+std::uint64_t Sandbox::fileSize(const fs::path& item) {
+    if (!isInsideHome(item)) return 0;
+    std::error_code ec;
+    const auto status = fs::symlink_status(item, ec);
+    if (ec || !fs::is_regular_file(status)) return 0;
+    const auto size = fs::file_size(item, ec);
+    return ec ? 0 : size;
+}
+
+std::uint64_t Sandbox::treeSize(const fs::path& folder) {
+    if (!isInsideHome(folder)) return 0;
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (ec) return 0;
+    if (fs::is_regular_file(status)) return fileSize(folder);
+    if (!fs::is_directory(status)) return 0;
+    std::uint64_t total = 0;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+        const auto size = it->file_size(fec);
+        if (!fec) total += size;
+    }
+    return total;
+}
+
+bool Sandbox::emptyFolder(const fs::path& folder) {
+    if (!isInsideHome(folder)) return false;
+    std::error_code ec;
+    if (fs::equivalent(folder, home(), ec)) return false;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return false;
+    bool all = true;
+    std::vector<fs::path> items;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) items.push_back(entry.path());
+    if (ec) return false;
+    for (const auto& item : items) {
+        std::error_code rec;
+        fs::remove_all(item, rec);  // a link is removed, not what it points to
+        if (rec) all = false;
+    }
+    return all;
 }
 
 }  // namespace foundation

@@ -1,6 +1,9 @@
 #pragma once
-// The app's home folder ($VELLORA_HOME) with Documents/, Library/ and an app-private tmp/.
+// The app's home folder ($VELLORA_HOME) with Documents/, Library/ (with Caches/) and an app-private
+// tmp/, and the file operations the screens use on them.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace foundation {
@@ -14,6 +17,8 @@ public:
     static std::filesystem::path documents();
     static std::filesystem::path library();
     static std::filesystem::path tmp();
+    // Library/Caches.
+    static std::filesystem::path caches();
 
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();
@@ -21,6 +26,24 @@ public:
     // The "exclude from backup" mark; fails (false) when the item is missing.
     static bool setExcludedFromBackup(const std::filesystem::path& item, bool excluded = true);
     static bool isExcludedFromBackup(const std::filesystem::path& item);
+
+    // --- Sizes and clearing, confined to the home folder ---
+    // Whether `item` lies in the home folder (or is it) once symbolic links are resolved.
+    static bool isInsideHome(const std::filesystem::path& item);
+    // Bytes free to the app on the file system that holds Documents/ (0 when it cannot be read),
+    // or the value a test has set.
+    static std::uint64_t freeSpace();
+    // None goes back to the file system's answer. A new home clears it.
+    static void setFreeSpaceOverride(std::optional<std::uint64_t> bytes);
+    // The size of a regular file; 0 for anything else, for a missing item and outside the home.
+    static std::uint64_t fileSize(const std::filesystem::path& item);
+    // The sizes of the regular files in a folder's tree at every depth (a file: its size); links
+    // are not followed, folders themselves count 0; 0 when missing or outside the home.
+    static std::uint64_t treeSize(const std::filesystem::path& folder);
+    // Removes everything inside the folder and keeps the folder. False when it is not a folder
+    // inside the home (the home itself included) or when something could not be removed (the
+    // rest is removed all the same).
+    static bool emptyFolder(const std::filesystem::path& folder);
 };
 
 }  // namespace foundation

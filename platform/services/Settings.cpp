@@ -1,5 +1,6 @@
 #include "platform/services/Settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/ServiceConfig.h"
 
 namespace services {
 namespace {
@@ -31,6 +33,16 @@ const Field kFields[] = {
     {"adPlacementId", "VELLORA_AD_PLACEMENT_ID", &Settings::adPlacementId},
     {"appStoreId", "VELLORA_APP_STORE_ID", &Settings::appStoreId},
     {"appStorePage", "VELLORA_APP_STORE_PAGE", &Settings::appStorePage},
+    {"appReviewsPage", "VELLORA_APP_REVIEWS_PAGE", &Settings::appReviewsPage},
+    {"mainAppScheme", "VELLORA_MAIN_APP_SCHEME", &Settings::mainAppScheme},
+    {"mainAppHost", "VELLORA_MAIN_APP_HOST", &Settings::mainAppHost},
+    {"mainAppStoreId", "VELLORA_MAIN_APP_STORE_ID", &Settings::mainAppStoreId},
+    {"mainAppLogo", "VELLORA_MAIN_APP_LOGO", &Settings::mainAppLogo},
+    {"webHost", "VELLORA_WEB_HOST", &Settings::webHost},
+    {"siteAddress", "VELLORA_SITE_ADDRESS", &Settings::siteAddress},
+    {"supportEmail", "VELLORA_SUPPORT_EMAIL", &Settings::supportEmail},
+    {"embedHost", "VELLORA_EMBED_HOST", &Settings::embedHost},
+    {"embedSigningKey", "VELLORA_EMBED_SIGNING_KEY", &Settings::embedSigningKey},
 };
 
 constexpr const char* kFileName = "services.json";
@@ -83,5 +95,36 @@ const Settings& Settings::current() {
 void Settings::setCurrent(const Settings& settings) { slot() = std::make_unique<Settings>(settings); }
 
 void Settings::reset() { slot().reset(); }
+
+std::string Settings::mainAppDeepLink(const std::string& unitId) const {
+    static const char* hex = "0123456789ABCDEF";
+    std::string link = mainAppScheme + "://" + mainAppHost + "?unitId=";
+    for (unsigned char c : unitId) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            link += static_cast<char>(c);
+        } else {
+            link += '%';
+            link += hex[c >> 4];
+            link += hex[c & 15];
+        }
+    }
+    return link;
+}
+
+std::string Settings::withId(const std::string& pattern, const std::string& id) {
+    std::string out = pattern;
+    if (const auto at = out.find("{id}"); at != std::string::npos) out.replace(at, 4, id);
+    return out;
+}
+
+std::string Settings::embedPageHost() const {
+    if (!embedHost.empty()) return embedHost;
+    // The scheme and authority of the base address: everything before the path.
+    const std::string base = net::ServiceConfig::baseAddress();
+    const auto scheme = base.find("://");
+    if (scheme == std::string::npos) return base;
+    const auto path = base.find_first_of("/?#", scheme + 3);
+    return path == std::string::npos ? base : base.substr(0, path);
+}
 
 }  // namespace services

@@ -29,6 +29,38 @@ struct Settings {
     // for an id. VELLORA_APP_STORE_ID, VELLORA_APP_STORE_PAGE
     std::string appStoreId = "000000000";
     std::string appStorePage = "appstore://app/id{id}";
+    // The store's page of this application's user reviews, "{id}" standing for appStoreId.
+    // VELLORA_APP_REVIEWS_PAGE
+    std::string appReviewsPage = "appstore://app/id{id}/reviews";
+
+    // The maker's main application: the scheme and host of its deep link (see mainAppDeepLink),
+    // its numeric store id and the address of its logo picture. VELLORA_MAIN_APP_SCHEME,
+    // VELLORA_MAIN_APP_HOST, VELLORA_MAIN_APP_STORE_ID, VELLORA_MAIN_APP_LOGO
+    std::string mainAppScheme = "vellora-main";
+    std::string mainAppHost = "unit";
+    std::string mainAppStoreId = "000000000";
+    std::string mainAppLogo = "http://www.vellora.example/images/main-app-logo.png";
+
+    // The maker's web host (scheme and host, no trailing slash), under which its pages lie, and
+    // the address of its web site. VELLORA_WEB_HOST, VELLORA_SITE_ADDRESS
+    std::string webHost = "http://www.vellora.example";
+    std::string siteAddress = "http://www.vellora.example/";
+    // The support e-mail address. VELLORA_SUPPORT_EMAIL
+    std::string supportEmail = "support@vellora.example";
+
+    // The host of the embedded player page (scheme and host; empty: those of the service's base
+    // address, see embedPageHost) and the key that signs its addresses, 32 lowercase hex digits.
+    // VELLORA_EMBED_HOST, VELLORA_EMBED_SIGNING_KEY
+    std::string embedHost;
+    std::string embedSigningKey = "00000000000000000000000000000000";
+
+    // "scheme://host?unitId=ID" with the unit id percent-encoded (every byte outside the
+    // unreserved characters).
+    std::string mainAppDeepLink(const std::string& unitId) const;
+    // `pattern` with its first "{id}" replaced by `id`.
+    static std::string withId(const std::string& pattern, const std::string& id);
+    // embedHost, or the scheme and host (with port) of the service's base address.
+    std::string embedPageHost() const;
 
     // The settings in force (read on first use, then kept until reset()).
     static const Settings& current();
