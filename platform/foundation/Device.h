@@ -16,7 +16,9 @@ public:
     // A per-installation identifier: an upper-case UUID created once and kept in the sandbox's
     // Library folder; none when it can be neither read nor created.
     static std::optional<std::string> identifierForVendor();
-    // The operating system's version (uname release), e.g. "6.1.0".
+    // The operating system's version (uname release), e.g. "6.1.0", sent as the request field.
+    // The screens ask no system version: they take the branches of the newest phone system
+    // versions they know (7.0 and later, 8.0 and later).
     static std::string systemVersion();
     // The hardware model identifier (uname machine), e.g. "x86_64".
     static std::string machine();

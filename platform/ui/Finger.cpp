@@ -1,11 +1,13 @@
 #include "platform/ui/Finger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -214,6 +216,41 @@ void longPress(View& view, Point point, double duration) {
     Finger f = Finger::down(view, point);
     foundation::RunLoop::main().advance(duration);
     f.up();
+}
+
+bool pinch(View& view, Point point, double factor, int steps, double duration) {
+    if (factor <= 0) return false;
+    steps = std::max(1, steps);
+    View* root = view.rootView();
+    auto keepRoot = root->shared_from_this();
+    const Point p = view.convertPointTo(point, nullptr);
+    View* hit = root->hitTest(p);
+    if (!hit) return false;
+    std::shared_ptr<PinchGestureRecognizer> pinching;
+    for (View* v = hit; v && !pinching; v = v->superview()) {
+        for (const auto& r : v->gestureRecognizers()) {
+            auto candidate = std::dynamic_pointer_cast<PinchGestureRecognizer>(r);
+            if (!candidate || !candidate->isEnabled()) continue;
+            if (v != hit && !hit->allowsAncestorRecognizer(*candidate)) continue;
+            candidate->reset();
+            candidate->pinchBegan(p, std::pow(factor, 1.0 / steps));
+            if (candidate->state() == GestureRecognizer::State::Began) {
+                pinching = candidate;
+                break;
+            }
+            candidate->reset();
+        }
+    }
+    if (!pinching) return false;
+    auto& loop = foundation::RunLoop::main();
+    for (int i = 2; i <= steps; ++i) {
+        loop.advance(duration / steps);
+        pinching->pinchChanged(std::pow(factor, static_cast<double>(i) / steps));
+    }
+    loop.advance(duration / steps);
+    pinching->pinchEnded();
+    pinching->reset();
+    return true;
 }
 
 }  // namespace ui

@@ -53,5 +53,10 @@ bool tapButton(View& root, std::string_view title);
 void pan(View& view, Point from, Point by, int steps = 10, double duration = 0.2);
 // Holds the finger still at `point` for `duration` seconds of the run loop, then lifts.
 void longPress(View& view, Point point, double duration = 0.6);
+// Two fingers pinch about `point` (in `view`'s coordinates) until their distance is `factor` times
+// what it was, in `steps` equal ratios spread over `duration` seconds of the run loop (advancing
+// it), then lift. The pinch goes to the first enabled pinch recognizer of the hit view and its
+// ancestors (nearest first) that begins; answers whether one did.
+bool pinch(View& view, Point point, double factor, int steps = 5, double duration = 0.2);
 
 }  // namespace ui

@@ -28,6 +28,12 @@ void GestureRecognizer::touchesBegan(const Touch& touch) {
 
 void GestureRecognizer::touchesMoved(const Touch& touch) { touch_ = touch; }
 
+void GestureRecognizer::setTouchLocation(Point rootPoint) {
+    touch_ = Touch{};
+    touch_.location = touch_.previousLocation = rootPoint;
+    start_ = rootPoint;
+}
+
 void GestureRecognizer::touchesEnded(const Touch& touch) { touch_ = touch; }
 
 void GestureRecognizer::touchesCancelled(const Touch& touch) {

@@ -1,10 +1,12 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TabBarController.h"
 
 namespace ui {
@@ -14,6 +16,17 @@ NavigationController::NavigationController(ViewControllerPtr root) {
     toolbar_ = std::make_shared<Toolbar>();
     toolbar_->setHidden(true);
     bar_->onBackButton = [this] { backButtonTapped(); };
+    swipeBack_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+        if (g.state() != GestureRecognizer::State::Ended) return;
+        if (static_cast<PanGestureRecognizer&>(g).translationInView().x > 0) backButtonTapped();
+    });
+    swipeBack_->setCancelsTouchesInView(true);
+    swipeBack_->shouldBegin = [this](GestureRecognizer& g) {
+        if (children_.size() < 2 || !isViewLoaded()) return false;
+        const Point start = view().convertPointFrom(g.locationInView(nullptr) - static_cast<PanGestureRecognizer&>(g).translationInView(), nullptr);
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView();
+        return start.x <= kSwipeBackEdge && t.x > 0 && std::fabs(t.x) >= std::fabs(t.y);
+    };
     if (root) {
         root->willMoveToParentViewController(this);
         insertChild(root, 0);
@@ -24,6 +37,8 @@ NavigationController::NavigationController(ViewControllerPtr root) {
 
 NavigationController::~NavigationController() {
     bar_->onBackButton = nullptr;
+    swipeBack_->shouldBegin = nullptr;
+    if (View* v = swipeBack_->view()) v->removeGestureRecognizer(*swipeBack_);
     if (container_) container_->onLayout = nullptr;
     for (auto& c : leaving_)
         if (c->parent_ == this) c->parent_ = nullptr;
@@ -36,6 +51,7 @@ void NavigationController::loadView() {
     v->onLayout = [this] { layoutContainer(); };
     v->addSubview(toolbar_);
     v->addSubview(bar_);
+    v->addGestureRecognizer(swipeBack_);
     setView(v);
     layoutContainer();
 }

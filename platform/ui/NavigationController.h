@@ -26,6 +26,7 @@
 namespace ui {
 
 class ContainerView;
+class PanGestureRecognizer;
 
 class NavigationController : public ViewController {
 public:
@@ -62,6 +63,11 @@ public:
     // Taps the back button as the user does (the top controller may refuse the pop). False when
     // no back button shows.
     bool tapBackButton();
+    // The swipe back: a rightward drag that starts within kSwipeBackEdge points of the left edge
+    // pops the top controller (which may refuse, as for the back button) while the stack holds two
+    // or more. Screens switch it off and on with setEnabled.
+    static constexpr double kSwipeBackEdge = 20;
+    PanGestureRecognizer& interactivePopGestureRecognizer() const { return *swipeBack_; }
 
     // The room the view of `controller` takes in this controller's view.
     Rect contentFrameFor(ViewController& controller);
@@ -86,6 +92,7 @@ private:
 
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<Toolbar> toolbar_;
+    std::shared_ptr<PanGestureRecognizer> swipeBack_;
     ContainerView* container_ = nullptr;
     bool barHidden_ = false;
     bool toolbarHidden_ = true;

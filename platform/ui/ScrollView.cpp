@@ -5,6 +5,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -45,6 +46,70 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
         return false;
     };
     addGestureRecognizer(pan_);
+
+    pinch_ = std::make_shared<PinchGestureRecognizer>([](GestureRecognizer& g) {
+        auto* sv = dynamic_cast<ScrollView*>(g.view());
+        if (!sv) return;
+        auto keep = sv->weak_from_this().lock();
+        auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+        switch (g.state()) {
+            case GestureRecognizer::State::Began: {
+                sv->zoomAtPinch_ = sv->zoom_;
+                sv->zooming_ = true;
+                ViewPtr view = sv->zoomView();
+                sv->tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginZooming(*sv, view.get()); });
+                [[fallthrough]];
+            }
+            case GestureRecognizer::State::Changed: sv->setZoomScale(sv->zoomAtPinch_ * pinch.scale()); break;
+            case GestureRecognizer::State::Ended:
+            case GestureRecognizer::State::Cancelled: {
+                sv->zooming_ = false;
+                ViewPtr view = sv->zoomView();
+                const double scale = sv->zoom_;
+                sv->tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*sv, view.get(), scale); });
+                break;
+            }
+            default: break;
+        }
+    });
+    pinch_->shouldBegin = [](GestureRecognizer& g) {
+        auto* sv = dynamic_cast<ScrollView*>(g.view());
+        return sv && sv->maxZoom_ > sv->minZoom_ && sv->zoomView() != nullptr;
+    };
+    addGestureRecognizer(pinch_);
+}
+
+ViewPtr ScrollView::zoomView() {
+    ScrollViewDelegate* d = delegate();
+    return d ? d->viewForZoomingInScrollView(*this) : nullptr;
+}
+
+void ScrollView::setZoomScale(double scale, bool /*animated*/) {
+    ViewPtr view = zoomView();
+    if (!view || !(maxZoom_ > minZoom_)) return;
+    scale = std::clamp(scale, minZoom_, maxZoom_);
+    auto keep = weak_from_this().lock();
+    zoom_ = scale;
+    view->setTransformScale(scale, scale);
+    // The scaled frame starts at the content's origin.
+    const Size size = view->bounds().size();
+    view->setCenter({size.width * scale / 2, size.height * scale / 2});
+    setContentSize({size.width * scale, size.height * scale});
+    setContentOffset(clamped(contentOffset()));
+    tell([&](ScrollViewDelegate& d) { d.scrollViewDidZoom(*this); });
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+    const Point now = contentOffset();
+    auto axis = [](double offset, double viewLength, double start, double length) {
+        if (length >= viewLength || start < offset) return start;
+        if (start + length > offset + viewLength) return start + length - viewLength;
+        return offset;
+    };
+    const Point target{axis(now.x, width(), rect.x, rect.width), axis(now.y, height(), rect.y, rect.height)};
+    const Point lo = minContentOffset();
+    const Point hi = maxContentOffset();
+    setContentOffset({std::clamp(target.x, lo.x, hi.x), std::clamp(target.y, lo.y, hi.y)}, animated);
 }
 
 ScrollView::~ScrollView() { stopMotion(); }

@@ -11,6 +11,12 @@
 // the view's size); otherwise it travels on by velocity × kDecelerationTime and stops inside the
 // content. A drag is driven by touches through the view's pan recognizer, or directly with
 // beginDragging / dragBy / endDragging.
+//
+// Zoom: the delegate's viewForZoomingInScrollView names the view that zooms; setZoomScale (or a
+// pinch on the scroll view) scales it by the scale transform, kept within the minimum and the
+// maximum, and the content size becomes the view's size times the scale, the view's scaled frame
+// at the content's origin. Without a view to zoom, or while minimum and maximum are equal, the
+// scale stays where it is. The change applies at once, animated or not.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +28,7 @@ namespace ui {
 
 class ScrollView;
 class PanGestureRecognizer;
+class PinchGestureRecognizer;
 
 class ScrollViewDelegate {
 public:
@@ -34,6 +41,11 @@ public:
     virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
+    // Zooming: the view that zooms (none: the scroll view does not zoom), and the zoom's course.
+    virtual ViewPtr viewForZoomingInScrollView(ScrollView& /*scrollView*/) { return nullptr; }
+    virtual void scrollViewWillBeginZooming(ScrollView& /*scrollView*/, View* /*view*/) {}
+    virtual void scrollViewDidZoom(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/, double /*scale*/) {}
 };
 
 class ScrollView : public View {
@@ -54,6 +66,19 @@ public:
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
     Point minContentOffset() const;
     Point maxContentOffset() const;
+    // Scrolls the least distance that shows `rect` (content coordinates), within the content's
+    // reach; a rect larger than the view shows its top-left part.
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+    // --- Zoom ---
+    double minimumZoomScale() const { return minZoom_; }
+    void setMinimumZoomScale(double scale) { minZoom_ = scale; }
+    double maximumZoomScale() const { return maxZoom_; }
+    void setMaximumZoomScale(double scale) { maxZoom_ = scale; }
+    double zoomScale() const { return zoom_; }
+    void setZoomScale(double scale, bool animated = false);
+    bool isZooming() const { return zooming_; }
+    PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
 
     bool isPagingEnabled() const { return paging_; }
     void setPagingEnabled(bool on) { paging_ = on; }
@@ -123,6 +148,13 @@ private:
     std::uint64_t animationTask_ = 0;
     std::uint64_t decelerationTask_ = 0;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<PinchGestureRecognizer> pinch_;
+    double minZoom_ = 1;
+    double maxZoom_ = 1;
+    double zoom_ = 1;
+    double zoomAtPinch_ = 1;
+    bool zooming_ = false;
+    ViewPtr zoomView();
     Point panApplied_;  // translation already applied to the offset
 };
 

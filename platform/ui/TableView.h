@@ -17,7 +17,8 @@
 // tableFooterView.
 //
 // Selection: selectRowAtIndexPath and deselectRowAtIndexPath change it from code without asking
-// anybody. A tap on a row (a touch, or tapRowAtIndexPath) asks shouldHighlight and willSelect,
+// anybody. A tap on a row (a touch, or tapRowAtIndexPath) asks shouldHighlight; when allowed the
+// cell is highlighted (didHighlight) and unhighlighted (didUnhighlight); then it asks willSelect,
 // deselects the row selected before in single selection (willDeselect, didDeselect), then
 // selects and tells didSelect; in multiple selection a tap on a selected row deselects it.
 // Outside edit mode allowsSelection decides; in edit mode allowsMultipleSelectionDuringEditing
@@ -99,6 +100,9 @@ public:
     virtual ViewPtr viewForFooterInSection(TableView& /*tableView*/, std::int64_t /*section*/) { return nullptr; }
     virtual void willDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
     virtual bool shouldHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return true; }
+    // A touch on the row highlights its cell, then lifting unhighlights it, before the selection.
+    virtual void didHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
+    virtual void didUnhighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
     // None cancels the selection; another index path selects that row instead.
     virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& indexPath) {
         return indexPath;
@@ -264,6 +268,7 @@ private:
     void applyUpdate(const Update& update);
     void fullReloadAfterFault(const std::string& what);
     void setCellSelected(const IndexPath& indexPath, bool selected, bool animated);
+    void setCellHighlighted(const IndexPath& indexPath, bool highlighted);
     void endSwipe(bool notify);
     bool isMultipleNow() const { return editing_ ? allowsMultipleSelectionDuringEditing_ : allowsMultipleSelection_; }
     ViewPtr makeDefaultHeaderFooter(const std::string& title, bool header) const;

@@ -24,6 +24,11 @@ void TableView::setCellSelected(const IndexPath& ip, bool selected, bool animate
     if (it != visible_.end()) it->second->setSelected(selected, animated);
 }
 
+void TableView::setCellHighlighted(const IndexPath& ip, bool highlighted) {
+    auto it = visible_.find(ip);
+    if (it != visible_.end()) it->second->setHighlighted(highlighted);
+}
+
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position) {
     ensureData();
     if (!ip) {
@@ -55,6 +60,11 @@ void TableView::tapRowAtIndexPath(const IndexPath& ip) {
     if (!allowed) return;
     TableViewDelegate* d = delegate();
     if (d && !d->shouldHighlightRowAtIndexPath(*this, ip)) return;
+    setCellHighlighted(ip, true);
+    if ((d = delegate())) d->didHighlightRowAtIndexPath(*this, ip);
+    setCellHighlighted(ip, false);
+    if ((d = delegate())) d->didUnhighlightRowAtIndexPath(*this, ip);
+    if (!validRow(ip)) return;  // the delegate changed the table
     if (isMultipleNow() && selected_.count(ip)) {
         std::optional<IndexPath> target = d ? d->willDeselectRowAtIndexPath(*this, ip) : ip;
         if (!target) return;

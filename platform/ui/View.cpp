@@ -3,10 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
 
@@ -29,6 +31,8 @@ View::View() = default;
 View::View(const Rect& frame) : frame_(frame) {}
 
 View::~View() {
+    for (auto& a : animations_)
+        if (a.endTask) foundation::RunLoop::main().cancel(a.endTask);
     for (auto& sub : subviews_) sub->superview_ = nullptr;
     for (auto& gr : recognizers_) gr->view_ = nullptr;
 }
@@ -54,6 +58,18 @@ void View::setBounds(const Rect& bounds) {
         setNeedsLayout();
         boundsOriginDidChange(oldOrigin);
     }
+}
+
+void View::setTransformScale(double sx, double sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+
+Rect View::transformedFrame() const {
+    const Point c = center();
+    const double w = frame_.width * std::fabs(scaleX_);
+    const double h = frame_.height * std::fabs(scaleY_);
+    return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
 void View::setCenter(Point c) { setFrame({c.x - frame_.width / 2, c.y - frame_.height / 2, frame_.width, frame_.height}); }
@@ -317,6 +333,11 @@ void View::describe(std::string& out) const {
     if (borderWidth_ != 0) out += " border=" + dump::number(borderWidth_) + borderColor_.toString();
     if (!userInteractionEnabled_ && !recognizers_.empty()) out += " no-interaction";
     if (!recognizers_.empty()) out += " gestures=" + std::to_string(recognizers_.size());
+    if (scaleX_ != 1 || scaleY_ != 1) out += " scale=" + dump::number(scaleX_) + "x" + dump::number(scaleY_);
+    if (!animations_.empty()) {
+        out += " animations=";
+        for (std::size_t i = 0; i < animations_.size(); ++i) out += (i ? "," : "") + animations_[i].key;
+    }
 }
 
 }  // namespace ui

@@ -19,6 +19,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Responder.h"
 
@@ -26,6 +27,7 @@ namespace ui {
 
 class GestureRecognizer;
 class View;
+struct Stroke;
 using ViewPtr = std::shared_ptr<View>;
 
 // Which parts of a view follow its superview's size changes.
@@ -73,6 +75,13 @@ public:
     // A rotation held for readers (radians); it does not change the frame.
     double transformRotation() const { return rotation_; }
     void setTransformRotation(double radians) { rotation_ = radians; }
+    // A scale about the centre, held beside the rotation; the frame and bounds stay unscaled (layout
+    // works on them) and transformedFrame() is what the screen shows.
+    double transformScaleX() const { return scaleX_; }
+    double transformScaleY() const { return scaleY_; }
+    void setTransformScale(double sx, double sy);
+    // The frame scaled about its centre (the rotation left out).
+    Rect transformedFrame() const;
 
     // Frame accessors: getters in the superview's coordinates; each setter keeps the rest of the frame.
     double left() const { return frame_.x; }
@@ -239,6 +248,20 @@ public:
     using AnimationObserver = std::function<void(double duration, double delay)>;
     static void setAnimationObserver(AnimationObserver observer);
 
+    // Keyed layer animations (LayerAnimation.h): adding under a key replaces the one under it; a
+    // finite one leaves by itself when its time is over, an endless one when removed.
+    void addAnimation(const LayerAnimation& animation, const std::string& key);
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    // The animation under the key, if any.
+    const LayerAnimation* animationForKey(const std::string& key) const;
+    // The keys in the order of adding.
+    std::vector<std::string> animationKeys() const;
+
+    // --- Drawing ---
+    // The strokes the last display pass's draw() recorded (GraphicsContext.h); empty before one.
+    const std::vector<Stroke>& drawing() const;
+
     // --- Description (ViewDump) ---
     // The class name without namespaces ("Label", "ZRAlertView").
     std::string className() const;
@@ -267,6 +290,15 @@ private:
     Rect frame_;
     Point boundsOrigin_;
     double rotation_ = 0;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    struct KeyedAnimation {
+        std::string key;
+        LayerAnimation animation;
+        std::uint64_t endTask = 0;
+    };
+    std::vector<KeyedAnimation> animations_;
+    std::shared_ptr<const std::vector<Stroke>> drawing_;
     View* superview_ = nullptr;
     std::vector<ViewPtr> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

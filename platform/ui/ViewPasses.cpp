@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GraphicsContext.h"
 
 namespace ui {
 
@@ -155,7 +156,18 @@ void View::setNeedsDisplay() {
 void View::displayIfNeeded() {
     if (!needsDisplay_) return;
     needsDisplay_ = false;
-    draw(bounds());
+    GraphicsContext context;
+    {
+        GraphicsContext::Scope scope(context);
+        draw(bounds());
+    }
+    if (context.strokes().empty()) drawing_.reset();
+    else drawing_ = std::make_shared<const std::vector<Stroke>>(context.strokes());
+}
+
+const std::vector<Stroke>& View::drawing() const {
+    static const std::vector<Stroke> none;
+    return drawing_ ? *drawing_ : none;
 }
 
 void View::runPendingPasses() {

@@ -62,6 +62,12 @@ public:
 
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+    // Media of the page plays inside it rather than full screen (off by default).
+    bool allowsInlineMediaPlayback() const { return inlineMedia_; }
+    void setAllowsInlineMediaPlayback(bool on) { inlineMedia_ = on; }
+    // Media of the page waits for a user action before it plays (on by default).
+    bool mediaPlaybackRequiresUserAction() const { return mediaNeedsUser_; }
+    void setMediaPlaybackRequiresUserAction(bool on) { mediaNeedsUser_ = on; }
 
     // --- The page's side ---
     // A load begins (the main page or a part of it): the delegate hears webViewDidStartLoad.
@@ -87,6 +93,8 @@ private:
     int activeLoads_ = 0;
     bool pending_ = false;
     bool scalesPageToFit_ = false;
+    bool inlineMedia_ = false;
+    bool mediaNeedsUser_ = true;
 };
 
 // Estimates a page's load progress from its load callbacks. Install it as the web view's delegate;

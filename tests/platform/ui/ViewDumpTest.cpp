@@ -53,7 +53,7 @@ TEST_F(ViewDumpTest, DumpsClassesFramesTextsImagesAndVisibility) {
 
     EXPECT_EQ(dumpViewTree(*root),
               "View (0,0,320,200) bg=#FAFAFA\n"
-              "  ScrollView (10,47,310,155) gestures=1 content=520x0\n"
+              "  ScrollView (10,47,310,155) gestures=2 content=520x0\n"
               "    ZRTile (130,0,120,130) tag=1 gestures=1\n"
               "      ImageView (0,0,120,67) border=0.5#C8C8C8 image=vedio2_bg url=\"http://img/1.jpg\"\n"
               "      Label (0,75,120,17) text=\"\\\"水\\\"的电解\" font=\"System 14\" color=#444444 lines=2\n"

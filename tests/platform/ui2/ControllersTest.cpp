@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Ui2Fixture.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -376,6 +377,38 @@ TEST_F(ControllersTest, PresentedScreenTakesItsPreferredOrientationAndALockHolds
     root->presentViewController(portraitOnly, false);
     EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::Portrait);
     portraitOnly->dismissViewControllerAnimated(false);
+}
+
+TEST_F(ControllersTest, SwipeBackFromTheLeftEdgePopsUnlessSwitchedOffOrRefused) {
+    auto root = make("A");
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = showInWindow(nav);
+    auto& swipe = nav->interactivePopGestureRecognizer();
+    pan(nav->view(), {5, 300}, {200, 0});
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "nothing to go back to";
+
+    auto second = make("B");
+    nav->pushViewController(second, false);
+    const struct {
+        bool enabled;
+        bool allowPop;
+        Point from, by;
+        std::size_t depth;
+    } cases[] = {
+        {false, true, {5, 300}, {200, 0}, 2},    // switched off by the screen
+        {true, true, {60, 300}, {200, 0}, 2},    // not from the edge
+        {true, true, {5, 300}, {-3, 200}, 2},    // not rightward
+        {true, false, {5, 300}, {200, 0}, 2},    // the screen refuses, as for the back button
+        {true, true, {5, 300}, {200, 0}, 1},
+    };
+    for (const auto& c : cases) {
+        swipe.setEnabled(c.enabled);
+        second->allowPop = c.allowPop;
+        pan(nav->view(), c.from, c.by);
+        loop().advance(1);
+        EXPECT_EQ(nav->viewControllers().size(), c.depth) << c.from.x << " " << c.by.x << " " << c.enabled;
+    }
+    EXPECT_EQ(nav->topViewController(), root.get());
 }
 
 TEST_F(ControllersTest, LifecycleDriverFiresTheDelegateInOrder) {

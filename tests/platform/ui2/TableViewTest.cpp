@@ -339,4 +339,42 @@ TEST_F(TableViewTest, PullToRefreshCallsBackOnceUntilEnded) {
     EXPECT_EQ(RefreshHeader::of(*table), header);
 }
 
+// The highlight calls of a row's touch come before the selection; a row that may not highlight is
+// neither highlighted nor selected.
+TEST_F(TableViewTest, ATouchHighlightsAndUnhighlightsTheRowBeforeSelecting) {
+    struct Highlights : Source {
+        std::int64_t refused = -1;
+        bool highlightedDuringCall = false;
+        TableView* table = nullptr;
+        bool shouldHighlightRowAtIndexPath(TableView&, const IndexPath& ip) override { return ip.row != refused; }
+        void didHighlightRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+            highlightedDuringCall = t.cellForRowAtIndexPath(ip)->isHighlighted();
+            calls.push_back("didHighlight " + ip.toString());
+        }
+        void didUnhighlightRowAtIndexPath(TableView&, const IndexPath& ip) override {
+            calls.push_back("didUnhighlight " + ip.toString());
+        }
+    };
+    auto highlights = std::make_shared<Highlights>();
+    highlights->refused = 3;
+    table->setDataSource(highlights);
+    table->setDelegate(highlights);
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+
+    tapAt(*table, {100, 44 * 2 + 10});
+    EXPECT_EQ(highlights->calls, (Log{"didHighlight 0.2", "didUnhighlight 0.2", "willSelect 0.2", "didSelect 0.2"}));
+    EXPECT_TRUE(highlights->highlightedDuringCall);
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    highlights->calls.clear();
+    table->tapRowAtIndexPath({0, 3});
+    EXPECT_TRUE(highlights->calls.empty());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    highlights->calls.clear();
+    table->selectRowAtIndexPath(IndexPath{0, 5}, false);
+    EXPECT_TRUE(highlights->calls.empty()) << "selection from code highlights nothing";
+}
+
 }  // namespace
