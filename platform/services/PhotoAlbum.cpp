@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/PhotoLibrary.h"
 
 namespace services {
 namespace {
@@ -23,16 +24,30 @@ PhotoAlbum& PhotoAlbum::shared() {
 
 void PhotoAlbum::reset() { slot().reset(); }
 
+void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
+    std::string bytes;
+    if (image) bytes = image->format() == ui::Image::Format::Jpeg && !image->data().empty() ? image->data() : image->pngData();
+    saveImage(bytes, std::move(completion));
+}
+
 void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) {
     foundation::OptionalError error;
+    std::filesystem::path file;
+    std::string why;
     if (imageData.empty()) {
         error = foundation::Error{kErrorDomain, kNoImage, "no image to save"};
+    } else if (!ui::Image::imageWithData(imageData, 1.0, &why)) {
+        error = foundation::Error{kErrorDomain, kNoImage, "not a picture: " + why};
     } else if (failure_) {
         error = failure_;
+    } else if (auto stored = ui::PhotoLibrary::store(imageData, &why)) {
+        file = *stored;
+    } else {
+        error = foundation::Error{kErrorDomain, kWriteFailed, why};
     }
-    saved_.push_back({imageData, !error});
-    foundation::log("photo album: " + std::string(error ? "save failed: " + error->message : "image saved") + " (" +
-                    std::to_string(imageData.size()) + " bytes)");
+    saved_.push_back({imageData, !error, file});
+    foundation::log("photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
+                    " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;
     foundation::RunLoop::main().post([completion = std::move(completion), error] { completion(error); });
 }
