@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PhotoLibrary.h"
 #include "platform/ui/ScrollView.h"
@@ -18,6 +19,7 @@ struct Facts {
 
 Facts& facts() {
     static Facts f;
+    static const foundation::StateReset reset("ui::ImagePickerController", [] { f = {}; }, foundation::ProcessState::Stage::Objects);
     return f;
 }
 
@@ -45,7 +47,7 @@ void ImagePickerController::setCameraImage(ImagePtr image) { facts().cameraImage
 
 void ImagePickerController::viewDidLoad() {
     ViewController::viewDidLoad();
-    View& root = *view();
+    View& root = view();
     root.setBackgroundColor(Color::whiteColor());
     const double width = root.bounds().width;
     const double height = root.bounds().height;

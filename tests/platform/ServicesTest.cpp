@@ -22,6 +22,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/services/WeChatApi.h"
 #include "platform/services/WeiboApi.h"
+#include "platform/ui/Image.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -485,23 +486,28 @@ TEST_F(ServicesTest, StoreSheetStaysOpenAfterAFailedLoadUntilTheUserClosesIt) {
 
 TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
     auto& album = PhotoAlbum::shared();
+    const std::string png = ui::Image::imageWithBitmap(ui::Bitmap(4, 3, {10, 20, 30, 255}))->pngData();
     std::vector<foundation::OptionalError> results;
     auto collect = [&](const foundation::OptionalError& error) { results.push_back(error); };
-    album.saveImage("png-bytes", collect);
+    album.saveImage(png, collect);
     album.saveImage("", collect);
-    album.setFailure(foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kRefused, "access denied"});
     album.saveImage("png-bytes", collect);
+    album.setFailure(foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kRefused, "access denied"});
+    album.saveImage(png, collect);
     EXPECT_TRUE(results.empty());
 
     RunLoop::main().runUntilIdle();
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(results.size(), 4u);
     EXPECT_FALSE(results[0]);
-    ASSERT_TRUE(results[1]);
+    ASSERT_TRUE(results[1] && results[2] && results[3]);
     EXPECT_EQ(results[1]->code, PhotoAlbum::kNoImage);
-    ASSERT_TRUE(results[2]);
-    EXPECT_EQ(results[2]->code, PhotoAlbum::kRefused);
-    EXPECT_EQ(album.savedImages(),
-              (std::vector<SavedImage>{{"png-bytes", true}, {"", false}, {"png-bytes", false}}));
+    EXPECT_EQ(results[2]->code, PhotoAlbum::kNoImage) << "bytes that are no picture";
+    EXPECT_EQ(results[3]->code, PhotoAlbum::kRefused);
+    const auto& saved = album.savedImages();
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_TRUE(saved[0].saved);
+    EXPECT_EQ(saved[0].file.filename(), "IMG_0001.png");
+    for (std::size_t i = 1; i < saved.size(); ++i) EXPECT_FALSE(saved[i].saved) << i;
 
     Pasteboard::shared().setString("http://a.example.cn/1");
     Pasteboard::shared().setString("http://a.example.cn/1");

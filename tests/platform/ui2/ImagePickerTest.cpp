@@ -65,7 +65,7 @@ protected:
         return nullptr;
     }
     static bool tap(ImagePickerController& picker, const std::string& title) {
-        Button* b = button(*picker.view(), title);
+        Button* b = button(picker.view(), title);
         if (!b) return false;
         b->sendActions(ControlEvent::TouchUpInside);
         return true;
@@ -157,7 +157,7 @@ TEST_F(ImagePickerTest, CancelAnswersNothingAndClosesThePicker) {
 TEST_F(ImagePickerTest, TheCameraTakesAPictureOnlyWhereThereIsOne) {
     // No camera here: the picker offers nothing to take and answers nothing.
     auto picker = present(Source::Camera, true);
-    EXPECT_EQ(button(*picker->view(), "拍照"), nullptr);
+    EXPECT_EQ(button(picker->view(), "拍照"), nullptr);
     EXPECT_FALSE(picker->takePicture());
     EXPECT_TRUE(picker->items().empty());
     EXPECT_TRUE(delegate->picks.empty());
