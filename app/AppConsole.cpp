@@ -4,7 +4,18 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/providers/GetDownloadUrlProvider.h"
 #include "core/providers/GetUnitDetailProvider.h"
+#include "core/providers/GetVideoDetailProvider.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
+#include "download/ZRDownloadView.h"
+#include "shell/ZRBaseViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -78,6 +89,8 @@ const char* AppConsole::helpText() {
            "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
            "  pull           pull the front-most table down to refresh it\n"
            "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
+           "  cache VIDEO    cache video VIDEO as its page's cache button does\n"
+           "  downloads      the download queue, the transfers and the downloaded videos\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -195,6 +208,17 @@ bool AppConsole::execute(const std::string& rawLine) {
         openPlayer(argument);
         return true;
     }
+    if (command == "cache") {
+        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("cache needs one video id");
+        if (!dynamic_cast<ZRBaseViewController*>(ui::Driver::topViewController())) return fail("no screen to cache from");
+        cacheVideo(argument);
+        return true;
+    }
+    if (command == "downloads") {
+        if (!noArgument()) return false;
+        out_ << describeDownloads() << std::flush;
+        return true;
+    }
     if (command == "background" || command == "foreground") {
         if (!noArgument()) return false;
         auto& app = ui::Application::shared();
@@ -241,6 +265,76 @@ void AppConsole::openPlayer(const std::string& unitId) {
         player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
         top->presentViewController(player, true);
     });
+}
+
+void AppConsole::cacheVideo(const std::string& videoId) {
+    auto* top = dynamic_cast<ZRBaseViewController*>(ui::Driver::topViewController());
+    auto screen = std::static_pointer_cast<ZRBaseViewController>(top->shared_from_this());
+    auto detail = std::make_shared<GetVideoDetailProvider>();
+    detail->video_id = videoId;
+    detailRequest_ = detail;
+    detail->requestGetVideoDetailHandler([this, screen, videoId](std::optional<VideoDetailModel> video,
+                                                                foundation::OptionalError error) {
+        if (error || !video) {
+            out_ << "error: video " << videoId << ": " << (error ? error->message : "no details") << std::endl;
+            return;
+        }
+        auto address = std::make_shared<GetDownloadUrlProvider>();
+        address->video_id = videoId;
+        address->current_url = "";
+        addressRequest_ = address;
+        address->requestGetDownloadUrlHandler([this, screen, videoId, video = *video](
+                                                  std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+            if (error || !reply) {
+                out_ << "error: video " << videoId << ": " << (error ? error->message : "no address") << std::endl;
+                return;
+            }
+            const DownVideoModel record =
+                DownloadEngine::videoPageRecord(videoId, video.video_title.value_or(""), video.video_image, video, *reply);
+            if (screen->enqueueDownVideoModel(record)) {
+                out_ << "cache: " << videoId << " queued" << std::endl;
+            } else {
+                out_ << "error: video " << videoId << " is not queued (already queued or cached, or a bad id)" << std::endl;
+            }
+        });
+    });
+}
+
+std::string AppConsole::describeDownloads() {
+    namespace fs = std::filesystem;
+    static const char* const states[] = {"downloading", "waiting", "paused"};
+    std::ostringstream out;
+    const foundation::Json queue = ZRDownloadView::storedQueue();
+    out << "queue: " << queue.size() << "\n";
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const DownVideoModel record = DownVideoModel::fromJson(queue[i]);
+        const bool known = record.DStatus >= 0 && record.DStatus <= 2;
+        out << "  " << i << " " << record.videoId.value_or("") << " " << ui::dump::quoted(record.videoTitle.value_or(""))
+            << " " << (known ? states[record.DStatus] : "state " + std::to_string(record.DStatus)) << " "
+            << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
+    }
+    auto& state = ZRDownloadView::sharedInstance();
+    out << "transfers: " << state.downOperateionArray.size() << "\n";
+    for (const auto& transfer : state.downOperateionArray) {
+        static const char* const names[] = {"ready", "executing", "paused", "finished"};
+        std::error_code ec;
+        auto held = fs::file_size(transfer->temporaryPath(), ec);
+        if (ec) held = 0;
+        out << "  " << state.videoIdOfTransfer(transfer) << " " << names[static_cast<int>(transfer->state())] << " "
+            << held << "/" << transfer->totalContentLength() << " bytes\n";
+    }
+    const auto rows = DownloadedVideoDao().getDownloadedVideos();
+    out << "finished: " << (rows ? rows->size() : 0) << "\n";
+    if (rows) {
+        for (const auto& row : *rows) {
+            const auto path = DownloadFiles::videoFilePath(row.videoId);
+            std::error_code ec;
+            const auto size = path ? fs::file_size(*path, ec) : 0;
+            out << "  " << row.videoId.value_or("") << " " << ui::dump::quoted(row.videoTitle.value_or("")) << " "
+                << (path && !ec ? std::to_string(size) + " bytes" : std::string("no file")) << "\n";
+        }
+    }
+    return out.str();
 }
 
 std::string AppConsole::describeScreen() {

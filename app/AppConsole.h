@@ -14,6 +14,8 @@
 //   drag DX DY     drag the front-most scrolling view by DX, DY points and lift the finger
 //   pull           pull the front-most table down to refresh
 //   player UNIT    ask for unit UNIT and play its videos in the player, from the first
+//   cache VIDEO    cache a video as its page's cache button does (details, address, queue)
+//   downloads      the download queue, the transfers and the downloaded videos
 //   background     the application goes to the background
 //   foreground     the application comes back
 //   quit           leave
@@ -23,7 +25,9 @@
 #include <ostream>
 #include <string>
 
+class GetDownloadUrlProvider;
 class GetUnitDetailProvider;
+class GetVideoDetailProvider;
 
 class AppConsole {
 public:
@@ -46,6 +50,10 @@ private:
     void pump();
     // Asks for the unit and presents the player with its videos over the top screen.
     void openPlayer(const std::string& unitId);
+    // The video page's road to the queue: its details, its download address, then the engine.
+    void cacheVideo(const std::string& videoId);
+    // The stored queue, the live transfers and the downloadVideo rows.
+    static std::string describeDownloads();
 
     std::ostream& out_;
     std::function<void()> quit_;
@@ -54,4 +62,6 @@ private:
     bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<GetUnitDetailProvider> unitRequest_;
+    std::shared_ptr<GetVideoDetailProvider> detailRequest_;
+    std::shared_ptr<GetDownloadUrlProvider> addressRequest_;
 };

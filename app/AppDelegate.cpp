@@ -138,6 +138,8 @@ void AppDelegate::loadingFinished() {
 }
 
 void AppDelegate::applicationDidEnterBackground(ui::Application& /*app*/) {
+    // Transfers stop before their partial files go.
+    if (auto engine = ZRDownloadOperations::installed()) engine->stopTransfers();
     foundation::Sandbox::clearTmp();
     NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
 }
@@ -181,6 +183,7 @@ void AppDelegate::signOut() {
     defaults.setObject(UserDefaultLoginInfoKey, Json::object());
     defaults.removeObjectForKey(readyDownloadModelKey);
     defaults.synchronize();
+    if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
 }
 
 double AppDelegate::dayTime() {

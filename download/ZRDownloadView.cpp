@@ -66,6 +66,35 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& v
     return it == transfers_.end() ? nullptr : it->second;
 }
 
+std::string ZRDownloadView::videoIdOfTransfer(const Transfer& transfer) const {
+    for (const auto& [id, held] : transfers_) {
+        if (held == transfer) return id;
+    }
+    return {};
+}
+
+void ZRDownloadView::forgetTransfer(const std::string& videoId) {
+    const Transfer transfer = transferForVideoId(videoId);
+    if (!transfer) return;
+    transfers_.erase(videoId);
+    downOperateionArray.erase(std::remove(downOperateionArray.begin(), downOperateionArray.end(), transfer),
+                              downOperateionArray.end());
+}
+
+std::vector<ZRDownloadView::Transfer> ZRDownloadView::takeAllTransfers() {
+    std::vector<Transfer> all = std::move(downOperateionArray);
+    downOperateionArray.clear();
+    for (auto& [id, transfer] : transfers_) all.push_back(transfer);
+    if (downOperateion) all.push_back(downOperateion);
+    transfers_.clear();
+    downOperateion = nullptr;
+    std::vector<Transfer> once;
+    for (auto& transfer : all) {
+        if (transfer && std::find(once.begin(), once.end(), transfer) == once.end()) once.push_back(transfer);
+    }
+    return once;
+}
+
 ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoModel& model) {
     const auto target = DownloadFiles::videoFilePath(model.videoId);
     if (!target) return nullptr;

@@ -45,6 +45,12 @@ public:
     Transfer transferForVideoModel(const DownVideoModel& model);
     // The transfer last made or kept for the video, or none.
     Transfer transferForVideoId(const std::string& videoId) const;
+    // The video a transfer was made for, "" when it is none of these.
+    std::string videoIdOfTransfer(const Transfer& transfer) const;
+    // Drops the video's transfer from the list and from the per-video record.
+    void forgetTransfer(const std::string& videoId);
+    // Every transfer held (listed, per video and the last made), once each; the state keeps none.
+    std::vector<Transfer> takeAllTransfers();
 
     // The stored queue and the older-format finished list; a missing key (or a value that is not
     // an array) reads as an empty array.

@@ -209,5 +209,22 @@ void ZRBaseViewController::baseRequestDownloadUrlWithDownloadVideoModel(const Do
     ZR_ENGINE(baseRequestDownloadUrlWithDownloadVideoModel(*this, model));
 }
 void ZRBaseViewController::baseBeginDownloadAction() { ZR_ENGINE(baseBeginDownloadAction(*this)); }
+void ZRBaseViewController::beginWaitingDownload() { ZR_ENGINE(beginWaitingDownload(*this)); }
+bool ZRBaseViewController::enqueueDownVideoModel(const DownVideoModel& model) {
+    auto engine = ZRDownloadOperations::installed();
+    return engine && engine->enqueueDownVideoModel(*this, model);
+}
+bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
+    auto engine = ZRDownloadOperations::installed();
+    return engine && engine->readyDownloadVideoModelWithVideoListModel(*this, video);
+}
+bool ZRBaseViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) {
+    auto engine = ZRDownloadOperations::installed();
+    return engine && engine->hasDownloadedVideoWithVideoId(*this, videoId);
+}
+bool ZRBaseViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
+    auto engine = ZRDownloadOperations::installed();
+    return engine && engine->hasDownloadingVideoWithVideoId(videoId);
+}
 
 #undef ZR_ENGINE

@@ -24,6 +24,7 @@ class DownloadedVideoDao;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct DownVideoModel;
+struct VideoListModel;
 
 class ZRBaseViewController : public ui::ViewController {
 public:
@@ -92,9 +93,16 @@ public:
     void newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow);
     void baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model);
     void baseBeginDownloadAction();
-    // Kept for the engine only.
+    // The enqueuers' entries and the two tests (see ZRDownloadOperations.h); false without an engine.
+    bool enqueueDownVideoModel(const DownVideoModel& model);
+    bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video);
+    void beginWaitingDownload();
+    bool hasDownloadedVideoWithVideoId(const std::string& videoId);
+    bool hasDownloadingVideoWithVideoId(const std::string& videoId);
+    // Kept for the engine only: the address request, its reply and the video it was fetched for.
     std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider;
     std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel;
+    std::optional<std::string> videoId;
 
 private:
     void openMessagePage();

@@ -4,10 +4,12 @@
 // an engine installed the operations do nothing.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/ProcessState.h"
 
 struct DownVideoModel;
+struct VideoListModel;
 class ZRBaseViewController;
 
 class ZRDownloadOperations {
@@ -30,6 +32,29 @@ public:
     virtual void baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
                                                               const DownVideoModel& model) = 0;
     virtual void baseBeginDownloadAction(ZRBaseViewController& screen) = 0;
+
+    // --- Entries of the enqueuers ---
+    // The video page's: queues the filled record (waiting behind a non-empty queue) and begins it
+    // when the queue was empty. False when refused (no file name, already queued or stored).
+    virtual bool enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) = 0;
+    // The unit picker's: queues the video as waiting, without an address. False when refused.
+    virtual bool readyDownloadVideoModelWithVideoListModel(ZRBaseViewController& screen,
+                                                           const VideoListModel& video) = 0;
+    // The unit picker's start after queueing: the head when there is no transfer, else the first
+    // waiting video while no transfer executes.
+    virtual void beginWaitingDownload(ZRBaseViewController& screen) = 0;
+    // Stored: a downloadVideo row or an entry of the older-format finished list.
+    virtual bool hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) = 0;
+    // Queued: an entry of the stored queue.
+    virtual bool hasDownloadingVideoWithVideoId(const std::string& videoId) = 0;
+
+    // --- The application's ---
+    // Sign-out: the queue is emptied (stored and in memory), every transfer cancelled and its
+    // partial file removed; finished files stay.
+    virtual void dropQueue() = 0;
+    // Entering the background: what executes is cancelled and its video paused with a fresh
+    // transfer, before the temporary folder goes.
+    virtual void stopTransfers() = 0;
 
     // The engine in force (none until one is installed).
     static std::shared_ptr<ZRDownloadOperations> installed();

@@ -3,9 +3,10 @@
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
 // the service's own address written in place of every "{{service}}" in it; a request with a
 // `start_index` N asks ROOT/<path>.N.json first (one page of a paged list). A GET of
-// "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for; a GET of
-// "/images/NAME" answers the picture ROOT/images/NAME (PNG or JPEG). A path without a file
-// answers 404. Prints "listening on <address>" once ready, then runs until it is
+// "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
+// a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
+// ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
+// <address>" once ready, then runs until it is
 // signalled.
 #include <csignal>
 #include <cstdio>
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
             if (part == ".." || part == ".") return notFound;
         if (rel.begin() != rel.end() && *rel.begin() == "media") {
             if (request.method != "GET" && request.method != "HEAD") return notFound;
-            return testsupport::mediaFileReply(root / rel, request);
+            testsupport::FakeReply reply = testsupport::mediaFileReply(root / rel, request);
+            const std::string rate = request.param("rate");
+            if (!rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos && rate.size() < 10)
+                reply.bytesPerSecond = std::stoull(rate);
+            return reply;
         }
         if (rel.begin() != rel.end() && *rel.begin() == "images") {
             const auto extension = rel.extension().string();

@@ -85,6 +85,10 @@ std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideo
         {subjectId});
 }
 
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideos() {
+    return videos("select * from downloadVideo order by videoId", {});
+}
+
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoWithSubjectid(
     const std::string& subjectId) {
     return videos("select * from downloadVideo where subject_id = ? order by rowid", {subjectId});

@@ -21,6 +21,8 @@ public:
     std::optional<Videos> getDownloadedVideoUnitWithSubjectid(const std::string& subjectId);
     // Every video of the subject, in stored order.
     std::optional<Videos> getDownloadedVideoWithSubjectid(const std::string& subjectId);
+    // Every stored video, by `videoId`.
+    std::optional<Videos> getDownloadedVideos();
     // Every video of the unit, by `orderby`.
     std::optional<Videos> getDownloadedVideoWithUnitid(const std::string& unitId);
     // Rows only; the screens remove the files.

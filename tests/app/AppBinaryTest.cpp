@@ -207,13 +207,31 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\ncache 1001\ncache ../x\nwait 1\ndownloads\nwait 5\ndownloads\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << out;
+    // The served sample comes at 2048 bytes a second: under way after a second, done after six.
+    const std::string title = "\"化学是一门以实验为基础的科学\"";
+    const auto first = out.find("queue: 1\n  0 1001 " + title + " downloading 0 bytes\ntransfers: 1\n  1001 executing ");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n  1001 " + title + " 6174 bytes\n", first), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("error: video ../x is not queued"), std::string::npos) << out;
+    const fs::path file = dir / "home" / "Documents" / "DownloadFolder" / "1001.mov";
+    EXPECT_TRUE(readFile(file) == readFile(sourceDir() / "resources" / "sample-service" / "media" / "sample.mov"));
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
     for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "background", "foreground", "quit", "--script FILE"})
+                                "cache VIDEO", "downloads", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

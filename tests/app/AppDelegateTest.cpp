@@ -11,6 +11,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/services/WeChatApi.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FakeDownloadOperation.h"
 
 namespace apptest {
 namespace {
@@ -154,15 +155,21 @@ TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalle
     EXPECT_EQ(OverlayHost::rootView(), root()->viewPtr()) << "the root screen's view";
 
     // The base screens reach the download engine that the application installed.
+    const auto made = testsupport::FakeDownloadOperation::installMaker();
     auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
     ASSERT_NE(home, nullptr);
     DownVideoModel video;
     video.videoId = "v1";
     video.videoTitle = "第1讲";
-    home->beginDownloadWithDownVideoModel(video);
+    video.videoUrl = "http://127.0.0.1:1/v1.mov";
+    EXPECT_TRUE(home->enqueueDownVideoModel(video));
     const Json queue = defaults().arrayForKey(readyDownloadModelKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("videoId"), "v1");
+    EXPECT_EQ(queue[0].at("DStatus"), 0);
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_TRUE(made->at(0)->isExecuting());
+    EXPECT_TRUE(home->hasDownloadingVideoWithVideoId("v1"));
 }
 
 }  // namespace

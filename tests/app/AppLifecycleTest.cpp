@@ -7,7 +7,11 @@
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "platform/foundation/Sandbox.h"
+#include "core/records/DownVideoModel.h"
+#include "download/ZRDownloadView.h"
+#include "shell/ZRBaseViewController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FakeDownloadOperation.h"
 
 namespace apptest {
 namespace {
@@ -48,6 +52,38 @@ TEST_F(AppLifecycleTest, BackgroundEmptiesTheTemporaryFolderThenPosts) {
     ui::Application::shared().enterForeground();
     ui::Application::shared().enterBackground();
     EXPECT_EQ(posted.size(), 2u);
+}
+
+TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueue) {
+    launchToRoot();
+    const auto made = testsupport::FakeDownloadOperation::installMaker();
+    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
+    ASSERT_NE(home, nullptr);
+    DownVideoModel video;
+    video.videoId = "v1";
+    video.videoUrl = "http://127.0.0.1:9/v1.mov";
+    ASSERT_TRUE(home->enqueueDownVideoModel(video));
+    ASSERT_EQ(made->size(), 1u);
+    fs::create_directories(foundation::Sandbox::tmp());
+    std::ofstream(made->at(0)->temporaryPath()) << "half a video";
+
+    ui::Application::shared().enterBackground();
+    EXPECT_EQ(made->at(0)->cancels, 1);
+    EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
+    const Json queue = defaults().arrayForKey(readyDownloadModelKey);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].at("DStatus"), 2);
+    auto& state = ZRDownloadView::sharedInstance();
+    ASSERT_EQ(state.downOperateionArray.size(), 1u);
+    EXPECT_TRUE(state.downOperateionArray[0]->isReady());
+
+    // Back after two days: the queue goes, in memory too, with its transfer.
+    ageLastReply(172800);
+    ui::Application::shared().enterForeground();
+    EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
+    EXPECT_TRUE(state.downVideoModelArray().empty());
+    EXPECT_TRUE(state.downOperateionArray.empty());
+    EXPECT_EQ(made->at(1)->cancels, 1);
 }
 
 TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {

@@ -70,6 +70,13 @@ bool FakeDownloadOperation::succeed() {
     return true;
 }
 
+bool FakeDownloadOperation::succeedLater() {
+    if (state_ != State::Executing) return false;
+    state_ = State::Finished;
+    foundation::RunLoop::main().post([self = shared_from_this()] { self->deliver(std::nullopt); });
+    return true;
+}
+
 bool FakeDownloadOperation::fail(const foundation::Error& error) {
     if (state_ != State::Executing) return false;
     state_ = State::Finished;

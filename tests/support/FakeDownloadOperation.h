@@ -39,6 +39,9 @@ public:
     // Finishes an executing operation with success or a failure; false in any other state.
     bool succeed();
     bool fail(const foundation::Error& error);
+    // Finishes an executing operation now and posts its success to the main loop, as a result
+    // already on its way when a later call (a cancel) comes; false in any other state.
+    bool succeedLater();
     void setTotalContentLength(std::int64_t length) { totalContentLength_ = length; }
 
     int starts = 0;   // calls that started (from Ready)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -30,6 +31,13 @@ bool RecordedRequest::hasHeader(const std::string& name) const {
         if (strcasecmp(key.c_str(), name.c_str()) == 0) return true;
     }
     return false;
+}
+
+std::string RecordedRequest::param(const std::string& name) const {
+    for (const auto& [key, value] : params) {
+        if (key == name) return value;
+    }
+    return {};
 }
 
 const RecordedPart* RecordedRequest::part(const std::string& name) const {
@@ -89,6 +97,7 @@ struct FakeService::Impl {
         r.method = req.method;
         r.path = req.path;
         r.headers.assign(req.headers.begin(), req.headers.end());
+        r.params.assign(req.params.begin(), req.params.end());
         r.body = req.body;
         return r;
     }
@@ -155,8 +164,20 @@ struct FakeService::Impl {
         const FakeReply reply = script(request);
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         res.status = reply.status;
-        res.body = reply.body;
-        if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+        if (reply.bytesPerSecond > 0) {
+            // The server cuts a requested range out of the provider's content.
+            res.set_content_provider(
+                reply.body.size(), reply.contentType,
+                [body = reply.body, rate = reply.bytesPerSecond](size_t offset, size_t want, httplib::DataSink& sink) {
+                    const std::size_t chunk =
+                        std::min<std::size_t>(want, std::max<std::uint64_t>(1, rate / 50));
+                    std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
+                    return sink.write(body.data() + offset, chunk);
+                });
+        } else {
+            res.body = reply.body;
+            if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+        }
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
     }
 

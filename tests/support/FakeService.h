@@ -16,6 +16,8 @@ struct FakeReply {
     std::string body;
     int delayMs = 0;  // real time before the reply is sent
     std::vector<std::pair<std::string, std::string>> headers = {};  // further reply headers
+    // When above 0, `body` (or the range of it asked for) is sent at this many bytes a second.
+    std::uint64_t bytesPerSecond = 0;
 };
 
 struct RecordedPart {
@@ -30,11 +32,14 @@ struct RecordedRequest {
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;                 // empty for multipart bodies: see parts
+    std::vector<std::pair<std::string, std::string>> params;  // the query's parameters
     std::vector<RecordedPart> parts;  // multipart/form-data parts in order
 
     // The first value of a header (name compared case-insensitively), empty when absent.
     std::string header(const std::string& name) const;
     bool hasHeader(const std::string& name) const;
+    // The first value of a query parameter, empty when absent.
+    std::string param(const std::string& name) const;
     const RecordedPart* part(const std::string& name) const;
 };
 

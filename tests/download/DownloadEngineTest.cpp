@@ -1,0 +1,481 @@
+// The download engine on the virtual clock with fake transfers and the fake service's address
+// replies: the two enqueues, the address and head steps, success and failure, the picker's start,
+// the index put, the queue drop and the background stop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "core/records/VideoListModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ProgressHUD.h"
+#include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/FakeDownloadOperation.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+using testsupport::FakeDownloadOperation;
+using State = net::DownloadOperation::State;
+
+constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+
+class Screen : public ZRBaseViewController {};
+
+class DownloadEngineTest : public testsupport::VelloraTest {
+protected:
+    void SetUp() override {
+        VelloraTest::SetUp();
+        engine = std::make_shared<DownloadEngine>();
+        ZRDownloadOperations::install(engine);
+        made = FakeDownloadOperation::installMaker();
+        screen = std::make_shared<Screen>();
+        screen->view();
+        finished = foundation::NotificationCenter::defaultCenter().addObserver(
+            DownloadHasFinishedKey, [this](const foundation::Notification& n) {
+                EXPECT_EQ(n.object, nullptr);
+                ++notifications;
+            });
+        // Each video's address names its own file.
+        service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+            const Json body = Json::parse(r.body);
+            return testsupport::FakeReply{
+                200, "text/html",
+                Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}, {"video_size", "1.5M"}}}}.dump()};
+        });
+    }
+    void TearDown() override {
+        foundation::RunLoop::main().advance(5.0);  // toasts
+        screen.reset();
+        ZRDownloadOperations::install(nullptr);
+        VelloraTest::TearDown();
+    }
+
+    static std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
+    static DownVideoModel video(const std::string& id, std::int32_t state = 1, std::optional<std::string> url = {}) {
+        DownVideoModel m;
+        m.videoId = id;
+        m.videoTitle = "第" + id + "讲";
+        m.videoUrl = std::move(url);
+        m.DStatus = state;
+        return m;
+    }
+    static void store(const std::vector<DownVideoModel>& records) {
+        Json queue = Json::array();
+        for (const auto& r : records) queue.push_back(r.toFullDictionary());
+        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+    }
+    static Json queue() { return ZRDownloadView::storedQueue(); }
+    static std::vector<std::string> ids() {
+        std::vector<std::string> out;
+        for (const auto& e : queue()) out.push_back(e.value("videoId", ""));
+        return out;
+    }
+    static std::vector<int> states() {
+        std::vector<int> out;
+        for (const auto& e : queue()) out.push_back(e.value("DStatus", -1));
+        return out;
+    }
+    static std::vector<ZRDownloadView::Transfer>& list() { return ZRDownloadView::sharedInstance().downOperateionArray; }
+    std::size_t addressRequests() const { return service().requestsTo(kAddressPath).size(); }
+    // Waits for `count` address requests in all and runs their replies.
+    void repliesOf(std::size_t count) {
+        ASSERT_TRUE(runUntil([&] { return addressRequests() >= count; }));
+        runUntil([] { return false; }, 0.3);
+    }
+    // Bytes in the transfer's partial file.
+    static void hold(const net::DownloadOperation& t, std::size_t bytes) {
+        fs::create_directories(t.temporaryPath().parent_path());
+        std::ofstream(t.temporaryPath(), std::ios::binary) << std::string(bytes, 'x');
+    }
+    bool logged(const std::string& line) const {
+        for (const auto& l : logLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    std::shared_ptr<DownloadEngine> engine;
+    std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
+    std::shared_ptr<Screen> screen;
+    foundation::ObserverToken finished;
+    int notifications = 0;
+};
+
+TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOwnAddress) {
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 7, addressOf("v1"))));
+    EXPECT_EQ(states(), std::vector<int>{0});
+    EXPECT_EQ(queue()[0].at("videoImage"), "") << "the full form";
+    ASSERT_EQ(made->size(), 1u);
+    auto first = made->at(0);
+    EXPECT_TRUE(first->isExecuting());
+    EXPECT_EQ(first->request().url, addressOf("v1"));
+    EXPECT_EQ(first->targetPath(), DownloadFiles::downloadFolder() / "v1.mov");
+
+    // A second one meanwhile waits, without a transfer.
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2", 0, addressOf("stale"))));
+    EXPECT_EQ(ids(), (std::vector<std::string>{"v1", "v2"}));
+    EXPECT_EQ(states(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(made->size(), 1u);
+    EXPECT_TRUE(screen->hasDownloadingVideoWithVideoId("v2"));
+
+    first->setTotalContentLength(4096);
+    ASSERT_TRUE(first->succeed());
+    EXPECT_TRUE(logged("Successfully downloaded file to " + (DownloadFiles::downloadFolder() / "v1.mov").string()));
+    auto row = DownloadedVideoDao().getDownloadedVideos();
+    ASSERT_TRUE(row && row->size() == 1u);
+    EXPECT_EQ(row->at(0).videoId, "v1");
+    EXPECT_EQ(row->at(0).downloadSize, 4096.0f);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(list().empty());
+
+    // The next one gets its own fresh address and starts.
+    repliesOf(1);
+    const Json sent = Json::parse(service().requestsTo(kAddressPath)[0].body);
+    EXPECT_EQ(sent.at("video_id"), "v2");
+    EXPECT_EQ(sent.at("current_url"), "");
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    EXPECT_EQ(states(), std::vector<int>{0});
+    EXPECT_EQ(queue()[0].at("videoUrl"), addressOf("v2"));
+    EXPECT_EQ(screen->videoId, "v2");
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->at(1)->request().url, addressOf("v2"));
+    EXPECT_TRUE(made->at(1)->isExecuting());
+    EXPECT_TRUE(logged("自动下载"));
+
+    ASSERT_TRUE(made->at(1)->succeed());
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(readyDownloadModelKey)) << "an empty queue is no key";
+    EXPECT_EQ(notifications, 2);
+    EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("v2"));
+    EXPECT_EQ(addressRequests(), 1u);
+}
+
+TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRecord) {
+    struct Case {
+        std::string name;
+        DownVideoModel head;
+        bool serviceRefuses;
+        std::size_t requests;
+        std::optional<std::string> startedWith;
+    };
+    const std::vector<Case> cases = {
+        {"stored address, downloading", video("a", 0, "http://127.0.0.1:9/kept.mov"), false, 0,
+         "http://127.0.0.1:9/kept.mov"},
+        {"empty address", video("b", 0, ""), false, 1, addressOf("b")},
+        {"no address", video("c", 0), false, 1, addressOf("c")},
+        {"address of a paused record", video("d", 2, "http://127.0.0.1:9/old.mov"), false, 1, addressOf("d")},
+        {"the service refuses", video("e", 1), true, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        service().clearRequests();
+        if (c.serviceRefuses)
+            service().setReply(kAddressPath, {200, "text/html", R"({"error_code":9,"error_message":"视频不存在"})"});
+        store({c.head, video("z")});
+
+        screen->beginWaitingDownload();  // no transfer: the head
+        if (c.requests) repliesOf(c.requests);
+        EXPECT_EQ(addressRequests(), c.requests);
+        if (c.startedWith) {
+            ASSERT_EQ(made->size(), 1u);
+            EXPECT_EQ(made->at(0)->request().url, *c.startedWith);
+            EXPECT_TRUE(made->at(0)->isExecuting());
+            EXPECT_EQ(states(), (std::vector<int>{0, 1}));
+        } else {
+            EXPECT_TRUE(made->empty());
+            EXPECT_EQ(queue()[0], c.head.toFullDictionary()) << "the queue is unchanged";
+            auto huds = ui::ProgressHUD::allHUDsForView(screen->view());
+            ASSERT_FALSE(huds.empty());
+            EXPECT_EQ(huds.back()->labelText(), "视频不存在");
+            runUntil([] { return false; }, 0.2);
+            EXPECT_EQ(addressRequests(), 1u) << "no retry";
+        }
+    }
+}
+
+TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithAReadyTransferAndTheBytesItHolds) {
+    store({video("v0", 2), video("v1", 1), video("v2", 1)});
+    ASSERT_TRUE(screen->readyDownloadVideoModelWithVideoListModel([] {
+        VideoListModel m;
+        m.video_id = "v3";
+        return m;
+    }()));
+    // v0 paused without a transfer; the kick starts the head.
+    screen->beginWaitingDownload();
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 1u);
+    auto failing = made->at(0);
+    hold(*failing, 40);
+    failing->setTotalContentLength(100);
+    ASSERT_TRUE(failing->fail({"net.transport", 7, "refused"}));
+
+    EXPECT_EQ(ids(), (std::vector<std::string>{"v0", "v1", "v2", "v3"}));
+    EXPECT_EQ(states(), (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_EQ(queue()[0].at("downloadSize"), 40) << "the bytes held, not the file's length";
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_NE(list()[0], failing);
+    EXPECT_TRUE(list()[0]->isReady());
+    EXPECT_EQ(list()[0]->targetPath(), DownloadFiles::downloadFolder() / "v0.mov");
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(addressRequests(), 1u) << "the chain stops";
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(made->size(), 2u);
+}
+
+TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
+    struct Case {
+        std::string name;
+        bool rowExists;
+        std::vector<std::string> ids;
+        std::vector<int> states;
+        int notifications;
+        std::size_t requests;
+    };
+    for (const Case& c : {Case{"already a row", true, {"v2"}, {0}, 1, 1},
+                          Case{"broken database", false, {"v1", "v2"}, {2, 1}, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        service().clearRequests();
+        notifications = 0;
+        const fs::path db = foundation::Sandbox::documents() / "VlrLocalDB.db";
+        fs::remove_all(db);
+        foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+
+        ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
+        ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2")));
+        if (c.rowExists) {
+            ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(video("v1")));
+        } else {
+            fs::remove_all(db);
+            fs::create_directories(db);  // nothing can open it
+        }
+        ASSERT_TRUE(made->at(0)->succeed());
+        if (c.requests) repliesOf(c.requests);
+        EXPECT_EQ(ids(), c.ids);
+        EXPECT_EQ(states(), c.states);
+        EXPECT_EQ(notifications, c.notifications);
+        EXPECT_EQ(addressRequests(), c.requests);
+        if (!c.rowExists) {
+            ASSERT_EQ(list().size(), 1u);
+            EXPECT_TRUE(list()[0]->isReady()) << "a fresh transfer for another try";
+        }
+        fs::remove_all(db);
+    }
+}
+
+TEST_F(DownloadEngineTest, PickerQueuesEachVideoOnceInTheSetFormWithoutAnAddress) {
+    store({video("q")});
+    ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(video("s")));
+    foundation::UserDefaults::standard().setObject(downloadFinishedKey, Json::array({Json{{"videoId", "old"}}}));
+    VideoListModel fresh;
+    fresh.video_id = "n";
+    fresh.video_title = "新";
+    fresh.video_size = 3 * 1024 * 1024 / 2;
+    fresh.unit_id = "u1";
+    fresh.orderby = 4;
+    EXPECT_TRUE(screen->readyDownloadVideoModelWithVideoListModel(fresh));
+    // Ticked twice in one action, already queued, stored, stored by an older build.
+    EXPECT_FALSE(screen->readyDownloadVideoModelWithVideoListModel(fresh));
+    for (const char* id : {"q", "s", "old"}) {
+        VideoListModel m;
+        m.video_id = id;
+        EXPECT_FALSE(screen->readyDownloadVideoModelWithVideoListModel(m)) << id;
+    }
+    EXPECT_EQ(ids(), (std::vector<std::string>{"q", "n"}));
+    EXPECT_EQ(queue()[1], Json({{"videoId", "n"}, {"videoTitle", "新"}, {"videoImage", "nil"}, {"videoSize", "1.5M"},
+                               {"DStatus", 1}, {"hasDownLoaded", false}, {"downloadSize", 0.0}, {"unit_id", "u1"},
+                               {"orderby", 4}}));
+    EXPECT_TRUE(made->empty()) << "queued, not started";
+    EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("old"));
+    EXPECT_FALSE(screen->hasDownloadedVideoWithVideoId("n"));
+}
+
+TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothingExecutes) {
+    struct Case {
+        std::string name;
+        std::vector<DownVideoModel> queue;
+        std::string transfer;  // the head's: "" none, "ready" (after a failure), "executing"
+        std::optional<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {"no transfer: the head", {video("h", 2), video("w")}, "", "h"},
+        {"a paused head: the first waiting", {video("h", 2), video("p", 2), video("w"), video("x")}, "ready", "w"},
+        {"one executing: nothing", {video("h", 0), video("w")}, "executing", std::nullopt},
+        {"none waiting: nothing", {video("h", 2), video("p", 2)}, "ready", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        service().clearRequests();
+        store(c.queue);
+        if (!c.transfer.empty()) {
+            auto t = ZRDownloadView::sharedInstance().downLoadVideoWithVideoModel(video("h", 0, addressOf("h")));
+            if (c.transfer == "executing") t->start();
+        }
+        const std::size_t before = made->size();
+
+        screen->beginWaitingDownload();
+        if (c.started) {
+            repliesOf(1);
+            EXPECT_EQ(Json::parse(service().requestsTo(kAddressPath)[0].body).at("video_id"), *c.started);
+            ASSERT_EQ(made->size(), before + 1);
+            EXPECT_EQ(made->back()->targetPath().stem(), *c.started);
+            EXPECT_TRUE(made->back()->isExecuting());
+            const auto all = ids();
+            const auto at = std::find(all.begin(), all.end(), *c.started) - all.begin();
+            EXPECT_EQ(states()[at], 0);
+            EXPECT_EQ(queue()[at].at("videoUrl"), addressOf(*c.started));
+            EXPECT_EQ(states()[0], at == 0 ? 0 : 2) << "a paused head waits for the user";
+            EXPECT_EQ(states().back(), at + 1 == static_cast<long>(all.size()) ? 0 : 1);
+        } else {
+            runUntil([] { return false; }, 0.2);
+            EXPECT_EQ(addressRequests(), 0u);
+            EXPECT_EQ(made->size(), before);
+        }
+    }
+}
+
+TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideosOwn) {
+    // v1 failed and waits paused; the picker started v2 behind it.
+    store({video("v1", 0, addressOf("v1")), video("v2")});
+    screen->beginWaitingDownload();
+    ASSERT_EQ(made->size(), 1u);
+    ASSERT_TRUE(made->at(0)->fail({"net.transport", 28, "timed out"}));
+    screen->beginWaitingDownload();
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 3u);
+    auto v2 = made->at(2);
+    ASSERT_TRUE(v2->isExecuting());
+
+    // A success away from the head: v2 leaves, v1 stays as it was.
+    ASSERT_TRUE(v2->succeed());
+    EXPECT_EQ(ids(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(states(), std::vector<int>{2});
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list()[0], made->at(1));
+    EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v2"));
+    EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+
+    // The downloading screen deletes v1's row and cancels its transfer: nothing comes back.
+    screen->beginDownloadWithDownVideoModel(video("v1", 0, addressOf("v1")));
+    ASSERT_EQ(made->size(), 4u);
+    foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+    made->at(3)->cancel();
+    runUntil([] { return false; }, 0.1);
+    EXPECT_TRUE(queue().empty());
+    EXPECT_EQ(made->size(), 4u);
+
+    // The index put: by index only when the id matches there, else by id.
+    struct Put {
+        std::string id;
+        std::int64_t index;
+        std::vector<std::string> changed;  // ids whose DStatus became 2
+    };
+    for (const Put& p : {Put{"c", 7, {"c"}}, Put{"b", 0, {"b"}}, Put{"a", 0, {"a"}}, Put{"x", 1, {}}}) {
+        SCOPED_TRACE(p.id + " at " + std::to_string(p.index));
+        store({video("a"), video("b"), video("c")});
+        DownVideoModel m = video(p.id, 2);
+        screen->saveDownloadingWithVideoModel_Index(m, p.index);
+        EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const bool changed = std::find(p.changed.begin(), p.changed.end(), ids()[i]) != p.changed.end();
+            EXPECT_EQ(states()[i], changed ? 2 : 1) << ids()[i];
+        }
+    }
+}
+
+TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses) {
+    // A finished file, a running transfer with its partial file, and an address on its way.
+    fs::create_directories(DownloadFiles::downloadFolder());
+    std::ofstream(DownloadFiles::downloadFolder() / "v0.mov") << "kept";
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
+    auto running = made->at(0);
+    hold(*running, 64);
+    store({video("v1", 0, addressOf("v1")), video("v2", 2)});
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
+        return testsupport::FakeReply{200, "text/html", Json{{"data", {{"download_url", addressOf("v2")}}}}.dump(), 150};
+    });
+    auto other = std::make_shared<Screen>();
+    other->baseRequestDownloadUrlWithDownloadVideoModel(video("v2", 2));
+    ASSERT_TRUE(running->succeedLater());
+
+    // Sign-out.
+    foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+    engine->dropQueue();
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downVideoModelArray().empty());
+    EXPECT_TRUE(list().empty());
+    EXPECT_FALSE(fs::exists(running->temporaryPath()));
+    EXPECT_TRUE(fs::exists(DownloadFiles::downloadFolder() / "v0.mov"));
+
+    repliesOf(1);
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(readyDownloadModelKey));
+    EXPECT_EQ(made->size(), 1u) << "the late address starts nothing";
+    EXPECT_EQ(notifications, 0) << "the late success records nothing";
+    EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+}
+
+TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNothing) {
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2")));
+    auto running = made->at(0);
+    hold(*running, 64);
+
+    engine->stopTransfers();
+    EXPECT_EQ(running->cancels, 1);
+    EXPECT_FALSE(fs::exists(running->temporaryPath()));
+    EXPECT_EQ(states(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(queue()[0].at("downloadSize"), 0);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_TRUE(list()[0]->isReady());
+    runUntil([] { return false; }, 0.1);  // the cancel's failure arrives: nothing more
+    EXPECT_EQ(made->size(), 2u);
+    EXPECT_EQ(states(), (std::vector<int>{2, 1}));
+
+    // A restart: the stored queue keeps its states, nothing is made or asked for.
+    const Json before = queue();
+    foundation::UserDefaults::resetStandard();
+    ZRDownloadView::resetShared();
+    made = FakeDownloadOperation::installMaker();
+    EXPECT_EQ(queue(), before);
+    EXPECT_TRUE(list().empty());
+    EXPECT_TRUE(made->empty());
+    EXPECT_EQ(addressRequests(), 0u);
+}
+
+TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
+    for (const std::string id : {"../x", "a/b", ""}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(screen->enqueueDownVideoModel(video(id, 0, addressOf("v"))));
+        VideoListModel m;
+        m.video_id = id;
+        EXPECT_FALSE(screen->readyDownloadVideoModelWithVideoListModel(m));
+    }
+    EXPECT_TRUE(queue().empty());
+    EXPECT_TRUE(made->empty());
+    EXPECT_TRUE(logged("cache: no file can be named after the video id \"../x\""));
+
+    // One stored by an older build: never asked for nor downloaded.
+    store({video("../evil", 0, addressOf("v"))});
+    screen->beginWaitingDownload();
+    store({video("../evil", 1)});
+    screen->beginWaitingDownload();
+    runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(addressRequests(), 0u);
+    EXPECT_TRUE(made->empty());
+}
+
+}  // namespace

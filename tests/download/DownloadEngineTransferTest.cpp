@@ -1,0 +1,159 @@
+// The download engine with the real transfer against the fake service's file routes: the video
+// page's entry stores the served file; a `file:` address stores nothing; the queue of an
+// application killed mid-download survives, and the next start resumes its partial file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/DownloadOperation.h"
+#include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/TestEnv.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+
+class Screen : public ZRBaseViewController {};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DownloadEngineTransferTest : public testsupport::VelloraTest {
+protected:
+    void SetUp() override {
+        VelloraTest::SetUp();
+        ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        screen = std::make_shared<Screen>();
+        screen->view();
+        finished = foundation::NotificationCenter::defaultCenter().addObserver(
+            DownloadHasFinishedKey, [this](const foundation::Notification&) { ++notifications; });
+    }
+    void TearDown() override {
+        foundation::RunLoop::main().advance(5.0);
+        screen.reset();
+        ZRDownloadOperations::install(nullptr);
+        VelloraTest::TearDown();
+    }
+    std::string url(const std::string& path) const { return service().baseAddress() + path; }
+    static DownVideoModel video(const std::string& id, const std::string& address) {
+        DownVideoModel m;
+        m.videoId = id;
+        m.videoTitle = "第" + id + "讲";
+        m.videoUrl = address;
+        return m;
+    }
+    static Json queue() { return ZRDownloadView::storedQueue(); }
+
+    std::shared_ptr<Screen> screen;
+    foundation::ObserverToken finished;
+    int notifications = 0;
+};
+
+TEST_F(DownloadEngineTransferTest, VideoPageEntryStoresTheServedFileAndAFileAddressNothing) {
+    const std::size_t N = 300 * 1024 + 17;
+    service().setFile("/files/v1.mov", {N});
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::patternBytes(0, N));
+    const auto rows = DownloadedVideoDao().getDownloadedVideos();
+    ASSERT_TRUE(rows && rows->size() == 1u);
+    EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N));
+    EXPECT_TRUE(queue().empty());
+
+    // An address that is not http(s) fails like any transfer: paused, no file.
+    fs::create_directories(home() / "secret");
+    std::ofstream(home() / "secret" / "f") << "not for the download folder";
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2", "file://" + (home() / "secret" / "f").string())));
+    ASSERT_TRUE(runUntil([] { return !queue().empty() && queue()[0].value("DStatus", 0) == 2; }, 20));
+    EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "v2.mov"));
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {
+    const std::size_t N = 2 << 20;
+    service().setFile("/files/v1.mov", {N, 512 * 1024});
+    service().setReply("/video/get_video.aspx",
+                       {200, "text/html", Json{{"data", {{"video_id", "v1"}, {"video_title", "第1讲"}}}}.dump()});
+    service().setReply("/video/get_download_url.aspx",
+                       {200, "text/html",
+                        Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", "2097152"}}}}.dump()});
+
+    // The application caches the video from its first screen and is killed part way.
+    const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
+    const std::string app = (fs::path(dir && *dir ? dir : "build") / "vellora").string();
+    const fs::path script = home() / "script.txt";
+    std::ofstream(script) << "cache v1\nwait 60\n";
+    std::vector<std::string> args = {app, "--script", script.string()};
+    std::vector<std::string> env = {"VELLORA_SERVICE=" + service().baseAddress(), "VELLORA_HOME=" + home().string()};
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, app.c_str(), &actions, nullptr, argv.data(), envp.data()), 0) << app;
+    posix_spawn_file_actions_destroy(&actions);
+
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline && !(fs::file_size(partial, ec) >= (256u << 10) && !ec)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the application ended before it was killed";
+    const auto held = fs::file_size(partial);
+    ASSERT_GE(held, 256u << 10);
+    ASSERT_LT(held, N);
+
+    // The restart: the queue kept its state and address, and nothing runs until a start.
+    foundation::UserDefaults::resetStandard();
+    ZRDownloadView::resetShared();
+    ASSERT_EQ(queue().size(), 1u);
+    EXPECT_EQ(queue()[0].at("DStatus"), 0);
+    EXPECT_EQ(queue()[0].at("videoUrl"), url("/files/v1.mov"));
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray.empty());
+
+    service().setFile("/files/v1.mov", {N});
+    service().clearRequests();
+    screen->beginWaitingDownload();
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
+    const auto gets = service().requestsTo("/files/v1.mov");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].header("Range"), "bytes=" + std::to_string(held) + "-");
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::patternBytes(0, N));
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+    EXPECT_TRUE(queue().empty());
+}
+
+}  // namespace
