@@ -83,7 +83,8 @@ void putRecord(const DownVideoModel& model, std::int64_t index) {
     s.setDownVideoModelArray(queue);
     const std::string id = model.videoId.value_or("");
     std::ptrdiff_t at = -1;
-    if (index >= 0 && static_cast<std::size_t>(index) < queue.size() && !id.empty() && idOf(queue[index]) == id) {
+    if (index >= 0 && static_cast<std::size_t>(index) < queue.size() && !id.empty() &&
+        idOf(queue[static_cast<std::size_t>(index)]) == id) {
         at = static_cast<std::ptrdiff_t>(index);
     } else {
         at = indexOfId(queue, id);

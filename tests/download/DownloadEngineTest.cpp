@@ -87,7 +87,7 @@ protected:
         return out;
     }
     static std::vector<ZRDownloadView::Transfer>& list() { return ZRDownloadView::sharedInstance().downOperateionArray; }
-    std::size_t addressRequests() const { return service().requestsTo(kAddressPath).size(); }
+    std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
     // Waits for `count` address requests in all and runs their replies.
     void repliesOf(std::size_t count) {
         ASSERT_TRUE(runUntil([&] { return addressRequests() >= count; }));
