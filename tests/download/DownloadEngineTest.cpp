@@ -13,6 +13,7 @@
 #include "download/DownloadFiles.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ProgressHUD.h"

@@ -19,6 +19,7 @@
 #include "download/DownloadFiles.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
@@ -55,7 +56,7 @@ protected:
         ZRDownloadOperations::install(nullptr);
         VelloraTest::TearDown();
     }
-    std::string url(const std::string& path) const { return service().baseAddress() + path; }
+    std::string url(const std::string& path) { return service().baseAddress() + path; }
     static DownVideoModel video(const std::string& id, const std::string& address) {
         DownVideoModel m;
         m.videoId = id;
