@@ -296,7 +296,7 @@ TEST_F(DownloadEngineTest, PickerQueuesEachVideoOnceInTheSetFormWithoutAnAddress
     }
     EXPECT_EQ(ids(), (std::vector<std::string>{"q", "n"}));
     EXPECT_EQ(queue()[1], Json({{"videoId", "n"}, {"videoTitle", "新"}, {"videoImage", "nil"}, {"videoSize", "1.5M"},
-                               {"DStatus", 1}, {"hasDownLoaded", false}, {"downloadSize", 0.0}, {"unit_id", "u1"},
+                               {"DStatus", 1}, {"hasDownLoaded", 0}, {"downloadSize", 0.0}, {"unit_id", "u1"},
                                {"orderby", 4}}));
     EXPECT_TRUE(made->empty()) << "queued, not started";
     EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("old"));
