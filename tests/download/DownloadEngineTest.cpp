@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         VelloraTest::SetUp();
         engine = std::make_shared<DownloadEngine>();
-        ZRDownloadOperations::install(engine);
+        installation = ZRDownloadOperations::install(engine);
         made = FakeDownloadOperation::installMaker();
         screen = std::make_shared<Screen>();
         screen->view();
@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         foundation::RunLoop::main().advance(5.0);  // toasts
         screen.reset();
-        ZRDownloadOperations::install(nullptr);
+        installation.release();
         VelloraTest::TearDown();
     }
 
@@ -107,6 +107,7 @@ protected:
 
     std::shared_ptr<DownloadEngine> engine;
     std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
+    foundation::Installation installation;
     std::shared_ptr<Screen> screen;
     foundation::ObserverToken finished;
     int notifications = 0;

@@ -44,7 +44,7 @@ class DownloadEngineTransferTest : public testsupport::VelloraTest {
 protected:
     void SetUp() override {
         VelloraTest::SetUp();
-        ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
         screen = std::make_shared<Screen>();
         screen->view();
         finished = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         foundation::RunLoop::main().advance(5.0);
         screen.reset();
-        ZRDownloadOperations::install(nullptr);
+        installation.release();
         VelloraTest::TearDown();
     }
     std::string url(const std::string& path) { return service().baseAddress() + path; }
@@ -66,6 +66,7 @@ protected:
     }
     static Json queue() { return ZRDownloadView::storedQueue(); }
 
+    foundation::Installation installation;
     std::shared_ptr<Screen> screen;
     foundation::ObserverToken finished;
     int notifications = 0;
