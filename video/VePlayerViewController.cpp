@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/providers/GetPlayVideoUrlProvider.h"
 #include "download/DownloadFiles.h"
 #include "platform/foundation/ClockText.h"
@@ -30,7 +32,7 @@ using ui::Color;
 using ui::Rect;
 
 const Color kPanelColor = Color::rgb255(33, 34, 36);
-constexpr double kPanelAlpha = 0.8;
+constexpr double kPanelAlpha = VePlayerViewController::kPanelAlpha;
 const Color kSeparatorColor = Color::rgb255(0, 0, 0, 0.1);
 const Color kThemeYellow = Color::rgb255(247, 203, 13);
 const Color kTrackGray = Color::rgb255(102, 102, 102);
@@ -78,33 +80,27 @@ std::string localVideoURL(const std::string& videoId) {
     return path ? fileURL(path->string()) : std::string();
 }
 
-// The landscape size of the screen: the longer side across.
-ui::Size landscapeSize(const ui::View& view) {
-    const Rect b = view.bounds();
-    return {std::max(b.width, b.height), std::min(b.width, b.height)};
-}
-
-ui::ViewPtr makePanel(const Rect& frame) {
-    auto panel = std::make_shared<ui::View>(frame);
+ui::ViewPtr makePanel() {
+    auto panel = std::make_shared<ui::View>();
     panel->setBackgroundColor(kPanelColor);
     panel->setAlpha(kPanelAlpha);
     return panel;
 }
 
-std::shared_ptr<ui::Button> makeButton(const Rect& frame, const std::string& image = {}) {
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
+std::shared_ptr<ui::Button> makeButton(const std::string& image = {}) {
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     if (!image.empty()) button->setImage(ui::Image::named(image), ui::ControlState::Normal);
     return button;
 }
 
-std::shared_ptr<ui::Button> makeCover(const Rect& frame) {
-    auto cover = makeButton(frame);
+std::shared_ptr<ui::Button> makeCover() {
+    auto cover = makeButton();
     cover->setBackgroundColor(Color::clear());
     return cover;
 }
 
-std::shared_ptr<ui::Label> makeSeparator(const Rect& frame) {
-    auto separator = std::make_shared<ui::Label>(frame);
+std::shared_ptr<ui::Label> makeSeparator() {
+    auto separator = std::make_shared<ui::Label>();
     separator->setBackgroundColor(kSeparatorColor);
     return separator;
 }
@@ -204,21 +200,22 @@ void VePlayerViewController::createAVPlayer() {
     currentPlayingItem = 0;
     musicPlayer = &media::SystemVolume::shared();
 
-    const ui::Size size = landscapeSize(view());
-    airPlayActiveView = std::make_shared<ui::View>(Rect{0, 0, size.width, size.height});
+    ui::View& root = view();
+    airPlayActiveView = std::make_shared<ui::View>();
     airPlayActiveView->setAlpha(0.0);
     airPlayActiveView->setBackgroundColor(Color::rgb255(23, 23, 23));
-    view().addSubview(airPlayActiveView);
+    root.addSubview(airPlayActiveView);
+    airPlayActiveView->pin().edges(root);
     airPlayActiveImage = std::make_shared<ui::ImageView>(ui::Image::named("airplay"));
-    const ui::Size imageSize = airPlayActiveImage->frame().size();
-    airPlayActiveImage->setFrame({(size.width - imageSize.width) / 2, 89.0, imageSize.width, imageSize.height});
     airPlayActiveView->addSubview(airPlayActiveImage);
-    auto label = std::make_shared<ui::Label>(Rect{0, airPlayActiveImage->bottom() + 23.0, size.width, 17});
+    airPlayActiveImage->pin().size(airPlayActiveImage->frame().size()).centerX(*airPlayActiveView).top(*airPlayActiveView, 89.0);
+    auto label = std::make_shared<ui::Label>();
     label->setText("此视频正在通过AirPlay播放");
     label->setFont(ui::Font::systemFont(14));
     label->setTextColor(Color::rgb255(153, 153, 153));
     label->setTextAlignment(ui::TextAlignment::Center);
     airPlayActiveView->addSubview(label);
+    label->pin().left(*airPlayActiveView).right(*airPlayActiveView).below(*airPlayActiveImage, 23.0);
 }
 
 // --- Entries ---
@@ -320,9 +317,7 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     const auto ranges = item->loadedTimeRanges();
     const media::TimeRange range = ranges.empty() ? media::TimeRange{} : ranges.front();
     const auto buffered = static_cast<float>(range.start.seconds() + range.duration.seconds());
-    Rect frame = progressBufferView->frame();
-    frame.width = std::clamp(buffered / videoLength, 0.0, 1.0) * progressBackView->width();
-    progressBufferView->setFrame(frame);
+    progressBufferView->pin().width(std::clamp(buffered / videoLength, 0.0, 1.0) * progressBackView->width());
 }
 
 bool VePlayerViewController::isAirPlayActive() {
@@ -392,51 +387,68 @@ void VePlayerViewController::netServiceBrowser_didFindService_moreComing(media::
     noAirplayButton->setHidden(hasAirplayDevice);
 }
 
-void VePlayerViewController::volumeChanged(const foundation::Notification&) {}
-
 // --- Chrome ---
+// Every place is a pin on the root view or a sibling, so the frames follow the screen's size.
 
 void VePlayerViewController::layoutTitleView() {
-    const ui::Size size = landscapeSize(view());
-    titleView = makePanel({0, 0, size.width, 50});
-    auto back = makeButton({0, 0, 60, 60}, "nav_btn_back");
+    ui::View& root = view();
+    titleView = makePanel();
+    root.addSubview(titleView);
+    titleView->pin().left(root).top(root).right(root).height(50);
+    auto back = makeButton("nav_btn_back");
     std::weak_ptr<VePlayerViewController> weak = self();
     back->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto me = weak.lock()) me->cancelAction();
     });
     titleView->addSubview(back);
-    titleView->addSubview(makeCover({60, 0, size.width - 60, 50}));
-    titleLabel = std::make_shared<ui::Label>(Rect{0, 0, size.width, 50});
+    back->pin().left(*titleView).top(*titleView).size({60, 60});
+    auto cover = makeCover();
+    titleView->addSubview(cover);
+    cover->pin().rightOf(*back).right(*titleView).top(*titleView).bottom(*titleView);
+    titleLabel = std::make_shared<ui::Label>();
     titleLabel->setTextColor(Color::whiteColor());
     titleLabel->setTextAlignment(ui::TextAlignment::Center);
     titleLabel->setUserInteractionEnabled(false);
     titleView->addSubview(titleLabel);
-    view().addSubview(titleView);
+    titleLabel->pin().left(*titleView).right(*titleView).centerY(*titleView);
 }
 
 void VePlayerViewController::createProgressView() {
-    const ui::Size size = landscapeSize(view());
-    progressView = makePanel({0, size.height - 29, size.width, 29});
+    ui::View& root = view();
+    progressView = makePanel();
+    root.addSubview(progressView);
+    progressView->pin().left(root).right(root).bottom(root).height(29);
+    ui::View& panel = *progressView;
+
     remainingTimeLabel = std::make_shared<ui::Label>();
     remainingTimeLabel->setTextColor(kTrackGray);
     remainingTimeLabel->setFont(ui::Font::systemFont(9));
     currentTimeLabel = std::make_shared<ui::Label>();
     currentTimeLabel->setTextColor(Color::whiteColor());
     currentTimeLabel->setFont(ui::Font::systemFont(9));
-    // Room for "00:00" and "/00:00" at the right end.
-    remainingTimeLabel->setFrame({size.width - 20 - 30, 9, 30, 11});
-    currentTimeLabel->setFrame({remainingTimeLabel->left() - 25, 9, 25, 11});
-    const double trackWidth = std::max(0.0, currentTimeLabel->left() - 20 - 20);
-    progressBackView = std::make_shared<ui::View>(Rect{20, 14, trackWidth, 1});
+    progressBackView = std::make_shared<ui::View>();
     progressBackView->setBackgroundColor(kTrackGray);
-    progressBufferView = std::make_shared<ui::View>(Rect{20, 14, 0, 1});
+    progressBufferView = std::make_shared<ui::View>();
     progressBufferView->setBackgroundColor(Color::whiteColor());
+    auto upperCover = makeCover();
+    auto lowerCover = makeCover();
     videoProgressSlider = std::make_shared<VeSlider>();
-    videoProgressSlider->setFrame({20, 14, trackWidth, videoProgressSlider->intrinsicContentSize().height});
     videoProgressSlider->setMinimumTrackTintColor(kThemeYellow);
     videoProgressSlider->setMaximumTrackTintColor(Color::clear());
     videoProgressSlider->setMinimumValue(0.0f);
     videoProgressSlider->setMaximumValue(1.0f);
+    for (const auto& v : std::vector<ui::ViewPtr>{remainingTimeLabel, currentTimeLabel, progressBackView,
+                                                  progressBufferView, upperCover, lowerCover, videoProgressSlider}) {
+        panel.addSubview(v);
+    }
+    remainingTimeLabel->pin().right(panel, 20).centerY(panel);
+    currentTimeLabel->pin().leftOf(*remainingTimeLabel).centerY(panel);
+    progressBackView->pin().left(panel, 20).leftOf(*currentTimeLabel, 20).centerY(panel).height(1);
+    progressBufferView->pin().left(*progressBackView).top(*progressBackView).height(*progressBackView).width(0);
+    upperCover->pin().left(panel).right(panel).top(panel).height(14);
+    lowerCover->pin().left(panel).right(panel).below(*upperCover, 2).bottom(panel);
+    videoProgressSlider->pin().top(*progressBackView).left(*progressBackView).right(*progressBackView);
+
     std::weak_ptr<VePlayerViewController> weak = self();
     auto action = [weak](void (VePlayerViewController::*op)()) {
         return [weak, op](ui::Control&) {
@@ -447,20 +459,17 @@ void VePlayerViewController::createProgressView() {
     videoProgressSlider->addAction(ui::ControlEvent::ValueChanged,
                                    action(&VePlayerViewController::slideValueChangedAction));
     videoProgressSlider->addAction(ui::ControlEvent::TouchUpInside, action(&VePlayerViewController::updateSliderValue));
-    for (const auto& v : std::vector<ui::ViewPtr>{currentTimeLabel, remainingTimeLabel, progressBackView,
-                                                  progressBufferView, makeCover({0, 0, size.width, 14}),
-                                                  makeCover({0, 16, size.width, 13}), videoProgressSlider}) {
-        progressView->addSubview(v);
-    }
-    view().addSubview(progressView);
 }
 
 void VePlayerViewController::layoutControlView() {
-    const ui::Size size = landscapeSize(view());
-    controlView = makePanel({(size.width - 207) / 2, progressView->top() - 20 - 44, 207, 44});
-    previousButton = makeButton({0, 0, 69, 44});
-    playButton = makeButton({69, 0, 69, 44}, "btn_pause");
-    nextButton = makeButton({138, 0, 69, 44});
+    ui::View& root = view();
+    controlView = makePanel();
+    root.addSubview(controlView);
+    controlView->pin().size({207, 44}).centerX(root).above(*progressView, 20);
+    ui::View& panel = *controlView;
+    previousButton = makeButton();
+    playButton = makeButton("btn_pause");
+    nextButton = makeButton();
     std::weak_ptr<VePlayerViewController> weak = self();
     const std::pair<std::shared_ptr<ui::Button>, void (VePlayerViewController::*)()> wiring[] = {
         {previousButton, &VePlayerViewController::previousAction},
@@ -471,64 +480,111 @@ void VePlayerViewController::layoutControlView() {
         button->addAction(ui::ControlEvent::TouchUpInside, [weak, op](ui::Control&) {
             if (auto me = weak.lock()) ((*me).*op)();
         });
-        controlView->addSubview(button);
+        panel.addSubview(button);
+        button->pin().size({69, 44});
     }
-    controlView->addSubview(makeSeparator({69, 0, 1, 44}));
-    controlView->addSubview(makeSeparator({138, 0, 1, 44}));
-    view().addSubview(controlView);
+    previousButton->pin().left(panel).top(panel);
+    playButton->pin().center(panel);
+    nextButton->pin().top(panel).right(panel);
+    auto first = makeSeparator();
+    auto second = makeSeparator();
+    panel.addSubview(first);
+    panel.addSubview(second);
+    first->pin().rightOf(*previousButton).top(panel).bottom(panel).width(1);
+    second->pin().rightOf(*playButton).top(panel).bottom(panel).width(1);
 }
 
 void VePlayerViewController::layoutAirPlayView() {
-    const ui::Size size = landscapeSize(view());
-    airplayView = makePanel({0, (size.height - 140) / 2, 44, 140});
-    auto routeView = std::make_shared<media::VolumeView>(Rect{0, 0, 44, 70});
+    ui::View& root = view();
+    airplayView = makePanel();
+    root.addSubview(airplayView);
+    airplayView->pin().size({44, 140}).left(root).centerY(root);
+    ui::View& panel = *airplayView;
+    // Only the system's route button shows.
+    auto routeView = std::make_shared<media::VolumeView>();
     routeView->setShowsVolumeSlider(false);
     routeView->setShowsRouteButton(true);
     routeView->setBackgroundColor(Color::clear());
-    airplayView->addSubview(routeView);
-    noAirplayButton = makeButton({0, 0, 44, 70}, "sidebar_noairplay");
-    airplayView->addSubview(noAirplayButton);
-    airplayView->addSubview(makeSeparator({0, 69.5, 44, 1}));
+    panel.addSubview(routeView);
+    routeView->pin().left(panel).right(panel).top(panel).height(70);
+    noAirplayButton = makeButton("sidebar_noairplay");
+    panel.addSubview(noAirplayButton);
+    noAirplayButton->pin().left(panel).right(panel).top(panel).height(70);
+    auto separator = makeSeparator();
+    panel.addSubview(separator);
+    separator->pin().left(panel).right(panel).centerY(panel).height(1);
     isLockScreen = false;
-    lockScreenButton = makeButton({0, 70, 44, 70}, isLockScreen ? "sidebar_btn_unlock" : "sidebar_btn_lock");
-    airplayView->addSubview(lockScreenButton);
-    view().addSubview(airplayView);
+    lockScreenButton = makeButton(isLockScreen ? "sidebar_btn_unlock" : "sidebar_btn_lock");
+    std::weak_ptr<VePlayerViewController> weak = self();
+    lockScreenButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto me = weak.lock()) me->lockScreenAction();
+    });
+    panel.addSubview(lockScreenButton);
+    lockScreenButton->pin().left(panel).right(panel).top(panel, 70).height(70);
 }
 
 void VePlayerViewController::layoutVolumeSliderView() {
-    const ui::Size size = landscapeSize(view());
-    volumeSliderView = makePanel({size.width - 44, (size.height - 140) / 2, 44, 140});
+    ui::View& root = view();
+    volumeSliderView = makePanel();
+    root.addSubview(volumeSliderView);
+    volumeSliderView->pin().size({44, 140}).right(root).centerY(root);
+    ui::View& panel = *volumeSliderView;
     volumeSlider = std::make_shared<VeSlider>();
-    volumeSlider->setFrame({-15, 49, 94, volumeSlider->intrinsicContentSize().height});
+    // Upright: the minimum at the bottom. The pins place the slider before the turn.
     volumeSlider->setTransformRotation(-M_PI / 2);
     volumeSlider->setMinimumTrackTintColor(kThemeYellow);
     volumeSlider->setMaximumTrackTintColor(kTrackGray);
     volumeSlider->setMinimumValue(0.0f);
     volumeSlider->setMaximumValue(1.0f);
+    std::weak_ptr<VePlayerViewController> weak = self();
+    volumeSlider->addAction(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
+        if (auto me = weak.lock()) me->volumeSlideValueChangedAction();
+    });
+    panel.addSubview(volumeSlider);
+    volumeSlider->pin().width(94).top(panel, 49).left(panel, -15);
     volumeSlider->setValue(musicPlayer ? musicPlayer->volume() : 0.0f);
-    volumeSliderView->addSubview(volumeSlider);
-    const bool mute = musicPlayer && musicPlayer->volume() == 0.0f;
-    volumeImage = std::make_shared<ui::ImageView>(ui::Image::named(mute ? "ico_mute" : "ico_volume"));
-    const ui::Size icon = volumeImage->frame().size();
-    volumeImage->setFrame({(44 - icon.width) / 2, 140 - 9 - icon.height, icon.width, icon.height});
-    volumeSliderView->addSubview(volumeImage);
-    view().addSubview(volumeSliderView);
+    volumeImage = std::make_shared<ui::ImageView>(ui::Image::named("ico_volume"));
+    panel.addSubview(volumeImage);
+    volumeImage->pin().size(volumeImage->frame().size()).centerX(panel).bottom(panel, 9);
+    updateVolumeImage();
 }
 
 void VePlayerViewController::layoutProgressView() {
-    const ui::Size size = landscapeSize(view());
-    showProgressView = std::make_shared<ui::View>(Rect{(size.width - 108) / 2, (size.height - 80) / 2, 108, 80});
+    ui::View& root = view();
+    showProgressView = std::make_shared<ui::View>();
     showProgressView->setBackgroundColor(Color::white(0.5));
     showProgressView->setAlpha(0.0);
-    progressDirectionImage = std::make_shared<ui::ImageView>(Rect{0, 0, 108, 70});
+    root.addSubview(showProgressView);
+    showProgressView->pin().size({108, 80}).center(root);
+    progressDirectionImage = std::make_shared<ui::ImageView>();
     showProgressView->addSubview(progressDirectionImage);
-    currentProgressLabel = std::make_shared<ZRLabel>(Rect{19, 60, 70, 15});
+    progressDirectionImage->pin().left(*showProgressView).right(*showProgressView).top(*showProgressView).height(70);
+    currentProgressLabel = std::make_shared<ZRLabel>();
     showProgressView->addSubview(currentProgressLabel);
-    view().addSubview(showProgressView);
+    currentProgressLabel->pin().size({70, 15}).centerX(*showProgressView).top(*showProgressView, 60);
 }
 
-void VePlayerViewController::hideView() {
-    // The panels' fade-out belongs to the chrome.
+// --- Hiding and showing the panels ---
+
+void VePlayerViewController::fadePanels(double alpha) {
+    const std::vector<ui::ViewPtr> panels{titleView, controlView, progressView, airplayView, volumeSliderView};
+    ui::View::animate(kPanelFade, [&] {
+        for (const auto& panel : panels)
+            if (panel) panel->setAlpha(alpha);
+    });
+}
+
+void VePlayerViewController::hideView() { fadePanels(0.0); }
+
+void VePlayerViewController::showOrHidePanels() {
+    // The alpha last set: a tap during a fade goes by where the fade is heading.
+    if (titleView->alpha() == 0.0) {
+        cancelHide();
+        fadePanels(kPanelAlpha);
+        armHide();
+    } else {
+        hideView();
+    }
 }
 
 void VePlayerViewController::armHide() {
@@ -537,6 +593,109 @@ void VePlayerViewController::armHide() {
 
 void VePlayerViewController::cancelHide() {
     foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideRequestKey);
+}
+
+void VePlayerViewController::lockScreenAction() {
+    UsageEvent::send("PlayerControl", {{"Control", "LockScreen"}});
+    cancelHide();
+    isLockScreen = !isLockScreen;
+    userInteractionSolution(isLockScreen ? "已锁定" : "已解锁");
+    lockScreenButton->setImage(ui::Image::named(isLockScreen ? "sidebar_btn_unlock" : "sidebar_btn_lock"),
+                               ui::ControlState::Normal);
+    armHide();
+}
+
+// --- Gestures and volume ---
+
+void VePlayerViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
+    if (touches.empty()) return;
+    originalLocation = touches.front()->locationInView(&view());
+}
+
+void VePlayerViewController::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
+    if (touches.empty()) return;
+    const ui::Point location = touches.front()->locationInView(&view());
+    if (originalLocation.x == 0 && originalLocation.y == 0) {
+        originalLocation = location;
+        return;
+    }
+    const double dx = location.x - originalLocation.x;
+    const double dy = location.y - originalLocation.y;
+    originalLocation = location;
+    const bool sideways = std::abs(dx) > std::abs(dy);
+    if (gestureType == kGestureNone) gestureType = sideways ? kGestureProgress : kGestureVolume;
+
+    if (gestureType == kGestureVolume && !sideways) {
+        UsageEvent::send("AdjustWithGesture", {{"GestureType", "Volume"}});
+        hideProgressView();
+        volumeAdd(dy > 0 ? -kVolumeStep : kVolumeStep);
+    } else if (gestureType == kGestureProgress && sideways) {
+        UsageEvent::send("AdjustWithGesture", {{"GestureType", "Progress"}});
+        if (player) player->pause();
+        foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideProgressRequestKey);
+        // While the length is unknown the slider stays and nothing is sought.
+        const double step = videoLength > 0 ? kStepSeconds / videoLength : 0.0;
+        const double value = videoProgressSlider->value();
+        videoProgressSlider->setValue(static_cast<float>(dx > 0 ? value + step : value - step));
+        progressDirectionImage->setImage(ui::Image::named(dx > 0 ? "ico_fast-forward" : "ico_rewind"));
+        displayProgressView();
+        foundation::performAfterDelay(self(), kHideProgressRequestKey, kOverlayShowTime,
+                                      [](VePlayerViewController& me) { me.hideProgressView(); });
+        slideValueChangedAction();
+    }
+}
+
+void VePlayerViewController::touchesEnded(const ui::TouchSet&, const ui::Event&) {
+    if (gestureType == kGestureProgress) {
+        if (player) player->play();
+        playButton->setImage(ui::Image::named("btn_pause"), ui::ControlState::Normal);
+    } else if (gestureType == kGestureNone) {
+        showOrHidePanels();
+    }
+    gestureType = kGestureNone;
+}
+
+void VePlayerViewController::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
+    if (gestureType == kGestureProgress) {
+        if (player) player->play();
+        playButton->setImage(ui::Image::named("btn_pause"), ui::ControlState::Normal);
+    }
+    gestureType = kGestureNone;
+}
+
+void VePlayerViewController::updateVolumeImage() {
+    const bool mute = musicPlayer && musicPlayer->volume() == 0.0f;
+    volumeImage->setImage(ui::Image::named(mute ? "ico_mute" : "ico_volume"));
+}
+
+void VePlayerViewController::volumeAdd(double change) {
+    if (!musicPlayer) return;
+    musicPlayer->setVolume(static_cast<float>(static_cast<double>(musicPlayer->volume()) + change));
+    volumeSlider->setValue(musicPlayer->volume());
+    updateVolumeImage();
+}
+
+void VePlayerViewController::volumeSlideValueChangedAction() {
+    UsageEvent::send("AdjustVolumeWithSlider");
+    cancelHide();
+    if (musicPlayer) musicPlayer->setVolume(volumeSlider->value());
+    updateVolumeImage();
+    armHide();
+}
+
+void VePlayerViewController::volumeChanged(const foundation::Notification& notification) {
+    if (!notification.userInfo || !volumeSlider) return;
+    const auto it = notification.userInfo->find(media::kSystemVolumeParameterKey);
+    if (it == notification.userInfo->end() || !it->is_number()) return;
+    volumeSlider->setValue(it->get<float>());
+}
+
+void VePlayerViewController::displayProgressView() {
+    ui::View::animate(kOverlayFade, [this] { showProgressView->setAlpha(1.0); });
+}
+
+void VePlayerViewController::hideProgressView() {
+    ui::View::animate(kOverlayFade, [this] { showProgressView->setAlpha(0.0); });
 }
 
 // --- Advertisement slot ---

@@ -55,6 +55,16 @@ public:
     static constexpr double kStepSeconds = 5.0;
     static constexpr double kStepInterval = 1.0;
     static constexpr const char* kHideRequestKey = "hideView";
+    static constexpr const char* kHideProgressRequestKey = "hideProgressView";
+    static constexpr double kPanelAlpha = 0.8;
+    static constexpr double kPanelFade = 0.5;
+    static constexpr double kOverlayFade = 0.25;
+    static constexpr double kOverlayShowTime = 1.0;
+    static constexpr double kVolumeStep = 0.05;
+    // Kinds of a swipe over the video.
+    static constexpr std::int64_t kGestureNone = 0;
+    static constexpr std::int64_t kGestureVolume = 1;
+    static constexpr std::int64_t kGestureProgress = 3;
     static constexpr const char* kAirPlayServiceType = "_airplay._tcp";
     static constexpr const char* kAirPlayServiceDomain = "local";
 
@@ -90,7 +100,7 @@ public:
     void AppWillEnterForegroundAction();
     void netServiceBrowser_didFindService_moreComing(media::NetServiceBrowser& browser, const media::NetService* service,
                                                      bool moreComing) override;
-    // The chrome's volume reaction.
+    // The system volume changed: the volume slider follows (the icon does not).
     void volumeChanged(const foundation::Notification& notification);
 
     // --- Chrome: the views, in build order ---
@@ -100,8 +110,23 @@ public:
     void layoutAirPlayView();
     void layoutVolumeSliderView();
     void layoutProgressView();
-    // The hide step that the control actions arm (6.0 s) and cancel.
+    // Fades the five panels out; the control actions arm it (6.0 s) and cancel it.
     void hideView();
+    // Toggles the rotation lock.
+    void lockScreenAction();
+
+    // --- Gestures and volume ---
+    // Touches that no control takes: a tap shows or hides the panels, a swipe sideways seeks in
+    // steps of 5 s, a swipe up or down changes the volume in steps of 0.05.
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    // Ends a seeking swipe as a lift does, but never shows or hides the panels.
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    void volumeAdd(double change);
+    void volumeSlideValueChangedAction();
+    void displayProgressView();
+    void hideProgressView();
 
     // --- Advertisement slot ---
     void createGDTAd();
@@ -197,6 +222,10 @@ private:
     void stepEntry(int direction);
     void armHide();
     void cancelHide();
+    // A tap over the video: hidden panels show for 6.0 s, shown ones hide at once.
+    void showOrHidePanels();
+    void fadePanels(double alpha);
+    void updateVolumeImage();
     void stepHeld(const ui::GestureRecognizer& recognizer, double seconds);
     void stopStepTimer();
 

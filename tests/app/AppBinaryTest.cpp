@@ -161,28 +161,35 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     EXPECT_EQ(out.find("root:", again + 1), std::string::npos) << "the line after quit does not run";
 }
 
-TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMoving) {
+TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMovingUntilTheChromeHides) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ndrag -400 0\nwait 0.5\nplayer u101\nwait 2\nscreen\nwait 2\nscreen\nquit\n", address, &status);
+        "wait 4\ndrag -400 0\nwait 0.5\nplayer u101\nwait 2\nscreen\nwait 2\nscreen\nwait 3.5\nscreen\nquit\n",
+        address, &status);
     EXPECT_EQ(status, 0) << out;
-    // The title, the total "/00:08" and the current time on each of the two player screens.
-    std::vector<int> seconds;
-    const std::regex current("\"00:0([0-8])\"");
+    std::vector<std::string> screens;
     for (auto at = out.find("screen: VePlayerViewController\n"); at != std::string::npos;
          at = out.find("screen: VePlayerViewController\n", at + 1)) {
-        const auto texts = out.substr(at, out.find("\nroot:", at + 1) - at);
+        screens.push_back(out.substr(at, out.find("\nroot:", at + 1) - at));
+    }
+    ASSERT_EQ(screens.size(), 3u) << out;
+    // At 2 s and 4 s: the title, the total "/00:08" and the current time.
+    std::vector<int> seconds;
+    const std::regex current("\"00:0([0-8])\"");
+    for (const auto& texts : {screens[0], screens[1]}) {
         EXPECT_NE(texts.find("\"化学是一门以实验为基础的科学\""), std::string::npos) << out;
         EXPECT_NE(texts.find("\"/00:08\""), std::string::npos) << out;
         std::smatch match;
         ASSERT_TRUE(std::regex_search(texts, match, current)) << out;
         seconds.push_back(std::stoi(match[1].str()));
     }
-    ASSERT_EQ(seconds.size(), 2u) << out;
     EXPECT_GE(seconds[1] - seconds[0], 1) << out;
     EXPECT_LE(seconds[1], 8) << out;
+    // At 7.5 s, untouched: the panels have faded out, and their texts with them.
+    EXPECT_EQ(screens[2].find("化学是一门以实验为基础的科学"), std::string::npos) << out;
+    EXPECT_EQ(screens[2].find("/00:08"), std::string::npos) << out;
 }
 
 TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {

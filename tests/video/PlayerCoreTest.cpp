@@ -1,10 +1,8 @@
 // The player's life: opening, the play-address reply, the clock, the end of entries, closing and
 // release, the application's notifications, local files and AirPlay.
-#include <filesystem>
 #include <future>
 
 #include "core/net/ZRBaseNetAPIManager.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/ui/Application.h"
@@ -14,25 +12,6 @@
 
 namespace playertest {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<DownVideoModel> localVideos(const std::vector<std::string>& ids) {
-    std::vector<DownVideoModel> list;
-    for (const auto& id : ids) {
-        DownVideoModel v;
-        v.videoId = id;
-        v.videoTitle = "本地" + id;
-        list.push_back(v);
-    }
-    return list;
-}
-
-void storeSample(const std::string& videoId) {
-    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
-    fs::create_directories(folder);
-    fs::copy_file(testsupport::sampleVideoPath(), folder / (videoId + ".mov"));
-}
 
 std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
     return std::dynamic_pointer_cast<ui::Button>(player.titleView->subviews().front());

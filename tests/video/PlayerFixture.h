@@ -3,11 +3,13 @@
 // service answers play-address requests with the sample video it serves itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/records/UserInfoEntity.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -48,6 +50,25 @@ inline std::vector<VideoListModel> videos(int count) {
         list.push_back(v);
     }
     return list;
+}
+
+inline std::vector<DownVideoModel> localVideos(const std::vector<std::string>& ids) {
+    std::vector<DownVideoModel> list;
+    for (const auto& id : ids) {
+        DownVideoModel v;
+        v.videoId = id;
+        v.videoTitle = "本地" + id;
+        list.push_back(v);
+    }
+    return list;
+}
+
+// The sample video stored as the downloaded file of `videoId`.
+inline void storeSample(const std::string& videoId) {
+    namespace fs = std::filesystem;
+    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
+    fs::create_directories(folder);
+    fs::copy_file(testsupport::sampleVideoPath(), folder / (videoId + ".mov"), fs::copy_options::overwrite_existing);
 }
 
 class PlayerTest : public testsupport::VelloraTest {

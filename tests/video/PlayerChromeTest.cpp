@@ -1,0 +1,333 @@
+// The chrome: where the panels lie, their automatic hiding and showing, the lock, the volume
+// panel and the AirPlay cover.
+#include "platform/foundation/Device.h"
+#include "platform/media/SystemVolume.h"
+#include "platform/media/VolumeView.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/ImageView.h"
+#include "shell/ZRLabel.h"
+#include "tests/video/PlayerFixture.h"
+
+namespace playertest {
+namespace {
+
+class PlayerChromeTest : public PlayerTest {
+public:
+    // A missing local file: the player opens at once, without the network.
+    void openOffline(int count = 1, int index = 0) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) ids.push_back("gone" + std::to_string(i));
+        open(localVideos(ids), index, true);
+        loop().runUntilIdle();
+    }
+    std::vector<double> panelAlphas() const {
+        std::vector<double> out;
+        for (const auto& panel : {player->titleView, player->controlView, player->progressView, player->airplayView,
+                                  player->volumeSliderView})
+            out.push_back(panel->alpha());
+        return out;
+    }
+    bool panelsShown() const { return panelAlphas() == std::vector<double>(5, 0.8); }
+    bool panelsHidden() const { return panelAlphas() == std::vector<double>(5, 0.0); }
+    // A tap at a point of the player's screen.
+    void tapAt(ui::Point point) { ui::tapAt(player->view(), point); }
+    // The centre of `view` in the player's screen.
+    ui::Point centreOf(const ui::View& view) const {
+        return view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view());
+    }
+    // Shown for just under `seconds` more, then hidden.
+    void expectHiddenAfter(double seconds) {
+        loop().advance(seconds - 0.05);
+        EXPECT_TRUE(panelsShown());
+        loop().advance(0.05);
+        EXPECT_TRUE(panelsHidden());
+    }
+    static ui::View* routeView(VePlayerViewController& p) {
+        auto found = p.airplayView->descendantsOfType<media::VolumeView>();
+        return found.empty() ? nullptr : found.front().get();
+    }
+};
+
+// --- Layout ---
+
+TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
+    struct Frames {
+        foundation::Size screen;
+        ui::Rect title, progress, control, airplay, volume, overlay, track;
+    };
+    // The time labels read "00:00" and "/00:00" (font 9) at the right end of the progress panel.
+    const Frames cases[] = {
+        {{320, 568},
+         {0, 0, 568, 50},
+         {0, 291, 568, 29},
+         {180.5, 227, 207, 44},
+         {0, 90, 44, 140},
+         {524, 90, 44, 140},
+         {230, 120, 108, 80},
+         {20, 14, 458.5, 1}},
+        {{375, 667},
+         {0, 0, 667, 50},
+         {0, 346, 667, 29},
+         {230, 282, 207, 44},
+         {0, 117.5, 44, 140},
+         {623, 117.5, 44, 140},
+         {279.5, 147.5, 108, 80},
+         {20, 14, 557.5, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.height) + " wide");
+        foundation::Screen::setBounds(c.screen);
+        window->setFrame(ui::Application::shared().screenBounds());
+        openOffline();
+        EXPECT_EQ(player->view().frame().size(), (ui::Size{c.screen.height, c.screen.width}));
+        EXPECT_EQ(player->titleView->frame(), c.title);
+        EXPECT_EQ(player->progressView->frame(), c.progress);
+        EXPECT_EQ(player->controlView->frame(), c.control);
+        EXPECT_EQ(player->airplayView->frame(), c.airplay);
+        EXPECT_EQ(player->volumeSliderView->frame(), c.volume);
+        EXPECT_EQ(player->showProgressView->frame(), c.overlay);
+        EXPECT_EQ(player->progressBackView->frame(), c.track);
+        EXPECT_EQ(player->progressBufferView->frame(), (ui::Rect{20, 14, 0, 1}));
+        EXPECT_EQ(player->videoProgressSlider->frame(), (ui::Rect{20, 14, c.track.width, 16}));
+        EXPECT_EQ(player->currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 22.5, 11}));
+        EXPECT_EQ(player->remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 42.5, 9, 27, 11}));
+        EXPECT_EQ(player->previousButton->frame(), (ui::Rect{0, 0, 69, 44}));
+        EXPECT_EQ(player->playButton->frame(), (ui::Rect{69, 0, 69, 44}));
+        EXPECT_EQ(player->nextButton->frame(), (ui::Rect{138, 0, 69, 44}));
+        EXPECT_EQ(player->lockScreenButton->frame(), (ui::Rect{0, 70, 44, 70}));
+        EXPECT_EQ(player->noAirplayButton->frame(), (ui::Rect{0, 0, 44, 70}));
+        ASSERT_TRUE(routeView(*player));
+        EXPECT_EQ(routeView(*player)->frame(), (ui::Rect{0, 0, 44, 70}));
+        EXPECT_EQ(player->volumeSlider->frame(), (ui::Rect{-15, 49, 94, 16}));
+        EXPECT_EQ(player->volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
+        EXPECT_EQ(player->progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
+        EXPECT_EQ(player->currentProgressLabel->frame(), (ui::Rect{19, 60, 70, 15}));
+        EXPECT_EQ(player->titleLabel->frame().width, c.title.width);
+        player->backAction();
+        loop().advance(7.0);
+    }
+}
+
+TEST_F(PlayerChromeTest, ControlsAndSlidersAreBuiltAsTheChromeLooks) {
+    openOffline();
+    EXPECT_EQ(player->titleView->backgroundColor(), ui::Color::rgb255(33, 34, 36));
+    EXPECT_EQ(player->showProgressView->alpha(), 0.0);
+    EXPECT_EQ(player->showProgressView->backgroundColor(), ui::Color::white(0.5));
+    EXPECT_FALSE(player->titleLabel->isUserInteractionEnabled());
+    EXPECT_EQ(imageOf(*player->playButton), "btn_pause");
+    EXPECT_EQ(imageOf(*player->noAirplayButton), "sidebar_noairplay");
+    for (VeSlider* slider : {player->videoProgressSlider.get(), player->volumeSlider.get()}) {
+        ASSERT_TRUE(slider->thumbImageForState(ui::ControlState::Highlighted));
+        EXPECT_EQ(slider->thumbImageForState(ui::ControlState::Highlighted)->name(), "btn_slider");
+        EXPECT_EQ(slider->trackRectForBounds({3, 4, 94, 16}), (ui::Rect{3, 4, 94, 1}));
+        EXPECT_EQ(slider->minimumTrackTintColor(), ui::Color::rgb255(247, 203, 13));
+    }
+    EXPECT_EQ(player->videoProgressSlider->maximumTrackTintColor(), ui::Color::clear());
+    EXPECT_EQ(player->volumeSlider->maximumTrackTintColor(), ui::Color::rgb255(102, 102, 102));
+    EXPECT_DOUBLE_EQ(player->volumeSlider->transformRotation(), -M_PI / 2);
+    const auto route = dynamic_cast<media::VolumeView*>(routeView(*player));
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->showsVolumeSlider());
+    EXPECT_TRUE(route->showsRouteButton());
+}
+
+// --- Automatic hiding ---
+
+TEST_F(PlayerChromeTest, UntouchedPanelsFadeOutSixSecondsAfterOpeningAndTheOverlayStays) {
+    std::vector<double> fades;
+    ui::View::setAnimationObserver([&](double duration, double) { fades.push_back(duration); });
+    openOffline();
+    player->showProgressView->setAlpha(1.0);
+    expectHiddenAfter(6.0);
+    ui::View::setAnimationObserver({});
+    EXPECT_EQ(fades, std::vector<double>{0.5});
+    EXPECT_EQ(player->showProgressView->alpha(), 1.0) << "the overlay is not a panel";
+    // Hidden panels take no touches: a tap on the play button reaches the video and shows them.
+    tapAt(centreOf(*player->playButton));
+    EXPECT_EQ(imageOf(*player->playButton), "btn_pause");
+    EXPECT_TRUE(panelsShown());
+}
+
+TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
+    const struct {
+        const char* what;
+        std::function<void(PlayerChromeTest&, VePlayerViewController&)> act;
+    } controls[] = {
+        {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.playButton)); }},
+        {"previous", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.previousButton)); }},
+        {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.nextButton)); }},
+        {"next at the end",
+         [](PlayerChromeTest& t, VePlayerViewController& p) {
+             p.currentIndex = 2;
+             t.tapAt(t.centreOf(*p.nextButton));
+         }},
+        {"lock", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.lockScreenButton)); }},
+        {"progress slider", [](PlayerChromeTest& t, VePlayerViewController& p) {
+             t.tapAt(t.centreOf(*p.videoProgressSlider));
+         }},
+        {"volume slider", [](PlayerChromeTest&, VePlayerViewController& p) {
+             p.volumeSlider->setValue(0.3f);
+             p.volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+         }},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.what);
+        openOffline(3, 1);
+        loop().advance(4.0);
+        c.act(*this, *player);
+        loop().runUntilIdle();
+        EXPECT_EQ(hidePending(), 1u);
+        expectHiddenAfter(6.0);
+        player->backAction();
+        loop().advance(7.0);
+    }
+}
+
+TEST_F(PlayerChromeTest, AFingerHeldOnTheProgressSliderKeepsThePanelsUntilItLifts) {
+    openOffline();
+    loop().advance(1.0);
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->videoProgressSlider));
+    EXPECT_EQ(hidePending(), 0u);
+    loop().advance(20.0);
+    EXPECT_TRUE(panelsShown());
+    finger.up();
+    expectHiddenAfter(6.0);
+}
+
+TEST_F(PlayerChromeTest, ATapShowsHiddenPanelsForSixSecondsAndHidesShownOnesAtOnce) {
+    openOffline();
+    const ui::Point video{300, 150};
+    tapAt(video);
+    EXPECT_TRUE(panelsHidden()) << "shown panels hide at once";
+    tapAt(video);
+    EXPECT_TRUE(panelsShown());
+    expectHiddenAfter(6.0);
+
+    // During a fade the tap goes by where the fade is heading.
+    loop().advance(2.0);
+    tapAt(video);  // fading in
+    loop().advance(0.2);
+    tapAt(video);
+    EXPECT_TRUE(panelsHidden());
+    tapAt(video);  // fading out
+    loop().advance(0.2);
+    tapAt(video);
+    EXPECT_TRUE(panelsHidden()) << "fading out, so shown and at once hidden again";
+    tapAt(video);
+    EXPECT_TRUE(panelsShown());
+}
+
+TEST_F(PlayerChromeTest, CoversAndPanelButtonsNeverShowOrHideThePanelsButTheVolumePanelDoes) {
+    openOffline(3, 1);
+    const struct {
+        const char* what;
+        ui::Point point;
+    } touches[] = {
+        {"title cover", {300, 25}},          {"upper progress cover, over the time", {520, 300}},
+        {"lower progress cover", {520, 313}}, {"AirPlay cover", {22, 125}},
+        {"play button", {284, 249}},
+    };
+    for (const auto& t : touches) {
+        SCOPED_TRACE(t.what);
+        tapAt(t.point);
+        loop().runUntilIdle();
+        EXPECT_TRUE(panelsShown());
+        EXPECT_FALSE(player->isClosed());
+    }
+    // The volume panel has no cover: below its slider a tap counts as one on the video.
+    tapAt({546, 215});
+    EXPECT_TRUE(panelsHidden());
+}
+
+// --- Lock ---
+
+TEST_F(PlayerChromeTest, TheLockTogglesWithToastsAndImagesAndHoldsTheOrientation) {
+    auto& app = ui::Application::shared();
+    openOffline();
+    ASSERT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
+    loop().advance(2.0);
+    tapAt(centreOf(*player->lockScreenButton));
+    EXPECT_TRUE(player->isLockScreen);
+    EXPECT_FALSE(player->shouldAutorotate());
+    EXPECT_EQ(lastToast(), "已锁定");
+    EXPECT_EQ(imageOf(*player->lockScreenButton), "sidebar_btn_unlock");
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight) << "locked";
+
+    loop().advance(3.0);
+    tapAt(centreOf(*player->lockScreenButton));
+    EXPECT_FALSE(player->isLockScreen);
+    EXPECT_EQ(lastToast(), "已解锁");
+    EXPECT_EQ(imageOf(*player->lockScreenButton), "sidebar_btn_lock");
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
+    app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
+    expectHiddenAfter(6.0);
+
+    for (const auto* service : std::initializer_list<const services::AnalyticsService*>{
+             &services::PrimaryAnalytics::shared(), &services::SecondaryAnalytics::shared()}) {
+        const auto events = service->events();
+        ASSERT_EQ(events.size(), 2u);
+        for (const auto& e : events) {
+            EXPECT_EQ(e.name, "PlayerControl");
+            EXPECT_EQ(e.attributes, (services::AnalyticsAttributes{{"Control", "LockScreen"}}));
+        }
+    }
+}
+
+// --- Volume panel ---
+
+TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
+    openOffline();
+    EXPECT_FLOAT_EQ(player->volumeSlider->value(), media::SystemVolume::kStartVolume);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_volume");
+    for (const auto& [value, icon] : {std::pair{0.0f, "ico_mute"}, {0.01f, "ico_volume"}, {0.0f, "ico_mute"}}) {
+        player->volumeSlider->setValue(value);
+        player->volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+        EXPECT_EQ(media::SystemVolume::shared().volume(), value);
+        EXPECT_EQ(player->volumeImage->image()->name(), icon);
+    }
+    const auto events = services::PrimaryAnalytics::shared().events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.back().name, "AdjustVolumeWithSlider");
+    EXPECT_TRUE(events.back().attributes.empty());
+
+    // The system's own change moves the slider; the icon keeps what the slider last chose.
+    media::SystemVolume::shared().setVolume(0.7f);
+    EXPECT_FLOAT_EQ(player->volumeSlider->value(), 0.7f);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_mute");
+    player->volumeSlider->setValue(0.4f);
+    player->volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+    media::SystemVolume::shared().setVolume(0.0f);
+    EXPECT_EQ(player->volumeSlider->value(), 0.0f);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_volume");
+}
+
+TEST_F(PlayerChromeTest, APlayerOpenedAtSilenceShowsTheSliderAtTheBottomAndTheMuteIcon) {
+    media::SystemVolume::shared().setVolume(0.0f);
+    openOffline();
+    EXPECT_EQ(player->volumeSlider->value(), 0.0f);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_mute");
+}
+
+// --- AirPlay cover ---
+
+TEST_F(PlayerChromeTest, TheAirPlayCoverStaysUntilAServiceIsFoundAndThenForGood) {
+    openOffline();
+    EXPECT_FALSE(player->noAirplayButton->isHidden());
+    tapAt(centreOf(*player->noAirplayButton));
+    EXPECT_TRUE(panelsShown()) << "the cover takes the tap and does nothing";
+    ASSERT_TRUE(player->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}, true));
+    EXPECT_TRUE(player->noAirplayButton->isHidden());
+    ASSERT_TRUE(player->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
+    EXPECT_TRUE(player->noAirplayButton->isHidden());
+    // The route view is reached now.
+    auto* hit = player->view().hitTest(centreOf(*player->noAirplayButton));
+    EXPECT_EQ(hit, routeView(*player));
+}
+
+}  // namespace
+}  // namespace playertest
