@@ -154,7 +154,9 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     ASSERT_EQ(gets.size(), 1u);
     EXPECT_EQ(gets[0].header("Range"), "bytes=" + std::to_string(held) + "-");
     EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::patternBytes(0, N));
-    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+    const auto rows = DownloadedVideoDao().getDownloadedVideos();
+    ASSERT_TRUE(rows && rows->size() == 1u);
+    EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N)) << "the whole file, not the resumed part";
     EXPECT_TRUE(queue().empty());
 }
 
