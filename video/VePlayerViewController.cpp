@@ -317,7 +317,9 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     const auto ranges = item->loadedTimeRanges();
     const media::TimeRange range = ranges.empty() ? media::TimeRange{} : ranges.front();
     const auto buffered = static_cast<float>(range.start.seconds() + range.duration.seconds());
-    progressBufferView->pin().width(std::clamp(buffered / videoLength, 0.0, 1.0) * progressBackView->width());
+    const double width = std::clamp(buffered / videoLength, 0.0, 1.0) * progressBackView->width();
+    // Re-pinned only when it moves: a pin change lays out the whole progress panel again.
+    if (width != progressBufferView->width()) progressBufferView->pin().width(width);
 }
 
 bool VePlayerViewController::isAirPlayActive() {
