@@ -83,7 +83,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Opens the file for reading and writing, creating it when missing, with a busy timeout.
+    // Opens the file for reading and writing, creating it when missing (mode 0600; group and other
+    // access to an existing file are taken away), with a busy timeout.
     // True when open (also when it already was).
     bool open();
     void close();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
@@ -18,19 +19,13 @@ std::optional<std::string> Device::identifierForVendor() {
     {
         std::ifstream in(path);
         std::string id;
-        if (in && std::getline(in, id) && id.size() == 36) return id;
+        if (in && std::getline(in, id) && id.size() == 36) {
+            Sandbox::makePrivate(path);
+            return id;
+        }
     }
     std::string id = Expand::GUID();
-    const auto tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return std::nullopt;
-        out << id << '\n';
-        if (!out) return std::nullopt;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) return std::nullopt;
+    if (!writeFileAtomically(path, id + "\n", 0600)) return std::nullopt;
     return id;
 }
 

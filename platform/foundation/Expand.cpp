@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <unicode/uchar.h>
 
 #include <array>
 #include <cstdio>
@@ -156,19 +157,13 @@ bool isLowerRun(std::string_view s, std::size_t minLen, std::size_t maxLen) {
     return true;
 }
 
-// A word character: ASCII letter, digit or "_", or a non-ASCII letter. Without a Unicode
-// database, non-ASCII code points count as letters except the punctuation and symbol blocks.
+// A word character as \w matches it in a regular expression: a letter of any script or case
+// (the Alphabetic property, so also letter numbers such as U+3007), a mark, a decimal digit,
+// connector punctuation such as "_", and the two joiners.
 bool isWordCodePoint(char32_t cp) {
-    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_';
-    if (cp < 0xC0 || cp == 0xD7 || cp == 0xF7) return false;
-    if (cp >= 0x2000 && cp <= 0x2BFF) return false;   // punctuation, symbols, arrows
-    if (cp >= 0x3000 && cp <= 0x303F) return false;   // CJK symbols and punctuation
-    if (cp >= 0xFF00 && cp <= 0xFF0F) return false;   // full-width punctuation
-    if (cp >= 0xFF1A && cp <= 0xFF20) return false;
-    if (cp >= 0xFF3B && cp <= 0xFF40) return false;
-    if (cp >= 0xFF5B && cp <= 0xFF65) return false;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    return true;
+    const auto c = static_cast<UChar32>(cp);
+    if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
+    return (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0 || c == 0x200C || c == 0x200D;
 }
 }  // namespace
 

@@ -6,6 +6,10 @@
 
 namespace foundation {
 
+namespace {
+constexpr double kMaxWaitSeconds = 86400;
+}  // namespace
+
 RunLoop::RunLoop() = default;
 
 RunLoop& RunLoop::main() {
@@ -197,7 +201,10 @@ void RunLoop::run() {
         if (queue_.empty()) {
             incomingCv_.wait(lock);
         } else {
-            const double wait = queue_.begin()->first.due - now();
+            // A far due time (or the distant future) would overflow the clock's duration and
+            // return at once: wait at most a day at a time, then look again.
+            double wait = queue_.begin()->first.due - now();
+            if (!(wait < kMaxWaitSeconds)) wait = kMaxWaitSeconds;
             if (wait > 0) incomingCv_.wait_for(lock, std::chrono::duration<double>(wait));
         }
     }

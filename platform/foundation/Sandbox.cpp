@@ -1,8 +1,11 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -22,11 +25,26 @@ fs::path defaultHome() {
     return fs::current_path() / ".vellora";
 }
 
+// Creates `folder` private (0700), or takes group and other access away from one that exists.
+void makePrivateFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno != EEXIST) return;
+    Sandbox::makePrivate(folder);
+}
+
 void makeFolders(const fs::path& home) {
     std::error_code ec;
-    for (const char* sub : {"Documents", "Library", "Library/Preferences", "Library/Caches", "tmp"}) {
-        fs::create_directories(home / sub, ec);
+    if (!fs::exists(home, ec)) {
+        fs::create_directories(home.parent_path(), ec);
+        makePrivateFolder(home);
+    } else {
+        // A folder shared with others (sticky, like /tmp) is not the app's to restrict.
+        struct stat st {};
+        if (::stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) == 0 &&
+            st.st_uid == ::geteuid())
+            Sandbox::makePrivate(home);
     }
+    for (const char* sub : {"Documents", "Library", "Library/Preferences", "Library/Caches", "tmp"})
+        makePrivateFolder(home / sub);
 }
 
 constexpr const char* kBackupAttr = "user.vellora.exclude-from-backup";
@@ -49,6 +67,13 @@ void Sandbox::setHome(const fs::path& home) {
     makeFolders(gHome);
 }
 
+bool Sandbox::makePrivate(const fs::path& item) {
+    struct stat st {};
+    if (::stat(item.c_str(), &st) != 0) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    return ::chmod(item.c_str(), st.st_mode & 07700) == 0;
+}
+
 fs::path Sandbox::documents() { return home() / "Documents"; }
 fs::path Sandbox::library() { return home() / "Library"; }
 fs::path Sandbox::tmp() { return home() / "tmp"; }
@@ -61,7 +86,7 @@ void Sandbox::clearTmp() {
         std::error_code rec;
         fs::remove_all(entry.path(), rec);
     }
-    fs::create_directories(dir, ec);
+    makePrivateFolder(dir);
 }
 
 // The mark is an extended attribute where the file system has them, else a marker file beside

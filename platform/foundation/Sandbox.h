@@ -1,6 +1,7 @@
 #pragma once
 // The app's home folder ($VELLORA_HOME) with Documents/, Library/ (with Caches/) and an app-private
-// tmp/, and the file operations the screens use on them.
+// tmp/, all readable by the user alone (0700; looser modes found are tightened), and the file
+// operations the screens use on them.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,10 @@ public:
     static std::filesystem::path tmp();
     // Library/Caches.
     static std::filesystem::path caches();
+
+    // Takes group and other access away from a file or folder (files of the app: 0600). Answers
+    // false when the item is missing or its mode cannot be changed.
+    static bool makePrivate(const std::filesystem::path& item);
 
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();

@@ -1,11 +1,16 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -19,12 +24,70 @@ struct UserDefaults::Impl {
     Json own = Json::object();
     Json registered = Json::object();
     bool dirty = false;
+    bool unreadable = false;  // the file exists but could not be read: never written over
+    bool refusalLogged = false;
 };
 
 namespace {
 std::unique_ptr<UserDefaults>& standardSlot() {
     static std::unique_ptr<UserDefaults> slot;
     return slot;
+}
+
+enum class ReadResult { Read, Missing, Unreadable };
+
+// Reads the whole store. Only a missing file counts as an empty store; anything else that stops
+// the read (permissions, an I/O error, something other than a file) is logged.
+ReadResult readStore(const fs::path& file, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return ReadResult::Missing;
+        log("UserDefaults: cannot open the store, left untouched: " + std::string(std::strerror(err)));
+        return ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log("UserDefaults: the store is not a regular file, left untouched");
+        return ReadResult::Unreadable;
+    }
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            log("UserDefaults: cannot read the store, left untouched: " + std::string(std::strerror(err)));
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+// Renames a damaged store to "<name>.corrupt-<seconds since 1970>[-N]", never over an earlier
+// copy. Answers the new path, empty when it could not be renamed.
+fs::path setAside(const fs::path& file) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const std::string stem = file.string() + ".corrupt-" + std::to_string(seconds);
+    for (int n = 1;; ++n) {
+        const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EINVAL) {  // a file system without the no-replace flag
+            std::error_code ec;
+            if (!fs::exists(aside, ec) && ::rename(file.c_str(), aside.c_str()) == 0) return aside;
+        } else if (errno != EEXIST) {
+            return {};
+        }
+        if (n >= 1000) return {};
+    }
 }
 
 }  // namespace
@@ -39,19 +102,30 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::resetStandard() { standardSlot().reset(); }
 
 UserDefaults::UserDefaults(fs::path file) : impl_(std::make_unique<Impl>()), file_(std::move(file)) {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json parsed = Json::parse(ss.str(), nullptr, false);
+    std::string text;
+    switch (readStore(file_, text)) {
+    case ReadResult::Missing:
+        return;
+    case ReadResult::Unreadable:
+        // Left as it is: the app runs on the registered values and never writes over it.
+        impl_->unreadable = true;
+        return;
+    case ReadResult::Read:
+        break;
+    }
+    Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_object()) {
         impl_->own = std::move(parsed);
-    } else {
-        // Keep the unreadable file aside rather than overwrite it silently.
-        std::error_code ec;
-        fs::rename(file_, fs::path(file_.string() + ".corrupt"), ec);
-        log("UserDefaults: unreadable store set aside: " + file_.filename().string());
+        return;
     }
+    // Kept aside under a name of its own, so that an earlier damaged copy survives too.
+    const fs::path aside = setAside(file_);
+    if (aside.empty()) {
+        impl_->unreadable = true;
+        log("UserDefaults: damaged store cannot be set aside, left untouched");
+        return;
+    }
+    log("UserDefaults: damaged store set aside as " + aside.filename().string());
 }
 
 UserDefaults::~UserDefaults() {
@@ -147,6 +221,11 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
 
 bool UserDefaults::synchronize() {
+    if (impl_->unreadable) {
+        if (!impl_->refusalLogged) log("UserDefaults: the store could not be read at start; changes stay in memory");
+        impl_->refusalLogged = true;
+        return false;
+    }
     // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
     const std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (!writeFileAtomically(file_, data, 0600)) {

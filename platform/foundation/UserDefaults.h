@@ -1,6 +1,9 @@
 #pragma once
 // The user-defaults store: JSON values by key, a registration domain that applies while the
 // store has no value of its own, and an atomic JSON file (mode 0600) in Library/Preferences.
+// A missing file starts an empty store; a damaged one is renamed aside (each under a name of its
+// own) and the store starts empty; one that cannot be read is left untouched: the store runs on
+// its registered values in memory and never writes over it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -42,7 +45,8 @@ public:
     void removeObjectForKey(const std::string& key);
     bool hasOwnValue(const std::string& key) const;
 
-    // Writes the file atomically (temporary file, fsync, rename). Answers success.
+    // Writes the file atomically (temporary file, fsync, rename). Answers success (false, writing
+    // nothing, while the file found at start could not be read).
     bool synchronize();
     const std::filesystem::path& file() const { return file_; }
 

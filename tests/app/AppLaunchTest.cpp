@@ -1,8 +1,11 @@
 // Start-up on the virtual clock through the fake service: defaults, the download folder, the
 // loading screen's request at +1.0 s and hand-over at +3.0 s, the two-day rule at launch.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/LoadingViewController.h"
+#include "core/db/ZRDataBase.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/PrimaryAnalytics.h"
@@ -97,6 +100,31 @@ TEST_F(AppLaunchTest, LaunchRequestAtOneSecondAndRootAtThreeSeconds) {
     EXPECT_EQ(tabs()->selectedIndex(), 0u);
     EXPECT_EQ(tabs()->tabBar().tintColor(), VelloraColor::themeYellowColor());
     EXPECT_EQ(service().requestsTo(kLaunchPath).size(), 1u) << "the launch request is sent once";
+}
+
+TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
+    service().setReply(kLaunchPath, {200, "text/html", dataReply({{"is_publish", true}})});
+    const fs::path db = foundation::Sandbox::documents() / ZRDataBase::kFileName;
+    const auto modeOf = [](const fs::path& item) {
+        struct stat st {};
+        EXPECT_EQ(::stat(item.c_str(), &st), 0) << item;
+        return st.st_mode & 0777;
+    };
+    launchToRoot();
+    const std::vector<fs::path> files = {db, foundation::Sandbox::library() / "device-identifier", defaults().file()};
+    for (const auto& file : files) EXPECT_EQ(modeOf(file), 0600u) << file;
+
+    // Loosened between two runs: tightened at the next start.
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(foundation::Sandbox::documents(), fs::perms::owner_all | fs::perms::group_read |
+                                                          fs::perms::group_exec | fs::perms::others_read |
+                                                          fs::perms::others_exec);
+    foundation::Sandbox::setHome(home());
+    launch();
+    loop().advance(1.0);
+    waitForRequests(kLaunchPath, 2);
+    EXPECT_EQ(modeOf(foundation::Sandbox::documents()), 0700u);
+    EXPECT_EQ(modeOf(db), 0600u);
 }
 
 }  // namespace

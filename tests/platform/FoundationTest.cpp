@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <regex>
 #include <thread>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -116,6 +121,32 @@ TEST_F(FoundationTest, MovedFireDatesPauseAndResume) {
     timer->resumeTimer();
     loop.advance(50);
     EXPECT_EQ(fires.size(), 4u);
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+TEST_F(FoundationTest, RealLoopSleepsWhileItsNextTimerIsFarAway) {
+    auto& loop = RunLoop::main();
+    loop.useRealClock();
+    const auto paused = Timer::scheduledTimer(1.0, false, [](Timer&) {});
+    paused->pauseTimer();                     // due in the distant future
+    loop.schedule(1e10, [] {});               // due in 317 years
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        loop.stop();
+    });
+    const double cpuBefore = threadCpuSeconds();
+    loop.run();  // nothing due: sleeps until stopped
+    const double cpu = threadCpuSeconds() - cpuBefore;
+    stopper.join();
+    EXPECT_LT(cpu, 0.1) << "the loop spun instead of sleeping";
+    EXPECT_EQ(loop.pendingCount(), 2u);
+    paused->invalidate();
+    loop.resetVirtual();
 }
 
 TEST_F(FoundationTest, OneShotTimerFiresOnceAndReleasesItself) {
@@ -260,13 +291,105 @@ TEST_F(FoundationTest, DefaultsSaveTextsWithInvalidUtf8) {
     EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("good"), "ok");
 }
 
-TEST_F(FoundationTest, CorruptDefaultsFileIsSetAsideNotLost) {
+TEST_F(FoundationTest, EachCorruptDefaultsFileIsSetAsideUnderItsOwnName) {
     const auto file = foundation::Sandbox::library() / "Preferences" / "defaults.json";
-    { std::ofstream(file) << "{not json"; }
-    foundation::UserDefaults::resetStandard();
-    auto& d = foundation::UserDefaults::standard();
-    EXPECT_FALSE(d.objectForKey("anything").has_value());
-    EXPECT_TRUE(fs::exists(file.string() + ".corrupt"));
+    const std::vector<std::string> damaged = {"{not json", "[1,2]"};
+    for (const auto& text : damaged) {
+        { std::ofstream(file) << text; }
+        foundation::UserDefaults::resetStandard();
+        auto& d = foundation::UserDefaults::standard();
+        EXPECT_FALSE(d.objectForKey("anything").has_value());
+        d.setString("k", "v");
+        EXPECT_TRUE(d.synchronize());
+    }
+    std::multiset<std::string> asideTexts;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with("defaults.json.corrupt")) {
+            std::ifstream in(entry.path());
+            asideTexts.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    EXPECT_EQ(asideTexts, (std::multiset<std::string>(damaged.begin(), damaged.end())));
+}
+
+TEST_F(FoundationTest, UnreadableDefaultsFileIsLeftUntouched) {
+    std::vector<std::string> logged;
+    foundation::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    const auto file = foundation::Sandbox::library() / "Preferences" / "defaults.json";
+    const std::string stored = R"({"UserDefaultLoginInfoKey":{"userId":"u1"}})";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;    // makes the stored file unreadable
+        std::function<void()> restore;  // makes it readable again for the comparison
+    };
+    std::vector<Case> cases = {
+        {"a folder in its place",
+         [&] {
+             fs::rename(file, home_ / "stored");
+             fs::create_directory(file);
+             fs::rename(home_ / "stored", file / "inside");
+         },
+         [&] {
+             fs::rename(file / "inside", home_ / "stored");
+             fs::remove(file);
+             fs::rename(home_ / "stored", file);
+         }},
+    };
+    // Root reads whatever the mode says.
+    if (::geteuid() != 0)
+        cases.push_back({"mode 000", [&] { fs::permissions(file, fs::perms::none); },
+                         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        { std::ofstream(file) << stored; }
+        c.spoil();
+        foundation::UserDefaults::resetStandard();
+        auto& d = foundation::UserDefaults::standard();
+        d.registerDefaults(Json{{"IsFirstLaunchKey", true}});
+        EXPECT_TRUE(d.boolForKey("IsFirstLaunchKey"));  // runs on the registered values
+        d.setString("k", "v");
+        EXPECT_EQ(d.stringForKey("k"), "v");
+        EXPECT_FALSE(d.synchronize());
+        foundation::UserDefaults::resetStandard();  // with unsaved changes: still nothing written
+
+        c.restore();
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored);
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path() != file) others.push_back(entry.path().filename().string());
+        EXPECT_TRUE(others.empty()) << others.front();
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.front().find("left untouched"), std::string::npos) << logged.front();
+    }
+    foundation::setLogSink({});
+}
+
+TEST_F(FoundationTest, SandboxFoldersAreCreatedPrivateAndLooserModesTightened) {
+    const auto modeOf = [](const fs::path& item) {
+        struct stat st {};
+        EXPECT_EQ(::stat(item.c_str(), &st), 0) << item;
+        return st.st_mode & 0777;
+    };
+    const auto fresh = home_ / "parent" / "home";
+    const std::vector<fs::path> folders = {fresh, fresh / "Documents", fresh / "Library", fresh / "Library/Preferences",
+                                           fresh / "tmp"};
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
+    foundation::Sandbox::setHome(fresh);
+    for (const auto& folder : folders) EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    const auto id = foundation::Device::identifierForVendor();
+    const auto idFile = fresh / "Library" / "device-identifier";
+    EXPECT_EQ(modeOf(idFile), 0600u);
+
+    for (const auto& folder : folders) fs::permissions(folder, open);
+    fs::permissions(idFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    foundation::Sandbox::setHome(fresh);
+    for (const auto& folder : folders) EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    EXPECT_EQ(foundation::Device::identifierForVendor(), id);
+    EXPECT_EQ(modeOf(idFile), 0600u);
+    foundation::Sandbox::setHome(home_);
 }
 
 TEST_F(FoundationTest, ClearTmpTouchesOnlyTheAppsOwnFolder) {
@@ -323,6 +446,11 @@ TEST(ExpandTest, EmailPattern) {
         {"ab.@example.com", false},
         {"_x@example.org", true},
         {"\xE5\x8C\x96x@example.org", true},  // a non-ASCII letter first
+        {"\xE3\x80\x85" "a@b.com", true},      // U+3005, a modifier letter
+        {"\xE3\x80\x87" "a@b.com", true},      // U+3007, a letter number
+        {"\xF0\x9F\x98\x80" "a@b.com", false},  // an emoji is no letter
+        {"\xC3\x97" "a@b.com", false},          // U+00D7, a symbol
+        {"\xD9\xA3" "a@b.com", true},           // U+0663, an Arabic-Indic digit
         {"ab@example.com ", false},
         {"", false},
     };
