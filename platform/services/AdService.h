@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/services/InterstitialAd.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 
@@ -27,7 +28,7 @@ public:
 
     // Used by the interstitials to report themselves and their calls.
     void add(std::shared_ptr<InterstitialAd> ad) { ads_.push_back(std::move(ad)); }
-    void record(const AdCall& call) { calls_.push_back(call); }
+    void record(const AdCall& call) { keepRecent(calls_, call); }
 
 private:
     std::vector<std::shared_ptr<InterstitialAd>> ads_;

@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsService.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -59,7 +60,7 @@ void AnalyticsService::record(AnalyticsCall call) {
         case Kind::PageEnd: logLine("page end " + call.name); break;
         case Kind::Event: logLine("event " + describe(call)); break;
     }
-    calls_.push_back(std::move(call));
+    keepRecent(calls_, std::move(call));
 }
 
 }  // namespace services

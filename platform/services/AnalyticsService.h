@@ -1,6 +1,6 @@
 #pragma once
 // What the two usage-analytics services have in common: page views and events, recorded in call
-// order for tests and written to the system log. Main thread only.
+// order for tests (a window of the recent ones) and written to the system log. Main thread only.
 #include <map>
 #include <string>
 #include <utility>
@@ -46,7 +46,7 @@ public:
 
     bool isStarted() const { return started_; }
 
-    // Every call, in order.
+    // The recent calls (at least the last kRecordWindow), in order.
     const std::vector<AnalyticsCall>& calls() const { return calls_; }
     // The calls of one kind, in order.
     std::vector<AnalyticsCall> calls(AnalyticsCall::Kind kind) const;

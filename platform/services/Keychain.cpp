@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace fs = std::filesystem;
@@ -154,7 +155,7 @@ OptionalError Keychain::setPassword(const std::string& password, const std::stri
         if (!replaced) store->items.push_back({service, account, password});
         error = writeStore(file_, *store);
     }
-    calls_.push_back({KeychainCall::Kind::Set, service, account, !error});
+    keepRecent(calls_, {KeychainCall::Kind::Set, service, account, !error});
     foundation::log(error ? "keychain: item not stored: " + error->message : "keychain: item stored");
     return error;
 }
@@ -171,7 +172,7 @@ std::optional<std::string> Keychain::password(const std::string& service, const 
             if (!found) error = makeError(kItemNotFound, "no such item");
         }
     }
-    calls_.push_back({KeychainCall::Kind::Get, service, account, found.has_value()});
+    keepRecent(calls_, {KeychainCall::Kind::Get, service, account, found.has_value()});
     if (error && error->code != kItemNotFound) foundation::log("keychain: item not read: " + error->message);
     if (errorOut) *errorOut = error;
     return found;
@@ -188,7 +189,7 @@ OptionalError Keychain::deletePassword(const std::string& service, const std::st
                                                   : writeStore(file_, *store);
         }
     }
-    calls_.push_back({KeychainCall::Kind::Delete, service, account, !error});
+    keepRecent(calls_, {KeychainCall::Kind::Delete, service, account, !error});
     foundation::log(error ? "keychain: item not deleted: " + error->message : "keychain: item deleted");
     return error;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -24,7 +25,7 @@ void Pasteboard::reset() { slot().reset(); }
 
 void Pasteboard::setString(const std::string& text) {
     text_ = text;
-    writes_.push_back(text);
+    keepRecent(writes_, text);
     foundation::log("pasteboard: text set (" + std::to_string(text.size()) + " bytes)");
 }
 

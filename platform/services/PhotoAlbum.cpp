@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/RecordWindow.h"
 #include "platform/ui/PhotoLibrary.h"
 
 namespace services {
@@ -45,7 +46,7 @@ void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) 
     } else {
         error = foundation::Error{kErrorDomain, kWriteFailed, why};
     }
-    saved_.push_back({imageData, !error, file});
+    keepRecent(saved_, {imageData, !error, file});
     foundation::log("photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
                     " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -36,7 +37,7 @@ int QQApi::sendReq(const QQNewsMessage& message) {
     } else if (!installed_) {
         code = kClientNotInstalled;
     }
-    sent_.push_back({message, code});
+    keepRecent(sent_, {message, code});
     foundation::log("qq: news \"" + message.title + "\" " + message.url + " -> " + std::to_string(code));
     return code;
 }
@@ -44,7 +45,7 @@ int QQApi::sendReq(const QQNewsMessage& message) {
 bool QQApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
     ShareResponse response;
     const bool taken = !appId_.empty() && detail::takeReturnURL(url, "qq" + appId_, response);
-    handled_.push_back({url, taken});
+    keepRecent(handled_, {url, taken});
     foundation::log(std::string("qq: ") + (taken ? "took " : "declined ") + "a returning URL");
     if (taken && delegate) delegate->onResponse(response);
     return taken;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services/StoreSheet.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 
@@ -29,7 +30,7 @@ public:
 
     // Used by the sheets to report themselves and their calls.
     void add(std::shared_ptr<StoreSheet> sheet) { sheets_.push_back(std::move(sheet)); }
-    void record(const StoreCall& call) { calls_.push_back(call); }
+    void record(const StoreCall& call) { keepRecent(calls_, call); }
 
 private:
     std::vector<std::shared_ptr<StoreSheet>> sheets_;

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -86,7 +87,7 @@ bool URLOpener::canOpenURL(const std::string& url) const {
 
 bool URLOpener::openURL(const std::string& url) {
     const bool opened = canOpenURL(url);
-    opened_.push_back({url, opened});
+    keepRecent(opened_, {url, opened});
     foundation::log(std::string("url opener: ") + (opened ? "open " : "cannot open ") + url);
     return opened;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -29,7 +30,7 @@ bool WeChatApi::registerApp(const std::string& appId) {
 }
 
 bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
-    sent_.push_back(message);
+    keepRecent(sent_, message);
     const bool taken = !appId_.empty() && installed_;
     foundation::log("wechat: web page to scene " + std::to_string(message.scene) + ": \"" + message.title + "\" " +
                     message.webpageUrl + (taken ? "" : " (not delivered)"));
@@ -39,7 +40,7 @@ bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
 bool WeChatApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
     ShareResponse response;
     const bool taken = detail::takeReturnURL(url, appId_, response);
-    handled_.push_back({url, taken});
+    keepRecent(handled_, {url, taken});
     foundation::log(std::string("wechat: ") + (taken ? "took " : "declined ") + "a returning URL");
     if (taken && delegate) delegate->onResponse(response);
     return taken;

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/RecordWindow.h"
 
 namespace services {
 namespace {
@@ -34,7 +35,7 @@ bool WeiboApi::registerApp(const std::string& appKey) {
 }
 
 bool WeiboApi::sendRequest(const WeiboMessage& message) {
-    sent_.push_back(message);
+    keepRecent(sent_, message);
     const bool taken = !appKey_.empty() && installed_;
     foundation::log("weibo: message \"" + message.text + "\" " + message.mediaObject.webpageUrl +
                     (taken ? "" : " (not delivered)"));
@@ -44,7 +45,7 @@ bool WeiboApi::sendRequest(const WeiboMessage& message) {
 bool WeiboApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
     ShareResponse response;
     const bool taken = !appKey_.empty() && detail::takeReturnURL(url, "weibo" + appKey_, response);
-    handled_.push_back({url, taken});
+    keepRecent(handled_, {url, taken});
     foundation::log(std::string("weibo: ") + (taken ? "took " : "declined ") + "a returning URL");
     if (taken && delegate) delegate->onResponse(response);
     return taken;

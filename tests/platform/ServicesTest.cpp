@@ -16,6 +16,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/services/QQApi.h"
+#include "platform/services/RecordWindow.h"
 #include "platform/services/SecondaryAnalytics.h"
 #include "platform/services/Settings.h"
 #include "platform/services/StoreService.h"
@@ -282,6 +283,41 @@ TEST_F(ServicesTest, BothAnalyticsServicesRecordStartsPagesAndEvents) {
     for (const auto& line : logLines()) logged = logged || line.find("PlayVideo") != std::string::npos;
     EXPECT_TRUE(logged);
     expectNoLogLineContains({"0123456789abcdef01234567", "0123456789ABCDEF0123456789ABCDEF"});
+}
+
+TEST_F(ServicesTest, RecordersKeepAWindowOfTheRecentCallsOnALongRun) {
+    struct Recorder {
+        const char* name;
+        std::function<void(const std::string&)> call;
+        std::function<std::vector<std::string>()> recorded;  // names, oldest first
+    };
+    const auto names = [](const auto& records, auto nameOf) {
+        std::vector<std::string> out;
+        for (const auto& r : records) out.push_back(nameOf(r));
+        return out;
+    };
+    const auto analyticsName = [](const AnalyticsCall& c) { return c.name; };
+    const std::vector<Recorder> recorders = {
+        {"first analytics", [](const std::string& n) { PrimaryAnalytics::shared().event(n); },
+         [&] { return names(PrimaryAnalytics::shared().calls(), analyticsName); }},
+        {"second analytics", [](const std::string& n) { SecondaryAnalytics::shared().trackEvent(n, "", {}); },
+         [&] { return names(SecondaryAnalytics::shared().calls(), analyticsName); }},
+        {"pasteboard", [](const std::string& n) { Pasteboard::shared().setString(n); },
+         [&] { return Pasteboard::shared().writes(); }},
+        {"url opener", [](const std::string& n) { URLOpener::shared().openURL("https://example.com/" + n); },
+         [&] { return names(URLOpener::shared().openedURLs(), [](const OpenedURL& o) { return o.url.substr(20); }); }},
+    };
+    const std::size_t total = 5 * kRecordWindow + 7;
+    for (const auto& r : recorders) {
+        SCOPED_TRACE(r.name);
+        for (std::size_t i = 0; i < total; ++i) r.call(std::to_string(i));
+        const auto kept = r.recorded();
+        EXPECT_GE(kept.size(), kRecordWindow);
+        EXPECT_LT(kept.size(), 2 * kRecordWindow);
+        // The latest calls, in order, none missing.
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            ASSERT_EQ(kept[k], std::to_string(total - kept.size() + k)) << k;
+    }
 }
 
 // --- URL opener ---
