@@ -111,6 +111,8 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
 
     net::HttpRequest request;
     request.url = net::ServiceConfig::urlFor(provider->method);
+    request.idleTimeout = net::ServiceConfig::idleTimeout();
+    request.maxResponseBytes = net::ServiceConfig::maxReplyBytes();
     if (kind == 1) {
         std::error_code ec;
         if (!provider->zipFilePath || !std::filesystem::is_regular_file(*provider->zipFilePath, ec)) {

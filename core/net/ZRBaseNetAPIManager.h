@@ -8,7 +8,9 @@
 // whose `data`, when present, is an object. For a usable reply of a JSON request,
 // `S_Request_Time` becomes the current whole second; then a non-empty `error_message` completes
 // with a ZRNetworkRequestErrorDomain error, otherwise the object's response handler makes the
-// result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001.
+// result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001, as does a
+// reply larger than ServiceConfig::maxReplyBytes() (its transfer stops there) or a transfer that
+// moves no byte for ServiceConfig::idleTimeout() seconds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -38,7 +38,7 @@ void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
     HttpRequest request;
     request.url = url;
     request.method = HttpMethod::Get;
-    request.timeout = timeout_;
+    request.idleTimeout = timeout_;
     request.maxResponseBytes = maxBytes_;
     client_.send(std::move(request), [completion = std::move(completion)](const HttpResponse& r) {
         if (!completion) return;

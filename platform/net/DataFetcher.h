@@ -27,7 +27,8 @@ public:
 };
 
 // GET through the HTTP client. Only http and https addresses with a host are fetched; a reply
-// counts with a status of 200 to 299; a body above `maxBytes` fails the fetch (transport error).
+// counts with a status of 200 to 299; a body above `maxBytes`, or `timeout` seconds without a byte
+// moving, fails the fetch (transport error).
 class HttpDataFetcher : public DataFetcher {
 public:
     static constexpr std::size_t kDefaultMaxBytes = 10u * 1024 * 1024;

@@ -83,8 +83,11 @@ CURLcode configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     if (CURLcode rc = curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"); rc != CURLE_OK) return rc;
     if (CURLcode rc = curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()); rc != CURLE_OK) return rc;
-    if (r.timeout > 0) {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(r.timeout * 1000)));
+    if (r.idleTimeout > 0) {
+        // Idle, not total: below one byte a second for that long.
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, std::lround(r.idleTimeout * 1000)));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(r.idleTimeout))));
     }
 
     t.headers = curl_slist_append(t.headers, "Expect:");

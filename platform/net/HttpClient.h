@@ -37,7 +37,10 @@ struct HttpRequest {
     std::string body;
     std::string contentType;
     std::vector<FormPart> parts;
-    double timeout = 60.0;  // seconds for the whole transfer
+    // Seconds without a byte moving (either way, connecting included) before the transfer fails
+    // with CURLE_OPERATION_TIMEDOUT; a transfer that keeps moving is not cut off. Whole seconds
+    // once connected (rounded up); 0: no limit.
+    double idleTimeout = 60.0;
     HttpMethod method = HttpMethod::Post;
     // A reply body larger than this many bytes ends the transfer with a transport error
     // (CURLE_WRITE_ERROR); 0: no limit.

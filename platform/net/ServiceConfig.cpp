@@ -1,6 +1,8 @@
 #include "platform/net/ServiceConfig.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -11,7 +13,43 @@ namespace net {
 namespace {
 std::mutex gMutex;
 std::string gOverride;
+std::size_t gMaxReplyBytes = 0;  // 0: not overridden
+double gIdleTimeout = 0;
+
+// A positive whole number of bytes, else 0.
+std::size_t parseByteCount(const char* text) {
+    if (!text || *text < '0' || *text > '9') return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || n > std::numeric_limits<std::size_t>::max()) return 0;
+    return static_cast<std::size_t>(n);
+}
 }  // namespace
+
+std::size_t ServiceConfig::maxReplyBytes() {
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gMaxReplyBytes != 0) return gMaxReplyBytes;
+    }
+    const std::size_t fromEnvironment = parseByteCount(std::getenv("VELLORA_MAX_REPLY_BYTES"));
+    return fromEnvironment != 0 ? fromEnvironment : kDefaultMaxReplyBytes;
+}
+
+void ServiceConfig::setMaxReplyBytes(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gMaxReplyBytes = bytes;
+}
+
+double ServiceConfig::idleTimeout() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gIdleTimeout > 0 ? gIdleTimeout : kDefaultIdleTimeout;
+}
+
+void ServiceConfig::setIdleTimeout(double seconds) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gIdleTimeout = seconds > 0 ? seconds : 0;
+}
 
 std::string ServiceConfig::baseAddress() {
     {

@@ -259,6 +259,29 @@ TEST_F(RequestManagerTest, AFailedTransferFailsWith1001) {
     EXPECT_FALSE(requestTime().has_value());
 }
 
+TEST_F(RequestManagerTest, AReplyPastTheSizeLimitStopsAtOnceAndFailsWith1001) {
+    constexpr std::size_t kLimit = 1 << 20;
+    net::ServiceConfig::setMaxReplyBytes(kLimit);
+    // A reply that never ends: the transfer must stop near the limit, not at the idle limit.
+    const auto streamed = std::make_shared<std::atomic<std::size_t>>(0);
+    FakeReply endless{200, "text/html", ""};
+    endless.stream = [streamed](std::size_t sent) -> std::optional<std::string> {
+        *streamed = sent;
+        return std::string(64 * 1024, ' ');
+    };
+    service().setReply(kLogin, endless);
+    auto outcome = std::make_shared<Outcome>();
+    std::make_shared<UserLoginProvider>()->requestUserLoginHandler(recorder(outcome));
+    EXPECT_TRUE(runUntil([&] { return outcome->calls > 0; }, 10.0));
+    net::ServiceConfig::setMaxReplyBytes(0);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error, ZRErrorInterceptor::serverError());
+    EXPECT_FALSE(requestTime().has_value());
+    // What socket buffers hold beyond the limit, no more.
+    EXPECT_LT(streamed->load(), kLimit + (32u << 20));
+    EXPECT_EQ(net::ServiceConfig::maxReplyBytes(), net::ServiceConfig::kDefaultMaxReplyBytes);
+}
+
 TEST_F(RequestManagerTest, YesOrNoEndpointsGiveNoWithTheErrorOrWithoutOne) {
     struct Case {
         const char* path;

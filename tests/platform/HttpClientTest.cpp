@@ -154,20 +154,15 @@ TEST_F(HttpClientTest, ReportsTransportFailures) {
         FakeService closed;
         closedAddress = closed.baseAddress();
     }
-    service().setReply("/slow", {200, "text/html", "late", 200});
-
     struct Case {
         const char* name;
         HttpRequest request;
         long code;
     };
-    HttpRequest timedOut = post("/slow");
-    timedOut.timeout = 0.05;
     HttpRequest missingFile{ServiceConfig::baseAddress() + "/upload", {}, {}, {}};
     missingFile.parts = {FormPart::filePart("video", home() / "absent.zip")};
     const std::vector<Case> cases = {
         {"refused", {closedAddress + "/a", "{}", "application/json", {}}, CURLE_COULDNT_CONNECT},
-        {"timeout", timedOut, CURLE_OPERATION_TIMEDOUT},
         {"scheme", {"file:///etc/hostname", "", "", {}}, CURLE_UNSUPPORTED_PROTOCOL},
         {"missing file", missingFile, CURLE_READ_ERROR},
     };
@@ -185,6 +180,49 @@ TEST_F(HttpClientTest, ReportsTransportFailures) {
         EXPECT_EQ(r.body, "");
     }
     EXPECT_TRUE(service().requestsTo("/upload").empty());
+}
+
+TEST_F(HttpClientTest, TheIdleLimitFailsAStalledTransferNotASlowOne) {
+    // A byte every 0.2 s for 3 s, past the 2 s limit: keeps moving, so it completes.
+    FakeReply trickle{200, "text/plain", ""};
+    trickle.stream = [this](std::size_t sent) -> std::optional<std::string> {
+        if (sent >= 15) return std::nullopt;
+        service().pause(0.2);
+        return "t";
+    };
+    service().setReply("/trickle", trickle);
+    // A first byte, then nothing for longer than the limit.
+    FakeReply stall{200, "text/plain", ""};
+    stall.stream = [this](std::size_t sent) -> std::optional<std::string> {
+        if (sent == 0) return "s";
+        service().pause(8);
+        return std::nullopt;
+    };
+    service().setReply("/stall", stall);
+    // No reply at all for longer than the limit.
+    service().setScript("/silent", [this](const testsupport::RecordedRequest&) {
+        service().pause(8);
+        return FakeReply{200, "text/plain", "late"};
+    });
+
+    std::map<HttpClient::RequestId, std::string> names;
+    for (const char* path : {"/trickle", "/stall", "/silent"}) {
+        HttpRequest get{ServiceConfig::baseAddress() + path, {}, {}, {}};
+        get.method = HttpMethod::Get;
+        get.idleTimeout = 2;
+        names[client.send(get, collect())] = path;
+    }
+    ASSERT_TRUE(runUntilCount(done, 3, 15.0));
+    for (const auto& r : done) {
+        SCOPED_TRACE(names.at(r.id));
+        if (names.at(r.id) == "/trickle") {
+            EXPECT_TRUE(r.ok()) << r.error->message;
+            EXPECT_EQ(r.body, std::string(15, 't'));
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error->code, CURLE_OPERATION_TIMEDOUT);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, CompletionsRunOnlyWhenTheMainLoopRuns) {

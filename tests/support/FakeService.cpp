@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -85,6 +86,10 @@ struct FakeService::Impl {
     std::thread thread;
     int port = -1;
     std::atomic<bool> listenEnded{false};
+
+    mutable std::mutex stopMutex;
+    mutable std::condition_variable stopCv;
+    bool stopping = false;  // guarded by stopMutex
 
     mutable std::mutex mutex;  // guards the four below
     std::map<std::string, Script> scripts;
@@ -164,6 +169,19 @@ struct FakeService::Impl {
         const FakeReply reply = script(request);
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
+        if (reply.stream) {
+            res.set_chunked_content_provider(
+                reply.contentType, [stream = reply.stream](size_t sent, httplib::DataSink& sink) {
+                    const std::optional<std::string> chunk = stream(sent);
+                    if (!chunk) {
+                        sink.done();
+                        return true;
+                    }
+                    return chunk->empty() || sink.write(chunk->data(), chunk->size());
+                });
+            return;
+        }
         if (reply.bytesPerSecond > 0) {
             // The server cuts a requested range out of the provider's content.
             res.set_content_provider(
@@ -174,11 +192,10 @@ struct FakeService::Impl {
                     std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
                     return sink.write(body.data() + offset, chunk);
                 });
-        } else {
-            res.body = reply.body;
-            if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
+            return;
         }
-        for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
+        res.body = reply.body;
+        if (!reply.contentType.empty()) res.set_header("Content-Type", reply.contentType);
     }
 
     // POST bodies are streamed so that multipart parts keep their order.
@@ -244,6 +261,11 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
 }
 
 FakeService::~FakeService() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->stopMutex);
+        impl_->stopping = true;
+    }
+    impl_->stopCv.notify_all();
     impl_->server.stop();
     closeServerConnections(impl_->port);
     impl_->thread.join();
@@ -279,6 +301,11 @@ void FakeService::setDefaultReply(FakeReply reply) {
 void FakeService::setDefaultScript(Script script) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->defaultScript = std::move(script);
+}
+
+void FakeService::pause(double seconds) const {
+    std::unique_lock<std::mutex> lock(impl_->stopMutex);
+    impl_->stopCv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return impl_->stopping; });
 }
 
 std::vector<RecordedRequest> FakeService::requests() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ struct FakeReply {
     std::vector<std::pair<std::string, std::string>> headers = {};  // further reply headers
     // When above 0, `body` (or the range of it asked for) is sent at this many bytes a second.
     std::uint64_t bytesPerSecond = 0;
+    // When set, the body is sent in chunks as they come (chunked encoding) instead of `body`:
+    // called with the count of bytes sent so far, it answers the next chunk (it may pause first),
+    // or none to end the reply. Sending stops when the client goes away.
+    std::function<std::optional<std::string>(std::size_t sent)> stream = nullptr;
 };
 
 struct RecordedPart {
@@ -82,6 +87,10 @@ public:
     void setDefaultReply(FakeReply reply);
     // A reply computed per request for paths without one of their own.
     void setDefaultScript(Script script);
+
+    // Sleeps up to `seconds` of real time; returns early when the service stops (for scripts and
+    // streams that stall).
+    void pause(double seconds) const;
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
