@@ -97,23 +97,53 @@ const char* AppConsole::helpText() {
 }
 
 void AppConsole::enqueue(const std::string& line) {
+    if (quitting_) return;
     pending_.push_back(line);
     if (!waiting_ && !scheduled_) pump();
 }
 
+void AppConsole::receive(const std::string& line) {
+    if (line.size() <= kMaxLineBytes && trim(line) == "quit" && waiting_) {
+        pending_.clear();
+        execute(line);
+        return;
+    }
+    enqueue(line);
+}
+
+void AppConsole::readLines(std::istream& in, const std::function<void(std::string)>& each) {
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return;
+    std::string line;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') {
+            each(std::move(line));
+            line.clear();
+        } else if (line.size() <= kMaxLineBytes) {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    if (!line.empty()) each(std::move(line));
+}
+
+void AppConsole::print(const std::string& text) { out_ << ui::dump::escapeControls(text) << std::flush; }
+
 void AppConsole::pump() {
     scheduled_ = false;
     if (pending_.empty() || waiting_ || quitting_) return;
-    const std::string line = trim(pending_.front());
+    const std::string raw = std::move(pending_.front());
     pending_.pop_front();
-    std::istringstream in(line);
+    const std::string line = raw.size() > kMaxLineBytes ? raw : trim(raw);
+    std::istringstream in(raw.size() > kMaxLineBytes ? std::string() : line);
     std::string command;
     in >> command;
     if (command == "wait") {
         double seconds = -1;
         std::string rest;
         if (!(in >> seconds) || (in >> rest) || !std::isfinite(seconds) || seconds < 0) {
-            out_ << "error: wait needs a number of seconds: " << line << std::endl;
+            execute(line);  // reports the error
         } else {
             waiting_ = true;
             foundation::RunLoop::main().schedule(seconds, [this] {
@@ -123,7 +153,7 @@ void AppConsole::pump() {
             return;
         }
     } else {
-        execute(line);
+        execute(line);  // an over-long line: reports the error
     }
     // The next line runs in a later turn of the run loop, as a user's next touch comes after the
     // screen has laid out what this one changed.
@@ -134,13 +164,17 @@ void AppConsole::pump() {
 }
 
 bool AppConsole::execute(const std::string& rawLine) {
+    if (rawLine.size() > kMaxLineBytes) {
+        print("error: line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run\n");
+        return false;
+    }
     const std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
     const auto space = line.find(' ');
     const std::string command = line.substr(0, space);
     const std::string argument = space == std::string::npos ? "" : trim(line.substr(space + 1));
     const auto fail = [&](const std::string& message) {
-        out_ << "error: " << message << std::endl;
+        print("error: " + message + "\n");
         return false;
     };
     const auto noArgument = [&] { return argument.empty() ? true : fail(command + " takes no argument"); };
@@ -154,17 +188,17 @@ bool AppConsole::execute(const std::string& rawLine) {
     }
     if (command == "screen") {
         if (!noArgument()) return false;
-        out_ << describeScreen() << std::flush;
+        print(describeScreen());
         return true;
     }
     if (command == "dump") {
         if (!noArgument()) return false;
-        out_ << ui::Driver::dumpScreen() << std::flush;
+        print(ui::Driver::dumpScreen());
         return true;
     }
     if (command == "tap") {
         if (argument.empty()) return fail("tap needs the text of what to tap");
-        if (!ui::Driver::tapText(argument)) return fail("nothing tappable shows \"" + argument + "\"");
+        if (!ui::Driver::tapText(argument)) return fail("nothing tappable shows " + ui::dump::quoted(argument));
         return true;
     }
     if (command == "tab") {
@@ -239,7 +273,7 @@ bool AppConsole::execute(const std::string& rawLine) {
         if (quit_) quit_();
         return true;
     }
-    return fail("unknown command \"" + command + "\" (see --help)");
+    return fail("unknown command " + ui::dump::quoted(command) + " (see --help)");
 }
 
 void AppConsole::openPlayer(const std::string& unitId) {
@@ -249,7 +283,7 @@ void AppConsole::openPlayer(const std::string& unitId) {
     provider->requestGetUnitDetailHandler([this, unitId](std::optional<UnitDetailModel> unit,
                                                          foundation::OptionalError error) {
         if (error) {
-            out_ << "error: unit " << unitId << ": " << error->message << std::endl;
+            print("error: unit " + unitId + ": " + error->message + "\n");
             return;
         }
         std::vector<VideoListModel> list;
@@ -258,7 +292,7 @@ void AppConsole::openPlayer(const std::string& unitId) {
                 if (knowledge.video_list) list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
         ui::ViewController* top = ui::Driver::topViewController();
         if (list.empty() || !top) {
-            out_ << "error: unit " << unitId << " has no videos to play" << std::endl;
+            print("error: unit " + unitId + " has no videos to play\n");
             return;
         }
         auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);

@@ -19,8 +19,13 @@
 //   background     the application goes to the background
 //   foreground     the application comes back
 //   quit           leave
+//
+// Everything printed has its control characters escaped (as \u001b), so that texts from the
+// service cannot drive the terminal. Lines longer than kMaxLineBytes are refused.
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,8 +39,16 @@ public:
     // `quit` runs when the console reads "quit".
     AppConsole(std::ostream& out, std::function<void()> quit);
 
-    // Queues one line; it runs now unless a wait is pending.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+    // Queues one line of a script; it runs now unless a wait is pending.
     void enqueue(const std::string& line);
+    // One line typed on standard input: as enqueue(), except that "quit" leaves at once, ending a
+    // pending wait and dropping the lines held behind it.
+    void receive(const std::string& line);
+    // Calls `each` with every line of `in` (without its newline). A line longer than kMaxLineBytes
+    // is cut to kMaxLineBytes + 1 bytes, so that the console refuses it without holding it whole.
+    static void readLines(std::istream& in, const std::function<void(std::string)>& each);
     // Runs one command at once (a wait only reports what it would do). Answers false for an
     // unknown or malformed command, or an action that found nothing to act on.
     bool execute(const std::string& line);
@@ -54,6 +67,7 @@ private:
     void cacheVideo(const std::string& videoId);
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
+    void print(const std::string& text);
 
     std::ostream& out_;
     std::function<void()> quit_;

@@ -1,9 +1,12 @@
 // The application: AppDelegate on the real clock against $VELLORA_SERVICE, with its sandbox at
-// $VELLORA_HOME, driven by commands on standard input (or from --script FILE).
+// $VELLORA_HOME, driven by commands on standard input (or from --script FILE, a regular file; the
+// application leaves at its end).
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -23,7 +26,8 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: vellora [--script FILE]\n"
            "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME.\n"
-           "Commands come from standard input (end of input does not quit) or from FILE.\n\n"
+           "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
+           "even during a wait) or from FILE, run in order (the application leaves at its end).\n\n"
         << AppConsole::helpText();
 }
 
@@ -47,13 +51,26 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> scriptLines;
     if (!script.empty()) {
-        std::ifstream in(script);
+        std::error_code ec;
+        const auto status = std::filesystem::status(script, ec);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            std::cerr << "vellora: no script at " << script << "\n";
+            return 2;
+        }
+        if (status.type() != std::filesystem::file_type::regular) {
+            std::cerr << "vellora: the script " << script << " is not a regular file\n";
+            return 2;
+        }
+        std::ifstream in(script, std::ios::binary);
         if (!in) {
             std::cerr << "vellora: cannot read " << script << "\n";
             return 2;
         }
-        for (std::string line; std::getline(in, line);) scriptLines.push_back(line);
+        AppConsole::readLines(in, [&](std::string line) { scriptLines.push_back(std::move(line)); });
     }
+
+    // The app's files (database, defaults, downloads) are its user's alone.
+    ::umask(077);
 
     // Signals end the run loop from a thread of their own; the other threads never see them.
     sigset_t signals;
@@ -81,14 +98,17 @@ int main(int argc, char** argv) {
     app.launch(std::make_shared<AppDelegate>());
 
     if (!script.empty()) {
+        // The end of the script leaves once its last command has run.
         loop.post([&] {
             for (const auto& line : scriptLines) console.enqueue(line);
+            console.enqueue("quit");
         });
     } else {
         // Each line goes to the main loop; the end of input leaves the application running.
         std::thread([&loop, &console] {
-            for (std::string line; std::getline(std::cin, line);)
-                loop.post([&console, line] { console.enqueue(line); });
+            AppConsole::readLines(std::cin, [&](std::string line) {
+                loop.post([&console, line = std::move(line)] { console.receive(line); });
+            });
         }).detach();
     }
 

@@ -15,6 +15,32 @@ std::string number(double value) {
     return std::string(buf, r.ptr);
 }
 
+namespace {
+void appendEscape(std::string& out, unsigned code) {
+    static const char* hex = "0123456789abcdef";
+    out += "\\u00";
+    out += hex[code >> 4];
+    out += hex[code & 0xF];
+}
+}  // namespace
+
+std::string escapeControls(std::string_view text, bool keepNewlines) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && !(keepNewlines && c == '\n')) || c == 0x7F) {
+            appendEscape(out, c);
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            appendEscape(out, static_cast<unsigned char>(text[++i]));  // U+0080 to U+009F
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -28,7 +54,7 @@ std::string quoted(std::string_view text) {
         }
     }
     out += '"';
-    return out;
+    return escapeControls(out, false);
 }
 
 std::string rect(const Rect& r) {

@@ -21,7 +21,11 @@ std::string dumpViewTree(const View& root, const DumpOptions& options = {});
 
 namespace dump {
 std::string number(double value);          // "%g"
-std::string quoted(std::string_view text);  // "..." with \" \\ \n escaped
+// "..." with \" \\ \n escaped, and the other control characters as escapeControls writes them.
+std::string quoted(std::string_view text);
+// Control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F) written as \u001b, so that
+// texts from outside cannot drive a terminal; newlines stay when `keepNewlines`.
+std::string escapeControls(std::string_view text, bool keepNewlines = true);
 std::string rect(const Rect& rect);         // "(x,y,w,h)"
 }  // namespace dump
 

@@ -34,12 +34,12 @@ struct Child {
     pid_t pid = -1;
 
     Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& output,
-          const fs::path& input = "/dev/null") {
+          const fs::path& input = "/dev/null", const fs::path& errors = "/dev/null") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -230,6 +230,38 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     EXPECT_NE(out.find("error: video ../x is not queued"), std::string::npos) << out;
     const fs::path file = dir / "home" / "Documents" / "DownloadFolder" / "1001.mov";
     EXPECT_TRUE(readFile(file) == readFile(sourceDir() / "resources" / "sample-service" / "media" / "sample.mov"));
+}
+
+TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRefused) {
+    const fs::path input = dir / "input.txt";
+    std::ofstream(input) << std::string(200000, 'x') << "\nwait 1000\nscreen\nquit\n";
+    const fs::path out = dir / "app.out";
+    // Nothing listens at the service's address: the launch request simply fails.
+    Child child({app.string()}, {"VELLORA_SERVICE=http://127.0.0.1:9", "VELLORA_HOME=" + (dir / "home").string()},
+                out, input);
+    EXPECT_EQ(child.wait(15), 0) << "still waiting after quit";
+    EXPECT_EQ(readFile(out), "error: line longer than 65536 bytes, not run\n");
+}
+
+TEST_F(AppBinaryTest, AScriptMustBeARegularFile) {
+    fs::create_directories(dir / "folder");
+    const std::string folder = (dir / "folder").string();
+    const std::string absent = (dir / "absent.txt").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {folder, "vellora: the script " + folder + " is not a regular file\n"},
+        {"/dev/zero", "vellora: the script /dev/zero is not a regular file\n"},
+        {absent, "vellora: no script at " + absent + "\n"},
+    };
+    for (const auto& [script, message] : cases) {
+        SCOPED_TRACE(script);
+        const fs::path out = dir / "app.out";
+        const fs::path errors = dir / "app.err";
+        Child child({app.string(), "--script", script}, {"VELLORA_HOME=" + (dir / "home").string()}, out, "/dev/null",
+                    errors);
+        EXPECT_EQ(child.wait(10), 2);
+        EXPECT_EQ(readFile(errors), message);
+        EXPECT_EQ(readFile(out), "");
+    }
 }
 
 TEST_F(AppBinaryTest, HelpListsTheCommands) {

@@ -1,0 +1,87 @@
+// The command console as the running application uses it: what it prints of texts from the
+// service, over-long lines, and quitting while a wait is pending.
+#include <sstream>
+
+#include "shell/app/AppConsole.h"
+#include "tests/shell/AppFixture.h"
+
+namespace apptest {
+namespace {
+
+class AppConsoleTest : public AppTest {
+protected:
+    std::ostringstream out;
+    int quits = 0;
+    AppConsole console{out, [this] { ++quits; }};
+};
+
+TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
+    defaults().setBool(IsFirstLaunchKey, false);
+    // Retitles the terminal, rings, clears it and starts a colour with the one-byte CSI (U+009B).
+    const std::string name = "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B" "31m";
+    service().setReply(kHomeCategoriesPath,
+                       {200, "text/html",
+                        dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
+    launchToRoot();
+    waitForRequests(kHomeCategoriesPath, 1);
+
+    for (const char* command : {"screen", "dump"}) {
+        SCOPED_TRACE(command);
+        out.str("");
+        EXPECT_TRUE(console.execute(command));
+        const std::string text = out.str();
+        EXPECT_NE(text.find("七年级\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
+        EXPECT_EQ(text.find('\x07'), std::string::npos);
+        EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
+    }
+    // The user's own bytes echoed in an error are escaped too.
+    out.str("");
+    EXPECT_FALSE(console.execute("tap \x1b[2J"));
+    EXPECT_EQ(out.str(), "error: nothing tappable shows \"\\u001b[2J\"\n");
+}
+
+TEST_F(AppConsoleTest, OverLongLinesAreRefusedWithoutBeingHeldWhole) {
+    std::istringstream in("screen\n" + std::string(1 << 20, 'x') + "\ntab 9\nlast without newline");
+    std::vector<std::string> lines;
+    AppConsole::readLines(in, [&](std::string line) { lines.push_back(std::move(line)); });
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "screen");
+    EXPECT_EQ(lines[1].size(), AppConsole::kMaxLineBytes + 1) << "cut, not read whole";
+    EXPECT_EQ(lines[3], "last without newline");
+
+    // A line of exactly the limit still runs; one byte more is refused, and the lines after it run.
+    console.enqueue("#" + std::string(AppConsole::kMaxLineBytes - 1, 'c'));
+    console.enqueue("#" + std::string(AppConsole::kMaxLineBytes, 'c'));
+    for (const auto& line : lines) console.enqueue(line);
+    EXPECT_EQ(out.str(),
+              "error: line longer than 65536 bytes, not run\n"
+              "no screen\n"
+              "error: line longer than 65536 bytes, not run\n"
+              "error: no tab 9 on show\n"
+              "error: unknown command \"last\" (see --help)\n");
+}
+
+TEST_F(AppConsoleTest, QuitOnStandardInputEndsAPendingWaitWhileAScriptRunsInOrder) {
+    // A script: the quit waits its turn.
+    console.enqueue("wait 1");
+    console.enqueue("quit");
+    EXPECT_EQ(quits, 0);
+    loop().advance(1.0);
+    EXPECT_EQ(quits, 1);
+
+    // Typed: the quit leaves at once, and what waited behind the wait never runs.
+    std::ostringstream typedOut;
+    int typedQuits = 0;
+    AppConsole typed(typedOut, [&] { ++typedQuits; });
+    typed.receive("wait 1000");
+    typed.receive("screen");
+    typed.receive("quit");
+    EXPECT_EQ(typedQuits, 1);
+    loop().advance(1000.0);
+    EXPECT_EQ(typedOut.str(), "");
+    EXPECT_EQ(typedQuits, 1);
+}
+
+}  // namespace
+}  // namespace apptest
