@@ -25,6 +25,16 @@ std::size_t parseByteCount(const char* text) {
     if (errno != 0 || *end != '\0' || n > std::numeric_limits<std::size_t>::max()) return 0;
     return static_cast<std::size_t>(n);
 }
+
+// What the setters override goes back to the environment and the defaults on a process reset.
+void registerReset() {
+    static const foundation::StateReset reset("net::ServiceConfig", [] {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gOverride.clear();
+        gMaxReplyBytes = 0;
+        gIdleTimeout = 0;
+    });
+}
 }  // namespace
 
 std::size_t ServiceConfig::maxReplyBytes() {
@@ -37,6 +47,7 @@ std::size_t ServiceConfig::maxReplyBytes() {
 }
 
 void ServiceConfig::setMaxReplyBytes(std::size_t bytes) {
+    registerReset();
     std::lock_guard<std::mutex> lock(gMutex);
     gMaxReplyBytes = bytes;
 }
@@ -47,6 +58,7 @@ double ServiceConfig::idleTimeout() {
 }
 
 void ServiceConfig::setIdleTimeout(double seconds) {
+    registerReset();
     std::lock_guard<std::mutex> lock(gMutex);
     gIdleTimeout = seconds > 0 ? seconds : 0;
 }
@@ -61,7 +73,7 @@ std::string ServiceConfig::baseAddress() {
 }
 
 void ServiceConfig::setBaseAddress(const std::string& address) {
-    static const foundation::StateReset reset("net::ServiceConfig", [] { setBaseAddress({}); });
+    registerReset();
     std::lock_guard<std::mutex> lock(gMutex);
     gOverride = address;
 }

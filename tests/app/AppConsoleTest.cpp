@@ -2,8 +2,8 @@
 // service, over-long lines, and quitting while a wait is pending.
 #include <sstream>
 
-#include "shell/app/AppConsole.h"
-#include "tests/shell/AppFixture.h"
+#include "app/AppConsole.h"
+#include "tests/app/AppFixture.h"
 
 namespace apptest {
 namespace {

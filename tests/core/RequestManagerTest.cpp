@@ -273,13 +273,11 @@ TEST_F(RequestManagerTest, AReplyPastTheSizeLimitStopsAtOnceAndFailsWith1001) {
     auto outcome = std::make_shared<Outcome>();
     std::make_shared<UserLoginProvider>()->requestUserLoginHandler(recorder(outcome));
     EXPECT_TRUE(runUntil([&] { return outcome->calls > 0; }, 10.0));
-    net::ServiceConfig::setMaxReplyBytes(0);
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_EQ(outcome->error, ZRErrorInterceptor::serverError());
     EXPECT_FALSE(requestTime().has_value());
     // What socket buffers hold beyond the limit, no more.
     EXPECT_LT(streamed->load(), kLimit + (32u << 20));
-    EXPECT_EQ(net::ServiceConfig::maxReplyBytes(), net::ServiceConfig::kDefaultMaxReplyBytes);
 }
 
 TEST_F(RequestManagerTest, YesOrNoEndpointsGiveNoWithTheErrorOrWithoutOne) {
