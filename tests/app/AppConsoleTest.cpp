@@ -54,6 +54,7 @@ TEST_F(AppConsoleTest, OverLongLinesAreRefusedWithoutBeingHeldWhole) {
     console.enqueue("#" + std::string(AppConsole::kMaxLineBytes - 1, 'c'));
     console.enqueue("#" + std::string(AppConsole::kMaxLineBytes, 'c'));
     for (const auto& line : lines) console.enqueue(line);
+    loop().runUntilIdle();  // one line a turn
     EXPECT_EQ(out.str(),
               "error: line longer than 65536 bytes, not run\n"
               "no screen\n"
