@@ -8,11 +8,7 @@ namespace fs = std::filesystem;
 
 fs::path DownloadFiles::downloadFolder() { return foundation::Sandbox::documents() / DownloadFolderName; }
 
-bool DownloadFiles::ensureDownloadFolder() {
-    std::error_code ec;
-    fs::create_directories(downloadFolder(), ec);
-    return fs::is_directory(downloadFolder(), ec);
-}
+bool DownloadFiles::ensureDownloadFolder() { return foundation::Sandbox::createPrivateFolders(downloadFolder()); }
 
 std::optional<fs::path> DownloadFiles::videoFilePath(const std::optional<std::string>& videoId) {
     if (!videoId || !DownloadedVideoDao::isSafeVideoId(*videoId)) return std::nullopt;

@@ -74,6 +74,15 @@ bool Sandbox::makePrivate(const fs::path& item) {
     return ::chmod(item.c_str(), st.st_mode & 07700) == 0;
 }
 
+bool Sandbox::createPrivateFolders(const fs::path& folder) {
+    std::error_code ec;
+    const auto status = fs::status(folder, ec);
+    if (fs::exists(status)) return fs::is_directory(status);
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !createPrivateFolders(parent)) return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ec));
+}
+
 fs::path Sandbox::documents() { return home() / "Documents"; }
 fs::path Sandbox::library() { return home() / "Library"; }
 fs::path Sandbox::tmp() { return home() / "tmp"; }

@@ -24,6 +24,9 @@ public:
     // Takes group and other access away from a file or folder (files of the app: 0600). Answers
     // false when the item is missing or its mode cannot be changed.
     static bool makePrivate(const std::filesystem::path& item);
+    // Creates `folder` and the missing folders above it, each 0700 (folders that exist keep their
+    // mode). False when it is not a folder afterwards.
+    static bool createPrivateFolders(const std::filesystem::path& folder);
 
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();

@@ -332,8 +332,8 @@ void Job::startRequest() {
     hasLocation = false;
     errorBuffer[0] = '\0';
 
+    foundation::Sandbox::createPrivateFolders(partial.parent_path());
     std::error_code ec;
-    fs::create_directories(partial.parent_path(), ec);
     const auto size = fs::file_size(partial, ec);
     offset = ec ? 0 : static_cast<std::int64_t>(size);
 
@@ -453,7 +453,7 @@ bool Job::judge() {
     } else {
         return reject(downloadError(kDownloadHttpStatus, "HTTP status " + std::to_string(status)));
     }
-    fd = ::open(partial.c_str(), flags, 0644);
+    fd = ::open(partial.c_str(), flags, 0600);
     if (fd < 0) return reject(downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " +
                                                                     std::strerror(errno)));
     verdict = Verdict::Accepted;
@@ -524,7 +524,7 @@ void Job::ended(CURLcode result) {
         return finish(downloadError(kDownloadIncomplete, "received " + std::to_string(size) + " of " +
                                                              std::to_string(fileLength) + " bytes"));
     }
-    fs::create_directories(target.parent_path(), ec);
+    foundation::Sandbox::createPrivateFolders(target.parent_path());
     fs::rename(partial, target, ec);
     if (ec == std::errc::cross_device_link) {
         if (!copyThenRename(partial, target)) {

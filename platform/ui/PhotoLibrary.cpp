@@ -41,7 +41,7 @@ std::optional<fs::path> PhotoLibrary::store(const std::string& bytes, std::strin
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04lu%s", next, image->format() == Image::Format::Jpeg ? ".jpg" : ".png");
     const fs::path file = folder() / name;
-    if (!foundation::writeFileAtomically(file, bytes, 0600)) {
+    if (!foundation::Sandbox::createPrivateFolders(folder()) || !foundation::writeFileAtomically(file, bytes, 0600)) {
         if (error) *error = "cannot write " + file.string();
         return std::nullopt;
     }

@@ -59,11 +59,19 @@ TEST_F(DownloadStateTest, VideoIdsNameFilesOnlyInsideTheDownloadFolder) {
     }
     EXPECT_FALSE(DownloadFiles::videoFilePath(std::optional<std::string>{}));
 
-    // The folder is made with the folders above it.
+    // The folder is made with the folders above it, readable by the user alone.
     fs::remove_all(foundation::Sandbox::documents());
     EXPECT_TRUE(DownloadFiles::ensureDownloadFolder());
     EXPECT_TRUE(fs::is_directory(folder));
+    for (const auto& made : {folder, foundation::Sandbox::documents()}) {
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    }
     EXPECT_TRUE(DownloadFiles::ensureDownloadFolder());
+
+    // A file in its place is not a folder.
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    EXPECT_FALSE(DownloadFiles::ensureDownloadFolder());
 }
 
 TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {

@@ -343,6 +343,26 @@ TEST_F(DownloadOperationTest, CompleteFileReplacesTheTargetAndOnlyThen) {
     EXPECT_EQ(readFile(file), patternBytes(0, N));
 }
 
+TEST_F(DownloadOperationTest, DownloadedFileAndTheFoldersMadeForItAreTheUsersAlone) {
+    const auto modeOf = [](const fs::path& item) {
+        struct stat st {};
+        EXPECT_EQ(::stat(item.c_str(), &st), 0) << item;
+        return st.st_mode & 0777;
+    };
+    service().setFile("/file", {kSize});
+    const fs::path folder = foundation::Sandbox::documents() / "New";
+    const fs::path file = folder / "Deeper" / "v1.mov";
+    ASSERT_EQ(run(fileUrl(service(), "/file"), file).successes, 1);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder / "Deeper"), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    // A readable file in its place is replaced by a private one.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    ASSERT_EQ(run(fileUrl(service(), "/file"), file).successes, 1);
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
 TEST_F(DownloadOperationTest, TargetOnAnotherFileSystemIsCopiedThenRenamed) {
     std::error_code ec;
     if (!fs::is_directory("/dev/shm", ec)) GTEST_SKIP() << "no /dev/shm";

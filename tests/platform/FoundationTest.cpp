@@ -374,7 +374,7 @@ TEST_F(FoundationTest, SandboxFoldersAreCreatedPrivateAndLooserModesTightened) {
     };
     const auto fresh = home_ / "parent" / "home";
     const std::vector<fs::path> folders = {fresh, fresh / "Documents", fresh / "Library", fresh / "Library/Preferences",
-                                           fresh / "tmp"};
+                                           fresh / "Library/Caches", fresh / "tmp"};
     const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                       fs::perms::others_exec;
     foundation::Sandbox::setHome(fresh);

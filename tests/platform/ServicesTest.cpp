@@ -543,6 +543,10 @@ TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
     ASSERT_EQ(saved.size(), 4u);
     EXPECT_TRUE(saved[0].saved);
     EXPECT_EQ(saved[0].file.filename(), "IMG_0001.png");
+    // The album's file and the folders made for it are the user's alone.
+    EXPECT_EQ(fs::status(saved[0].file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& folder : {saved[0].file.parent_path(), saved[0].file.parent_path().parent_path()})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
     for (std::size_t i = 1; i < saved.size(); ++i) EXPECT_FALSE(saved[i].saved) << i;
 
     Pasteboard::shared().setString("http://a.example.cn/1");
