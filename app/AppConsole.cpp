@@ -250,7 +250,7 @@ bool AppConsole::execute(const std::string& rawLine) {
     }
     if (command == "downloads") {
         if (!noArgument()) return false;
-        out_ << describeDownloads() << std::flush;
+        print(describeDownloads());
         return true;
     }
     if (command == "background" || command == "foreground") {
@@ -310,7 +310,7 @@ void AppConsole::cacheVideo(const std::string& videoId) {
     detail->requestGetVideoDetailHandler([this, screen, videoId](std::optional<VideoDetailModel> video,
                                                                 foundation::OptionalError error) {
         if (error || !video) {
-            out_ << "error: video " << videoId << ": " << (error ? error->message : "no details") << std::endl;
+            print("error: video " + videoId + ": " + (error ? error->message : "no details") + "\n");
             return;
         }
         auto address = std::make_shared<GetDownloadUrlProvider>();
@@ -320,15 +320,15 @@ void AppConsole::cacheVideo(const std::string& videoId) {
         address->requestGetDownloadUrlHandler([this, screen, videoId, video = *video](
                                                   std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
             if (error || !reply) {
-                out_ << "error: video " << videoId << ": " << (error ? error->message : "no address") << std::endl;
+                print("error: video " + videoId + ": " + (error ? error->message : "no address") + "\n");
                 return;
             }
             const DownVideoModel record =
                 DownloadEngine::videoPageRecord(videoId, video.video_title.value_or(""), video.video_image, video, *reply);
             if (screen->enqueueDownVideoModel(record)) {
-                out_ << "cache: " << videoId << " queued" << std::endl;
+                print("cache: " + videoId + " queued\n");
             } else {
-                out_ << "error: video " << videoId << " is not queued (already queued or cached, or a bad id)" << std::endl;
+                print("error: video " + videoId + " is not queued (already queued or cached, or a bad id)\n");
             }
         });
     });

@@ -24,8 +24,9 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
                         dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
     launchToRoot();
     waitForRequests(kHomeCategoriesPath, 1);
+    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v1"}, {"videoTitle", name}}}));
 
-    for (const char* command : {"screen", "dump"}) {
+    for (const char* command : {"screen", "dump", "downloads"}) {
         SCOPED_TRACE(command);
         out.str("");
         EXPECT_TRUE(console.execute(command));
