@@ -1,8 +1,28 @@
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Log.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
+
+namespace {
+
+// The lower-case scheme of an address ("" when it has none).
+std::string schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    if (!std::isalpha(static_cast<unsigned char>(scheme[0])) ||
+        !std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
+        return {};
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+}  // namespace
 
 WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
 
@@ -14,6 +34,11 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type) {
     if (url.empty()) return false;
     auto keep = weak_from_this().lock();
     if (auto* d = delegate(); d && !d->webViewShouldStartLoadWithRequest(*this, url, type)) return false;
+    const std::string scheme = schemeOf(url);
+    if (scheme != "http" && scheme != "https" && url != "about:blank") {
+        foundation::log("web view: not loading an address of scheme \"" + scheme + "\"");
+        return false;
+    }
     requested_.push_back(url);
     pending_ = true;
     return true;

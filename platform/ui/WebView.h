@@ -5,7 +5,8 @@
 //
 // loadRequest asks webViewShouldStartLoadWithRequest; when allowed the address becomes the current
 // page (forward history is dropped) and a load is pending until startLoad. An empty address loads
-// nothing. stopLoading ends the loads in progress with a cancellation error
+// nothing, nor does one whose scheme is not http or https (the delegate is still asked first, so a
+// page can hand other schemes to the app). stopLoading ends the loads in progress with a cancellation error
 // (kWebViewErrorDomain, code −999).
 #include <cstdint>
 #include <functional>

@@ -202,6 +202,12 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
 
     web->loadRequest("");
     EXPECT_TRUE(page->calls.empty()) << "an empty address loads nothing";
+    for (const char* other : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "no-scheme"}) {
+        web->loadRequest(other);
+        EXPECT_FALSE(web->hasPendingLoad()) << other;
+        EXPECT_EQ(web->currentURL(), "") << other;
+    }
+    page->calls.clear();
     web->loadRequest("http://example.test/a");
     EXPECT_TRUE(web->hasPendingLoad());
     EXPECT_FALSE(web->isLoading());
