@@ -1,5 +1,7 @@
 #include "account/RegisterTermsViewController.h"
 
+#include "platform/services/Settings.h"
+
 std::shared_ptr<RegisterTermsViewController> RegisterTermsViewController::createRegisterTermsViewWithUrl(
     const std::string& url) {
     auto controller = std::make_shared<RegisterTermsViewController>();
@@ -7,7 +9,9 @@ std::shared_ptr<RegisterTermsViewController> RegisterTermsViewController::create
     return controller;
 }
 
-std::string RegisterTermsViewController::webPageAddress(const std::string& path) { return path; }
+std::string RegisterTermsViewController::webPageAddress(const std::string& path) {
+    return services::Settings::current().webHost + path;
+}
 
 void RegisterTermsViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
@@ -15,6 +19,8 @@ void RegisterTermsViewController::viewDidLoad() {
     auto& root = view();
     termsWebView = std::make_shared<ui::WebView>(root.bounds());
     termsWebView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    termsWebView->setAllowsInlineMediaPlayback(true);
+    termsWebView->setMediaPlaybackRequiresUserAction(false);
     root.addSubview(termsWebView);
     termsWebView->loadRequest(currentUrl);
     termsWebView->setBackgroundColor(ui::Color::whiteColor());

@@ -4,6 +4,7 @@
 // network.
 #include "account/RegisterTermsViewController.h"
 #include "account/RegisterViewController.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
 #include "tests/account/SignInFixture.h"
@@ -113,6 +114,9 @@ TEST_F(RegisterScreenTest, AHandedOverEmailShowsAsTypedAndTheFormDoesNotScroll) 
 }
 
 TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
+    services::Settings settings = services::Settings::current();
+    settings.webHost = "https://terms.example";
+    services::Settings::setCurrent(settings);
     openRegistration();
     tap("点击注册,表示你同意用户条款");
     settle();
@@ -121,8 +125,10 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     EXPECT_EQ(page->title(), "用户条款");
     ASSERT_TRUE(page->termsWebView);
     EXPECT_EQ(page->termsWebView->requestedURLs(),
-              std::vector<std::string>{RegisterTermsViewController::webPageAddress("/userlisence.html")});
+              std::vector<std::string>{"https://terms.example/userlisence.html"});
     EXPECT_EQ(page->termsWebView->delegate(), nullptr);
+    EXPECT_TRUE(page->termsWebView->allowsInlineMediaPlayback());
+    EXPECT_FALSE(page->termsWebView->mediaPlaybackRequiresUserAction());
     EXPECT_EQ(page->termsWebView->frame(), page->view().bounds());
     EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "UserTerm"}));
 
@@ -132,8 +138,7 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     settle();
     ASSERT_NE(termsPage(), nullptr);
     EXPECT_EQ(termsPage()->title(), "注册用户专享");
-    EXPECT_EQ(termsPage()->termsWebView->currentURL(),
-              RegisterTermsViewController::webPageAddress("/registered_user_power.html"));
+    EXPECT_EQ(termsPage()->termsWebView->currentURL(), "https://terms.example/registered_user_power.html");
     EXPECT_EQ(events().back(), "RegiteuserExclusive");
 }
 
