@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -237,13 +239,82 @@ bool View::isVisibleInTree() const {
 
 // --- Events ---
 
+namespace {
+
+// cos and sin of a rotation, exact for quarter turns.
+std::pair<double, double> turn(double radians) {
+    double c = std::cos(radians);
+    double s = std::sin(radians);
+    if (std::fabs(c) < 1e-12) c = 0;
+    if (std::fabs(s) < 1e-12) s = 0;
+    return {c, s};
+}
+
+// A point of `v`'s superview in `v`'s own coordinates: the rotation about the centre undone.
+Point intoView(const View& v, Point p) {
+    const Rect f = v.frame();
+    const Rect b = v.bounds();
+    double dx = p.x - f.midX();
+    double dy = p.y - f.midY();
+    if (v.transformRotation() != 0) {
+        const auto [c, s] = turn(v.transformRotation());
+        const double x = c * dx + s * dy;
+        dy = -s * dx + c * dy;
+        dx = x;
+    }
+    return {dx + f.width / 2 + b.x, dy + f.height / 2 + b.y};
+}
+
+// A point of `v` in its superview's coordinates.
+Point outOfView(const View& v, Point p) {
+    const Rect f = v.frame();
+    const Rect b = v.bounds();
+    double dx = p.x - b.x - f.width / 2;
+    double dy = p.y - b.y - f.height / 2;
+    if (v.transformRotation() != 0) {
+        const auto [c, s] = turn(v.transformRotation());
+        const double x = c * dx - s * dy;
+        dy = s * dx + c * dy;
+        dx = x;
+    }
+    return {dx + f.midX(), dy + f.midY()};
+}
+
+Point toRoot(const View* v, Point p) {
+    for (; v && v->superview(); v = v->superview()) p = outOfView(*v, p);
+    return p;
+}
+
+Point fromRoot(const View* v, Point p) {
+    std::vector<const View*> chain;
+    for (; v && v->superview(); v = v->superview()) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = intoView(**it, p);
+    return p;
+}
+
+// The smallest rectangle holding the four corners of `rect` as `convert` maps them.
+template <class Convert>
+Rect mapRect(const Rect& rect, Convert convert) {
+    const Point corners[] = {convert(rect.origin()), convert({rect.maxX(), rect.y}), convert({rect.x, rect.maxY()}),
+                             convert({rect.maxX(), rect.maxY()})};
+    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Point& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace
+
 View* View::hitTest(Point point) {
     if (!userInteractionEnabled_ || hidden_ || alpha_ <= 0.01) return nullptr;
     if (!pointInside(point)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& sub = **it;
-        const Point local{point.x - sub.frame_.x + sub.boundsOrigin_.x, point.y - sub.frame_.y + sub.boundsOrigin_.y};
-        if (View* hit = sub.hitTest(local)) return hit;
+        if (View* hit = sub.hitTest(intoView(sub, point))) return hit;
     }
     return this;
 }
@@ -274,35 +345,22 @@ Responder* View::nextResponder() const {
 
 // --- Coordinates ---
 
-namespace {
-// Offset that turns this view's coordinates into its root's.
-Point offsetToRoot(const View* v) {
-    Point off;
-    for (; v && v->superview(); v = v->superview()) {
-        const Rect b = v->bounds();
-        off.x += v->frame().x - b.x;
-        off.y += v->frame().y - b.y;
-    }
-    return off;
-}
-}  // namespace
-
 Point View::convertPointTo(Point point, const View* view) const {
-    const Point root = point + offsetToRoot(this);
-    return view ? root - offsetToRoot(view) : root;
+    const Point root = toRoot(this, point);
+    return view ? fromRoot(view, root) : root;
 }
 
 Point View::convertPointFrom(Point point, const View* view) const {
-    const Point root = view ? point + offsetToRoot(view) : point;
-    return root - offsetToRoot(this);
+    const Point root = view ? toRoot(view, point) : point;
+    return fromRoot(this, root);
 }
 
 Rect View::convertRectTo(const Rect& rect, const View* view) const {
-    return {convertPointTo(rect.origin(), view), rect.size()};
+    return mapRect(rect, [&](Point p) { return convertPointTo(p, view); });
 }
 
 Rect View::convertRectFrom(const Rect& rect, const View* view) const {
-    return {convertPointFrom(rect.origin(), view), rect.size()};
+    return mapRect(rect, [&](Point p) { return convertPointFrom(p, view); });
 }
 
 // --- Description ---

@@ -72,7 +72,8 @@ public:
     virtual void setBounds(const Rect& bounds);
     Point center() const { return frame_.center(); }
     void setCenter(Point center);
-    // A rotation held for readers (radians); it does not change the frame.
+    // A rotation about the centre (radians): hit testing and coordinate conversion follow it; the
+    // frame and bounds stay unturned (layout works on them).
     double transformRotation() const { return rotation_; }
     void setTransformRotation(double radians) { rotation_ = radians; }
     // A scale about the centre, held beside the rotation; the frame and bounds stay unscaled (layout

@@ -284,16 +284,27 @@ TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
     openOffline();
     EXPECT_FLOAT_EQ(player->volumeSlider->value(), media::SystemVolume::kStartVolume);
     EXPECT_EQ(player->volumeImage->image()->name(), "ico_volume");
-    for (const auto& [value, icon] : {std::pair{0.0f, "ico_mute"}, {0.01f, "ico_volume"}, {0.0f, "ico_mute"}}) {
+    // The slider stands upright: a finger drawn down to its bottom silences.
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->volumeSlider));
+    finger.moveBy({0, 30});
+    EXPECT_LT(media::SystemVolume::shared().volume(), 0.5f);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_volume");
+    finger.moveBy({0, 60});
+    finger.up();
+    EXPECT_EQ(media::SystemVolume::shared().volume(), 0.0f);
+    EXPECT_EQ(player->volumeImage->image()->name(), "ico_mute");
+    for (const auto& [value, icon] : {std::pair{0.01f, "ico_volume"}, {0.0f, "ico_mute"}}) {
         player->volumeSlider->setValue(value);
         player->volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
         EXPECT_EQ(media::SystemVolume::shared().volume(), value);
         EXPECT_EQ(player->volumeImage->image()->name(), icon);
     }
     const auto events = services::PrimaryAnalytics::shared().events();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events.back().name, "AdjustVolumeWithSlider");
-    EXPECT_TRUE(events.back().attributes.empty());
+    ASSERT_FALSE(events.empty());
+    for (const auto& e : events) {
+        EXPECT_EQ(e.name, "AdjustVolumeWithSlider");
+        EXPECT_TRUE(e.attributes.empty());
+    }
 
     // The system's own change moves the slider; the icon keeps what the slider last chose.
     media::SystemVolume::shared().setVolume(0.7f);

@@ -53,6 +53,33 @@ TEST_F(ControlsTest, SliderDragsSendValueChangesAndStayInRange) {
     EXPECT_EQ(slider->intrinsicContentSize().height, 16);
 }
 
+TEST_F(ControlsTest, AQuarterTurnedSliderTakesTouchesWhereItStandsAndFollowsTheFingerUp) {
+    auto root = makeView(0, 0, 480, 320);
+    auto panel = makeView(400, 100, 44, 140);
+    root->addSubview(panel);
+    // 94 × 31 turned counter-clockwise about its centre (32, 64.5): it stands 31 wide and 94 high.
+    auto slider = std::make_shared<Slider>(Rect{-15, 49, 94, 31});
+    slider->setTransformRotation(-M_PI / 2);
+    panel->addSubview(slider);
+    EXPECT_EQ(slider->convertRectTo(slider->bounds(), root.get()), (Rect{416.5, 117.5, 31, 94}));
+    EXPECT_EQ(slider->convertPointFrom({432, 117.5 + 94}, root.get()), (Point{0, 15.5})) << "its minimum end";
+    EXPECT_EQ(slider->convertPointTo({0, 15.5}, root.get()), (Point{432, 117.5 + 94}));
+    const struct {
+        Point point;
+        bool onSlider;
+    } touches[] = {{{432, 120}, true}, {{432, 205}, true}, {{405, 160}, false}, {{440, 152}, true}, {{440, 235}, false}};
+    for (const auto& t : touches) EXPECT_EQ(root->hitTest(t.point) == slider.get(), t.onSlider) << t.point.y;
+
+    // The track's travel is 94 − 31 = 63 points, upwards.
+    slider->setValue(0.5f);
+    Finger f = Finger::down(*root, {432, 160});
+    f.moveBy({5, -31.5});
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    f.moveBy({0, 63});
+    EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+    f.up();
+}
+
 TEST_F(ControlsTest, SwitchPageControlAndIndicators) {
     auto root = makeView(0, 0, 320, 480);
     auto toggle = std::make_shared<Switch>(Rect{10, 10, 100, 100});
