@@ -1,0 +1,262 @@
+// The layer check: every #include "..." in the source folders must point where the table of
+// tools/layers.txt allows. Lower layers never include upper ones.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTableFile = "tools/layers.txt";
+constexpr const char* kFeatures = "features";  // every top-level folder the table does not name
+constexpr const char* kAnything = "*";
+
+struct Layer {
+    std::string folder;
+    std::vector<std::string> allowed;
+};
+
+// The table: one "folder: allowed folders" line per layer; '#' starts a comment.
+std::vector<Layer> readTable(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    std::vector<Layer> table;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string folder;
+        if (!(words >> folder)) continue;
+        if (folder.back() != ':' || folder.size() < 2)
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": expected \"folder: allowed folders\"");
+        folder.pop_back();
+        for (const Layer& l : table)
+            if (l.folder == folder)
+                throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + folder + " is listed twice");
+        Layer layer{folder, {}};
+        for (std::string word; words >> word;) layer.allowed.push_back(word);
+        table.push_back(std::move(layer));
+    }
+    return table;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+std::string topFolder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// The layer of a path relative to the root: the longest folder of the table that holds it,
+// "features" for a top-level folder the table does not name, "" for none.
+std::string layerOf(const std::vector<Layer>& table, const std::string& path) {
+    std::string best;
+    for (const Layer& l : table)
+        if (l.folder != kFeatures && within(path, l.folder) && l.folder.size() > best.size()) best = l.folder;
+    if (!best.empty()) return best;
+    const std::string top = topFolder(path);
+    for (const Layer& l : table)
+        if (l.folder != kFeatures && topFolder(l.folder) == top) return "";
+    return kFeatures;
+}
+
+bool allows(const std::vector<Layer>& table, const Layer& layer, const std::string& target) {
+    const std::string targetLayer = layerOf(table, target);
+    if (targetLayer == layer.folder) return true;
+    for (const std::string& a : layer.allowed)
+        if (a == kAnything || (a == kFeatures ? targetLayer == kFeatures : within(target, a))) return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+    return out.empty() ? "nothing else" : out;
+}
+
+bool isSource(const fs::path& file) {
+    static const std::vector<std::string> extensions{".h", ".hpp", ".cpp", ".cc", ".inl"};
+    return std::find(extensions.begin(), extensions.end(), file.extension().string()) != extensions.end();
+}
+
+// The project file an include names: beside the including file, else from the root; none when
+// it names no file of the tree (a system or third-party header).
+std::optional<std::string> resolve(const fs::path& root, const fs::path& file, const std::string& include) {
+    for (const fs::path& base : {file.parent_path(), root}) {
+        const fs::path candidate = (base / include).lexically_normal();
+        if (!fs::is_regular_file(candidate)) continue;
+        const std::string relative = candidate.lexically_relative(root).generic_string();
+        if (relative.empty() || relative.starts_with("..")) return std::nullopt;
+        return relative;
+    }
+    return std::nullopt;
+}
+
+// Every include of the tree at `root` that the table forbids, one text per include naming the
+// file and the line. Hidden folders and build folders (holding a CMakeCache.txt) are skipped.
+std::vector<std::string> check(const fs::path& root, const std::vector<Layer>& table) {
+    static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> violations;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& path = it->path();
+        if (it->is_directory()) {
+            if (path.filename().string().starts_with(".") || fs::exists(path / "CMakeCache.txt"))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || !isSource(path) || it.depth() == 0) continue;
+        const std::string relative = path.lexically_relative(root).generic_string();
+        const std::string layerName = layerOf(table, relative);
+        const auto layer = std::find_if(table.begin(), table.end(), [&](const Layer& l) { return l.folder == layerName; });
+        if (layer == table.end()) {
+            violations.push_back(relative + ": its folder has no layer in " + kTableFile);
+            continue;
+        }
+        std::ifstream in(path);
+        std::string line;
+        std::smatch match;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (!std::regex_search(line, match, includeLine)) continue;
+            const auto target = resolve(root, path, match[1].str());
+            if (!target || allows(table, *layer, *target)) continue;
+            const std::string targetLayer = layerOf(table, *target);
+            violations.push_back(relative + ":" + std::to_string(number) + ": includes \"" + match[1].str() + "\" of " +
+                                 (targetLayer.empty() ? topFolder(*target) : targetLayer) + "; " + layer->folder +
+                                 " may include " + joined(layer->allowed));
+        }
+    }
+    std::sort(violations.begin(), violations.end());
+    return violations;
+}
+
+fs::path sourceRoot() { return fs::path(VELLORA_SOURCE_DIR); }
+
+std::vector<Layer> projectTable() { return readTable(sourceRoot() / kTableFile); }
+
+// A throwaway tree of source files.
+class LayerCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vellora-layers-XXXXXX";
+        root_ = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void plant(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, text] : files) {
+            fs::create_directories((root / name).parent_path());
+            std::ofstream(root / name) << text;
+        }
+    }
+    fs::path root_;
+};
+
+TEST_F(LayerCheckTest, TheSourceTreeKeepsItsLayers) {
+    const std::vector<std::string> violations = check(sourceRoot(), projectTable());
+    for (const std::string& v : violations) ADD_FAILURE() << v;
+}
+
+// Headers that the planted files include; none of them includes anything.
+const std::vector<std::pair<std::string, std::string>> kTargets = {
+    {"platform/foundation/Json.h", ""}, {"platform/net/Http.h", ""},   {"platform/ui/View.h", ""},
+    {"platform/media/Player.h", ""},    {"platform/services/Share.h", ""}, {"core/records/Unit.h", ""},
+    {"core/db/Dao.h", ""},              {"shell/Base.h", ""},           {"browse/Home.h", ""},
+    {"video/Player.h", ""},             {"app/AppDelegate.h", ""},      {"tests/support/Fake.h", ""},
+};
+
+TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
+    struct Case {
+        const char* file;
+        const char* text;
+        std::string violation;
+    };
+    const Case cases[] = {
+        {"core/db/Bad.cpp", "#include <string>\n\n#include \"core/db/Dao.h\"\n#include \"shell/Base.h\"\n",
+         "core/db/Bad.cpp:4: includes \"shell/Base.h\" of shell; core may include platform/foundation platform/net"},
+        {"core/records/Bad.h", "#pragma once\n#  include \"platform/ui/View.h\"\n",
+         "core/records/Bad.h:2: includes \"platform/ui/View.h\" of platform/ui; core may include platform/foundation "
+         "platform/net"},
+        {"platform/foundation/Bad.h", "#include \"platform/net/Http.h\"\n",
+         "platform/foundation/Bad.h:1: includes \"platform/net/Http.h\" of platform/net; platform/foundation may "
+         "include nothing else"},
+        {"platform/ui/Bad.cpp", "#include \"platform/media/Player.h\"\n",
+         "platform/ui/Bad.cpp:1: includes \"platform/media/Player.h\" of platform/media; platform/ui may include "
+         "platform/foundation platform/net"},
+        {"platform/media/Bad.cpp", "#include \"platform/services/Share.h\"\n",
+         "platform/media/Bad.cpp:1: includes \"platform/services/Share.h\" of platform/services; platform/media may "
+         "include platform/foundation platform/net platform/ui"},
+        {"shell/Bad.cpp", "#include \"browse/Home.h\"\n",
+         "shell/Bad.cpp:1: includes \"browse/Home.h\" of features; shell may include core platform"},
+        {"video/Bad.cpp", "#include \"app/AppDelegate.h\"\n",
+         "video/Bad.cpp:1: includes \"app/AppDelegate.h\" of app; features may include shell core platform features"},
+        {"browse/Bad.cpp", "#include \"tests/support/Fake.h\"\n",
+         "browse/Bad.cpp:1: includes \"tests/support/Fake.h\" of tests; features may include shell core platform "
+         "features"},
+        {"platform/extra/New.h", "#include \"platform/foundation/Json.h\"\n",
+         "platform/extra/New.h: its folder has no layer in tools/layers.txt"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path tree = root_ / std::to_string(n++);
+        plant(tree, kTargets);
+        plant(tree, {{c.file, c.text}});
+        EXPECT_EQ(check(tree, projectTable()), std::vector<std::string>{c.violation});
+    }
+}
+
+TEST_F(LayerCheckTest, IncludesTheLayersAllowPass) {
+    plant(root_, kTargets);
+    plant(root_, {
+        {"platform/net/Ok.cpp", "#include \"platform/foundation/Json.h\"\n#include \"platform/net/Http.h\"\n"},
+        {"platform/services/Ok.cpp", "#include \"platform/ui/View.h\"\n#include \"platform/net/Http.h\"\n"},
+        {"core/records/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/net/Http.h\"\n"},
+        {"shell/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/media/Player.h\"\n"},
+        {"browse/Ok.cpp", "#include \"video/Player.h\"\n#include \"shell/Base.h\"\n#include \"core/db/Dao.h\"\n"},
+        {"app/Ok.cpp", "#include \"browse/Home.h\"\n#include \"shell/Base.h\"\n"},
+        {"tests/browse/OkTest.cpp", "#include \"app/AppDelegate.h\"\n#include \"Fixture.h\"\n"},
+        {"tests/browse/Fixture.h", "#include \"tests/support/Fake.h\"\n"},
+        // Angle brackets, names of no project file, comments and other text are not includes.
+        {"core/db/Other.cpp", "#include <shell/Base.h>\n#include \"nlohmann/json.hpp\"\n"
+                              "// #include \"shell/Base.h\"\nconst char* s = \"#include \\\"app/AppDelegate.h\\\"\";\n"},
+        // Build folders are not sources.
+        {"build/CMakeCache.txt", ""},
+        {"build/core/Generated.cpp", "#include \"app/AppDelegate.h\"\n"},
+    });
+    EXPECT_EQ(check(root_, projectTable()), std::vector<std::string>{});
+}
+
+TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"# layers\ncore: platform\nshell core\n", ":3: expected \"folder: allowed folders\""},
+        {"core: platform\n\ncore: shell\n", ":3: core is listed twice"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root_ / "layers.txt") << c.text;
+        try {
+            readTable(root_ / "layers.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), (root_ / "layers.txt").string() + c.error);
+        }
+    }
+}
+
+}  // namespace
