@@ -16,13 +16,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/MemberTable.h"
 #include "platform/foundation/Json.h"
 
 class ZRBaseProvider;
 
 namespace requests {
 
-enum class FieldKind : std::uint8_t {
+enum class Kind : std::uint8_t {
     Text,      // std::optional<std::string>: a JSON string, left out when absent
     Int64,     // std::int64_t: always a JSON integer
     Bool,      // bool: always JSON true or false
@@ -31,7 +32,7 @@ enum class FieldKind : std::uint8_t {
 
 struct Field {
     std::string_view name;
-    FieldKind kind;
+    Kind kind;
     const void* (*member)(const ZRBaseProvider& provider);
 };
 
@@ -44,48 +45,32 @@ struct ProviderClass {
 // The body of `provider`: the fields of `cls`, then of each base table in turn.
 foundation::Json writeBody(const ProviderClass& cls, const ZRBaseProvider& provider);
 
-namespace detail {
-template <class>
-struct MemberPointer;
-template <class C, class M>
-struct MemberPointer<M C::*> {
-    using Class = C;
-    using Type = M;
-};
-
+// The kind of each member type a request table can hold.
 template <class M>
 struct KindOf {
     static_assert(sizeof(M) == 0, "unsupported request field type");
 };
 template <>
 struct KindOf<std::optional<std::string>> {
-    static constexpr FieldKind kind = FieldKind::Text;
+    static constexpr Kind kind = Kind::Text;
 };
 template <>
 struct KindOf<std::int64_t> {
-    static constexpr FieldKind kind = FieldKind::Int64;
+    static constexpr Kind kind = Kind::Int64;
 };
 template <>
 struct KindOf<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
+    static constexpr Kind kind = Kind::Bool;
 };
 template <>
 struct KindOf<std::optional<std::vector<std::string>>> {
-    static constexpr FieldKind kind = FieldKind::TextList;
+    static constexpr Kind kind = Kind::TextList;
 };
-
-template <auto Member>
-const void* memberAddress(const ZRBaseProvider& provider) {
-    using Class = typename MemberPointer<decltype(Member)>::Class;
-    return &(static_cast<const Class&>(provider).*Member);
-}
-}  // namespace detail
 
 // The table entry of one member, sent under `name`; its kind follows from the member's type.
 template <auto Member>
 Field field(std::string_view name) {
-    using Type = typename detail::MemberPointer<decltype(Member)>::Type;
-    return Field{name, detail::KindOf<Type>::kind, &detail::memberAddress<Member>};
+    return Field{name, KindOf<membertable::TypeOf<Member>>::kind, &membertable::addressFromBase<Member, ZRBaseProvider>};
 }
 
 template <class T>

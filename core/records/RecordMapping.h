@@ -6,7 +6,7 @@
 // database row given as an object of column name to number, string or null. For each declared
 // field the member of the same name is read; a missing or null member leaves the field as it is;
 // numbers, strings and booleans convert between the scalar kinds (textOf, integerOf, realOf,
-// boolOf below); an object or array never fills a scalar field and a scalar never fills a nested
+// boolOf of ScalarConversions.h); an object or array never fills a scalar field and a scalar never fills a nested
 // record or a list; a list of records skips elements that are not objects; dictionaries and lists
 // of plain values nested more than 64 levels deep are not taken; members that name no field are
 // ignored; last, a non-null "id" sets `objectId` (as textOf gives it).
@@ -25,8 +25,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/MemberTable.h"
 #include "core/records/JsonValue.h"
 #include "core/records/RecordDate.h"
+#include "core/records/ScalarConversions.h"
 #include "core/records/ZRRecord.h"
 
 namespace records {
@@ -73,33 +75,9 @@ struct RecordClass {
     const Field* field(std::string_view fieldName) const;
 };
 
-// ---- Scalar conversions shared by the filler, the setters and the callers.
-
-// A string unchanged; a number as its decimal text (integral values without a fraction); a boolean
-// as "1" or "0"; none for null, objects and arrays.
-std::optional<std::string> textOf(const foundation::Json& value);
-// A number or boolean by its value (clamped to the range), a string by its leading numeric text;
-// none for null, objects and arrays.
-std::optional<std::int64_t> integerOf(const foundation::Json& value);
-std::optional<double> realOf(const foundation::Json& value);
-// A number or boolean: not zero; a string: a first character "Y", "y", "T", "t" or "1" to "9".
-std::optional<bool> boolOf(const foundation::Json& value);
-// The value of the leading numeric text (after white space: sign, digits, fraction, exponent), 0
-// when there is none.
-std::int64_t leadingInteger(std::string_view text);
-double leadingReal(std::string_view text);
-
 // ---- Table building.
 
 namespace detail {
-template <class>
-struct MemberPointer;
-template <class C, class M>
-struct MemberPointer<M C::*> {
-    using Class = C;
-    using Type = M;
-};
-
 template <class T>
 inline constexpr bool isRecord = std::is_base_of_v<ZRRecord<T>, T>;
 
@@ -132,76 +110,72 @@ struct ListOps {
     static constexpr ElementOps ops{&T::recordClass, &make, &append, &present, &count, &at};
 };
 
-template <class M>
-struct FieldKind {
-    static_assert(sizeof(M) == 0, "unsupported record field type");
-};
-template <>
-struct FieldKind<std::optional<std::string>> {
-    static constexpr Kind kind = Kind::Text;
-};
-template <>
-struct FieldKind<std::int64_t> {
-    static constexpr Kind kind = Kind::Int64;
-};
-template <>
-struct FieldKind<std::int32_t> {
-    static constexpr Kind kind = Kind::Int32;
-};
-template <>
-struct FieldKind<double> {
-    static constexpr Kind kind = Kind::Double;
-};
-template <>
-struct FieldKind<float> {
-    static constexpr Kind kind = Kind::Float;
-};
-template <>
-struct FieldKind<bool> {
-    static constexpr Kind kind = Kind::Bool;
-};
-template <>
-struct FieldKind<std::optional<RecordDate>> {
-    static constexpr Kind kind = Kind::Date;
-};
-template <>
-struct FieldKind<std::optional<JsonValue>> {
-    static constexpr Kind kind = Kind::Dictionary;
-};
-template <>
-struct FieldKind<std::optional<std::vector<JsonValue>>> {
-    static constexpr Kind kind = Kind::ValueList;
-};
-template <class T>
-    requires isRecord<T>
-struct FieldKind<std::optional<T>> {
-    static constexpr Kind kind = Kind::Record;
-    static constexpr const ElementOps* ops = &NestedOps<T>::ops;
-};
-template <class T>
-    requires isRecord<T>
-struct FieldKind<std::optional<std::vector<T>>> {
-    static constexpr Kind kind = Kind::RecordList;
-    static constexpr const ElementOps* ops = &ListOps<T>::ops;
-};
-
-template <auto Member>
-void* memberAddress(void* record) {
-    using MP = MemberPointer<decltype(Member)>;
-    return &(static_cast<typename MP::Class*>(record)->*Member);
-}
-
 template <class T>
 std::optional<std::string>* objectIdAddress(void* record) {
     return &static_cast<T*>(record)->objectId;
 }
 }  // namespace detail
 
+// The kind of each member type a record table can hold; nested records and lists of records
+// also name their element operations (`ops`).
+template <class M>
+struct KindOf {
+    static_assert(sizeof(M) == 0, "unsupported record field type");
+};
+template <>
+struct KindOf<std::optional<std::string>> {
+    static constexpr Kind kind = Kind::Text;
+};
+template <>
+struct KindOf<std::int64_t> {
+    static constexpr Kind kind = Kind::Int64;
+};
+template <>
+struct KindOf<std::int32_t> {
+    static constexpr Kind kind = Kind::Int32;
+};
+template <>
+struct KindOf<double> {
+    static constexpr Kind kind = Kind::Double;
+};
+template <>
+struct KindOf<float> {
+    static constexpr Kind kind = Kind::Float;
+};
+template <>
+struct KindOf<bool> {
+    static constexpr Kind kind = Kind::Bool;
+};
+template <>
+struct KindOf<std::optional<RecordDate>> {
+    static constexpr Kind kind = Kind::Date;
+};
+template <>
+struct KindOf<std::optional<JsonValue>> {
+    static constexpr Kind kind = Kind::Dictionary;
+};
+template <>
+struct KindOf<std::optional<std::vector<JsonValue>>> {
+    static constexpr Kind kind = Kind::ValueList;
+};
+template <class T>
+    requires detail::isRecord<T>
+struct KindOf<std::optional<T>> {
+    static constexpr Kind kind = Kind::Record;
+    static constexpr const ElementOps* ops = &detail::NestedOps<T>::ops;
+};
+template <class T>
+    requires detail::isRecord<T>
+struct KindOf<std::optional<std::vector<T>>> {
+    static constexpr Kind kind = Kind::RecordList;
+    static constexpr const ElementOps* ops = &detail::ListOps<T>::ops;
+};
+
 // The table entry of one member; its kind follows from the member's type.
 template <auto Member>
 Field field(std::string_view name) {
-    using Traits = detail::FieldKind<typename detail::MemberPointer<decltype(Member)>::Type>;
-    Field f{name, Traits::kind, &detail::memberAddress<Member>};
+    using Traits = KindOf<membertable::TypeOf<Member>>;
+    Field f{name, Traits::kind, &membertable::address<Member>};
     if constexpr (requires { Traits::ops; }) f.element = Traits::ops;
     return f;
 }
