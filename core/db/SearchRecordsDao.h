@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/db/LSearchRecordsModel.h"
+#include "core/records/LSearchRecordsModel.h"
 #include "core/db/ZRDataBase.h"
 
 class SearchRecordsDao : public ZRDataBase {

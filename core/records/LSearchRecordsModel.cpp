@@ -1,4 +1,4 @@
-#include "core/db/LSearchRecordsModel.h"
+#include "core/records/LSearchRecordsModel.h"
 
 #include "core/records/RecordMapping.h"
 

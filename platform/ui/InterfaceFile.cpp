@@ -1,9 +1,8 @@
 #include "platform/ui/InterfaceFile.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <map>
+
+#include "platform/foundation/ClassName.h"
 
 namespace ui {
 
@@ -20,15 +19,6 @@ std::map<std::string, std::vector<Entry>>& files() {
     return f;
 }
 
-std::string plainName(const std::type_index& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : type.name();
-    std::free(demangled);
-    const std::size_t colon = name.rfind("::", name.find('<'));
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
 }  // namespace
 
 void InterfaceFile::add(const std::string& file, std::type_index type, Factory factory) {
@@ -39,7 +29,7 @@ void InterfaceFile::add(const std::string& file, std::type_index type, Factory f
             return;
         }
     }
-    list.push_back({type, plainName(type), std::move(factory)});
+    list.push_back({type, foundation::className(type), std::move(factory)});
 }
 
 ViewPtr InterfaceFile::make(const std::string& file, std::type_index type) {

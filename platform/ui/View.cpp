@@ -1,15 +1,13 @@
 #include "platform/ui/View.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ClassName.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
@@ -370,16 +368,7 @@ std::string View::className() const {
     const std::type_index key(typeid(*this));
     auto it = names.find(key);
     if (it != names.end()) return it->second;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : typeid(*this).name();
-    std::free(demangled);
-    // Without namespaces ("ui::Label" → "Label").
-    const std::size_t template_ = name.find('<');
-    const std::size_t colon = name.rfind("::", template_);
-    if (colon != std::string::npos) name = name.substr(colon + 2);
-    names.emplace(key, name);
-    return name;
+    return names.emplace(key, foundation::className(typeid(*this))).first->second;
 }
 
 void View::describe(std::string& out) const {

@@ -1,11 +1,9 @@
 #include "platform/ui/ViewController.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
 
+#include "platform/foundation/ClassName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -385,14 +383,7 @@ Responder* ViewController::nextResponder() const {
 }
 
 std::string ViewController::className() const {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : typeid(*this).name();
-    std::free(demangled);
-    const std::size_t template_ = name.find('<');
-    const std::size_t colon = name.rfind("::", template_);
-    if (colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
+    return foundation::className(typeid(*this));
 }
 
 }  // namespace ui

@@ -1,10 +1,7 @@
 // One generic test over every record class: filling from a full sample object, the dictionary
 // form, the full form and the round trips between them.
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "core/records/RecordMapping.h"
@@ -32,6 +29,7 @@
 #include "core/records/HomeCategoryModel.h"
 #include "core/records/HottestVideoModel.h"
 #include "core/records/KnowledgeListModel.h"
+#include "core/records/LSearchRecordsModel.h"
 #include "core/records/LatestVideoModel.h"
 #include "core/records/MessageFeedbackModel.h"
 #include "core/records/MessageModel.h"
@@ -65,6 +63,7 @@
 #include "core/records/ZRKnowLedgeModel.h"
 #include "core/records/ZRSubjectModel.h"
 #include "core/records/ZRSuccessModel.h"
+#include "platform/foundation/ClassName.h"
 
 using foundation::Json;
 using records::Kind;
@@ -113,12 +112,6 @@ Json sampleOf(const records::RecordClass& cls) {
     return object;
 }
 
-std::string typeName(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 ? name.get() : mangled;
-}
-
 template <class T>
 class EveryRecord : public ::testing::Test {};
 
@@ -134,12 +127,12 @@ using AllRecords = ::testing::Types<
     CommentDetailModel, CommentEntity, SubCommentEntity, FeedbackModel, FeedbackEntity,
     FeedbackDetailModel, FeedbackChatsEntity, AppFamilyModel, AppFamilyEntity, QQGroupsModel,
     QQGroupsEntity, MessageModel, MessageFeedbackModel, DownVideoModel, DownloadUrlModel,
-    DownloadVideoInfoModel, DownloadVideoInfoEntity>;
+    DownloadVideoInfoModel, DownloadVideoInfoEntity, LSearchRecordsModel>;
 TYPED_TEST_SUITE(EveryRecord, AllRecords);
 
 TYPED_TEST(EveryRecord, FillsEveryFieldAndRoundTripsThroughItsDictionaryForm) {
     const records::RecordClass& cls = TypeParam::recordClass();
-    EXPECT_EQ(cls.name, typeName(typeid(TypeParam).name()));
+    EXPECT_EQ(cls.name, foundation::className(typeid(TypeParam)));
 
     Json sample = sampleOf(cls);
     sample["id"] = 42;

@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/foundation/ClassName.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Log.h"
@@ -26,6 +27,13 @@ using foundation::Json;
 using foundation::RunLoop;
 using foundation::Timer;
 namespace fs = std::filesystem;
+
+namespace outer::inner {
+struct Item {};
+template <class T>
+struct Box {};
+}  // namespace outer::inner
+struct TopLevelThing {};
 
 namespace {
 
@@ -508,6 +516,12 @@ TEST(Utf16Test, Ranges) {
     EXPECT_EQ(text::substringUtf16(s, 1, 1), "\xE5\x8C\x96");
     EXPECT_EQ(text::substringUtf16(s, 2, 2), "\xF0\x9F\x98\x80");
     EXPECT_EQ(text::substringUtf16(s, 4, 10), "z");
+}
+
+TEST(ClassNameTest, DropsTheNamespacesOfTheClassButNotOfItsArguments) {
+    EXPECT_EQ(foundation::className(typeid(outer::inner::Item)), "Item");
+    EXPECT_EQ(foundation::className(typeid(outer::inner::Box<outer::inner::Item>)), "Box<outer::inner::Item>");
+    EXPECT_EQ(foundation::className(typeid(TopLevelThing)), "TopLevelThing");
 }
 
 }  // namespace
