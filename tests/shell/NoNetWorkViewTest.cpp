@@ -55,8 +55,10 @@ TEST_F(NoNetWorkViewTest, TappingThePictureAsksTheDelegateToRetry) {
     ui::tapAt(*root, {10, 490});  // the white area is no button
     EXPECT_EQ(delegate->retries, 1);
 
-    // A delegate that has gone is not called.
+    // The view does not keep its delegate; once it has gone, a tap reaches nobody.
+    const std::weak_ptr<RetryCounter> gone = delegate;
     delegate.reset();
+    EXPECT_TRUE(gone.expired());
     ui::tap(*placeholder->noNetWorkButton());
 }
 

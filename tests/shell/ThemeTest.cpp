@@ -32,12 +32,28 @@ TEST(ThemeTest, ColoursMatchTheirHexadecimalValues) {
     EXPECT_EQ(VelloraColor::themeYellowColor(), ui::Color::rgb255(247, 203, 13));
 }
 
-TEST(ThemeTest, PlaceholderImagesByName) {
-    ASSERT_TRUE(velloraImage::placeholderSImage());
-    EXPECT_EQ(velloraImage::placeholderSImage()->name(), "vedio2_bg");
-    EXPECT_EQ(velloraImage::userPortraitImage()->name(), "user_portrait");
-    EXPECT_EQ(velloraImage::moreLogoImage()->name(), "more_logo");
-    EXPECT_EQ(*velloraImage::moreLogoImage(), *velloraImage::moreLogoImage());
+TEST(ThemeTest, PlaceholderImagesArePackagedImagesWithPixels) {
+    struct Case {
+        ui::ImagePtr image;
+        const char* name;
+        ui::Size size;
+    };
+    const Case cases[] = {
+        {velloraImage::placeholderSImage(), "vedio2_bg", {120, 67}},
+        {velloraImage::userPortraitImage(), "user_portrait", {60, 60}},
+        {velloraImage::moreLogoImage(), "more_logo", {90, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.image);
+        EXPECT_EQ(c.image->name(), c.name);
+        EXPECT_EQ(c.image->size(), c.size);
+        const auto pixels = c.image->bitmap();
+        ASSERT_TRUE(pixels) << "the packaged file is readable";
+        EXPECT_EQ(pixels->width(), 2 * c.size.width);
+        EXPECT_EQ(pixels->height(), 2 * c.size.height);
+    }
+    EXPECT_FALSE(*velloraImage::moreLogoImage() == *velloraImage::userPortraitImage());
 }
 
 }  // namespace

@@ -244,7 +244,9 @@ TEST_F(ZRActivityViewTest, APanelTapKeepsTheSheetADimTapClosesItSilently) {
 TEST_F(ZRActivityViewTest, ADelegateThatHasGoneIsNotCalled) {
     auto delegate = std::make_shared<ShareRecorder>();
     auto sheet = showSheet("分享到社交平台", delegate, "取消", kTitles, kImages);
+    const std::weak_ptr<ShareRecorder> gone = delegate;
     delegate.reset();
+    EXPECT_TRUE(gone.expired()) << "the sheet does not keep its delegate";
     ui::tap(*imageButtons(*sheet)[0]);
     loop().advance(0.25);
     EXPECT_EQ(sheet->superview(), nullptr);
