@@ -5,7 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "core/records/RecordMapping.h"
+#include "core/records/ScalarConversions.h"
 
 foundation::OptionalError ZRErrorInterceptor::searchError(const foundation::Json& reply) {
     if (!reply.is_object()) return std::nullopt;
