@@ -8,6 +8,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -36,9 +37,9 @@ void GuestUpInfoViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle("绑定账号");
     titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::static_pointer_cast<GuestUpInfoViewController>(weak.lock())) self->cancelButtonAction();
+        if (auto self = weak.lock()) self->cancelButtonAction();
     });
     cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
     navigationItem().setLeftBarButtonItem(cancel);
@@ -78,10 +79,10 @@ void GuestUpInfoViewController::buildFootView() {
     const double width = view().width();
     guestUpInfoFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
     guestUpInfoFootView->setBackgroundColor(ui::Color::clear());
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     auto act = [weak](void (GuestUpInfoViewController::*action)()) {
         return [weak, action](ui::Control&) {
-            if (auto self = std::static_pointer_cast<GuestUpInfoViewController>(weak.lock())) ((*self).*action)();
+            if (auto self = weak.lock()) ((*self).*action)();
         };
     };
 

@@ -12,6 +12,7 @@
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -32,9 +33,9 @@ void LoginViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
 
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->cancelButtonAction();
+        if (auto self = weak.lock()) self->cancelButtonAction();
     });
     cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
     navigationItem().setLeftBarButtonItem(cancel);
@@ -44,7 +45,7 @@ void LoginViewController::viewDidLoad() {
     tourist->setTitleColor(VelloraColor::themeYellowColor());
     tourist->titleLabel().setFont(ui::Font::boldSystemFont(16));
     tourist->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) self->touristLoginAction();
+        if (auto self = weak.lock()) self->touristLoginAction();
     });
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(tourist));
 
@@ -67,10 +68,10 @@ void LoginViewController::buildFootView() {
     const double width = view().width();
     loginTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
     loginTableFootView->setBackgroundColor(ui::Color::clear());
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     auto act = [weak](void (LoginViewController::*action)()) {
         return [weak, action](ui::Control&) {
-            if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock())) ((*self).*action)();
+            if (auto self = weak.lock()) ((*self).*action)();
         };
     };
 

@@ -9,6 +9,7 @@
 #include "core/providers/UserRegisterProvider.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/UsageEvent.h"
@@ -43,7 +44,7 @@ void RegisterViewController::buildFootView() {
     const double width = view().width();
     registerTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
     registerTableFootView->setBackgroundColor(ui::Color::clear());
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
 
     const std::string lead = "点击注册,表示你同意";
     const std::string terms = "用户条款";
@@ -62,7 +63,7 @@ void RegisterViewController::buildFootView() {
     termsLabel->setFrame({(width - labelWidth) / 2, 0, labelWidth, 21});
     termsLabel->setUserInteractionEnabled(true);
     termsLabel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<RegisterViewController>(weak.lock())) self->gotoTermsWebView();
+        if (auto self = weak.lock()) self->gotoTermsWebView();
     }));
     registerTableFootView->addSubview(termsLabel);
 
@@ -71,7 +72,7 @@ void RegisterViewController::buildFootView() {
     registerButton = AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
                                                           {15, termsLabel->bottom() + 24, width - 30, 38});
     registerButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<RegisterViewController>(weak.lock())) self->registerButtonAction();
+        if (auto self = weak.lock()) self->registerButtonAction();
     });
     registerTableFootView->addSubview(registerButton);
 }

@@ -1,4 +1,5 @@
 #include "account/TouristLoginViewController.h"
+#include "platform/ui/WeakRef.h"
 
 #include "account/AccountFormSupport.h"
 #include "account/GuestLogin.h"
@@ -55,9 +56,9 @@ void TouristLoginViewController::viewDidLoad() {
     button->setTitle("登录");
     button->setTitleColor(ui::Color::whiteColor());
     button->titleLabel().setFont(ui::Font::systemFont(17));
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<TouristLoginViewController>(weak.lock())) self->touristLoginAction();
+        if (auto self = weak.lock()) self->touristLoginAction();
     });
     root.addSubview(button);
     button->pin().left(root, 15).right(root, 15).below(*note, 22).height(38);

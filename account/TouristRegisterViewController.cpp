@@ -5,6 +5,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/Label.h"
 #include "shell/UsageEvent.h"
 
@@ -55,9 +56,9 @@ void TouristRegisterViewController::viewDidLoad() {
     guestButton_->setTitle("同意以游客身份登录");
     guestButton_->setTitleColor(ui::Color::whiteColor());
     guestButton_->titleLabel().setFont(ui::Font::systemFont(17));
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     guestButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<TouristRegisterViewController>(weak.lock())) self->touristLoginAction();
+        if (auto self = weak.lock()) self->touristLoginAction();
     });
     root.addSubview(guestButton_);
     guestButton_->pin().left(root, 15).right(root, 15).below(*advice, 36).height(38);

@@ -1,4 +1,5 @@
 #include "account/UserCenterViewController.h"
+#include "platform/ui/WeakRef.h"
 
 #include "account/LoginViewController.h"
 #include "shell/UsageEvent.h"
@@ -53,9 +54,9 @@ void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
 
 void UserCenterViewController::presentLogin() {
     auto login = LoginViewController::loginViewController();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     login->loginFinishBlock = [weak] {
-        if (auto self = std::static_pointer_cast<UserCenterViewController>(weak.lock())) self->reloadUser();
+        if (auto self = weak.lock()) self->reloadUser();
     };
     presentViewController(std::make_shared<ZRBaseNavigationViewController>(login), true);
 }

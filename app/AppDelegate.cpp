@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/ui/WeakRef.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include "core/net/ZRAPPRequestConfig.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "core/providers/SystemAppLaunchProvider.h"
+#include "core/records/MessageFeedbackModel.h"
+#include "core/records/RecommendEntity.h"
 #include "core/records/RecordMapping.h"
+#include "core/records/UnitDetailModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "platform/foundation/Bundle.h"
@@ -48,17 +52,18 @@ std::vector<foundation::Installation> installFeatures() {
     std::vector<foundation::Installation> installed;
     installed.push_back(ZRDownloadOperations::install(std::make_shared<DownloadEngine>()));
     ZRMessagePages pages;
-    pages.webActivity = [](const RecommendEntity& entity) -> ui::ViewControllerPtr {
-        return WebActivityViewController::createWebActivityViewWithEntity(entity);
+    pages.makers[1] = [](const Json& package) -> ui::ViewControllerPtr {
+        return WebActivityViewController::createWebActivityViewWithEntity(RecommendEntity::fromJson(package));
     };
-    pages.feedbackList = []() -> ui::ViewControllerPtr { return std::make_shared<FeedbackTableViewController>(); };
-    pages.feedbackDetail = [](const std::string& feedbackId) -> ui::ViewControllerPtr {
+    pages.makers[2] = [](const Json&) -> ui::ViewControllerPtr { return std::make_shared<FeedbackTableViewController>(); };
+    pages.makers[3] = [](const Json& package) -> ui::ViewControllerPtr {
         auto detail = std::make_shared<DetailOpinionsViewController>();
-        detail->feedback_id = feedbackId;
+        detail->feedback_id = MessageFeedbackModel::fromJson(package).feedback_id.value_or("");
         return detail;
     };
-    pages.unitDetail = [](const std::string& unitId) -> ui::ViewControllerPtr {
-        return UnitDetailViewController::createUnitDetailViewWithCategory_id(unitId, "");
+    pages.makers[4] = [](const Json& package) -> ui::ViewControllerPtr {
+        return UnitDetailViewController::createUnitDetailViewWithCategory_id(
+            UnitDetailModel::fromJson(package).unit_id.value_or(""), "");
     };
     installed.push_back(ZRMessagePages::install(std::move(pages)));
     return installed;

@@ -3,6 +3,7 @@
 #include "browse/UnitDetailViewController.h"
 #include "browse/VideoTableViewCell.h"
 #include "core/providers/GetMoreRasterVideoProvider.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/NavigationController.h"
 
 MoreVideosViewController::MoreVideosViewController() = default;
@@ -50,10 +51,10 @@ void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
     provider->start_index = static_cast<std::int64_t>(moreVideoArray_.size());
     provider->page_size = kPageSize;
     pageRequested_ = true;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     provider->requestGetMoreRasterVideoHandler(
         [weak, firstPage](std::optional<std::vector<VideoListModel>> page, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<MoreVideosViewController>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             self->pageRequested_ = false;
             self->hideProgressHUD();

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/services/SecondaryAnalytics.h"
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -128,10 +129,10 @@ void RecommendViewController::requestRecommendData() {
     showProgressHUD();
     auto provider = std::make_shared<GetRecommendVideoProvider>();
     recommendVieoProvider_ = provider;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     provider->requestGetRecommendVideoListHandler(
         [weak](std::optional<std::vector<RecommendEntity>> list, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<RecommendViewController>(weak.lock());
+            auto self = weak.lock();
             if (!self) return;
             self->hideProgressHUD();
             if (error) return self->defaultFailedSolution(*error);
@@ -146,10 +147,10 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     auto provider = std::make_shared<GetHomeCategoryListProvider>();
     getHomeCategoryListProvider_ = provider;
     provider->need_video = true;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     provider->requestGetHomeCategoryListHandler(
         [weak, endRefresh](std::optional<HomeCategoryModel> result, foundation::OptionalError error) {
-            if (auto self = std::static_pointer_cast<RecommendViewController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->homeCategoryListDidComplete(std::move(result), error, endRefresh);
         });
 }
@@ -298,7 +299,7 @@ void RecommendViewController::gotoVideoDetaViewWithIndex(std::int64_t index, con
 }
 
 void RecommendViewController::gotoPlayWebView(const VideoEntity& entity) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     auto play = [weak, entity] {
         if (auto self = weak.lock())
             self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);

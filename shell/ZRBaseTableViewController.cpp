@@ -1,5 +1,6 @@
 #include "shell/ZRBaseTableViewController.h"
 
+#include "platform/ui/WeakRef.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ProgressHUD.h"
@@ -43,16 +44,16 @@ void ZRBaseTableViewController::createSeachBarView() {
 }
 
 void ZRBaseTableViewController::attachHeader() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     ui::RefreshHeader::attach(*tableView_, [weak] {
-        if (auto self = std::static_pointer_cast<ZRBaseTableViewController>(weak.lock())) self->beginRefreshFromHeader();
+        if (auto self = weak.lock()) self->beginRefreshFromHeader();
     });
 }
 
 void ZRBaseTableViewController::attachFooter() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     ui::RefreshFooter::attach(*tableView_, [weak] {
-        if (auto self = std::static_pointer_cast<ZRBaseTableViewController>(weak.lock())) self->beginRefreshFromFooter();
+        if (auto self = weak.lock()) self->beginRefreshFromFooter();
     });
 }
 

@@ -6,9 +6,6 @@
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
-#include "core/records/MessageFeedbackModel.h"
-#include "core/records/RecommendEntity.h"
-#include "core/records/UnitDetailModel.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PrimaryAnalytics.h"
@@ -99,26 +96,8 @@ void ZRBaseViewController::setDownloadedVideoDao(std::unique_ptr<DownloadedVideo
 
 void ZRBaseViewController::openMessagePage() {
     if (!messageModel) return;
-    const auto& pages = ZRMessagePages::installed();
     const Json package = messageModel->m_package ? messageModel->m_package->json() : Json::object();
-    ui::ViewControllerPtr page;
-    switch (messageModel->m_type) {
-        case 1:
-            if (pages.webActivity) page = pages.webActivity(RecommendEntity::fromJson(package));
-            break;
-        case 2:
-            if (pages.feedbackList) page = pages.feedbackList();
-            break;
-        case 3:
-            if (pages.feedbackDetail)
-                page = pages.feedbackDetail(MessageFeedbackModel::fromJson(package).feedback_id.value_or(""));
-            break;
-        case 4:
-            if (pages.unitDetail) page = pages.unitDetail(UnitDetailModel::fromJson(package).unit_id.value_or(""));
-            break;
-        default:
-            break;
-    }
+    ui::ViewControllerPtr page = ZRMessagePages::installed().make(messageModel->m_type, package);
     auto* nav = navigationController();
     if (!page || !nav) return;
     page->setHidesBottomBarWhenPushed(true);

@@ -15,6 +15,11 @@ Slot& slot() {
 }
 }  // namespace
 
+ui::ViewControllerPtr ZRMessagePages::make(std::int64_t type, const foundation::Json& package) const {
+    const auto it = makers.find(type);
+    return it != makers.end() && it->second ? it->second(package) : nullptr;
+}
+
 const ZRMessagePages& ZRMessagePages::installed() { return slot().pages; }
 
 foundation::Installation ZRMessagePages::install(ZRMessagePages pages) {

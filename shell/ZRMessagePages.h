@@ -1,25 +1,24 @@
 #pragma once
-// The screens a push message opens, made by the features that own them. The application installs
-// the makers at start-up, so the base screen opens them without including the features. A maker
-// that is not installed opens nothing.
+// The screens a push message opens, one maker per message type, filled by the application at
+// start-up so that the base screen opens them without including the features. A maker reads what
+// it needs from the message's package (a JSON object); a type without a maker opens nothing.
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
+#include <map>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/ViewController.h"
 
-struct RecommendEntity;
-
 struct ZRMessagePages {
-    // Type 1: an activity page for the item.
-    std::function<ui::ViewControllerPtr(const RecommendEntity& entity)> webActivity;
-    // Type 2: the feedback list.
-    std::function<ui::ViewControllerPtr()> feedbackList;
-    // Type 3: one feedback thread.
-    std::function<ui::ViewControllerPtr(const std::string& feedbackId)> feedbackDetail;
-    // Type 4: a unit page.
-    std::function<ui::ViewControllerPtr(const std::string& unitId)> unitDetail;
+    using Maker = std::function<ui::ViewControllerPtr(const foundation::Json& package)>;
+
+    // Message type → the page it opens (1 activity page, 2 feedback list, 3 feedback thread,
+    // 4 unit page).
+    std::map<std::int64_t, Maker> makers;
+
+    // The page for `type`; none when no maker is installed for it.
+    ui::ViewControllerPtr make(std::int64_t type, const foundation::Json& package) const;
 
     static const ZRMessagePages& installed();
     // Installs `pages` while the answer lives (unless others are installed since).

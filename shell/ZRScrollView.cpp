@@ -1,4 +1,5 @@
 #include "shell/ZRScrollView.h"
+#include "platform/ui/WeakRef.h"
 
 #include <cmath>
 
@@ -45,7 +46,7 @@ void ZRScrollView::configureForScrollView(std::size_t count) {
 
 void ZRScrollView::startSlide() {
     if (animationTimer_) animationTimer_->invalidate();
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = ui::weakSelf(this);
     animationTimer_ = foundation::Timer::scheduledTimer(animationDuration_, true, [weak](foundation::Timer&) {
         if (auto self = weak.lock()) static_cast<ZRScrollView&>(*self).show();
     });

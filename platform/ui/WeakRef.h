@@ -33,3 +33,15 @@ private:
 };
 
 }  // namespace ui
+
+namespace ui {
+
+// A weak pointer to `self` typed as its own class, for completions that must not keep their
+// object (a screen, a view) alive: `[weak = weakSelf(this)] { if (auto self = weak.lock()) ... }`.
+// Empty when `self` is not owned by a shared pointer.
+template <typename T>
+std::weak_ptr<T> weakSelf(T* self) {
+    return std::static_pointer_cast<T>(self->weak_from_this().lock());
+}
+
+}  // namespace ui

@@ -69,7 +69,7 @@ TEST_F(ProcessResetTest, EveryPieceOfStateReturnsToItsStart) {
              launch();
              delegate.reset();  // the application still holds it
          },
-         [] { return !ZRDownloadOperations::installed() && !ZRMessagePages::installed().unitDetail; }},
+         [] { return !ZRDownloadOperations::installed() && ZRMessagePages::installed().makers.empty(); }},
     };
     for (const auto& state : states) state.change();
     ProcessState::resetAll();

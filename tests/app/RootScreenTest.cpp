@@ -74,52 +74,51 @@ TEST_F(RootScreenTest, TabsCarryTheirImages) {
     EXPECT_NE(dynamic_cast<UserCenterViewController*>(stack(2)->viewControllers().at(0).get()), nullptr);
 }
 
-TEST_F(RootScreenTest, FeedbackThreadOpensOnThePersonalCentre) {
-    launchToRoot();
-    rootFor(3, {{"feedback_id", "F1"}});
-    EXPECT_EQ(tabs()->selectedIndex(), 2u);
-    auto* thread = dynamic_cast<DetailOpinionsViewController*>(topOf(2));
-    ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(thread->feedback_id, "F1");
-    EXPECT_TRUE(thread->hidesBottomBarWhenPushed());
-    EXPECT_TRUE(tabs()->tabBar().isHidden());
-    EXPECT_EQ(stack(2)->viewControllers().size(), 2u);
+// What a routed page shows of the message it was made for ("" for no page).
+std::string describe(ui::ViewController* page) {
+    if (!page) return "";
+    if (auto* thread = dynamic_cast<DetailOpinionsViewController*>(page)) return "thread " + thread->feedback_id;
+    if (dynamic_cast<FeedbackTableViewController*>(page)) return "feedback list";
+    if (auto* unit = dynamic_cast<UnitDetailViewController*>(page)) return "unit " + unit->category_id + " " + unit->title();
+    if (auto* activity = dynamic_cast<WebActivityViewController*>(page)) {
+        const auto* web = activity->webView().get();
+        return "activity " + activity->title() + " " + (web && !web->requestedURLs().empty() ? web->requestedURLs().back() : "");
+    }
+    return "other";
 }
 
-TEST_F(RootScreenTest, FeedbackListOpensOnThePersonalCentre) {
-    launchToRoot();
-    rootFor(2, Json::object());
-    EXPECT_EQ(tabs()->selectedIndex(), 2u);
-    EXPECT_NE(dynamic_cast<FeedbackTableViewController*>(topOf(2)), nullptr);
-}
+struct Route {
+    std::int64_t type;
+    const char* package;
+    std::size_t tab;   // the tab shown after routing
+    const char* page;  // describe() of the page pushed on that tab; "" when none is
+};
 
-TEST_F(RootScreenTest, UnitPageOpensOnTheHomeTab) {
-    launchToRoot();
-    rootFor(4, {{"unit_id", "u101"}, {"unit_name", "物质的变化"}});
-    EXPECT_EQ(tabs()->selectedIndex(), 0u);
-    auto* unit = dynamic_cast<UnitDetailViewController*>(topOf(0));
-    ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->category_id, "u101");
-    EXPECT_EQ(unit->title(), "单元详情");
-}
+const Route kRoutes[] = {
+    {1, R"({"activity_url": "http://127.0.0.1/activity", "video_title": "活动"})", 0, "activity 活动 http://127.0.0.1/activity"},
+    {2, "{}", 2, "feedback list"},
+    {3, R"({"feedback_id": "F1"})", 2, "thread F1"},
+    {4, R"({"unit_id": "u101", "unit_name": "物质的变化"})", 0, "unit u101 单元详情"},
+    {0, R"({"unit_id": "u1"})", 0, ""},
+    {5, R"({"unit_id": "u1"})", 0, ""},
+    {-1, R"({"unit_id": "u1"})", 0, ""},
+};
 
-TEST_F(RootScreenTest, ActivityPageOpensOnTheHomeTab) {
+TEST_F(RootScreenTest, PushMessagesOpenTheirPageOnTheirTab) {
     launchToRoot();
-    rootFor(1, {{"activity_url", "http://127.0.0.1/activity"}, {"video_title", "活动"}});
-    auto* page = dynamic_cast<WebActivityViewController*>(topOf(0));
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), "活动");
-    ASSERT_TRUE(page->webView());
-    EXPECT_EQ(page->webView()->requestedURLs().back(), "http://127.0.0.1/activity");
-}
-
-TEST_F(RootScreenTest, OtherMessageTypesRouteNothing) {
-    launchToRoot();
-    for (std::int64_t type : {0, 5, -1}) {
-        rootFor(type, {{"unit_id", "u1"}});
-        EXPECT_EQ(tabs()->selectedIndex(), 0u) << type;
-        EXPECT_EQ(stack(0)->viewControllers().size(), 1u) << type;
-        EXPECT_EQ(stack(2)->viewControllers().size(), 1u) << type;
+    for (const Route& route : kRoutes) {
+        SCOPED_TRACE("type " + std::to_string(route.type));
+        rootFor(route.type, Json::parse(route.package));
+        EXPECT_EQ(tabs()->selectedIndex(), route.tab);
+        for (std::size_t tab = 0; tab < 3; ++tab) {
+            const bool pushed = tab == route.tab && *route.page;
+            EXPECT_EQ(stack(tab)->viewControllers().size(), pushed ? 2u : 1u) << "tab " << tab;
+        }
+        if (!*route.page) continue;
+        ui::ViewController* page = topOf(route.tab);
+        EXPECT_EQ(describe(page), route.page);
+        EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+        EXPECT_TRUE(tabs()->tabBar().isHidden());
     }
 }
 
