@@ -21,12 +21,17 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/Window.h"
+#include "shell/OverlayHost.h"
+#include "shell/ZRAlertView.h"
 #include "video/VePlayerViewController.h"
 
 namespace {
@@ -46,14 +51,49 @@ std::string quotedList(const std::vector<std::string>& texts) {
     return out;
 }
 
-// Label texts and button titles outside tables (their rows are listed apart).
+// A button without a title by its image: "[name]" ("" when it has neither).
+std::string imageName(const ui::Button& button) {
+    const auto image = button.currentImage();
+    return image && !image->name().empty() ? "[" + image->name() + "]" : "";
+}
+
+// What a toolbar shows, in tree order: button titles (or "[image]") and label texts.
+void collectBar(const ui::View& view, std::vector<std::string>& out) {
+    if (!shows(view)) return;
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        const std::string text = button->currentTitle().empty() ? imageName(*button) : ui::dump::quoted(button->currentTitle());
+        if (!text.empty()) out.push_back(text);
+        return;
+    }
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+        out.push_back(ui::dump::quoted(label->text()));
+    for (const auto& sub : view.subviews())
+        if (!view.isInternalSubview(*sub)) collectBar(*sub, out);
+}
+
+// The front-most shown button under `view` whose image is `name`.
+ui::Button* buttonWithImage(ui::View& view, const std::string& name) {
+    if (!shows(view)) return nullptr;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto* found = buttonWithImage(**it, name)) return found;
+    auto* button = dynamic_cast<ui::Button*>(&view);
+    return button && button->currentTitle().empty() && imageName(*button) == name ? button : nullptr;
+}
+
+// Label texts and button titles outside tables (their rows are listed apart) and toolbars.
 void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<std::string>& buttons,
-             std::vector<ui::TableView*>& tables) {
+             std::vector<ui::TableView*>& tables, std::vector<std::string>* toolbar = nullptr) {
     if (!shows(view)) return;
     if (auto* table = dynamic_cast<const ui::TableView*>(&view)) {
         tables.push_back(const_cast<ui::TableView*>(table));
         return;
     }
+    if (auto* bar = dynamic_cast<const ui::Toolbar*>(&view); bar && toolbar) {
+        collectBar(*bar, *toolbar);
+        return;
+    }
+    if (dynamic_cast<const ZRAlertView*>(&view)) return;  // listed as a card
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
         if (!button->currentTitle().empty()) buttons.push_back(button->currentTitle());
         return;
@@ -61,7 +101,13 @@ void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<
     if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
         texts.push_back(label->text());
     for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collect(*sub, texts, buttons, tables);
+        if (!view.isInternalSubview(*sub)) collect(*sub, texts, buttons, tables, toolbar);
+}
+
+// The card alerts on show among the direct subviews of `view`.
+void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& cards) {
+    for (const auto& sub : view.subviews())
+        if (dynamic_cast<const ZRAlertView*>(sub.get()) && shows(*sub)) cards.push_back(ui::Driver::visibleTexts(*sub));
 }
 
 // The scroll view of the top screen that a drag acts on: the front-most visible one.
@@ -82,7 +128,8 @@ const char* AppConsole::helpText() {
            "  wait SECONDS   let the application run before the next command\n"
            "  screen         the screen on show: root and tabs, top screen, bar, texts, buttons, rows\n"
            "  dump           the key window's whole view tree\n"
-           "  tap TEXT       tap the front-most view showing exactly TEXT (or an alert's button)\n"
+           "  tap TEXT       tap the front-most view showing exactly TEXT (or an alert's button);\n"
+           "                 tap [IMAGE] taps the button showing that image, as screen lists it\n"
            "  tab N          tap tab N of the tab bar (0 is the first)\n"
            "  back           tap the navigation bar's back button\n"
            "  type TEXT      type TEXT into the text field that has the keyboard\n"
@@ -198,6 +245,12 @@ bool AppConsole::execute(const std::string& rawLine) {
     }
     if (command == "tap") {
         if (argument.empty()) return fail("tap needs the text of what to tap");
+        if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
+            auto* top = ui::Driver::topViewController();
+            auto* button = top && top->isViewLoaded() ? buttonWithImage(top->view(), argument) : nullptr;
+            if (!button || !ui::tap(*button)) return fail("no button shows the image " + ui::dump::quoted(argument));
+            return true;
+        }
         if (!ui::Driver::tapText(argument)) return fail("nothing tappable shows " + ui::dump::quoted(argument));
         return true;
     }
@@ -400,9 +453,9 @@ std::string AppConsole::describeScreen() {
         if (!buttons.empty()) out << "bar buttons: " << quotedList(buttons) << "\n";
     }
     if (top->isViewLoaded()) {
-        std::vector<std::string> texts, buttons;
+        std::vector<std::string> texts, buttons, toolbar;
         std::vector<ui::TableView*> tables;
-        collect(top->view(), texts, buttons, tables);
+        collect(top->view(), texts, buttons, tables, &toolbar);
         if (!texts.empty()) out << "texts: " << quotedList(texts) << "\n";
         if (!buttons.empty()) out << "buttons: " << quotedList(buttons) << "\n";
         for (auto* table : tables) {
@@ -412,13 +465,34 @@ std::string AppConsole::describeScreen() {
             }
             const auto paths = table->indexPathsForVisibleRows();
             out << "rows: " << paths.size() << "\n";
+            std::int64_t section = -1;
             for (const auto& path : paths) {
+                if (path.section != section) {
+                    section = path.section;
+                    const auto header = table->headerViewForSection(section);
+                    const auto titles = header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
+                    if (!titles.empty()) out << " section " << section << ": " << quotedList(titles) << "\n";
+                }
                 auto cell = table->cellForRowAtIndexPath(path);
-                out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "")
-                    << "\n";
+                out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "");
+                // A row's picture accessory (a mark) by its image's name.
+                if (auto* mark = cell ? dynamic_cast<ui::ImageView*>(cell->accessoryView().get()) : nullptr;
+                    mark && mark->image() && shows(*mark))
+                    out << " [" << mark->image()->name() << "]";
+                out << "\n";
             }
         }
+        if (!toolbar.empty()) {
+            out << "toolbar:";
+            for (const auto& item : toolbar) out << " " << item;
+            out << "\n";
+        }
     }
+    // Card alerts over the top screen or the root screen.
+    std::vector<std::vector<std::string>> cards;
+    if (top->isViewLoaded()) collectCards(top->view(), cards);
+    if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
+    for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
     const std::string alerts = ui::AlertCenter::shared().dump();
     if (!alerts.empty()) out << alerts;
     return out.str();

@@ -7,7 +7,8 @@
 //   screen         the screen on show: the root and its tabs, the top screen's class, its
 //                  navigation bar, texts, buttons and table rows, and any alert
 //   dump           the key window's whole view tree
-//   tap TEXT       tap the front-most tappable view showing exactly TEXT (or an alert's button)
+//   tap TEXT       tap the front-most tappable view showing exactly TEXT (or an alert's button);
+//                  tap [IMAGE] taps the button showing that image
 //   tab N          tap tab N of the tab bar (0 is the first)
 //   back           the navigation bar's back button
 //   type TEXT      type TEXT into the text field that has the keyboard

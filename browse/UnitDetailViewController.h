@@ -1,16 +1,156 @@
 #pragma once
-// The unit page ("单元详情") of one unit, pushed by the browsing screens.
+// The unit page ("单元详情") of one unit, pushed by the browsing screens. It loads the unit and
+// shows its name in a band, two tabs over a two-page pager (the introduction text and the
+// catalogue of knowledge points with their videos) and a toolbar: praise (remembered on the
+// device while signed out), follow, and a cache button that hands the unit to the maker's main
+// application (its deep link, or its store sheet when it is not installed). A catalogue row plays
+// the whole unit from that video in the landscape player; the page shows the advertisement the
+// closed player hands it.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/records/UnitDetailModel.h"
+#include "core/records/UserInfoEntity.h"
+#include "core/records/VideoListModel.h"
+#include "platform/services/StoreSheet.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextView.h"
+#include "shell/ZRAlertViewDelegate.h"
 #include "shell/ZRBaseViewController.h"
+#include "shell/ZRNoNetWorkViewDeleage.h"
+#include "video/VePlayerViewDelegate.h"
 
-class UnitDetailViewController : public ZRBaseViewController {
+namespace ui {
+class Button;
+class Label;
+class ScrollView;
+class Toolbar;
+class View;
+}  // namespace ui
+class CollectCategoryProvider;
+class GetUnitDetailProvider;
+class PraiseCategoryProvider;
+class UnCollectCategoryProvider;
+class UnitDetailDao;
+class ZRNoNetWorkView;
+
+class UnitDetailViewController : public ZRBaseViewController,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public ui::TextViewDelegate,
+                                 public ZRAlertViewDelegate,
+                                 public ZRNoNetWorkViewDeleage,
+                                 public VePlayerViewDelegate,
+                                 public services::StoreSheetDelegate {
 public:
+    static constexpr double kToolBarHeight = 49;
+    static constexpr double kTabHeight = 37;
+    static constexpr double kSectionHeaderHeight = 34;
+    static constexpr double kRowHeight = 64;             // a video with a duration
+    static constexpr double kRowHeightNoDuration = 44;
+    static constexpr const char* kMainAppName = "维洛拉";  // the main application's name in the alerts
+    // Toolbar button tags.
+    static constexpr std::int64_t kPraiseTag = 1;
+    static constexpr std::int64_t kCollectTag = 2;
+    static constexpr std::int64_t kDownloadTag = 3;
+
     // The title argument is not used: the page is always titled "单元详情".
     static std::shared_ptr<UnitDetailViewController> createUnitDetailViewWithCategory_id(const std::string& categoryId,
                                                                                         const std::string& viewTitle);
     UnitDetailViewController();
+    ~UnitDetailViewController() override;
 
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // --- Loading and building ---
+    void requestUnitDetailData();
+    void noNetWorkClickRetryAction() override { requestUnitDetailData(); }
+    // The body, then the toolbar; a later reply replaces the views of the one before.
+    void layoutUnitDetailViewController();
+    void layoutUnitDetailView();
+    void layoutToolBar();
+
+    // --- Tabs and pager ---
+    void sliderAction(ui::Button& button);
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    bool textViewShouldBeginEditing(ui::TextView& textView) override;
+
+    // --- Catalogue ---
+    // Cached: in the downloaded-videos table, or among the finished downloads of earlier versions.
+    bool hasDownloadedVideoWithVideoId(const std::string& videoId);
+    // Queued: in the stored download queue.
+    static bool hasDownloadingVideoWithVideoId(const std::string& videoId);
+    // Every video of the unit, knowledge points in order.
+    std::vector<VideoListModel> playList() const;
+    std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+    double heightForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::ViewPtr viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+    // Plays the whole unit from the tapped video.
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& interstitial) override;
+
+    // --- Toolbar ---
+    void toolbarActions(ui::Button& button);
+    void praiseAction();
+    void requestPraiseCount();
+    void requestCollectCategory();
+    void requestUnCollectCategory();
+    // The main application's deep link for the unit.
+    std::string mainAppDeepLink() const;
+    static bool checkIfAppInstalledWithUrl(const std::string& url);
+    // 0 opens the main application, 1 shows its store sheet, 4 presents the login screen.
+    void clickedOpenButton(std::int64_t tag) override;
+    void productViewControllerDidFinish(services::StoreSheet& sheet) override;
+
+    // --- Properties ---
+    std::shared_ptr<GetUnitDetailProvider> getUnitDetailProvider;
+    UnitDetailModel unitDetailModel;
+    std::shared_ptr<PraiseCategoryProvider> praiseCategoryProvider;
+    std::unique_ptr<UnitDetailDao> unitDetailDao;
+    std::shared_ptr<CollectCategoryProvider> collectCategoryProvider;
+    std::shared_ptr<UnCollectCategoryProvider> unCollectCategoryProvider;
+    std::optional<UserInfoEntity> userEntity;
+    std::shared_ptr<ZRNoNetWorkView> noNetWorkView;
     std::string category_id;  // the unit's id
+    std::shared_ptr<ui::View> titleView;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::ScrollView> unitScrollView;
+    std::shared_ptr<ui::View> sliderView;
+    double viewWidth = 0;
+    std::shared_ptr<ui::Button> introductionButton;
+    std::shared_ptr<ui::Button> catalogueButton;
+    std::int64_t oldTag = 1;
+    std::shared_ptr<ui::Button> praiseButton;
+    std::shared_ptr<ui::Button> collectButton;
+    std::shared_ptr<ui::Button> downloadButton;
+    std::shared_ptr<ui::Label> badgeLabel;
+    std::shared_ptr<ui::Toolbar> toolBar;
+    std::shared_ptr<ui::TextView> introductionTestView;
+    std::shared_ptr<ui::TableView> unitListTableView;
+    // The store sheet on show, if any.
+    std::shared_ptr<services::StoreSheet> storeSheet;
+
+    // Whether a praise (a follow or unfollow) request awaits its reply; taps of that kind wait.
+    bool isPraiseRequesting() const { return praiseRequesting_; }
+    bool isCollectRequesting() const { return collectRequesting_; }
+
+private:
+    std::shared_ptr<UnitDetailViewController> self();
+    std::shared_ptr<ui::Button> makeToolbarButton(std::int64_t tag, const char* image, const char* selectedImage,
+                                                  double width);
+    void selectTab(std::int64_t tag);
+    void sendCollect(bool follow);
+
+    std::vector<std::shared_ptr<ui::View>> builtViews_;  // body and toolbar of the last reply
+    bool praiseRequesting_ = false;
+    bool collectRequesting_ = false;
 };

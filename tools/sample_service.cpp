@@ -2,12 +2,15 @@
 //   vellora-sample-service ROOT
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
 // the service's own address written in place of every "{{service}}" in it; a request with a
-// `start_index` N asks ROOT/<path>.N.json first (one page of a paged list). A GET of
+// `start_index` N asks ROOT/<path>.N.json first (one page of a paged list), and one with a
+// `category_id` C of letters, digits, "-" and "_" asks ROOT/<path>.C.json first (one unit). A GET of
 // "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
 // a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
 // ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
 // <address>" once ready, then runs until it is
 // signalled.
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +79,14 @@ int main(int argc, char** argv) {
         if (fields.is_object() && fields.contains("start_index") && fields["start_index"].is_number_integer()) {
             const auto page = std::to_string(fields["start_index"].get<long long>());
             body = readFile(root / (rel.string() + "." + page + ".json"));
+        }
+        if (!body && fields.is_object() && fields.contains("category_id") && fields["category_id"].is_string()) {
+            const auto id = fields["category_id"].get<std::string>();
+            const bool plain = !id.empty() && id.size() <= 64 &&
+                               std::all_of(id.begin(), id.end(), [](unsigned char c) {
+                                   return std::isalnum(c) || c == '-' || c == '_';
+                               });
+            if (plain) body = readFile(root / (rel.string() + "." + id + ".json"));
         }
         if (!body) body = readFile(root / (rel.string() + ".json"));
         if (!body) return notFound;

@@ -12,6 +12,11 @@ bool UnitDetailDao::localUnitPraiseWithUnitDetailModel(const UnitDetailModel& mo
     return insertDataForVideoDetailTable(model);
 }
 
+bool UnitDetailDao::removeUnitPraiseWithUnitId(const std::string& unitId) {
+    if (!createVideoDetailTable()) return false;
+    return updataSingleData("update unitDetail set IsPraise = 0 where unit_id = ?", {unitId});
+}
+
 bool UnitDetailDao::UnitHasPraiseWithUnitId(const std::string& unitId) {
     if (!createVideoDetailTable()) return false;
     const auto row = selectSingleData("select * from unitDetail where unit_id = ?", {unitId});

@@ -264,6 +264,41 @@ TEST_F(AppBinaryTest, AScriptMustBeARegularFile) {
     }
 }
 
+TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    // Past the tutorial already, with a finished download of an earlier version.
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json")
+        << R"({"IsFirstLaunch_v1_0": false, "downloadFinishedKey": [{"videoId": "v2"}]})";
+    int status = 0;
+    const std::string out = runScript(
+        "wait 3.5\ntap 物质的变化和性质 第1讲\nwait 1\nscreen\ntap [btn_praise]\nwait 1\ntap [btn_attention]\n"
+        "wait 0.3\nscreen\ntap 以后再说\nwait 0.5\nback\nwait 0.5\ntap 走进化学实验室 第1讲\nwait 1\nscreen\n"
+        "tap [btn_nothing]\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto first = out.find(
+        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"返回\"\ntexts: \"物质的变化和性质\"\n"
+        "buttons: \"课程简介\" \"课程目录\"\nrows: 4\n section 0: \"物理变化和化学变化\"\n"
+        "  0.0 \"化学是一门以实验为基础的科学\" \"05:00\"\n  0.1 \"物理变化和化学变化\" \"07:00\" [ico_phone]\n"
+        " section 1: \"物质的性质\"\n  1.0 \"物理性质和化学性质\" \"1:02:05\"\n  1.1 \"性质和用途的关系\"\n"
+        "toolbar: [btn_praise] \"12\" [btn_attention] [btn_download]\n");
+    EXPECT_NE(first, std::string::npos) << out;
+    // Praised (the service's new count), and following asks for a sign-in.
+    const auto praised = out.find("toolbar: [btn_praised] \"13\" [btn_attention] [btn_download]\n"
+                                  "card: \"关注功能需要登录后才可使用\" \"登录/注册\"",
+                                  first);
+    EXPECT_NE(praised, std::string::npos) << out;
+    // Another tile, another unit of the sample service.
+    EXPECT_NE(out.find("texts: \"走进化学实验室\"\nbuttons: \"课程简介\" \"课程目录\"\nrows: 5\n section 0: \"常用仪器\"\n",
+                       praised),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("error: no button shows the image \"[btn_nothing]\"\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error: nothing"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);

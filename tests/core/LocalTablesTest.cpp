@@ -175,6 +175,13 @@ TEST_F(PraiseDaoTest, UnitPraiseInsertsThenUpdatesOneRow) {
     EXPECT_TRUE(dao.UnitHasPraiseWithUnitId("u'2"));
     EXPECT_FALSE(dao.UnitHasPraiseWithUnitId("u3"));
 
+    // Taking a mark back clears that unit's only; marking again sets it.
+    ASSERT_TRUE(dao.removeUnitPraiseWithUnitId("u'2"));
+    EXPECT_FALSE(dao.UnitHasPraiseWithUnitId("u'2"));
+    EXPECT_TRUE(dao.UnitHasPraiseWithUnitId("u1"));
+    ASSERT_TRUE(dao.localUnitPraiseWithUnitDetailModel(other));
+    EXPECT_TRUE(dao.UnitHasPraiseWithUnitId("u'2"));
+
     UnitDetailModel noId;
     noId.IsPraise = true;
     EXPECT_FALSE(dao.localUnitPraiseWithUnitDetailModel(noId));
