@@ -26,7 +26,7 @@ TEST_F(GuestScreensTest, FirstGuestLoginCreatesTheRowAndALaterOneOverwritesIt) {
     reply(kVisitorPath, userRecord("v-1", "游客1", true, true));
     presentLogin();
     tap("游客登录");
-    settle();
+    advance(1.0);
     ASSERT_NE(topAs<TouristRegisterViewController>(), nullptr);
     tap("同意以游客身份登录");
     waitForReplies();
@@ -38,13 +38,13 @@ TEST_F(GuestScreensTest, FirstGuestLoginCreatesTheRowAndALaterOneOverwritesIt) {
     EXPECT_EQ(kept().record["is_visitor"], 1);
     EXPECT_FALSE(loginShows()) << "the whole modal stack closes";
     EXPECT_TRUE(logged("游客登录"));
-    settle();
+    advance(1.0);
     EXPECT_EQ(center->tableView()->cellForRowAtIndexPath({0, 0})->textLabel().text(), "游客1");
 
     reply(kVisitorPath, userRecord("v-1", "游客改名", true, false));
     presentLogin();
     tap("游客登录");
-    settle();
+    advance(1.0);
     auto* returning = topAs<TouristLoginViewController>();
     ASSERT_NE(returning, nullptr);
     EXPECT_EQ(returning->touristCountLabel->text(), "游客1");
@@ -67,17 +67,17 @@ TEST_F(GuestScreensTest, AGuestReplyWithoutANicknameStillKeepsTheGuestAccount) {
     reply(kVisitorPath, Json{{"user_id", "v-2"}, {"is_visitor", true}});
     presentLogin();
     tap("游客登录");
-    settle();
+    advance(1.0);
     tap("同意以游客身份登录");
     waitForReplies();
     ASSERT_TRUE(guestRow()) << "the next guest login must find this account";
     EXPECT_EQ(guestRow()->user_id, "v-2");
     EXPECT_EQ(kept().record["user_id"], "v-2");
 
-    settle();
+    advance(1.0);
     presentLogin();
     tap("游客登录");
-    settle();
+    advance(1.0);
     auto* returning = topAs<TouristLoginViewController>();
     ASSERT_NE(returning, nullptr);
     EXPECT_EQ(returning->touristCountLabel->text(), "");
@@ -94,7 +94,7 @@ TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuest
     showUserCenter();
     center->presentViewController(
         std::make_shared<ZRBaseNavigationViewController>(GuestUpInfoViewController::createGuestUpInfoView()), true);
-    settle();
+    advance(1.0);
     auto* binding = topAs<GuestUpInfoViewController>();
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(fieldText(0), "") << "never prefilled";
@@ -127,10 +127,10 @@ TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuest
     EXPECT_EQ(events(), std::vector<std::string>{"UserCenter"}) << "binding sends no event";
 
     // The next guest login signs in with the bound account's id.
-    settle();
+    advance(1.0);
     presentLogin();
     tap("游客登录");
-    settle();
+    advance(1.0);
     ASSERT_NE(topAs<TouristLoginViewController>(), nullptr);
     EXPECT_EQ(topAs<TouristLoginViewController>()->touristCountLabel->text(), "小明");
 }

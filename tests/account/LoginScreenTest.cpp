@@ -66,8 +66,8 @@ TEST_F(LoginScreenTest, FormRulesDecideWhatIsSent) {
             EXPECT_EQ(toast(), "密码错误");
         }
         EXPECT_EQ(fieldText(0), c.email) << "the typed text stays";
-        settle();
-        settle();
+        advance(1.0);
+        advance(1.0);
     }
     EXPECT_EQ(kept(), Kept{}) << "no attempt stored anything";
 }
@@ -115,7 +115,7 @@ TEST_F(LoginScreenTest, SuccessStoresInOrderThenClosesThenRunsTheFinishBlock) {
         EXPECT_EQ(finishRuns, 1);
         EXPECT_FALSE(shownAtFinish) << "the finish block runs once the dismissal has begun";
         EXPECT_EQ(guestRow().has_value(), withGuest) << "a login leaves the guest row alone";
-        settle();
+        advance(1.0);
         EXPECT_EQ(top(), center.get());
         EXPECT_EQ(center->tableView()->cellForRowAtIndexPath({0, 0})->textLabel().text(), "小明");
 
@@ -136,7 +136,7 @@ TEST_F(LoginScreenTest, SuccessAfterCancelStillStoresEverything) {
     fill(1, "secret2");
     tap("登录");
     tap("取消");
-    settle();
+    loop().advance(1.0);  // the reply is still on its way
     EXPECT_EQ(top(), center.get()) << "the screen closed before the reply";
     EXPECT_FALSE(screen.expired()) << "the request holds the screen";
 
@@ -146,7 +146,7 @@ TEST_F(LoginScreenTest, SuccessAfterCancelStillStoresEverything) {
     EXPECT_EQ(kept().record["user_id"], "u-2");
     EXPECT_EQ(posted, std::vector<std::string>{RefreshRecommendViewKey});
     EXPECT_EQ(finishRuns, 1);
-    settle();
+    advance(1.0);
     EXPECT_TRUE(screen.expired()) << "let go once the reply was handled";
 }
 
@@ -154,7 +154,7 @@ TEST_F(LoginScreenTest, CancelClosesWithoutTheFinishBlock) {
     int finishRuns = 0;
     presentLogin([&] { ++finishRuns; });
     tap("取消");
-    settle();
+    advance(1.0);
     EXPECT_EQ(top(), center.get());
     EXPECT_EQ(finishRuns, 0);
     EXPECT_EQ(service().requestCount(), 0u);
@@ -211,20 +211,20 @@ TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {
     presentLogin();
     fill(0, "Forgot@Example.com");
     tap("忘记密码?");
-    settle();
+    advance(1.0);
     auto* forgot = topAs<ForgotPasswordViewController>();
     ASSERT_NE(forgot, nullptr);
     EXPECT_EQ(forgot->eMail, "Forgot@Example.com") << "handed over as typed";
-    ui::Driver::back();
-    settle();
+    back();
+    advance(1.0);
 
     tap("没有账号,立即注册");
-    settle();
+    advance(1.0);
     auto* registration = topAs<RegisterViewController>();
     ASSERT_NE(registration, nullptr);
     EXPECT_EQ(fieldText(0), "");
-    ui::Driver::back();
-    settle();
+    back();
+    advance(1.0);
 
     struct GuestCase {
         const char* name;
@@ -240,13 +240,13 @@ TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {
         SCOPED_TRACE(g.name);
         g.arrange();
         tap("游客登录");
-        settle();
+        advance(1.0);
         if (g.returning)
             EXPECT_NE(topAs<TouristLoginViewController>(), nullptr);
         else
             EXPECT_NE(topAs<TouristRegisterViewController>(), nullptr);
-        ui::Driver::back();
-        settle();
+        back();
+        advance(1.0);
     }
     EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "TouristLogin", "TouristLogin", "TouristLogin"}));
 }

@@ -18,10 +18,10 @@ protected:
     void openRegistration() {
         presentLogin();
         tap("没有账号,立即注册");
-        settle();
+        advance(1.0);
         ASSERT_NE(topAs<RegisterViewController>(), nullptr);
     }
-    static RegisterTermsViewController* termsPage() { return topAs<RegisterTermsViewController>(); }
+    RegisterTermsViewController* termsPage() const { return topAs<RegisterTermsViewController>(); }
 };
 
 TEST_F(RegisterScreenTest, ButtonAndMergeFlagFollowTheStoredRecord) {
@@ -57,8 +57,8 @@ TEST_F(RegisterScreenTest, ButtonAndMergeFlagFollowTheStoredRecord) {
         EXPECT_EQ(sentBody["binding_now"], c.bindingNow);
         EXPECT_EQ(sentBody["guest_id"], "g-3");
         EXPECT_EQ(toast(), "邮箱已被注册");
-        tabs->dismissViewControllerAnimated(false);
-        settle();
+        rootScreen().dismissViewControllerAnimated(false);
+        advance(1.0);
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(RegisterScreenTest, SuccessStoresClosesThenPostsRegisterFinishAndKeepsThe
     EXPECT_EQ(keptPassword(), "oldpw1");
     EXPECT_EQ(guestRow()->user_id, "g-3");
     EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "UserRegister"}));
-    settle();
+    advance(1.0);
     EXPECT_EQ(top(), center.get());
 
     presentLogin();
@@ -99,7 +99,7 @@ TEST_F(RegisterScreenTest, AHandedOverEmailShowsAsTypedAndTheFormDoesNotScroll) 
     presentLogin();
     login->navigationController()->pushViewController(
         RegisterViewController::reisterViewControllerWithEmail("Mixed@Example.com"), false);
-    settle();
+    advance(1.0);
     EXPECT_EQ(fieldText(0), "Mixed@Example.com");
     EXPECT_EQ(fieldText(1), "");
     EXPECT_EQ(formField(1)->placeholder(), "密码长度6-20位");
@@ -119,7 +119,7 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     services::Settings::setCurrent(settings);
     openRegistration();
     tap("点击注册,表示你同意用户条款");
-    settle();
+    advance(1.0);
     auto* page = termsPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "用户条款");
@@ -132,10 +132,10 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     EXPECT_EQ(page->termsWebView->frame(), page->view().bounds());
     EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "UserTerm"}));
 
-    ui::Driver::back();
-    settle();
+    back();
+    advance(1.0);
     topAs<RegisterViewController>()->jumpUsers();
-    settle();
+    advance(1.0);
     ASSERT_NE(termsPage(), nullptr);
     EXPECT_EQ(termsPage()->title(), "注册用户专享");
     EXPECT_EQ(termsPage()->termsWebView->currentURL(), "https://terms.example/registered_user_power.html");
@@ -147,7 +147,7 @@ TEST_F(RegisterScreenTest, TermsPageWithoutANetworkStaysEmpty) {
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
     tap("点击注册,表示你同意用户条款");
     EXPECT_EQ(toast(), "网络连接失败，请检查网络连接");
-    settle();
+    advance(1.0);
     auto* page = termsPage();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->termsWebView);
@@ -159,7 +159,7 @@ TEST_F(RegisterScreenTest, TermsPageWithoutANetworkStaysEmpty) {
     find(page->view());
     EXPECT_FALSE(anyWebView);
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-    settle();
+    advance(1.0);
     EXPECT_FALSE(page->termsWebView) << "no reload when the network returns";
 }
 

@@ -25,7 +25,7 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
          [this] {
              presentLogin();
              tap("游客登录");
-             settle();
+             advance(1.0);
              tap("同意以游客身份登录");
          },
          false},
@@ -33,7 +33,7 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
          [this] {
              presentLogin();
              tap("游客登录");
-             settle();
+             advance(1.0);
              tap("登录");
          }},
         {"login", kLoginPath,
@@ -45,7 +45,7 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
          [&] {
              presentLogin();
              tap("没有账号,立即注册");
-             settle();
+             advance(1.0);
              fillAndTap("注册并绑定");
          }},
         {"binding", kLoginPath,
@@ -53,7 +53,7 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
              center->presentViewController(
                  std::make_shared<ZRBaseNavigationViewController>(GuestUpInfoViewController::createGuestUpInfoView()),
                  true);
-             settle();
+             advance(1.0);
              fillAndTap("确认绑定");
          }},
     };
@@ -82,9 +82,9 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
             EXPECT_EQ(toast(), failure.toast);
             EXPECT_EQ(top(), screenBefore) << "the screen stays open";
             EXPECT_EQ(kept(), before);
-            settle();
-            tabs->dismissViewControllerAnimated(false);
-            settle();
+            advance(1.0);
+            rootScreen().dismissViewControllerAnimated(false);
+            advance(1.0);
         }
     }
     EXPECT_EQ(service().requestCount(), 10u);

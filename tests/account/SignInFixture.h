@@ -1,8 +1,7 @@
 #pragma once
 // The sign-in screens under test: the personal centre as the root of its stack in a key window,
-// the login screen presented from it, the fake service, the virtual clock, and readers of what a
-// user sees (the toast, the form rows) and of what the device keeps (remembered e-mail and
-// password, the stored record, the guest row).
+// the login screen presented from it, and readers of the form rows and of what the device keeps
+// (remembered e-mail and password, the stored record, the guest row).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,22 +14,17 @@
 #include "account/RegisterTableViewCell.h"
 #include "account/UserCenterViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
-#include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"
-#include "platform/services/PrimaryAnalytics.h"
-#include "platform/services/SecondaryAnalytics.h"
-#include "platform/ui/Driver.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/TestEnv.h"
+#include "platform/ui/Keyboard.h"
+#include "tests/support/ScreenHarness.h"
 
 namespace signintest {
 
@@ -61,54 +55,28 @@ inline void PrintTo(const Kept& k, std::ostream* os) {
         << " guest=" << (k.guest ? k.guest->user_id.value_or("") : "-");
 }
 
-class SignInTest : public testsupport::VelloraTest {
+class SignInTest : public testsupport::ScreenHarness {
 protected:
     void SetUp() override {
-        VelloraTest::SetUp();
-        ui::Keyboard::shared().reset();
+        ScreenHarness::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-        inFlightBefore = ZRBaseNetAPIManager::sharedManager().requestsInFlight();
-    }
-    void TearDown() override {
-        waitForReplies();
-        loop().advance(10.0);
-        loop().runUntilIdle();
-        window.reset();
-        ui::Keyboard::shared().reset();
-        VelloraTest::TearDown();
     }
 
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
     static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
 
     // The personal centre as the root of the "我的" stack, in a key window.
-    void showUserCenter() {
-        center = std::make_shared<UserCenterViewController>();
-        nav = std::make_shared<ZRBaseNavigationViewController>(center);
-        tabs = std::make_shared<ui::TabBarController>();
-        tabs->setViewControllers({nav});
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
-        loop().runUntilIdle();
-    }
+    void showUserCenter() { center = show(std::make_shared<UserCenterViewController>()); }
     // A new login screen presented from the personal centre, as every presenter does.
     std::shared_ptr<LoginViewController> presentLogin(std::function<void()> finish = {}) {
-        if (!window) showUserCenter();
+        if (!center) showUserCenter();
         login = LoginViewController::loginViewController();
         login->loginFinishBlock = std::move(finish);
         center->presentViewController(std::make_shared<ZRBaseNavigationViewController>(login), true);
-        settle();
+        advance(1.0);
         return login;
     }
 
-    // --- A user's steps ---
-    void tap(const std::string& text) {
-        ASSERT_TRUE(ui::Driver::tapText(text)) << "nothing shows " << text;
-        loop().runUntilIdle();
-    }
-    void type(const std::string& text) { ASSERT_TRUE(ui::Driver::typeText(text)); }
-    void pressReturn() { ASSERT_TRUE(ui::Driver::pressReturn()); }
     // Replaces the text of form row `row` of the screen on top, as the user does.
     void fill(std::int64_t row, const std::string& text) {
         auto* field = formField(row);
@@ -117,23 +85,8 @@ protected:
         field->clearAsUser();
         type(text);
     }
-    // Lets animations and transitions end.
-    void settle() {
-        loop().advance(1.0);
-        loop().runUntilIdle();
-    }
-    // Runs until every request sent so far has its reply handled.
-    void waitForReplies() {
-        EXPECT_TRUE(runUntil([this] { return ZRBaseNetAPIManager::sharedManager().requestsInFlight() <= inFlightBefore; }));
-        loop().runUntilIdle();
-    }
 
     // --- What the user sees ---
-    static ui::ViewController* top() { return ui::Driver::topViewController(); }
-    template <class T>
-    static T* topAs() {
-        return dynamic_cast<T*>(top());
-    }
     ui::TextField* formField(std::int64_t row) const {
         auto* screen = dynamic_cast<ZRBaseTableViewController*>(top());
         if (!screen || !screen->tableView()) return nullptr;
@@ -145,24 +98,18 @@ protected:
         auto* field = formField(row);
         return field ? field->text() : "<no row>";
     }
-    // The text of the toast on show over the top screen, "" when none.
-    static std::string toast() {
-        auto* screen = top();
-        if (!screen) return {};
-        for (const auto& hud : ui::ProgressHUD::allHUDsForView(screen->view()))
-            if (hud->mode() == ui::ProgressHUDMode::Text && hud->isShowing()) return hud->labelText();
-        return {};
-    }
+    // The window's root: the tab bar controller that the login stack is presented over.
+    ui::ViewController& rootScreen() const { return *window()->rootViewController(); }
     // Whether the login stack is still presented (and not on its way out).
     bool loginShows() const {
-        auto* presented = tabs ? tabs->presentedViewController() : nullptr;
+        auto* presented = rootScreen().presentedViewController();
         return presented && !presented->isBeingDismissed();
     }
     // Event ids heard by the first analytics service (the second hears the same through
     // UsageEvent::send).
     static std::vector<std::string> events() {
         std::vector<std::string> ids;
-        for (const auto& call : services::PrimaryAnalytics::shared().events()) ids.push_back(call.name);
+        for (const auto& call : primaryEvents()) ids.push_back(call.name);
         return ids;
     }
 
@@ -209,14 +156,10 @@ protected:
                 }));
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::TabBarController> tabs;
-    std::shared_ptr<ZRBaseNavigationViewController> nav;
     std::shared_ptr<UserCenterViewController> center;
     std::shared_ptr<LoginViewController> login;
     std::vector<std::string> posted;
     std::vector<foundation::ObserverToken> observers;
-    std::size_t inFlightBefore = 0;
 };
 
 }  // namespace signintest

@@ -78,12 +78,6 @@ protected:
         setBanner(0);
         setCategories(0);
     }
-    void TearDown() override {
-        // The banner's turn timer repeats for as long as the home page lives.
-        delegate.reset();
-        ui::Application::resetShared();
-        AppTest::TearDown();
-    }
 
     void setBanner(int count) { service().setReply(kBannerPath, {200, "text/html", bannerReply(count)}); }
     void setCategories(int count, bool hasSubscription = false) {

@@ -59,6 +59,8 @@ void ScreenHarness::TearDown() {
     settle();
     waitForReplies();
     window_.reset();
+    // A launched application goes with its screens, and their repeating timers with them.
+    if (delegate) ui::Application::resetShared();
     delegate.reset();
     VelloraTest::TearDown();
 }
