@@ -1,6 +1,7 @@
 #include "shell/ZRBaseViewController.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRBaseNetAPIManager.h"
@@ -161,49 +162,60 @@ void ZRBaseViewController::userInteractionSolution(const std::string& text) {
 
 // --- Download engine ---
 
-#define ZR_ENGINE(call)                                                    \
-    do {                                                                   \
-        if (auto engine = ZRDownloadOperations::installed()) engine->call; \
-    } while (0)
+namespace {
+// Runs `call` on the installed download engine; without one, nothing happens (and a question
+// answers no).
+template <class Call>
+auto withEngine(Call&& call) {
+    using Answer = decltype(call(std::declval<ZRDownloadOperations&>()));
+    if (auto engine = ZRDownloadOperations::installed()) return call(*engine);
+    return Answer();
+}
+}  // namespace
 
 void ZRBaseViewController::beginDownloadWithDownVideoModel(const DownVideoModel& model) {
-    ZR_ENGINE(beginDownloadWithDownVideoModel(*this, model));
+    withEngine([&](ZRDownloadOperations& e) { e.beginDownloadWithDownVideoModel(*this, model); });
 }
-void ZRBaseViewController::autoDownloadAction() { ZR_ENGINE(autoDownloadAction(*this)); }
+void ZRBaseViewController::autoDownloadAction() {
+    withEngine([&](ZRDownloadOperations& e) { e.autoDownloadAction(*this); });
+}
 void ZRBaseViewController::createnNewDownloadWithDownVideoModel(const DownVideoModel& model) {
-    ZR_ENGINE(createnNewDownloadWithDownVideoModel(*this, model));
+    withEngine([&](ZRDownloadOperations& e) { e.createnNewDownloadWithDownVideoModel(*this, model); });
 }
 void ZRBaseViewController::beginNextDownloadWithDownVideoModel(const DownVideoModel& model) {
-    ZR_ENGINE(beginNextDownloadWithDownVideoModel(*this, model));
+    withEngine([&](ZRDownloadOperations& e) { e.beginNextDownloadWithDownVideoModel(*this, model); });
 }
-void ZRBaseViewController::saveDownloadFinishVideoModel() { ZR_ENGINE(saveDownloadFinishVideoModel(*this)); }
-void ZRBaseViewController::saveDownloadingVideoModel() { ZR_ENGINE(saveDownloadingVideoModel(*this)); }
+void ZRBaseViewController::saveDownloadFinishVideoModel() {
+    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadFinishVideoModel(*this); });
+}
+void ZRBaseViewController::saveDownloadingVideoModel() {
+    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadingVideoModel(*this); });
+}
 void ZRBaseViewController::saveDownloadingWithVideoModel_Index(const DownVideoModel& model, std::int64_t index) {
-    ZR_ENGINE(saveDownloadingWithVideoModel_Index(*this, model, index));
+    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadingWithVideoModel_Index(*this, model, index); });
 }
 void ZRBaseViewController::newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow) {
-    ZR_ENGINE(newCreateDownRequestOperation_IndexRow(*this, model, indexRow));
+    withEngine([&](ZRDownloadOperations& e) { e.newCreateDownRequestOperation_IndexRow(*this, model, indexRow); });
 }
 void ZRBaseViewController::baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model) {
-    ZR_ENGINE(baseRequestDownloadUrlWithDownloadVideoModel(*this, model));
+    withEngine([&](ZRDownloadOperations& e) { e.baseRequestDownloadUrlWithDownloadVideoModel(*this, model); });
 }
-void ZRBaseViewController::baseBeginDownloadAction() { ZR_ENGINE(baseBeginDownloadAction(*this)); }
-void ZRBaseViewController::beginWaitingDownload() { ZR_ENGINE(beginWaitingDownload(*this)); }
+void ZRBaseViewController::baseBeginDownloadAction() {
+    withEngine([&](ZRDownloadOperations& e) { e.baseBeginDownloadAction(*this); });
+}
+void ZRBaseViewController::beginWaitingDownload() {
+    withEngine([&](ZRDownloadOperations& e) { e.beginWaitingDownload(*this); });
+}
 bool ZRBaseViewController::enqueueDownVideoModel(const DownVideoModel& model) {
-    auto engine = ZRDownloadOperations::installed();
-    return engine && engine->enqueueDownVideoModel(*this, model);
+    return withEngine([&](ZRDownloadOperations& e) { return e.enqueueDownVideoModel(*this, model); });
 }
 bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
-    auto engine = ZRDownloadOperations::installed();
-    return engine && engine->readyDownloadVideoModelWithVideoListModel(*this, video);
+    return withEngine(
+        [&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelWithVideoListModel(*this, video); });
 }
 bool ZRBaseViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) {
-    auto engine = ZRDownloadOperations::installed();
-    return engine && engine->hasDownloadedVideoWithVideoId(*this, videoId);
+    return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadedVideoWithVideoId(*this, videoId); });
 }
 bool ZRBaseViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    auto engine = ZRDownloadOperations::installed();
-    return engine && engine->hasDownloadingVideoWithVideoId(videoId);
+    return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadingVideoWithVideoId(videoId); });
 }
-
-#undef ZR_ENGINE
