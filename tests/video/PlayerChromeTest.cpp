@@ -80,7 +80,7 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.height) + " wide");
         foundation::Screen::setBounds(c.screen);
-        window->setFrame(ui::Application::shared().screenBounds());
+        window()->setFrame(ui::Application::shared().screenBounds());
         openOffline();
         EXPECT_EQ(player->view().frame().size(), (ui::Size{c.screen.height, c.screen.width}));
         EXPECT_EQ(player->titleView->frame(), c.title);

@@ -25,7 +25,7 @@
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "tests/support/MediaFiles.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/ScreenHarness.h"
 #include "video/VePlayerViewController.h"
 #include "video/VeSlider.h"
 
@@ -71,12 +71,12 @@ inline void storeSample(const std::string& videoId) {
     fs::copy_file(testsupport::sampleVideoPath(), folder / (videoId + ".mov"), fs::copy_options::overwrite_existing);
 }
 
-class PlayerTest : public testsupport::VelloraTest {
+class PlayerTest : public testsupport::ScreenHarness {
 protected:
     static constexpr const char* kPlayPath = "/video/play_video.aspx";
 
     void SetUp() override {
-        VelloraTest::SetUp();
+        ScreenHarness::SetUp();
         service().setScript("/media/sample.mov", [](const testsupport::RecordedRequest& request) {
             return testsupport::mediaFileReply(testsupport::sampleVideoPath(), request);
         });
@@ -84,18 +84,11 @@ protected:
         auto& center = foundation::NotificationCenter::defaultCenter();
         openToken = center.addObserver(OpenLandscapeNotificaion, [this](const foundation::Notification&) { ++opened; });
         closeToken = center.addObserver(CloseLandscapeNotificaion, [this](const foundation::Notification&) { ++closed; });
-        presenter = std::make_shared<Presenter>();
-        nav = std::make_shared<ZRBaseNavigationViewController>(presenter);
-        window = std::make_shared<ui::Window>();
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        loop().runUntilIdle();
+        presenter = show(std::make_shared<Presenter>());
     }
     void TearDown() override {
-        loop().advance(10.0);
         player.reset();
-        window.reset();
-        VelloraTest::TearDown();
+        ScreenHarness::TearDown();
     }
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
 
@@ -145,8 +138,6 @@ protected:
     double position() const { return player->player->currentTime().seconds(); }
 
     std::shared_ptr<Presenter> presenter;
-    std::shared_ptr<ZRBaseNavigationViewController> nav;
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<VePlayerViewController> player;
     int opened = 0;
     int closed = 0;
