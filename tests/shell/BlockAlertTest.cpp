@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/AlertView.h"
 #include "shell/Block.h"
 
@@ -13,8 +14,8 @@ using Strings = std::vector<std::string>;
 
 class BlockAlertTest : public ::testing::Test {
 protected:
-    void SetUp() override { ui::AlertCenter::shared().reset(); }
-    void TearDown() override { ui::AlertCenter::shared().reset(); }
+    void SetUp() override { foundation::ProcessState::resetAll(); }
+    void TearDown() override { foundation::ProcessState::resetAll(); }
 };
 
 TEST_F(BlockAlertTest, CancelRunsTheCancelBlockAndOtherButtonsTheirPositionAmongTheOthers) {
