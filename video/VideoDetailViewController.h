@@ -1,0 +1,134 @@
+#pragma once
+// The page of one video: its picture with the play button as the table header, then the title,
+// the favourite/share/cache row, the description, the praise row, the related videos, the row
+// that opens the discussion, the first comments with their first replies and, with four comments
+// or more, the row that opens all of them. Everything comes from the video's detail reply, asked
+// for again each time the page comes into view; only the reply to the latest request is shown.
+// The play button plays the service's continuous-play list in the landscape player.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "comments/AllCommentCellDelegate.h"
+#include "comments/CommentTableViewCellDelegate.h"
+#include "comments/JoinDiscussDelegate.h"
+#include "core/records/CommentEntity.h"
+#include "core/records/VideoDetailModel.h"
+#include "core/records/VideoEntity.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "shell/ZRActivityViewDelegate.h"
+#include "shell/ZRAlertViewDelegate.h"
+#include "shell/ZRBaseTableViewController.h"
+#include "support/ErrorRecoveryViewDelegate.h"
+#include "video/LikeVideoTableViewCellDelegate.h"
+#include "video/MoreRelateVideoViewDetegate.h"
+#include "video/RelatedVideoDelegate.h"
+#include "video/VePlayerViewDelegate.h"
+#include "video/VideoDetailFunctionDetegate.h"
+#include "video/VideoTitleTableViewDelegate.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class TableViewCell;
+class View;
+}  // namespace ui
+class GetVideoDetailProvider;
+class VideoDetailDao;
+
+class VideoDetailViewController : public ZRBaseTableViewController,
+                                  public JoinDiscussDelegate,
+                                  public VideoDetailFunctionDetegate,
+                                  public ZRActivityViewDelegate,
+                                  public AllCommentCellDelegate,
+                                  public RelatedVideoDelegate,
+                                  public MoreRelateVideoViewDetegate,
+                                  public ZRAlertViewDelegate,
+                                  public LikeVideoTableViewCellDelegate,
+                                  public CommentTableViewCellDelegate,
+                                  public VideoTitleTableViewDelegate,
+                                  public ErrorRecoveryViewDelegate,
+                                  public VePlayerViewDelegate {
+public:
+    static constexpr double kHeaderHeight = 200;
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr std::int64_t kFixedSections = 6;
+    static constexpr std::int64_t kFirstCommentSection = 6;
+    static constexpr std::int64_t kShownReplies = 3;
+    static constexpr std::int64_t kAllRepliesFrom = 4;  // reply_count (total_comment) from which the all-replies (all-comments) row shows
+    static constexpr const char* kCellularTitle = "温馨提示";
+    static constexpr const char* kCellularMessage = "当前2G/3G/4G联网已关闭，继续使用将产生流量费用";
+
+    // A new page of `entity`; the caller hides the tab bar and pushes it.
+    static std::shared_ptr<VideoDetailViewController> creatVideoDetailViewConytollerWithVideoEntity(
+        const VideoEntity& entity);
+    VideoDetailViewController();
+    ~VideoDetailViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void requestData();
+    void reloadData();
+    void layoutView();
+    void layoutVideoDetailHeaderView();
+    void playButtonAction(ui::Button& sender);
+    void gotoPlayVideo();
+    void backButtonAction(ui::Button& sender);
+    void videoHasDownloadNotification();
+    // The stored and queued tests, always of the current video.
+    bool hasDownloadedVideoWithVideoId(const std::string& videoId);
+    bool hasDownloadingVideoWithVideoId(const std::string& videoId);
+
+    VideoEntity currentVideoEntity;
+    std::optional<VideoDetailModel> videoDetailModel;  // the last reply shown
+    const std::shared_ptr<GetVideoDetailProvider>& videoDetailProvider() const { return videoDetailProvider_; }
+    const std::shared_ptr<ui::View>& videoDetailHeaderView() const { return videoDetailHeaderView_; }
+    const std::shared_ptr<ui::ImageView>& tableHeaderImage() const { return tableHeaderImage_; }
+    const std::shared_ptr<ui::Button>& playButton() const { return playButton_; }
+    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+    const std::shared_ptr<ui::ImageView>& bottomStripImageView() const { return bottomStrip_; }
+    // The base table, placed under the status bar each time it is read.
+    ui::TableView& videoDetailTableView();
+    VideoDetailDao& videoDetailDao();
+
+    // --- Table ---
+    std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    // --- The rows' and screens' reports (their actions come with the page's actions) ---
+    void gotoWriteCommentViewAction() override {}
+    void videoDetailFunctionWithTag(ui::Button& /*sender*/) override {}
+    void didClickOnImageIndex(std::int64_t /*index*/) override {}
+    void gotoAllCommentViewAction() override {}
+    void gotoMoreRelateVideoView() override {}
+    void gotoVideoDetaViewWithIndex(std::int64_t /*index*/) override {}
+    void gotoVideoDetailViewWithVideoEntity(const VideoEntity& /*entity*/) override {}
+    void clickedOpenButton(std::int64_t /*tag*/) override {}
+    void praiseAction() override {}
+    void gotoAllReplyViewWithComment_id(const std::string& /*commentId*/) override {}
+    void gotoShowImageViewWithImage(const ui::ImagePtr& /*image*/) override {}
+    void gotoErrorRecoveryView() override {}
+    void showSubmitSuccessInfo() override {}
+    void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& interstitial) override;
+
+private:
+    const CommentEntity* commentOfSection(std::int64_t section) const;
+    std::int64_t shownReplies(const CommentEntity& comment) const;
+    ui::TableViewCellPtr commentCell(ui::TableView& tableView, const CommentEntity& comment, std::int64_t row);
+    void playContinuousVideos();
+
+    std::shared_ptr<GetVideoDetailProvider> videoDetailProvider_;
+    std::uint64_t latestRequest_ = 0;  // the number of the detail request sent last
+    std::shared_ptr<ui::View> videoDetailHeaderView_;
+    std::shared_ptr<ui::ImageView> tableHeaderImage_;
+    std::shared_ptr<ui::Button> playButton_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::ImageView> bottomStrip_;
+    std::unique_ptr<VideoDetailDao> videoDetailDao_;
+    foundation::ObserverToken downloadFinishedObserver_;
+};
