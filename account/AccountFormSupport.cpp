@@ -6,6 +6,23 @@
 
 namespace AccountFormSupport {
 
+std::shared_ptr<RegisterTableViewCell> dequeueFormRow(ui::TableView& table, const ui::IndexPath& indexPath,
+                                                      ui::WeakRef<ui::TextFieldDelegate> delegate,
+                                                      const ui::ImagePtr& titleImage) {
+    auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(RegisterTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = RegisterTableViewCell::loadFromInterfaceFile();
+        cell->inputTextField().setDelegate(delegate);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    auto& field = cell->inputTextField();
+    field.setTag(indexPath.row);
+    field.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    cell->titleImage().setImage(titleImage);
+    return cell;
+}
+
 RegisterTableViewCell* formRow(ui::TableView& table, std::int64_t section, std::int64_t row) {
     return dynamic_cast<RegisterTableViewCell*>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)).get());
 }

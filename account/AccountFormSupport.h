@@ -7,13 +7,22 @@
 #include <utility>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WeakRef.h"
 
 class RegisterTableViewCell;
 
 namespace AccountFormSupport {
 
+// A form row for `indexPath` from `table`'s reuse queue, or made from its interface file (its field
+// answering to `delegate`, no selection style); either way tagged with the row, with the clear
+// button while editing and `titleImage`. The screen then sets what differs per row.
+std::shared_ptr<RegisterTableViewCell> dequeueFormRow(ui::TableView& table, const ui::IndexPath& indexPath,
+                                                      ui::WeakRef<ui::TextFieldDelegate> delegate,
+                                                      const ui::ImagePtr& titleImage);
 // The visible form row `row` of section `section`; none when it is not on show.
 RegisterTableViewCell* formRow(ui::TableView& table, std::int64_t section, std::int64_t row);
 // The current text of the field in row `row` of section 0 ("" when the row is not on show).

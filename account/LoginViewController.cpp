@@ -102,18 +102,10 @@ std::int64_t LoginViewController::numberOfRowsInSection(ui::TableView&, std::int
 
 ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(RegisterTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = RegisterTableViewCell::loadFromInterfaceFile();
-        auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-        cell->inputTextField().setDelegate(ui::WeakRef<ui::TextFieldDelegate>(self));
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
+    auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
+                                                   titleArray.at(static_cast<std::size_t>(indexPath.row)));
     auto& field = cell->inputTextField();
-    field.setTag(indexPath.row);
-    field.setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    cell->titleImage().setImage(titleArray.at(static_cast<std::size_t>(indexPath.row)));
     if (indexPath.row == 1) {
         field.setPlaceholder("密码");
         field.setReturnKeyType(ui::ReturnKeyType::Done);

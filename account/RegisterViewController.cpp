@@ -83,18 +83,10 @@ std::int64_t RegisterViewController::numberOfRowsInSection(ui::TableView&, std::
 
 ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                   const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<RegisterTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(RegisterTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = RegisterTableViewCell::loadFromInterfaceFile();
-        auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-        cell->inputTextField().setDelegate(ui::WeakRef<ui::TextFieldDelegate>(self));
-        cell->inputTextField().setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
+    auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
+                                                   titleArray.at(static_cast<std::size_t>(indexPath.row)));
     auto& field = cell->inputTextField();
-    field.setTag(indexPath.row);
-    cell->titleImage().setImage(titleArray.at(static_cast<std::size_t>(indexPath.row)));
     if (indexPath.row == 0) {
         field.setText(userName.value_or(""));
         field.setKeyboardType(ui::KeyboardType::EmailAddress);
