@@ -14,6 +14,7 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadingViewController.h"
 #include "download/ZRDownloadView.h"
 #include "shell/ZRBaseViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -138,6 +139,7 @@ const char* AppConsole::helpText() {
            "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
            "  cache VIDEO    cache video VIDEO as its page's cache button does\n"
            "  downloads      the download queue, the transfers and the downloaded videos\n"
+           "  open downloading  push the downloading screen on the selected tab\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -304,6 +306,14 @@ bool AppConsole::execute(const std::string& rawLine) {
     if (command == "downloads") {
         if (!noArgument()) return false;
         print(describeDownloads());
+        return true;
+    }
+    if (command == "open") {
+        if (argument != "downloading") return fail("open needs a screen: downloading");
+        auto* tabs = ui::Driver::topTabBarController();
+        auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+        if (!nav) return fail("no tab to open the screen on");
+        nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
         return true;
     }
     if (command == "background" || command == "foreground") {

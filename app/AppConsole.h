@@ -17,6 +17,7 @@
 //   player UNIT    ask for unit UNIT and play its videos in the player, from the first
 //   cache VIDEO    cache a video as its page's cache button does (details, address, queue)
 //   downloads      the download queue, the transfers and the downloaded videos
+//   open downloading  push the downloading screen on the selected tab
 //   background     the application goes to the background
 //   foreground     the application comes back
 //   quit           leave

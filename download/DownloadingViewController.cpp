@@ -1,0 +1,384 @@
+#include "download/DownloadingViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/providers/GetDownloadUrlProvider.h"
+#include "core/records/DownVideoModel.h"
+#include "core/records/DownloadUrlModel.h"
+#include "download/DownloadingTableViewCell.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/DownloadOperation.h"
+#include "platform/ui/TableView.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRKeys.h"
+
+namespace fs = std::filesystem;
+using foundation::Json;
+
+namespace {
+
+ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
+
+std::string idOf(const Json& entry) {
+    if (!entry.is_object()) return {};
+    const auto it = entry.find("videoId");
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::ptrdiff_t indexOfId(const Json& queue, const std::string& videoId) {
+    if (videoId.empty()) return -1;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (idOf(queue[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+bool hasAddress(const DownVideoModel& model) { return model.videoUrl && !model.videoUrl->empty(); }
+
+ui::IndexPath rowPath(std::int64_t row) { return ui::IndexPath::forRow(row, 0); }
+
+}  // namespace
+
+std::shared_ptr<DownloadingViewController> DownloadingViewController::createDownloadingView() {
+    return std::make_shared<DownloadingViewController>();
+}
+
+DownloadingViewController::DownloadingViewController() : downVideoModelArray_(std::make_unique<Json>(Json::array())) {}
+
+DownloadingViewController::~DownloadingViewController() = default;
+
+std::vector<std::shared_ptr<net::DownloadOperation>>& DownloadingViewController::downOperateionArray() {
+    return state().downOperateionArray;
+}
+
+ui::TableView& DownloadingViewController::downloadingTableView() {
+    auto& table = *tableView();
+    if (table.rowHeight() != DownloadingTableViewCell::kRowHeight) table.setRowHeight(DownloadingTableViewCell::kRowHeight);
+    return table;
+}
+
+void DownloadingViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    setTitle(kTitle);
+    downloadingTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    downloadedVideoDao();
+    *downVideoModelArray_ = ZRDownloadView::storedQueue();
+    crateNewDownOperateionWithModelList(*downVideoModelArray_);
+    if (downOperateionArray().empty() && !downVideoModelArray_->empty()) {
+        downloadingRequestDownloadUrlWithModel_WithIndex(recordAt(0), 0);
+    }
+}
+
+void DownloadingViewController::crateNewDownOperateionWithModelList(const Json& list) {
+    bool first = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        DownVideoModel record = DownVideoModel::fromJson(list[i]);
+        if (!hasAddress(record)) continue;
+        const bool makes = first || record.DStatus == 2;
+        if (!first && record.DStatus == 0) {
+            record.DStatus = 1;  // one download at a time: the copy only
+            upDateDownVideoModelArrayWithModle_Index(record, static_cast<std::int64_t>(i));
+        }
+        first = false;
+        if (!makes) continue;
+        const Transfer existing = state().transferForVideoId(record.videoId.value_or(""));
+        if (existing && !existing->isFinished()) continue;  // the engine's running head keeps its transfer
+        createnNewDownloadWithDownVideoModel(record);
+    }
+}
+
+std::int64_t DownloadingViewController::rowOfVideo(const std::string& videoId) const {
+    return indexOfId(*downVideoModelArray_, videoId);
+}
+
+DownVideoModel DownloadingViewController::recordAt(std::int64_t row) const {
+    return DownVideoModel::fromJson((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+}
+
+DownloadingViewController::Transfer DownloadingViewController::transferOfRow(std::int64_t row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return nullptr;
+    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    return videoId.empty() ? nullptr : state().transferForVideoId(videoId);
+}
+
+void DownloadingViewController::upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model,
+                                                                          std::int64_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
+    (*downVideoModelArray_)[static_cast<std::size_t>(row)] = model.toFullDictionary();
+}
+
+void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& model, std::int32_t newState) {
+    model.DStatus = newState;
+    upDateDownVideoModelArrayWithModle_Index(model, row);
+    if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) cell->showState(newState);
+}
+
+void DownloadingViewController::removeStoredEntry(const std::string& videoId) {
+    Json stored = ZRDownloadView::storedQueue();
+    const std::ptrdiff_t at = indexOfId(stored, videoId);
+    if (at >= 0) stored.erase(static_cast<std::size_t>(at));
+    state().setDownVideoModelArray(stored);
+    saveDownloadingVideoModel();
+}
+
+std::shared_ptr<DownloadingTableViewCell> DownloadingViewController::getCurrentCellWithSection_cellWithRow(
+    std::int64_t section, std::int64_t row) {
+    if (!tableView()) return nullptr;
+    return std::dynamic_pointer_cast<DownloadingTableViewCell>(
+        tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)));
+}
+
+// --- Table ---
+
+std::int64_t DownloadingViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(downVideoModelArray_->size());
+}
+
+ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                      const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<DownloadingTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) cell = std::make_shared<DownloadingTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+    const DownVideoModel record = recordAt(indexPath.row);
+    const Transfer transfer = transferOfRow(indexPath.row);
+    cell->reloadDataWithVideoModel(record, transfer ? transfer->totalContentLength() : 0);
+    if (record.hasDownLoaded) {
+        cell->showState(-1);
+        return cell;
+    }
+    cell->showState(record.DStatus);
+    if (record.DStatus == 0) beginDownWithIndexRow_VideoEntity(indexPath.row, record);
+    return cell;
+}
+
+void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, const DownVideoModel& model) {
+    const std::string videoId = model.videoId.value_or("");
+    const Transfer transfer = videoId.empty() ? nullptr : state().transferForVideoId(videoId);
+    if (!transfer) return;
+    auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
+    transfer->setCompletion(
+        [self, videoId](net::DownloadOperation& op) { self->transferSucceeded(videoId, op); },
+        [self, videoId](net::DownloadOperation& op, const foundation::Error& error) {
+            self->transferFailed(videoId, op, error.message);
+        });
+    if (model.hasDownLoaded) return;
+    transfer->setProgress([self, videoId](net::DownloadOperation&, std::int64_t, std::int64_t, std::int64_t,
+                                          std::int64_t bytesForFile, std::int64_t fileLength) {
+        self->transferProgressed(videoId, bytesForFile, fileLength);
+    });
+    transfer->start();
+}
+
+void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    const std::int64_t row = indexPath.row;
+    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
+    DownVideoModel record = recordAt(row);
+    if (isNoNetWork()) {
+        userInteractionSolution(kNoNetwork);
+        return;
+    }
+    if (record.hasDownLoaded) return;
+
+    const Transfer transfer = transferOfRow(row);
+    if (!transfer) {
+        if (record.DStatus != 0) setRowState(row, record, 0);
+        downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
+    } else if (transfer->isPaused()) {
+        beginDownWithIndexRow_VideoEntity(row, record);  // its reports come to this screen
+        transfer->resume();
+        if (record.DStatus != 0) setRowState(row, record, 0);
+    } else if (transfer->isExecuting()) {
+        UsageEvent::send("PauseDownloading");
+        transfer->pause();
+        if (record.DStatus != 2) {
+            setRowState(row, record, 2);
+            saveDownloadingWithVideoModel_Index(record, row);
+        }
+        const std::int64_t next = row + 1;
+        if (static_cast<std::size_t>(next) < downVideoModelArray_->size()) {
+            DownVideoModel waiting = recordAt(next);
+            if (waiting.DStatus == 1) {
+                setRowState(next, waiting, 0);
+                saveDownloadingWithVideoModel_Index(waiting, next);
+                downloadingRequestDownloadUrlWithModel_WithIndex(waiting, next);
+            }
+        }
+    } else if (transfer->isReady()) {
+        UsageEvent::send("StartDownloading");
+        if (record.DStatus != 0) setRowState(row, record, 0);
+        downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
+    } else {  // finished
+        downVideoModelArray_->erase(static_cast<std::size_t>(row));
+        state().forgetTransfer(record.videoId.value_or(""));
+        table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Automatic);
+    }
+}
+
+bool DownloadingViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
+
+ui::TableViewCellEditingStyle DownloadingViewController::editingStyleForRowAtIndexPath(ui::TableView&,
+                                                                                      const ui::IndexPath&) {
+    return ui::TableViewCellEditingStyle::Delete;
+}
+
+void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
+                                                   const ui::IndexPath& indexPath) {
+    UsageEvent::send("DeleteDownloading");
+    if (style != ui::TableViewCellEditingStyle::Delete) return;
+    const std::int64_t row = indexPath.row;
+    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
+    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    if (const Transfer transfer = transferOfRow(row)) {
+        transfer->cancel();
+        std::error_code ec;
+        fs::remove(transfer->temporaryPath(), ec);
+    }
+    downVideoModelArray_->erase(static_cast<std::size_t>(row));
+    removeStoredEntry(videoId);
+    state().forgetTransfer(videoId);
+    table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
+}
+
+// --- Addresses and starts ---
+
+void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex(const DownVideoModel& model,
+                                                                                 std::int64_t row) {
+    const std::string videoId = model.videoId.value_or("");
+    if (!hasAddress(model)) {
+        auto provider = std::make_shared<GetDownloadUrlProvider>();
+        provider->video_id = videoId;
+        provider->current_url = "";
+        downloadingDownloadUrlProvider = provider;
+        auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
+        provider->requestGetDownloadUrlHandler(
+            [self, videoId](std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+                if (error || !reply) {
+                    if (error) self->defaultFailedSolution(*error);
+                    return;
+                }
+                // The address is this video's, wherever its row stands now.
+                const std::int64_t now = self->rowOfVideo(videoId);
+                if (now < 0) return;
+                self->downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(*reply));
+                self->downloadingBeginDownloadActionWithIndex(now);
+            });
+        return;
+    }
+    if (model.DStatus != 0) return;
+    if (!downloadingDownloadUrlModel) downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>();
+    downloadingDownloadUrlModel->download_url = model.videoUrl;
+    downloadingBeginDownloadActionWithIndex(row);
+}
+
+void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
+    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    Json stored = ZRDownloadView::storedQueue();
+    const std::ptrdiff_t at = indexOfId(stored, videoId);
+    if (at < 0) return;
+    DownVideoModel record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
+    record.videoUrl = downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt;
+    record.DStatus = 0;
+    upDateDownVideoModelArrayWithModle_Index(record, row);
+    stored[static_cast<std::size_t>(at)] = record.toDictionary();
+    state().setDownVideoModelArray(stored);
+    saveDownloadingVideoModel();
+    createnNewDownloadWithDownVideoModel(record);
+    if (tableView()) tableView()->reloadRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::None);
+}
+
+// --- Transfer reports ---
+
+void DownloadingViewController::transferSucceeded(const std::string& videoId, net::DownloadOperation& transfer) {
+    const std::int64_t row = rowOfVideo(videoId);
+    const std::string title = row >= 0 ? recordAt(row).videoTitle.value_or("") : std::string();
+    foundation::log("Successfully downloaded file to " + transfer.targetPath().string() + " \n" + title);
+    const Transfer own = state().transferForVideoId(videoId);
+    if (own.get() != &transfer) return;
+
+    std::optional<DownVideoModel> record;
+    if (row >= 0) {
+        record = recordAt(row);
+    } else {
+        const Json stored = ZRDownloadView::storedQueue();
+        const std::ptrdiff_t at = indexOfId(stored, videoId);
+        if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
+    }
+    if (!record) {
+        state().forgetTransfer(videoId);
+        return;
+    }
+    record->downloadSize = static_cast<float>(transfer.totalContentLength());
+    auto& dao = downloadedVideoDao();
+    if (!dao.insertDataForDownloadedTable(*record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
+        // The database failed: the video waits, paused, for another try.
+        foundation::log("cannot record the downloaded video " + videoId);
+        const auto& list = downOperateionArray();
+        const auto index = std::find(list.begin(), list.end(), own) - list.begin();
+        newCreateDownRequestOperation_IndexRow(*record, index);
+        if (row >= 0) setRowState(row, *record, 2);
+        return;
+    }
+    if (row >= 0) downVideoModelArray_->erase(static_cast<std::size_t>(row));
+    removeStoredEntry(videoId);
+    state().forgetTransfer(videoId);
+    if (row >= 0) {
+        if (tableView()) tableView()->deleteRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::Fade);
+        if (static_cast<std::size_t>(row) < downVideoModelArray_->size()) {
+            DownVideoModel next = recordAt(row);
+            if (next.DStatus == 1) {
+                setRowState(row, next, 0);
+                downloadingRequestDownloadUrlWithModel_WithIndex(next, row);
+            }
+        }
+    }
+    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
+}
+
+void DownloadingViewController::transferFailed(const std::string& videoId, net::DownloadOperation& transfer,
+                                               const std::string& error) {
+    foundation::log("Error: " + error);
+    transfer.pause();
+    const Transfer own = state().transferForVideoId(videoId);
+    if (own.get() != &transfer) return;  // a deleted row's cancelled transfer
+    const auto& list = downOperateionArray();
+    const auto it = std::find(list.begin(), list.end(), own);
+    if (it == list.end()) return;
+    const std::int64_t row = rowOfVideo(videoId);
+    std::optional<DownVideoModel> record;
+    if (row >= 0) {
+        record = recordAt(row);
+    } else {
+        const Json stored = ZRDownloadView::storedQueue();
+        const std::ptrdiff_t at = indexOfId(stored, videoId);
+        if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
+    }
+    if (!record) return;
+    // A fresh transfer in the failed one's place, the record paused where it stands.
+    newCreateDownRequestOperation_IndexRow(*record, row >= 0 ? row : it - list.begin());
+    if (row >= 0) setRowState(row, *record, 2);
+}
+
+void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,
+                                                   std::int64_t fileLength) {
+    const std::int64_t row = rowOfVideo(videoId);
+    if (row >= 0) {
+        DownVideoModel record = recordAt(row);
+        record.downloadSize = static_cast<float>(bytesForFile);
+        upDateDownVideoModelArrayWithModle_Index(record, row);
+        if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) {
+            cell->showDownloadSize(static_cast<double>(bytesForFile),
+                                   DownloadingTableViewCell::totalMegabytes(record, fileLength));
+        }
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "Operation%i: totalBytesReadForFile: %lld", 1, static_cast<long long>(bytesForFile));
+    foundation::log(line);
+}

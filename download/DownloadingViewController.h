@@ -1,0 +1,93 @@
+#pragma once
+// "正在缓存": the download queue, one row per queued video with its thumbnail, title, progress,
+// sizes and state. Opening it gives transfers to the first entry with an address and to the paused
+// ones and starts the downloading rows; a tap pauses, resumes or starts a row; a swipe deletes a
+// row with its partial file. Its transfers report to handlers of its own, which keep the screen
+// alive after it has been popped.
+//
+// Rows and transfers meet by video id: a row's transfer is the shared state's transfer for the
+// row's videoId, and every handler acts on the entry with its video's id wherever it stands now
+// (nothing when it has left). The screen keeps its own copy of the stored queue for its rows;
+// stored changes edit a fresh copy of the stored queue by id, never the screen's copy.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Json.h"
+#include "shell/ZRBaseTableViewController.h"
+
+class DownloadingTableViewCell;
+class GetDownloadUrlProvider;
+struct DownloadUrlModel;
+struct DownVideoModel;
+namespace net {
+class DownloadOperation;
+}
+
+class DownloadingViewController : public ZRBaseTableViewController {
+public:
+    static constexpr const char* kTitle = "正在缓存";
+    static constexpr const char* kCellIdentifier = "cardIdentifierDefault";
+    static constexpr const char* kNoNetwork = "没有网络连接";
+
+    static std::shared_ptr<DownloadingViewController> createDownloadingView();
+
+    DownloadingViewController();
+    ~DownloadingViewController() override;
+
+    void viewDidLoad() override;
+
+    // The table, its row height set to 85.
+    ui::TableView& downloadingTableView();
+    // The screen's copy of the queue (queue-record dictionaries, row i shows entry i).
+    const foundation::Json& downVideoModelArray() const { return *downVideoModelArray_; }
+    // The shared list of live transfers.
+    static std::vector<std::shared_ptr<net::DownloadOperation>>& downOperateionArray();
+
+    // Gives transfers to the first entry with an address and to later paused ones (an existing
+    // transfer is kept); a later downloading entry waits, in the copy only.
+    void crateNewDownOperateionWithModelList(const foundation::Json& list);
+    // The visible cell of a row, or none.
+    std::shared_ptr<DownloadingTableViewCell> getCurrentCellWithSection_cellWithRow(std::int64_t section,
+                                                                                   std::int64_t row);
+    // Binds the row's transfer to the row's video and, unless it is downloaded, starts it.
+    void beginDownWithIndexRow_VideoEntity(std::int64_t row, const DownVideoModel& model);
+    // Asks for the address of a row without one, or starts a downloading row with its own.
+    void downloadingRequestDownloadUrlWithModel_WithIndex(const DownVideoModel& model, std::int64_t row);
+    // Starts the row's video with the screen's address.
+    void downloadingBeginDownloadActionWithIndex(std::int64_t row);
+    // Puts the record's full form into the copy at the row (nothing outside the copy).
+    void upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model, std::int64_t row);
+
+    std::shared_ptr<GetDownloadUrlProvider> downloadingDownloadUrlProvider;
+    std::shared_ptr<DownloadUrlModel> downloadingDownloadUrlModel;
+
+    // --- Table ---
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                              const ui::IndexPath& indexPath) override;
+    void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                            const ui::IndexPath& indexPath) override;
+
+private:
+    using Transfer = std::shared_ptr<net::DownloadOperation>;
+
+    std::int64_t rowOfVideo(const std::string& videoId) const;
+    DownVideoModel recordAt(std::int64_t row) const;
+    Transfer transferOfRow(std::int64_t row) const;
+    // The row's state in the copy and on its visible cell.
+    void setRowState(std::int64_t row, DownVideoModel& model, std::int32_t state);
+    // Removes the video's entry from a fresh copy of the stored queue and saves that.
+    void removeStoredEntry(const std::string& videoId);
+
+    void transferSucceeded(const std::string& videoId, net::DownloadOperation& transfer);
+    void transferFailed(const std::string& videoId, net::DownloadOperation& transfer,
+                        const std::string& error);
+    void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
+
+    std::unique_ptr<foundation::Json> downVideoModelArray_;
+};

@@ -1,0 +1,390 @@
+// The downloading screen on the virtual clock with fake transfers, the download engine and the
+// fake service's address replies: opening, the taps, success, failure, swipe deletion, progress
+// and the row's sizes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadingTableViewCell.h"
+#include "download/DownloadingViewController.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TableView.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/FakeDownloadOperation.h"
+#include "tests/support/ScreenHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+using testsupport::FakeDownloadOperation;
+
+constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+constexpr double kMB = 1024.0 * 1024.0;
+
+std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
+
+DownVideoModel video(const std::string& id, std::int32_t state, bool withAddress) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = "第" + id + "讲";
+    m.videoSize = "12.5M";
+    if (withAddress) m.videoUrl = addressOf(id);
+    m.DStatus = state;
+    return m;
+}
+
+class DownloadingScreenTest : public testsupport::ScreenHarness {
+protected:
+    void SetUp() override {
+        ScreenHarness::SetUp();
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        made = FakeDownloadOperation::installMaker();
+        foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+        service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+            const Json body = Json::parse(r.body);
+            return testsupport::FakeReply{
+                200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
+        });
+        finished = foundation::NotificationCenter::defaultCenter().addObserver(
+            DownloadHasFinishedKey, [this](const foundation::Notification&) { ++notifications; });
+    }
+    void TearDown() override {
+        ScreenHarness::TearDown();
+        installation.release();
+    }
+
+    // A fresh shared state and queue, as after a restart.
+    void restart(const std::vector<DownVideoModel>& records) {
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        service().clearRequests();
+        foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+        Json queue = Json::array();
+        for (const auto& r : records) queue.push_back(r.toFullDictionary());
+        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+    }
+    std::shared_ptr<DownloadingViewController> open() {
+        auto screen = showPushed(DownloadingViewController::createDownloadingView());
+        advance(0.5);
+        return screen;
+    }
+
+    static std::vector<std::string> ids() {
+        std::vector<std::string> out;
+        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("videoId", ""));
+        return out;
+    }
+    static std::vector<int> states() {
+        std::vector<int> out;
+        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("DStatus", -1));
+        return out;
+    }
+    static std::shared_ptr<FakeDownloadOperation> transferOf(const std::string& id) {
+        return std::dynamic_pointer_cast<FakeDownloadOperation>(ZRDownloadView::sharedInstance().transferForVideoId(id));
+    }
+    static std::vector<std::string> executing() {
+        std::vector<std::string> out;
+        auto& s = ZRDownloadView::sharedInstance();
+        for (const auto& t : s.downOperateionArray)
+            if (t->isExecuting()) out.push_back(s.videoIdOfTransfer(t));
+        return out;
+    }
+    // The state text of each visible row, in order.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> out;
+        auto* screen = topAs<DownloadingViewController>();
+        if (!screen) return out;
+        for (const auto& cell : screen->tableView()->visibleCells())
+            out.push_back(std::static_pointer_cast<DownloadingTableViewCell>(cell)->downStatusLabel()->text());
+        return out;
+    }
+    std::string sizeShown(DownloadingViewController& screen, std::int64_t row) {
+        auto cell = screen.getCurrentCellWithSection_cellWithRow(0, row);
+        return cell ? cell->downSizeLabel()->text() : "<not visible>";
+    }
+    std::vector<std::string> eventsSince(std::size_t from) {
+        std::vector<std::string> out;
+        const auto all = primaryEvents();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].kind == services::AnalyticsCall::Kind::Event) out.push_back(all[i].name);
+        return out;
+    }
+    std::size_t addressRequests() { return requestsTo(kAddressPath).size(); }
+
+    foundation::Installation installation;
+    std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
+    foundation::ObserverToken finished;
+    int notifications = 0;
+};
+
+TEST_F(DownloadingScreenTest, OpeningAfterARestartGivesTheHeadAndPausedEntriesTransfersAndStartsTheHead) {
+    restart({video("v1", 0, true), video("v2", 2, true), video("v3", 0, true), video("v4", 1, false)});
+    auto screen = open();
+    EXPECT_EQ(title(), "正在缓存");
+    EXPECT_EQ(screen->tableView()->rowHeight(), 85);
+    EXPECT_EQ(screen->tableView()->separatorStyle(), ui::TableViewCellSeparatorStyle::None);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+    ASSERT_TRUE(transferOf("v2"));
+    EXPECT_TRUE(transferOf("v2")->isReady());
+    EXPECT_FALSE(transferOf("v3")) << "a later downloading entry waits";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "暂停", "等待中", "等待中"}));
+    EXPECT_EQ(states(), (std::vector<int>{0, 2, 0, 1})) << "the wait is the screen's copy only";
+    EXPECT_EQ(addressRequests(), 0u);
+}
+
+TEST_F(DownloadingScreenTest, HeadTheEngineRunsKeepsItsOneTransferAndReportsToTheScreen) {
+    restart({});
+    auto base = show(std::make_shared<ZRBaseViewController>());
+    ASSERT_TRUE(base->enqueueDownVideoModel(video("v1", 0, true)));
+    ASSERT_EQ(made->size(), 1u);
+    auto head = made->at(0);
+    ASSERT_TRUE(head->isExecuting());
+
+    auto screen = open();
+    EXPECT_EQ(made->size(), 1u);
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray.size(), 1u);
+    EXPECT_EQ(head->starts, 1);
+    ASSERT_TRUE(head->hasProgressHandler());
+    ASSERT_TRUE(head->deliverProgress(1, 1, 1, static_cast<std::int64_t>(2.5 * kMB), static_cast<std::int64_t>(10 * kMB)));
+    EXPECT_EQ(sizeShown(*screen, 0), "2.5M/12.5M");
+    ASSERT_TRUE(head->succeed());
+    advance(0.5);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(DownloadingScreenTest, EntriesWithoutAddressesAskForTheFirstAndStartItAndAnEmptyQueueAsksNothing) {
+    restart({});
+    auto empty = open();
+    EXPECT_EQ(empty->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(addressRequests(), 0u);
+
+    restart({video("v1", 1, false), video("v2", 1, false)});
+    auto screen = open();
+    ASSERT_EQ(addressRequests(), 1u);
+    EXPECT_EQ(bodiesTo(kAddressPath).at(0).value("video_id", ""), "v1");
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(transferOf("v1")->request().url, addressOf("v1"));
+    EXPECT_EQ(ZRDownloadView::storedQueue()[0].value("videoUrl", ""), addressOf("v1"));
+    EXPECT_EQ(states(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "等待中"}));
+}
+
+TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
+    struct Case {
+        std::string name;
+        std::vector<DownVideoModel> queue;
+        bool offline;
+        std::vector<std::int64_t> taps;
+        std::vector<std::string> shown;
+        std::vector<int> stored;
+        std::vector<std::string> executing;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"offline", {video("v1", 0, true), video("v2", 1, true)}, true, {0},
+         {"缓存中", "等待中"}, {0, 1}, {"v1"}, {}},
+        {"no transfer", {video("v1", 0, true), video("v2", 1, false)}, false, {1},
+         {"缓存中", "缓存中"}, {0, 0}, {"v1", "v2"}, {}},
+        {"running, the next waits", {video("v1", 0, true), video("v2", 1, true)}, false, {0},
+         {"暂停", "缓存中"}, {2, 0}, {"v2"}, {"PauseDownloading"}},
+        {"running, the next is paused", {video("v1", 0, true), video("v2", 2, true)}, false, {0},
+         {"暂停", "暂停"}, {2, 2}, {}, {"PauseDownloading"}},
+        {"running, the last row", {video("v1", 0, true)}, false, {0}, {"暂停"}, {2}, {}, {"PauseDownloading"}},
+        {"paused, resumed", {video("v1", 0, true)}, false, {0, 0}, {"缓存中"}, {2}, {"v1"}, {"PauseDownloading"}},
+        {"ready, started", {video("v1", 0, true), video("v2", 2, true)}, false, {1},
+         {"缓存中", "缓存中"}, {0, 0}, {"v1", "v2"}, {"StartDownloading"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(c.queue);
+        open();
+        if (c.offline) foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
+        const std::size_t before = primaryEvents().size();
+        for (auto row : c.taps) {
+            tapRow(row);
+            advance(0.5);
+        }
+        if (c.offline) {
+            EXPECT_EQ(toast(), "没有网络连接");
+        }
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(states(), c.stored);
+        EXPECT_EQ(executing(), c.executing);
+        EXPECT_EQ(eventsSince(before), c.events);
+        for (const auto& t : *made) EXPECT_LE(t->starts, 1) << "no transfer starts twice";
+        advance(2);
+    }
+}
+
+TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndReachesAPoppedScreen) {
+    restart({video("v1", 0, true), video("v2", 2, true), video("v3", 2, true)});
+    auto screen = open();
+    tapRow(2);
+    advance(0.5);
+    ASSERT_EQ(executing(), (std::vector<std::string>{"v1", "v3"}));
+    auto third = transferOf("v3");
+
+    ASSERT_TRUE(transferOf("v1")->succeed());
+    advance(0.5);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"v2", "v3"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "缓存中"})) << "a paused next row does not start";
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+    EXPECT_FALSE(ZRDownloadView::sharedInstance().transferForVideoId("v1"));
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
+    bool logged = false;
+    for (const auto& line : logLines()) logged |= line.rfind("Successfully downloaded file to ", 0) == 0;
+    EXPECT_TRUE(logged);
+
+    ASSERT_TRUE(third->deliverProgress(1, 1, 1, static_cast<std::int64_t>(5 * kMB), 0));
+    EXPECT_EQ(sizeShown(*screen, 1), "5.0M/12.5M") << "progress finds the row where it stands now";
+
+    back();
+    advance(1);
+    ASSERT_TRUE(third->succeed());
+    advance(0.5);
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"}) << "the popped screen still hears its transfers";
+    EXPECT_EQ(notifications, 2);
+}
+
+TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithAFreshTransfer) {
+    restart({video("v1", 0, true), video("v2", 1, false)});
+    open();
+    ASSERT_TRUE(transferOf("v1")->succeed());
+    advance(0.5);
+    EXPECT_EQ(bodiesTo(kAddressPath).at(0).value("video_id", ""), "v2");
+    EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
+    EXPECT_EQ(states(), std::vector<int>{0});
+    auto failing = transferOf("v2");
+    ASSERT_TRUE(failing && failing->isExecuting());
+
+    ASSERT_TRUE(failing->fail({"test", 1, "broken"}));
+    advance(0.5);
+    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    EXPECT_EQ(states(), std::vector<int>{2});
+    auto fresh = transferOf("v2");
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, failing);
+    EXPECT_TRUE(fresh->isReady());
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray,
+              std::vector<ZRDownloadView::Transfer>{fresh});
+
+    tapRow(0);  // ready: started again
+    advance(0.5);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+}
+
+TEST_F(DownloadingScreenTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
+    const fs::path db = foundation::Sandbox::documents() / "VlrLocalDB.db";
+    for (bool rowExists : {true, false}) {
+        SCOPED_TRACE(rowExists ? "already a row" : "broken database");
+        restart({video("v1", 0, true)});
+        notifications = 0;
+        fs::remove_all(db);
+        open();
+        if (rowExists) {
+            ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(video("v1", 0, true)));
+        } else {
+            fs::create_directories(db);  // nothing can open it
+        }
+        ASSERT_TRUE(transferOf("v1")->succeed());
+        advance(0.5);
+        EXPECT_EQ(notifications, rowExists ? 1 : 0);
+        EXPECT_EQ(ids(), rowExists ? std::vector<std::string>{} : std::vector<std::string>{"v1"});
+        EXPECT_EQ(shown(), rowExists ? std::vector<std::string>{} : std::vector<std::string>{"暂停"});
+        if (!rowExists) {
+            EXPECT_TRUE(transferOf("v1")->isReady());
+        }
+        fs::remove_all(db);
+    }
+}
+
+TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndStartsNothing) {
+    restart({video("v1", 0, true), video("v2", 1, true)});
+    auto screen = open();
+    auto running = transferOf("v1");
+    fs::create_directories(running->temporaryPath().parent_path());
+    std::ofstream(running->temporaryPath()) << "partial";
+    const std::size_t before = primaryEvents().size();
+
+    auto& table = *screen->tableView();
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(table.confirmSwipeDeletion());
+    advance(1);
+    EXPECT_EQ(running->cancels, 1);
+    EXPECT_FALSE(fs::exists(running->temporaryPath()));
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    EXPECT_EQ(states(), std::vector<int>{1});
+    EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray.empty())
+        << "the cancelled transfer's failure makes no fresh one and nothing starts";
+    EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
+}
+
+TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyOnly) {
+    std::vector<DownVideoModel> queue{video("v0", 0, true)};
+    for (int i = 1; i < 12; ++i) queue.push_back(video("v" + std::to_string(i), 1, false));
+    restart(queue);
+    auto screen = open();
+    auto& table = *screen->tableView();
+    table.scrollToRowAtIndexPath({0, 11}, ui::TableViewScrollPosition::Bottom, false);
+    advance(0.1);
+    ASSERT_FALSE(screen->getCurrentCellWithSection_cellWithRow(0, 0));
+
+    ASSERT_TRUE(transferOf("v0")->deliverProgress(1, 1, 1, static_cast<std::int64_t>(3 * kMB), 0));
+    EXPECT_EQ(screen->downVideoModelArray()[0].value("downloadSize", 0.0), 3 * kMB);
+    EXPECT_EQ(ZRDownloadView::storedQueue()[0].value("downloadSize", -1.0), 0) << "not saved";
+
+    table.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
+    advance(0.1);
+    EXPECT_EQ(sizeShown(*screen, 0), "3.0M/12.5M");
+    EXPECT_EQ(transferOf("v0")->starts, 1);
+}
+
+TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
+    struct Case {
+        std::string videoSize;
+        std::int64_t knownLength;
+        std::string text;
+        float progress;
+    };
+    const auto mb = [](double m) { return static_cast<std::int64_t>(m * kMB); };
+    const Case cases[] = {
+        {"12.5M", 0, "5.0M/12.5M", 0.4f},   {"12.5M", mb(20), "5.0M/12.5M", 0.4f},
+        {"", 0, "5.0M/0.0M", 0},            {"", mb(20), "5.0M/20.0M", 0.25f},
+        {"0.0M", 0, "5.0M/0.0M", 0},        {"0.0M", mb(20), "5.0M/20.0M", 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.videoSize + "\" known " + std::to_string(c.knownLength));
+        DownloadingTableViewCell cell;
+        DownVideoModel model = video("v1", 0, true);
+        model.videoSize = c.videoSize;
+        model.downloadSize = static_cast<float>(5 * kMB);
+        cell.reloadDataWithVideoModel(model, c.knownLength);
+        EXPECT_EQ(cell.downSizeLabel()->text(), c.text);
+        EXPECT_FLOAT_EQ(cell.downProgressView()->progress(), c.progress);
+    }
+    DownloadingTableViewCell cell;
+    DownVideoModel model = video("v1", 7, true);
+    model.videoImage = "nil";
+    model.videoTitle = std::string(60, 'x');
+    cell.reloadDataWithVideoModel(model);
+    EXPECT_EQ(cell.playVideoButton()->imageURLForState(ui::ControlState::Normal), "nil");
+    EXPECT_TRUE(cell.playVideoButton()->currentImage()) << "the placeholder stays";
+    EXPECT_EQ(cell.videoTitleLabel()->frame().width, 140);
+    EXPECT_LE(cell.videoTitleLabel()->frame().height, 35);
+}
+
+}  // namespace
