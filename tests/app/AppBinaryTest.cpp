@@ -232,6 +232,26 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     EXPECT_TRUE(readFile(file) == readFile(sourceDir() / "resources" / "sample-service" / "media" / "sample.mov"));
 }
 
+TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilItsRowLeaves) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\ncache 1001\nwait 1\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
+        "tap 暂停\nwait 4\nscreen\ndownloads\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string row = "screen: DownloadingViewController\ntitle: \"正在缓存\"\nbar buttons: \"返回\"\nrows: 1\n"
+                            "  0.0 \"化学是一门以实验为基础的科学\" ";
+    const auto running = out.find(row + "\"缓存中\" \"0.0M/0.0M\"\n");
+    EXPECT_NE(running, std::string::npos) << out;
+    const auto paused = out.find(row + "\"暂停\" \"0.0M/0.0M\"\n", running);
+    EXPECT_NE(paused, std::string::npos) << out;
+    EXPECT_NE(out.find("paused ", paused), std::string::npos) << out;
+    EXPECT_NE(out.find("rows: 0\nqueue: 0\ntransfers: 0\nfinished: 1\n", paused), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRefused) {
     const fs::path input = dir / "input.txt";
     std::ofstream(input) << std::string(200000, 'x') << "\nwait 1000\nscreen\nquit\n";
@@ -305,7 +325,7 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
     for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "cache VIDEO", "downloads", "background", "foreground", "quit", "--script FILE"})
+                                "cache VIDEO", "downloads", "open downloading", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 
