@@ -214,6 +214,25 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+TEST_F(AppBinaryTest, SignedInTheSubscribeRowOpensTheEditorThatSavesOnLeaving) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 3.5\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\ntap 邮箱\ntype student@example.com\ntap 密码\n"
+        "type secret1\ntap 登录\nwait 1\ntab 0\ntap 发现更适合你的内容\nwait 1\nscreen\ntap 九年级\nback\nscreen\n"
+        "tap 保存\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto editor = out.find("screen: SubscriptionVideoViewController\ntitle: \"管理订阅\"\nbar buttons: \"返回\" \"保存\"\n");
+    ASSERT_NE(editor, std::string::npos) << out;
+    EXPECT_NE(out.find("  0.2 \"九年级\"\n", editor), std::string::npos) << out;
+    const auto question = out.find("message=\"你尚未保存你的订阅是否要保存?\"", editor);
+    ASSERT_NE(question, std::string::npos) << out;
+    EXPECT_NE(out.find("screen: RecommendViewController\n", question), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

@@ -36,14 +36,21 @@ ui::TableView* frontTable(ui::View& view) {
     return dynamic_cast<ui::TableView*>(&view);
 }
 
-// The overlays on show over the top screen's view and the window's root view.
+// The overlays on show over the top screen: over its view or the view of a pane inside it, over
+// the screens it is itself a pane of, and over the window and the window's root view.
 std::vector<std::shared_ptr<ui::ProgressHUD>> overlaysOnShow() {
     std::vector<std::shared_ptr<ui::ProgressHUD>> out;
-    const auto addFrom = [&](const ui::View& view) {
-        for (const auto& hud : ui::ProgressHUD::allHUDsForView(view))
+    const auto add = [&](const std::vector<std::shared_ptr<ui::ProgressHUD>>& huds) {
+        for (const auto& hud : huds)
             if (hud->isShowing() && std::find(out.begin(), out.end(), hud) == out.end()) out.push_back(hud);
     };
-    if (auto* top = ui::Driver::topViewController(); top && top->isViewLoaded()) addFrom(top->view());
+    const auto addFrom = [&](const ui::View& view) { add(ui::ProgressHUD::allHUDsForView(view)); };
+    auto* top = ui::Driver::topViewController();
+    if (top && top->isViewLoaded()) add(top->view().descendantsOfType<ui::ProgressHUD>());
+    for (auto* screen = top; screen && !dynamic_cast<ui::NavigationController*>(screen) &&
+                             !dynamic_cast<ui::TabBarController*>(screen);
+         screen = screen->parentViewController())
+        if (screen->isViewLoaded()) addFrom(screen->view());
     if (auto* window = ui::Driver::keyWindow()) {
         addFrom(*window);
         if (auto* root = window->rootViewController(); root && root->isViewLoaded()) addFrom(root->view());

@@ -115,7 +115,8 @@ protected:
     bool shows(std::string_view text) const;
     // The top screen's navigation title.
     std::string title() const;
-    // The text of the toast on show over the top screen; none when no toast shows.
+    // The text of the toast on show over the top screen (or a pane inside it); none when no toast
+    // shows.
     std::optional<std::string> toast() const;
     // Whether the top screen's loading overlay shows.
     bool loadingShows() const;
