@@ -1,0 +1,810 @@
+#include "platform/ui/ViewRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "platform/foundation/Expand.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ImageCoding.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Views at most this opaque are not drawn (they take no touches either).
+constexpr double kInvisibleAlpha = 0.01;
+constexpr std::size_t kMaxCachedImages = 256;
+constexpr int kMaxPixelSide = 8192;
+
+const Color kBarColor = Color::rgb255(247, 247, 247);
+const Color kBlackBarColor = Color::black().withAlpha(0.85);
+const Color kHairline = Color::black().withAlpha(0.3);
+const Color kPlaceholderFill = Color::rgb255(229, 229, 234);
+const Color kPlaceholderLine = Color::rgb255(199, 199, 204);
+const Color kPlaceholderText = Color::white(0.7);
+const Color kSwitchOn = Color::rgb255(76, 217, 100);
+const Color kTrackColor = Color::rgb255(182, 182, 182);
+const Color kDialogPanel = Color::white(0.97);
+const Color kDestructive = Color::rgb255(255, 59, 48);
+
+void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+// A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.
+void roundedRect(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -kPi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
+    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, kPi / 2, kPi);
+    cairo_arc(cr, r.x + radius, r.y + radius, radius, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// A stretch of a line of text with its own look, in bytes of the line.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Color color;
+    Font font;
+    bool underline = false;
+};
+
+std::string trimLineEnd(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r' || line[end - 1] == ' ')) --end;
+    return std::string(line.substr(0, end));
+}
+
+}  // namespace
+
+struct ViewRenderer::State {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+    std::map<std::tuple<double, bool>, PangoFontDescription*> fonts;
+    struct CachedImage {
+        std::shared_ptr<const Bitmap> pixels;
+        cairo_surface_t* surface = nullptr;
+    };
+    std::map<const Bitmap*, CachedImage> images;
+    cairo_t* cr = nullptr;
+    Stats* stats = nullptr;
+
+    State() {
+        fontMap = pango_cairo_font_map_new();
+        context = pango_font_map_create_context(fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+    }
+    ~State() {
+        for (auto& [key, desc] : fonts) pango_font_description_free(desc);
+        dropImages();
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    void dropImages() {
+        for (auto& [key, image] : images) cairo_surface_destroy(image.surface);
+        images.clear();
+    }
+
+    const PangoFontDescription* fontDescription(const Font& font) {
+        const auto key = std::make_tuple(font.size, font.bold);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        PangoFontDescription* desc = pango_font_description_new();
+        pango_font_description_set_family(desc, "sans-serif");
+        pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
+        fonts.emplace(key, desc);
+        return desc;
+    }
+
+    // ---- shapes ----
+
+    void fill(const Rect& r, const Color& c, double radius = 0) {
+        if (r.isEmpty() || c.a <= 0) return;
+        setColor(cr, c);
+        roundedRect(cr, r, radius);
+        cairo_fill(cr);
+        ++stats->fills;
+    }
+
+    void strokeRounded(const Rect& r, const Color& c, double width, double radius) {
+        if (r.isEmpty() || c.a <= 0 || width <= 0) return;
+        const double half = width / 2;
+        setColor(cr, c);
+        cairo_set_line_width(cr, width);
+        roundedRect(cr, {r.x + half, r.y + half, r.width - width, r.height - width}, radius - half);
+        cairo_stroke(cr);
+        ++stats->fills;
+    }
+
+    void line(Point a, Point b, const Color& c, double width) {
+        setColor(cr, c);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        cairo_stroke(cr);
+        ++stats->fills;
+    }
+
+    void circle(Point center, double radius, const Color& c) {
+        setColor(cr, c);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, center.x, center.y, radius, 0, 2 * kPi);
+        cairo_fill(cr);
+        ++stats->fills;
+    }
+
+    // ---- images ----
+
+    cairo_surface_t* surfaceOf(const Image& image) {
+        auto pixels = image.bitmap();
+        if (!pixels || pixels->empty()) return nullptr;
+        auto it = images.find(pixels.get());
+        if (it != images.end()) return it->second.surface;
+        if (images.size() >= kMaxCachedImages) dropImages();
+        const int w = pixels->width(), h = pixels->height();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const auto& src = pixels->bytes();
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+                const std::uint32_t a = src[i + 3];
+                const auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                row[x] = (a << 24) | (pre(src[i]) << 16) | (pre(src[i + 1]) << 8) | pre(src[i + 2]);
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        images.emplace(pixels.get(), CachedImage{pixels, surface});
+        return surface;
+    }
+
+    // Draws the image stretched over `dest`; false when it has no pixels.
+    bool drawImage(const Image& image, const Rect& dest, double alpha = 1) {
+        if (dest.isEmpty()) return true;
+        cairo_surface_t* surface = surfaceOf(image);
+        if (!surface) return false;
+        const int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+        cairo_save(cr);
+        cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+        cairo_clip(cr);
+        cairo_translate(cr, dest.x, dest.y);
+        cairo_scale(cr, dest.width / pw, dest.height / ph);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        ++stats->images;
+        return true;
+    }
+
+    // Where an image of `size` goes in `bounds` for the content mode.
+    static Rect placeImage(Size size, const Rect& b, ContentMode mode) {
+        const double w = size.width, h = size.height;
+        if (w <= 0 || h <= 0) return b;
+        switch (mode) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw: return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            const double sx = b.width / w, sy = b.height / h;
+            const double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            return {b.x + (b.width - w * s) / 2, b.y + (b.height - h * s) / 2, w * s, h * s};
+        }
+        default: break;
+        }
+        double x = b.x + (b.width - w) / 2, y = b.y + (b.height - h) / 2;
+        switch (mode) {
+        case ContentMode::Top: y = b.y; break;
+        case ContentMode::Bottom: y = b.maxY() - h; break;
+        case ContentMode::Left: x = b.x; break;
+        case ContentMode::Right: x = b.maxX() - w; break;
+        case ContentMode::TopLeft: x = b.x, y = b.y; break;
+        case ContentMode::TopRight: x = b.maxX() - w, y = b.y; break;
+        case ContentMode::BottomLeft: x = b.x, y = b.maxY() - h; break;
+        case ContentMode::BottomRight: x = b.maxX() - w, y = b.maxY() - h; break;
+        default: break;
+        }
+        return {x, y, w, h};
+    }
+
+    // A neutral box standing for a picture not (yet) there.
+    void placeholder(const Rect& r) {
+        fill(r, kPlaceholderFill);
+        if (r.width > 12 && r.height > 12) {
+            cairo_save(cr);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+            const double s = std::min(r.width, r.height) * 0.3;
+            line({r.midX() - s, r.midY() - s}, {r.midX() + s, r.midY() + s}, kPlaceholderLine, 1);
+            line({r.midX() - s, r.midY() + s}, {r.midX() + s, r.midY() - s}, kPlaceholderLine, 1);
+            cairo_restore(cr);
+        }
+    }
+
+    // ---- text ----
+
+    PangoLayout* makeLayout(const std::string& text, const std::vector<Span>& spans, const Font& base) {
+        pango_cairo_update_context(cr, context);
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, fontDescription(base));
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        if (!spans.empty()) {
+            PangoAttrList* attrs = pango_attr_list_new();
+            for (const auto& s : spans) {
+                const auto begin = static_cast<guint>(s.begin), end = static_cast<guint>(s.end);
+                const auto add = [&](PangoAttribute* a) {
+                    a->start_index = begin;
+                    a->end_index = end;
+                    pango_attr_list_insert(attrs, a);
+                };
+                const auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+                add(pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
+                add(pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
+                if (!(s.font == base)) add(pango_attr_font_desc_new(fontDescription(s.font)));
+                if (s.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            }
+            pango_layout_set_attributes(layout, attrs);
+            pango_attr_list_unref(attrs);
+        }
+        return layout;
+    }
+
+    // Lines of text laid out by the toolkit's own rule (`layout`), each drawn within `box` in its
+    // alignment and centred in its line's height. The last kept line of a truncated text, and a
+    // line wider than the box, are shortened with an ellipsis as the break mode says.
+    void drawLines(const std::string& text, const std::vector<Span>& spans, const Font& base, const Color& color,
+                   const TextLayout& layout, const Rect& box, TextAlignment alignment, LineBreakMode mode,
+                   double lineSpacing = 0, std::optional<std::pair<Color, Size>> shadow = std::nullopt) {
+        double y = box.y;
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const TextLine& tl = layout.lines[i];
+            const bool last = i + 1 == layout.lines.size();
+            std::size_t end = tl.end;
+            if (last && layout.truncated) end = text.size();
+            std::string lineText = trimLineEnd(std::string_view(text).substr(tl.begin, end - tl.begin));
+            if (last && layout.truncated) std::replace(lineText.begin(), lineText.end(), '\n', ' ');
+            std::vector<Span> lineSpans;
+            for (const auto& s : spans) {
+                const std::size_t b = std::max(s.begin, tl.begin), e = std::min(s.end, tl.begin + lineText.size());
+                if (b < e) lineSpans.push_back({b - tl.begin, e - tl.begin, s.color, s.font, s.underline});
+            }
+            PangoLayout* pl = makeLayout(lineText, lineSpans, base);
+            if ((last && layout.truncated) || tl.width > box.width + 0.5) {
+                PangoEllipsizeMode ellipsis = PANGO_ELLIPSIZE_NONE;
+                if (mode == LineBreakMode::TruncatingTail) ellipsis = PANGO_ELLIPSIZE_END;
+                else if (mode == LineBreakMode::TruncatingHead) ellipsis = PANGO_ELLIPSIZE_START;
+                else if (mode == LineBreakMode::TruncatingMiddle) ellipsis = PANGO_ELLIPSIZE_MIDDLE;
+                if (ellipsis != PANGO_ELLIPSIZE_NONE) {
+                    pango_layout_set_width(pl, static_cast<int>(std::max(1.0, box.width) * PANGO_SCALE));
+                    pango_layout_set_ellipsize(pl, ellipsis);
+                }
+            }
+            PangoRectangle logical;
+            pango_layout_get_extents(pl, nullptr, &logical);
+            const double w = static_cast<double>(logical.width) / PANGO_SCALE;
+            const double h = static_cast<double>(logical.height) / PANGO_SCALE;
+            double x = box.x;
+            if (alignment == TextAlignment::Center) x = box.x + (box.width - w) / 2;
+            else if (alignment == TextAlignment::Right) x = box.maxX() - w;
+            const double lineHeight = std::max(tl.height, 1.0);
+            const double top = y + (lineHeight - h) / 2;
+            if (shadow) {
+                setColor(cr, shadow->first);
+                cairo_move_to(cr, x + shadow->second.width, top + shadow->second.height);
+                pango_cairo_show_layout(cr, pl);
+            }
+            setColor(cr, color);
+            cairo_move_to(cr, x, top);
+            pango_cairo_show_layout(cr, pl);
+            g_object_unref(pl);
+            ++stats->texts;
+            y += lineHeight + lineSpacing;
+        }
+    }
+
+    // Plain text in one font and colour, wrapped in `box`'s width, its lines from the box's top.
+    void drawPlain(const std::string& text, const Font& font, const Color& color, const Rect& box,
+                   TextAlignment alignment, int lines, LineBreakMode mode, bool centreVertically) {
+        if (text.empty()) return;
+        TextLayout layout = TextMeasure::layout(text, font, lines == 1 ? 0 : box.width, lines, mode);
+        double top = box.y;
+        if (centreVertically) top += (box.height - layout.size.height) / 2;
+        drawLines(text, {}, font, color, layout, {box.x, top, box.width, box.height}, alignment, mode);
+    }
+
+    // ---- views ----
+
+    void drawLabel(const Label& label, const Rect& b) {
+        if (label.text().empty()) return;
+        const int maxLines = label.numberOfLines();
+        TextLayout layout = label.textLayout(maxLines == 1 ? 0 : b.width);
+        // Lines that do not fit the height are dropped (the first always stays).
+        double height = 0;
+        std::size_t keep = 0;
+        const double spacing = label.attributedText() ? label.attributedText()->lineSpacing() : 0;
+        for (const auto& l : layout.lines) {
+            const double next = height + (keep ? spacing : 0) + l.height;
+            if (keep > 0 && next > b.height + 0.5) break;
+            height = next;
+            ++keep;
+        }
+        if (keep < layout.lines.size()) {
+            layout.lines.resize(keep);
+            layout.truncated = true;
+        }
+        const std::string& text = label.text();
+        Color color = label.textColor();
+        if (label.isHighlighted() && label.highlightedTextColor()) color = *label.highlightedTextColor();
+        if (!label.isEnabled()) color = color.withAlpha(color.a * 0.5);
+        std::vector<Span> spans;
+        if (label.attributedText()) {
+            for (const auto& run : label.styledRuns()) {
+                const std::size_t begin = text::utf8Offset(text, run.location);
+                const std::size_t end = text::utf8Offset(text, run.location + run.length);
+                spans.push_back({begin, end, run.attributes.color.value_or(color),
+                                 run.attributes.font.value_or(label.font()), run.attributes.underline.value_or(0) != 0});
+            }
+        }
+        std::optional<std::pair<Color, Size>> shadow;
+        if (label.shadowColor() && label.shadowColor()->a > 0) shadow = std::make_pair(*label.shadowColor(), label.shadowOffset());
+        const double top = b.y + (b.height - height) / 2;
+        drawLines(text, spans, label.font(), color, layout, {b.x, top, b.width, height}, label.textAlignment(),
+                  label.lineBreakMode(), spacing, shadow);
+    }
+
+    void drawImageView(const ImageView& view, const Rect& b) {
+        const ImagePtr& image = view.currentImage();
+        if (image) {
+            const Rect dest = placeImage(image->size(), b, view.contentMode());
+            if (drawImage(*image, dest)) return;
+            placeholder(b);
+        } else if (!view.imageURL().empty()) {
+            placeholder(b);
+        }
+    }
+
+    void drawButton(const Button& button, const Rect& b) {
+        if (const ImagePtr bg = button.currentBackgroundImage()) {
+            if (!drawImage(*bg, b)) placeholder(b);
+        }
+    }
+
+    void drawTextField(const TextField& field, const Rect& b) {
+        switch (field.borderStyle()) {
+        case TextBorderStyle::RoundedRect:
+            fill(b, Color::whiteColor(), 5);
+            strokeRounded(b, Color::white(0.8), 1, 5);
+            break;
+        case TextBorderStyle::Line: strokeRounded(b, Color::black(), 1, 0); break;
+        case TextBorderStyle::Bezel: strokeRounded(b, Color::gray(), 1, 0); break;
+        case TextBorderStyle::None: break;
+        }
+        if (field.background() && !drawImage(*field.background(), b)) placeholder(b);
+        double left = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
+        double right = b.maxX() - left;
+        for (const auto& sub : field.subviews()) {
+            if (sub.get() == field.leftView().get()) left = std::max(left, sub->frame().maxX());
+            if (sub.get() == field.rightView().get()) right = std::min(right, sub->frame().x);
+        }
+        const bool placeholderShown = field.text().empty();
+        const std::string& text = placeholderShown ? field.placeholder() : field.text();
+        const Color color = placeholderShown ? field.placeholderColor().value_or(kPlaceholderText) : field.textColor();
+        drawPlain(text, field.font(), color, {b.x + left, b.y, std::max(0.0, right - left), b.height},
+                  field.textAlignment(), 1, LineBreakMode::TruncatingTail, true);
+    }
+
+    // In the text view's content coordinates (its bounds origin applied).
+    void drawTextViewText(const TextView& view) {
+        const EdgeInsets in = view.textContainerInset();
+        const double width = std::max(0.0, view.width() - in.left - in.right - 2 * TextView::kLinePadding);
+        drawPlain(view.text(), view.font(), view.textColor(),
+                  {in.left + TextView::kLinePadding, in.top, width, 1e9}, view.textAlignment(), 0,
+                  LineBreakMode::WordWrap, false);
+    }
+
+    void drawSwitch(const Switch& sw, const Rect& b) {
+        const Color on = sw.onTintColor().value_or(kSwitchOn);
+        const double r = b.height / 2;
+        if (sw.isOn()) {
+            fill(b, on, r);
+        } else {
+            fill(b, Color::whiteColor(), r);
+            strokeRounded(b, Color::white(0.9), 1.5, r);
+        }
+        const double thumbR = r - 2;
+        const double cx = sw.isOn() ? b.maxX() - r : b.x + r;
+        circle({cx, b.midY() + 0.5}, thumbR + 0.5, Color::black().withAlpha(0.15));
+        circle({cx, b.midY()}, thumbR, sw.thumbTintColor().value_or(Color::whiteColor()));
+    }
+
+    void drawSlider(const Slider& slider, const Rect& b) {
+        const Rect track = slider.trackRectForBounds(b);
+        const Rect thumb = slider.thumbRectForBounds(b, track, slider.value());
+        const double split = thumb.midX();
+        const Rect minPart{track.x, track.y, std::max(0.0, split - track.x), track.height};
+        const Rect maxPart{split, track.y, std::max(0.0, track.maxX() - split), track.height};
+        const auto part = [&](const Rect& r, ImagePtr image, const Color& c) {
+            if (!image || !drawImage(*image, r)) fill(r, c, track.height / 2);
+        };
+        part(minPart, slider.minimumTrackImageForState(slider.state()), slider.minimumTrackTintColor().value_or(slider.tintColor()));
+        part(maxPart, slider.maximumTrackImageForState(slider.state()), slider.maximumTrackTintColor().value_or(kTrackColor));
+        if (const ImagePtr image = slider.currentThumbImage(); image && drawImage(*image, thumb)) return;
+        const double r = std::min(thumb.width, thumb.height) / 2;
+        circle({thumb.midX(), thumb.midY() + 1}, r, Color::black().withAlpha(0.15));
+        circle(thumb.center(), r - 0.5, slider.thumbTintColor().value_or(Color::whiteColor()));
+    }
+
+    void drawProgress(const ProgressView& view, const Rect& b) {
+        const double fraction = std::clamp(static_cast<double>(view.progress()), 0.0, 1.0);
+        const Rect done{b.x, b.y, b.width * fraction, b.height};
+        if (!view.trackImage() || !drawImage(*view.trackImage(), b)) fill(b, view.trackTintColor().value_or(kTrackColor));
+        if (!view.progressImage() || !drawImage(*view.progressImage(), done))
+            fill(done, view.progressTintColor().value_or(view.tintColor()));
+    }
+
+    void drawPageDots(const PageControl& dots, const Rect& b) {
+        const int pages = dots.numberOfPages();
+        if (pages <= 0 || (pages == 1 && dots.hidesForSinglePage())) return;
+        const double step = 16;
+        const double x0 = b.midX() - step * pages / 2 + step / 2;
+        for (int i = 0; i < pages; ++i) {
+            const Color c = i == dots.currentPage() ? dots.currentPageIndicatorTintColor().value_or(Color::whiteColor())
+                                                    : dots.pageIndicatorTintColor().value_or(Color::white(1, 0.3));
+            circle({x0 + step * i, b.midY()}, 3.5, c);
+        }
+    }
+
+    void drawSpinner(const ActivityIndicatorView& spinner, const Rect& b) {
+        const Color base = spinner.color().value_or(spinner.style() == ActivityIndicatorStyle::Gray ? Color::gray()
+                                                                                                     : Color::whiteColor());
+        const double r = std::min(b.width, b.height) / 2;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int i = 0; i < 12; ++i) {
+            const double angle = 2 * kPi * i / 12;
+            const double c = std::cos(angle), s = std::sin(angle);
+            setColor(cr, base.withAlpha(base.a * (0.25 + 0.75 * i / 11.0)));
+            cairo_set_line_width(cr, std::max(1.5, r * 0.2));
+            cairo_move_to(cr, b.midX() + c * r * 0.45, b.midY() + s * r * 0.45);
+            cairo_line_to(cr, b.midX() + c * r * 0.9, b.midY() + s * r * 0.9);
+            cairo_stroke(cr);
+        }
+        ++stats->fills;
+    }
+
+    // A bar's background: its picture, else its tint, else the style's colour; the hairline on
+    // the edge it shares with the content.
+    void drawBar(const Rect& b, const ImagePtr& image, const std::optional<Color>& tint, BarStyle style, bool top,
+                 const ImagePtr& shadow = nullptr) {
+        if (!image || !drawImage(*image, b))
+            fill(b, tint.value_or(style == BarStyle::Black ? kBlackBarColor : kBarColor));
+        const double y = top ? b.y : b.maxY() - 0.5;
+        if (shadow && drawImage(*shadow, {b.x, top ? b.y : b.maxY(), b.width, shadow->size().height})) return;
+        fill({b.x, y, b.width, 0.5}, kHairline);
+    }
+
+    void drawTabBar(const TabBar& bar, const Rect& b) {
+        drawBar(b, bar.backgroundImage(), bar.barTintColor(), BarStyle::Default, true);
+        if (!bar.selectionIndicatorImage() || !bar.selectedItem()) return;
+        for (std::size_t i = 0; i < bar.items().size(); ++i) {
+            if (bar.items()[i].get() != bar.selectedItem()) continue;
+            if (const TabBarButton* button = bar.buttonAt(i))
+                drawImage(*bar.selectionIndicatorImage(), button->frame());
+        }
+    }
+
+    // The view's own content, in its own coordinates (the bounds origin not applied).
+    void drawContent(View& view, const Rect& b) {
+        if (auto* label = dynamic_cast<const Label*>(&view)) return drawLabel(*label, b);
+        if (auto* image = dynamic_cast<const ImageView*>(&view)) return drawImageView(*image, b);
+        if (auto* button = dynamic_cast<const Button*>(&view)) return drawButton(*button, b);
+        if (auto* field = dynamic_cast<const TextField*>(&view)) return drawTextField(*field, b);
+        if (auto* sw = dynamic_cast<const Switch*>(&view)) return drawSwitch(*sw, b);
+        if (auto* slider = dynamic_cast<const Slider*>(&view)) return drawSlider(*slider, b);
+        if (auto* progress = dynamic_cast<const ProgressView*>(&view)) return drawProgress(*progress, b);
+        if (auto* dots = dynamic_cast<const PageControl*>(&view)) return drawPageDots(*dots, b);
+        if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) return drawSpinner(*spinner, b);
+        if (auto* nav = dynamic_cast<const NavigationBar*>(&view))
+            return drawBar(b, nav->backgroundImage(), nav->barTintColor(), nav->barStyle(), false, nav->shadowImage());
+        if (auto* tabs = dynamic_cast<const TabBar*>(&view)) return drawTabBar(*tabs, b);
+        if (auto* toolbar = dynamic_cast<const Toolbar*>(&view))
+            return drawBar(b, toolbar->backgroundImage(), toolbar->barTintColor(), toolbar->barStyle(), true);
+    }
+
+    // What the view's draw() recorded, painted.
+    void drawStrokes(const std::vector<Stroke>& strokes) {
+        for (const Stroke& s : strokes) {
+            switch (s.kind) {
+            case Stroke::Kind::Line: {
+                if (s.points.empty()) break;
+                setColor(cr, s.color);
+                cairo_set_line_width(cr, s.lineWidth);
+                cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                       : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                  : CAIRO_LINE_CAP_BUTT);
+                std::size_t next = 0;
+                for (std::size_t i = 0; i < s.points.size(); ++i) {
+                    const bool starts = i == 0 || (next < s.subpathStarts.size() && s.subpathStarts[next] == i);
+                    while (next < s.subpathStarts.size() && s.subpathStarts[next] <= i) ++next;
+                    if (starts) cairo_move_to(cr, s.points[i].x, s.points[i].y);
+                    else cairo_line_to(cr, s.points[i].x, s.points[i].y);
+                }
+                cairo_stroke(cr);
+                ++stats->fills;
+                break;
+            }
+            case Stroke::Kind::FillRect: fill(s.rect, s.color); break;
+            case Stroke::Kind::StrokeRect:
+                setColor(cr, s.color);
+                cairo_set_line_width(cr, s.lineWidth);
+                cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+                cairo_stroke(cr);
+                ++stats->fills;
+                break;
+            case Stroke::Kind::Text: {
+                TextLayout layout = TextMeasure::layout(s.text, s.font, s.rect.width, 0, LineBreakMode::WordWrap);
+                cairo_save(cr);
+                cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+                cairo_clip(cr);
+                drawLines(s.text, {}, s.font, s.color, layout, s.rect, TextAlignment::Left, LineBreakMode::Clip);
+                cairo_restore(cr);
+                break;
+            }
+            }
+        }
+    }
+
+    // The walk: `view` with its subviews, in its superview's coordinates.
+    void drawView(View& view) {
+        if (view.isHidden() || view.alpha() <= kInvisibleAlpha) return;
+        view.displayIfNeeded();
+        const Rect frame = view.frame();
+        const Rect b{0, 0, frame.width, frame.height};
+        cairo_save(cr);
+        cairo_translate(cr, frame.x, frame.y);
+        const double sx = view.transformScaleX(), sy = view.transformScaleY(), rot = view.transformRotation();
+        if (sx != 1 || sy != 1 || rot != 0) {
+            cairo_translate(cr, b.midX(), b.midY());
+            if (rot != 0) cairo_rotate(cr, rot);
+            if (sx != 0 && sy != 0) cairo_scale(cr, sx, sy);
+            cairo_translate(cr, -b.midX(), -b.midY());
+        }
+        const bool group = view.alpha() < 1;
+        if (group) cairo_push_group(cr);
+
+        const double radius = view.cornerRadius();
+        if (view.backgroundColor()) fill(b, *view.backgroundColor(), radius);
+        cairo_save(cr);
+        if (view.clipsToBounds()) {
+            roundedRect(cr, b, radius);
+            cairo_clip(cr);
+        }
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const bool onScreen = x1 < b.maxX() && x2 > b.x && y1 < b.maxY() && y2 > b.y;
+        if (onScreen) {
+            drawContent(view, b);
+            drawStrokes(view.drawing());
+        }
+        const Point offset = view.bounds().origin();
+        cairo_translate(cr, -offset.x, -offset.y);
+        if (auto* textView = dynamic_cast<const TextView*>(&view); textView && onScreen) drawTextViewText(*textView);
+        // A copy: drawing may not change the tree, but a display pass could.
+        const std::vector<ViewPtr> subviews = view.subviews();
+        for (const auto& sub : subviews) drawView(*sub);
+        cairo_restore(cr);
+        if (view.borderWidth() > 0) strokeRounded(b, view.borderColor(), view.borderWidth(), radius);
+        if (group) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, view.alpha());
+        }
+        cairo_restore(cr);
+    }
+
+    // ---- dialogs ----
+
+    double textHeight(const std::string& text, const Font& font, double width) {
+        return text.empty() ? 0 : TextMeasure::boundingSize(text, font, width).height;
+    }
+
+    void drawAlert(const AlertView& alert, const Rect& screen) {
+        const double w = 270, pad = 16, buttonH = 44, textW = w - 2 * pad;
+        const Font titleFont = Font::boldSystemFont(17), messageFont = Font::systemFont(13);
+        const double titleH = textHeight(alert.title(), titleFont, textW);
+        const double messageH = textHeight(alert.message(), messageFont, textW);
+        const double textBlock = pad + titleH + (titleH > 0 && messageH > 0 ? 4 : 0) + messageH + pad;
+        const std::int64_t n = alert.numberOfButtons();
+        const bool sideBySide = n == 2;
+        const double buttonsH = n == 0 ? 0 : sideBySide ? buttonH : buttonH * static_cast<double>(n);
+        const Rect panel{screen.midX() - w / 2, screen.midY() - (textBlock + buttonsH) / 2, w, textBlock + buttonsH};
+        fill(panel, kDialogPanel, 13);
+        drawPlain(alert.title(), titleFont, Color::black(), {panel.x + pad, panel.y + pad, textW, titleH},
+                  TextAlignment::Center, 0, LineBreakMode::WordWrap, false);
+        drawPlain(alert.message(), messageFont, Color::black(), {panel.x + pad, panel.maxY() - buttonsH - pad - messageH, textW, messageH},
+                  TextAlignment::Center, 0, LineBreakMode::WordWrap, false);
+        for (std::int64_t i = 0; i < n; ++i) {
+            Rect cell = sideBySide ? Rect{panel.x + w / 2 * static_cast<double>(i), panel.maxY() - buttonH, w / 2, buttonH}
+                                   : Rect{panel.x, panel.y + textBlock + buttonH * static_cast<double>(i), w, buttonH};
+            fill({cell.x, cell.y, cell.width, 0.5}, kHairline);
+            if (sideBySide && i == 1) fill({cell.x, cell.y, 0.5, cell.height}, kHairline);
+            const bool cancel = i == alert.cancelButtonIndex();
+            drawPlain(alert.buttonTitleAtIndex(i), cancel ? Font::boldSystemFont(17) : Font::systemFont(17),
+                      Color::systemBlue(), cell, TextAlignment::Center, 1, LineBreakMode::TruncatingMiddle, true);
+        }
+    }
+
+    void drawActionSheet(const ActionSheet& sheet, const Rect& screen) {
+        const double margin = 8, buttonH = 57, w = screen.width - 2 * margin;
+        const Font titleFont = Font::systemFont(13);
+        const std::int64_t n = sheet.numberOfButtons();
+        const std::int64_t cancel = sheet.cancelButtonIndex();
+        const std::int64_t grouped = n - (cancel >= 0 ? 1 : 0);
+        const double titleH = sheet.title().empty() ? 0 : textHeight(sheet.title(), titleFont, w - 32) + 28;
+        const double groupH = titleH + buttonH * static_cast<double>(grouped);
+        double y = screen.maxY() - margin - (cancel >= 0 ? buttonH + margin : 0) - groupH;
+        if (groupH > 0) fill({screen.x + margin, y, w, groupH}, kDialogPanel, 13);
+        drawPlain(sheet.title(), titleFont, Color::gray(), {screen.x + margin + 16, y, w - 32, titleH}, TextAlignment::Center, 0,
+                  LineBreakMode::WordWrap, true);
+        y += titleH;
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (i == cancel) continue;
+            const Rect cell{screen.x + margin, y, w, buttonH};
+            if (y > screen.maxY() - margin - groupH - (cancel >= 0 ? buttonH + margin : 0) + 0.5)
+                fill({cell.x, cell.y, cell.width, 0.5}, kHairline);
+            drawPlain(sheet.buttonTitleAtIndex(i), Font::systemFont(20),
+                      i == sheet.destructiveButtonIndex() ? kDestructive : Color::systemBlue(), cell, TextAlignment::Center, 1,
+                      LineBreakMode::TruncatingMiddle, true);
+            y += buttonH;
+        }
+        if (cancel >= 0) {
+            const Rect cell{screen.x + margin, screen.maxY() - margin - buttonH, w, buttonH};
+            fill(cell, Color::whiteColor(), 13);
+            drawPlain(sheet.buttonTitleAtIndex(cancel), Font::boldSystemFont(20), Color::systemBlue(), cell,
+                      TextAlignment::Center, 1, LineBreakMode::TruncatingMiddle, true);
+        }
+    }
+
+    void drawDialog(const SystemDialog& dialog, const Rect& screen) {
+        fill(screen, Color::black().withAlpha(0.4));
+        if (auto* alert = dynamic_cast<const AlertView*>(&dialog)) drawAlert(*alert, screen);
+        else if (auto* sheet = dynamic_cast<const ActionSheet*>(&dialog)) drawActionSheet(*sheet, screen);
+    }
+};
+
+ViewRenderer::ViewRenderer() : state_(std::make_unique<State>()) {}
+ViewRenderer::~ViewRenderer() = default;
+
+namespace {
+
+// Runs `draw` on a transparent canvas of size × scale and answers its pixels.
+template <typename Draw>
+Bitmap paint(Size size, double scale, cairo_t*& cr, Draw draw) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = ViewRenderer::kDefaultScale;
+    const int w = std::clamp(static_cast<int>(std::lround(size.width * scale)), 0, kMaxPixelSide);
+    const int h = std::clamp(static_cast<int>(std::lround(size.height * scale)), 0, kMaxPixelSide);
+    if (w == 0 || h == 0) return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    draw();
+    cairo_destroy(cr);
+    cr = nullptr;
+    cairo_surface_flush(surface);
+    Bitmap out(w, h);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto& bytes = out.bytes();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            const auto un = [a](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+            bytes[i] = static_cast<std::uint8_t>(un((p >> 16) & 0xFF));
+            bytes[i + 1] = static_cast<std::uint8_t>(un((p >> 8) & 0xFF));
+            bytes[i + 2] = static_cast<std::uint8_t>(un(p & 0xFF));
+            bytes[i + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+}  // namespace
+
+Bitmap ViewRenderer::render(View& view, double scale) {
+    stats_ = {};
+    state_->stats = &stats_;
+    view.layoutIfNeeded();
+    return paint(view.frame().size(), scale, state_->cr, [&] {
+        cairo_translate(state_->cr, -view.frame().x, -view.frame().y);
+        state_->drawView(view);
+    });
+}
+
+Bitmap ViewRenderer::renderKeyWindow(double scale) {
+    stats_ = {};
+    state_->stats = &stats_;
+    Window* window = Application::shared().keyWindow();
+    if (!window) return {};
+    View::runPendingPasses();
+    const Rect screen{0, 0, window->width(), window->height()};
+    return paint(window->frame().size(), scale, state_->cr, [&] {
+        cairo_save(state_->cr);
+        cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
+        state_->drawView(*window);
+        cairo_restore(state_->cr);
+        if (const SystemDialog* dialog = AlertCenter::shared().top()) state_->drawDialog(*dialog, screen);
+    });
+}
+
+bool ViewRenderer::writeKeyWindowPNG(const std::filesystem::path& path, std::string* error, double scale) {
+    const auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!Application::shared().keyWindow()) return failed("no key window");
+    ViewRenderer renderer;
+    const Bitmap pixels = renderer.renderKeyWindow(scale);
+    if (pixels.empty()) return failed("the key window has no size");
+    const std::string png = ImageCoding::encodePNG(pixels);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return failed("cannot open " + path.string() + " for writing");
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) return failed("cannot write " + path.string());
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// Draws a view tree into pixels, as the screen would show it: at the tree's size in points times a
+// scale. One walk paints each visible view's background, its own content (texts, images, controls,
+// bars), the strokes its draw() recorded, its subviews (clipped when it clips, moved by its bounds
+// origin) and its border, blended by its alpha. Dialogs on show (AlertCenter) are drawn over the
+// key window.
+//
+// A renderer keeps the pixels of the images it has drawn and the text engine's state, so drawing
+// the same screen again costs little beyond the painting. Fonts come from the system's font
+// configuration (the first use reads it).
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Bitmap.h"
+
+namespace ui {
+
+class View;
+
+class ViewRenderer {
+public:
+    static constexpr double kDefaultScale = 2;
+
+    // What the last render painted.
+    struct Stats {
+        std::size_t fills = 0;   // filled or stroked shapes
+        std::size_t texts = 0;   // text runs (one per line drawn)
+        std::size_t images = 0;  // pictures
+    };
+
+    ViewRenderer();
+    ~ViewRenderer();
+    ViewRenderer(const ViewRenderer&) = delete;
+    ViewRenderer& operator=(const ViewRenderer&) = delete;
+
+    // `view` and its subviews at the view's size (its frame's origin left out), transparent where
+    // nothing is painted. Pending layout and display of the tree are served first.
+    Bitmap render(View& view, double scale = kDefaultScale);
+    // The key window with the dialog on show drawn over it; empty without a key window.
+    Bitmap renderKeyWindow(double scale = kDefaultScale);
+    const Stats& stats() const { return stats_; }
+
+    // Writes the key window as PNG at `path`. False, with the reason in `error`, when there is no
+    // key window or the file cannot be written.
+    static bool writeKeyWindowPNG(const std::filesystem::path& path, std::string* error = nullptr,
+                                  double scale = kDefaultScale);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    Stats stats_;
+};
+
+}  // namespace ui

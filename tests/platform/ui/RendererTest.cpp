@@ -1,0 +1,360 @@
+// Small view trees drawn to pixels and probed at chosen points.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "UiFixture.h"
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageCoding.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewRenderer.h"
+
+using namespace ui;
+using namespace uitest;
+
+namespace {
+
+constexpr double kScale = 2;
+
+// The pixel under a point given in points.
+Rgba at(const Bitmap& b, double x, double y) {
+    return b.pixel(static_cast<int>(x * kScale), static_cast<int>(y * kScale));
+}
+
+::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 3) {
+    const auto off = [&](int a, int e) { return std::abs(a - e) > tolerance; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
+        return ::testing::AssertionFailure() << "rgba(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                                             << "," << int(actual.a) << "), expected rgba(" << int(expected.r) << ","
+                                             << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// Dark pixels (text on white) inside and outside a rectangle given in points.
+struct Ink {
+    int inside = 0;
+    int outside = 0;
+};
+Ink inkAround(const Bitmap& b, const Rect& r, bool (*isInk)(Rgba)) {
+    Ink ink;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            if (!isInk(b.pixel(x, y))) continue;
+            const bool in = r.contains({x / kScale, y / kScale});
+            (in ? ink.inside : ink.outside)++;
+        }
+    return ink;
+}
+bool dark(Rgba p) { return p.a > 0 && p.r < 128 && p.g < 128 && p.b < 128; }
+bool reddish(Rgba p) { return p.a > 0 && p.r > 150 && p.g < 100 && p.b < 100; }
+
+const Rgba kWhite{255, 255, 255, 255};
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kGreen{0, 255, 0, 255};
+
+class RendererTest : public UiTest {
+protected:
+    std::shared_ptr<View> root = makeView(0, 0, 200, 120);
+    ViewRenderer renderer;
+
+    void SetUp() override {
+        UiTest::SetUp();
+        root->setBackgroundColor(Color::whiteColor());
+    }
+    std::shared_ptr<View> add(const std::shared_ptr<View>& parent, Rect frame, std::optional<Color> color) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(color);
+        parent->addSubview(v);
+        return v;
+    }
+};
+
+TEST_F(RendererTest, ViewPropertiesShowAtTheirPixels) {
+    add(root, {0, 0, 40, 40}, Color::red());
+    auto bordered = add(root, {50, 0, 40, 40}, Color::whiteColor());
+    bordered->setBorderWidth(4);
+    bordered->setBorderColor(Color::blue());
+    auto rounded = add(root, {100, 0, 40, 40}, Color::green());
+    rounded->setCornerRadius(12);
+    add(root, {150, 0, 40, 40}, Color::red())->setHidden(true);
+    add(root, {0, 50, 40, 40}, Color::black())->setAlpha(0.5);
+    // A child reaching past its parent: cut where the parent clips, whole where it does not.
+    auto clipping = add(root, {50, 50, 40, 40}, Color::blue());
+    clipping->setClipsToBounds(true);
+    add(clipping, {20, 10, 60, 10}, Color::red());
+    auto open = add(root, {100, 50, 40, 20}, Color::blue());
+    add(open, {20, 10, 60, 10}, Color::red());
+    // A scrolled view shows its content moved up by the offset.
+    auto scrolled = add(root, {0, 95, 40, 20}, std::nullopt);
+    scrolled->setClipsToBounds(true);
+    add(scrolled, {0, 0, 40, 20}, Color::red());
+    add(scrolled, {0, 20, 40, 20}, Color::blue());
+    scrolled->setBounds({{0, 15}, scrolled->bounds().size()});
+    // A parent's border is drawn over its children.
+    auto framed = add(root, {150, 50, 40, 40}, Color::whiteColor());
+    framed->setBorderWidth(3);
+    framed->setBorderColor(Color::green());
+    add(framed, {0, 0, 40, 40}, Color::red());
+
+    const Bitmap pixels = renderer.render(*root);
+    ASSERT_EQ(pixels.width(), 400);
+    ASSERT_EQ(pixels.height(), 240);
+    struct Probe {
+        const char* what;
+        double x, y;
+        Rgba expected;
+    };
+    const Probe probes[] = {
+        {"background", 20, 20, kRed},
+        {"border at the edge", 51, 20, kBlue},
+        {"inside the border", 70, 20, kWhite},
+        {"rounded corner left clear", 100.5, 0.5, kWhite},
+        {"rounded view's middle", 120, 20, kGreen},
+        {"rounded view's straight edge", 100.5, 20, kGreen},
+        {"hidden view absent", 170, 20, kWhite},
+        {"half-transparent black on white", 20, 70, {128, 128, 128, 255}},
+        {"child inside its clipping parent", 80, 65, kRed},
+        {"child cut at the clipping parent's edge", 95, 65, kWhite},
+        {"child past a parent that does not clip", 145, 65, kRed},
+        {"scrolled view: second child moved up", 20, 108, kBlue},
+        {"scrolled view: first child's end", 20, 96, kRed},
+        {"border over the children", 151, 70, kGreen},
+        {"children inside the border", 170, 70, kRed},
+    };
+    for (const auto& p : probes) EXPECT_TRUE(near(at(pixels, p.x, p.y), p.expected)) << p.what;
+}
+
+TEST_F(RendererTest, NothingPaintedStaysTransparent) {
+    auto bare = makeView(0, 0, 20, 10);
+    const Bitmap pixels = renderer.render(*bare, 1);
+    ASSERT_EQ(pixels.width(), 20);
+    EXPECT_EQ(pixels.pixel(5, 5), Rgba{});
+}
+
+TEST_F(RendererTest, LabelTextStaysInsideItsFrame) {
+    struct Case {
+        const char* text;
+        TextAlignment alignment;
+        int lines;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {"Hello", TextAlignment::Left, 1, {10, 10, 120, 30}},
+        {"化学实验", TextAlignment::Center, 1, {10, 10, 120, 30}},
+        {"一二三四五六七八九十一二三四五六七八九十", TextAlignment::Left, 2, {10, 10, 100, 60}},
+        {"right", TextAlignment::Right, 1, {60, 60, 120, 30}},
+    };
+    for (const auto& c : cases) {
+        auto view = makeView(0, 0, 200, 120);
+        view->setBackgroundColor(Color::whiteColor());
+        auto label = std::make_shared<Label>(c.frame);
+        label->setText(c.text);
+        label->setTextAlignment(c.alignment);
+        label->setNumberOfLines(c.lines);
+        view->addSubview(label);
+        const Bitmap pixels = renderer.render(*view);
+        const Ink ink = inkAround(pixels, c.frame, dark);
+        EXPECT_GT(ink.inside, 20) << c.text;
+        EXPECT_EQ(ink.outside, 0) << c.text;
+        // Alignment: the ink's side of the frame.
+        const Rect leftHalf{c.frame.x, c.frame.y, c.frame.width / 2, c.frame.height};
+        const Rect rightHalf{c.frame.midX(), c.frame.y, c.frame.width / 2, c.frame.height};
+        const int inLeft = inkAround(pixels, leftHalf, dark).inside, inRight = inkAround(pixels, rightHalf, dark).inside;
+        if (c.alignment == TextAlignment::Left) {
+            EXPECT_GT(inLeft, inRight) << c.text;
+        }
+        if (c.alignment == TextAlignment::Right) {
+            EXPECT_GT(inRight, inLeft) << c.text;
+        }
+        if (c.lines == 2) {
+            // Two lines: ink in the upper and the lower half.
+            const Rect top{c.frame.x, c.frame.y, c.frame.width, c.frame.height / 2};
+            EXPECT_GT(inkAround(pixels, top, dark).inside, 20);
+            EXPECT_GT(inkAround(pixels, top.offset(0, c.frame.height / 2), dark).inside, 20);
+        }
+    }
+}
+
+TEST_F(RendererTest, LabelColoursAndAttributedRunsAndHiddenLabels) {
+    auto red = std::make_shared<Label>(Rect{10, 10, 180, 25});
+    red->setText("红色的字");
+    red->setTextColor(Color::red());
+    root->addSubview(red);
+    // An attributed label: the first word red, the rest black.
+    auto mixed = std::make_shared<Label>(Rect{10, 50, 180, 25});
+    AttributedString text("RED black");
+    text.addColor(Color::red(), 0, 3);
+    mixed->setAttributedText(text);
+    root->addSubview(mixed);
+    auto hidden = std::make_shared<Label>(Rect{10, 85, 180, 25});
+    hidden->setText("hidden");
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+
+    const Bitmap pixels = renderer.render(*root);
+    EXPECT_GT(inkAround(pixels, red->frame(), reddish).inside, 20);
+    EXPECT_EQ(inkAround(pixels, red->frame(), dark).inside, 0);
+    const Rect runPart{10, 50, 30, 25}, restPart{45, 50, 145, 25};
+    EXPECT_GT(inkAround(pixels, runPart, reddish).inside, 20);
+    EXPECT_EQ(inkAround(pixels, runPart, dark).inside, 0);
+    EXPECT_GT(inkAround(pixels, restPart, dark).inside, 20);
+    EXPECT_EQ(inkAround(pixels, restPart, reddish).inside, 0);
+    EXPECT_EQ(inkAround(pixels, hidden->frame(), dark).inside, 0);
+}
+
+// Rows coloured by their index, so the picture tells which rows show.
+class ColouredRows : public TableViewDataSource {
+public:
+    std::int64_t numberOfRowsInSection(TableView&, std::int64_t) override { return 40; }
+    TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>();
+        cell->contentView().setBackgroundColor(colour(ip.row));
+        return cell;
+    }
+    static Color colour(std::int64_t row) { return Color::rgb255(static_cast<double>(row * 5), 100, 200); }
+};
+
+TEST_F(RendererTest, ScrolledTableShowsItsLaterRows) {
+    auto window = std::make_shared<TestWindow>(Rect{0, 0, 100, 200});
+    auto table = std::make_shared<TableView>(Rect{0, 0, 100, 200});
+    auto rows = std::make_shared<ColouredRows>();
+    table->setDataSource(rows);
+    window->addSubview(table);
+    table->reloadData();
+    endTurn();
+    table->setContentOffset({0, 20 * 44});
+    endTurn();
+
+    const Bitmap pixels = renderer.render(*window);
+    EXPECT_TRUE(near(at(pixels, 50, 20), Rgba::of(ColouredRows::colour(20))));
+    EXPECT_TRUE(near(at(pixels, 50, 44 + 20), Rgba::of(ColouredRows::colour(21))));
+    // The separator under row 20, from the inset on.
+    EXPECT_TRUE(near(at(pixels, 50, 43.75), Rgba{200, 199, 204, 255}, 30));
+}
+
+// A view drawing a thick red diagonal in its draw().
+class Drawn : public View {
+public:
+    using View::View;
+    void draw(const Rect&) override {
+        auto* g = GraphicsContext::current();
+        g->setLineWidth(6);
+        g->setStrokeColor(Color::red());
+        g->moveTo({0, 0});
+        g->addLineTo({60, 60});
+        g->strokePath();
+        g->setFillColor(Color::blue());
+        g->fillRect({40, 0, 20, 10});
+    }
+};
+
+TEST_F(RendererTest, CustomDrawingIsPainted) {
+    auto drawn = std::make_shared<Drawn>(Rect{100, 20, 60, 60});
+    root->addSubview(drawn);
+    const Bitmap pixels = renderer.render(*root);
+    EXPECT_TRUE(near(at(pixels, 130, 50), kRed));
+    EXPECT_TRUE(near(at(pixels, 150, 25), kBlue));
+    EXPECT_TRUE(near(at(pixels, 110, 70), kWhite));
+}
+
+TEST_F(RendererTest, ControlsImagesAndFieldsInTheirColours) {
+    auto sw = std::make_shared<Switch>(Rect{10, 10, 51, 31});
+    sw->setOn(true);
+    sw->setOnTintColor(Color::green());
+    root->addSubview(sw);
+    auto bar = std::make_shared<ProgressView>(Rect{10, 50, 100, 4});
+    bar->setProgress(0.25f);
+    bar->setProgressTintColor(Color::red());
+    bar->setTrackTintColor(Color::blue());
+    root->addSubview(bar);
+    auto picture = std::make_shared<ImageView>(Rect{120, 10, 30, 30});
+    picture->setImage(Image::imageWithColor(Color::blue()));
+    root->addSubview(picture);
+    auto pending = std::make_shared<ImageView>(Rect{160, 10, 30, 30});
+    pending->setImageWithURL("http://127.0.0.1:1/none.png");
+    root->addSubview(pending);
+    auto button = std::make_shared<Button>(Rect{10, 70, 100, 40});
+    button->setTitle("按钮");
+    button->setTitleColor(Color::red());
+    button->setBackgroundImage(Image::imageWithColor(Color::green()));
+    root->addSubview(button);
+    auto field = std::make_shared<TextField>(Rect{120, 70, 70, 40});
+    field->setPlaceholder("Name");
+    field->setPlaceholderColor(Color::red());
+    root->addSubview(field);
+
+    const Bitmap pixels = renderer.render(*root);
+    EXPECT_TRUE(near(at(pixels, 20, 25), kGreen)) << "switch on";
+    EXPECT_TRUE(near(at(pixels, 52, 25), kWhite)) << "switch thumb at the right";
+    EXPECT_TRUE(near(at(pixels, 15, 52), kRed)) << "progress done";
+    EXPECT_TRUE(near(at(pixels, 80, 52), kBlue)) << "progress to go";
+    EXPECT_TRUE(near(at(pixels, 135, 25), kBlue)) << "image";
+    const Rgba box = at(pixels, 162, 12);
+    EXPECT_FALSE(near(box, kWhite, 5)) << "a remote image not yet there shows a placeholder box";
+    EXPECT_TRUE(near(at(pixels, 12, 72), kGreen)) << "button background image";
+    EXPECT_GT(inkAround(pixels, button->frame(), reddish).inside, 20) << "button title";
+    EXPECT_GT(inkAround(pixels, field->frame(), reddish).inside, 20) << "field placeholder";
+}
+
+TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
+    auto content = std::make_shared<ViewController>();
+    content->setTitle("标题");
+    auto nav = std::make_shared<NavigationController>(content);
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    endTurn();
+    content->view().setBackgroundColor(Color::whiteColor());
+    nav->navigationBar().setBarTintColor(Color::blue());
+    const Rect barFrame = nav->navigationBar().convertRectTo(nav->navigationBar().bounds(), nullptr);
+
+    const auto path = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()) + ".png");
+    const auto shot = [&] {
+        std::string error;
+        EXPECT_TRUE(ViewRenderer::writeKeyWindowPNG(path, &error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        auto pixels = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+        std::filesystem::remove(path);
+        return pixels.value_or(Bitmap());
+    };
+    const Bitmap before = shot();
+    ASSERT_EQ(before.width(), static_cast<int>(window->width() * kScale));
+    ASSERT_EQ(before.height(), static_cast<int>(window->height() * kScale));
+    const Point middle = window->bounds().center();
+    EXPECT_TRUE(near(at(before, middle.x, middle.y), kWhite));
+    EXPECT_TRUE(near(at(before, 5, barFrame.y + 5), kBlue)) << "the bar in its tint";
+    EXPECT_GT(inkAround(before, barFrame, dark).inside, 20) << "the bar's title";
+
+    auto alert = AlertView::create("提示", "Message", nullptr, std::string("OK"));
+    alert->show();
+    const Bitmap after = shot();
+    EXPECT_TRUE(near(at(after, 5, window->height() - 5), {153, 153, 153, 255})) << "dimmed behind the alert";
+    EXPECT_TRUE(near(at(after, middle.x - 120, middle.y), {247, 247, 247, 255})) << "the alert's panel";
+    AlertCenter::shared().reset();
+}
+
+TEST_F(RendererTest, NoKeyWindowIsAnError) {
+    foundation::ProcessState::resetAll();
+    std::string error;
+    EXPECT_FALSE(ViewRenderer::writeKeyWindowPNG(std::filesystem::temp_directory_path() / "never.png", &error));
+    EXPECT_EQ(error, "no key window");
+}
+
+}  // namespace
