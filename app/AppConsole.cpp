@@ -30,6 +30,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRAlertView.h"
@@ -129,6 +130,7 @@ const char* AppConsole::helpText() {
            "  wait SECONDS   let the application run before the next command\n"
            "  screen         the screen on show: root and tabs, top screen, bar, texts, buttons, rows\n"
            "  dump           the key window's whole view tree\n"
+           "  shot FILE      write a picture of the key window (PNG) to FILE and print its path\n"
            "  tap TEXT       tap the front-most view showing exactly TEXT (or an alert's button);\n"
            "                 tap [IMAGE] taps the button showing that image, as screen lists it\n"
            "  tab N          tap tab N of the tab bar (0 is the first)\n"
@@ -243,6 +245,16 @@ bool AppConsole::execute(const std::string& rawLine) {
     if (command == "dump") {
         if (!noArgument()) return false;
         print(ui::Driver::dumpScreen());
+        return true;
+    }
+    if (command == "shot") {
+        if (argument.empty()) return fail("shot needs a file name");
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(argument, ec);
+        std::string error;
+        if (ec || !ui::ViewRenderer::writeKeyWindowPNG(path, &error))
+            return fail("no picture written: " + (ec ? ec.message() : error));
+        print(path.string() + "\n");
         return true;
     }
     if (command == "tap") {

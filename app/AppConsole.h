@@ -7,6 +7,8 @@
 //   screen         the screen on show: the root and its tabs, the top screen's class, its
 //                  navigation bar, texts, buttons and table rows, and any alert
 //   dump           the key window's whole view tree
+//   shot FILE      write a picture of the key window (PNG, twice the screen's points) to FILE
+//                  and print the file's path
 //   tap TEXT       tap the front-most tappable view showing exactly TEXT (or an alert's button);
 //                  tap [IMAGE] taps the button showing that image
 //   tab N          tap tab N of the tab bar (0 is the first)

@@ -1,8 +1,11 @@
 // The command console as the running application uses it: what it prints of texts from the
 // service, over-long lines, and quitting while a wait is pending.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "platform/ui/ImageCoding.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -40,6 +43,34 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     out.str("");
     EXPECT_FALSE(console.execute("tap \x1b[2J"));
     EXPECT_EQ(out.str(), "error: nothing tappable shows \"\\u001b[2J\"\n");
+}
+
+TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {
+    launchToRoot();
+    const auto file = home() / "root.png";
+    EXPECT_TRUE(console.execute("shot " + file.string()));
+    EXPECT_EQ(out.str(), file.string() + "\n");
+    std::ifstream in(file, std::ios::binary);
+    const auto pixels = ui::ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width(), static_cast<int>(window()->width() * 2));
+    EXPECT_EQ(pixels->height(), static_cast<int>(window()->height() * 2));
+
+    // A missing name or an unwritable place is an error and writes nothing.
+    const struct {
+        std::string line;
+        std::string error;
+    } bad[] = {
+        {"shot", "error: shot needs a file name\n"},
+        {"shot " + (home() / "no-such-folder" / "x.png").string(),
+         "error: no picture written: cannot open " + (home() / "no-such-folder" / "x.png").string() + " for writing\n"},
+    };
+    for (const auto& b : bad) {
+        out.str("");
+        EXPECT_FALSE(console.execute(b.line));
+        EXPECT_EQ(out.str(), b.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(home() / "no-such-folder"));
 }
 
 TEST_F(AppConsoleTest, OverLongLinesAreRefusedWithoutBeingHeldWhole) {
