@@ -749,12 +749,17 @@ Bitmap paint(Size size, double scale, cairo_t*& cr, Draw draw) {
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
-            const auto un = [a](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
-            bytes[i] = static_cast<std::uint8_t>(un((p >> 16) & 0xFF));
-            bytes[i + 1] = static_cast<std::uint8_t>(un((p >> 8) & 0xFF));
-            bytes[i + 2] = static_cast<std::uint8_t>(un(p & 0xFF));
-            bytes[i + 3] = static_cast<std::uint8_t>(a);
+            if (a == 0) continue;  // the bitmap starts clear
+            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 255) {
+                const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+                r = un(r), g = un(g), b = un(b);
+            }
+            std::uint8_t* out = &bytes[(static_cast<std::size_t>(y) * w + x) * 4];
+            out[0] = static_cast<std::uint8_t>(r);
+            out[1] = static_cast<std::uint8_t>(g);
+            out[2] = static_cast<std::uint8_t>(b);
+            out[3] = static_cast<std::uint8_t>(a);
         }
     }
     cairo_surface_destroy(surface);
