@@ -1,0 +1,110 @@
+#include "browse/VideoListViewController.h"
+
+#include "browse/VideoListTableViewCell.h"
+#include "core/providers/GetVideoListProvider.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "shell/Block.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRNoNetWorkView.h"
+#include "video/VideoDetailViewController.h"
+#include "video/WebPlayerViewController.h"
+
+VideoListViewController::VideoListViewController() = default;
+VideoListViewController::~VideoListViewController() = default;
+
+std::shared_ptr<VideoListViewController> VideoListViewController::videoListViewControllerWithCategoryId(
+    const std::string& categoryId) {
+    auto controller = std::make_shared<VideoListViewController>();
+    controller->categoryid = categoryId;
+    return controller;
+}
+
+void VideoListViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    tableView()->setBackgroundColor(ui::Color::whiteColor());
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView()->setRowHeight(VideoListTableViewCell::kRowHeight);
+
+    netWorkView_ = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    netWorkView_->setDeleage(
+        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<VideoListViewController>(shared_from_this())));
+    if (isNoNetWork()) {
+        netWorkView_->showNoNetworkTo(view());
+    } else {
+        requestVideoListData();
+    }
+}
+
+void VideoListViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        auto& bar = nav->navigationBar();
+        const bool white = bar.barTintColor() && *bar.barTintColor() == ui::Color::whiteColor();
+        bar.setTintColor(white ? ui::Color::rgb255(146, 146, 146) : ui::Color::whiteColor());
+    }
+    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(false);
+}
+
+void VideoListViewController::requestVideoListData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetVideoListProvider>();
+    videoListProvider_ = provider;
+    provider->category_id = categoryid;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    provider->requestGetVideoListHandler(
+        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+            auto self = std::static_pointer_cast<VideoListViewController>(weak.lock());
+            if (!self) return;
+            self->videoListProvider_.reset();
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            if (list && !list->empty()) ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->videoEntityListArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
+            self->tableView()->reloadData();
+        });
+}
+
+void VideoListViewController::noNetWorkClickRetryAction() { requestVideoListData(); }
+
+void VideoListViewController::gotoPlayWebView(const VideoEntity& entity) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto play = [weak, entity] {
+        if (auto self = weak.lock())
+            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+    };
+    if (!isPlayWith3G()) return play();
+    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
+                              {"继续播放"}, [play](std::int32_t) { play(); }, {});
+}
+
+std::int64_t VideoListViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(videoEntityListArray_.size());
+}
+
+ui::TableViewCellPtr VideoListViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<VideoListTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(VideoListTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = VideoListTableViewCell::loadFromInterfaceFile();
+        cell->setDelegate(
+            ui::WeakRef<VideoListTableCellDelegate>(std::static_pointer_cast<VideoListViewController>(shared_from_this())));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < videoEntityListArray_.size()) cell->reloadDataWithEntity(videoEntityListArray_[row]);
+    return cell;
+}
+
+void VideoListViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= videoEntityListArray_.size()) return;
+    UsageEvent::send("ChooseVideo", {{"CurrentView", "VideoListView"}});
+    auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(videoEntityListArray_[row]);
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto* nav = navigationController()) nav->pushViewController(page, true);
+}
