@@ -35,6 +35,7 @@
 #include "shell/OverlayHost.h"
 #include "shell/ZRAlertView.h"
 #include "video/VePlayerViewController.h"
+#include "video/VideoDetailViewController.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ const char* AppConsole::helpText() {
            "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
            "  pull           pull the front-most table down to refresh it\n"
            "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
+           "  video VIDEO    open the page of video VIDEO over the current tab\n"
            "  cache VIDEO    cache video VIDEO as its page's cache button does\n"
            "  downloads      the download queue, the transfers and the downloaded videos\n"
            "  open downloading  push the downloading screen on the selected tab\n"
@@ -307,6 +309,17 @@ bool AppConsole::execute(const std::string& rawLine) {
     if (command == "player") {
         if (argument.empty() || argument.find(' ') != std::string::npos) return fail("player needs one unit id");
         openPlayer(argument);
+        return true;
+    }
+    if (command == "video") {
+        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("video needs one video id");
+        auto* nav = ui::Driver::topNavigationController();
+        if (!nav) return fail("no navigation to open the video page in");
+        VideoEntity video;
+        video.video_id = argument;
+        auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
+        page->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(page, true);
         return true;
     }
     if (command == "cache") {

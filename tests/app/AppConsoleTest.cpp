@@ -6,6 +6,8 @@
 
 #include "app/AppConsole.h"
 #include "platform/ui/ImageCoding.h"
+#include "platform/ui/Driver.h"
+#include "video/VideoDetailViewController.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -114,6 +116,27 @@ TEST_F(AppConsoleTest, QuitOnStandardInputEndsAPendingWaitWhileAScriptRunsInOrde
     loop().advance(1000.0);
     EXPECT_EQ(typedOut.str(), "");
     EXPECT_EQ(typedQuits, 1);
+}
+
+TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
+    defaults().setBool(IsFirstLaunchKey, false);
+    service().setReply("/video/get_video.aspx",
+                       {200, "text/html", dataReply({{"video_id", "1001"}, {"video_title", "蜡烛的燃烧"}})});
+    launchToRoot();
+    for (const char* bad : {"video", "video 1 2"}) {
+        out.str("");
+        EXPECT_FALSE(console.execute(bad));
+        EXPECT_EQ(out.str(), "error: video needs one video id\n");
+    }
+    EXPECT_TRUE(console.execute("video 1001"));
+    waitForRequests("/video/get_video.aspx", 1);
+    settle();
+    auto* page = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->currentVideoEntity.video_id, "1001");
+    out.str("");
+    EXPECT_TRUE(console.execute("screen"));
+    EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
 }
 
 }  // namespace
