@@ -28,21 +28,6 @@ using ScreenPtr = std::shared_ptr<ZRBaseViewController>;
 
 ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
 
-std::string idOf(const Json& entry) {
-    if (!entry.is_object()) return {};
-    const auto it = entry.find("videoId");
-    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The position of the video's entry, or -1.
-std::ptrdiff_t indexOfId(const Json& queue, const std::string& videoId) {
-    if (videoId.empty()) return -1;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (idOf(queue[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
-}
-
 std::ptrdiff_t indexOfTransfer(const Transfer& transfer) {
     const auto& list = state().downOperateionArray;
     const auto it = std::find(list.begin(), list.end(), transfer);
@@ -84,10 +69,10 @@ void putRecord(const DownVideoModel& model, std::int64_t index) {
     const std::string id = model.videoId.value_or("");
     std::ptrdiff_t at = -1;
     if (index >= 0 && static_cast<std::size_t>(index) < queue.size() && !id.empty() &&
-        idOf(queue[static_cast<std::size_t>(index)]) == id) {
+        ZRDownloadView::entryId(queue[static_cast<std::size_t>(index)]) == id) {
         at = static_cast<std::ptrdiff_t>(index);
     } else {
-        at = indexOfId(queue, id);
+        at = ZRDownloadView::indexOfId(queue, id);
     }
     if (at < 0) return;
     queue[static_cast<std::size_t>(at)] = model.toFullDictionary();
@@ -127,7 +112,7 @@ void transferSucceeded(const ScreenPtr& screen, const std::string& videoId, net:
     const Transfer own = s.transferForVideoId(videoId);
     if (own.get() != &transfer) return;
     Json queue = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = indexOfId(queue, videoId);
+    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, videoId);
     if (at < 0) return;
     DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
     record.downloadSize = static_cast<float>(transfer.totalContentLength());
@@ -154,7 +139,7 @@ void transferFailed(const std::string& videoId, net::DownloadOperation& transfer
     const Transfer own = s.transferForVideoId(videoId);
     if (own.get() != &transfer) return;
     const Json queue = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = indexOfId(queue, videoId);
+    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, videoId);
     if (at < 0) return;
     DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
     record.downloadSize = static_cast<float>(bytesHeld(transfer));
@@ -185,7 +170,7 @@ void headStep(ZRBaseViewController& screen) {
     if (queue.empty()) return;
     s.setDownVideoModelArray(queue);
     if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    const std::ptrdiff_t at = indexOfId(queue, *screen.videoId);
+    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, *screen.videoId);
     if (at < 0) return;  // the video left the queue while its address was fetched
     DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
     record.videoUrl = screen.baseDownloadUrlModel->download_url;
@@ -237,7 +222,7 @@ void DownloadEngine::autoDownloadAction(ZRBaseViewController& screen) {
     const Json queue = ZRDownloadView::storedQueue();
     s.setDownVideoModelArray(queue);
     if (queue.empty()) return;
-    const std::string head = idOf(queue[0]);
+    const std::string head = ZRDownloadView::entryId(queue[0]);
     const Transfer transfer = s.transferForVideoId(head);
     if (!transfer || indexOfTransfer(transfer) < 0) return;
     arm(screen, head, transfer);
@@ -338,11 +323,11 @@ void DownloadEngine::beginWaitingDownload(ZRBaseViewController& screen) {
 bool DownloadEngine::hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) {
     if (screen.downloadedVideoDao().hasDownloadedVideoWithVideoId(videoId)) return true;
     const Json finished = ZRDownloadView::storedFinishedList();
-    return indexOfId(finished, videoId) >= 0;
+    return ZRDownloadView::indexOfId(finished, videoId) >= 0;
 }
 
 bool DownloadEngine::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return indexOfId(ZRDownloadView::storedQueue(), videoId) >= 0;
+    return ZRDownloadView::indexOfId(ZRDownloadView::storedQueue(), videoId) >= 0;
 }
 
 void DownloadEngine::dropQueue() {

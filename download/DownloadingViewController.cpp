@@ -26,20 +26,6 @@ namespace {
 
 ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
 
-std::string idOf(const Json& entry) {
-    if (!entry.is_object()) return {};
-    const auto it = entry.find("videoId");
-    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::ptrdiff_t indexOfId(const Json& queue, const std::string& videoId) {
-    if (videoId.empty()) return -1;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (idOf(queue[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
-}
-
 bool hasAddress(const DownVideoModel& model) { return model.videoUrl && !model.videoUrl->empty(); }
 
 ui::IndexPath rowPath(std::int64_t row) { return ui::IndexPath::forRow(row, 0); }
@@ -95,7 +81,7 @@ void DownloadingViewController::crateNewDownOperateionWithModelList(const Json& 
 }
 
 std::int64_t DownloadingViewController::rowOfVideo(const std::string& videoId) const {
-    return indexOfId(*downVideoModelArray_, videoId);
+    return ZRDownloadView::indexOfId(*downVideoModelArray_, videoId);
 }
 
 DownVideoModel DownloadingViewController::recordAt(std::int64_t row) const {
@@ -104,7 +90,7 @@ DownVideoModel DownloadingViewController::recordAt(std::int64_t row) const {
 
 DownloadingViewController::Transfer DownloadingViewController::transferOfRow(std::int64_t row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return nullptr;
-    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
     return videoId.empty() ? nullptr : state().transferForVideoId(videoId);
 }
 
@@ -122,7 +108,7 @@ void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& mo
 
 void DownloadingViewController::removeStoredEntry(const std::string& videoId) {
     Json stored = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = indexOfId(stored, videoId);
+    const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
     if (at >= 0) stored.erase(static_cast<std::size_t>(at));
     state().setDownVideoModelArray(stored);
     saveDownloadingVideoModel();
@@ -234,7 +220,7 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     if (style != ui::TableViewCellEditingStyle::Delete) return;
     const std::int64_t row = indexPath.row;
     if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
-    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
     if (const Transfer transfer = transferOfRow(row)) {
         transfer->cancel();
         std::error_code ec;
@@ -279,9 +265,9 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
 
 void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
     if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
-    const std::string videoId = idOf((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
     Json stored = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = indexOfId(stored, videoId);
+    const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
     if (at < 0) return;
     DownVideoModel record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
     record.videoUrl = downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt;
@@ -308,7 +294,7 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
         record = recordAt(row);
     } else {
         const Json stored = ZRDownloadView::storedQueue();
-        const std::ptrdiff_t at = indexOfId(stored, videoId);
+        const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
         if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
     }
     if (!record) {
@@ -357,7 +343,7 @@ void DownloadingViewController::transferFailed(const std::string& videoId, net::
         record = recordAt(row);
     } else {
         const Json stored = ZRDownloadView::storedQueue();
-        const std::ptrdiff_t at = indexOfId(stored, videoId);
+        const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
         if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
     }
     if (!record) return;

@@ -134,6 +134,20 @@ ZRDownloadView::Transfer ZRDownloadView::downLoadNextVideoWithVideoModel(const D
     return make(model, false);
 }
 
+std::string ZRDownloadView::entryId(const foundation::Json& entry) {
+    if (!entry.is_object()) return {};
+    const auto it = entry.find("videoId");
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::ptrdiff_t ZRDownloadView::indexOfId(const foundation::Json& queue, const std::string& videoId) {
+    if (videoId.empty() || !queue.is_array()) return -1;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (entryId(queue[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
 foundation::Json ZRDownloadView::storedQueue() { return storedArray(readyDownloadModelKey); }
 
 foundation::Json ZRDownloadView::storedFinishedList() { return storedArray(downloadFinishedKey); }

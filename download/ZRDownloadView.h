@@ -5,6 +5,7 @@
 // Each video has at most one transfer: making one for a video whose transfer executes keeps that
 // one; otherwise the old transfer is dropped (cancelled when paused) and the new one takes its
 // place in the list, continuing from its partial file. A video whose id names no file gets none.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ public:
     // The stored queue and the older-format finished list; a missing key (or a value that is not
     // an array) reads as an empty array.
     static foundation::Json storedQueue();
+    // The videoId of a queue entry ("" when it has none), and the position of the entry of
+    // `videoId` in `queue` (-1 when none, or when the id is empty).
+    static std::string entryId(const foundation::Json& entry);
+    static std::ptrdiff_t indexOfId(const foundation::Json& queue, const std::string& videoId);
     static foundation::Json storedFinishedList();
     // Writes the in-memory queue: the key is removed, then set (and the store synchronised) only
     // when the queue holds a record.
