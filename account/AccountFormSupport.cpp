@@ -23,6 +23,15 @@ std::shared_ptr<RegisterTableViewCell> dequeueFormRow(ui::TableView& table, cons
     return cell;
 }
 
+void returnPressed(ui::TableView& table, ui::TextField& field, const std::function<void()>& submit) {
+    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
+        if (auto* password = formRow(table, 0, 1)) password->inputTextField().becomeFirstResponder();
+    } else {
+        submit();
+        field.resignFirstResponder();
+    }
+}
+
 RegisterTableViewCell* formRow(ui::TableView& table, std::int64_t section, std::int64_t row) {
     return dynamic_cast<RegisterTableViewCell*>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)).get());
 }

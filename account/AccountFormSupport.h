@@ -2,6 +2,7 @@
 // Pieces the e-mail form screens share: the logo header, the footer buttons, the form rows'
 // fields, the keyboard scroll, and completions that keep their screen until the reply.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ namespace AccountFormSupport {
 std::shared_ptr<RegisterTableViewCell> dequeueFormRow(ui::TableView& table, const ui::IndexPath& indexPath,
                                                       ui::WeakRef<ui::TextFieldDelegate> delegate,
                                                       const ui::ImagePtr& titleImage);
+// Return in a form field: on the e-mail row it moves to the password row; on the password row
+// (return key Done) it runs `submit` and gives up the keyboard.
+void returnPressed(ui::TableView& table, ui::TextField& field, const std::function<void()>& submit);
 // The visible form row `row` of section `section`; none when it is not on show.
 RegisterTableViewCell* formRow(ui::TableView& table, std::int64_t section, std::int64_t row);
 // The current text of the field in row `row` of section 0 ("" when the row is not on show).

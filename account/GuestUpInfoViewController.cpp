@@ -126,12 +126,7 @@ bool GuestUpInfoViewController::textFieldShouldBeginEditing(ui::TextField&) {
 }
 
 bool GuestUpInfoViewController::textFieldShouldReturn(ui::TextField& field) {
-    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
-        if (auto* password = getCurrentCellWithSection(0, 1)) password->inputTextField().becomeFirstResponder();
-    } else {
-        submitButtonAction();
-        field.resignFirstResponder();
-    }
+    AccountFormSupport::returnPressed(*tableView(), field, [this] { submitButtonAction(); });
     return true;
 }
 

@@ -125,12 +125,7 @@ bool LoginViewController::textFieldShouldBeginEditing(ui::TextField&) {
 }
 
 bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
-    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
-        if (auto* password = getCurrentCellWithSection(0, 1)) password->inputTextField().becomeFirstResponder();
-    } else {
-        loginButtonAction();
-        field.resignFirstResponder();
-    }
+    AccountFormSupport::returnPressed(*tableView(), field, [this] { loginButtonAction(); });
     return true;
 }
 

@@ -100,12 +100,7 @@ ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView
 }
 
 bool RegisterViewController::textFieldShouldReturn(ui::TextField& field) {
-    if (field.returnKeyType() != ui::ReturnKeyType::Done) {
-        if (auto* password = getCurrentCellWithSection(0, 1)) password->inputTextField().becomeFirstResponder();
-    } else {
-        registerButtonAction();
-        field.resignFirstResponder();
-    }
+    AccountFormSupport::returnPressed(*tableView(), field, [this] { registerButtonAction(); });
     return true;
 }
 
