@@ -1,0 +1,82 @@
+#include "video/LocalStudyHistory.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/UserDefaults.h"
+#include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
+
+namespace {
+
+foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
+
+foundation::Json storedArray(const char* key) {
+    auto value = defaults().arrayForKey(key);
+    return value.is_array() ? value : foundation::Json::array();
+}
+
+bool sameId(const foundation::Json& value, const std::string& videoId) {
+    return value.is_string() && value.get<std::string>() == videoId;
+}
+
+}  // namespace
+
+std::vector<VideoEntity> LocalStudyHistory::entities() {
+    std::vector<VideoEntity> list;
+    for (const auto& item : storedArray(LocalStudyHistoryEntityKey))
+        if (auto entity = VideoEntity::fromJsonObject(item)) list.push_back(std::move(*entity));
+    return list;
+}
+
+std::vector<std::string> LocalStudyHistory::videoIds() {
+    std::vector<std::string> ids;
+    for (const auto& item : storedArray(LocalStudyHistoryVideoIdKey))
+        if (item.is_string()) ids.push_back(item.get<std::string>());
+    return ids;
+}
+
+bool LocalStudyHistory::hasStoredVideoIds() {
+    return defaults().arrayForKey(LocalStudyHistoryVideoIdKey).is_array();
+}
+
+bool LocalStudyHistory::append(const VideoEntity& entity) {
+    if (!entity.video_id || entity.video_id->empty()) return false;
+    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
+    const auto& videoId = *entity.video_id;
+    if (std::any_of(ids.begin(), ids.end(), [&](const foundation::Json& id) { return sameId(id, videoId); }))
+        return false;
+    auto list = storedArray(LocalStudyHistoryEntityKey);
+    list.push_back(ZRBaseViewController::getObjectData(entity));
+    ids.push_back(videoId);
+    defaults().setObject(LocalStudyHistoryEntityKey, list);
+    defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
+    defaults().synchronize();
+    return true;
+}
+
+bool LocalStudyHistory::remove(const std::string& videoId) {
+    auto list = storedArray(LocalStudyHistoryEntityKey);
+    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
+    const auto listSize = list.size();
+    const auto idsSize = ids.size();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const foundation::Json& item) {
+                                  return item.is_object() && item.contains("video_id") &&
+                                         sameId(item["video_id"], videoId);
+                              }),
+               list.end());
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const foundation::Json& id) { return sameId(id, videoId); }),
+              ids.end());
+    if (list.size() == listSize && ids.size() == idsSize) return false;
+    defaults().setObject(LocalStudyHistoryEntityKey, list);
+    defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
+    defaults().synchronize();
+    return true;
+}
+
+void LocalStudyHistory::clear() {
+    defaults().removeObjectForKey(LocalStudyHistoryEntityKey);
+    defaults().removeObjectForKey(LocalStudyHistoryVideoIdKey);
+    defaults().synchronize();
+}
