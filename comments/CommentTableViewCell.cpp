@@ -1,78 +1,106 @@
 #include "comments/CommentTableViewCell.h"
 
-#include <algorithm>
-
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/VelloraColor.h"
+#include "shell/velloraImage.h"
+
+namespace {
+double screenWidth() { return ui::Application::shared().applicationFrame().width; }
+}  // namespace
 
 CommentTableViewCell::CommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
-    auto& content = contentView();
-    const double width = ui::Application::shared().applicationFrame().width;
+    layoutView();
+}
 
-    userAvatarImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 30, 30});
-    userAvatarImageView_->setCornerRadius(15);
+void CommentTableViewCell::layoutView() {
+    auto& content = contentView();
+    const double width = screenWidth();
+
+    userAvatarImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 11, 16, 16});
+    userAvatarImageView_->setCornerRadius(userAvatarImageView_->width() / 2);
     userAvatarImageView_->setClipsToBounds(true);
     content.addSubview(userAvatarImageView_);
 
-    userNameLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 10, width - 150, 17});
-    userNameLabel_->setFont(ui::Font::systemFont(14));
-    userNameLabel_->setTextColor(VelloraColor::LabelTitleColor());
-    content.addSubview(userNameLabel_);
-
-    commentDateLabel_ = std::make_shared<ui::Label>(ui::Rect{width - 100, 10, 90, 17});
-    commentDateLabel_->setFont(ui::Font::systemFont(11));
-    commentDateLabel_->setTextColor(VelloraColor::LabelPlayCountColor());
-    commentDateLabel_->setTextAlignment(ui::TextAlignment::Right);
-    content.addSubview(commentDateLabel_);
+    userNickNameLabel_ = std::make_shared<ui::Label>(ui::Rect{userAvatarImageView_->right() + 10, 10, 0, 0});
+    userNickNameLabel_->setFont(ui::Font::systemFont(15));
+    userNickNameLabel_->setTextColor(VelloraColor::LabelDescriptionColor());
+    content.addSubview(userNickNameLabel_);
 
     commentContentLabel_ = std::make_shared<ui::Label>();
-    commentContentLabel_->setFont(ui::Font::systemFont(14));
-    commentContentLabel_->setTextColor(VelloraColor::LabelDescriptionColor());
+    commentContentLabel_->setFont(ui::Font::systemFont(15));
+    commentContentLabel_->setTextColor(VelloraColor::LabelTitleColor());
     commentContentLabel_->setNumberOfLines(0);
-    commentContentLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     content.addSubview(commentContentLabel_);
 
-    commentImageView_ = std::make_shared<ui::ImageView>();
-    commentImageView_->setUserInteractionEnabled(true);
-    commentImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
-        if (auto* d = delegate_.get()) d->gotoShowImageViewWithImage(commentImageView_->image());
+    commentImage_ = std::make_shared<ui::ImageView>();
+    commentImage_->setContentMode(ui::ContentMode::ScaleToFill);
+    commentImage_->setUserInteractionEnabled(true);
+    commentImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
+        if (auto* d = delegate_.get()) d->gotoShowImageViewWithImage(contectImage_->image());
     }));
-    content.addSubview(commentImageView_);
+    commentImage_->setHidden(true);
+    content.addSubview(commentImage_);
 
+    timeLabel_ = std::make_shared<ui::Label>();
+    timeLabel_->setFont(ui::Font::systemFont(12));
+    timeLabel_->setTextColor(ui::Color::rgb255(187, 187, 187));
+    content.addSubview(timeLabel_);
+
+    auto icon = ui::Image::named("reply_icon");
+    const double iconWidth = icon ? icon->size().width : 0;
     replyButton_ = std::make_shared<ui::Button>();
+    replyButton_->setFrame({width - 10 - (iconWidth + 30), 0, iconWidth + 30, 21});
+    replyButton_->setImage(icon);
     replyButton_->setTitle("回复");
-    replyButton_->setTitleColor(VelloraColor::LabelPlayCountColor());
+    replyButton_->setTitleColor(VelloraColor::themeYellowColor());
     replyButton_->titleLabel().setFont(ui::Font::systemFont(12));
+    replyButton_->setTitleEdgeInsets({0, 0, 0, -10});
     replyButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
-        if (auto* d = delegate_.get()) d->gotoAllReplyViewWithComment_id(commentId_);
+        if (auto* d = delegate_.get()) d->gotoAllReplyViewWithComment_id(comment_id);
     });
     content.addSubview(replyButton_);
+
+    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 0, width - 20, 0.5});
+    lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
+    content.addSubview(lineLabel_);
+
+    contectImage_ = std::make_shared<ui::ImageView>();
 }
 
 void CommentTableViewCell::reloadComentCellDataWithEntity(const CommentEntity& entity) {
-    const double width = ui::Application::shared().applicationFrame().width;
-    commentId_ = entity.comment_id.value_or("");
-    const auto& user = entity.comment_user;
-    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", ui::Image::named("user_portrait"));
-    userNameLabel_->setText(user ? user->nickname.value_or("") : "");
-    commentDateLabel_->setText(entity.comment_date.value_or(""));
+    const double width = screenWidth();
+    const std::string image = entity.image.value_or("");  // absent or empty: no picture
+    contectImage_->setImageWithURL(image);
+    comment_id = entity.comment_id.value_or("");
 
-    commentContentLabel_->setFrame({50, 32, width - 60, 0});
+    const auto& user = entity.comment_user;
+    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
+
+    userNickNameLabel_->setText(user ? user->nickname.value_or("") : "");
+    userNickNameLabel_->sizeToFit();
+    timeLabel_->setText(entity.comment_date.value_or(""));
+
+    const double left = userNickNameLabel_->left();
+    commentContentLabel_->setFrame({left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
     commentContentLabel_->setText(entity.content.value_or(""));
     commentContentLabel_->sizeToFit();
-    double bottom = commentContentLabel_->bottom();
 
-    const std::string image = entity.image.value_or("");
-    commentImageView_->setHidden(image.empty());
-    if (!image.empty()) {
-        commentImageView_->setFrame({50, bottom + 8, kThumbSide, kThumbSide});
-        commentImageView_->setImageWithURL(image + "?w=63", ui::Image::named("vedio2_bg"));
-        bottom = commentImageView_->bottom();
+    if (image.empty()) {
+        commentImage_->setHidden(true);
+        commentImage_->setImageWithURL("");  // an older thumbnail still on its way never shows
+        timeLabel_->setFrame({left, commentContentLabel_->bottom() + 15, 200, 21});
     } else {
-        commentImageView_->setFrame({50, bottom, 0, 0});
+        commentImage_->setHidden(false);
+        commentImage_->setFrame({commentContentLabel_->left(), commentContentLabel_->bottom() + 10, kThumbSide, kThumbSide});
+        commentImage_->setImageWithURL(image + kThumbFormat);
+        timeLabel_->setFrame({left, commentImage_->bottom() + 15, 200, 21});
     }
-    replyButton_->setFrame({width - 60, bottom + 4, 50, 20});
-    cellHight = std::max(userAvatarImageView_->bottom(), replyButton_->bottom()) + 6;
+    replyButton_->setTop(timeLabel_->top());
+
+    lineLabel_->setTop(timeLabel_->bottom() + 11);
+    lineLabel_->setHidden(entity.reply_count >= 1);
+
+    cellHight = timeLabel_->bottom() + 16;
 }

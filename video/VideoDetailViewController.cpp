@@ -370,24 +370,7 @@ ui::TableViewCellPtr VideoDetailViewController::commentCell(ui::TableView& table
         if (!cell) cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->reloadComentCellDataWithEntity((*comment.sub_comment)[static_cast<std::size_t>(row - 1)]);
-
-        // The thread line: from the first reply's avatar down to the last reply's text; the rule
-        // closes a thread that has no all-replies row under it.
-        const bool first = row == 1;
-        const bool last = row == replies;
-        const bool closes = comment.reply_count < kAllRepliesFrom;
-        auto& line = *cell->lineLabel();
-        const double x = SubCommentTableViewCell::kLineLeft;
-        const double avatarTop = cell->userAvatarImageView()->top();
-        const double textBottom = cell->commentContentLabel()->bottom();
-        if (first && last) {
-            line.setFrame({x, avatarTop, 0.5, textBottom - avatarTop});
-        } else if (first) {
-            line.setFrame({x, avatarTop, 0.5, cell->cellHight - avatarTop});
-        } else if (last) {
-            line.setFrame({x, 0, 0.5, textBottom});
-        }
-        if (last && closes) cell->ruleLabel()->setHidden(false);
+        cell->applyThreadPlacement(comment.reply_count, row);
         return cell;
     }
     auto cell = dequeue<AllReplyCommentTableViewCell>(tableView, kAllReplyIdentifier);

@@ -35,8 +35,8 @@ Rows operator+(Rows a, const Rows& b) {
 }
 
 TEST_F(VideoPageTest, SectionsRowsIdentifiersAndHeightsFollowTheReply) {
-    const std::string comment = " commentIdentifier 79";
-    const std::string reply = " subCommentcardIdentifier 52";
+    const std::string comment = " commentIdentifier 85";
+    const std::string reply = " subCommentcardIdentifier 61";
     const std::string allReplies = " cardIdentifierDefault 44";
     const std::string allComments = " allCommentCardIdentifierDefault 44";
     const Json three = Json::array({videopage::comment(0, 0, 0), videopage::comment(1, 0, 0), videopage::comment(2, 0, 0)});
@@ -116,12 +116,12 @@ TEST_F(VideoPageTest, ThreadLinesFollowTheReplyCount) {
         int replyCount;
         std::vector<Line> rows;
     };
-    // A reply row: avatar top 8, text bottom 44, row 52 high.
+    // A reply row: avatar top 11, text bottom 51, row 61 high.
     const Case cases[] = {
-        {1, {{8, 36, true}}},
-        {2, {{8, 44, false}, {0, 44, true}}},
-        {3, {{8, 44, false}, {0, 52, false}, {0, 44, true}}},
-        {7, {{8, 44, false}, {0, 52, false}, {0, 44, false}}},
+        {1, {{11, 40, true}}},
+        {2, {{11, 50, false}, {0, 51, true}}},
+        {3, {{11, 50, false}, {0, 61, false}, {0, 51, true}}},
+        {7, {{11, 50, false}, {0, 61, false}, {0, 51, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replyCount);
