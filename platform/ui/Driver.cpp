@@ -70,6 +70,25 @@ View* findFront(View& v, std::string_view text, Window& window, bool controlsOnl
     return nullptr;
 }
 
+// The front-most shown button without a title whose image (or, without one, background image)
+// is the packaged image `name`, and that a tap at its centre reaches.
+View* findImageButton(View& v, std::string_view name, Window& window) {
+    if (!shows(v)) return nullptr;
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (v.isInternalSubview(**it)) continue;
+        if (View* found = findImageButton(**it, name, window)) return found;
+    }
+    auto* b = dynamic_cast<Button*>(&v);
+    if (!b || !b->currentTitle().empty() || !b->isEnabled()) return nullptr;
+    auto image = b->currentImage();
+    if (!image) image = b->currentBackgroundImage();
+    if (!image || image->name() != name) return nullptr;
+    View* hit = window.hitTest(v.convertPointTo(v.bounds().center(), nullptr));
+    if (!hit) return nullptr;
+    return hit == &v || hit->isDescendantOf(v) ? &v : nullptr;
+}
+
 template <typename T>
 std::shared_ptr<T> frontMostWith(View& v) {
     if (!shows(v)) return nullptr;
@@ -141,6 +160,7 @@ bool Driver::tapText(std::string_view text) {
     // navigation title "登录").
     View* v = findFront(*w, text, *w, true);
     if (!v) v = findFront(*w, text, *w, false);
+    if (!v) v = findImageButton(*w, text, *w);
     if (!v) return false;
     tapAt(*w, v->convertPointTo(v->bounds().center(), nullptr));
     return true;

@@ -33,7 +33,8 @@ public:
     // Taps the front-most view of the key window that shows exactly `text` (a label, a button
     // title, a text field) and that a touch at its centre reaches; a control (a button, a field)
     // is preferred to other views showing the same text. While an alert or action sheet shows,
-    // only its buttons can be tapped. False when nothing matched.
+    // only its buttons can be tapped. Failing that, a button without a title that shows the
+    // packaged image named `text` ("btn_browser_share"). False when nothing matched.
     static bool tapText(std::string_view text);
     // Taps the button titled `title` of the dialog on top.
     static bool tapAlertButton(const std::string& title);

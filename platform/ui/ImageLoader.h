@@ -48,6 +48,9 @@ public:
     // What a picture counts against the cache: its encoded bytes and its pixels.
     static std::size_t costOf(const Image& image);
 
+    // The fetcher pictures come through (also the process's fetcher for other remote bytes).
+    const std::shared_ptr<net::DataFetcher>& fetcher() const { return fetcher_; }
+
     std::size_t cachedCount() const { return cache_.size(); }
     std::size_t cachedBytes() const { return cachedBytes_; }
     void clearCache();
