@@ -14,7 +14,9 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadedUnitViewController.h"
 #include "download/DownloadingViewController.h"
+#include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "shell/ZRBaseViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -144,6 +146,8 @@ const char* AppConsole::helpText() {
            "  cache VIDEO    cache video VIDEO as its page's cache button does\n"
            "  downloads      the download queue, the transfers and the downloaded videos\n"
            "  open downloading  push the downloading screen on the selected tab\n"
+           "  open picker UNIT  ask for unit UNIT and push its batch-caching screen\n"
+           "  open units SUBJECT  push the downloaded units of subject SUBJECT\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -334,11 +338,24 @@ bool AppConsole::execute(const std::string& rawLine) {
         return true;
     }
     if (command == "open") {
-        if (argument != "downloading") return fail("open needs a screen: downloading");
+        std::istringstream in(argument);
+        std::string screen, id, rest;
+        in >> screen >> id >> rest;
+        const bool needsId = screen == "picker" || screen == "units";
+        if (!(screen == "downloading" && id.empty()) && !(needsId && !id.empty() && rest.empty()))
+            return fail("open needs a screen: downloading, picker UNIT or units SUBJECT");
         auto* tabs = ui::Driver::topTabBarController();
         auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
         if (!nav) return fail("no tab to open the screen on");
-        nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
+        if (screen == "downloading") {
+            nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
+        } else if (screen == "picker") {
+            openPicker(id);
+        } else {
+            auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(id);
+            units->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(units, true);
+        }
         return true;
     }
     if (command == "background" || command == "foreground") {
@@ -386,6 +403,28 @@ void AppConsole::openPlayer(const std::string& unitId) {
         auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
         player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
         top->presentViewController(player, true);
+    });
+}
+
+void AppConsole::openPicker(const std::string& unitId) {
+    auto provider = std::make_shared<GetUnitDetailProvider>();
+    provider->category_id = unitId;
+    unitRequest_ = provider;
+    provider->requestGetUnitDetailHandler([this, unitId](std::optional<UnitDetailModel> unit,
+                                                         foundation::OptionalError error) {
+        if (error || !unit) {
+            print("error: unit " + unitId + ": " + (error ? error->message : "no unit") + "\n");
+            return;
+        }
+        auto* tabs = ui::Driver::topTabBarController();
+        auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+        if (!nav) {
+            print("error: no tab to open the screen on\n");
+            return;
+        }
+        auto picker = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit);
+        picker->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(picker, true);
     });
 }
 

@@ -69,6 +69,7 @@ private:
     void openPlayer(const std::string& unitId);
     // The video page's road to the queue: its details, its download address, then the engine.
     void cacheVideo(const std::string& videoId);
+    void openPicker(const std::string& unitId);
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
     void print(const std::string& text);

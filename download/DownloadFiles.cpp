@@ -14,3 +14,11 @@ std::optional<fs::path> DownloadFiles::videoFilePath(const std::optional<std::st
     if (!videoId || !DownloadedVideoDao::isSafeVideoId(*videoId)) return std::nullopt;
     return downloadFolder() / (*videoId + ".mov");
 }
+
+bool DownloadFiles::removeVideoFile(const std::optional<std::string>& videoId) {
+    const auto path = videoFilePath(videoId);
+    if (!path) return true;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(*path, ec))) fs::remove(*path, ec);
+    return !fs::exists(fs::symlink_status(*path, ec));
+}

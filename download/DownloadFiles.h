@@ -13,4 +13,7 @@ public:
     static bool ensureDownloadFolder();
     // The video's file, or none when there is no id or it names no file.
     static std::optional<std::filesystem::path> videoFilePath(const std::optional<std::string>& videoId);
+    // Removes the video's file when there is one; true when nothing is left at its path (also
+    // for an id that names no file), false when the removal failed.
+    static bool removeVideoFile(const std::optional<std::string>& videoId);
 };

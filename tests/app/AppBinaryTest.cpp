@@ -271,6 +271,41 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueueingEachVideoOnce) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\ncache 1001\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
+        "screen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto units = out.find("screen: DownloadedUnitViewController\nbar buttons: \"返回\" \"编辑\"\nrows: 1\n"
+                                "  0.0 \"物质的变化和性质\" \"九年级\"\n");
+    EXPECT_NE(units, std::string::npos) << out;
+    const auto videos = out.find("screen: DownloadedVideoViewController\ntitle: \"物质的变化和性质\"\n"
+                                 "bar buttons: \"返回\" \"编辑\"\nrows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"0.0M\"\n",
+                                 units);
+    EXPECT_NE(videos, std::string::npos) << out;
+    EXPECT_NE(out.find("screen: VePlayerViewController\ntexts: \"化学是一门以实验为基础的科学\"", videos), std::string::npos)
+        << out;
+
+    fs::rename(dir / "home", dir / "first-home");  // a fresh home for the picker
+    const std::string picked = runScript(
+        "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n", address,
+        &status);
+    EXPECT_EQ(status, 0) << picked;
+    EXPECT_NE(picked.find(" section 1: \"基本操作\"\n  1.0 \"药品的取用\" \"2.5M\"\n  1.1 \"物质的加热\"\n"
+                          "toolbar: \"全选\" \"开始缓存\"\n"),
+              std::string::npos)
+        << picked;
+    EXPECT_NE(picked.find("queue: 3\n  0 2001 \"认识常用仪器\" downloading 0 bytes\n  1 2002 \"药品的取用\" waiting 0 bytes\n"
+                          "  2 2003 \"物质的加热\" waiting 0 bytes\ntransfers: 1\n  2001 executing "),
+              std::string::npos)
+        << picked;
+    EXPECT_EQ(picked.find("error:"), std::string::npos) << picked;
+}
+
 TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRefused) {
     const fs::path input = dir / "input.txt";
     std::ofstream(input) << std::string(200000, 'x') << "\nwait 1000\nscreen\nquit\n";
@@ -344,7 +379,7 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
     for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "cache VIDEO", "downloads", "open downloading", "background", "foreground", "quit", "--script FILE"})
+                                "cache VIDEO", "downloads", "open downloading", "open picker UNIT", "open units SUBJECT", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// The downloaded videos of one unit, by their order in the unit, read once when the screen loads.
+// A tap plays the whole list from the tapped video in the landscape player from the files; the
+// edit pattern and a swipe delete videos: the file, then the row once no file is left. A video
+// whose file stays keeps its row.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadedListEditor.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "shell/ZRBaseTableViewController.h"
+
+class DownloadedVideoViewController : public ZRBaseTableViewController {
+public:
+    static constexpr const char* kCellIdentifier = "cardIdentifierDefault";
+    static constexpr const char* kDeleteMessage = "确定删除所选已下载的视频吗?";
+    static constexpr double kRowHeight = 64;
+
+    static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithUnitId(const std::string& unitId);
+
+    void viewDidLoad() override;
+
+    void layoutView();
+    void rightEditingAction() { editor_->rightEditingAction(); }
+    void multipleChoiceAction() { editor_->multipleChoiceAction(); }
+    void delAction() { editor_->delAction(); }
+    void cancelEditState() { editor_->cancelEditState(); }
+    void originateAction() { editor_->originateAction(); }
+    // "无网", "移动网络" or "Wifi".
+    static std::string getNetType();
+    // Sends PlayDownloaded and logs the file's address; plays nothing.
+    void playVideoAction(const std::string& path);
+    // Dismisses the movie player this screen presents.
+    void movieFinishedCallback(const foundation::Notification& notification);
+    void movieStateChangeCallback(const foundation::Notification&) {}
+
+    // The table, its row height set to 64.
+    ui::TableView& downloadedVideoTableView();
+    DownloadedListEditor& editor() { return *editor_; }
+
+    // --- Table ---
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
+                                                              const ui::IndexPath& indexPath) override;
+    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                            const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    std::string unit_id;
+    std::vector<DownVideoModel> downloadedVideoArray;
+    std::vector<std::string> video_id_list;
+
+private:
+    void popSelf();
+
+    std::unique_ptr<DownloadedListEditor> editor_;
+};

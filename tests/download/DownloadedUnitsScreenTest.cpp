@@ -1,0 +1,265 @@
+// The downloaded units of a subject: order, the pop when none is left, opening a unit, and the
+// edit pattern's deletion following what storage keeps (files that cannot be removed).
+#include <gtest/gtest.h>
+
+#include "download/DownloadEngine.h"
+#include "download/DownloadUnitTableViewCell.h"
+#include "download/DownloadedUnitViewController.h"
+#include "download/DownloadedVideoViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+#include "tests/download/DownloadedListsTestSupport.h"
+#include "tests/support/ScreenHarness.h"
+
+namespace {
+
+using testsupport::fileLeft;
+using testsupport::rowLeft;
+using testsupport::StoredFile;
+using testsupport::storeVideo;
+
+const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+
+class DownloadedUnitsScreenTest : public testsupport::ScreenHarness {
+protected:
+    void SetUp() override {
+        ScreenHarness::SetUp();
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+    }
+    void TearDown() override {
+        ScreenHarness::TearDown();
+        installation.release();
+    }
+    std::shared_ptr<DownloadedUnitViewController> open(const std::string& subject = "2") {
+        auto screen = showPushed(DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject));
+        advance(0.5);
+        return screen;
+    }
+    // The unit names shown, in order.
+    std::vector<std::string> units() {
+        std::vector<std::string> out;
+        auto* screen = topAs<DownloadedUnitViewController>();
+        if (!screen) return out;
+        for (const auto& unit : screen->downloadedUnitArry) out.push_back(unit.unit_name.value_or(""));
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<std::int64_t>(out.size()));
+        return out;
+    }
+    std::vector<services::AnalyticsCall> eventsSince(std::size_t from) {
+        std::vector<services::AnalyticsCall> out;
+        const auto all = primaryEvents();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].kind == services::AnalyticsCall::Kind::Event) out.push_back(all[i]);
+        return out;
+    }
+    void swipeDelete(std::int64_t row) {
+        auto* table = topAs<DownloadedUnitViewController>()->tableView().get();
+        ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(table->confirmSwipeDeletion());
+        advance(0.5);
+    }
+    bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
+
+    foundation::Installation installation;
+};
+
+TEST_F(DownloadedUnitsScreenTest, UnitsInTextOrderOneRowPerNameAndGrade) {
+    storeVideo({.id = "a", .unit = "9", .unitName = "九单元"});
+    storeVideo({.id = "b", .unit = "10", .unitName = "十单元"});
+    storeVideo({.id = "c", .unit = "10", .unitName = "十单元"});
+    storeVideo({.id = "d", .unit = "10", .unitName = "十单元(新)"});
+    storeVideo({.id = "e", .subject = "3", .unit = "8", .unitName = "物理"});
+    auto screen = open();
+    EXPECT_EQ(units(), (std::vector<std::string>{"十单元", "十单元(新)", "九单元"}));
+    EXPECT_TRUE(shows("九年级"));
+    EXPECT_EQ(screen->tableView()->rowHeight(), DownloadUnitTableViewCell::kRowHeight);
+    EXPECT_EQ(screen->tableView()->separatorStyle(), ui::TableViewCellSeparatorStyle::None);
+    EXPECT_TRUE(screen->navigationItem().rightBarButtonItem());
+
+    const auto before = primaryEvents().size();
+    tapRow(2);
+    auto* videos = topAs<DownloadedVideoViewController>();
+    ASSERT_TRUE(videos);
+    EXPECT_EQ(videos->unit_id, "9");
+    EXPECT_EQ(title(), "九单元");
+    EXPECT_TRUE(videos->hidesBottomBarWhenPushed());
+    const auto events = eventsSince(before);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "ClickHasDownloadList");
+    EXPECT_EQ(events[0].attributes, (services::AnalyticsAttributes{{"unit_id", "九单元"}}));
+}
+
+TEST_F(DownloadedUnitsScreenTest, PopsWhenNoUnitIsLeftAlsoAfterTheVideosScreenEmptiedIt) {
+    auto empty = open("7");
+    EXPECT_NE(top(), empty.get()) << "no unit: the screen pops itself";
+    EXPECT_FALSE(empty->navigationItem().rightBarButtonItem()) << "no edit button";
+
+    storeVideo({.id = "a"});
+    auto screen = open();
+    tapRow(0);
+    advance(0.5);
+    auto* videos = topAs<DownloadedVideoViewController>();
+    ASSERT_TRUE(videos);
+    auto* table = videos->tableView().get();
+    ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(table->confirmSwipeDeletion());
+    advance(1.0);
+    EXPECT_FALSE(rowLeft("a"));
+    EXPECT_FALSE(topAs<DownloadedVideoViewController>());
+    EXPECT_FALSE(topAs<DownloadedUnitViewController>()) << "back on the units screen, which finds none and pops";
+}
+
+TEST_F(DownloadedUnitsScreenTest, EditSelectAllDeselectOneDeleteThenForeground) {
+    storeVideo({.id = "a1", .unit = "1", .unitName = "一"});
+    storeVideo({.id = "a2", .unit = "1", .unitName = "一", .orderby = 2});
+    storeVideo({.id = "b1", .unit = "2", .unitName = "二"});
+    storeVideo({.id = "c1", .unit = "3", .unitName = "三"});
+    auto screen = open();
+    auto& editor = screen->editor();
+    const auto before = primaryEvents().size();
+
+    tap("编辑");
+    EXPECT_TRUE(screen->tableView()->isEditing());
+    EXPECT_TRUE(toolbarShows());
+    EXPECT_EQ(editor.btnRight()->currentTitle(), "取消");
+    tap("全选");
+    EXPECT_EQ(screen->tableView()->indexPathsForSelectedRows().size(), 3u);
+    tapRow(1);  // deselect 二
+    EXPECT_EQ(editor.multipleChoiceBtn()->currentTitle(), "取消全选");
+    EXPECT_EQ(*editor.delBtn()->backgroundColor(), VelloraColor::themeYellowColor());
+    tap("删除");
+    EXPECT_EQ(alertTitle(), "提示");
+    tap("确定");
+    advance(0.5);
+
+    EXPECT_FALSE(rowLeft("a1") || rowLeft("a2") || rowLeft("c1") || fileLeft("a1") || fileLeft("c1"));
+    EXPECT_TRUE(rowLeft("b1") && fileLeft("b1"));
+    EXPECT_EQ(units(), std::vector<std::string>{"二"});
+    EXPECT_FALSE(screen->tableView()->isEditing()) << "a deletion ends edit mode";
+    EXPECT_FALSE(toolbarShows());
+    EXPECT_EQ(editor.btnRight()->currentTitle(), "编辑");
+
+    struct Expected {
+        const char* name;
+        services::AnalyticsAttributes attributes;
+    };
+    const std::vector<Expected> expected = {
+        {"EditHasDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
+        {"SelectAllDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
+        {"DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", "2"}}},
+    };
+    const auto events = eventsSince(before);
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(events[i].name, expected[i].name);
+        EXPECT_EQ(events[i].attributes, expected[i].attributes);
+    }
+
+    tap("编辑");
+    tapRow(0);
+    foundation::NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);
+    advance(0.5);
+    EXPECT_FALSE(screen->tableView()->isEditing());
+    EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
+    EXPECT_FALSE(toolbarShows());
+    EXPECT_EQ(editor.btnRight()->currentTitle(), "编辑");
+}
+
+TEST_F(DownloadedUnitsScreenTest, CancelledConfirmationThenAnotherDeletionRemovesOnlyTheSecond) {
+    storeVideo({.id = "a", .unit = "1", .unitName = "一"});
+    storeVideo({.id = "b", .unit = "2", .unitName = "二"});
+    auto screen = open();
+    tap("编辑");
+    tap("删除");
+    EXPECT_FALSE(alertTitle()) << "nothing selected: no question";
+    tapRow(0);
+    tap("删除");
+    tap("取消");
+    EXPECT_TRUE(screen->tableView()->isEditing());
+    EXPECT_TRUE(rowLeft("a"));
+    tapRow(0);
+    tapRow(1);
+    tap("删除");
+    tap("确定");
+    advance(0.5);
+    EXPECT_TRUE(rowLeft("a") && fileLeft("a"));
+    EXPECT_FALSE(rowLeft("b") || fileLeft("b"));
+    EXPECT_EQ(units(), std::vector<std::string>{"一"});
+}
+
+TEST_F(DownloadedUnitsScreenTest, DeletionFollowsStorage) {
+    struct Case {
+        std::string name;
+        bool swipe;
+        std::vector<testsupport::StoredVideo> videos;
+        std::vector<std::string> unitsLeft;
+        std::vector<std::string> rowsLeft;
+    };
+    const std::vector<Case> cases = {
+        {"toolbar: files already missing",
+         false,
+         {{.id = "m1", .file = StoredFile::Missing}, {.id = "m2", .file = StoredFile::Missing}},
+         {},
+         {}},
+        {"toolbar: a file that cannot be removed keeps its unit",
+         false,
+         {{.id = "k1"}, {.id = "k2", .file = StoredFile::Unremovable}},
+         {"走进化学实验室"},
+         {"k2"}},
+        {"swipe: a file that cannot be removed keeps its unit",
+         true,
+         {{.id = "s1"}, {.id = "s2", .file = StoredFile::Unremovable}},
+         {"走进化学实验室"},
+         {"s2"}},
+        {"toolbar: two rows of one unit both go",
+         false,
+         {{.id = "t1"}, {.id = "t2", .unitName = "走进化学实验室(二)"}},
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& v : c.videos) storeVideo(v);
+        // A second unit keeps the screen open.
+        storeVideo({.id = "z" + std::to_string(&c - cases.data()), .unit = "x9", .unitName = "其他"});
+        open();
+        if (c.swipe) {
+            swipeDelete(0);
+        } else {
+            tap("编辑");
+            tapRow(0);
+            tap("删除");
+            tap("确定");
+            advance(0.5);
+        }
+        auto left = c.unitsLeft;
+        left.push_back("其他");
+        EXPECT_EQ(units(), left);
+        for (const auto& v : c.videos) {
+            const bool kept = std::find(c.rowsLeft.begin(), c.rowsLeft.end(), v.id) != c.rowsLeft.end();
+            EXPECT_EQ(rowLeft(v.id), kept) << v.id;
+            EXPECT_EQ(fileLeft(v.id), kept) << v.id;
+        }
+        for (const auto& v : c.videos) DownloadedVideoDao().delDataDownloadedVideoWithVideoid(v.id);
+        std::error_code ec;
+        std::filesystem::remove_all(DownloadFiles::downloadFolder(), ec);
+    }
+}
+
+TEST_F(DownloadedUnitsScreenTest, DeletingEveryUnitPops) {
+    storeVideo({.id = "a", .unit = "1"});
+    storeVideo({.id = "b", .unit = "2"});
+    auto screen = open();
+    tap("编辑");
+    tap("全选");
+    tap("删除");
+    tap("确定");
+    advance(1.0);
+    EXPECT_NE(top(), screen.get());
+    EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The batch-caching screen of a unit: which rows can be ticked, the toggle and cache button as
+// rows are ticked, the header with the folder's size and the free space, and what "开始缓存"
+// queues and starts through the download engine with fake transfers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "core/records/UnitDetailModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
+#include "download/UnitDownloadTableViewCell.h"
+#include "download/UnitDownloadViewController.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Toolbar.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+#include "tests/support/FakeDownloadOperation.h"
+#include "tests/support/ScreenHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+using testsupport::FakeDownloadOperation;
+
+constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+
+std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
+
+VideoListModel listed(const std::string& id, std::int64_t size = 1048576) {
+    VideoListModel v;
+    v.video_id = id;
+    v.video_title = "第" + id + "讲";
+    v.video_size = size;
+    v.subject_id = "2";
+    v.subject_name = "化学";
+    v.grade_name = "九年级";
+    v.unit_id = "u1";
+    v.unit_name = "走进化学实验室";
+    v.orderby = 1;
+    return v;
+}
+
+// One section per list of videos.
+UnitDetailModel unit(const std::vector<std::vector<VideoListModel>>& sections) {
+    UnitDetailModel u;
+    u.unit_id = "u1";
+    u.knowledge_list.emplace();
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        KnowledgeListModel k;
+        k.knowledge_name = "知识点" + std::to_string(i + 1);
+        k.video_list = sections[i];
+        u.knowledge_list->push_back(k);
+    }
+    return u;
+}
+
+DownVideoModel queued(const std::string& id, std::int32_t state) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = "第" + id + "讲";
+    m.DStatus = state;
+    return m;
+}
+
+class UnitDownloadPickerTest : public testsupport::ScreenHarness {
+protected:
+    void SetUp() override {
+        ScreenHarness::SetUp();
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        made = FakeDownloadOperation::installMaker();
+        service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+            const Json body = Json::parse(r.body);
+            return testsupport::FakeReply{
+                200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
+        });
+    }
+    void TearDown() override {
+        ScreenHarness::TearDown();
+        installation.release();
+    }
+
+    std::shared_ptr<UnitDownloadViewController> open(const UnitDetailModel& model) {
+        auto screen = showPushed(UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(model));
+        advance(0.5);
+        return screen;
+    }
+    static void storeQueue(const std::vector<DownVideoModel>& records) {
+        Json queue = Json::array();
+        for (const auto& r : records) queue.push_back(r.toFullDictionary());
+        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+    }
+    static void storeDownloaded(const std::string& id) {
+        DownVideoModel m = queued(id, 0);
+        ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(m));
+    }
+    static std::vector<std::string> queuedIds() {
+        std::vector<std::string> out;
+        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("videoId", ""));
+        return out;
+    }
+    UnitDownloadTableViewCell& cell(std::int64_t row, std::int64_t section = 0) {
+        auto* screen = topAs<UnitDownloadViewController>();
+        auto found = std::dynamic_pointer_cast<UnitDownloadTableViewCell>(
+            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)));
+        EXPECT_TRUE(found) << "row " << row << " of section " << section << " is not visible";
+        found->layoutIfNeeded();
+        found->contentView().layoutIfNeeded();
+        return *found;
+    }
+    bool circle(std::int64_t row, std::int64_t section = 0) {
+        auto* screen = topAs<UnitDownloadViewController>();
+        return screen->canEditRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(row, section));
+    }
+    std::string toggleTitle() { return topAs<UnitDownloadViewController>()->multipleChoiceBtn->currentTitle(); }
+    ui::Color cacheColour() { return *topAs<UnitDownloadViewController>()->downloadButton->backgroundColor(); }
+    std::size_t addressRequests() { return requestsTo(kAddressPath).size(); }
+    bool logged(const std::string& line) const {
+        for (const auto& l : logLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    foundation::Installation installation;
+    std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
+};
+
+TEST_F(UnitDownloadPickerTest, AUnitAllStoredOrQueuedHasNoToolbarNoCirclesAndTitlesAt53) {
+    storeDownloaded("v1");
+    storeQueue({queued("v2", 1)});
+    foundation::UserDefaults::standard().setObject(downloadFinishedKey, Json::array({{{"videoId", "v3"}}}));
+    auto screen = open(unit({{listed("v1"), listed("v2")}, {listed("v3")}}));
+
+    EXPECT_EQ(title(), "批量缓存");
+    EXPECT_TRUE(screen->tableView()->isEditing());
+    EXPECT_EQ(screen->canSelectedRowCount(), 0);
+    EXPECT_FALSE(screen->toolBar) << "no toolbar";
+    EXPECT_FALSE(shows("开始缓存"));
+    for (const auto& [row, section] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}}) {
+        SCOPED_TRACE(std::to_string(section) + "." + std::to_string(row));
+        EXPECT_FALSE(circle(row, section));
+        EXPECT_EQ(cell(row, section).video_title()->frame().x, UnitDownloadTableViewCell::kStoredLeft);
+        EXPECT_FALSE(cell(row, section).isUserInteractionEnabled());
+    }
+    tapRow(0, 1);
+    EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty()) << "the older-format video counts as stored";
+}
+
+TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
+    storeDownloaded("v1");
+    auto screen = open(unit({{listed("v1"), listed("v0", 0), listed("v2", 1572864)}}));
+    EXPECT_EQ(cell(0).video_size()->text(), "1.0M");
+    EXPECT_EQ(cell(1).video_size()->text(), "") << "no size below 1 byte";
+    EXPECT_EQ(cell(2).video_size()->text(), "1.5M");
+    EXPECT_EQ(cell(1).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
+    EXPECT_EQ(cell(2).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
+
+    tapRow(1);
+    tap("开始缓存");
+    const Json queue = ZRDownloadView::storedQueue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].value("videoSize", ""), "0.0M");
+    EXPECT_EQ(queue[0].value("videoImage", ""), "nil");
+    EXPECT_EQ(queue[0].value("subject_name", ""), "化学");
+    EXPECT_FALSE(queue[0].contains("videoUrl")) << "queued without an address";
+    EXPECT_NE(top(), screen.get()) << "the screen closes";
+}
+
+TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
+    auto screen = open(unit({{listed("a"), listed("b")}, {listed("c")}}));
+    EXPECT_TRUE(screen->toolBar);
+    EXPECT_EQ(toggleTitle(), "全选");
+    EXPECT_EQ(cacheColour(), kGrey);
+
+    struct Step {
+        int row, section;
+        const char* toggle;
+        bool yellow;
+    };
+    const std::vector<Step> steps = {
+        {0, 0, "全选", true},      {1, 0, "全选", true}, {0, 1, "取消全选", true},  // every row ticked
+        {1, 0, "全选", true},                                                        // one unticked
+        {0, 0, "全选", true},      {0, 1, "全选", false},                            // the last unticked
+    };
+    for (const auto& s : steps) {
+        tapRow(s.row, s.section);
+        SCOPED_TRACE(std::to_string(s.section) + "." + std::to_string(s.row));
+        EXPECT_EQ(toggleTitle(), s.toggle);
+        EXPECT_EQ(screen->multipleChoiceBtn->isSelected(), std::string(s.toggle) == "取消全选");
+        EXPECT_EQ(cacheColour(), s.yellow ? VelloraColor::themeYellowColor() : kGrey);
+    }
+}
+
+TEST_F(UnitDownloadPickerTest, SelectAllTwiceTicksOnlySelectableRowsThenNone) {
+    storeQueue({queued("b", 2)});
+    auto screen = open(unit({{listed("a"), listed("b")}, {listed("c")}}));
+    tap("全选");
+    const auto ticked = screen->tableView()->indexPathsForSelectedRows();
+    EXPECT_EQ(ticked, (std::vector<ui::IndexPath>{ui::IndexPath::forRow(0, 0), ui::IndexPath::forRow(0, 1)}));
+    EXPECT_EQ(toggleTitle(), "取消全选");
+    EXPECT_EQ(cacheColour(), VelloraColor::themeYellowColor());
+    tap("取消全选");
+    EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
+    EXPECT_EQ(toggleTitle(), "全选");
+    EXPECT_EQ(cacheColour(), kGrey);
+    tap("开始缓存");
+    EXPECT_EQ(top(), screen.get()) << "no tick: the screen stays";
+    EXPECT_EQ(queuedIds(), std::vector<std::string>{"b"});
+}
+
+TEST_F(UnitDownloadPickerTest, HeaderTellsTheFolderSizeAndFreeSpaceOnlyWhenTheFolderExists) {
+    std::error_code ec;
+    fs::remove_all(DownloadFiles::downloadFolder(), ec);
+    auto none = open(unit({{listed("a")}}));
+    EXPECT_FALSE(none->tableView()->tableHeaderView());
+
+    ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
+    fs::create_directories(DownloadFiles::downloadFolder() / "old");
+    for (const auto& path : {DownloadFiles::downloadFolder() / "x.mov", DownloadFiles::downloadFolder() / "old" / "y.mov"})
+        std::ofstream(path, std::ios::binary) << std::string(1048576, 'x');
+    foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{3} * 1024 * 1024 * 1024 / 2);
+    auto screen = open(unit({{listed("a")}}));
+    ASSERT_TRUE(screen->tableView()->tableHeaderView());
+    EXPECT_EQ(screen->tableView()->tableHeaderView()->frame().height, 19);
+    EXPECT_EQ(screen->cacheLabel->text(), "已缓存2.0M,剩余1.50G可用");
+}
+
+TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {
+    struct Case {
+        std::string name;
+        std::vector<DownVideoModel> before;
+        std::string transfer;      // "", "executing" or "paused"
+        bool queuedMeanwhile;      // the ticked video is queued by others before the tap
+        std::optional<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"entries but no transfer: entry 0", {queued("h", 2)}, "", false, "h"},
+        {"a transfer executes: nothing", {queued("h", 0)}, "executing", false, std::nullopt},
+        {"none waiting: nothing", {queued("h", 2)}, "paused", true, std::nullopt},
+        {"the first waiting behind a paused head", {queued("h", 2)}, "paused", false, "n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        service().clearRequests();
+        storeQueue(c.before);
+        if (!c.transfer.empty()) {
+            DownVideoModel head = queued("h", 0);
+            head.videoUrl = addressOf("h");
+            auto t = ZRDownloadView::sharedInstance().downLoadVideoWithVideoModel(head);
+            t->start();
+            if (c.transfer == "paused") t->pause();
+        }
+        open(unit({{listed("n")}}));
+        tapRow(0);
+        if (c.queuedMeanwhile) storeQueue({queued("h", 2), queued("n", 2)});
+        tap("开始缓存");
+        waitForReplies();
+        advance(0.3);
+        if (c.asked) {
+            ASSERT_EQ(addressRequests(), 1u);
+            EXPECT_EQ(bodiesTo(kAddressPath)[0].at("video_id"), *c.asked);
+        } else {
+            EXPECT_EQ(addressRequests(), 0u);
+        }
+        EXPECT_EQ(queuedIds(), (std::vector<std::string>{"h", "n"}));
+    }
+}
+
+TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStarts) {
+    auto screen = open(unit({{listed("a"), listed("s")}, {listed("s"), listed("b")}}));
+    tap("全选");
+    EXPECT_EQ(screen->tableView()->indexPathsForSelectedRows().size(), 4u);
+    tap("开始缓存");
+    waitForReplies();
+    advance(0.3);
+    EXPECT_EQ(queuedIds(), (std::vector<std::string>{"a", "s", "b"}));
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(made->at(0)->request().url, addressOf("a"));
+    EXPECT_TRUE(made->at(0)->isExecuting());
+    EXPECT_TRUE(logged("正在缓存的视频标题: 第s讲 , s"));
+}
+
+}  // namespace
