@@ -1,13 +1,260 @@
 #include "comments/AllReplyViewController.h"
 
+#include "account/LoginViewController.h"
+#include "comments/NoCommentTableViewCell.h"
+#include "comments/ReplyBar.h"
+#include "comments/ReplyCommentTableViewCell.h"
+#include "comments/ReplySubCommentTableViewCell.h"
+#include "comments/ShowCommentImageViewController.h"
+#include "core/providers/GetCommentDetailProvider.h"
+#include "core/providers/WriteCommentProvider.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRTextView.h"
+
+namespace {
+
+constexpr const char* kCommentIdentifier = "commentIdentifier";
+constexpr const char* kReplyIdentifier = "replySubCommentcardIdentifier";
+constexpr const char* kNoCommentIdentifier = "NoCommentIdentifier";
+
+template <class Cell>
+std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) {
+    return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+}
+
+}  // namespace
+
 std::shared_ptr<AllReplyViewController> AllReplyViewController::createAllReplyViewControllerWithVideoId(
     const std::string& videoId, const std::string& commentId, const std::string& parentId,
     const std::optional<std::string>& replyId, const std::optional<std::string>& replyName) {
     auto screen = std::make_shared<AllReplyViewController>();
-    screen->video_id = videoId;
-    screen->comment_id = commentId;
-    screen->parent_id = parentId;
-    screen->reply_id = replyId;
-    screen->reply_name = replyName;
+    screen->videoid = videoId;
+    screen->commentId = commentId;
+    screen->parentid = parentId;
+    screen->replyid = replyId;
+    screen->replyName = replyName;
     return screen;
+}
+
+AllReplyViewController::AllReplyViewController() = default;
+AllReplyViewController::~AllReplyViewController() = default;
+
+void AllReplyViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    UsageEvent::send("ReplyComment");
+    replyBar_ = ReplyBar::create(view(), *tableView(), {kPlaceholder, "发送"});
+    replyBar_->onSend = [weak = ui::weakSelf(this)] {
+        if (auto self = weak.lock()) self->sendCommentAction();
+    };
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    requestData();
+}
+
+void AllReplyViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
+        nav->navigationBar().setAlpha(1.0);
+    }
+    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+    replyBar_->startObservingKeyboard();
+}
+
+void AllReplyViewController::viewWillDisappear(bool animated) {
+    ZRBaseTableViewController::viewWillDisappear(animated);
+    replyBar_->stopObservingKeyboard();
+}
+
+// --- Loading and sending ---
+
+void AllReplyViewController::requestData() {
+    showProgressHUD();
+    commentDetailProvider_ = std::make_shared<GetCommentDetailProvider>();
+    commentDetailProvider_->comment_id = commentId;
+    commentDetailProvider_->requestGetCommentDetailHandler(
+        [weak = ui::weakSelf(this)](std::optional<CommentEntity> comment, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) {
+                self->defaultFailedSolution(*error);
+                return;
+            }
+            self->commentEntity = comment.value_or(CommentEntity{});
+            self->reloadData();
+        });
+}
+
+void AllReplyViewController::reloadData() { tableView()->reloadData(); }
+
+void AllReplyViewController::setPlaceholder(const std::string& placeholder) {
+    replyBar_->commentTextView()->setPlaceholder(placeholder);
+}
+
+void AllReplyViewController::sendCommentAction() {
+    const std::string text = replyBar_->text();
+    if (text.empty()) {
+        userInteractionSolution("请填写评论");
+        return;
+    }
+    if (islogin()) {
+        hideKeyBroad();
+        replyBar_->stopObservingKeyboard();
+        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+        presentViewController(login, true);
+        return;
+    }
+    UsageEvent::send("SendReplyCommnet");
+    requestSendComment(text);
+    replyBar_->reset();
+    // The next reply answers the comment again, as the placeholder says.
+    parentid = commentId;
+    replyid.reset();
+    replyName.reset();
+    real_date.reset();
+    setPlaceholder(kPlaceholder);
+}
+
+void AllReplyViewController::requestSendComment(const std::string& text) {
+    showProgressHUD();
+    writeCommentProvider_ = std::make_shared<WriteCommentProvider>();
+    writeCommentProvider_->video_id = videoid;
+    writeCommentProvider_->parent_id = parentid;
+    writeCommentProvider_->reply_id = replyid;
+    writeCommentProvider_->content = text;
+    writeCommentProvider_->requestWriteCommentHandler(
+        [weak = ui::weakSelf(this), text](bool isSuccess, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error || !isSuccess) {
+                if (error) self->defaultFailedSolution(*error);
+                self->replyBar_->restoreText(text);
+                return;
+            }
+            UsageEvent::send("ReplyFeedback");
+            self->replyBar_->commentTextView()->resignFirstResponder();
+            self->userInteractionSolution("评论成功");
+            self->requestData();
+            self->reloadData();
+        });
+}
+
+void AllReplyViewController::hideKeyBroad() { replyBar_->hideKeyBroad(); }
+
+void AllReplyViewController::scrollToFocusCellWithIndex(std::int64_t index) {
+    const auto& replies = commentEntity.sub_comment;
+    if (!replies || index < 0 || index >= static_cast<std::int64_t>(replies->size())) return;
+    const std::string id = (*replies)[static_cast<std::size_t>(index)].comment_id.value_or("");
+    foundation::RunLoop::main().post([weak = ui::weakSelf(this), id] {
+        if (auto self = weak.lock()) self->scrollToFocusCellWithId(id, ui::TableViewScrollPosition::Top);
+    });
+}
+
+void AllReplyViewController::scrollToFocusCellWithId(const std::string& replyId, ui::TableViewScrollPosition position) {
+    if (replyId.empty() || !commentEntity.sub_comment) return;
+    const auto& replies = *commentEntity.sub_comment;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        if (replies[i].comment_id.value_or("") != replyId) continue;
+        tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(static_cast<std::int64_t>(i + 1), 0), position, true);
+        return;
+    }
+}
+
+// --- Rows ---
+
+void AllReplyViewController::toReplyCommentWithVideoid(const std::string& videoId, const std::string& parentId,
+                                                       const std::string& name) {
+    videoid = videoId;
+    parentid = parentId;
+    replyName = name;
+    replyid.reset();
+    setPlaceholder(kPlaceholder);
+    replyBar_->commentTextView()->becomeFirstResponder();
+}
+
+void AllReplyViewController::toReplyUserCommentWithVideoid(const std::string& videoId, const std::string& parentId,
+                                                           const std::string& replyId, const std::string& name,
+                                                           const std::optional<records::RecordDate>& realDate,
+                                                           double /*cellHight*/, std::int64_t indexRow) {
+    videoid = videoId;
+    parentid = parentId;
+    replyid = replyId;
+    replyName = name;
+    real_date = realDate;
+    setPlaceholder("@" + name);
+    scrollToFocusCellWithIndex(indexRow - 1);
+    replyBar_->commentTextView()->becomeFirstResponder();
+}
+
+void AllReplyViewController::toShowCommentImageWithImage(const ui::ImagePtr& image) {
+    auto viewer = std::make_shared<ShowCommentImageViewController>();
+    viewer->setImage(image);
+    if (auto* nav = navigationController()) nav->pushViewController(viewer, true);
+}
+
+// --- Table ---
+
+std::int64_t AllReplyViewController::replyCount() const {
+    return static_cast<std::int64_t>(commentEntity.sub_comment ? commentEntity.sub_comment->size() : 0);
+}
+
+std::int64_t AllReplyViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    const std::int64_t n = replyCount();
+    return n == 0 ? 2 : n + 1;
+}
+
+ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                   const ui::IndexPath& indexPath) {
+    auto self = std::static_pointer_cast<AllReplyViewController>(shared_from_this());
+    if (indexPath.row == 0) {
+        auto cell = dequeue<ReplyCommentTableViewCell>(tableView, kCommentIdentifier);
+        if (!cell) {
+            cell = std::make_shared<ReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kCommentIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->setBackgroundColor(ui::Color::clear());
+            cell->setDelegate(ui::WeakRef<ReplyCommentTableViewCellDelegate>(self));
+        }
+        cell->video_id = videoid;
+        cell->reloadComentCellDataWithEntity(commentEntity);
+        return cell;
+    }
+    if (replyCount() == 0) {
+        auto cell = dequeue<NoCommentTableViewCell>(tableView, kNoCommentIdentifier);
+        if (!cell) {
+            cell = std::make_shared<NoCommentTableViewCell>(ui::TableViewCellStyle::Default, kNoCommentIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        }
+        return cell;
+    }
+    auto cell = dequeue<ReplySubCommentTableViewCell>(tableView, kReplyIdentifier);
+    if (!cell) {
+        cell = std::make_shared<ReplySubCommentTableViewCell>(ui::TableViewCellStyle::Default, kReplyIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(ui::Color::clear());
+        cell->setDelegate(ui::WeakRef<ReplySubCommentTableViewCellDelegate>(self));
+    }
+    cell->video_id = videoid;
+    cell->parent_id = commentId;
+    cell->indexRow = indexPath.row;
+    cell->reply_count = commentEntity.reply_count;
+    cell->reloadComentCellDataWithEntity((*commentEntity.sub_comment)[static_cast<std::size_t>(indexPath.row - 1)]);
+    return cell;
+}
+
+double AllReplyViewController::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = cellForRowAtIndexPath(tableView, indexPath);
+    if (auto comment = std::dynamic_pointer_cast<ReplyCommentTableViewCell>(cell)) return comment->cellHight;
+    if (auto reply = std::dynamic_pointer_cast<ReplySubCommentTableViewCell>(cell)) return reply->cellHight;
+    return kNoCommentHeight;
+}
+
+void AllReplyViewController::scrollViewWillBeginDragging(ui::ScrollView& scrollView) {
+    if (&scrollView == tableView().get()) hideKeyBroad();
 }
