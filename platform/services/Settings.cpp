@@ -41,6 +41,10 @@ const Field kFields[] = {
     {"webHost", "VELLORA_WEB_HOST", &Settings::webHost},
     {"siteAddress", "VELLORA_SITE_ADDRESS", &Settings::siteAddress},
     {"supportEmail", "VELLORA_SUPPORT_EMAIL", &Settings::supportEmail},
+    {"siteShortName", "VELLORA_SITE_SHORT_NAME", &Settings::siteShortName},
+    {"creditLine1", "VELLORA_CREDIT_LINE_1", &Settings::creditLine1},
+    {"creditLine2", "VELLORA_CREDIT_LINE_2", &Settings::creditLine2},
+    {"creditLine3", "VELLORA_CREDIT_LINE_3", &Settings::creditLine3},
     {"embedHost", "VELLORA_EMBED_HOST", &Settings::embedHost},
     {"embedSigningKey", "VELLORA_EMBED_SIGNING_KEY", &Settings::embedSigningKey},
 };

@@ -47,6 +47,12 @@ struct Settings {
     std::string siteAddress = "http://www.vellora.example/";
     // The support e-mail address. VELLORA_SUPPORT_EMAIL
     std::string supportEmail = "support@vellora.example";
+    // The web site's short name (the settings screen's website row) and the maker's three credit
+    // lines (its footer). VELLORA_SITE_SHORT_NAME, VELLORA_CREDIT_LINE_1 to _3
+    std::string siteShortName = "vellora.example";
+    std::string creditLine1 = "维洛拉化学 出品";
+    std::string creditLine2 = "Copyright © Vellora";
+    std::string creditLine3 = "All Rights Reserved";
 
     // The host of the embedded player page (scheme and host; empty: those of the service's base
     // address, see embedPageHost) and the key that signs its addresses, 32 lowercase hex digits.
