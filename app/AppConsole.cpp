@@ -36,6 +36,7 @@
 #include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRAlertView.h"
+#include "support/FeedbackTableViewController.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDetailViewController.h"
 
@@ -148,6 +149,7 @@ const char* AppConsole::helpText() {
            "  open downloading  push the downloading screen on the selected tab\n"
            "  open picker UNIT  ask for unit UNIT and push its batch-caching screen\n"
            "  open units SUBJECT  push the downloaded units of subject SUBJECT\n"
+           "  open feedback  push the feedback list on the selected tab\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -342,13 +344,18 @@ bool AppConsole::execute(const std::string& rawLine) {
         std::string screen, id, rest;
         in >> screen >> id >> rest;
         const bool needsId = screen == "picker" || screen == "units";
-        if (!(screen == "downloading" && id.empty()) && !(needsId && !id.empty() && rest.empty()))
-            return fail("open needs a screen: downloading, picker UNIT or units SUBJECT");
+        const bool plain = screen == "downloading" || screen == "feedback";
+        if (!(plain && id.empty()) && !(needsId && !id.empty() && rest.empty()))
+            return fail("open needs a screen: downloading, feedback, picker UNIT or units SUBJECT");
         auto* tabs = ui::Driver::topTabBarController();
         auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
         if (!nav) return fail("no tab to open the screen on");
         if (screen == "downloading") {
             nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
+        } else if (screen == "feedback") {
+            auto list = std::make_shared<FeedbackTableViewController>();
+            list->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(list, true);
         } else if (screen == "picker") {
             openPicker(id);
         } else {

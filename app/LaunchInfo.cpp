@@ -6,19 +6,11 @@
 #include "core/providers/SystemAppLaunchProvider.h"
 #include "core/records/RecordMapping.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/ZRKeys.h"
+#include "support/FeedbackIds.h"
 
 namespace LaunchInfo {
 
-std::vector<std::string> storedFeedbackIds() {
-    std::vector<std::string> ids;
-    const foundation::Json stored = foundation::UserDefaults::standard().arrayForKey(feedbackIdsKey);
-    if (!stored.is_array()) return ids;
-    for (const auto& value : stored)
-        if (value.is_string() || value.is_number())
-            if (auto text = records::textOf(value)) ids.push_back(*text);
-    return ids;
-}
+std::vector<std::string> storedFeedbackIds() { return FeedbackIds::read(); }
 
 std::shared_ptr<SystemAppLaunchProvider> makeRequest(VisitorUserInfoDao& guests) {
     auto feedbackIds = storedFeedbackIds();

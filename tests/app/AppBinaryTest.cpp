@@ -379,7 +379,7 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
     for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "cache VIDEO", "downloads", "open downloading", "open picker UNIT", "open units SUBJECT", "background", "foreground", "quit", "--script FILE"})
+                                "cache VIDEO", "downloads", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

@@ -1,0 +1,59 @@
+#include "support/SubmitFeedbackViewController.h"
+
+#include <limits>
+
+#include "core/providers/FeedBackProvider.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "support/FeedbackIds.h"
+#include "support/ProblemTypes.h"
+
+SubmitFeedbackViewController::SubmitFeedbackViewController() = default;
+SubmitFeedbackViewController::~SubmitFeedbackViewController() = default;
+
+void SubmitFeedbackViewController::viewDidLoad() {
+    ZRBaseViewController::viewDidLoad();
+    view().setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+    buildForm("提交反馈", {}, "请告诉维洛拉您具体遇到的问题或想反馈的意见等");
+    readingLocalData(kTypesResource);
+}
+
+void SubmitFeedbackViewController::buttonRule() {
+    setSubmitTitleColor(errorId && textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
+}
+
+void SubmitFeedbackViewController::submitAction() {
+    if (isSending()) return;
+    foundation::log("提交反馈");
+    if (!errorId) return;
+    const std::size_t n = textLength();
+    if (n == 0) return;
+    if (n > kMaxLength) return userInteractionSolution(kTooLongToast);
+    send();
+}
+
+void SubmitFeedbackViewController::send() {
+    UsageEvent::send("FeedbackType", services::AnalyticsAttributes{{"type", *errorId}});
+    showProgressHUD();
+    setSending(true);
+    auto provider = std::make_shared<FeedBackProvider>();
+    feedBackProvider_ = provider;
+    provider->feedback_type_id = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int64_t>::min(),
+                                                             std::numeric_limits<std::int64_t>::max());
+    provider->content = descriptionTextView()->text();
+    auto weak = ui::weakSelf(this);
+    provider->requestFeedBackHandler([weak](std::optional<FeedbackEntity> result, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->setSending(false);
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        UsageEvent::send("SubmitFeedback", services::AnalyticsAttributes{{"feedbackId", self->errorId.value_or("")}});
+        // A reply without a thread id leaves nothing to remember.
+        if (result && result->feedback_id && !result->feedback_id->empty()) FeedbackIds::append(*result->feedback_id);
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        if (auto* d = self->delegate.get()) d->showSubmitFeedbackSuccessInfo();
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The feedback form: a problem type from the package's list and a text of up to 280 characters,
+// sent to open a new thread. The new thread's id is remembered under feedbackIds; the form then
+// pops and tells its delegate.
+#include <memory>
+
+#include "platform/ui/WeakRef.h"
+#include "support/ProblemFormViewController.h"
+#include "support/SubmitFeedbackViewDelegate.h"
+
+class FeedBackProvider;
+
+class SubmitFeedbackViewController : public ProblemFormViewController {
+public:
+    static constexpr const char* kTypesResource = "feedback_type";
+
+    SubmitFeedbackViewController();
+    ~SubmitFeedbackViewController() override;
+
+    void viewDidLoad() override;
+
+    ui::WeakRef<SubmitFeedbackViewDelegate> delegate;
+    const std::shared_ptr<FeedBackProvider>& feedBackProvider() const { return feedBackProvider_; }
+
+    void submitAction() override;
+
+protected:
+    void typeDidChange() override { buttonRule(); }
+    void textDidChange() override { buttonRule(); }
+
+private:
+    void buttonRule();
+    void send();
+
+    std::shared_ptr<FeedBackProvider> feedBackProvider_;
+};
