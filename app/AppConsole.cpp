@@ -8,9 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
-#include "core/providers/GetDownloadUrlProvider.h"
 #include "core/providers/GetUnitDetailProvider.h"
-#include "core/providers/GetVideoDetailProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -38,6 +37,7 @@
 #include "shell/ZRAlertView.h"
 #include "support/FeedbackTableViewController.h"
 #include "video/VePlayerViewController.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
 #include "video/VideoDetailViewController.h"
 
 namespace {
@@ -144,7 +144,7 @@ const char* AppConsole::helpText() {
            "  pull           pull the front-most table down to refresh it\n"
            "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
            "  video VIDEO    open the page of video VIDEO over the current tab\n"
-           "  cache VIDEO    cache video VIDEO as its page's cache button does\n"
+           "  cache VIDEO    open video VIDEO's page and tap its cache button once its details came\n"
            "  downloads      the download queue, the transfers and the downloaded videos\n"
            "  open downloading  push the downloading screen on the selected tab\n"
            "  open picker UNIT  ask for unit UNIT and push its batch-caching screen\n"
@@ -330,7 +330,8 @@ bool AppConsole::execute(const std::string& rawLine) {
     }
     if (command == "cache") {
         if (argument.empty() || argument.find(' ') != std::string::npos) return fail("cache needs one video id");
-        if (!dynamic_cast<ZRBaseViewController*>(ui::Driver::topViewController())) return fail("no screen to cache from");
+        if (!ui::Driver::topNavigationController()) return fail("no navigation to open the video page in");
+        waiting_ = true;  // until the page has answered
         cacheVideo(argument);
         return true;
     }
@@ -436,36 +437,62 @@ void AppConsole::openPicker(const std::string& unitId) {
 }
 
 void AppConsole::cacheVideo(const std::string& videoId) {
-    auto* top = dynamic_cast<ZRBaseViewController*>(ui::Driver::topViewController());
-    auto screen = std::static_pointer_cast<ZRBaseViewController>(top->shared_from_this());
-    auto detail = std::make_shared<GetVideoDetailProvider>();
-    detail->video_id = videoId;
-    detailRequest_ = detail;
-    detail->requestGetVideoDetailHandler([this, screen, videoId](std::optional<VideoDetailModel> video,
-                                                                foundation::OptionalError error) {
-        if (error || !video) {
-            print("error: video " + videoId + ": " + (error ? error->message : "no details") + "\n");
-            return;
-        }
-        auto address = std::make_shared<GetDownloadUrlProvider>();
-        address->video_id = videoId;
-        address->current_url = "";
-        addressRequest_ = address;
-        address->requestGetDownloadUrlHandler([this, screen, videoId, video = *video](
-                                                  std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
-            if (error || !reply) {
-                print("error: video " + videoId + ": " + (error ? error->message : "no address") + "\n");
-                return;
-            }
-            const DownVideoModel record =
-                DownloadEngine::videoPageRecord(videoId, video.video_title.value_or(""), video.video_image, video, *reply);
-            if (screen->enqueueDownVideoModel(record)) {
-                print("cache: " + videoId + " queued\n");
-            } else {
-                print("error: video " + videoId + " is not queued (already queued or cached, or a bad id)\n");
-            }
+    auto* nav = ui::Driver::topNavigationController();
+    std::shared_ptr<VideoDetailViewController> page;
+    if (auto* shown = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
+        shown && shown->currentVideoEntity.video_id == videoId) {
+        page = std::static_pointer_cast<VideoDetailViewController>(shown->shared_from_this());
+    } else {
+        VideoEntity video;
+        video.video_id = videoId;
+        page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
+        page->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(page, true);
+    }
+    watchCache(page, videoId, false, 0);
+}
+
+// Waits for the page's details, taps its cache button, then waits for the page's answer: the
+// video in the stored queue, or what the page said instead.
+void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId,
+                            bool tapped, int turns) {
+    constexpr double kStep = 0.1;
+    constexpr int kTurns = 100;
+    const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing());
+    if (busy || (!tapped && !page->videoDetailModel)) {
+        if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
+        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, tapped, turns] {
+            watchCache(page, videoId, tapped, turns + 1);
         });
-    });
+        return;
+    }
+    if (!tapped) {
+        // A list's entity carries the title and picture; this opener knew only the id.
+        if (!page->currentVideoEntity.video_title) page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
+        auto& table = page->videoDetailTableView();
+        table.layoutIfNeeded();
+        auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
+            table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+        if (!row || !row->downloadButton() || !ui::tap(*row->downloadButton()))
+            return finishCache("error: video " + videoId + ": no cache button on its page\n");
+        return watchCache(page, videoId, true, 0);
+    }
+    for (const auto& entry : ZRDownloadView::storedQueue()) {
+        if (entry.value("videoId", "") == videoId) return finishCache("cache: " + videoId + " queued\n");
+    }
+    std::string said;
+    for (const auto& hud : ui::ProgressHUD::allHUDsForView(page->view()))
+        if (hud->isShowing() && !hud->labelText().empty()) said = ": " + ui::dump::quoted(hud->labelText());
+    for (const auto& sub : page->view().subviews())
+        if (auto* card = dynamic_cast<ZRAlertView*>(sub.get()); card && card->alpha() > 0.5)
+            said = ": " + ui::dump::quoted(card->messageLabel()->text());
+    finishCache("error: video " + videoId + " is not queued" + said + "\n");
+}
+
+void AppConsole::finishCache(const std::string& text) {
+    print(text);
+    waiting_ = false;
+    pump();
 }
 
 std::string AppConsole::describeDownloads() {

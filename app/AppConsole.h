@@ -17,7 +17,7 @@
 //   drag DX DY     drag the front-most scrolling view by DX, DY points and lift the finger
 //   pull           pull the front-most table down to refresh
 //   player UNIT    ask for unit UNIT and play its videos in the player, from the first
-//   cache VIDEO    cache a video as its page's cache button does (details, address, queue)
+//   cache VIDEO    open a video's page and tap its cache button (signed in: queued and started)
 //   downloads      the download queue, the transfers and the downloaded videos
 //   open downloading  push the downloading screen on the selected tab
 //   background     the application goes to the background
@@ -34,9 +34,8 @@
 #include <ostream>
 #include <string>
 
-class GetDownloadUrlProvider;
+class VideoDetailViewController;
 class GetUnitDetailProvider;
-class GetVideoDetailProvider;
 
 class AppConsole {
 public:
@@ -67,9 +66,13 @@ private:
     void pump();
     // Asks for the unit and presents the player with its videos over the top screen.
     void openPlayer(const std::string& unitId);
-    // The video page's road to the queue: its details, its download address, then the engine.
+    // Opens the video's page (unless it shows) and taps its cache button once its details came.
     void cacheVideo(const std::string& videoId);
     void openPicker(const std::string& unitId);
+    void watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId, bool tapped,
+                    int turns);
+    // Prints the outcome and runs the next command.
+    void finishCache(const std::string& text);
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
     void print(const std::string& text);
@@ -81,6 +84,4 @@ private:
     bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<GetUnitDetailProvider> unitRequest_;
-    std::shared_ptr<GetVideoDetailProvider> detailRequest_;
-    std::shared_ptr<GetDownloadUrlProvider> addressRequest_;
 };

@@ -1,24 +1,47 @@
 #include "video/VideoDetailViewController.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
+#include "account/LoginViewController.h"
 #include "comments/AllCommentTableViewCell.h"
+#include "comments/AllCommentViewController.h"
 #include "comments/AllReplyCommentTableViewCell.h"
 #include "comments/AllReplyViewController.h"
 #include "comments/CommentTableViewCell.h"
 #include "comments/JoinDiscussTableViewCell.h"
+#include "comments/ShowCommentImageViewController.h"
 #include "comments/SubCommentTableViewCell.h"
+#include "comments/WriteCommentViewController.h"
 #include "core/db/VideoDetailDao.h"
+#include "core/providers/GetDownloadUrlProvider.h"
 #include "core/providers/GetVideoDetailProvider.h"
+#include "core/providers/PraiseVideoProvider.h"
+#include "core/providers/UserCollectVideoProvider.h"
+#include "core/providers/UserUncollectVideoProvider.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/Log.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/services/PrimaryAnalytics.h"
+#include "platform/services/QQApi.h"
+#include "platform/services/SecondaryAnalytics.h"
+#include "platform/services/WeChatApi.h"
+#include "platform/services/WeiboApi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
+#include "shell/ZRActivityView.h"
+#include "support/ErrorReocveryViewController.h"
+#include "shell/ZRAlertView.h"
+#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
 #include "video/LikeVideoTableViewCell.h"
+#include "video/MoreRelateVideoViewController.h"
 #include "video/RelatedVideoTableViewCell.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDescriptionTableViewCell.h"
@@ -44,6 +67,24 @@ constexpr double kRelatedHeight = 170;
 constexpr double kJoinDiscussHeight = 80;
 constexpr double kAllRepliesHeight = 44;
 constexpr double kAllCommentsHeight = 44;
+
+enum FunctionTag : std::int64_t { kFavouriteTag = 0, kShareTag = 1, kCacheTag = 2 };
+constexpr std::int32_t kFollowAlertStyle = 4;
+constexpr std::int32_t kCacheAlertStyle = 5;
+constexpr std::int64_t kSignInTag = 4;
+
+struct ShareTarget {
+    const char* title;
+    const char* image;
+    const char* name;     // in the events
+    const char* missing;  // the toast when the client is not installed
+};
+constexpr ShareTarget kShareTargets[] = {
+    {"微信好友", "share_wechat", "微信", "您未安装微信"},
+    {"微信朋友圈", "share_quan", "微信朋友圈", "您未安装微信"},
+    {"新浪微博", "share_weibo", "微博", "您未安装微博"},
+    {"QQ", "share_qq", "QQ", "您未安装QQ"},
+};
 
 enum Section : std::int64_t { kTitle = 0, kFunction, kDescription, kLike, kRelated, kJoinDiscuss };
 
@@ -408,3 +449,255 @@ void VideoDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView
         currentVideoEntity.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
     if (auto* nav = navigationController()) nav->pushViewController(replies, true);
 }
+
+// --- Actions ---
+
+services::AnalyticsAttributes VideoDetailViewController::videoAttributes(const char* idKey) const {
+    const VideoDetailModel empty;
+    const VideoDetailModel& model = videoDetailModel ? *videoDetailModel : empty;
+    return {{idKey, model.video_id.value_or("")}, {"VideoTitle", model.video_title.value_or("")}};
+}
+
+void VideoDetailViewController::videoDetailFunctionWithTag(ui::Button& sender) {
+    switch (sender.tag()) {
+    case kFavouriteTag:
+        if (sender.isSelected()) return requestUnCollectVideo();
+        if (islogin()) {
+            auto alert = std::make_shared<ZRAlertView>(
+                "", "", std::static_pointer_cast<ZRAlertViewDelegate>(ui::weakSelf(this).lock()), kFollowAlertStyle);
+            alert->showInView(view());
+            return;
+        }
+        return requestCollectVideo();
+    case kShareTag:
+        return shareAction();
+    case kCacheTag:
+        UsageEvent::send("DownloadVideo", videoAttributes("VideoId"));
+        downloadAction();
+        foundation::NotificationCenter::defaultCenter().post(HideTipPopKey);
+        return;
+    default:
+        return;
+    }
+}
+
+void VideoDetailViewController::requestCollectVideo() {
+    showProgressHUD();
+    auto provider = std::make_shared<UserCollectVideoProvider>();
+    collectVideoProvider = provider;
+    provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
+    provider->requestUserCollectVideoHandler([weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        if (!isSuccess || !self->videoDetailModel) return;
+        self->userInteractionSolution("收藏成功");
+        UsageEvent::send("Collection", self->videoAttributes("VideoId"));
+        self->videoDetailModel->is_collected = true;
+        self->reloadData();
+    });
+}
+
+void VideoDetailViewController::requestUnCollectVideo() {
+    showProgressHUD();
+    auto provider = std::make_shared<UserUncollectVideoProvider>();
+    uncollectVideoProvider = provider;
+    provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
+    provider->requestUserUncollectVideoHandler([weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        if (!isSuccess || !self->videoDetailModel) return;
+        self->userInteractionSolution("取消收藏");
+        UsageEvent::send("CancelCollection", self->videoAttributes("VideoId"));
+        self->videoDetailModel->is_collected = false;
+        self->reloadData();
+    });
+}
+
+void VideoDetailViewController::shareAction() {
+    std::vector<std::string> titles;
+    std::vector<std::string> images;
+    for (const auto& target : kShareTargets) {
+        titles.emplace_back(target.title);
+        images.emplace_back(target.image);
+    }
+    auto sheet = std::make_shared<ZRActivityView>(
+        std::string("分享到社交平台"), std::static_pointer_cast<ZRActivityViewDelegate>(ui::weakSelf(this).lock()),
+        std::string("取消"), titles, images);
+    sheet->showInView(view());
+}
+
+void VideoDetailViewController::didClickOnImageIndex(std::int64_t index) {
+    services::SecondaryAnalytics::shared().trackEvent("Share", "视频信息", videoAttributes("VideoID"));
+    if (index < 0 || index >= static_cast<std::int64_t>(std::size(kShareTargets))) return;
+    const ShareTarget& target = kShareTargets[index];
+    const bool installed = index <= 1   ? services::WeChatApi::shared().isWXAppInstalled()
+                           : index == 2 ? services::WeiboApi::shared().isWeiboAppInstalled()
+                                        : services::QQApi::shared().isQQInstalled();
+    if (!installed) return userInteractionSolution(target.missing);
+    services::PrimaryAnalytics::shared().event("Share", {{"shareName", target.name}});
+    services::SecondaryAnalytics::shared().trackEvent("Share", "分享平台", {{"shareName", target.name}});
+    sendShare(index);
+}
+
+void VideoDetailViewController::praiseAction() {
+    if (!videoDetailModel || videoDetailModel->is_praise) return;
+    UsageEvent::send("PraiseVideos", videoAttributes("VideoID"));
+    videoDetailModel->is_praise = true;
+    if (islogin() && !videoDetailDao().localPraiseWithVideoDetailModel(*videoDetailModel)) {
+        videoDetailModel->is_praise = false;
+        return;
+    }
+    requestPraiseCount();
+}
+
+void VideoDetailViewController::requestPraiseCount() {
+    auto provider = std::make_shared<PraiseVideoProvider>();
+    praiseVideoProvider = provider;
+    provider->video_id = currentVideoEntity.video_id;
+    provider->requestPraiseVideoHandler(
+        [weak = ui::weakSelf(this)](std::optional<PraiseVideoModel> result, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return self->defaultFailedSolution(*error);
+            if (!result) return;
+            self->praiseVideoModel = std::move(result);
+            if (self->videoDetailModel) self->videoDetailModel->praise_count = self->praiseVideoModel->praise_count;
+            self->reloadData();
+        });
+}
+
+void VideoDetailViewController::downloadAction() {
+    UsageEvent::send("DownloadVideo");
+    const std::string videoId = currentVideoEntity.video_id.value_or("");
+    if (hasDownloadedVideoWithVideoId(videoId)) {
+        UsageEvent::send("HasDownloaded");
+        return userInteractionSolution("该视频已缓存完成");
+    }
+    if (islogin()) {
+        auto alert = std::make_shared<ZRAlertView>(
+            "", "", std::static_pointer_cast<ZRAlertViewDelegate>(ui::weakSelf(this).lock()), kCacheAlertStyle);
+        alert->showInView(view());
+        return;
+    }
+    if (hasDownloadingVideoWithVideoId(videoId)) return userInteractionSolution("该视频已在您的缓存列表中");
+    // A second tap before the address came would queue the video twice.
+    if (downloadUrlPending_) return;
+    requestDownloadUrl();
+}
+
+void VideoDetailViewController::requestDownloadUrl() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetDownloadUrlProvider>();
+    downloadUrlProvider = provider;
+    provider->video_id = currentVideoEntity.video_id;
+    provider->current_url = "";
+    downloadUrlPending_ = true;
+    provider->requestGetDownloadUrlHandler(
+        [weak = ui::weakSelf(this)](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->downloadUrlPending_ = false;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            if (!result) return;
+            self->downloadUrlModel = std::move(result);
+            self->beginDownloadAction();
+        });
+}
+
+void VideoDetailViewController::beginDownloadAction() {
+    if (!downloadUrlModel) return;
+    const VideoDetailModel empty;
+    DownVideoModel record = DownloadEngine::videoPageRecord(
+        currentVideoEntity.video_id.value_or(""), currentVideoEntity.video_title.value_or(""),
+        currentVideoEntity.video_image, videoDetailModel ? *videoDetailModel : empty, *downloadUrlModel);
+    record.DStatus = ZRDownloadView::storedQueue().empty() ? 0 : 1;
+    // The engine queues the record once: it refuses a video stored or queued since the tap.
+    if (!enqueueDownVideoModel(record))
+        foundation::log("cache: video " + record.videoId.value_or("") + " was not queued");
+    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)}, ui::TableViewRowAnimation::None);
+}
+
+void VideoDetailViewController::login() {
+    presentViewController(std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController()),
+                          true);
+}
+
+void VideoDetailViewController::clickedOpenButton(std::int64_t tag) {
+    if (tag != kSignInTag) return;
+    UsageEvent::send("LoginOrRegister");
+    if (islogin()) login();
+}
+
+void VideoDetailViewController::gotoWriteCommentViewAction() {
+    if (islogin()) return login();
+    UsageEvent::send("JoinComment", videoAttributes("VideoID"));
+    const VideoDetailModel empty;
+    const VideoDetailModel& model = videoDetailModel ? *videoDetailModel : empty;
+    auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(
+        model.video_id.value_or(""), true, std::nullopt, std::nullopt, std::nullopt);
+    editor->setTitle(model.video_title.value_or(""));
+    auto* nav = navigationController();
+    if (nav) nav->presentViewController(std::make_shared<ZRBaseNavigationViewController>(editor), true);
+}
+
+void VideoDetailViewController::gotoAllCommentViewAction() {
+    UsageEvent::send("AllComments", videoAttributes("VideoID"));
+    auto screen = AllCommentViewController::createAllCommentViewControllerWithVideoId(
+        videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
+    if (auto* nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void VideoDetailViewController::gotoAllReplyViewWithComment_id(const std::string& commentId) {
+    auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(
+        currentVideoEntity.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
+    if (auto* nav = navigationController()) nav->pushViewController(replies, true);
+}
+
+void VideoDetailViewController::gotoShowImageViewWithImage(const ui::ImagePtr& image) {
+    auto screen = std::make_shared<ShowCommentImageViewController>();
+    screen->setImage(image);
+    if (auto* nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void VideoDetailViewController::gotoMoreRelateVideoView() {
+    UsageEvent::send("MoreRelated", videoAttributes("VideoID"));
+    auto screen = MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(
+        videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
+    screen->delegate = ui::WeakRef<MoreRelateVideoViewDetegate>(ui::weakSelf(this).lock());
+    if (auto* nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void VideoDetailViewController::gotoVideoDetaViewWithIndex(std::int64_t index) {
+    if (!videoDetailModel || !videoDetailModel->related_video) return;
+    const auto& related = *videoDetailModel->related_video;
+    if (index < 0 || index >= static_cast<std::int64_t>(related.size())) return;
+    UsageEvent::send("ChooseVideo", {{"CurrentView", "RelatedView"}});
+    showRelatedVideo(related[static_cast<std::size_t>(index)]);
+}
+
+void VideoDetailViewController::gotoVideoDetailViewWithVideoEntity(const VideoEntity& entity) {
+    showRelatedVideo(entity);
+}
+
+void VideoDetailViewController::showRelatedVideo(const VideoEntity& entity) {
+    currentVideoEntity = entity;
+    videoDetailTableView().scrollRectToVisible({0, 0, 1, 1}, false);
+    requestData();
+}
+
+void VideoDetailViewController::gotoErrorRecoveryView() {
+    auto report = ErrorReocveryViewController::createErrorRecoveryViewController();
+    report->delegate = ui::WeakRef<ErrorRecoveryViewDelegate>(ui::weakSelf(this).lock());
+    report->video_id = videoDetailModel ? videoDetailModel->video_id.value_or("") : "";
+    report->setHidesBottomBarWhenPushed(true);
+    if (auto* nav = navigationController()) nav->pushViewController(report, true);
+}
+
+void VideoDetailViewController::sendShare(std::int64_t) {}
+
+void VideoDetailViewController::showSubmitSuccessInfo() { userInteractionSolution("提交反馈成功！"); }

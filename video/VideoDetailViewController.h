@@ -14,9 +14,12 @@
 #include "comments/CommentTableViewCellDelegate.h"
 #include "comments/JoinDiscussDelegate.h"
 #include "core/records/CommentEntity.h"
+#include "core/records/DownloadUrlModel.h"
+#include "core/records/PraiseVideoModel.h"
 #include "core/records/VideoDetailModel.h"
 #include "core/records/VideoEntity.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsService.h"
 #include "shell/ZRActivityViewDelegate.h"
 #include "shell/ZRAlertViewDelegate.h"
 #include "shell/ZRBaseTableViewController.h"
@@ -35,6 +38,9 @@ class TableViewCell;
 class View;
 }  // namespace ui
 class GetVideoDetailProvider;
+class PraiseVideoProvider;
+class UserCollectVideoProvider;
+class UserUncollectVideoProvider;
 class VideoDetailDao;
 
 class VideoDetailViewController : public ZRBaseTableViewController,
@@ -100,30 +106,57 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    // --- The rows' and screens' reports (their actions come with the page's actions) ---
-    void gotoWriteCommentViewAction() override {}
-    void videoDetailFunctionWithTag(ui::Button& /*sender*/) override {}
-    void didClickOnImageIndex(std::int64_t /*index*/) override {}
-    void gotoAllCommentViewAction() override {}
-    void gotoMoreRelateVideoView() override {}
-    void gotoVideoDetaViewWithIndex(std::int64_t /*index*/) override {}
-    void gotoVideoDetailViewWithVideoEntity(const VideoEntity& /*entity*/) override {}
-    void clickedOpenButton(std::int64_t /*tag*/) override {}
-    void praiseAction() override {}
-    void gotoAllReplyViewWithComment_id(const std::string& /*commentId*/) override {}
-    void gotoShowImageViewWithImage(const ui::ImagePtr& /*image*/) override {}
-    void gotoErrorRecoveryView() override {}
-    void showSubmitSuccessInfo() override {}
+    // --- Actions ---
+    // The function row's buttons by tag: 0 favourite, 1 share, 2 cache; others do nothing.
+    void videoDetailFunctionWithTag(ui::Button& sender) override;
+    void requestCollectVideo();
+    void requestUnCollectVideo();
+    void shareAction();
+    void didClickOnImageIndex(std::int64_t index) override;
+    // Ignored while the video is praised already.
+    void praiseAction() override;
+    void requestPraiseCount();
+    // The cache button: stored, signed out, queued, else the address request (none while one is
+    // outstanding).
+    void downloadAction();
+    void requestDownloadUrl();
+    // Fills the queue record from the address reply and hands it to the download engine.
+    void beginDownloadAction();
+    void gotoWriteCommentViewAction() override;
+    void gotoAllCommentViewAction() override;
+    void gotoAllReplyViewWithComment_id(const std::string& commentId) override;
+    void gotoShowImageViewWithImage(const ui::ImagePtr& image) override;
+    void gotoMoreRelateVideoView() override;
+    // An index outside the related videos is ignored.
+    void gotoVideoDetaViewWithIndex(std::int64_t index) override;
+    void gotoVideoDetailViewWithVideoEntity(const VideoEntity& entity) override;
+    void gotoErrorRecoveryView() override;
+    void showSubmitSuccessInfo() override;
+    // Tag 4, the sign-in alerts' open button: login unless signed in meanwhile.
+    void clickedOpenButton(std::int64_t tag) override;
     void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& interstitial) override;
+
+    std::shared_ptr<UserCollectVideoProvider> collectVideoProvider;
+    std::shared_ptr<UserUncollectVideoProvider> uncollectVideoProvider;
+    std::shared_ptr<PraiseVideoProvider> praiseVideoProvider;
+    std::optional<PraiseVideoModel> praiseVideoModel;
+    std::shared_ptr<GetDownloadUrlProvider> downloadUrlProvider;
+    std::optional<DownloadUrlModel> downloadUrlModel;
 
 private:
     const CommentEntity* commentOfSection(std::int64_t section) const;
     std::int64_t shownReplies(const CommentEntity& comment) const;
     ui::TableViewCellPtr commentCell(ui::TableView& tableView, const CommentEntity& comment, std::int64_t row);
     void playContinuousVideos();
+    void login();
+    void sendShare(std::int64_t index);
+    void showRelatedVideo(const VideoEntity& entity);
+    // The record's video_id and video_title as the events' attributes under `idKey`.
+    services::AnalyticsAttributes videoAttributes(const char* idKey) const;
 
     std::shared_ptr<GetVideoDetailProvider> videoDetailProvider_;
-    std::uint64_t latestRequest_ = 0;  // the number of the detail request sent last
+    std::uint64_t latestRequest_ = 0;
+    bool downloadUrlPending_ = false;  // the number of the detail request sent last
     std::shared_ptr<ui::View> videoDetailHeaderView_;
     std::shared_ptr<ui::ImageView> tableHeaderImage_;
     std::shared_ptr<ui::Button> playButton_;

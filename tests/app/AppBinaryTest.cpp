@@ -20,6 +20,11 @@ extern char** environ;
 
 namespace {
 
+// Past the tutorial and signed in on the sample service, back on the first tab.
+const std::string kSignIn =
+    "wait 4\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\ntap 邮箱\ntype student@example.com\ntap 密码\n"
+    "type secret1\ntap 登录\nwait 1\ntab 0\n";
+
 namespace fs = std::filesystem;
 
 fs::path binaryDir() {
@@ -238,7 +243,7 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ndrag -400 0\ncache 1001\ncache ../x\nwait 1\ndownloads\nwait 5\ndownloads\nquit\n", address, &status);
+        kSignIn + "cache 1001\ncache ../x\ndownloads\nwait 6\ndownloads\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
     // The served sample comes at 2048 bytes a second: under way after a second, done after six.
     const std::string title = "\"化学是一门以实验为基础的科学\"";
@@ -256,7 +261,7 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ndrag -400 0\ncache 1001\nwait 1\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
+        kSignIn + "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
         "tap 暂停\nwait 4\nscreen\ndownloads\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
@@ -276,7 +281,7 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ndrag -400 0\ncache 1001\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
+        kSignIn + "cache 1001\ntap [detail_back]\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
         "screen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;

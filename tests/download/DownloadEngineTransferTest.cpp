@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/db/DownloadedVideoDao.h"
+#include "core/net/ZRBaseNetAPIManager.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
@@ -103,11 +105,16 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
                        {200, "text/html",
                         Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", "2097152"}}}}.dump()});
 
-    // The application caches the video from its first screen and is killed part way.
+    // A signed-in user caches the video from the page the cache command opens, and the
+    // application is killed part way.
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setObject(UserDefaultLoginInfoKey, Json{{"user_id", "u1"}});
+    defaults.setObject(S_Request_Time, static_cast<std::int64_t>(std::time(nullptr)));  // no 2-day sign-out
+    defaults.synchronize();
     const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
     const std::string app = (fs::path(dir && *dir ? dir : "build") / "vellora").string();
     const fs::path script = home() / "script.txt";
-    std::ofstream(script) << "cache v1\nwait 60\n";
+    std::ofstream(script) << "wait 4\ndrag -400 0\ncache v1\nwait 60\n";
     std::vector<std::string> args = {app, "--script", script.string()};
     std::vector<std::string> env = {"VELLORA_SERVICE=" + service().baseAddress(), "VELLORA_HOME=" + home().string()};
     for (char** e = environ; *e; ++e) env.emplace_back(*e);

@@ -1,0 +1,246 @@
+// The video page's cache button with the download engine and fake transfers: stored, signed out,
+// queued, address errors, the record handed to the engine's queue and the quick second tap.
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "shell/ZRAlertView.h"
+#include "tests/support/FakeDownloadOperation.h"
+#include "tests/video/VideoPageFixture.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
+
+namespace videopage {
+namespace {
+
+using testsupport::FakeDownloadOperation;
+
+constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+
+Json address(const Json& size = "3145728") {
+    return {{"download_url", "http://127.0.0.1:9/files/v1.mov"}, {"video_size", size}, {"subject_id", "s1"},
+            {"subject_name", "化学"}, {"grade_name", "九年级"}, {"unit_id", "u1"}, {"unit_name", "空气"},
+            {"orderby", 3}};
+}
+
+DownVideoModel queued(const std::string& id) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = id;
+    m.videoUrl = "http://127.0.0.1:9/files/" + id + ".mov";
+    return m;
+}
+
+class VideoPageCacheTest : public VideoPageTest {
+protected:
+    void SetUp() override {
+        VideoPageTest::SetUp();
+        engine = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        made = FakeDownloadOperation::installMaker();
+        foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+        hideTips = foundation::NotificationCenter::defaultCenter().addObserver(
+            "HideTipPop", [this](const foundation::Notification&) {
+                ++tipPops;
+                eventsAtTipPop = primaryEvents().size();
+            });
+        setDetail(detail("v1"));
+        service().setReply(kAddressPath, {200, "text/html", dataOf(address())});
+    }
+    void TearDown() override {
+        VideoPageTest::TearDown();
+        engine.release();
+    }
+
+    static void setQueue(const std::vector<DownVideoModel>& records) {
+        Json queue = Json::array();
+        for (const auto& r : records) queue.push_back(r.toFullDictionary());
+        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+    }
+    std::shared_ptr<VideoDetailFunctionTableViewCell> functionRow() {
+        page->videoDetailTableView().layoutIfNeeded();
+        return std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
+            page->videoDetailTableView().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    }
+    void pressCache() {
+        auto row = functionRow();
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(ui::tap(*row->downloadButton()));
+    }
+    ZRAlertView* card() const {
+        for (const auto& view : page->view().subviews())
+            if (auto* alert = dynamic_cast<ZRAlertView*>(view.get()); alert && alert->alpha() > 0.5) return alert;
+        return nullptr;
+    }
+    std::vector<std::string> eventNamesFrom(std::size_t first) const {
+        std::vector<std::string> out;
+        const auto all = primaryEvents();
+        for (std::size_t i = first; i < all.size(); ++i) out.push_back(all[i].name);
+        return out;
+    }
+
+    foundation::Installation engine;
+    std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
+    foundation::ObserverToken hideTips;
+    int tipPops = 0;
+    std::size_t eventsAtTipPop = 0;
+    std::shared_ptr<VideoDetailViewController> page;
+};
+
+// Every outcome that queues nothing: what the user sees and which events go.
+TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        void (*prepare)(testsupport::FakeService&);
+        const char* toast;
+        const char* alert;
+        std::size_t addressRequests;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"stored in the table", true,
+         [](testsupport::FakeService&) {
+             DownVideoModel stored = queued("v1");
+             stored.hasDownLoaded = true;
+             ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(stored));
+         },
+         "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
+        {"stored by an earlier version", false,
+         [](testsupport::FakeService&) {
+             foundation::UserDefaults::standard().setObject(downloadFinishedKey,
+                                                            Json::array({{{"videoId", "v0"}}, {{"videoId", "v1"}}}));
+         },
+         "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
+        {"signed out", false, [](testsupport::FakeService&) {}, nullptr, "缓存功能需要登录后才可使用", 0,
+         {"DownloadVideo", "DownloadVideo"}},
+        {"signed out and queued", false, [](testsupport::FakeService&) { setQueue({queued("v1")}); }, nullptr,
+         "缓存功能需要登录后才可使用", 0, {"DownloadVideo", "DownloadVideo"}},
+        {"queued", true, [](testsupport::FakeService&) { setQueue({queued("v0"), queued("v1")}); },
+         "该视频已在您的缓存列表中", nullptr, 0, {"DownloadVideo", "DownloadVideo"}},
+        {"address refused", true,
+         [](testsupport::FakeService& s) {
+             s.setReply(kAddressPath, {200, "text/html", R"({"error_code":3,"error_message":"视频不可缓存"})"});
+         },
+         "视频不可缓存", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+        {"no network", true,
+         [](testsupport::FakeService& s) { s.setReply(kAddressPath, {503, "text/html", ""}); },
+         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::UserDefaults::standard().removeObjectForKey(downloadFinishedKey);
+        foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+        foundation::UserDefaults::standard().removeObjectForKey(UserDefaultLoginInfoKey);
+        DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1");
+        service().setReply(kAddressPath, {200, "text/html", dataOf(address())});
+        service().clearRequests();
+        if (c.signedIn) signIn();
+        c.prepare(service());
+        page = open();
+        const auto queueBefore = ZRDownloadView::storedQueue();
+        const auto events = primaryEvents().size();
+        const int pops = tipPops;
+        pressCache();
+        advance(0.5);
+        EXPECT_EQ(requestsTo(kAddressPath).size(), c.addressRequests);
+        EXPECT_EQ(toast(), c.toast ? std::optional<std::string>(c.toast) : std::nullopt);
+        if (c.alert) {
+            ASSERT_NE(card(), nullptr);
+            EXPECT_EQ(card()->messageLabel()->text(), c.alert);
+        } else {
+            EXPECT_EQ(card(), nullptr);
+        }
+        EXPECT_EQ(eventNamesFrom(events), c.events);
+        EXPECT_EQ(primaryEvents().at(events).attributes,
+                  (services::AnalyticsAttributes{{"VideoId", "v1"}, {"VideoTitle", "分子"}}));
+        EXPECT_TRUE(primaryEvents().at(events + 1).attributes.empty());
+        EXPECT_EQ(tipPops, pops + 1);
+        EXPECT_EQ(eventsAtTipPop, primaryEvents().size()) << "the tip goes after the action";
+        EXPECT_EQ(ZRDownloadView::storedQueue(), queueBefore);
+        EXPECT_TRUE(made->empty());
+        if (c.alert) tap("以后再说");
+        settle();
+        pop();
+    }
+}
+
+TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
+    signIn();
+    page = open();
+    pressCache();
+    EXPECT_TRUE(loadingShows());
+    advance(0.5);
+    EXPECT_FALSE(loadingShows());
+    ASSERT_EQ(bodiesTo(kAddressPath).size(), 1u);
+    EXPECT_EQ(bodiesTo(kAddressPath)[0]["video_id"], "v1");
+    EXPECT_EQ(bodiesTo(kAddressPath)[0]["current_url"], "");
+
+    DownVideoModel expected;
+    expected.videoId = "v1";
+    expected.videoTitle = "分子";
+    expected.videoImage = "http://127.0.0.1:1/v1.png";  // the entity has none: the detail's
+    expected.videoUrl = "http://127.0.0.1:9/files/v1.mov";
+    expected.videoSize = "3.0M";
+    expected.subject_id = "s1";
+    expected.subject_name = "化学";
+    expected.grade_name = "九年级";
+    expected.unit_id = "u1";
+    expected.unit_name = "空气";
+    expected.orderby = 3;
+    expected.DStatus = 0;
+    EXPECT_EQ(ZRDownloadView::storedQueue(), Json::array({expected.toFullDictionary()}));
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downVideoModelArray(), ZRDownloadView::storedQueue());
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ((*made)[0]->starts, 1);
+    EXPECT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr) << "the row shows the caching state";
+
+    // Stored since: the engine's finish reloads the row as cached, and the next tap says so.
+    ASSERT_TRUE((*made)[0]->succeed());
+    advance(0.5);
+    EXPECT_EQ(functionRow()->cacheStateLabel()->text(), "已缓存");
+    pressCache();
+    EXPECT_EQ(toast(), "该视频已缓存完成");
+}
+
+TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
+    signIn();
+    setQueue({queued("v0")});
+    VideoEntity withPicture = entity("v1");
+    withPicture.video_image = "http://127.0.0.1:1/own.png";
+    page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(withPicture);
+    showPushed(page);
+    advance(1.0);
+    service().setReply(kAddressPath, {200, "text/html", dataOf(address(""))});
+    pressCache();
+    advance(0.5);
+    const Json queue = ZRDownloadView::storedQueue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[1]["videoId"], "v1");
+    EXPECT_EQ(queue[1]["DStatus"], 1);
+    EXPECT_EQ(queue[1]["videoImage"], "http://127.0.0.1:1/own.png");
+    EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel->video_size().value_or("")) << "as the reply's record has it";
+    EXPECT_TRUE(made->empty()) << "no transfer for a waiting video";
+}
+
+TEST_F(VideoPageCacheTest, ASecondTapBeforeTheAddressCameQueuesTheVideoOnce) {
+    signIn();
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
+        return testsupport::FakeReply{200, "text/html", dataOf(address()), 300};
+    });
+    page = open();
+    const auto events = primaryEvents().size();
+    pressCache();
+    page->videoDetailFunctionWithTag(*functionRow()->downloadButton());  // the overlay takes no second tap
+    advance(1.0);
+    EXPECT_EQ(requestsTo(kAddressPath).size(), 1u);
+    EXPECT_EQ(ZRDownloadView::storedQueue().size(), 1u);
+    EXPECT_EQ(made->size(), 1u);
+    EXPECT_EQ(eventNamesFrom(events), (std::vector<std::string>(4, "DownloadVideo")));
+    EXPECT_EQ(tipPops, 2);
+}
+
+}  // namespace
+}  // namespace videopage
