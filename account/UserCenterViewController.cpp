@@ -1,62 +1,288 @@
 #include "account/UserCenterViewController.h"
-#include "platform/ui/WeakRef.h"
 
+#include "account/AccountLogOut.h"
+#include "account/GuestUpInfoViewController.h"
 #include "account/LoginViewController.h"
+#include "account/UCHeaderTableViewCell.h"
+#include "account/UserAttentionViewController.h"
+#include "account/UserDetailViewController.h"
+#include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/UserBindingGuestInfoProvider.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/Block.h"
 #include "shell/UsageEvent.h"
+#include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
+#include "shell/velloraImage.h"
+#include "support/FeedbackTableViewController.h"
+#include "support/VlrAppFamilyViewController.h"
+#include "support/ZRSettingViewController.h"
 
 namespace {
-constexpr char kUserIdentifier[] = "UserCenterIdentifier";
+constexpr char kDefaultIdentifier[] = "cardIdentifierDefault";
+constexpr char kMergeMessage[] = "是否将游客账号下关注的内容绑定到维洛拉账号?";
+constexpr char kBindMessage[] = "是否确认将游客账号下关注的内容绑定到维洛拉账号?";
+
+enum class UserState { SignedOut, Guest, Registered };
+
+UserState userState(const std::optional<UserInfoEntity>& record) {
+    if (!record || !record->user_id || record->user_id->empty()) return UserState::SignedOut;
+    return record->is_visitor ? UserState::Guest : UserState::Registered;
 }
+}  // namespace
+
+UserCenterViewController::UserCenterViewController() = default;
+UserCenterViewController::~UserCenterViewController() = default;
 
 void UserCenterViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     UsageEvent::send("UserCenter");
-    userInfoEntity_ = getUserInfoEntity();
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(SETSHOWSTATUSBAR);
-    refreshObserver_ = center.addObserver(RefreshUserCenterKey, [this](const foundation::Notification&) {
-        refreshUserCenter();
+    settingArray = {"意见反馈", "设置", "精品推荐"};
+    settingImageArray = {ui::Image::named("advise"), ui::Image::named("set"), ui::Image::named("recommend")};
+    auto frame = tableView()->frame();
+    frame.y = -kSectionGap;
+    tableView()->setFrame(frame);
+    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+    auto weak = ui::weakSelf(this);
+    registerObserver_ = center.addObserver(RegisterFinishKey, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock()) self->checkBindingGuestAction();
     });
+    refreshObserver_ = center.addObserver(RefreshUserCenterKey, [weak](const foundation::Notification&) {
+        if (auto self = weak.lock()) self->refreshUserCenter();
+    });
+    redCircleImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 8, 8});
+    redCircleImage->setBackgroundColor(ui::Color::rgb255(255, 59, 48));
+    redCircleImage->setCornerRadius(4);
+    redCircleImage->setClipsToBounds(true);
 }
 
 void UserCenterViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    reloadUser();
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+    resetUserArray();
+    userInfoEntity_ = getUserInfoEntity();
+    tableView()->reloadData();
 }
 
+void UserCenterViewController::resetUserArray() { userArray = {"用户头像", kFollowedRow}; }
+
 void UserCenterViewController::refreshUserCenter() {
+    resetUserArray();
     userInfoEntity_ = getUserInfoEntity();
     foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
     if (tableView()) tableView()->reloadData();
 }
 
-void UserCenterViewController::reloadUser() {
-    userInfoEntity_ = getUserInfoEntity();
-    if (tableView()) tableView()->reloadData();
+// --- Table ---
+
+std::int64_t UserCenterViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
+
+std::int64_t UserCenterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+    return static_cast<std::int64_t>(section == 0 ? userArray.size() : settingArray.size());
 }
 
-std::int64_t UserCenterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) { return 1; }
+double UserCenterViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return indexPath.section == 0 && indexPath.row == 0 ? kHeaderRowHeight : kRowHeight;
+}
 
-ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath&) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kUserIdentifier);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kUserIdentifier);
-    const bool signedIn = userInfoEntity_ && userInfoEntity_->user_id && !userInfoEntity_->user_id->empty();
-    cell->textLabel().setText(signedIn ? userInfoEntity_->nickname.value_or("") : kSignInText);
+double UserCenterViewController::heightForHeaderInSection(ui::TableView&, std::int64_t) { return kSectionGap; }
+double UserCenterViewController::heightForFooterInSection(ui::TableView&, std::int64_t) { return kSectionGap; }
+
+ui::TableViewCellPtr UserCenterViewController::headerCard(ui::TableView& tableView) {
+    auto card = std::dynamic_pointer_cast<UCHeaderTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(UCHeaderTableViewCell::kReuseIdentifier));
+    if (!card) {
+        card = UCHeaderTableViewCell::loadFromInterfaceFile();
+        card->setDelegate(ui::WeakRef<UCHeaderTableViewCellDelegate>(
+            std::static_pointer_cast<UserCenterViewController>(shared_from_this())));
+    }
+    card->setAccessoryType(ui::TableViewCellAccessoryType::None);
+    const auto state = userState(userInfoEntity_);
+    if (state == UserState::SignedOut) {
+        card->userAvatarImageView->setImage(velloraImage::userPortraitImage());
+        card->UserNameLabel->setText(UCHeaderTableViewCell::kSignedOutName);
+        card->SubtitleLabel->setText(UCHeaderTableViewCell::kSignedOutSubtitle);
+        card->visitorCompleteButton->setHidden(true);
+        return card;
+    }
+    card->userAvatarImageView->setImageWithURL(userInfoEntity_->avatar.value_or(""), velloraImage::userPortraitImage());
+    card->UserNameLabel->setText(userInfoEntity_->nickname.value_or(""));
+    card->SubtitleLabel->setText("");
+    if (userInfoEntity_->can_binding_guest)
+        card->showBindButton(state == UserState::Guest ? "绑定账号" : "绑定游客");
+    else
+        card->visitorCompleteButton->setHidden(true);
+    return card;
+}
+
+ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0 && indexPath.row == 0) return headerCard(tableView);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kDefaultIdentifier);
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kDefaultIdentifier);
+        if (auto* detail = cell->detailTextLabel()) detail->setFont(ui::Font::systemFont(13));
+    }
+    cell->setAccessoryView(nullptr);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    if (auto* detail = cell->detailTextLabel()) detail->setText("");
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.section == 0) {
+        cell->textLabel().setText(row < userArray.size() ? userArray[row] : "");
+        cell->imageView().setImage(ui::Image::named("ico_pay_attention_to"));
+        return cell;
+    }
+    cell->textLabel().setText(row < settingArray.size() ? settingArray[row] : "");
+    cell->imageView().setImage(row < settingImageArray.size() ? settingImageArray[row] : nullptr);
+    if (row == 0) {
+        // Read from the stored record at each draw: the feedback list clears the mark.
+        const auto stored = getUserInfoEntity();
+        if (stored && stored->feedback_has_new_reply) {
+            cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+            cell->setAccessoryView(redCircleImage);
+        }
+    }
     return cell;
 }
 
 void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    if (islogin()) presentLogin();
+    const auto state = userState(userInfoEntity_);
+    if (indexPath.section == 0) {
+        if (indexPath.row == 0) {
+            if (state == UserState::SignedOut) return presentLogin(true);
+            if (state == UserState::Guest) return loginOutAction();
+            return push(UserDetailViewController::userDetailViewController());
+        }
+        if (state == UserState::SignedOut) {
+            auto alert = std::make_shared<ZRAlertView>(
+                "", "", std::static_pointer_cast<ZRAlertViewDelegate>(
+                            std::static_pointer_cast<UserCenterViewController>(shared_from_this())),
+                4);
+            alert->showInView(view());
+            return;
+        }
+        if (auto* nav = navigationController()) nav->pushViewController(UserAttentionViewController::createUserAttentionView(), true);
+        return;
+    }
+    switch (indexPath.row) {
+        case 0:
+            feecbackController = std::make_shared<FeedbackTableViewController>();
+            push(feecbackController);
+            break;
+        case 1:
+            UsageEvent::send("Settings");
+            push(std::make_shared<ZRSettingViewController>());
+            break;
+        case 2:
+            push(VlrAppFamilyViewController::createAppFamilyView());
+            break;
+        default:
+            break;
+    }
 }
 
-void UserCenterViewController::presentLogin() {
+void UserCenterViewController::push(const ui::ViewControllerPtr& screen) {
+    screen->setHidesBottomBarWhenPushed(true);
+    if (auto* nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void UserCenterViewController::presentLogin(bool withFinishBlock) {
     auto login = LoginViewController::loginViewController();
-    auto weak = ui::weakSelf(this);
-    login->loginFinishBlock = [weak] {
-        if (auto self = weak.lock()) self->reloadUser();
-    };
+    if (withFinishBlock) {
+        auto weak = ui::weakSelf(this);
+        login->loginFinishBlock = [weak] {
+            if (auto self = weak.lock()) self->checkBindingGuestAction();
+        };
+    }
     presentViewController(std::make_shared<ZRBaseNavigationViewController>(login), true);
+}
+
+void UserCenterViewController::clickedOpenButton(std::int64_t tag) {
+    if (tag == 4 && islogin()) presentLogin(false);
+}
+
+// --- Merge ---
+
+void UserCenterViewController::checkBindingGuestAction() {
+    const auto stored = getUserInfoEntity();
+    if (!stored || !stored->can_binding_guest) return;
+    auto weak = ui::weakSelf(this);
+    Block::alertViewWithTitle("检测到游客账号", kMergeMessage, std::string("以后再说"), {"立即绑定"},
+                              [weak](std::int32_t) {
+                                  if (auto self = weak.lock()) self->requestBingingGuest();
+                              },
+                              {});
+}
+
+void UserCenterViewController::visitorCompleteAction() {
+    foundation::log("绑定账号");
+    userInfoEntity_ = getUserInfoEntity();
+    const auto state = userState(userInfoEntity_);
+    if (state == UserState::Guest) {
+        presentViewController(
+            std::make_shared<ZRBaseNavigationViewController>(GuestUpInfoViewController::createGuestUpInfoView()), true);
+        return;
+    }
+    if (state != UserState::Registered) return;
+    auto weak = ui::weakSelf(this);
+    Block::alertViewWithTitle("绑定游客账号", kBindMessage, std::string("以后再说"), {"立即绑定"},
+                              [weak](std::int32_t) {
+                                  if (auto self = weak.lock()) self->requestBingingGuest();
+                              },
+                              {});
+}
+
+void UserCenterViewController::requestBingingGuest() {
+    showProgressHUD();
+    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    auto provider = std::make_shared<UserBindingGuestInfoProvider>();
+    userBindingGuestInfoProvider = provider;
+    if (guest) provider->guest_id = guest->user_id;
+    auto weak = ui::weakSelf(this);
+    provider->requestUserBindingGuestInfoHandler([weak](foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        auto stored = getUserInfoEntity();
+        if (stored) {
+            stored->can_binding_guest = false;
+            saveUserInfoEntity(stored);
+        }
+        self->userInfoEntity_ = getUserInfoEntity();
+        self->tableView()->reloadData();
+        self->userInteractionSolution("绑定成功!");
+    });
+}
+
+// --- Log-out ---
+
+void UserCenterViewController::loginOutAction() {
+    auto weak = ui::weakSelf(this);
+    AccountLogOut::loginOutAction([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->resetUserArray();
+        self->userInfoEntity_ = getUserInfoEntity();
+        foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+        self->tableView()->reloadData();
+    });
+}
+
+void UserCenterViewController::feedbackDidFinished() {
+    feecbackController.reset();
+    auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
+    hud->setMode(ui::ProgressHUDMode::Text);
+    hud->setLabelText("反馈提交成功");
+    hud->setMargin(10);
+    hud->setYOffset(150);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, 1.5);
 }

@@ -1,34 +1,82 @@
 #pragma once
-// The personal centre, root of the "我的" tab. For now its table has one row: "点击登录" while
-// nobody is signed in (a tap presents the login screen in its own navigation controller), the
-// stored nickname otherwise. It reads the stored user record again before each appearance, after
-// a login, and when RefreshUserCenterKey is posted.
+// The personal centre, root of the "我的" tab: the header card (signed out, guest or registered,
+// read from the stored user record at every appearance), "我关注的课程", and "意见反馈" (with a red
+// dot while the stored record says a feedback thread has an unread answer), "设置" and "精品推荐".
+// A signed-out card opens the login screen, a guest's card the log-out, a registered card the
+// profile page. After a login started here or a registration, and from the bind button, it offers
+// to merge the device's guest account into the signed-in one.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "account/UCHeaderTableViewCellDelegate.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "shell/ZRAlertViewDelegate.h"
 #include "shell/ZRBaseTableViewController.h"
 
-class UserCenterViewController : public ZRBaseTableViewController {
+class FeedbackTableViewController;
+class UserBindingGuestInfoProvider;
+class VisitorUserInfoDao;
+
+class UserCenterViewController : public ZRBaseTableViewController,
+                                 public ZRAlertViewDelegate,
+                                 public UCHeaderTableViewCellDelegate {
 public:
     static constexpr const char* kSignInText = "点击登录";
+    static constexpr const char* kFollowedRow = "我关注的课程";
+    static constexpr double kHeaderRowHeight = 109;
+    static constexpr double kRowHeight = 44;
+    static constexpr double kSectionGap = 10;
+
+    UserCenterViewController();
+    ~UserCenterViewController() override;
+
+    std::vector<std::string> userArray;
+    std::vector<std::string> settingArray;
+    std::vector<ui::ImagePtr> settingImageArray;
+    std::shared_ptr<FeedbackTableViewController> feecbackController;
+    std::shared_ptr<UserBindingGuestInfoProvider> userBindingGuestInfoProvider;
+    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
+    std::shared_ptr<ui::ImageView> redCircleImage;
+
+    // The stored user record as last read (none while signed out).
+    const std::optional<UserInfoEntity>& userInfoEntity() const { return userInfoEntity_; }
+    const std::shared_ptr<ui::TableView>& userCenterTableView() const { return tableView(); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
 
-    // The stored user record as last read.
-    const std::optional<UserInfoEntity>& userInfoEntity() const { return userInfoEntity_; }
-
+    std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+    double heightForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-private:
     void refreshUserCenter();
-    void reloadUser();
-    void presentLogin();
+    // Offers the merge when the stored record says the guest account can be merged.
+    void checkBindingGuestAction();
+    void visitorCompleteAction() override;
+    void requestBingingGuest();
+    void loginOutAction();
+    void clickedOpenButton(std::int64_t tag) override;
+    // Lets go of the feedback list and shows "反馈提交成功" for 1.5 s.
+    void feedbackDidFinished();
+
+private:
+    void resetUserArray();
+    void presentLogin(bool withFinishBlock);
+    void push(const ui::ViewControllerPtr& screen);
+    ui::TableViewCellPtr headerCard(ui::TableView& tableView);
 
     std::optional<UserInfoEntity> userInfoEntity_;
     foundation::ObserverToken refreshObserver_;
+    foundation::ObserverToken registerObserver_;
 };

@@ -39,7 +39,7 @@ TEST_F(GuestScreensTest, FirstGuestLoginCreatesTheRowAndALaterOneOverwritesIt) {
     EXPECT_FALSE(loginShows()) << "the whole modal stack closes";
     EXPECT_TRUE(logged("游客登录"));
     advance(1.0);
-    EXPECT_EQ(center->tableView()->cellForRowAtIndexPath({0, 0})->textLabel().text(), "游客1");
+    EXPECT_EQ(headerName(), "游客1");
 
     reply(kVisitorPath, userRecord("v-1", "游客改名", true, false));
     presentLogin();

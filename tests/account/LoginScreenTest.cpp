@@ -117,7 +117,7 @@ TEST_F(LoginScreenTest, SuccessStoresInOrderThenClosesThenRunsTheFinishBlock) {
         EXPECT_EQ(guestRow().has_value(), withGuest) << "a login leaves the guest row alone";
         advance(1.0);
         EXPECT_EQ(top(), center.get());
-        EXPECT_EQ(center->tableView()->cellForRowAtIndexPath({0, 0})->textLabel().text(), "小明");
+        EXPECT_EQ(headerName(), "小明");
 
         // Signed out again for the second round.
         defaults().removeObjectForKey(UserDefaultLoginInfoKey);

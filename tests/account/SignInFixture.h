@@ -12,6 +12,7 @@
 
 #include "account/LoginViewController.h"
 #include "account/RegisterTableViewCell.h"
+#include "account/UCHeaderTableViewCell.h"
 #include "account/UserCenterViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -97,6 +98,11 @@ protected:
     std::string fieldText(std::int64_t row) const {
         auto* field = formField(row);
         return field ? field->text() : "<no row>";
+    }
+    // The name on the personal centre's header card.
+    std::string headerName() const {
+        auto card = std::dynamic_pointer_cast<UCHeaderTableViewCell>(center->tableView()->cellForRowAtIndexPath({0, 0}));
+        return card ? card->UserNameLabel->text() : "<no card>";
     }
     // The window's root: the tab bar controller that the login stack is presented over.
     ui::ViewController& rootScreen() const { return *window()->rootViewController(); }

@@ -209,13 +209,34 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("  0.1 \"•••••••\"\n"), std::string::npos) << "the password shows as dots\n" << out;
     EXPECT_EQ(out.find("secret1"), std::string::npos) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 1\n  0.0 \"小维同学\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"小维同学\"\n  0.1 \"我关注的课程\"\n"), std::string::npos) << out;
 
     fs::remove_all(dir / "home");
     fs::create_directories(dir / "home");
     out = runScript(start + "tap 游客登录\ntap 同意以游客身份登录\nwait 1\nscreen\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 1\n  0.0 \"游客90001\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"游客90001\" \"绑定账号\"\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+TEST_F(AppBinaryTest, ThePersonalCentreListsTheFollowedCoursesOnceSignedIn) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 3.5\ndrag -400 0\nwait 0.5\ntab 2\nscreen\ntap 我关注的课程\nscreen\ntap 登录/注册\ntap 邮箱\n"
+        "type student@example.com\ntap 密码\ntype secret1\ntap 登录\nwait 1\ntap 我关注的课程\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"点击登录\" \"登录后享受更多功能\"\n"
+                       "  0.1 \"我关注的课程\"\n  1.0 \"意见反馈\"\n  1.1 \"设置\"\n  1.2 \"精品推荐\"\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("card: \"关注功能需要登录后才可使用\" \"登录/注册\" \"以后再说\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserAttentionViewController\ntitle: \"我关注的课程\"\nbar buttons: \"返回\"\nrows: 2\n"
+                       "  0.0 \"走进化学实验室\"\n  0.1 \"空气的成分\"\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 

@@ -1,0 +1,31 @@
+#include "account/AccountLogOut.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/UserDefaults.h"
+#include "shell/Block.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRDownloadOperations.h"
+#include "shell/ZRKeys.h"
+
+namespace AccountLogOut {
+
+void loginOutAction(std::function<void()> onLoggedOut) {
+    UsageEvent::send("OutLogin");
+    auto& defaults = foundation::UserDefaults::standard();
+    const auto queue = defaults.arrayForKey(readyDownloadModelKey);
+    const bool queued = queue.is_array() && !queue.empty();
+    Block::alertViewWithTitle(
+        "", queued ? kQueueMessage : kPlainMessage, std::string("取消"), {queued ? kQueueButton : kPlainButton},
+        [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
+            auto& store = foundation::UserDefaults::standard();
+            store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
+            store.removeObjectForKey(readyDownloadModelKey);
+            if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
+            store.synchronize();
+            if (onLoggedOut) onLoggedOut();
+        },
+        {});
+}
+
+}  // namespace AccountLogOut

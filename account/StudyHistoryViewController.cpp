@@ -1,0 +1,170 @@
+#include "account/StudyHistoryViewController.h"
+
+#include "account/EmptyListText.h"
+#include "browse/VideoTableViewCell.h"
+#include "core/providers/ClearHistoryProvider.h"
+#include "core/providers/GetStudyHistoryProvider.h"
+#include "core/providers/UserSyncHistoryProvider.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/UsageEvent.h"
+#include "shell/ZRNoNetWorkView.h"
+#include "video/LocalStudyHistory.h"
+
+std::shared_ptr<StudyHistoryViewController> StudyHistoryViewController::createStudyHistoryViewController() {
+    return std::make_shared<StudyHistoryViewController>();
+}
+
+StudyHistoryViewController::StudyHistoryViewController() = default;
+StudyHistoryViewController::~StudyHistoryViewController() = default;
+
+void StudyHistoryViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    UsageEvent::send("StudyRecord");
+    setTitle("学习记录");
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    video_id_list.clear();
+    keptRows.clear();
+    netWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    netWorkView->setDeleage(
+        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<StudyHistoryViewController>(shared_from_this())));
+    if (isNoNetWork()) {
+        netWorkView->showNoNetworkTo(view());
+        return;
+    }
+    showData();
+}
+
+void StudyHistoryViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+std::vector<VideoEntity> StudyHistoryViewController::getEntityArray() const { return LocalStudyHistory::entities(); }
+
+void StudyHistoryViewController::showData() {
+    if (islogin()) return showList(getEntityArray());
+    auto local = getEntityArray();
+    if (local.empty()) return requestData();
+    showList(std::move(local));
+    requestSyncHistroyData();
+}
+
+void StudyHistoryViewController::showList(std::vector<VideoEntity> list) {
+    historyArray = std::move(list);
+    keptRows.clear();
+    ZRNoNetWorkView::hideNoNetWorkView(view(), true);
+    tableView()->reloadData();
+    noDataActionWithArray(historyArray);
+}
+
+void StudyHistoryViewController::noDataActionWithArray(const std::vector<VideoEntity>& list) {
+    EmptyListText::update(view(), list.empty(), kEmptyText);
+}
+
+void StudyHistoryViewController::requestSyncHistroyData() {
+    if (!LocalStudyHistory::hasStoredVideoIds()) return;
+    auto provider = std::make_shared<UserSyncHistoryProvider>();
+    syncHistroyProvider = provider;
+    provider->video_ids = LocalStudyHistory::videoIds();
+    auto weak = ui::weakSelf(this);
+    provider->requestUserUserSyncHistoryHandler(
+        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return self->defaultFailedSolution(*error);
+            // An empty answer keeps the local history for the next load.
+            if (!list || list->empty()) return;
+            LocalStudyHistory::clear();
+            self->showList(std::move(*list));
+        });
+}
+
+void StudyHistoryViewController::requestData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetStudyHistoryProvider>();
+    historyProvider = provider;
+    auto weak = ui::weakSelf(this);
+    provider->requestUserGetStudyHistoryHandler(
+        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            self->showList(list ? std::move(*list) : std::vector<VideoEntity>{});
+        });
+}
+
+void StudyHistoryViewController::requestClearHistory() {
+    showProgressHUD();
+    auto provider = std::make_shared<ClearHistoryProvider>();
+    clearHistoryProvider = provider;
+    provider->video_id_list = video_id_list;
+    auto weak = ui::weakSelf(this);
+    provider->requestClearHistoryHandler(
+        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            self->showList(list ? std::move(*list) : std::vector<VideoEntity>{});
+        });
+}
+
+void StudyHistoryViewController::noNetWorkClickRetryAction() { showData(); }
+
+// --- Rows ---
+
+std::shared_ptr<VideoTableViewCell> StudyHistoryViewController::rowCell(std::size_t row) {
+    auto weak = ui::weakSelf(this);
+    return keptRows.cellForRow(row, historyArray[row], [weak](VideoTableViewCell& cell) {
+        if (auto self = weak.lock()) cell.setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
+        cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    });
+}
+
+std::int64_t StudyHistoryViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(historyArray.size());
+}
+
+ui::TableViewCellPtr StudyHistoryViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= historyArray.size()) return std::make_shared<ui::TableViewCell>();
+    return rowCell(row);
+}
+
+double StudyHistoryViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    return row < historyArray.size() ? rowCell(row)->cellHight : 0;
+}
+
+void StudyHistoryViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= historyArray.size()) return;
+    KeptVideoRows::openVideoPage(*this, historyArray[row], "StudyHistoryView");
+}
+
+void StudyHistoryViewController::gotoPlayWebView(const VideoEntity& entity) {
+    KeptVideoRows::gotoPlayWebView(*this, entity);
+}
+
+bool StudyHistoryViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
+
+void StudyHistoryViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                                    const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (style != ui::TableViewCellEditingStyle::Delete || row >= historyArray.size()) return;
+    UsageEvent::send("DeleteStudyRecord");
+    const auto videoId = historyArray[row].video_id.value_or("");
+    video_id_list = {videoId};
+    entityIndex = indexPath.row;
+    historyArray.erase(historyArray.begin() + static_cast<std::ptrdiff_t>(row));
+    if (islogin())
+        LocalStudyHistory::remove(videoId);
+    else
+        requestClearHistory();
+    keptRows.eraseRows({row});
+    tableView.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Automatic);
+    if (historyArray.empty()) noDataActionWithArray(historyArray);
+}

@@ -1,0 +1,90 @@
+#include "account/UserAttentionViewController.h"
+
+#include "account/EmptyListText.h"
+#include "account/UserAttentionTableViewCell.h"
+#include "browse/UnitDetailViewController.h"
+#include "core/providers/GetUserCategoryFavoritesProvider.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/ZRNoNetWorkView.h"
+
+std::shared_ptr<UserAttentionViewController> UserAttentionViewController::createUserAttentionView() {
+    return std::make_shared<UserAttentionViewController>();
+}
+
+UserAttentionViewController::UserAttentionViewController() = default;
+UserAttentionViewController::~UserAttentionViewController() = default;
+
+void UserAttentionViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    setTitle("我关注的课程");
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView()->setRowHeight(UserAttentionTableViewCell::kRowHeight);
+    requestAttentionData();
+}
+
+void UserAttentionViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    noNetWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    noNetWorkView->setDeleage(
+        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<UserAttentionViewController>(shared_from_this())));
+    if (isNoNetWork()) {
+        noNetWorkView->showNoNetworkTo(view());
+        return;
+    }
+    requestAttentionData();
+}
+
+void UserAttentionViewController::requestAttentionData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetUserCategoryFavoritesProvider>();
+    getUsrCategoryFavoritesProvider = provider;
+    std::weak_ptr<GetUserCategoryFavoritesProvider> sent = provider;
+    auto weak = ui::weakSelf(this);
+    provider->requestGetUserCategoryFavoritesHandler(
+        [weak, sent](std::optional<std::vector<UnitModel>> list, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            // A reply overtaken by a later request changes nothing.
+            if (sent.lock() != self->getUsrCategoryFavoritesProvider) return;
+            if (error) return self->defaultFailedSolution(*error);
+            self->userAttentionArray = list ? std::move(*list) : std::vector<UnitModel>{};
+            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->tableView()->reloadData();
+            self->noDataActionWithArray(self->userAttentionArray);
+        });
+}
+
+void UserAttentionViewController::noDataActionWithArray(const std::vector<UnitModel>& list) {
+    EmptyListText::update(view(), list.empty(), kEmptyText);
+}
+
+void UserAttentionViewController::noNetWorkClickRetryAction() { requestAttentionData(); }
+
+std::int64_t UserAttentionViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(userAttentionArray.size());
+}
+
+ui::TableViewCellPtr UserAttentionViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<UserAttentionTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(UserAttentionTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<UserAttentionTableViewCell>();
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < userAttentionArray.size()) cell->reloadUserAttentionCellDataWithVideoModel(userAttentionArray[row]);
+    return cell;
+}
+
+void UserAttentionViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= userAttentionArray.size()) return;
+    auto page =
+        UnitDetailViewController::createUnitDetailViewWithCategory_id(userAttentionArray[row].unit_id.value_or(""), "");
+    if (auto* nav = navigationController()) nav->pushViewController(page, true);
+}

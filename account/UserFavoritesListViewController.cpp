@@ -1,0 +1,319 @@
+#include "account/UserFavoritesListViewController.h"
+
+#include <algorithm>
+
+#include "account/EmptyListText.h"
+#include "browse/VideoTableViewCell.h"
+#include "core/providers/DeleteCollectVideoProvider.h"
+#include "core/providers/GetFavoritesListProvider.h"
+#include "platform/foundation/Expand.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/Block.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+#include "shell/ZRNoNetWorkView.h"
+
+namespace {
+const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+}
+
+std::shared_ptr<UserFavoritesListViewController> UserFavoritesListViewController::createUserFavoritesListViewController() {
+    return std::make_shared<UserFavoritesListViewController>();
+}
+
+UserFavoritesListViewController::UserFavoritesListViewController() = default;
+UserFavoritesListViewController::~UserFavoritesListViewController() = default;
+
+void UserFavoritesListViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    UsageEvent::send("MyFavorites");
+    video_id_list.clear();
+    keptRows.clear();
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    setTitle("我的收藏");
+
+    auto weak = ui::weakSelf(this);
+    editButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 27});
+    editButton->titleLabel().setFont(ui::Font::systemFont(17));
+    editButton->setTitleColor(ui::Color::rgb255(247, 201, 16));
+    editButton->setTitle("编辑");
+    editButton->setTitle("取消", ui::ControlState::Selected);
+    editButton->setHidden(true);
+    editButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->editButtonAction();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(editButton));
+
+    multipleChoiceBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
+    multipleChoiceBtn->setBackgroundColor(ui::Color::whiteColor());
+    multipleChoiceBtn->setBorderWidth(0.5);
+    multipleChoiceBtn->setBorderColor(kGrey);
+    multipleChoiceBtn->setCornerRadius(3);
+    multipleChoiceBtn->setClipsToBounds(true);
+    multipleChoiceBtn->titleLabel().setFont(ui::Font::systemFont(15));
+    multipleChoiceBtn->setTitleColor(kGrey);
+    multipleChoiceBtn->setTitle("全选");
+    multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->multipleChoiceAction();
+    });
+
+    delBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
+    delBtn->setCornerRadius(3);
+    delBtn->setClipsToBounds(true);
+    delBtn->setBackgroundColor(kGrey);
+    delBtn->setTitleColor(ui::Color::whiteColor());
+    delBtn->titleLabel().setFont(ui::Font::systemFont(15));
+    delBtn->setTitle("删除");
+    delBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->delAction();
+    });
+    setToolbarItems({ui::BarButtonItem::withCustomView(multipleChoiceBtn), ui::BarButtonItem::flexibleSpace(),
+                     ui::BarButtonItem::withCustomView(delBtn)});
+    setToolbarHidden(true);
+
+    foregroundObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        AppWillEnterForegroundKey, [weak](const foundation::Notification&) {
+            if (auto self = weak.lock()) self->originateAction();
+        });
+}
+
+void UserFavoritesListViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    netWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    netWorkView->setDeleage(
+        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<UserFavoritesListViewController>(shared_from_this())));
+    if (isNoNetWork()) {
+        netWorkView->showNoNetworkTo(view());
+        return;
+    }
+    requestData();
+}
+
+void UserFavoritesListViewController::viewWillDisappear(bool animated) {
+    ZRBaseTableViewController::viewWillDisappear(animated);
+    // The toolbar belongs to edit mode on this screen only.
+    if (isEditMode()) setToolbarHidden(true);
+}
+
+void UserFavoritesListViewController::setToolbarHidden(bool hidden) {
+    if (auto* nav = navigationController()) nav->setToolbarHidden(hidden, true);
+}
+
+void UserFavoritesListViewController::requestData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetFavoritesListProvider>();
+    favoritesProvider = provider;
+    std::weak_ptr<GetFavoritesListProvider> sent = provider;
+    auto weak = ui::weakSelf(this);
+    provider->requestGetFavoritesListHandler(
+        [weak, sent](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            // A reply overtaken by a later request changes nothing.
+            if (sent.lock() != self->favoritesProvider) return;
+            if (error) return self->defaultFailedSolution(*error);
+            self->favoritesArray = list ? std::move(*list) : std::vector<VideoEntity>{};
+            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->keptRows.clear();
+            self->tableView()->reloadData();
+            self->noDataActionWithArray(self->favoritesArray);
+        });
+}
+
+void UserFavoritesListViewController::noDataActionWithArray(const std::vector<VideoEntity>& list) {
+    EmptyListText::update(view(), list.empty(), kEmptyText);
+    if (!list.empty()) {
+        editButton->setHidden(false);
+        return;
+    }
+    editButton->setSelected(false);
+    editButton->setHidden(true);
+    tableView()->setEditing(false, true);
+    setToolbarHidden(true);
+}
+
+void UserFavoritesListViewController::noNetWorkClickRetryAction() { requestData(); }
+
+// --- Rows ---
+
+std::shared_ptr<VideoTableViewCell> UserFavoritesListViewController::rowCell(std::size_t row) {
+    auto weak = ui::weakSelf(this);
+    return keptRows.cellForRow(row, favoritesArray[row], [weak](VideoTableViewCell& cell) {
+        if (auto self = weak.lock()) cell.setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
+        auto selected = std::make_shared<ui::View>();
+        selected->setBackgroundColor(ui::Color::whiteColor());
+        cell.setSelectedBackgroundView(selected);
+    });
+}
+
+std::int64_t UserFavoritesListViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(favoritesArray.size());
+}
+
+ui::TableViewCellPtr UserFavoritesListViewController::cellForRowAtIndexPath(ui::TableView&,
+                                                                            const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= favoritesArray.size()) return std::make_shared<ui::TableViewCell>();
+    return rowCell(row);
+}
+
+double UserFavoritesListViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    return row < favoritesArray.size() ? rowCell(row)->cellHight : 0;
+}
+
+void UserFavoritesListViewController::repaintBadge(std::size_t row) {
+    auto cell = keptRows.keptCell(row);
+    if (!cell || !cell->subjectLabel() || row >= favoritesArray.size()) return;
+    cell->subjectLabel()->setBackgroundColor(ui::Color::hex(Expand::HexFromString(favoritesArray[row].subject_color)));
+    cell->lineLabel()->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
+}
+
+void UserFavoritesListViewController::didHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    repaintBadge(static_cast<std::size_t>(indexPath.row));
+}
+
+void UserFavoritesListViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= favoritesArray.size()) return;
+    if (tableView.isEditing()) {
+        repaintBadge(row);
+        updateDeleteColour();
+        return;
+    }
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    KeptVideoRows::openVideoPage(*this, favoritesArray[row], "FavoritesListView");
+}
+
+void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath&) {
+    if (tableView.isEditing()) updateDeleteColour();
+}
+
+void UserFavoritesListViewController::gotoPlayWebView(const VideoEntity& entity) {
+    KeptVideoRows::gotoPlayWebView(*this, entity);
+}
+
+// --- Edit mode ---
+
+void UserFavoritesListViewController::updateDeleteColour() {
+    const bool any = !tableView()->indexPathsForSelectedRows().empty();
+    delBtn->setBackgroundColor(any ? VelloraColor::themeYellowColor() : kGrey);
+}
+
+void UserFavoritesListViewController::editButtonAction() {
+    auto& table = *tableView();
+    editButton->setSelected(!editButton->isSelected());
+    if (editButton->isSelected()) {
+        table.setAllowsMultipleSelectionDuringEditing(true);
+        multipleChoiceBtn->setSelected(false);
+        multipleChoiceBtn->setTitle("全选");
+        if (table.swipedRow()) table.setEditing(false, false);
+        table.setEditing(true, true);
+        setToolbarHidden(false);
+    } else {
+        UsageEvent::send("EditMyFavorites", {{"Cancel", "Cancel"}});
+        table.setAllowsMultipleSelectionDuringEditing(false);
+        table.setEditing(false, true);
+        setToolbarHidden(true);
+    }
+    updateDeleteColour();
+}
+
+void UserFavoritesListViewController::multipleChoiceAction() {
+    UsageEvent::send("EditMyFavorites", {{"AllSelect", "AllSelect"}});
+    auto& table = *tableView();
+    if (multipleChoiceBtn->isSelected()) {
+        for (const auto& path : table.indexPathsForSelectedRows()) table.deselectRowAtIndexPath(path, true);
+        multipleChoiceBtn->setSelected(false);
+        multipleChoiceBtn->setTitle("全选");
+    } else {
+        for (std::size_t row = 0; row < favoritesArray.size(); ++row) {
+            table.selectRowAtIndexPath(ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0), false,
+                                       ui::TableViewScrollPosition::None);
+            repaintBadge(row);
+        }
+        multipleChoiceBtn->setSelected(true);
+        multipleChoiceBtn->setTitle("取消全选");
+    }
+    updateDeleteColour();
+}
+
+void UserFavoritesListViewController::delAction() {
+    UsageEvent::send("EditMyFavorites", {{"Delete", "Delete"}});
+    if (tableView()->indexPathsForSelectedRows().empty()) return;
+    auto weak = ui::weakSelf(this);
+    Block::alertViewWithTitle(
+        "提示", kConfirmMessage, std::string("取消"), {"确定"},
+        [weak](std::int32_t) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->showProgressHUD();
+            std::vector<std::size_t> rows;
+            for (const auto& path : self->tableView()->indexPathsForSelectedRows()) {
+                const auto row = static_cast<std::size_t>(path.row);
+                if (row >= self->favoritesArray.size()) continue;
+                rows.push_back(row);
+                self->video_id_list.push_back(self->favoritesArray[row].video_id.value_or(""));
+            }
+            self->requestDeleteFaviriteVideos();
+            self->removeRows(rows);
+            self->endEditMode();
+            self->hideProgressHUD();
+        },
+        [] { UsageEvent::send("EditMyFavorites", {{"Delete", "Delete"}, {"Cancel", "Cancel"}}); });
+}
+
+void UserFavoritesListViewController::removeRows(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    std::vector<ui::IndexPath> paths;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        favoritesArray.erase(favoritesArray.begin() + static_cast<std::ptrdiff_t>(*it));
+        paths.push_back(ui::IndexPath::forRow(static_cast<std::int64_t>(*it), 0));
+    }
+    keptRows.eraseRows(rows);
+    tableView()->deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
+}
+
+void UserFavoritesListViewController::endEditMode() {
+    tableView()->setEditing(false, true);
+    editButton->setSelected(false);
+    tableView()->setAllowsMultipleSelectionDuringEditing(false);
+    setToolbarHidden(true);
+}
+
+void UserFavoritesListViewController::originateAction() {
+    if (isEditMode()) endEditMode();
+}
+
+bool UserFavoritesListViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
+
+void UserFavoritesListViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
+                                                         const ui::IndexPath& indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (style != ui::TableViewCellEditingStyle::Delete || row >= favoritesArray.size()) return;
+    video_id_list.push_back(favoritesArray[row].video_id.value_or(""));
+    requestDeleteFaviriteVideos();
+    removeRows({row});
+}
+
+void UserFavoritesListViewController::requestDeleteFaviriteVideos() {
+    UsageEvent::send("DeleteMyFavorites", {{"DeleteCount", std::to_string(video_id_list.size())}});
+    showProgressHUD();
+    auto provider = std::make_shared<DeleteCollectVideoProvider>();
+    deleteCollectVideoProvider = provider;
+    provider->video_id_list = video_id_list;
+    auto weak = ui::weakSelf(this);
+    provider->requestDeleteCollectVideoHandler([weak](bool, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        self->video_id_list.clear();
+        if (self->favoritesArray.empty()) self->noDataActionWithArray(self->favoritesArray);
+    });
+}

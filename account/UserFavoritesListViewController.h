@@ -1,0 +1,84 @@
+#pragma once
+// "我的收藏": the signed-in user's favourite videos, asked of the service at every appearance
+// (only the reply to the latest request is applied). A row opens its video page; a swipe deletes
+// one favourite; the edit button ("编辑"/"取消") turns on an edit mode with a toolbar of
+// select-all and delete, the deletion confirmed by "确定删除所选收藏吗?". Deleted rows leave at
+// once; every id waiting for deletion goes in one request, and the ids of a failed deletion go
+// again with the next one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/KeptVideoRows.h"
+#include "browse/VideoTableViewCellDelegate.h"
+#include "core/records/VideoEntity.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "shell/ZRBaseTableViewController.h"
+#include "shell/ZRNoNetWorkViewDeleage.h"
+
+class DeleteCollectVideoProvider;
+class GetFavoritesListProvider;
+class ZRNoNetWorkView;
+
+class UserFavoritesListViewController : public ZRBaseTableViewController,
+                                        public VideoTableViewCellDelegate,
+                                        public ZRNoNetWorkViewDeleage {
+public:
+    static constexpr const char* kEmptyText = "空空如也,快去收藏一些儿吧～";
+    static constexpr const char* kConfirmMessage = "确定删除所选收藏吗?";
+
+    static std::shared_ptr<UserFavoritesListViewController> createUserFavoritesListViewController();
+    UserFavoritesListViewController();
+    ~UserFavoritesListViewController() override;
+
+    std::vector<VideoEntity> favoritesArray;
+    std::shared_ptr<GetFavoritesListProvider> favoritesProvider;
+    std::shared_ptr<DeleteCollectVideoProvider> deleteCollectVideoProvider;
+    // Ids waiting for deletion on the service; emptied by a successful deletion.
+    std::vector<std::string> video_id_list;
+    std::shared_ptr<ZRNoNetWorkView> netWorkView;
+    std::shared_ptr<ui::Button> editButton;
+    std::shared_ptr<ui::Button> multipleChoiceBtn;
+    std::shared_ptr<ui::Button> delBtn;
+    // The built rows by row position.
+    KeptVideoRows keptRows;
+    const std::shared_ptr<ui::TableView>& favoritesTableView() const { return tableView(); }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void requestData();
+    void requestDeleteFaviriteVideos();
+    void editButtonAction();
+    void multipleChoiceAction();
+    void delAction();
+    // Ends edit mode (on a return to the foreground).
+    void originateAction();
+    void noDataActionWithArray(const std::vector<VideoEntity>& list);
+    void gotoPlayWebView(const VideoEntity& entity) override;
+    void noNetWorkClickRetryAction() override;
+    bool isEditMode() const { return editButton && editButton->isSelected(); }
+
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                            const ui::IndexPath& indexPath) override;
+    void didHighlightRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    std::shared_ptr<VideoTableViewCell> rowCell(std::size_t row);
+    void repaintBadge(std::size_t row);
+    void updateDeleteColour();
+    void endEditMode();
+    void setToolbarHidden(bool hidden);
+    void removeRows(std::vector<std::size_t> rows);
+
+    foundation::ObserverToken foregroundObserver_;
+};

@@ -1,0 +1,98 @@
+// The followed courses: asked at load and at every appearance, only the latest reply shown, the
+// offline placeholder, one empty-state text, and the unit page from a row.
+#include "account/UserAttentionTableViewCell.h"
+#include "account/UserAttentionViewController.h"
+#include "browse/UnitDetailViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/account/ListsFixture.h"
+
+namespace liststest {
+namespace {
+
+constexpr char kPath[] = "/user/get_user_category_favorites.aspx";
+
+Json units(const std::vector<std::string>& ids) {
+    Json list = Json::array();
+    for (const auto& id : ids) list.push_back(unit(id));
+    return Json{{"unit_list", list}};
+}
+
+class FollowedCoursesTest : public ListsTest {};
+
+TEST_F(FollowedCoursesTest, TheFirstShowAsksTwiceAndOnlyTheLatestReplyCounts) {
+    reply(kPath, units({"1"}));
+    auto screen = showPushed(UserAttentionViewController::createUserAttentionView());
+    EXPECT_EQ(title(), "我关注的课程");
+    EXPECT_TRUE(loadingShows());
+    waitForReplies();
+    advance(1.0);
+    EXPECT_EQ(requestsTo(kPath).size(), 2u);
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元1"}));
+    EXPECT_FALSE(loadingShows());
+    EXPECT_EQ(table().rectForRowAtIndexPath({0, 0}).height, 79);
+
+    // An earlier request answered last, with a list the user has since changed.
+    reply(kPath, units({"old"}), 300);
+    screen->requestAttentionData();
+    ASSERT_TRUE(runUntil([this] { return requestsTo(kPath).size() == 3; }));
+    reply(kPath, units({"1", "2"}));
+    screen->requestAttentionData();
+    waitForReplies();
+    advance(1.0);
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元1", "单元2"}));
+    EXPECT_FALSE(loadingShows());
+
+    tapRow(1);
+    advance(1.0);
+    auto* page = topAs<UnitDetailViewController>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->category_id, "2");
+    settle();
+}
+
+TEST_F(FollowedCoursesTest, GoingBackAndForthLeavesOneEmptyText) {
+    reply(kPath, units({}));
+    auto screen = showPushed(UserAttentionViewController::createUserAttentionView());
+    advance(1.0);
+    EXPECT_TRUE(shows(UserAttentionViewController::kEmptyText));
+    for (int round = 0; round < 3; ++round) {
+        screen->navigationController()->pushViewController(std::make_shared<ZRBaseTableViewController>(), false);
+        advance(0.5);
+        back();
+        advance(1.0);
+    }
+    EXPECT_EQ(requestsTo(kPath).size(), 5u);
+    EXPECT_EQ(messagesShown(), 1u);
+
+    // A unit followed meanwhile: the text goes at the next appearance.
+    reply(kPath, units({"7"}));
+    screen->navigationController()->pushViewController(std::make_shared<ZRBaseTableViewController>(), false);
+    back();
+    advance(1.0);
+    EXPECT_EQ(messagesShown(), 0u);
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元7"}));
+    settle();
+}
+
+TEST_F(FollowedCoursesTest, OfflineShowsThePlaceholderAndARetryAsksAgain) {
+    setNetwork(foundation::NetworkStatus::NotReachable);
+    refuse(kPath, "网络连接失败,请检查网络连接");
+    showPushed(UserAttentionViewController::createUserAttentionView());
+    waitForReplies();
+    EXPECT_TRUE(placeholderShows());
+    EXPECT_EQ(requestsTo(kPath).size(), 1u) << "only the load asks; the appearance shows the placeholder";
+    EXPECT_EQ(toast(), "网络连接失败,请检查网络连接");
+    settle();
+    EXPECT_TRUE(placeholderShows()) << "a failed reply leaves the placeholder";
+
+    reply(kPath, units({"3"}));
+    tapPlaceholder();
+    advance(1.0);
+    EXPECT_EQ(requestsTo(kPath).size(), 2u);
+    EXPECT_FALSE(placeholderShows());
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元3"}));
+    settle();
+}
+
+}  // namespace
+}  // namespace liststest
