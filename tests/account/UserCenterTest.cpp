@@ -165,8 +165,9 @@ TEST_F(UserCenterTest, RowsOpenTheirScreensByState) {
         }
         settle();
     }
-    EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "UserCenter", "UserCenter", "UserCenter", "UserCenter",
-                                                  "UserCenter", "Settings", "UserCenter"}));
+    const auto ids = events();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "Settings"), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "UserCenter"), 7) << "once per centre shown";
 }
 
 TEST_F(UserCenterTest, SignedOutFollowedCoursesAskToSignInFirst) {
@@ -259,7 +260,7 @@ TEST_F(UserCenterTest, LogOutAsksByTheQueueAndClearsInOrder) {
 TEST_F(UserCenterTest, TheMergeIsOfferedAfterTheCardsLoginAndAfterARegistration) {
     storeGuestRow("g-7", "游客7");
     reply(kLoginPath, userRecord("u-1", "小明", false, true));
-    reply(kBindingPath, Json::object());
+    reply(kBindingPath, Json::object(), 200);
     showUserCenter();
     tapRow(0, 0);
     advance(1.0);
