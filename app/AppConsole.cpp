@@ -35,6 +35,8 @@
 #include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRAlertView.h"
+#include "browse/RecommendBannerView.h"
+#include "browse/RecommendViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDetailFunctionTableViewCell.h"
@@ -150,6 +152,7 @@ const char* AppConsole::helpText() {
            "  open picker UNIT  ask for unit UNIT and push its batch-caching screen\n"
            "  open units SUBJECT  push the downloaded units of subject SUBJECT\n"
            "  open feedback  push the feedback list on the selected tab\n"
+           "  open activity  open the home banner's activity page as a tap on its picture does\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -345,9 +348,13 @@ bool AppConsole::execute(const std::string& rawLine) {
         std::string screen, id, rest;
         in >> screen >> id >> rest;
         const bool needsId = screen == "picker" || screen == "units";
-        const bool plain = screen == "downloading" || screen == "feedback";
+        const bool plain = screen == "downloading" || screen == "feedback" || screen == "activity";
         if (!(plain && id.empty()) && !(needsId && !id.empty() && rest.empty()))
-            return fail("open needs a screen: downloading, feedback, picker UNIT or units SUBJECT");
+            return fail("open needs a screen: downloading, feedback, activity, picker UNIT or units SUBJECT");
+        if (screen == "activity") {
+            const auto error = openActivity();
+            return error.empty() ? true : fail(error);
+        }
         auto* tabs = ui::Driver::topTabBarController();
         auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
         if (!nav) return fail("no tab to open the screen on");
@@ -412,6 +419,23 @@ void AppConsole::openPlayer(const std::string& unitId) {
         player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
         top->presentViewController(player, true);
     });
+}
+
+std::string AppConsole::openActivity() {
+    auto* tabs = ui::Driver::topTabBarController();
+    auto* nav = tabs && !tabs->viewControllers().empty()
+                    ? dynamic_cast<ui::NavigationController*>(tabs->viewControllers().front().get())
+                    : nullptr;
+    auto* home = nav && !nav->viewControllers().empty() ? dynamic_cast<RecommendViewController*>(nav->viewControllers().front().get())
+                                                        : nullptr;
+    if (!home || !home->recommendBannderView()) return "no home page";
+    for (const auto& item : home->recommendBannderView()->objectArray()) {
+        if (!item.is_activity) continue;
+        tabs->setSelectedIndex(0);
+        home->gotoPlayDetailView(item);
+        return "";
+    }
+    return "the banner has no activity";
 }
 
 void AppConsole::openPicker(const std::string& unitId) {
@@ -601,6 +625,13 @@ std::string AppConsole::describeScreen() {
     if (top->isViewLoaded()) collectCards(top->view(), cards);
     if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
     for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
+    // Views laid over the whole window above the root screen (the share sheet).
+    for (const auto& sub : window->subviews()) {
+        auto* root = window->rootViewController();
+        if ((root->isViewLoaded() && sub.get() == &root->view()) || !shows(*sub)) continue;
+        const auto texts = ui::Driver::visibleTexts(*sub);
+        if (!texts.empty()) out << "over the screen: " << quotedList(texts) << "\n";
+    }
     const std::string alerts = ui::AlertCenter::shared().dump();
     if (!alerts.empty()) out << alerts;
     return out.str();

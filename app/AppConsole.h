@@ -73,6 +73,8 @@ private:
                     int turns);
     // Prints the outcome and runs the next command.
     void finishCache(const std::string& text);
+    // The home banner's first activity item, opened as a tap on its picture; "" or what failed.
+    std::string openActivity();
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
     void print(const std::string& text);
