@@ -1,12 +1,52 @@
 #pragma once
-// One feedback thread ("反馈详情"), given its `feedback_id` before it is pushed.
+// One feedback thread ("反馈详情"): the feedback, then its messages in the service's order, loaded
+// at every appearance and after each reply sent from the reply bar at the bottom. Showing the
+// keyboard also scrolls the newest message to the top of the table. A failed reply puts the sent
+// text back into the bar.
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "shell/ZRBaseViewController.h"
+#include "core/records/FeedbackDetailModel.h"
+#include "shell/ZRBaseTableViewController.h"
 
-class DetailOpinionsViewController : public ZRBaseViewController {
+class GetFeedbackDetailProvider;
+class ReplyBar;
+class ReplyFeedbackProvider;
+
+class DetailOpinionsViewController : public ZRBaseTableViewController {
 public:
-    DetailOpinionsViewController();
+    static constexpr double kScrollDuration = 0.3;
+    static constexpr const char* kRepliedToast = "回复成功";
 
+    DetailOpinionsViewController();
+    ~DetailOpinionsViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Set by the opener before the push.
     std::string feedback_id;
+    FeedbackDetailModel detailModel;
+    const std::shared_ptr<GetFeedbackDetailProvider>& getFeedbackDetailProvider() const { return getFeedbackDetailProvider_; }
+    const std::shared_ptr<ReplyFeedbackProvider>& replyFeedbackProvider() const { return replyFeedbackProvider_; }
+    const std::shared_ptr<ReplyBar>& replyBar() const { return replyBar_; }
+
+    // Loads the thread.
+    void requestData();
+    // The bar's "回复".
+    void sendCommentAction();
+
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
+private:
+    void scrollToNewestMessage();
+
+    std::shared_ptr<GetFeedbackDetailProvider> getFeedbackDetailProvider_;
+    std::shared_ptr<ReplyFeedbackProvider> replyFeedbackProvider_;
+    std::shared_ptr<ReplyBar> replyBar_;
 };
