@@ -18,7 +18,7 @@ constexpr char kPath[] = "/video/video_correction.aspx";
 constexpr char kTypes[] = R"([{"name": "无法播放", "id": "2"}, {"name": "内容有误", "id": 5},
                               {"name": "字幕错误", "id": "6"}, {"name": "其他", "id": "7"}])";
 const testsupport::FakeReply kYes{200, "text/html", dataReply({{"is_success", 1}})};
-const testsupport::FakeReply kNo{200, "text/html", dataReply({{"is_success", 0}})};
+const testsupport::FakeReply kNo{200, "text/html", dataReply({{"is_success", 0}}), 200};
 
 struct Opener : ErrorRecoveryViewDelegate {
     std::function<void()> onSuccess;

@@ -148,7 +148,7 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheFormAndTheIdsAndADoubleTapSendsOnce) {
     open();
     chooseType("程序错误");
     write("闪退");
-    service().setReply(kPath, {200, "text/html", R"({"error_code":4,"error_message":"提交太频繁"})"});
+    service().setReply(kPath, {200, "text/html", R"({"error_code":4,"error_message":"提交太频繁"})", 200});
     tap("提交反馈");
     EXPECT_TRUE(loadingShows());
     advance(0.5);

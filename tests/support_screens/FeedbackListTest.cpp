@@ -1,5 +1,6 @@
 // The feedback list pushed from the personal centre: the ids it sends, the rows of the reply, the
 // stored unread flag it clears, a late reply of an earlier request, and the screens it opens.
+#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -125,7 +126,9 @@ TEST_P(NewReplyCheckTest, TheStoredFlagIsClearedOnlyWhenNoThreadIsUnread) {
                                             : testsupport::FakeReply{200, "text/html", dataReply(Json::object())});
     open();
     EXPECT_EQ(storedFlag(), c.storedAfter);
-    if (!c.threads) EXPECT_EQ(rowTitles(), (std::vector<std::string>{"(empty)"}));
+    if (!c.threads) {
+        EXPECT_EQ(rowTitles(), (std::vector<std::string>{"(empty)"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,24 +158,28 @@ TEST_F(FeedbackListTest, AnOlderReplyArrivingAfterTheLatestIsIgnored) {
     storeUser(true);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    auto count = std::make_shared<std::atomic<int>>(0);
+    auto arrived = std::make_shared<std::promise<void>>();
+    std::future<void> firstArrived = arrived->get_future();
     const std::string stale = listReply(Json::array({thread("f1", true)})).body;
     const std::string fresh = listReply(Json::array({thread("f1", false)})).body;
-    service().setScript(kListPath, [=](const testsupport::RecordedRequest&) {
-        if ((*count)++ == 0) {
+    // The first appearance sends no ids and its reply waits; the second sends "f1".
+    service().setScript(kListPath, [=](const testsupport::RecordedRequest& request) {
+        if (Json::parse(request.body)["feedback_ids"].empty()) {
+            arrived->set_value();
             released.wait();
             return testsupport::FakeReply{200, "text/html", stale};
         }
         return testsupport::FakeReply{200, "text/html", fresh};
     });
-    auto screen = std::make_shared<FeedbackTableViewController>();
-    list = showPushed(screen);
+    list = showPushed(std::make_shared<FeedbackTableViewController>());
+    EXPECT_EQ(firstArrived.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    defaults().setObject(feedbackIdsKey, Json::array({"f1"}));
     tap("新建反馈");  // the list request is still out: the form opens at once
     loop().advance(0.5);
-    ASSERT_NE(form(), nullptr);
+    EXPECT_NE(form(), nullptr);
     back();
     loop().advance(0.5);
-    ASSERT_TRUE(runUntil([&] { return rowTitles() == std::vector<std::string>{"类型f1:内容f1"}; }));
+    EXPECT_TRUE(runUntil([&] { return rowTitles() == std::vector<std::string>{"类型f1:内容f1"}; }));
     EXPECT_EQ(storedFlag(), false);
     release.set_value();
     waitForReplies();

@@ -103,7 +103,9 @@ TEST_F(FeedbackThreadTest, RowsShowTheFeedbackThenEachMessageWithItsSenderAndHei
     }
     // A reused row does not keep the sender of the message it showed before.
     auto reused = row<ReplyOpinionTableViewCell>(*screen, 1);
-    reused->reloadReplyOpinionCellWithEntity(FeedbackChatsEntity{.chat_type = 7});
+    FeedbackChatsEntity other;
+    other.chat_type = 7;
+    reused->reloadReplyOpinionCellWithEntity(other);
     EXPECT_EQ(reused->userNickNameLabel()->text(), "");
     EXPECT_EQ(reused->userAvatarImageView()->image(), nullptr);
 }
@@ -126,6 +128,7 @@ TEST_F(FeedbackThreadTest, AReplyIsSentResetsTheBarAndReloadsOnSuccess) {
     EXPECT_TRUE(bodiesTo(kReplyPath).empty());
     EXPECT_FALSE(toast());
 
+    service().setReply(kReplyPath, {200, "text/html", dataReply(message(0, "x")), 200});
     write(*screen, " 还是闪退 ");
     tap("回复");
     EXPECT_EQ(text(*screen).text(), "");
