@@ -14,6 +14,8 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadingViewController.h"
+#include "download/OfflineDownloadViewController.h"
+#include "download/DownloadAlertView.h"
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "shell/ZRBaseViewController.h"
@@ -115,7 +117,9 @@ void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<
 // The card alerts on show among the direct subviews of `view`.
 void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& cards) {
     for (const auto& sub : view.subviews())
-        if (dynamic_cast<const ZRAlertView*>(sub.get()) && shows(*sub)) cards.push_back(ui::Driver::visibleTexts(*sub));
+        if ((dynamic_cast<const ZRAlertView*>(sub.get()) || dynamic_cast<const DownloadAlertView*>(sub.get())) &&
+            shows(*sub))
+            cards.push_back(ui::Driver::visibleTexts(*sub));
 }
 
 // The scroll view of the top screen that a drag acts on: the front-most visible one.
@@ -153,6 +157,7 @@ const char* AppConsole::helpText() {
            "  open units SUBJECT  push the downloaded units of subject SUBJECT\n"
            "  open feedback  push the feedback list on the selected tab\n"
            "  open activity  open the home banner's activity page as a tap on its picture does\n"
+           "  open offline   push the offline overview (\"离线缓存\") on the selected tab\n"
            "  background     send the application to the background\n"
            "  foreground     bring it back\n"
            "  quit           leave\n";
@@ -348,9 +353,10 @@ bool AppConsole::execute(const std::string& rawLine) {
         std::string screen, id, rest;
         in >> screen >> id >> rest;
         const bool needsId = screen == "picker" || screen == "units";
-        const bool plain = screen == "downloading" || screen == "feedback" || screen == "activity";
+        const bool plain = screen == "downloading" || screen == "feedback" || screen == "activity" ||
+                           screen == "offline";
         if (!(plain && id.empty()) && !(needsId && !id.empty() && rest.empty()))
-            return fail("open needs a screen: downloading, feedback, activity, picker UNIT or units SUBJECT");
+            return fail("open needs a screen: downloading, feedback, activity, offline, picker UNIT or units SUBJECT");
         if (screen == "activity") {
             const auto error = openActivity();
             return error.empty() ? true : fail(error);
@@ -364,6 +370,10 @@ bool AppConsole::execute(const std::string& rawLine) {
             auto list = std::make_shared<FeedbackTableViewController>();
             list->setHidesBottomBarWhenPushed(true);
             nav->pushViewController(list, true);
+        } else if (screen == "offline") {
+            auto overview = OfflineDownloadViewController::createOffineDownladView();
+            overview->setTitle("离线缓存");
+            nav->pushViewController(overview, true);
         } else if (screen == "picker") {
             openPicker(id);
         } else {
@@ -624,6 +634,7 @@ std::string AppConsole::describeScreen() {
     std::vector<std::vector<std::string>> cards;
     if (top->isViewLoaded()) collectCards(top->view(), cards);
     if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
+    if (window) collectCards(*window, cards);  // the download cards, over the whole window
     for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
     // Views laid over the whole window above the root screen (the share sheet).
     for (const auto& sub : window->subviews()) {

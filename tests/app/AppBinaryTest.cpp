@@ -332,6 +332,32 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
     EXPECT_EQ(picked.find("error:"), std::string::npos) << picked;
 }
 
+TEST_F(AppBinaryTest, OfflineOverviewOfTheSampleHomeMigratesItsOlderDownloads) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    fs::copy(sourceDir() / "resources" / "sample-home", dir / "home", fs::copy_options::recursive);
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ncache 1001\nwait 10\nopen offline\nwait 1\nscreen\ntap 以后再说\nscreen\ntap 更新\ntap 立即更新\nwait 2\n"
+        "screen\ntap 立即体验\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string head = "screen: OfflineDownloadViewController\ntitle: \"离线缓存\"\nbar buttons: \"返回\" \"编辑\"\n";
+    const std::string prompt = "table header: \"是否更新缓存分类,让课程更有序?\" \"更新\"\n";
+    const std::string listed = "rows: 3\n  0.0 \"化学\"\n  0.1 \"原子的结构\" \"0.0M\"\n  0.2 \"元素\" \"0.0M\"\n";
+    const auto offer = out.find(prompt + listed + "Alert title=\"更新分类\"");
+    EXPECT_NE(offer, std::string::npos) << out;
+    const auto later = out.find(head + "texts: \"剩余", offer);
+    EXPECT_NE(later, std::string::npos) << out;
+    EXPECT_NE(out.find(prompt + listed + "root:", later), std::string::npos) << out;
+    const auto finished = out.find("card: \"更新分类完成\" \"立即体验\"\n", later);
+    EXPECT_NE(finished, std::string::npos) << out;
+    const auto after = out.find("rows: 1\n  0.0 \"化学\"\n", finished);
+    EXPECT_NE(after, std::string::npos) << out;
+    EXPECT_EQ(out.find("table header:", finished), std::string::npos) << "no prompt after the migration\n" << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRefused) {
     const fs::path input = dir / "input.txt";
     std::ofstream(input) << std::string(200000, 'x') << "\nwait 1000\nscreen\nquit\n";
@@ -405,7 +431,7 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
     for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "cache VIDEO", "downloads", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "background", "foreground", "quit", "--script FILE"})
+                                "cache VIDEO", "downloads", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "open offline", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

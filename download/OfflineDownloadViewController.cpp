@@ -1,0 +1,651 @@
+#include "download/OfflineDownloadViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "account/LoginViewController.h"
+#include "core/db/DownloadedVideoDao.h"
+#include "core/providers/GetDownloadedVideoInfoProvider.h"
+#include "core/records/DownloadVideoInfoEntity.h"
+#include "download/CachingTableViewCell.h"
+#include "download/DownVideoTableViewCell.h"
+#include "download/DownloadAlertView.h"
+#include "download/DownloadFiles.h"
+#include "download/DownloadSubjectTableViewCell.h"
+#include "download/DownloadedUnitViewController.h"
+#include "download/DownloadingViewController.h"
+#include "download/NoLoginTableViewCell.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/Block.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRKeys.h"
+#include "shell/ZRMessageImageView.h"
+#include "video/NativeMoviePlayerViewController.h"
+
+using foundation::Json;
+
+namespace {
+
+constexpr const char* kQueueIdentifier = "downOperateionIdentifierDefault";
+constexpr const char* kSubjectIdentifier = "dlSubjectIdentifier";
+constexpr const char* kOlderIdentifier = "cardIdentifierDefault";
+constexpr const char* kNoLoginIdentifier = "NoLoginIdentifier";
+
+double screenHeight() { return ui::Application::shared().applicationFrame().height; }
+
+bool sameSubject(const DownVideoModel& a, const DownVideoModel& b) {
+    return a.subject_id == b.subject_id && a.subject_name == b.subject_name;
+}
+
+}  // namespace
+
+std::shared_ptr<OfflineDownloadViewController> OfflineDownloadViewController::createOffineDownladView() {
+    return std::make_shared<OfflineDownloadViewController>();
+}
+
+OfflineDownloadViewController::OfflineDownloadViewController()
+    : udDownloadedVideoArray_(std::make_unique<Json>(Json::array())) {}
+
+OfflineDownloadViewController::~OfflineDownloadViewController() = default;
+
+ui::TableView& OfflineDownloadViewController::DownloadTableView() {
+    auto& table = *tableView();
+    table.setRowHeight(90);
+    auto frame = table.frame();
+    frame.height = view().bounds().height - 18;
+    table.setFrame(frame);
+    return table;
+}
+
+std::size_t OfflineDownloadViewController::entryCount() const {
+    return dbDownloadedVideoArray.size() + udDownloadedVideoArray_->size();
+}
+
+void OfflineDownloadViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    DownloadTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    downloadedVideoDao();
+    dbDownloadedVideoArray.clear();
+    *udDownloadedVideoArray_ = Json::array();
+
+    DownloadedListEditor::Options options;
+    options.editPage = "DownloadedVideoList";
+    options.selectAllPage = "DownloadedVideoList";
+    options.selectAllEvents = DownloadedListEditor::SelectAllEvents::SelectOrCancel;
+    options.editEventOnEveryTap = true;
+    options.deleteMessage = kDeleteMessage;
+    options.firstEntryRow = [this] { return queueRows(); };
+    options.editingChanged = [this](bool editing) { editingChanged(editing); };
+    options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) { return prepareDeletion(selected); };
+    editor_ = std::make_unique<DownloadedListEditor>(*this, std::move(options));
+
+    if (!islogin()) layoutView();
+    finishedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        DownloadHasFinishedKey, [this](const foundation::Notification&) { videoHasDownloadNotification(); });
+    editor_->observeForeground();
+}
+
+void OfflineDownloadViewController::layoutView() {
+    deviceSpaceLabel = std::make_shared<ui::Label>();
+    deviceSpaceLabel->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
+    deviceSpaceLabel->setTextColor(ui::Color::rgb255(148, 148, 148));
+    deviceSpaceLabel->setFont(ui::Font::systemFont(13));
+    deviceSpaceLabel->setTextAlignment(ui::TextAlignment::Center);
+    view().addSubview(deviceSpaceLabel);
+    setStripY(screenHeight() - 114);
+    editor_->layoutToolbar();
+}
+
+void OfflineDownloadViewController::setStripY(double y) {
+    if (deviceSpaceLabel) deviceSpaceLabel->setFrame({0, y, view().bounds().width, 21});
+}
+
+void OfflineDownloadViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    appear();
+}
+
+void OfflineDownloadViewController::rebuildLists() {
+    dbDownloadedVideoArray = downloadedVideoDao().getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
+    *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
+    downloadingCount = ZRDownloadView::storedQueue().size();
+}
+
+void OfflineDownloadViewController::appear() {
+    auto& table = DownloadTableView();
+    if (islogin()) {
+        if (deviceSpaceLabel) deviceSpaceLabel->setHidden(true);
+        ZRMessageImageView::hideMSGForView(view(), true);
+        editor_->removeEditButton();
+        table.reloadData();
+        return;
+    }
+    rebuildLists();
+    noDataActionWithCount(static_cast<std::int64_t>(entryCount() + downloadingCount));
+    if (entryCount() == 0) {
+        table.reloadData();
+        return;
+    }
+    editor_->makeEditButton();
+    table.setEditing(false, true);
+    if (!udDownloadedVideoArray_->empty()) {
+        layoutTableHeaderView();
+        table.setTableHeaderView(downloadedTableHeaderView);
+    } else {
+        table.setTableHeaderView(nullptr);
+    }
+    if (auto* nav = navigationController()) nav->setToolbarHidden(true, false);
+    usedSpaceAndfreeSpace();
+    auto& defaults = foundation::UserDefaults::standard();
+    if (defaults.boolForKey(IsTipUpdateKey) && !udDownloadedVideoArray_->empty()) {
+        defaults.setBool(IsTipUpdateKey, false);
+        defaults.synchronize();
+        showUpdateOffer("AlertView");
+    }
+    table.reloadData();
+}
+
+void OfflineDownloadViewController::videoHasDownloadNotification() {
+    rebuildLists();
+    DownloadTableView().reloadData();
+}
+
+void OfflineDownloadViewController::noDataActionWithCount(std::int64_t count) {
+    if (count < 1) {
+        ZRMessageImageView::showMSGAddedTo_ImageAddtext_animated(view(), kEmptyText, true);
+    } else {
+        ZRMessageImageView::hideMSGForView(view(), true);
+    }
+}
+
+void OfflineDownloadViewController::usedSpaceAndfreeSpace() {
+    if (!deviceSpaceLabel) return;
+    const double free = static_cast<double>(static_cast<std::int64_t>(foundation::Sandbox::freeSpace())) *
+                        (1.0 / 1024) * (1.0 / 1024) * (1.0 / 1024);
+    char text[64];
+    std::snprintf(text, sizeof text, "剩余%0.2fG可用", free);
+    deviceSpaceLabel->setText(text);
+    deviceSpaceLabel->setHidden(false);
+}
+
+void OfflineDownloadViewController::layoutTableHeaderView() {
+    const double width = view().frame().width;
+    downloadedTableHeaderView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 44});
+    downloadedTableHeaderView->setBackgroundColor(ui::Color::whiteColor());
+    auto label = std::make_shared<ui::Label>();
+    label->setText(kPromptText);
+    label->setFont(ui::Font::systemFont(12));
+    label->setTextColor(ui::Color::rgb255(153, 153, 153));
+    label->setBackgroundColor(ui::Color::clear());
+    label->sizeToFit();
+    label->setFrame({10, 10, label->frame().width, 21});
+    downloadedTableHeaderView->addSubview(label);
+
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{width - 10 - 56, 10, 56, 26});
+    button->titleLabel().setFont(ui::Font::systemFont(13));
+    button->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    button->setBorderWidth(1);
+    button->setBorderColor(VelloraColor::themeYellowColor());
+    button->setTitle("更新");
+    button->setTitleColor(ui::Color::whiteColor());
+    button->setBackgroundColor(VelloraColor::themeYellowColor());
+    button->addAction(ui::ControlEvent::TouchUpInside, [weak = ui::weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock()) self->upButtonAction();
+    });
+    downloadedTableHeaderView->addSubview(button);
+
+    auto line = std::make_shared<ui::Label>(
+        ui::Rect{0, 44 - 0.5, ui::Application::shared().applicationFrame().width, 0.5});
+    line->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
+    downloadedTableHeaderView->addSubview(line);
+}
+
+std::string OfflineDownloadViewController::getSubjectImageWithSubjectId(const std::string& subjectId) {
+    const int id = std::atoi(subjectId.c_str());
+    switch (id) {
+        case 1: return "icon_math";
+        case 2: return "icon_chemistry";
+        case 3: return "icon_physics";
+        case 4: return "icon_biology";
+        case 5: return "icon_english";
+        case 6: return "icon_chinese";
+        case 9: return "icon_history";
+        case 10: return "icon_geography";
+        case 12: return "icon_politics";
+        default: return "icon_default";
+    }
+}
+
+void OfflineDownloadViewController::playVideoAction(const std::string& path) {
+    UsageEvent::send("PlayDownloaded");
+    const std::string url = "file://" + path;
+    foundation::log(" ------- url :" + url);
+    auto movie = std::make_shared<NativeMoviePlayerViewController>(url);
+    movie->prepareToPlay();
+    presentViewController(movie, true);
+    movieObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        NativeMoviePlayerViewController::kPlaybackDidFinish,
+        [this](const foundation::Notification& n) { movieFinishedCallback(n); }, movie.get());
+}
+
+void OfflineDownloadViewController::movieFinishedCallback(const foundation::Notification&) {
+    movieObserver_ = {};
+    if (presentedViewController()) dismissViewControllerAnimated(true);
+}
+
+void OfflineDownloadViewController::jumpLoginView() {
+    auto nav = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+    presentViewController(nav, true);
+}
+
+// --- Editing ---
+
+void OfflineDownloadViewController::editingChanged(bool editing) {
+    if (auto* tabs = tabBarController()) {
+        auto& bar = tabs->tabBar();
+        bar.setHeight(editing ? 0 : 49);
+        bar.setHidden(editing);
+    }
+    setStripY(screenHeight() - (editing ? 109 : 114));
+}
+
+void OfflineDownloadViewController::saveOlderList() {
+    auto& state = ZRDownloadView::sharedInstance();
+    state.setDownFinishVideoModelArray(*udDownloadedVideoArray_);
+    saveDownloadFinishVideoModel();
+}
+
+std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
+    const std::int64_t q = queueRows();
+    const std::size_t subjects = dbDownloadedVideoArray.size();
+    std::vector<std::int64_t> entries;
+    for (const auto& path : selected)
+        if (path.row >= q && static_cast<std::size_t>(path.row - q) < entryCount()) entries.push_back(path.row - q);
+    std::sort(entries.begin(), entries.end());
+    // Each video with the older entry it belongs to ("" for a subject's).
+    std::vector<std::pair<DownVideoModel, std::string>> videos;
+    for (const auto entry : entries) {
+        const auto index = static_cast<std::size_t>(entry);
+        if (index < subjects) {
+            const auto list = downloadedVideoDao().getDownloadedVideoWithSubjectid(
+                dbDownloadedVideoArray[index].subject_id.value_or(""));
+            if (list)
+                for (const auto& v : *list) videos.emplace_back(v, "");
+        } else {
+            const DownVideoModel older = DownVideoModel::fromJson((*udDownloadedVideoArray_)[index - subjects]);
+            videos.emplace_back(older, older.videoId.value_or(""));
+        }
+    }
+    return [this, videos] {
+        const auto before = dbDownloadedVideoArray;
+        const Json olderBefore = *udDownloadedVideoArray_;
+        const std::int64_t q = queueRows();
+        std::set<std::string> olderGone;
+        for (const auto& [video, older] : videos) {
+            if (!DownloadFiles::removeVideoFile(video.videoId)) continue;
+            if (older.empty()) downloadedVideoDao().delDataDownloadedVideoWithVideoid(video.videoId.value_or(""));
+            else olderGone.insert(older);
+        }
+        // The older list without the entries whose files went, then everything from storage.
+        Json kept = Json::array();
+        for (const auto& entry : olderBefore)
+            if (!olderGone.count(ZRDownloadView::entryId(entry))) kept.push_back(entry);
+        *udDownloadedVideoArray_ = kept;
+        saveOlderList();
+        rebuildLists();
+
+        // The rows of exactly the entries that left, highest first.
+        std::vector<std::int64_t> gone;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const bool stays = std::any_of(dbDownloadedVideoArray.begin(), dbDownloadedVideoArray.end(),
+                                           [&](const DownVideoModel& s) { return sameSubject(s, before[i]); });
+            if (!stays) gone.push_back(static_cast<std::int64_t>(i));
+        }
+        for (std::size_t i = 0; i < olderBefore.size(); ++i)
+            if (olderGone.count(ZRDownloadView::entryId(olderBefore[i])))
+                gone.push_back(static_cast<std::int64_t>(before.size() + i));
+        auto& table = DownloadTableView();
+        if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
+        const bool matches = before.size() + olderBefore.size() - gone.size() == entryCount() && queueRows() == q;
+        if (matches) {
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                table.deleteRowsAtIndexPaths({ui::IndexPath::forRow(*it + q, 0)}, ui::TableViewRowAnimation::Automatic);
+        } else {
+            table.reloadData();
+        }
+        editor_->cancelEditState();
+        if (entryCount() == 0) editor_->removeEditButton();
+        noDataActionWithCount(static_cast<std::int64_t>(downloadingCount + entryCount()));
+    };
+}
+
+void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
+                                                       const ui::IndexPath& indexPath) {
+    UsageEvent::send("DeleteDownloaded");
+    const std::int64_t entry = indexPath.row - queueRows();
+    if (entry < 0 || static_cast<std::size_t>(entry) >= entryCount()) return;
+    const std::size_t subjects = dbDownloadedVideoArray.size();
+    bool left = false;
+    if (static_cast<std::size_t>(entry) >= subjects) {
+        const std::size_t index = static_cast<std::size_t>(entry) - subjects;
+        const DownVideoModel older = DownVideoModel::fromJson((*udDownloadedVideoArray_)[index]);
+        if (DownloadFiles::removeVideoFile(older.videoId)) {
+            udDownloadedVideoArray_->erase(index);
+            saveOlderList();
+            left = true;
+            if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
+        }
+    } else {
+        const std::string subjectId = dbDownloadedVideoArray[static_cast<std::size_t>(entry)].subject_id.value_or("");
+        const auto videos = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
+        if (videos)
+            for (const auto& v : *videos)
+                if (DownloadFiles::removeVideoFile(v.videoId))
+                    downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or(""));
+        const auto rest = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
+        if (rest && rest->empty()) {
+            dbDownloadedVideoArray.erase(dbDownloadedVideoArray.begin() + entry);
+            left = true;
+        }
+    }
+    if (entryCount() == 0) editor_->removeEditButton();
+    if (left) table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
+    noDataActionWithCount(static_cast<std::int64_t>(downloadingCount + entryCount()));
+    foundation::log("commitEditingStyle");
+}
+
+// --- Table ---
+
+std::int64_t OfflineDownloadViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    if (islogin()) return 1;
+    return static_cast<std::int64_t>(entryCount()) + queueRows();
+}
+
+ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                          const ui::IndexPath& indexPath) {
+    if (islogin()) {
+        auto cell = std::dynamic_pointer_cast<NoLoginTableViewCell>(table.dequeueReusableCellWithIdentifier(kNoLoginIdentifier));
+        if (!cell) {
+            cell = std::make_shared<NoLoginTableViewCell>(ui::TableViewCellStyle::Default, kNoLoginIdentifier);
+            cell->setBackgroundColor(ui::Color::clear());
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->delegate = this;
+        }
+        return cell;
+    }
+    const std::int64_t q = queueRows();
+    if (indexPath.row < q) {
+        auto cell = std::dynamic_pointer_cast<CachingTableViewCell>(table.dequeueReusableCellWithIdentifier(kQueueIdentifier));
+        if (!cell) {
+            cell = std::make_shared<CachingTableViewCell>(ui::TableViewCellStyle::Default, kQueueIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        }
+        cell->reloadDataWithCount(std::to_string(downloadingCount));
+        return cell;
+    }
+    const auto entry = static_cast<std::size_t>(indexPath.row - q);
+    if (entry < dbDownloadedVideoArray.size()) {
+        auto cell =
+            std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(table.dequeueReusableCellWithIdentifier(kSubjectIdentifier));
+        if (!cell) {
+            cell = std::make_shared<DownloadSubjectTableViewCell>(ui::TableViewCellStyle::Default, kSubjectIdentifier);
+            auto selected = std::make_shared<ui::View>(cell->frame());
+            selected->setBackgroundColor(ui::Color::whiteColor());
+            cell->setSelectedBackgroundView(selected);
+        }
+        const auto& subject = dbDownloadedVideoArray[entry];
+        if (subject.subject_id && !subject.subject_id->empty())
+            cell->imageView().setImage(ui::Image::named(getSubjectImageWithSubjectId(*subject.subject_id)));
+        cell->textLabel().setText(subject.subject_name.value_or(""));
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kOlderIdentifier));
+    if (!cell) {
+        cell = std::make_shared<DownVideoTableViewCell>(ui::TableViewCellStyle::Default, kOlderIdentifier);
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        auto selected = std::make_shared<ui::View>(cell->frame());
+        selected->setBackgroundColor(ui::Color::whiteColor());
+        cell->setSelectedBackgroundView(selected);
+    }
+    const std::size_t older = entry - dbDownloadedVideoArray.size();
+    if (older < udDownloadedVideoArray_->size())
+        cell->reloadDataWithEntity(DownVideoModel::fromJson((*udDownloadedVideoArray_)[older]));
+    return cell;
+}
+
+double OfflineDownloadViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    if (islogin()) return view().bounds().height;
+    if (indexPath.row < queueRows()) return kQueueRowHeight;
+    const auto entry = static_cast<std::size_t>(indexPath.row - queueRows());
+    return entry < dbDownloadedVideoArray.size() ? kSubjectRowHeight : kOlderRowHeight;
+}
+
+bool OfflineDownloadViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return !islogin() && indexPath.row >= queueRows();
+}
+
+ui::TableViewCellEditingStyle OfflineDownloadViewController::editingStyleForRowAtIndexPath(ui::TableView&,
+                                                                                          const ui::IndexPath&) {
+    return ui::TableViewCellEditingStyle::Delete;
+}
+
+bool OfflineDownloadViewController::shouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return true;
+}
+
+void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    if (islogin()) return;
+    const std::int64_t q = queueRows();
+    if (table.isEditing()) {
+        if (indexPath.row < q) table.deselectRowAtIndexPath(indexPath, true);
+        editor_->updateDeleteColour();
+        return;
+    }
+    table.deselectRowAtIndexPath(indexPath, true);
+    auto* nav = navigationController();
+    if (indexPath.row < q) {
+        if (nav) nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
+        return;
+    }
+    const auto entry = static_cast<std::size_t>(indexPath.row - q);
+    if (entry < dbDownloadedVideoArray.size()) {
+        const auto& subject = dbDownloadedVideoArray[entry];
+        UsageEvent::send("ClickHasDownloadList", {{"subject_id", subject.subject_name.value_or("")}});
+        auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject.subject_id.value_or(""));
+        units->setTitle(subject.subject_name.value_or(""));
+        units->setHidesBottomBarWhenPushed(true);
+        if (nav) nav->pushViewController(units, true);
+        return;
+    }
+    const std::size_t older = entry - dbDownloadedVideoArray.size();
+    if (older >= udDownloadedVideoArray_->size()) return;
+    const DownVideoModel video = DownVideoModel::fromJson((*udDownloadedVideoArray_)[older]);
+    const auto path = DownloadFiles::videoFilePath(video.videoId);
+    if (!path) {
+        foundation::log("play: no file can be named after the video id \"" + video.videoId.value_or("") + "\"");
+        return;
+    }
+    playVideoAction(path->string());
+}
+
+void OfflineDownloadViewController::didDeselectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    if (islogin()) return;
+    if (indexPath.row < queueRows())
+        if (auto cell = table.cellForRowAtIndexPath(indexPath)) cell->setSelected(false, false);
+    editor_->updateDeleteColour();
+}
+
+// --- Migration ---
+
+void OfflineDownloadViewController::showUpdateOffer(const std::string& updateType) {
+    UsageEvent::send("ShowUpdateAlert", {{"update_type", updateType}});
+    showOffer();
+}
+
+void OfflineDownloadViewController::showOffer() {
+    Block::alertViewWithTitle(
+        "更新分类", "整个更新过程需要一定时间，建议在wifi下进行，并且不要关闭应用。", std::string("以后再说"), {"立即更新"},
+        [weak = ui::weakSelf(this)](std::int32_t) {
+            auto self = weak.lock();
+            if (!self) return;
+            UsageEvent::send("ImmediatelyUpdate");
+            self->startRun();
+        },
+        [weak = ui::weakSelf(this)] {
+            auto self = weak.lock();
+            if (!self) return;
+            UsageEvent::send("UpdateLaber");
+            self->cancelUpdate = true;
+        });
+}
+
+void OfflineDownloadViewController::startRun() {
+    cancelUpdate = false;
+    passedOver_.clear();
+    showDownloadAlertView();
+    requestGetDownloadedVideoInfo(getSyncVideo());
+}
+
+void OfflineDownloadViewController::upButtonAction() {
+    UsageEvent::send("ShowUpdateAlert", {{"update_type", "TopPrompt"}});
+    originateAction();
+    if (isNoNetWork()) {
+        userInteractionSolution("无网络");
+        return;
+    }
+    showOffer();
+}
+
+void OfflineDownloadViewController::showDownloadAlertView() {
+    dAlertView = std::make_shared<DownloadAlertView>("", "请不要关闭应用\n在更新等待的时间里,\n我想你可以写会儿作业", nullptr,
+                                                     "取消更新", 1);
+    dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
+    dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
+    dAlertView->present(true);
+}
+
+std::vector<std::string> OfflineDownloadViewController::getSyncVideo() {
+    std::vector<std::string> ids;
+    for (const auto& entry : *udDownloadedVideoArray_) {
+        if (ids.size() >= kBatchSize) break;
+        const std::string id = DownVideoModel::fromJson(entry).videoId.value_or("");
+        if (!passedOver_.count(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+void OfflineDownloadViewController::requestGetDownloadedVideoInfo(const std::vector<std::string>& ids) {
+    char count[32];
+    std::snprintf(count, sizeof count, "%ld", static_cast<long>(ids.size()));
+    UsageEvent::send("UpdateVideoCount", {{"Video_Count", count}});
+    if (ids.empty()) {
+        dAlertView = std::make_shared<DownloadAlertView>("更新分类完成", "", ui::Image::named("icon_done"), "立即体验", 0);
+        dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
+        dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
+        dAlertView->present(true);
+        return;
+    }
+    auto provider = std::make_shared<GetDownloadedVideoInfoProvider>();
+    provider->video_ids = ids;
+    downloadVideoInfoProvider = provider;
+    provider->requestGetDownloadedVideoInfoHandler(
+        [weak = ui::weakSelf(this), ids](std::optional<std::vector<DownloadVideoInfoEntity>> list,
+                                         foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) {
+                self->defaultFailedSolution(*error);
+                return;
+            }
+            self->handleReply(ids, list.value_or(std::vector<DownloadVideoInfoEntity>{}));
+        });
+}
+
+void OfflineDownloadViewController::handleReply(const std::vector<std::string>& asked,
+                                                const std::vector<DownloadVideoInfoEntity>& items) {
+    auto& list = *udDownloadedVideoArray_;
+    // The head: the first entry this run still asks for.
+    const auto head = [&]() -> std::ptrdiff_t {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!passedOver_.count(ZRDownloadView::entryId(list[i]))) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    for (const auto& item : items) {
+        const std::ptrdiff_t at = head();
+        if (at < 0) break;
+        DownVideoModel record = DownVideoModel::fromJson(list[static_cast<std::size_t>(at)]);
+        if (!item.video_id || item.video_id != record.videoId) continue;
+        record.subject_id = item.subject_id;
+        record.subject_name = item.subject_name;
+        record.unit_id = item.unit_id;
+        record.unit_name = item.unit_name;
+        record.grade_name = item.grade_name;
+        record.orderby = item.orderby;
+        auto& dao = downloadedVideoDao();
+        if (dao.insertDataForDownloadedTable(record) || dao.hasDownloadedVideoWithVideoId(*record.videoId)) {
+            list.erase(static_cast<std::size_t>(at));  // stored now, or stored before
+        } else {
+            passedOver_.insert(*record.videoId);
+        }
+    }
+    // An id the reply does not hold is not asked again in this run.
+    for (const auto& id : asked) {
+        const bool answered = std::any_of(items.begin(), items.end(),
+                                          [&](const DownloadVideoInfoEntity& item) { return item.video_id == id; });
+        if (!answered) passedOver_.insert(id);
+    }
+    if (!items.empty()) saveOlderList();
+    if (dAlertView) dAlertView->reloadDataWithFileNum(static_cast<std::int64_t>(items.size()));
+    if (cancelUpdate) {
+        cancelUpdateAction();
+        return;
+    }
+    requestGetDownloadedVideoInfo(getSyncVideo());
+}
+
+void OfflineDownloadViewController::clickedOpenButton(std::int64_t tag) {
+    if (tag == 1) {
+        UsageEvent::send("CancelUpdate");
+        cancelUpdate = true;
+        foundation::log("取消更新");
+    } else if (tag == 0) {
+        UsageEvent::send("ImmediatelyExperience");
+        foundation::log("立即体验");
+        appear();
+        cancelUpdate = false;
+    }
+}
+
+void OfflineDownloadViewController::cancelUpdateAction() {
+    char message[64];
+    std::snprintf(message, sizeof message, "\n%ld个成功", static_cast<long>(dAlertView ? dAlertView->num : 0));
+    Block::alertViewWithTitle(
+        "更新完成", message, std::string("继续更新"), {"立即体验"},
+        [weak = ui::weakSelf(this)](std::int32_t) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->appear();
+            self->cancelUpdate = false;
+        },
+        [weak = ui::weakSelf(this)] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->startRun();
+        });
+}

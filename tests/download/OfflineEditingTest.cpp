@@ -1,0 +1,167 @@
+// Editing the offline overview: the queue row never selected, select-all and deletion with files
+// that cannot be removed, the prompt leaving with the last older entry, the events, and edit mode
+// ended by a return to the foreground.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "shell/VelloraColor.h"
+#include "tests/download/OfflineOverviewFixture.h"
+
+namespace {
+
+using testsupport::fileLeft;
+using testsupport::rowLeft;
+using testsupport::StoredFile;
+using testsupport::storeVideo;
+
+const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+
+class OfflineEditingTest : public testsupport::OfflineOverviewFixture {
+protected:
+    bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
+    ui::Color deleteColour() { return *overview().editor().delBtn()->backgroundColor(); }
+    void swipeDelete(std::int64_t row) {
+        auto* table = overview().tableView().get();
+        ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(table->confirmSwipeDeletion());
+        advance(0.5);
+    }
+};
+
+TEST_F(OfflineEditingTest, TheQueueRowIsNeverSelected) {
+    storeQueue(2);
+    storeVideo({.id = "c1"});
+    auto screen = open();
+    tap("编辑");
+    EXPECT_TRUE(toolbarShows());
+    tapRow(0);
+    EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
+    EXPECT_EQ(deleteColour(), kGrey);
+    tap("全选");
+    EXPECT_EQ(screen->tableView()->indexPathsForSelectedRows(), std::vector<ui::IndexPath>{ui::IndexPath::forRow(1, 0)});
+    EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(0, 0)));
+}
+
+TEST_F(OfflineEditingTest, SelectAllAndConfirmRemovesEverything) {
+    for (const int queue : {0, 2}) {
+        SCOPED_TRACE(queue);
+        storeQueue(queue);
+        storeVideo({.id = "a" + std::to_string(queue), .subject = "1", .subjectName = "数学"});
+        storeVideo({.id = "b" + std::to_string(queue)});
+        storeOlder({"o" + std::to_string(queue)});
+        auto screen = open();
+        const auto before = primaryEvents().size();
+        tap("编辑");
+        EXPECT_EQ(tabs()->tabBar().frame().height, 0);
+        tap("全选");
+        EXPECT_EQ(deleteColour(), VelloraColor::themeYellowColor());
+        tap("删除");
+        EXPECT_EQ(alertTitle(), "提示");
+        tap("确定");
+        advance(0.5);
+        for (const auto& id : {"a", "b", "o"}) EXPECT_FALSE(fileLeft(id + std::to_string(queue))) << id;
+        EXPECT_FALSE(rowLeft("a" + std::to_string(queue)) || rowLeft("b" + std::to_string(queue)));
+        EXPECT_TRUE(olderIds().empty());
+        EXPECT_EQ(rows().size(), queue ? 1u : 0u);
+        EXPECT_EQ(overlayShows(), queue == 0);
+        EXPECT_FALSE(editButtonShows());
+        EXPECT_FALSE(toolbarShows());
+        EXPECT_FALSE(screen->tableView()->isEditing()) << "the queue row can be opened again";
+        EXPECT_FALSE(screen->tableView()->tableHeaderView()) << "the prompt goes with the last older entry";
+        EXPECT_EQ(tabs()->tabBar().frame().height, 49);
+
+        const auto events = eventsSince(before);
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].attributes, (services::AnalyticsAttributes{{"eidt_page", "DownloadedVideoList"}}));
+        EXPECT_EQ(events[1].name, "SelectAllDownloadList");
+        EXPECT_EQ(events[1].attributes, (services::AnalyticsAttributes{{"eidt_page", "DownloadedVideoList"}}));
+        EXPECT_EQ(events[2].name, "DeleteDownloaded");
+        EXPECT_EQ(events[2].attributes,
+                  (services::AnalyticsAttributes{{"eidt_page", "DownloadedUnitList"}, {"delete_count", "3"}}));
+    }
+}
+
+TEST_F(OfflineEditingTest, SelectAllThenOneDeselectedNoSelectionAndCancel) {
+    storeVideo({.id = "a", .subject = "1", .subjectName = "数学"});
+    storeVideo({.id = "b"});
+    auto screen = open();
+    tap("编辑");
+    tap("删除");
+    EXPECT_FALSE(alertTitle()) << "nothing selected";
+    tap("全选");
+    tapRow(0);
+    EXPECT_EQ(overview().editor().multipleChoiceBtn()->currentTitle(), "取消全选");
+    EXPECT_EQ(deleteColour(), VelloraColor::themeYellowColor());
+    const auto before = primaryEvents().size();
+    tap("取消全选");
+    EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
+    auto events = eventsSince(before);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "CancelDeleteHasDownload");
+    tapRow(1);
+    tap("删除");
+    tap("取消");
+    EXPECT_TRUE(rowLeft("b") && fileLeft("b"));
+    EXPECT_TRUE(screen->tableView()->isEditing());
+    EXPECT_EQ(rows().size(), 2u);
+
+    tap("取消");  // the edit button
+    EXPECT_FALSE(screen->tableView()->isEditing());
+    EXPECT_FALSE(toolbarShows());
+    events = eventsSince(before);
+    EXPECT_EQ(events.back().name, "CancelDeleteHasDownload");
+    EXPECT_EQ(events[events.size() - 2].name, "EditHasDownloadList") << "every tap on the edit button";
+}
+
+TEST_F(OfflineEditingTest, TheLastOlderEntrySwipedAwayDropsThePromptAndForegroundEndsEditMode) {
+    storeVideo({.id = "a"});
+    storeOlder({"o1"});
+    auto screen = open();
+    ASSERT_TRUE(screen->tableView()->tableHeaderView());
+    swipeDelete(1);
+    EXPECT_FALSE(fileLeft("o1"));
+    EXPECT_TRUE(olderIds().empty());
+    EXPECT_FALSE(screen->tableView()->tableHeaderView());
+    EXPECT_EQ(firstTexts(), std::vector<std::string>{"化学"});
+
+    tap("编辑");
+    tapRow(0);
+    foundation::NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);
+    advance(0.5);
+    EXPECT_FALSE(screen->tableView()->isEditing());
+    EXPECT_FALSE(toolbarShows());
+    EXPECT_EQ(tabs()->tabBar().frame().height, 49);
+    EXPECT_EQ(overview().editor().btnRight()->currentTitle(), "编辑");
+}
+
+TEST_F(OfflineEditingTest, FilesThatCannotBeRemovedKeepTheirEntries) {
+    storeVideo({.id = "m1", .subject = "1", .subjectName = "数学"});
+    storeVideo({.id = "m2", .subject = "1", .file = StoredFile::Unremovable, .subjectName = "数学"});
+    storeVideo({.id = "c1"});
+    storeOlder({"o1"}, StoredFile::Unremovable);
+    storeOlder({"o2"});
+    auto screen = open();
+    tap("编辑");
+    tap("全选");
+    tap("删除");
+    tap("确定");
+    advance(0.5);
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"数学", "旧o1"})) << "rows follow storage";
+    EXPECT_TRUE(rowLeft("m2"));
+    EXPECT_FALSE(rowLeft("m1") || rowLeft("c1"));
+    EXPECT_EQ(olderIds(), std::vector<std::string>{"o1"});
+    EXPECT_TRUE(editButtonShows());
+    EXPECT_TRUE(screen->tableView()->tableHeaderView());
+
+    swipeDelete(0);  // 数学: m2 stays
+    EXPECT_TRUE(rowLeft("m2"));
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"数学", "旧o1"}));
+    swipeDelete(1);  // o1 stays
+    EXPECT_EQ(olderIds(), std::vector<std::string>{"o1"});
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"数学", "旧o1"}));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The offline overview: signed out, empty, the queue row, subjects and older-format rows with
+// their heights and taps, the subject icons, the free space and a download finishing on show.
+#include <gtest/gtest.h>
+
+#include "account/LoginViewController.h"
+#include "download/CachingTableViewCell.h"
+#include "download/DownloadedUnitViewController.h"
+#include "download/DownloadingViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Label.h"
+#include "tests/download/OfflineOverviewFixture.h"
+#include "video/NativeMoviePlayerViewController.h"
+
+namespace {
+
+using testsupport::storeVideo;
+
+class OfflineOverviewTest : public testsupport::OfflineOverviewFixture {};
+
+TEST_F(OfflineOverviewTest, SignedOutShowsOneLoginRowThatPresentsTheLoginScreen) {
+    signOut();
+    storeOlder({"o1"});
+    auto screen = open();
+    EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"登录", "登录后才可以查看课程哦"}}));
+    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(0, 0)),
+              screen->view().bounds().height);
+    EXPECT_FALSE(editButtonShows());
+    EXPECT_FALSE(screen->deviceSpaceLabel) << "no strip when loaded signed out";
+    tapRow(0);
+    EXPECT_EQ(top(), screen.get()) << "the row itself does nothing";
+
+    const auto before = primaryEvents().size();
+    tap("登录");
+    advance(0.5);
+    EXPECT_TRUE(topAs<LoginViewController>());
+    const auto events = eventsSince(before);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].name, "ClickToLogin");
+}
+
+TEST_F(OfflineOverviewTest, SignedInWithNothingShowsTheOverlayOnly) {
+    auto screen = open();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(overlayShows());
+    EXPECT_FALSE(editButtonShows());
+    EXPECT_FALSE(screen->tableView()->tableHeaderView());
+}
+
+TEST_F(OfflineOverviewTest, AQueueOfThreeOnlyShowsItsRow) {
+    storeQueue(3);
+    auto screen = open();
+    EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{CachingTableViewCell::kCaption, "3个任务"}}));
+    EXPECT_FALSE(overlayShows());
+    EXPECT_FALSE(editButtonShows());
+}
+
+TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsAndTaps) {
+    storeQueue(1);
+    storeVideo({.id = "p1", .subject = "3", .subjectName = "物理"});
+    storeVideo({.id = "c1", .subject = "2", .subjectName = "化学"});
+    storeOlder({"o1"});
+    auto screen = open();
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{CachingTableViewCell::kCaption, "化学", "物理", "旧o1"}));
+    auto& table = *screen->tableView();
+    std::vector<double> heights;
+    for (int row = 0; row < 4; ++row) heights.push_back(screen->heightForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
+    EXPECT_EQ(heights, (std::vector<double>{70, 70, 70, 85}));
+    EXPECT_TRUE(editButtonShows());
+    EXPECT_TRUE(table.tableHeaderView()) << "the update prompt";
+    EXPECT_TRUE(shows(OfflineDownloadViewController::kPromptText));
+
+    tapRow(0);
+    advance(0.5);
+    EXPECT_TRUE(topAs<DownloadingViewController>());
+    back();
+    advance(0.5);
+
+    auto before = primaryEvents().size();
+    tapRow(1);
+    advance(0.5);
+    auto* units = topAs<DownloadedUnitViewController>();
+    ASSERT_TRUE(units);
+    EXPECT_EQ(units->subject_id, "2");
+    EXPECT_EQ(units->title(), "化学");
+    EXPECT_TRUE(units->hidesBottomBarWhenPushed());
+    auto events = eventsSince(before);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].name, "ClickHasDownloadList");
+    EXPECT_EQ(events[0].attributes, (services::AnalyticsAttributes{{"subject_id", "化学"}}));
+    back();
+    advance(0.5);
+
+    before = primaryEvents().size();
+    tapRow(3);
+    advance(0.5);
+    auto* movie = topAs<NativeMoviePlayerViewController>();
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->contentURL, "file://" + (DownloadFiles::downloadFolder() / "o1.mov").string());
+    EXPECT_TRUE(movie->prepared);
+    events = eventsSince(before);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].name, "PlayDownloaded");
+    EXPECT_TRUE(events[0].attributes.empty());
+    foundation::NotificationCenter::defaultCenter().post(NativeMoviePlayerViewController::kPlaybackDidFinish, movie);
+    advance(1.0);
+    EXPECT_EQ(top(), screen.get()) << "dismissed at its end";
+}
+
+TEST_F(OfflineOverviewTest, SubjectIcons) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "icon_math"},       {"2", "icon_chemistry"}, {"3", "icon_physics"},   {"4", "icon_biology"},
+        {"5", "icon_english"},    {"6", "icon_chinese"},   {"9", "icon_history"},   {"10", "icon_geography"},
+        {"12", "icon_politics"},  {"7", "icon_default"},   {"8", "icon_default"},   {"11", "icon_default"},
+        {"x", "icon_default"},
+    };
+    for (const auto& [id, image] : cases) EXPECT_EQ(OfflineDownloadViewController::getSubjectImageWithSubjectId(id), image) << id;
+}
+
+TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpace) {
+    foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{3} * 1024 * 1024 * 1024 / 2);
+    storeVideo({.id = "c1"});
+    auto screen = open();
+    ASSERT_TRUE(screen->deviceSpaceLabel);
+    EXPECT_EQ(screen->deviceSpaceLabel->text(), "剩余1.50G可用");
+    EXPECT_FALSE(screen->deviceSpaceLabel->isHidden());
+    EXPECT_EQ(screen->deviceSpaceLabel->frame().height, 21);
+}
+
+TEST_F(OfflineOverviewTest, AFinishWhileShownRebuildsTheListsOnly) {
+    auto screen = open();
+    EXPECT_TRUE(overlayShows());
+    storeVideo({.id = "c1"});
+    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
+    advance(0.5);
+    EXPECT_EQ(firstTexts(), std::vector<std::string>{"化学"});
+    EXPECT_FALSE(editButtonShows()) << "the edit button comes with the next appearance";
+}
+
+}  // namespace
