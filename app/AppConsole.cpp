@@ -364,6 +364,7 @@ bool AppConsole::execute(const std::string& rawLine) {
         auto* tabs = ui::Driver::topTabBarController();
         auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
         if (!nav) return fail("no tab to open the screen on");
+        nav->setNavigationBarHidden(false, false);  // the video page hides it for itself
         if (screen == "downloading") {
             nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
         } else if (screen == "feedback") {
