@@ -37,6 +37,7 @@
 #include "shell/UsageEvent.h"
 #include "shell/ZRActivityView.h"
 #include "support/ErrorReocveryViewController.h"
+#include "support/ShareHelper.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
@@ -698,6 +699,17 @@ void VideoDetailViewController::gotoErrorRecoveryView() {
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
 }
 
-void VideoDetailViewController::sendShare(std::int64_t) {}
+void VideoDetailViewController::sendShare(std::int64_t index) {
+    if (!videoDetailModel) return;
+    // The header picture as it shows now: its placeholder until the picture has loaded.
+    const ui::ImagePtr thumb = tableHeaderImage_ ? tableHeaderImage_->image() : nullptr;
+    switch (index) {
+    case 0: return ShareHelper::sendWXAppContent(ShareHelper::kSceneSession, *videoDetailModel, thumb);
+    case 1: return ShareHelper::sendWXAppContent(ShareHelper::kSceneTimeline, *videoDetailModel, thumb);
+    case 2: return ShareHelper::sendWeiboContentWithVideo(*videoDetailModel, thumb);
+    case 3: return ShareHelper::sendQQContentWithVideo(*videoDetailModel, thumb);
+    default: return;
+    }
+}
 
 void VideoDetailViewController::showSubmitSuccessInfo() { userInteractionSolution("提交反馈成功！"); }

@@ -1,4 +1,4 @@
-// The video page's actions as a user takes them: favourite, praise, sign-in from the alerts, the
+// The video page's actions as a user takes them: favourite, share, praise, sign-in from the alerts, the
 // comment screens, the error report, related videos on the same page and the more-related list.
 #include <filesystem>
 
@@ -13,6 +13,9 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/services/QQApi.h"
+#include "platform/services/WeChatApi.h"
+#include "platform/services/WeiboApi.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "support/ErrorReocveryViewController.h"
@@ -158,6 +161,82 @@ TEST_F(VideoPageActionsTest, TheSignInButtonOnlyPresentsLoginWhileStillSignedOut
     settle();
     EXPECT_EQ(primaryEvents().back(), event("LoginOrRegister"));
     EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+// --- Share ---
+
+TEST_F(VideoPageActionsTest, ShareGoesToTheChosenInstalledClientWithItsEvents) {
+    setDetail(detail("v1"));
+    page = open();
+    const auto placeholder = ui::Image::named("vedio1_bg");
+    ASSERT_EQ(page->tableHeaderImage()->image(), placeholder) << "the picture has not loaded";
+    struct Case {
+        const char* image;  // of the sheet's button
+        bool installed;
+        const char* name;     // in the events; none: nothing sent
+        const char* missing;  // the toast
+    };
+    const Case cases[] = {
+        {"share_wechat", false, nullptr, "您未安装微信"}, {"share_quan", false, nullptr, "您未安装微信"},
+        {"share_weibo", false, nullptr, "您未安装微博"},  {"share_qq", false, nullptr, "您未安装QQ"},
+        {"share_wechat", true, "微信", nullptr},    {"share_quan", true, "微信朋友圈", nullptr},
+        {"share_weibo", true, "微博", nullptr},
+        {"share_qq", true, "QQ", nullptr},  // last: the QQ client's answer may show an alert
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + (c.installed ? " installed" : " missing"));
+        services::WeChatApi::shared().setInstalled(c.installed);
+        services::WeiboApi::shared().setInstalled(c.installed);
+        services::QQApi::shared().setInstalled(c.installed);
+        const auto wechat = services::WeChatApi::shared().sentMessages().size();
+        const auto weibo = services::WeiboApi::shared().sentMessages().size();
+        const auto qq = services::QQApi::shared().sentMessages().size();
+        const auto first = primaryEvents().size();
+        const auto second = secondaryEvents().size();
+        tap("分享");
+        for (const char* text : {"分享到社交平台", "微信好友", "微信朋友圈", "新浪微博", "QQ", "取消"}) EXPECT_TRUE(shows(text)) << text;
+        tap(c.image);
+        auto secondEvents = secondaryEvents();
+        ASSERT_GE(secondEvents.size(), second + 1);
+        EXPECT_EQ(secondEvents[second].name, "Share");
+        EXPECT_EQ(secondEvents[second].label, "视频信息");
+        EXPECT_EQ(secondEvents[second].attributes,
+                  (services::AnalyticsAttributes{{"VideoID", "v1"}, {"VideoTitle", "分子"}}));
+        const std::size_t sentNow = services::WeChatApi::shared().sentMessages().size() - wechat +
+                                    services::WeiboApi::shared().sentMessages().size() - weibo +
+                                    services::QQApi::shared().sentMessages().size() - qq;
+        if (!c.name) {
+            EXPECT_EQ(toast(), c.missing);
+            EXPECT_EQ(secondEvents.size(), second + 1);
+            EXPECT_TRUE(eventsFrom(first).empty());
+            EXPECT_EQ(sentNow, 0u);
+        } else {
+            EXPECT_EQ(eventsFrom(first), (std::vector{event("Share", {{"shareName", c.name}})}));
+            ASSERT_EQ(secondEvents.size(), second + 2);
+            EXPECT_EQ(secondEvents[second + 1].label, "分享平台");
+            EXPECT_EQ(secondEvents[second + 1].attributes, (services::AnalyticsAttributes{{"shareName", c.name}}));
+            EXPECT_EQ(sentNow, 1u);
+        }
+        settle();
+    }
+    const auto& wechat = services::WeChatApi::shared().sentMessages();
+    ASSERT_EQ(wechat.size(), 2u);
+    EXPECT_EQ(wechat[0].scene, 0);
+    EXPECT_EQ(wechat[1].scene, 1);
+    EXPECT_EQ(wechat[0].title, "分子");
+    ASSERT_TRUE(wechat[0].thumb);
+    EXPECT_EQ(wechat[0].thumb->width, 320) << "the placeholder, redrawn";
+    ASSERT_EQ(services::QQApi::shared().sentMessages().size(), 1u);
+    EXPECT_EQ(services::QQApi::shared().sentMessages()[0].message.previewImageData, placeholder->jpegData(0.0));
+    ASSERT_EQ(services::WeiboApi::shared().sentMessages().size(), 1u);
+    EXPECT_EQ(services::WeiboApi::shared().sentMessages()[0].mediaObject.thumbnailData, placeholder->jpegData(0.0));
+
+    const auto first = primaryEvents().size();
+    const auto second = secondaryEvents().size();
+    page->didClickOnImageIndex(4);
+    EXPECT_TRUE(eventsFrom(first).empty());
+    ASSERT_EQ(secondaryEvents().size(), second + 1);
+    EXPECT_EQ(secondaryEvents().back().label, "视频信息");
 }
 
 // --- Praise ---
