@@ -30,6 +30,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
@@ -39,6 +40,7 @@
 #include "shell/ZRAlertView.h"
 #include "browse/RecommendBannerView.h"
 #include "browse/RecommendViewController.h"
+#include "shell/ZRMessageView.h"
 #include "support/FeedbackTableViewController.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDetailFunctionTableViewCell.h"
@@ -114,6 +116,29 @@ void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<
         if (!view.isInternalSubview(*sub)) collect(*sub, texts, buttons, tables, toolbar);
 }
 
+// The buttons under `view` that show an image and no title, as "[name]".
+void collectImageButtons(const ui::View& view, std::vector<std::string>& out) {
+    if (!shows(view)) return;
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        if (button->currentTitle().empty() && !imageName(*button).empty()) out.push_back(imageName(*button));
+        return;
+    }
+    for (const auto& sub : view.subviews())
+        if (!view.isInternalSubview(*sub)) collectImageButtons(*sub, out);
+}
+
+// The texts of the text fields under `view` (a placeholder while a field is empty).
+void collectFields(const ui::View& view, std::vector<std::string>& out) {
+    if (!shows(view)) return;
+    if (dynamic_cast<const ui::TextField*>(&view)) {
+        const auto texts = ui::Driver::visibleTexts(view);
+        if (!texts.empty()) out.push_back(texts.front());
+        return;
+    }
+    for (const auto& sub : view.subviews())
+        if (!view.isInternalSubview(*sub)) collectFields(*sub, out);
+}
+
 // The card alerts on show among the direct subviews of `view`.
 void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& cards) {
     for (const auto& sub : view.subviews())
@@ -146,6 +171,7 @@ const char* AppConsole::helpText() {
            "  tab N          tap tab N of the tab bar (0 is the first)\n"
            "  back           tap the navigation bar's back button\n"
            "  type TEXT      type TEXT into the text field that has the keyboard\n"
+           "  return         press the keyboard's return key (a search bar's search key)\n"
            "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
            "  pull           pull the front-most table down to refresh it\n"
            "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
@@ -278,6 +304,8 @@ bool AppConsole::execute(const std::string& rawLine) {
         if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
             auto* top = ui::Driver::topViewController();
             auto* button = top && top->isViewLoaded() ? buttonWithImage(top->view(), argument) : nullptr;
+            auto* nav = top ? top->navigationController() : nullptr;
+            if (!button && nav && !nav->isNavigationBarHidden()) button = buttonWithImage(nav->navigationBar(), argument);
             if (!button || !ui::tap(*button)) return fail("no button shows the image " + ui::dump::quoted(argument));
             return true;
         }
@@ -299,6 +327,11 @@ bool AppConsole::execute(const std::string& rawLine) {
     if (command == "type") {
         if (argument.empty()) return fail("type needs a text");
         if (!ui::Driver::typeText(argument)) return fail("no text field has the keyboard");
+        return true;
+    }
+    if (command == "return") {
+        if (!noArgument()) return false;
+        if (!ui::Driver::pressReturn()) return fail("no text field has the keyboard");
         return true;
     }
     if (command == "drag") {
@@ -593,7 +626,16 @@ std::string AppConsole::describeScreen() {
         std::vector<std::string> texts, buttons;
         std::vector<ui::TableView*> none;
         collect(bar, texts, buttons, none);
-        if (!buttons.empty()) out << "bar buttons: " << quotedList(buttons) << "\n";
+        std::vector<std::string> images;
+        collectImageButtons(bar, images);
+        if (!buttons.empty() || !images.empty()) {
+            out << "bar buttons:" << (buttons.empty() ? "" : " " + quotedList(buttons));
+            for (const auto& image : images) out << " " << image;
+            out << "\n";
+        }
+        std::vector<std::string> fields;
+        collectFields(bar, fields);
+        if (!fields.empty()) out << "bar fields: " << quotedList(fields) << "\n";
     }
     if (top->isViewLoaded()) {
         std::vector<std::string> texts, buttons, toolbar;
@@ -606,15 +648,25 @@ std::string AppConsole::describeScreen() {
                 const auto texts = ui::Driver::visibleTexts(*header);
                 if (!texts.empty()) out << "table header: " << quotedList(texts) << "\n";
             }
+            // A message laid over the table (an empty list's).
+            for (const auto& sub : table->subviews())
+                if (auto* message = dynamic_cast<const ZRMessageView*>(sub.get()); message && shows(*message))
+                    out << "message: " << quotedList(ui::Driver::visibleTexts(*message)) << "\n";
             const auto paths = table->indexPathsForVisibleRows();
             out << "rows: " << paths.size() << "\n";
-            std::int64_t section = -1;
-            for (const auto& path : paths) {
-                if (path.section != section) {
-                    section = path.section;
+            // Section headers on show, also of sections without rows (closed ones).
+            const auto printHeaders = [&](std::int64_t from, std::int64_t to) {
+                for (std::int64_t section = from; section < to; ++section) {
                     const auto header = table->headerViewForSection(section);
                     const auto titles = header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
                     if (!titles.empty()) out << " section " << section << ": " << quotedList(titles) << "\n";
+                }
+            };
+            std::int64_t section = -1;
+            for (const auto& path : paths) {
+                if (path.section != section) {
+                    printHeaders(section + 1, path.section + 1);
+                    section = path.section;
                 }
                 auto cell = table->cellForRowAtIndexPath(path);
                 out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "");
@@ -624,6 +676,7 @@ std::string AppConsole::describeScreen() {
                     out << " [" << mark->image()->name() << "]";
                 out << "\n";
             }
+            printHeaders(section + 1, table->numberOfSections());
         }
         if (!toolbar.empty()) {
             out << "toolbar:";

@@ -151,6 +151,7 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     // categories with their videos.
     const std::string homePage =
         "screen: RecommendViewController\n"
+        "bar buttons: [btn_search]\n"
         "table header: \"化学是一门以实验为基础的科学\"\n"
         "rows: 3\n"
         "  0.0 \"发现更适合你的内容\"\n"
@@ -409,6 +410,7 @@ TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
         "buttons: \"课程简介\" \"课程目录\"\nrows: 4\n section 0: \"物理变化和化学变化\"\n"
         "  0.0 \"化学是一门以实验为基础的科学\" \"05:00\"\n  0.1 \"物理变化和化学变化\" \"07:00\" [ico_phone]\n"
         " section 1: \"物质的性质\"\n  1.0 \"物理性质和化学性质\" \"1:02:05\"\n  1.1 \"性质和用途的关系\"\n"
+        " section 2: \"单元小结\"\n"
         "toolbar: [btn_praise] \"12\" [btn_attention] [btn_download]\n");
     EXPECT_NE(first, std::string::npos) << out;
     // Praised (the service's new count), and following asks for a sign-in.
@@ -423,6 +425,64 @@ TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
         << out;
     EXPECT_NE(out.find("error: no button shows the image \"[btn_nothing]\"\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("error: nothing"), std::string::npos) << out;
+}
+
+TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResults) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json") << R"({"IsFirstLaunch_v1_0": false})";
+    int status = 0;
+    const std::string out = runScript(
+        "wait 3.5\ntab 1\nwait 1\ntap 七年级化学\nwait 0.5\nscreen\ntap 七年级化学\nwait 0.5\ntap 八年级化学\n"
+        "wait 0.5\nscreen\ntap 我们周围的空气\nwait 1\nscreen\ntap 氧气的性质\nwait 1\nscreen\n"
+        "back\nwait 0.5\ntab 0\nwait 0.5\ntap [btn_search]\nwait 1\nscreen\ntap 搜索一个课题、单元、知识点\ntype 燃烧\nreturn\n"
+        "wait 1\nscreen\ntap 查看全部4条结果〉\nwait 1\nscreen\nback\nwait 0.5\ntap 燃烧\ntap 取消\nwait 0.5\nscreen\n"
+        "quit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    // The grades as sections; a tap opens one, another closes it.
+    const auto open = out.find(
+        "screen: CategoryViewController\ntable header: \"搜索维洛拉初中化学\"\nrows: 2\n section 0: \"七年级化学\"\n"
+        "  0.0 \"走进化学世界\"\n  0.1 \"化学实验室之旅\"\n section 1: \"八年级化学\"\n section 2: \"九年级化学\"\n");
+    EXPECT_NE(open, std::string::npos) << out;
+    const auto other = out.find("rows: 2\n section 0: \"七年级化学\"\n section 1: \"八年级化学\"\n  1.0 \"我们周围的空气\"\n"
+                                "  1.1 \"物质构成的奥秘\"\n section 2: \"九年级化学\"\n",
+                                open);
+    EXPECT_NE(other, std::string::npos) << out;
+    // A node's unit list keeps the tab bar; a unit opens its page.
+    const auto units = out.find("tabs: 0:\"推荐\" 1:\"分类\"* 2:\"我的\"\nscreen: UnitListViewController\n"
+                                "title: \"我们周围的空气\"\nbar buttons: \"返回\"\ntable header: \"搜索我们周围的空气\"\nrows: 2\n"
+                                "  0.0 \"空气的成分\"\n  0.1 \"氧气的性质\"\n",
+                                other);
+    EXPECT_NE(units, std::string::npos) << out;
+    const auto page = out.find("screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"我们周围的空气\"\n"
+                               "texts: \"氧气的性质\"\n",
+                               units);
+    EXPECT_NE(page, std::string::npos) << out;
+    // The home page's search: an empty history, then the sample subjects.
+    const auto empty = out.find("screen: SearchVideoViewController\nbar buttons: \"返回\"\n"
+                                "bar fields: \"搜索一个课题、单元、知识点\"\n"
+                                "message: \"没有搜索记录\\n快来开启你的搜索之旅吧～\"\nrows: 0\n",
+                                page);
+    EXPECT_NE(empty, std::string::npos) << out;
+    const auto results = out.find("bar fields: \"燃烧\"\nrows: 6\n  0.0 \"七年级化学\" \"查看全部4条结果〉\"\n"
+                                  "  0.1 \"物质的变化和性质 第1讲\"\n  0.2 \"走进化学实验室 第1讲\"\n  1.0 \"八年级化学\"\n",
+                                  empty);
+    EXPECT_NE(results, std::string::npos) << out;
+    const auto all = out.find("screen: SearchResultsViewController\nbar buttons: \"返回\"\nbar fields: \"在结果中搜索\"\n"
+                              "rows: 5\n  0.0 \"七年级化学\"\n",
+                              results);
+    EXPECT_NE(all, std::string::npos) << out;
+    EXPECT_NE(out.find("bar fields: \"搜索一个课题、单元、知识点\"\nrows: 2\n  0.0 \"历史记录\"\n  0.1 \"燃烧\"\n", all),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    // The search key is the console's return command.
+    const fs::path help = dir / "help.out";
+    Child child({app.string(), "--help"}, {}, help);
+    EXPECT_EQ(child.wait(10), 0);
+    EXPECT_NE(readFile(help).find("\n  return "), std::string::npos);
 }
 
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
