@@ -1,12 +1,298 @@
 #include "account/UserDetailViewController.h"
 
+#include <nlohmann/json.hpp>
+
+#include "account/AccountLogOut.h"
+#include "account/AreaSelectionViewController.h"
+#include "account/UpdataInfoViewController.h"
+#include "account/UpdatePasswordViewController.h"
+#include "account/UpdateSexViewController.h"
+#include "core/providers/GetUserDetailProvider.h"
+#include "core/providers/UpdateUserInfoProvider.h"
+#include "core/providers/UserUpdateAgeProvider.h"
+#include "core/records/CityEntity.h"
+#include "platform/foundation/Device.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/CustomPickerView.h"
+#include "shell/UsageEvent.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRKeys.h"
+#include "shell/velloraImage.h"
+
+namespace {
+constexpr char kDefaultIdentifier[] = "cardIdentifierDefault";
+constexpr char kHeaderIdentifier[] = "headerDefault";
+
+std::string orEmptyMark(const std::optional<std::string>& text) {
+    return UserDetailViewController::isEmptyStringWithString(text) ? UserDetailViewController::kEmptyText : *text;
+}
+}  // namespace
+
+UDHeaderTableViewCell::UDHeaderTableViewCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Value1, std::move(reuseIdentifier)) {
+    const auto portrait = velloraImage::userPortraitImage();
+    const ui::Size size = portrait ? portrait->size() : ui::Size{60, 60};
+    const double width = foundation::Screen::bounds().width;
+    userHImageView = std::make_shared<ui::ImageView>(ui::Rect{width - size.width - 40, 5, size.width, size.height});
+    userHImageView->setImage(portrait);
+    userHImageView->setCornerRadius(size.width / 2);
+    userHImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    userHImageView->setClipsToBounds(true);
+    contentView().addSubview(userHImageView);
+}
 
 std::shared_ptr<UserDetailViewController> UserDetailViewController::userDetailViewController() {
     return std::make_shared<UserDetailViewController>();
 }
 
+UserDetailViewController::UserDetailViewController() = default;
+UserDetailViewController::~UserDetailViewController() = default;
+
+bool UserDetailViewController::isEmptyStringWithString(const std::optional<std::string>& text) {
+    return !text || text->empty();
+}
+
+void UserDetailViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    requestData();
+    layoutTableFootView();
+    tableView()->setTableFooterView(uDetailFootTableView);
+    auto weak = ui::weakSelf(this);
+    areaObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        UserUpUserAreaInfoKey, [weak](const foundation::Notification& note) {
+            auto self = weak.lock();
+            if (self && note.userInfo) self->upUserAreaWithCityEntity(*note.userInfo);
+        });
+}
+
 void UserDetailViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+void UserDetailViewController::layoutTableFootView() {
+    const double width = view().width();
+    uDetailFootTableView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 50});
+    uDetailFootTableView->setBackgroundColor(ui::Color::whiteColor());
+    uDetailFootTableView->setBorderWidth(0.5);
+    uDetailFootTableView->setBorderColor(VelloraColor::VideoListImageBorderColor());
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, width, 50});
+    button->setTitle("退出登录");
+    button->setTitleColor(ui::Color::rgb255(255, 59, 48));
+    auto weak = ui::weakSelf(this);
+    button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->loginOutButtonAction();
+    });
+    uDetailFootTableView->addSubview(button);
+}
+
+void UserDetailViewController::requestData() {
+    showProgressHUD();
+    auto provider = std::make_shared<GetUserDetailProvider>();
+    userDetailProvider = provider;
+    auto weak = ui::weakSelf(this);
+    provider->requestGetUserDetailHandler([weak](std::optional<UserInfoDetailEntity> result, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        self->userDetailEntity = result.value_or(UserInfoDetailEntity{});
+        self->tableView()->reloadData();
+    });
+}
+
+// --- Table ---
+
+std::int64_t UserDetailViewController::numberOfSectionsInTableView(ui::TableView&) { return 3; }
+
+std::int64_t UserDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+    const auto& rows = section == 0 ? baseInfoArray : section == 1 ? updataInfoArray : otherInfoArray;
+    return static_cast<std::int64_t>(rows.size());
+}
+
+double UserDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return indexPath.section == 0 && indexPath.row == 0 ? 75 : 44;
+}
+double UserDetailViewController::heightForHeaderInSection(ui::TableView&, std::int64_t) { return 10; }
+double UserDetailViewController::heightForFooterInSection(ui::TableView&, std::int64_t) { return 10; }
+
+std::string UserDetailViewController::detailText(const ui::IndexPath& indexPath) const {
+    if (!userDetailEntity) return "";
+    const auto& e = *userDetailEntity;
+    if (indexPath.section == 0) {
+        if (indexPath.row == 1) return orEmptyMark(e.nickname);
+        if (indexPath.row == 2) return orEmptyMark(e.security_login_name);
+        return "";
+    }
+    if (indexPath.section == 1) return "";
+    switch (indexPath.row) {
+        case 0: return e.sex_info.value_or("");
+        case 1: return e.age.value_or("");
+        case 2: return orEmptyMark(e.region);
+        case 3: return orEmptyMark(e.school);
+        case 4: return orEmptyMark(e.specialty);
+        case 5: return orEmptyMark(e.profession);
+        default: return "";
+    }
+}
+
+ui::TableViewCellPtr UserDetailViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) {
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kHeaderIdentifier));
+        if (!cell) cell = std::make_shared<UDHeaderTableViewCell>(kHeaderIdentifier);
+        cell->textLabel().setText(baseInfoArray[0]);
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        if (userDetailEntity)
+            cell->userHImageView->setImageWithURL(userDetailEntity->avatar.value_or(""), velloraImage::userPortraitImage());
+        return cell;
+    }
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kDefaultIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kDefaultIdentifier);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    const auto& titles = indexPath.section == 0 ? baseInfoArray : indexPath.section == 1 ? updataInfoArray : otherInfoArray;
+    cell->textLabel().setText(row < titles.size() ? titles[row] : "");
+    if (auto* detail = cell->detailTextLabel()) detail->setText(detailText(indexPath));
+    const bool email = indexPath.section == 0 && indexPath.row == 2;
+    cell->setAccessoryType(email ? ui::TableViewCellAccessoryType::None
+                                 : ui::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+}
+
+void UserDetailViewController::openEditor(const std::string& item, const std::string& title,
+                                          const std::optional<std::string>& value) {
+    currentUpItemStr = item;
+    const std::string start = isEmptyStringWithString(value) ? "" : *value;
+    auto editor = UpdataInfoViewController::createUpdataInfoViewControllerWithText(start, item, item == "nickName" ? 0 : 1);
+    editor->setTitle(title);
+    editor->setDelegate(ui::WeakRef<UpdataInfoViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+    if (auto* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    auto* nav = navigationController();
+    const UserInfoDetailEntity record = userDetailEntity.value_or(UserInfoDetailEntity{});
+    if (indexPath.section == 0) {
+        if (indexPath.row == 1) openEditor("nickName", "昵称", record.nickname);
+        return;
+    }
+    if (indexPath.section == 1) {
+        auto screen = UpdatePasswordViewController::createUpdatePasswordViewController();
+        screen->setHidesBottomBarWhenPushed(true);
+        if (nav) nav->pushViewController(screen, true);
+        return;
+    }
+    switch (indexPath.row) {
+        case 0: {
+            currentUpItemStr = "sex";
+            auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", record.sex);
+            chooser->setDelegate(
+                ui::WeakRef<UpdateSexViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+            if (nav) nav->pushViewController(chooser, true);
+            break;
+        }
+        case 1: {
+            currentUpItemStr = "age";
+            auto picker = std::make_shared<CustomPickerView>(ui::Rect{0, 0, view().width(), 0});
+            picker->setDelegate(
+                ui::WeakRef<CustomPickerViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+            picker->present(true);
+            break;
+        }
+        case 2: {
+            auto chooser = AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(true);
+            chooser->setHidesBottomBarWhenPushed(true);
+            if (nav) nav->pushViewController(chooser, true);
+            break;
+        }
+        case 3: openEditor("school", "学校", record.school); break;
+        case 4: openEditor("specialty", "专业", record.specialty); break;
+        case 5: openEditor("profession", "职业", record.profession); break;
+        default: break;
+    }
+}
+
+// --- Edits ---
+
+void UserDetailViewController::reloadRelatedDataWithText(const std::string& text) {
+    userInteractionSolution("修改成功");
+    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
+    auto& e = *userDetailEntity;
+    if (currentUpItemStr == "school") {
+        UsageEvent::send("ChangeUserInfo", {{"School", text}});
+        e.school = text;
+    } else if (currentUpItemStr == "specialty") {
+        UsageEvent::send("ChangeUserInfo", {{"Sepcialty", text}});
+        e.specialty = text;
+    } else if (currentUpItemStr == "profession") {
+        UsageEvent::send("ChangeUserInfo", {{"Profession", text}});
+        e.profession = text;
+    } else if (currentUpItemStr == "nickName") {
+        e.nickname = text;
+    } else if (currentUpItemStr == "age") {
+        UsageEvent::send("ChangeUserInfo", {{"Age_info", text}});
+        e.age = text;
+    }
+    tableView()->reloadData();
+}
+
+void UserDetailViewController::reloadSexDataWithText(const std::string& text, std::int64_t CurrentIndex) {
+    userInteractionSolution("修改成功");
+    if (currentUpItemStr == "sex") {
+        UsageEvent::send("ChangeUserInfo", {{"Sex_info", text}});
+        if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
+        userDetailEntity->sex_info = text;
+        userDetailEntity->sex = CurrentIndex;
+    }
+    tableView()->reloadData();
+}
+
+void UserDetailViewController::customPickerViewDidDismiss(CustomPickerView& picker) {
+    userBirthday = picker.yearString();
+    showProgressHUD();
+    auto provider = std::make_shared<UserUpdateAgeProvider>();
+    upAgeProvider = provider;
+    provider->birthday = userBirthday;
+    auto weak = ui::weakSelf(this);
+    provider->requestUserUpdateAgeHandler([weak](std::optional<AgeEntity> result, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        self->reloadRelatedDataWithText(std::to_string(result ? result->age : 0));
+    });
+}
+
+void UserDetailViewController::upUserAreaWithCityEntity(const foundation::Json& info) {
+    const auto city = CityEntity::fromJson(info.contains("City") ? info["City"] : foundation::Json());
+    const std::string province =
+        info.contains("ProvinceName") && info["ProvinceName"].is_string() ? info["ProvinceName"].get<std::string>() : "";
+    showProgressHUD();
+    auto provider = std::make_shared<UpdateUserInfoProvider>();
+    upUserInfoProvider = provider;
+    provider->column_name = "region";
+    provider->value = city.city_id.value_or("");
+    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
+    userDetailEntity->region = province + " " + city.city_name.value_or("");
+    tableView()->reloadData();
+    auto weak = ui::weakSelf(this);
+    provider->requestUpdateUserInfoHandler([weak](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        if (isSuccess) self->userInteractionSolution("修改成功");
+    });
+}
+
+void UserDetailViewController::loginOutButtonAction() {
+    auto weak = ui::weakSelf(this);
+    AccountLogOut::loginOutAction([weak] {
+        foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+        if (auto self = weak.lock())
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
 }

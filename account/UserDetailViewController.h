@@ -1,12 +1,80 @@
 #pragma once
-// The registered user's profile page, pushed by the personal centre with the tab bar hidden.
+// The registered user's profile page: the profile asked of the service once, its fields in three
+// sections ("未填写" for an empty text except sex and age), the editors of the nickname, school,
+// specialty and profession, the sex chooser, the birth-year picker and the area chooser, and the
+// log-out in the footer. Edits keep the page's record up to date without asking again.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "account/UpdataInfoViewDelegate.h"
+#include "account/UpdateSexViewDelegate.h"
+#include "core/records/UserInfoDetailEntity.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "shell/CustomPickerViewDelegate.h"
 #include "shell/ZRBaseTableViewController.h"
 
-class UserDetailViewController : public ZRBaseTableViewController {
+class GetUserDetailProvider;
+class UpdateUserInfoProvider;
+class UserUpdateAgeProvider;
+
+// The avatar row: the round picture at the right.
+class UDHeaderTableViewCell : public ui::TableViewCell {
 public:
+    explicit UDHeaderTableViewCell(std::string reuseIdentifier);
+    std::shared_ptr<ui::ImageView> userHImageView;
+};
+
+class UserDetailViewController : public ZRBaseTableViewController,
+                                 public UpdataInfoViewDelegate,
+                                 public UpdateSexViewDelegate,
+                                 public CustomPickerViewDelegate {
+public:
+    static constexpr const char* kEmptyText = "未填写";
+
     static std::shared_ptr<UserDetailViewController> userDetailViewController();
-    // Shows the navigation bar, which the personal centre hides.
+    UserDetailViewController();
+    ~UserDetailViewController() override;
+
+    std::vector<std::string> baseInfoArray{"头像", "昵称", "邮箱"};
+    std::vector<std::string> updataInfoArray{"修改密码"};
+    std::vector<std::string> otherInfoArray{"性别", "年龄", "地区", "学校", "专业", "职业"};
+    std::shared_ptr<ui::View> uDetailFootTableView;
+    std::shared_ptr<GetUserDetailProvider> userDetailProvider;
+    std::optional<UserInfoDetailEntity> userDetailEntity;
+    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider;
+    std::string currentUpItemStr;
+    std::shared_ptr<UserUpdateAgeProvider> upAgeProvider;
+    std::string userBirthday;
+    const std::shared_ptr<ui::TableView>& userDetailTableView() const { return tableView(); }
+
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
+
+    std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
+    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(ui::TableView& tableView, std::int64_t section) override;
+    double heightForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+    void requestData();
+    void reloadRelatedDataWithText(const std::string& text) override;
+    void reloadSexDataWithText(const std::string& text, std::int64_t CurrentIndex) override;
+    void customPickerViewDidDismiss(CustomPickerView& picker) override;
+    void upUserAreaWithCityEntity(const foundation::Json& info);
+    void loginOutButtonAction();
+    static bool isEmptyStringWithString(const std::optional<std::string>& text);
+
+private:
+    void layoutTableFootView();
+    void openEditor(const std::string& item, const std::string& title, const std::optional<std::string>& value);
+    std::string detailText(const ui::IndexPath& indexPath) const;
+
+    foundation::ObserverToken areaObserver_;
 };

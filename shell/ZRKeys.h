@@ -5,6 +5,8 @@
 inline constexpr char RefreshRecommendViewKey[] = "RefreshRecommendViewKey";  // the home page reloads its rows
 inline constexpr char RefreshUserCenterKey[] = "RefreshUserCenterKey";        // the personal centre reloads
 inline constexpr char RegisterFinishKey[] = "RegisterFinishKey";              // a registration succeeded
+// The area chooser picked a city; user info {"ProvinceName": text, "City": the city's record}.
+inline constexpr char UserUpUserAreaInfoKey[] = "UserUpUserAreaInfoKey";
 inline constexpr char AppWillEnterForegroundKey[] = "AppWillEnterForegroundKey";
 inline constexpr char AppDidEnterBackgroundKey[] = "AppDidEnterBackgroundKey";
 inline constexpr char DownloadHasFinishedKey[] = "DownloadHasFinishedKey";

@@ -1,0 +1,91 @@
+#include "account/AreaSelectionViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "account/UserDetailViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/ZRKeys.h"
+
+namespace {
+constexpr char kIdentifier[] = "cardIdentifierDefault";
+}
+
+std::shared_ptr<AreaSelectionViewController> AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(
+    bool isOneLevel) {
+    auto chooser = std::make_shared<AreaSelectionViewController>();
+    chooser->isOneLevel = isOneLevel;
+    return chooser;
+}
+
+void AreaSelectionViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    if (isOneLevel) ReadingLocalData();
+}
+
+void AreaSelectionViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+void AreaSelectionViewController::ReadingLocalData() {
+    provinces.clear();
+    if (const auto text = foundation::Bundle::readResource("region", "json")) {
+        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (!json.is_discarded()) {
+            model = ProvinceModel::fromJson(json);
+            if (model.province_list) provinces = *model.province_list;
+        }
+    }
+    tableView()->reloadData();
+}
+
+std::int64_t AreaSelectionViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(isOneLevel ? provinces.size() : cities.size());
+}
+
+ui::TableViewCellPtr AreaSelectionViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                        const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (isOneLevel) {
+        cell->textLabel().setText(row < provinces.size() ? provinces[row].province_name.value_or("") : "");
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    } else {
+        cell->textLabel().setText(row < cities.size() ? cities[row].city_name.value_or("") : "");
+        cell->setAccessoryType(currentIndex == indexPath.row ? ui::TableViewCellAccessoryType::Checkmark
+                                                             : ui::TableViewCellAccessoryType::None);
+    }
+    return cell;
+}
+
+void AreaSelectionViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    auto keep = shared_from_this();  // popping lets go of this list
+    auto* nav = navigationController();
+    if (isOneLevel) {
+        if (row >= provinces.size()) return;
+        auto cityList = createAreaSelectionViewControllerWithIsOneLevel(false);
+        cityList->currentProvince = provinces[row].province_name;
+        cityList->cities = provinces[row].city_list.value_or(std::vector<CityEntity>{});
+        cityList->setHidesBottomBarWhenPushed(true);
+        if (nav) nav->pushViewController(cityList, true);
+        return;
+    }
+    if (row >= cities.size() || currentIndex == indexPath.row) return;
+    currentIndex = indexPath.row;
+    tableView.reloadData();
+    nlohmann::json info = {{"City", cities[row].toDictionary()}};
+    if (currentProvince) info["ProvinceName"] = *currentProvince;
+    if (nav) {
+        for (const auto& screen : nav->viewControllers())
+            if (std::dynamic_pointer_cast<UserDetailViewController>(screen)) {
+                nav->popToViewController(*screen, true);
+                break;
+            }
+    }
+    foundation::NotificationCenter::defaultCenter().post(UserUpUserAreaInfoKey, nullptr, info);
+}

@@ -1,0 +1,149 @@
+#include "account/UpdataInfoViewController.h"
+
+#include "account/UpUserInfoTableViewCell.h"
+#include "core/providers/UpdateNickNameProvider.h"
+#include "core/providers/UpdateUserInfoProvider.h"
+#include "platform/foundation/Expand.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/VelloraColor.h"
+
+std::shared_ptr<UpdataInfoViewController> UpdataInfoViewController::createUpdataInfoViewControllerWithText(
+    const std::string& text, const std::string& ModeifyItem, std::int32_t UpDataInfoStyle) {
+    auto editor = std::make_shared<UpdataInfoViewController>();
+    editor->textFliedText = text;
+    editor->modifyItem = ModeifyItem;
+    editor->upInfoStyle = UpDataInfoStyle;
+    return editor;
+}
+
+void UpdataInfoViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    auto weak = ui::weakSelf(this);
+    upButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 70, 30});
+    upButton->setTitle("存储");
+    upButton->setTitleColor(VelloraColor::themeYellowColor());
+    upButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->upButtonAction();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(upButton));
+}
+
+void UpdataInfoViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+}
+
+void UpdataInfoViewController::viewDidAppear(bool animated) {
+    ZRBaseTableViewController::viewDidAppear(animated);
+    if (auto* nav = navigationController()) nav->interactivePopGestureRecognizer().setEnabled(false);
+}
+
+void UpdataInfoViewController::viewWillDisappear(bool animated) {
+    ZRBaseTableViewController::viewWillDisappear(animated);
+    if (auto* nav = navigationController()) nav->interactivePopGestureRecognizer().setEnabled(true);
+}
+
+std::int64_t UpdataInfoViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) { return 1; }
+
+ui::TableViewCellPtr UpdataInfoViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    // One row, made once: its field keeps what the user typed.
+    if (!cell_) {
+        cell_ = UpUserInfoTableViewCell::loadFromInterfaceFile();
+        cell_->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell_->inputTextField->setDelegate(
+            ui::WeakRef<ui::TextFieldDelegate>(std::static_pointer_cast<UpdataInfoViewController>(shared_from_this())));
+        auto weak = ui::weakSelf(this);
+        cell_->inputTextField->addAction(ui::ControlEvent::EditingChanged, [weak](ui::Control& control) {
+            if (auto self = weak.lock()) self->textFieldDidChange(static_cast<ui::TextField&>(control));
+        });
+        cell_->inputTextField->setText(textFliedText);
+        cell_->inputTextField->becomeFirstResponder();
+    }
+    return cell_;
+}
+
+ui::TextField* UpdataInfoViewController::field() const { return cell_ ? cell_->inputTextField.get() : nullptr; }
+
+bool UpdataInfoViewController::textFieldShouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
+                                                                     const std::string& replacement) {
+    return replacement != " ";
+}
+
+bool UpdataInfoViewController::textFieldShouldReturn(ui::TextField& field) {
+    field.resignFirstResponder();
+    return true;
+}
+
+std::string UpdataInfoViewController::cutToUnits(const std::string& text, std::size_t units) {
+    if (text::utf16Length(text) <= units) return text;
+    auto cut = text.substr(0, text::utf8Offset(text, units));
+    // utf8Offset rounds up inside a surrogate pair: drop that code point instead.
+    while (text::utf16Length(cut) > units) {
+        auto end = cut.size();
+        do --end;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80);
+        cut.resize(end);
+    }
+    return cut;
+}
+
+void UpdataInfoViewController::textFieldDidChange(ui::TextField& field) {
+    if (text::utf16Length(field.text()) > kMaxLength) field.setText(cutToUnits(field.text(), kMaxLength));
+}
+
+void UpdataInfoViewController::upButtonAction() {
+    auto* input = field();
+    if (!input) return;
+    input->resignFirstResponder();
+    const auto text = input->text();
+    const auto length = text::utf16Length(text);
+    if (upInfoStyle == 0) {
+        if (length > kMaxNickname) return userInteractionSolution("昵称最多为10个字");
+        return requestUpNickNameWithText(text);
+    }
+    if (length > kMaxLength) return userInteractionSolution("最多填写50个字");
+    requestUpUserInfoWithUpDataValue(text);
+}
+
+void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text) {
+    showProgressHUD();
+    auto provider = std::make_shared<UpdateNickNameProvider>();
+    upNickNameProvider = provider;
+    provider->nickname = text;
+    auto weak = ui::weakSelf(this);
+    provider->requestUpdateNickNameHandler([weak, text](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        // A refusal without an error is handled as in the column editors: the editor stays.
+        if (!isSuccess) return;
+        auto stored = getUserInfoEntity();
+        if (stored) {
+            stored->nickname = text;
+            saveUserInfoEntity(stored);
+        }
+        if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}
+
+void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::string& text) {
+    showProgressHUD();
+    auto provider = std::make_shared<UpdateUserInfoProvider>();
+    upUserInfoProvider = provider;
+    provider->column_name = modifyItem;
+    provider->value = text;
+    auto weak = ui::weakSelf(this);
+    provider->requestUpdateUserInfoHandler([weak, text](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        if (!isSuccess) return;
+        if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}

@@ -1,0 +1,63 @@
+#include "account/UpdateSexViewController.h"
+
+#include "core/providers/UpdateUserInfoProvider.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+constexpr char kIdentifier[] = "cardIdentifierDefault";
+}
+
+std::shared_ptr<UpdateSexViewController> UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem(
+    const std::string& ModeifyItem, std::int64_t CurrentIndex) {
+    auto chooser = std::make_shared<UpdateSexViewController>();
+    chooser->modifyItem = ModeifyItem;
+    chooser->currentIndex = CurrentIndex == 0 ? 1 : CurrentIndex == 2 ? kNoRow : 0;
+    return chooser;
+}
+
+void UpdateSexViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+std::int64_t UpdateSexViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
+    return static_cast<std::int64_t>(sexArray.size());
+}
+
+ui::TableViewCellPtr UpdateSexViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    cell->textLabel().setText(sexArray[static_cast<std::size_t>(indexPath.row)]);
+    cell->setAccessoryType(indexPath.row == currentIndex ? ui::TableViewCellAccessoryType::Checkmark
+                                                         : ui::TableViewCellAccessoryType::None);
+    return cell;
+}
+
+void UpdateSexViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row == currentIndex || indexPath.row < 0 || indexPath.row > 1) return;
+    currentIndex = indexPath.row;
+    tableView.reloadData();
+    sexText = sexArray[static_cast<std::size_t>(indexPath.row)];
+    requestUpUserInfoWithUpDataValue(indexPath.row == 0 ? "1" : "0");
+}
+
+void UpdateSexViewController::requestUpUserInfoWithUpDataValue(const std::string& value) {
+    showProgressHUD();
+    auto provider = std::make_shared<UpdateUserInfoProvider>();
+    upUserInfoProvider = provider;
+    provider->column_name = modifyItem;
+    provider->value = value;
+    auto weak = ui::weakSelf(this);
+    const std::int64_t code = value == "1" ? 1 : 0;
+    provider->requestUpdateUserInfoHandler([weak, code](bool isSuccess, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (error) return self->defaultFailedSolution(*error);
+        if (!isSuccess) return;
+        if (auto* delegate = self->delegate()) delegate->reloadSexDataWithText(self->sexText, code);
+        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}
