@@ -1,17 +1,21 @@
 #include "comments/AllCommentTableViewCell.h"
 
-#include "shell/VelloraColor.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 AllCommentTableViewCell::AllCommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
     auto& content = contentView();
-    allCommentButton_ = std::make_shared<ui::Button>(content.bounds());
-    allCommentButton_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    allCommentButton_->setTitle("查看所有讨论");
-    allCommentButton_->setTitleColor(VelloraColor::LabelDescriptionColor());
-    allCommentButton_->titleLabel().setFont(ui::Font::systemFont(15));
-    allCommentButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
+    allCommentLabel_ = std::make_shared<ui::Label>();
+    allCommentLabel_->setFont(ui::Font::systemFont(14));
+    allCommentLabel_->setTextColor(ui::Color::rgb255(153, 153, 153));
+    allCommentLabel_->setText("查看所有讨论");
+    allCommentLabel_->sizeToFit();
+    allCommentLabel_->setCenter(content.bounds().center());
+    allCommentLabel_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin |
+                                          ui::FlexibleBottomMargin);
+    allCommentLabel_->setUserInteractionEnabled(true);
+    allCommentLabel_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
         if (auto* d = delegate_.get()) d->gotoAllCommentViewAction();
-    });
-    content.addSubview(allCommentButton_);
+    }));
+    content.addSubview(allCommentLabel_);
 }

@@ -1,8 +1,224 @@
 #include "comments/AllCommentViewController.h"
 
+#include "account/LoginViewController.h"
+#include "comments/AllReplyCommentTableViewCell.h"
+#include "comments/AllReplyViewController.h"
+#include "comments/CommentTableViewCell.h"
+#include "comments/ShowCommentImageViewController.h"
+#include "comments/SubCommentTableViewCell.h"
+#include "comments/WriteCommentViewController.h"
+#include "core/providers/GetVideoCommentProvider.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/WeakRef.h"
+#include "shell/VelloraColor.h"
+#include "shell/ZRBaseNavigationViewController.h"
+
+namespace {
+
+constexpr const char* kCommentIdentifier = "commentIdentifier";
+constexpr const char* kSubCommentIdentifier = "subCommentcardIdentifier";
+constexpr const char* kAllReplyIdentifier = "allReplyCommentDefault";
+constexpr const char* kEmptyIdentifier = "cardIdentifierDefault";
+
+template <class Cell>
+std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) {
+    return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+}
+
+std::int64_t embeddedOf(const CommentEntity& comment) {
+    return static_cast<std::int64_t>(comment.sub_comment ? comment.sub_comment->size() : 0);
+}
+
+}  // namespace
+
+std::int64_t AllCommentViewController::numberOfRows(std::int64_t replyCount, std::int64_t embedded) {
+    return embedded + (replyCount < kAllRepliesFrom ? 1 : 2);
+}
+
+AllCommentViewController::RowKind AllCommentViewController::rowKind(std::int64_t replyCount, std::int64_t embedded,
+                                                                    std::int64_t row) {
+    if (row == 0) return RowKind::Comment;
+    if (row >= 1 && row <= embedded) return RowKind::Reply;
+    // Row 4 shows the see-all row when it is not a reply row: reply_count 4 or more and exactly
+    // three replies embedded.
+    if (row == kShownReplies + 1 && row < numberOfRows(replyCount, embedded)) return RowKind::AllReplies;
+    return RowKind::Empty;
+}
+
 std::shared_ptr<AllCommentViewController> AllCommentViewController::createAllCommentViewControllerWithVideoId(
     const std::string& videoId) {
     auto screen = std::make_shared<AllCommentViewController>();
-    screen->video_id = videoId;
+    screen->videoId = videoId;
+    screen->setHasHeaderRefresh(true);
+    screen->setHasFooterRefresh(true);
     return screen;
+}
+
+AllCommentViewController::AllCommentViewController() = default;
+AllCommentViewController::~AllCommentViewController() = default;
+
+void AllCommentViewController::viewDidLoad() {
+    ZRBaseTableViewController::viewDidLoad();
+    auto join = std::make_shared<ui::Button>(ui::Rect{0, 0, 68, 27});
+    join->setTitle("参与讨论");
+    join->setTitleColor(VelloraColor::themeYellowColor());
+    join->titleLabel().setFont(ui::Font::boldSystemFont(16));
+    join->addAction(ui::ControlEvent::TouchUpInside, [weak = ui::weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock()) self->joinDiscussAction();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(join));
+    tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    allCommentArray.clear();
+    requestDataWithHeader(true);
+}
+
+void AllCommentViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
+        nav->navigationBar().setAlpha(1.0);
+    }
+    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+    tableView()->reloadData();
+}
+
+void AllCommentViewController::requestDataWithHeader(bool header) {
+    if (!header && requestOut_) {
+        finishRefreshFromFooter();  // the request out will bring its page; asking again would double it
+        return;
+    }
+    if (header) {
+        ++generation_;
+        allCommentArray.clear();
+    }
+    requestOut_ = true;
+    showProgressHUD();
+    const std::uint64_t generation = generation_;
+    videoCommenProvider_ = std::make_shared<GetVideoCommentProvider>();
+    videoCommenProvider_->video_id = videoId;
+    videoCommenProvider_->start_index = static_cast<std::int64_t>(allCommentArray.size());
+    videoCommenProvider_->page_size = kPageSize;
+    videoCommenProvider_->requestGetVideoCommentHandler(
+        [weak = ui::weakSelf(this), header, generation](std::optional<std::vector<CommentEntity>> page,
+                                                        foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (header) self->finishRefreshFromHeader();
+            else self->finishRefreshFromFooter();
+            if (generation != self->generation_) return;  // a reload went out after it
+            self->requestOut_ = false;
+            self->hideProgressHUD();
+            if (error) {
+                self->defaultFailedSolution(*error);
+                return;
+            }
+            if (page) self->allCommentArray.insert(self->allCommentArray.end(), page->begin(), page->end());
+            self->tableView()->reloadData();
+        });
+}
+
+void AllCommentViewController::joinDiscussAction() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    if (islogin()) {
+        nav->presentViewController(
+            std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController()), true);
+        return;
+    }
+    auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(videoId, true, std::nullopt,
+                                                                                        std::nullopt, std::nullopt);
+    editor->setTitle("参与讨论");
+    editor->setDelegate(ui::WeakRef<WriteCommentViewDelegate>(
+        std::static_pointer_cast<AllCommentViewController>(shared_from_this())));
+    nav->presentViewController(std::make_shared<ZRBaseNavigationViewController>(editor), true);
+}
+
+void AllCommentViewController::pushAllReplies(const std::string& commentId) {
+    auto replies =
+        AllReplyViewController::createAllReplyViewControllerWithVideoId(videoId, commentId, commentId, std::nullopt, std::nullopt);
+    if (auto* nav = navigationController()) nav->pushViewController(replies, true);
+}
+
+void AllCommentViewController::gotoAllReplyViewWithComment_id(const std::string& commentId) { pushAllReplies(commentId); }
+
+void AllCommentViewController::gotoShowImageViewWithImage(const ui::ImagePtr& image) {
+    auto viewer = std::make_shared<ShowCommentImageViewController>();
+    viewer->setImage(image);
+    if (auto* nav = navigationController()) nav->pushViewController(viewer, true);
+}
+
+// --- Table ---
+
+const CommentEntity* AllCommentViewController::commentOfSection(std::int64_t section) const {
+    if (section < 0 || section >= static_cast<std::int64_t>(allCommentArray.size())) return nullptr;
+    return &allCommentArray[static_cast<std::size_t>(section)];
+}
+
+std::int64_t AllCommentViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return static_cast<std::int64_t>(allCommentArray.size());
+}
+
+std::int64_t AllCommentViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+    const auto* comment = commentOfSection(section);
+    return comment ? numberOfRows(comment->reply_count, embeddedOf(*comment)) : 0;
+}
+
+ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath) {
+    const auto* comment = commentOfSection(indexPath.section);
+    const RowKind kind =
+        comment ? rowKind(comment->reply_count, embeddedOf(*comment), indexPath.row) : RowKind::Empty;
+    switch (kind) {
+    case RowKind::Comment: {
+        auto cell = dequeue<CommentTableViewCell>(tableView, kCommentIdentifier);
+        if (!cell) {
+            cell = std::make_shared<CommentTableViewCell>(ui::TableViewCellStyle::Default, kCommentIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->setDelegate(ui::WeakRef<CommentTableViewCellDelegate>(
+                std::static_pointer_cast<AllCommentViewController>(shared_from_this())));
+        }
+        cell->reloadComentCellDataWithEntity(*comment);
+        return cell;
+    }
+    case RowKind::Reply: {
+        auto cell = dequeue<SubCommentTableViewCell>(tableView, kSubCommentIdentifier);
+        if (!cell) {
+            cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        }
+        cell->reloadComentCellDataWithEntity((*comment->sub_comment)[static_cast<std::size_t>(indexPath.row - 1)]);
+        cell->applyThreadPlacement(comment->reply_count, indexPath.row);
+        return cell;
+    }
+    case RowKind::AllReplies: {
+        auto cell = dequeue<AllReplyCommentTableViewCell>(tableView, kAllReplyIdentifier);
+        if (!cell) cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllReplyIdentifier);
+        cell->allReplyLabel()->setText("查看所有 " + std::to_string(comment->reply_count) + "条 回复>");
+        return cell;
+    }
+    case RowKind::Empty: break;
+    }
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kEmptyIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kEmptyIdentifier);
+    return cell;
+}
+
+double AllCommentViewController::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    auto cell = cellForRowAtIndexPath(tableView, indexPath);
+    if (auto comment = std::dynamic_pointer_cast<CommentTableViewCell>(cell)) return comment->cellHight;
+    if (auto reply = std::dynamic_pointer_cast<SubCommentTableViewCell>(cell)) return reply->cellHight;
+    if (std::dynamic_pointer_cast<AllReplyCommentTableViewCell>(cell)) return kAllRepliesHeight;
+    return 0;
+}
+
+void AllCommentViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto* comment = commentOfSection(indexPath.section);
+    if (!comment) return;
+    const RowKind kind = rowKind(comment->reply_count, embeddedOf(*comment), indexPath.row);
+    if (kind == RowKind::Reply || kind == RowKind::AllReplies) pushAllReplies(comment->comment_id.value_or(""));
 }

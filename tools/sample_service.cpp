@@ -3,7 +3,8 @@
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
 // the service's own address written in place of every "{{service}}" in it; a request with a
 // `start_index` N asks ROOT/<path>.N.json first (one page of a paged list), and one with a
-// `category_id` C of letters, digits, "-" and "_" asks ROOT/<path>.C.json first (one unit). A GET of
+// `category_id` or `comment_id` C of letters, digits, "-" and "_" asks ROOT/<path>.C.json first (one
+// unit, one comment). A GET of
 // "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
 // a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
 // ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
@@ -80,8 +81,9 @@ int main(int argc, char** argv) {
             const auto page = std::to_string(fields["start_index"].get<long long>());
             body = readFile(root / (rel.string() + "." + page + ".json"));
         }
-        if (!body && fields.is_object() && fields.contains("category_id") && fields["category_id"].is_string()) {
-            const auto id = fields["category_id"].get<std::string>();
+        for (const char* key : {"category_id", "comment_id"}) {
+            if (body || !fields.is_object() || !fields.contains(key) || !fields[key].is_string()) continue;
+            const auto id = fields[key].get<std::string>();
             const bool plain = !id.empty() && id.size() <= 64 &&
                                std::all_of(id.begin(), id.end(), [](unsigned char c) {
                                    return std::isalnum(c) || c == '-' || c == '_';

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "comments/AllCommentTableViewCell.h"
 #include "comments/AllReplyCommentTableViewCell.h"
 #include "comments/CommentTableViewCell.h"
+#include "comments/JoinDiscussTableViewCell.h"
 #include "comments/NoCommentTableViewCell.h"
 #include "comments/ReplyCommentTableViewCell.h"
 #include "comments/ReplySubCommentTableViewCell.h"
@@ -50,12 +52,16 @@ SubCommentEntity reply(const std::string& content, const std::string& nickname =
 
 // Hears every report of the rows.
 struct Recorder : CommentTableViewCellDelegate,
+                  JoinDiscussDelegate,
+                  AllCommentCellDelegate,
                   ReplyCommentTableViewCellDelegate,
                   ReplySubCommentTableViewCellDelegate {
     std::vector<std::string> calls;
     std::vector<ui::ImagePtr> images;
     void gotoAllReplyViewWithComment_id(const std::string& id) override { calls.push_back("allReplies " + id); }
     void gotoShowImageViewWithImage(const ui::ImagePtr& image) override { images.push_back(image); }
+    void gotoWriteCommentViewAction() override { calls.push_back("write"); }
+    void gotoAllCommentViewAction() override { calls.push_back("allComments"); }
     void toReplyCommentWithVideoid(const std::string& v, const std::string& p, const std::string& name) override {
         calls.push_back("comment " + v + " " + p + " " + name);
     }
@@ -79,8 +85,8 @@ protected:
     template <class Cell>
     std::shared_ptr<Cell> onScreen(std::shared_ptr<Cell> cell) {
         if (!host_) host_ = show(std::make_shared<ui::ViewController>());
-        cell->setFrame({0, nextTop_, 320, 190});  // as tall as the table would make it
-        nextTop_ += 200;
+        cell->setFrame({0, nextTop_, 320, 130});  // as tall as the table would make it
+        nextTop_ += 130;
         host_->view().addSubview(cell);
         cell->layoutIfNeeded();
         return cell;
@@ -88,7 +94,7 @@ protected:
 
 private:
     std::shared_ptr<ui::ViewController> host_;
-    double nextTop_ = 0;
+    double nextTop_ = 64;  // below the navigation bar
 };
 
 TEST_F(CommentRowsTest, CommentRowLaysOutTextPictureDateAndHeight) {
@@ -378,6 +384,27 @@ TEST_F(CommentRowsTest, PlaceholderAndSeeAllRows) {
     auto all = make<AllReplyCommentTableViewCell>();
     EXPECT_EQ(all->allReplyLabel()->frame(), (Rect{50, 10, 260, 21}));
     EXPECT_EQ(all->lineLabel()->frame(), (Rect{10, 43, 300, 0.5}));
+}
+
+TEST_F(CommentRowsTest, DiscussionRowsOfTheVideoPageReportTapsInTheirWholeArea) {
+    auto recorder = std::make_shared<Recorder>();
+    auto card = onScreen(make<JoinDiscussTableViewCell>());
+    card->setDelegate(ui::WeakRef<JoinDiscussDelegate>(recorder));
+    EXPECT_EQ(card->titleLable()->frame(), (Rect{10, 6, 56, 21}));
+    EXPECT_EQ(card->lineOneLabel()->frame(), (Rect{76, 16.25, 234, 0.5}));
+    EXPECT_EQ(card->joinDiscussView()->frame(), (Rect{10, 37, 300, 27}));
+    EXPECT_EQ(card->joinDiscussButton()->frame(), (Rect{102, 5.5, 96, 16})) << "ico_comment is 16 × 16";
+    EXPECT_EQ(card->lineTwoLabel()->frame(), (Rect{10, 82, 300, 0.5}));
+    ui::tap(*card->joinDiscussButton());
+    ui::tapAt(*card->joinDiscussView(), {2, 2});
+    ui::tap(*card->titleLable());
+
+    auto all = make<AllCommentTableViewCell>();
+    EXPECT_EQ(all->allCommentLabel()->text(), "查看所有讨论");
+    EXPECT_EQ(all->allCommentLabel()->center(), (ui::Point{160, 22}));
+    onScreen(all)->setDelegate(ui::WeakRef<AllCommentCellDelegate>(recorder));
+    ui::tap(*all->allCommentLabel());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"write", "write", "allComments"}));
 }
 
 }  // namespace
