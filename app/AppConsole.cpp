@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include <filesystem>
@@ -147,13 +148,25 @@ void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& c
             cards.push_back(ui::Driver::visibleTexts(*sub));
 }
 
-// The scroll view of the top screen that a drag acts on: the front-most visible one.
-ui::ScrollView* frontScrollView(ui::View& view) {
+// The scroll view of the top screen that a drag acts on: the front-most visible one that scrolls
+// along the drag (a sideways strip inside a table leaves an upward drag to the table), else the
+// front-most visible one.
+ui::ScrollView* frontScrollView(ui::View& view, const std::function<bool(const ui::ScrollView&)>& fits) {
     if (!shows(view)) return nullptr;
     const auto& subs = view.subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (auto* found = frontScrollView(**it)) return found;
-    return dynamic_cast<ui::ScrollView*>(&view);
+        if (auto* found = frontScrollView(**it, fits)) return found;
+    auto* scroll = dynamic_cast<ui::ScrollView*>(&view);
+    return scroll && fits(*scroll) ? scroll : nullptr;
+}
+ui::ScrollView* frontScrollView(ui::View& view, double dx, double dy) {
+    const auto along = [dx, dy](const ui::ScrollView& s) {
+        const bool sideways = s.contentSize().width > s.width() || s.alwaysBounceHorizontal();
+        const bool upright = s.contentSize().height > s.height() || s.alwaysBounceVertical();
+        return (dx != 0 && sideways) || (dy != 0 && upright);
+    };
+    if (auto* scroll = frontScrollView(view, along)) return scroll;
+    return frontScrollView(view, [](const ui::ScrollView&) { return true; });
 }
 
 }  // namespace
@@ -341,7 +354,7 @@ bool AppConsole::execute(const std::string& rawLine) {
         if (!(in >> dx >> dy) || (in >> rest) || !std::isfinite(dx) || !std::isfinite(dy))
             return fail("drag needs two numbers: DX DY");
         auto* top = ui::Driver::topViewController();
-        auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view()) : nullptr;
+        auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view(), dx, dy) : nullptr;
         if (!scroll) return fail("nothing to drag on this screen");
         scroll->beginDragging();
         scroll->dragBy({dx, dy});

@@ -312,9 +312,10 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     settle();
     auto* editor = topAs<WriteCommentViewController>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->video_id, "v1");
-    EXPECT_TRUE(editor->isShowButton);
-    EXPECT_FALSE(editor->parent_id || editor->reply_id || editor->reply_name);
+    EXPECT_EQ(editor->videoid, "v1");
+    EXPECT_TRUE(editor->showButton);
+    EXPECT_FALSE(editor->parentid || editor->replyid || editor->replyName);
+    EXPECT_EQ(editor->delegate(), nullptr);
     EXPECT_EQ(editor->title(), "分子");
     EXPECT_NE(dynamic_cast<ZRBaseNavigationViewController*>(editor->navigationController()), nullptr);
     EXPECT_EQ(page->presentedViewController(), editor->navigationController());
@@ -326,7 +327,7 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     page->gotoAllCommentViewAction();
     settle();
     ASSERT_NE(topAs<AllCommentViewController>(), nullptr);
-    EXPECT_EQ(topAs<AllCommentViewController>()->video_id, "v1");
+    EXPECT_EQ(topAs<AllCommentViewController>()->videoId, "v1");
     EXPECT_EQ(eventsFrom(events), (std::vector{event("AllComments", {{"VideoID", "v1"}, {"VideoTitle", "分子"}})}));
     pop();
 
