@@ -7,6 +7,9 @@
 #include "app/AppConsole.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "video/RelatedVideoTableViewCell.h"
 #include "video/VideoDetailViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -137,6 +140,36 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     out.str("");
     EXPECT_TRUE(console.execute("screen"));
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
+}
+
+
+TEST_F(AppConsoleTest, AnUpwardDragMovesThePageNotItsSidewaysStrip) {
+    defaults().setBool(IsFirstLaunchKey, false);
+    nlohmann::json related = nlohmann::json::array(), comments = nlohmann::json::array();
+    for (int i = 0; i < 4; ++i) related.push_back({{"video_id", "r" + std::to_string(i)}, {"video_title", "相关"}});
+    for (int i = 0; i < 6; ++i) comments.push_back({{"comment_id", "c" + std::to_string(i)}, {"content", "评论"}});
+    service().setReply("/video/get_video.aspx",
+                       {200, "text/html",
+                        dataReply({{"video_id", "1001"}, {"related_video", related}, {"total_comment", 6},
+                                   {"comment_list", comments}})});
+    launchToRoot();
+    ASSERT_TRUE(console.execute("video 1001"));
+    waitForRequests("/video/get_video.aspx", 1);
+    settle();
+    auto* page = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
+    ASSERT_NE(page, nullptr);
+    auto strip = std::dynamic_pointer_cast<RelatedVideoTableViewCell>(
+        page->videoDetailTableView().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 4)));
+    ASSERT_TRUE(strip);
+    ASSERT_GT(strip->relateVideoScrollView()->contentSize().width, strip->relateVideoScrollView()->width());
+
+    EXPECT_TRUE(console.execute("drag 0 -300"));
+    settle();
+    EXPECT_GT(page->videoDetailTableView().contentOffset().y, 0);
+    EXPECT_EQ(strip->relateVideoScrollView()->contentOffset().y, 0);
+    EXPECT_TRUE(console.execute("drag -200 0"));  // sideways: the strip, the front-most that scrolls so
+    settle();
+    EXPECT_GT(strip->relateVideoScrollView()->contentOffset().x, 0);
 }
 
 }  // namespace
