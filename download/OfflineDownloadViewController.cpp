@@ -237,11 +237,11 @@ void OfflineDownloadViewController::playVideoAction(const std::string& path) {
     const std::string url = "file://" + path;
     foundation::log(" ------- url :" + url);
     auto movie = std::make_shared<NativeMoviePlayerViewController>(url);
-    movie->prepareToPlay();
+    movie->moviePlayer()->prepareToPlay();
     presentViewController(movie, true);
     movieObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         NativeMoviePlayerViewController::kPlaybackDidFinish,
-        [this](const foundation::Notification& n) { movieFinishedCallback(n); }, movie.get());
+        [this](const foundation::Notification& n) { movieFinishedCallback(n); }, movie->moviePlayer().get());
 }
 
 void OfflineDownloadViewController::movieFinishedCallback(const foundation::Notification&) {

@@ -42,17 +42,36 @@ bool LocalStudyHistory::hasStoredVideoIds() {
 
 bool LocalStudyHistory::append(const VideoEntity& entity) {
     if (!entity.video_id || entity.video_id->empty()) return false;
-    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
-    const auto& videoId = *entity.video_id;
-    if (std::any_of(ids.begin(), ids.end(), [&](const foundation::Json& id) { return sameId(id, videoId); }))
-        return false;
     auto list = storedArray(LocalStudyHistoryEntityKey);
+    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
+    // Lists of different lengths are no longer parallel: the ids are made again from the entries.
+    const bool rebuilt = ids.size() != list.size();
+    if (rebuilt) {
+        ids = foundation::Json::array();
+        for (const auto& item : list) {
+            const bool hasId = item.is_object() && item.contains("video_id") && item["video_id"].is_string();
+            ids.push_back(hasId ? item["video_id"] : foundation::Json(""));
+        }
+    }
+    const auto& videoId = *entity.video_id;
+    if (std::any_of(ids.begin(), ids.end(), [&](const foundation::Json& id) { return sameId(id, videoId); })) {
+        if (rebuilt) {
+            defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
+            defaults().synchronize();
+        }
+        return false;
+    }
     list.push_back(ZRBaseViewController::getObjectData(entity));
     ids.push_back(videoId);
     defaults().setObject(LocalStudyHistoryEntityKey, list);
     defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
     defaults().synchronize();
     return true;
+}
+
+bool LocalStudyHistory::contains(const std::string& videoId) {
+    const auto list = entities();
+    return std::any_of(list.begin(), list.end(), [&](const VideoEntity& e) { return e.video_id == videoId; });
 }
 
 bool LocalStudyHistory::remove(const std::string& videoId) {

@@ -18,8 +18,12 @@ public:
     static bool hasStoredVideoIds();
 
     // Appends the video unless its video_id is already listed; the first entry creates both arrays.
-    // False (nothing stored) when listed already or when the video has no video_id.
+    // When the two arrays differ in length the id array is first made again from the entries (and
+    // stored even when the video is listed). False when listed already or when the video has no
+    // video_id.
     static bool append(const VideoEntity& entity);
+    // Whether an entry has this video_id.
+    static bool contains(const std::string& videoId);
     // Removes every entry of `videoId` from both arrays, each checked on its own, and stores both
     // back. False when neither array held it.
     static bool remove(const std::string& videoId);

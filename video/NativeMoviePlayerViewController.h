@@ -1,21 +1,25 @@
 #pragma once
-// The movie player for a cached file, presented full screen. For now it holds the file's address
-// and whether it was told to prepare; it plays nothing. A finished movie is announced with
-// kPlaybackDidFinish, the player as the notification's object.
-#include <memory>
+// The movie player screen for a cached file: prefers landscape right, plays no pre-roll (its
+// handler never runs) and carries the file's path. It posts OpenLandscapeNotificaion when its view
+// loads and CloseLandscapeNotificaion when it is dismissed, so that a portrait-only window lets it
+// turn. Its movie player posts kPlaybackDidFinish (as sender) at the end and for the done button.
+// Make it with std::make_shared.
+#include <optional>
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "platform/media/MoviePlayerViewController.h"
 
-class NativeMoviePlayerViewController : public ui::ViewController {
+class NativeMoviePlayerViewController : public media::MoviePlayerViewController {
 public:
-    static constexpr const char* kPlaybackDidFinish = "MPMoviePlayerPlaybackDidFinishNotification";
+    static constexpr const char* kPlaybackDidFinish = media::kMoviePlayerPlaybackDidFinishNotification;
 
-    explicit NativeMoviePlayerViewController(std::string contentURL) : contentURL(std::move(contentURL)) {}
+    // `contentURL`: the file address.
+    explicit NativeMoviePlayerViewController(std::string contentURL);
 
-    // The movie player's prepare step.
-    void prepareToPlay() { prepared = true; }
+    std::string playPath;
 
-    std::string contentURL;
-    bool prepared = false;
+    void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
+    std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override;
+    void playPrerollAdWithCompletionHandler(std::function<void(foundation::OptionalError)> handler) override;
 };

@@ -11,9 +11,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/ImageGenerator.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/media/VolumeView.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -21,9 +23,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/WeakRef.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRLabel.h"
+#include "video/LocalStudyHistory.h"
 #include "video/VeSlider.h"
 
 namespace {
@@ -868,4 +872,56 @@ void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, d
 void VePlayerViewController::stopStepTimer() {
     if (timer) timer->invalidate();
     timer.reset();
+}
+
+// --- Screenshot and local study history ---
+
+void VePlayerViewController::screenShotAction() {
+    const media::Time now =
+        player && player->currentItem() ? player->currentItem()->currentTime() : media::Time::zero();
+    const ui::ImagePtr image = screenshotFromPlayer_atTime(player, now);
+    services::PhotoAlbum::shared().saveImage(
+        image, [weak = ui::weakSelf(this), image](const foundation::OptionalError& error) {
+            if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(image, error);
+        });
+}
+
+ui::ImagePtr VePlayerViewController::screenshotFromPlayer_atTime(const media::PlayerPtr&, media::Time time) {
+    constexpr int kAttempts = 5;
+    constexpr double kCloseEnough = 0.01;
+    // Only a cached file has frames to take; an online entry answers none.
+    if (!isLocalVideos || !hasCurrentEntry()) return nullptr;
+    const std::string url = localVideoURL(entryVideoId(entityArray[static_cast<std::size_t>(currentIndex)]));
+    ui::ImagePtr image;
+    for (int misses = 0; misses < kAttempts;) {
+        auto generator = media::ImageGenerator::assetImageGeneratorWithURL(url);
+        generator->appliesPreferredTrackTransform = true;
+        generator->requestedTimeToleranceBefore = media::Time::zero();
+        generator->requestedTimeToleranceAfter = media::Time::zero();
+        media::Time actual = media::Time::invalid();
+        foundation::OptionalError error;
+        image = generator->copyCGImageAtTime(time, &actual, &error);
+        if (error) {
+            foundation::log("Error making screenshot: " + error->message);
+            return nullptr;
+        }
+        if (std::abs(actual.seconds() - time.seconds()) <= kCloseEnough) return image;
+        ++misses;
+    }
+    return image;
+}
+
+void VePlayerViewController::image_didFinishSavingWithError_contextInfo(const ui::ImagePtr&,
+                                                                        const foundation::OptionalError& error) {
+    userInteractionSolution(error ? "保存图片失败" : "保存图片成功");
+}
+
+void VePlayerViewController::createStudyHistory(const VideoEntity& entity) {
+    LocalStudyHistory::append(entity);
+    videoEntityArray = LocalStudyHistory::entities();
+    videoidArray = LocalStudyHistory::videoIds();
+}
+
+bool VePlayerViewController::removeduplicateAction(const VideoEntity& entity) {
+    return !LocalStudyHistory::contains(entity.video_id.value_or(""));
 }

@@ -96,13 +96,13 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
     advance(0.5);
     auto* movie = topAs<NativeMoviePlayerViewController>();
     ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->contentURL, "file://" + (DownloadFiles::downloadFolder() / "o1.mov").string());
-    EXPECT_TRUE(movie->prepared);
+    EXPECT_EQ(movie->moviePlayer()->contentURL(), "file://" + (DownloadFiles::downloadFolder() / "o1.mov").string());
+    EXPECT_TRUE(movie->moviePlayer()->isPreparedToPlay());
     events = eventsSince(before);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].name, "PlayDownloaded");
     EXPECT_TRUE(events[0].attributes.empty());
-    foundation::NotificationCenter::defaultCenter().post(NativeMoviePlayerViewController::kPlaybackDidFinish, movie);
+    foundation::NotificationCenter::defaultCenter().post(NativeMoviePlayerViewController::kPlaybackDidFinish, movie->moviePlayer().get());
     advance(1.0);
     EXPECT_EQ(top(), screen.get()) << "dismissed at its end";
 }

@@ -1,0 +1,179 @@
+#include "platform/media/ImageGenerator.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "platform/foundation/ProcessState.h"
+#include "platform/ui/Bitmap.h"
+
+namespace media {
+
+namespace {
+
+ImageGenerator::Maker& generatorMaker() {
+    static ImageGenerator::Maker m;
+    static const foundation::StateReset reset("ImageGenerator", [] { m = nullptr; });
+    return m;
+}
+
+foundation::Error frameError(std::int64_t code, std::string message) {
+    return foundation::Error{ImageGenerator::kErrorDomain, code, std::move(message)};
+}
+
+foundation::Error frameAvError(int rc) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(rc, text, sizeof text);
+    return frameError(rc, text);
+}
+
+std::string decodePercent(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The file path of a local address; none for any other.
+std::optional<std::string> frameFilePath(const std::string& url) {
+    if (url.rfind("file://", 0) == 0) {
+        std::string rest = url.substr(7);
+        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+        if (rest.empty() || rest[0] != '/') return std::nullopt;
+        return decodePercent(rest);
+    }
+    if (!url.empty() && url[0] == '/') return url;
+    return std::nullopt;
+}
+
+// Owners of the decoding state, freed in reverse order.
+struct FrameDecoder {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* kept = nullptr;  // the chosen frame so far
+    ~FrameDecoder() {
+        av_frame_free(&kept);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+ui::ImagePtr frameImage(const AVFrame& frame) {
+    const int width = frame.width;
+    const int height = frame.height;
+    SwsContext* scaler = sws_getContext(width, height, static_cast<AVPixelFormat>(frame.format), width, height,
+                                        AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!scaler) return nullptr;
+    ui::Bitmap bitmap(width, height);
+    std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scaler, frame.data, frame.linesize, 0, height, planes, strides);
+    sws_freeContext(scaler);
+    return ui::Image::imageWithBitmap(std::move(bitmap));
+}
+
+}  // namespace
+
+std::shared_ptr<ImageGenerator> ImageGenerator::assetImageGeneratorWithURL(const std::string& url) {
+    if (generatorMaker()) return generatorMaker()(url);
+    return std::make_shared<ImageGenerator>(url);
+}
+
+void ImageGenerator::setMaker(Maker m) { generatorMaker() = std::move(m); }
+
+ImageGenerator::ImageGenerator(std::string url) : url_(std::move(url)) {}
+
+ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualTime, foundation::OptionalError* error) {
+    auto fail = [&](foundation::Error e) -> ui::ImagePtr {
+        if (error) *error = std::move(e);
+        return nullptr;
+    };
+    if (error) error->reset();
+    const auto path = frameFilePath(url_);
+    if (!path) return fail(frameError(-1, "not a local file: " + url_));
+    if (!requestedTime.isValid()) return fail(frameError(-2, "no time given"));
+
+    FrameDecoder d;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int rc = avformat_open_input(&d.format, ("file:" + *path).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) return fail(frameAvError(rc));
+    if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) return fail(frameAvError(rc));
+    const AVCodec* codec = nullptr;
+    const int streamIndex = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (streamIndex < 0 || !codec) return fail(frameError(-3, "no video track"));
+    AVStream* stream = d.format->streams[streamIndex];
+    d.codec = avcodec_alloc_context3(codec);
+    if (!d.codec) return fail(frameError(-4, "out of memory"));
+    if ((rc = avcodec_parameters_to_context(d.codec, stream->codecpar)) < 0) return fail(frameAvError(rc));
+    if ((rc = avcodec_open2(d.codec, codec, nullptr)) < 0) return fail(frameAvError(rc));
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    if (!d.packet || !d.frame) return fail(frameError(-4, "out of memory"));
+
+    const double base = av_q2d(stream->time_base);
+    const double start = stream->start_time != AV_NOPTS_VALUE ? static_cast<double>(stream->start_time) * base : 0.0;
+    const double target = requestedTime.seconds();
+    const double before = requestedTimeToleranceBefore ? requestedTimeToleranceBefore->seconds() : 0.0;
+    const double after = requestedTimeToleranceAfter ? requestedTimeToleranceAfter->seconds() : 0.0;
+    const bool exact = before == 0.0 && after == 0.0;
+    constexpr double kSlack = 1e-6;  // time-base rounding
+    double keptTime = 0;
+    bool done = false;
+
+    // Decodes from the start in presentation order: the frames of a file here are few.
+    auto take = [&]() {
+        while (!done && avcodec_receive_frame(d.codec, d.frame) == 0) {
+            const std::int64_t pts = d.frame->best_effort_timestamp;
+            const double t = (pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * base) - start;
+            if (exact ? t <= target + kSlack : t >= target - before - kSlack) {
+                if (!exact || !d.kept || t >= keptTime) {
+                    av_frame_free(&d.kept);
+                    d.kept = av_frame_clone(d.frame);
+                    keptTime = t;
+                }
+                if (!exact) done = true;
+            } else if (exact && t > target + kSlack && d.kept) {
+                done = true;
+            }
+            av_frame_unref(d.frame);
+        }
+    };
+    while (!done && av_read_frame(d.format, d.packet) >= 0) {
+        if (d.packet->stream_index == streamIndex) avcodec_send_packet(d.codec, d.packet);
+        av_packet_unref(d.packet);
+        take();
+    }
+    if (!done) {
+        avcodec_send_packet(d.codec, nullptr);  // drain the frames held back
+        take();
+    }
+    if (!d.kept || (!exact && keptTime > target + after + kSlack))
+        return fail(frameError(-5, "no frame at " + std::to_string(target) + " s"));
+    auto image = frameImage(*d.kept);
+    if (!image) return fail(frameError(-6, "the frame could not be converted"));
+    if (actualTime) *actualTime = Time::withSeconds(keptTime, requestedTime.timescale > 0 ? requestedTime.timescale : 600);
+    return image;
+}
+
+}  // namespace media

@@ -1,0 +1,79 @@
+// Frames of the sample video decoded with the media libraries: the frame at or before a time with
+// its own time, the pixels, and the errors of what cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/ui/Bitmap.h"
+#include "tests/support/MediaFiles.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using media::ImageGenerator;
+using media::Time;
+namespace fs = std::filesystem;
+
+class ImageGeneratorTest : public testsupport::VelloraTest {
+protected:
+    static std::shared_ptr<ImageGenerator> sample() {
+        auto generator = ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
+        generator->requestedTimeToleranceBefore = Time::zero();
+        generator->requestedTimeToleranceAfter = Time::zero();
+        return generator;
+    }
+};
+
+// The sample has a frame every 0.2 s over its 8 s.
+TEST_F(ImageGeneratorTest, ZeroToleranceGivesTheLastFrameAtOrBeforeTheTime) {
+    struct Case {
+        double requested;
+        double actual;
+    };
+    for (const auto& c : {Case{0.0, 0.0}, Case{1.0, 1.0}, Case{1.1, 1.0}, Case{2.39, 2.2}, Case{7.95, 7.8},
+                          Case{30.0, 7.8}}) {
+        SCOPED_TRACE(c.requested);
+        Time actual = Time::invalid();
+        foundation::OptionalError error;
+        auto image = sample()->copyCGImageAtTime(Time::withSeconds(c.requested, 600), &actual, &error);
+        ASSERT_FALSE(error) << error->message;
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(actual.seconds(), c.actual, 1e-3);
+        EXPECT_EQ(image->size(), (ui::Size{160, 90}));
+        auto bitmap = image->bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->pixel(80, 45).a, 255) << "opaque pixels";
+    }
+}
+
+TEST_F(ImageGeneratorTest, FramesAtDifferentTimesDifferAndSaveAsPng) {
+    auto first = sample()->copyCGImageAtTime(Time::withSeconds(0.0, 600), nullptr, nullptr);
+    auto later = sample()->copyCGImageAtTime(Time::withSeconds(6.0, 600), nullptr, nullptr);
+    ASSERT_TRUE(first && later);
+    EXPECT_NE(first->bitmap()->bytes(), later->bitmap()->bytes());
+    const std::string png = later->pngData();
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(ui::Image::pixelSizeOfData(png), (ui::Size{160, 90}));
+}
+
+TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
+    const fs::path junk = foundation::Sandbox::documents() / "junk.mov";
+    std::ofstream(junk) << "not a movie";
+    for (const std::string url : {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(),
+                                  "file://" + junk.string(), std::string("http://127.0.0.1:9/sample.mov"),
+                                  std::string("relative.mov")}) {
+        SCOPED_TRACE(url);
+        Time actual = Time::invalid();
+        foundation::OptionalError error;
+        EXPECT_FALSE(ImageGenerator::assetImageGeneratorWithURL(url)->copyCGImageAtTime(Time::zero(), &actual, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain, ImageGenerator::kErrorDomain);
+        EXPECT_FALSE(error->message.empty());
+        EXPECT_FALSE(actual.isValid());
+    }
+}
+
+}  // namespace
