@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -15,7 +16,7 @@ namespace {
 const ui::Color kSendIdle = ui::Color::rgb255(187, 187, 187);
 const ui::Color kSendReady = ui::Color::rgb255(247, 203, 13);
 
-double screenWidth() { return ui::Application::shared().applicationFrame().width; }
+using comments_layout::screenWidth;
 
 ui::Rect restingTextFrame() { return {7, 6, screenWidth() - 73, 31}; }
 

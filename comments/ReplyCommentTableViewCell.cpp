@@ -1,12 +1,13 @@
 #include "comments/ReplyCommentTableViewCell.h"
 
+#include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
 
 namespace {
-double screenWidth() { return ui::Application::shared().applicationFrame().width; }
+using comments_layout::screenWidth;
 }  // namespace
 
 ReplyCommentTableViewCell::ReplyCommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)

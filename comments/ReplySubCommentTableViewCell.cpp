@@ -1,12 +1,13 @@
 #include "comments/ReplySubCommentTableViewCell.h"
 
 #include "comments/SubCommentTableViewCell.h"
+#include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
 
 namespace {
-double screenWidth() { return ui::Application::shared().applicationFrame().width; }
+using comments_layout::screenWidth;
 }  // namespace
 
 ReplySubCommentTableViewCell::ReplySubCommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)

@@ -1,12 +1,13 @@
 #include "comments/SubCommentTableViewCell.h"
 
 #include "platform/foundation/Expand.h"
+#include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
 
 namespace {
-double screenWidth() { return ui::Application::shared().applicationFrame().width; }
+using comments_layout::screenWidth;
 }  // namespace
 
 SubCommentTableViewCell::ThreadPlacement SubCommentTableViewCell::threadPlacement(std::int64_t n, std::int64_t r) {
