@@ -1,0 +1,47 @@
+# Run by ctest before the tests: one ctest test per Google Test suite of ${exe}, which runs that
+# suite's tests in one process (starting a test process costs more than most tests).
+# Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
+# they spread over the parallel slots).
+# Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites).
+if(NOT EXISTS "${exe}")
+  add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
+  return()
+endif()
+execute_process(COMMAND "${exe}" --gtest_list_tests
+  WORKING_DIRECTORY "${workdir}" OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(WARNING "${exe} --gtest_list_tests failed (${rc}): ${errors}")
+  add_test("${exe}_LISTING_FAILED" "${exe}" --gtest_list_tests)
+  return()
+endif()
+string(REPLACE ";" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(split_suite FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^  ([^ ]+)")
+    # A test line of the current suite: "  Name" or "  Name/0  # GetParam() = …".
+    set(test "${suite}.${CMAKE_MATCH_1}")
+    if(split_suite AND NOT test MATCHES "\\.DISABLED_")
+      add_test("${test}" "${exe}" "--gtest_filter=${test}")
+      set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
+    endif()
+    continue()
+  endif()
+  # A suite line starts at the first column: "Suite." or "Prefix/Suite/0.  # TypeParam = …".
+  set(split_suite FALSE)
+  if(NOT line MATCHES "^([^ .#][^ .]*)\\.")
+    continue()
+  endif()
+  set(suite "${CMAKE_MATCH_1}")
+  if(suite MATCHES "^DISABLED_|/DISABLED_")
+    continue()
+  endif()
+  list(FIND split "${suite}" found)
+  if(found GREATER -1)
+    set(split_suite TRUE)
+  else()
+    add_test("${suite}" "${exe}" "--gtest_filter=${suite}.*")
+    set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
+  endif()
+endforeach()
