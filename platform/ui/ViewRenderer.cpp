@@ -438,7 +438,12 @@ struct ViewRenderer::State {
             if (sub.get() == field.rightView().get()) right = std::min(right, sub->frame().x);
         }
         const bool placeholderShown = field.text().empty();
-        const std::string& text = placeholderShown ? field.placeholder() : field.text();
+        std::string text = placeholderShown ? field.placeholder() : field.text();
+        // A secure field shows one dot per character, never its text.
+        if (!placeholderShown && field.isSecureTextEntry()) {
+            text.clear();
+            for (std::size_t i = text::utf16Length(field.text()); i > 0; --i) text += "•";
+        }
         const Color color = placeholderShown ? field.placeholderColor().value_or(kPlaceholderText) : field.textColor();
         drawPlain(text, field.font(), color, {b.x + left, b.y, std::max(0.0, right - left), b.height},
                   field.textAlignment(), 1, LineBreakMode::TruncatingTail, true);

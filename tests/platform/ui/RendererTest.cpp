@@ -313,6 +313,22 @@ TEST_F(RendererTest, ControlsImagesAndFieldsInTheirColours) {
     EXPECT_GT(inkAround(pixels, field->frame(), reddish).inside, 20) << "field placeholder";
 }
 
+TEST_F(RendererTest, ASecureFieldIsDrawnAsOneDotPerCharacter) {
+    const auto draw = [this](const std::string& text, bool secure) {
+        auto field = std::make_shared<TextField>(Rect{10, 10, 180, 40});
+        field->setText(text);
+        field->setSecureTextEntry(secure);
+        root->addSubview(field);
+        const Bitmap pixels = renderer.render(*root);
+        field->removeFromSuperview();
+        return pixels;
+    };
+    const Bitmap secret = draw("pass密码", true);
+    EXPECT_TRUE(secret == draw("••••••", false)) << "drawn as the dots";
+    EXPECT_FALSE(secret == draw("pass密码", false)) << "not as the text";
+    EXPECT_GT(inkAround(secret, {10, 10, 180, 40}, dark).inside, 20);
+}
+
 TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
     auto content = std::make_shared<ViewController>();
     content->setTitle("标题");
