@@ -248,7 +248,8 @@ TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {
         back();
         advance(1.0);
     }
-    EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "TouristLogin", "TouristLogin", "TouristLogin"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "ForgetPassword", "TouristLogin", "TouristLogin",
+                                                  "TouristLogin"}));
 }
 
 }  // namespace
