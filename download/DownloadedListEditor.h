@@ -82,3 +82,19 @@ private:
     std::shared_ptr<ui::Button> delBtn_;
     foundation::ObserverToken foreground_;
 };
+
+// The edit pattern's actions of a screen, forwarded to the editor it makes when it loads.
+class DownloadedListEditing {
+public:
+    void rightEditingAction() { editor_->rightEditingAction(); }
+    void multipleChoiceAction() { editor_->multipleChoiceAction(); }
+    void delAction() { editor_->delAction(); }
+    void cancelEditState() { editor_->cancelEditState(); }
+    void originateAction() { editor_->originateAction(); }
+    DownloadedListEditor& editor() { return *editor_; }
+
+protected:
+    ~DownloadedListEditing() = default;
+
+    std::unique_ptr<DownloadedListEditor> editor_;
+};

@@ -1,9 +1,6 @@
 #include "download/DownloadedUnitViewController.h"
 
-#include <algorithm>
-
 #include "core/db/DownloadedVideoDao.h"
-#include "download/DownloadFiles.h"
 #include "download/DownloadUnitTableViewCell.h"
 #include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/Log.h"
@@ -32,28 +29,15 @@ void DownloadedUnitViewController::viewDidLoad() {
     options.selectAllEvents = DownloadedListEditor::SelectAllEvents::EveryTap;
     options.deleteMessage = kDeleteMessage;
     options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) {
-        std::vector<std::int64_t> rows;
-        for (const auto& path : selected) rows.push_back(path.row);
-        std::sort(rows.begin(), rows.end());
         video_id_list.clear();
-        for (const auto row : rows) {
-            if (static_cast<std::size_t>(row) >= downloadedUnitArry.size()) continue;
-            const auto videos = downloadedVideoDao().getDownloadedVideoWithUnitid(
-                downloadedUnitArry[static_cast<std::size_t>(row)].unit_id.value_or(""));
-            if (videos)
-                for (const auto& v : *videos) video_id_list.push_back(v.videoId.value_or(""));
-        }
+        for (const auto* unit : selectedEntries(selected))
+            for (auto& id : videoIdsOfUnit(*unit)) video_id_list.push_back(std::move(id));
         return std::function<void()>([this, ids = video_id_list] {
-            deleteVideos(ids);
-            const auto gone = dropEmptyUnits();
-            if (!gone.empty()) DownloadedUnitTableView().deleteRowsAtIndexPaths(gone, ui::TableViewRowAnimation::Automatic);
-            if (downloadedUnitArry.empty()) popSelf();
+            deleteUnitVideos(DownloadedUnitTableView(), ids, ui::TableViewRowAnimation::Automatic);
             editor_->cancelEditState();
         });
     };
-    editor_ = std::make_unique<DownloadedListEditor>(*this, std::move(options));
-    layoutView();
-    editor_->observeForeground();
+    startEditor(std::move(options));
 }
 
 void DownloadedUnitViewController::layoutView() { editor_->layoutToolbar(); }
@@ -75,48 +59,29 @@ void DownloadedUnitViewController::viewDidAppear(bool animated) {
     if (downloadedUnitArry.empty()) popSelf();
 }
 
-void DownloadedUnitViewController::popSelf() {
-    auto* nav = navigationController();
-    if (nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this)
-        nav->popViewControllerAnimated(true);
-}
-
 // --- Deletion ---
 
-void DownloadedUnitViewController::deleteVideos(const std::vector<std::string>& videoIds) {
-    for (const auto& id : videoIds)
-        if (DownloadFiles::removeVideoFile(id)) downloadedVideoDao().delDataDownloadedVideoWithVideoid(id);
+std::vector<std::string> DownloadedUnitViewController::videoIdsOfUnit(const DownVideoModel& unit) {
+    std::vector<std::string> ids;
+    if (const auto videos = downloadedVideoDao().getDownloadedVideoWithUnitid(unit.unit_id.value_or("")))
+        for (const auto& v : *videos) ids.push_back(v.videoId.value_or(""));
+    return ids;
 }
 
-bool DownloadedUnitViewController::unitHasVideos(const DownVideoModel& unit) {
-    const auto videos = downloadedVideoDao().getDownloadedVideoWithUnitid(unit.unit_id.value_or(""));
-    return videos && !videos->empty();
-}
-
-std::vector<ui::IndexPath> DownloadedUnitViewController::dropEmptyUnits() {
-    std::vector<ui::IndexPath> gone;
-    for (auto row = static_cast<std::int64_t>(downloadedUnitArry.size()) - 1; row >= 0; --row) {
-        if (unitHasVideos(downloadedUnitArry[static_cast<std::size_t>(row)])) continue;
-        downloadedUnitArry.erase(downloadedUnitArry.begin() + row);
-        gone.insert(gone.begin(), ui::IndexPath::forRow(row, 0));
-    }
-    return gone;
+void DownloadedUnitViewController::deleteUnitVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
+                                                    ui::TableViewRowAnimation animation) {
+    deleteVideos(videoIds);
+    dropRows(table, [this](const DownVideoModel& unit) { return videoIdsOfUnit(unit).empty(); }, animation);
 }
 
 // --- Table ---
-
-std::int64_t DownloadedUnitViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(downloadedUnitArry.size());
-}
 
 ui::TableViewCellPtr DownloadedUnitViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                          const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<DownloadUnitTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<DownloadUnitTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-        auto selected = std::make_shared<ui::View>(cell->frame());
-        selected->setBackgroundColor(ui::Color::whiteColor());
-        cell->setSelectedBackgroundView(selected);
+        clearSelectionColour(*cell);
     }
     if (static_cast<std::size_t>(indexPath.row) < downloadedUnitArry.size()) {
         const auto& unit = downloadedUnitArry[static_cast<std::size_t>(indexPath.row)];
@@ -126,29 +91,11 @@ ui::TableViewCellPtr DownloadedUnitViewController::cellForRowAtIndexPath(ui::Tab
     return cell;
 }
 
-bool DownloadedUnitViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
-
-ui::TableViewCellEditingStyle DownloadedUnitViewController::editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                         const ui::IndexPath&) {
-    return ui::TableViewCellEditingStyle::Delete;
-}
-
-bool DownloadedUnitViewController::shouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return true;
-}
-
 void DownloadedUnitViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                       const ui::IndexPath& indexPath) {
     if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry.size()) return;
-    const auto videos = downloadedVideoDao().getDownloadedVideoWithUnitid(
-        downloadedUnitArry[static_cast<std::size_t>(indexPath.row)].unit_id.value_or(""));
-    std::vector<std::string> ids;
-    if (videos)
-        for (const auto& v : *videos) ids.push_back(v.videoId.value_or(""));
-    deleteVideos(ids);
-    const auto gone = dropEmptyUnits();
-    if (!gone.empty()) table.deleteRowsAtIndexPaths(gone, ui::TableViewRowAnimation::Fade);
-    if (downloadedUnitArry.empty()) popSelf();
+    deleteUnitVideos(table, videoIdsOfUnit(downloadedUnitArry[static_cast<std::size_t>(indexPath.row)]),
+                     ui::TableViewRowAnimation::Fade);
     foundation::log("commitEditingStyle");
 }
 
@@ -163,8 +110,4 @@ void DownloadedUnitViewController::didSelectRowAtIndexPath(ui::TableView& table,
     videos->setTitle(unit.unit_name.value_or(""));
     videos->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(videos, true);
-}
-
-void DownloadedUnitViewController::didDeselectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    editor_->updateDeleteColour();
 }

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "core/records/DownVideoModel.h"
-#include "download/DownloadedListEditor.h"
-#include "shell/ZRBaseTableViewController.h"
+#include "download/DownloadedListViewController.h"
 
-class DownloadedUnitViewController : public ZRBaseTableViewController {
+class DownloadedUnitViewController : public DownloadedListViewController {
 public:
     static constexpr const char* kCellIdentifier = "dluSubjectIdentifier";
     static constexpr const char* kDeleteMessage = "确定删除所选单元中已下载的视频吗?";
@@ -24,40 +23,27 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    void layoutView();
-    void rightEditingAction() { editor_->rightEditingAction(); }
-    void multipleChoiceAction() { editor_->multipleChoiceAction(); }
-    void delAction() { editor_->delAction(); }
-    void cancelEditState() { editor_->cancelEditState(); }
-    void originateAction() { editor_->originateAction(); }
+    void layoutView() override;
 
     // The table, its row height set to 58.
     ui::TableView& DownloadedUnitTableView();
-    DownloadedListEditor& editor() { return *editor_; }
 
     // --- Table ---
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath) override;
-    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string subject_id;
     std::vector<DownVideoModel> downloadedUnitArry;
     std::vector<std::string> video_id_list;
 
-private:
-    // Removes each video's file and, once no file is left, its row.
-    void deleteVideos(const std::vector<std::string>& videoIds);
-    bool unitHasVideos(const DownVideoModel& unit);
-    // Drops the units that have no video left; answers their rows.
-    std::vector<ui::IndexPath> dropEmptyUnits();
-    void popSelf();
+protected:
+    std::vector<DownVideoModel>& listedRows() override { return downloadedUnitArry; }
 
-    std::unique_ptr<DownloadedListEditor> editor_;
+private:
+    std::vector<std::string> videoIdsOfUnit(const DownVideoModel& unit);
+    // Deletes the videos and drops the units that have none left.
+    void deleteUnitVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
+                          ui::TableViewRowAnimation animation);
 };

@@ -1,11 +1,7 @@
 #include "download/DownloadedVideoViewController.h"
 
-#include <algorithm>
-#include <set>
-
 #include "core/db/DownloadedVideoDao.h"
 #include "download/DownVideoTableViewCell.h"
-#include "download/DownloadFiles.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
@@ -34,36 +30,14 @@ void DownloadedVideoViewController::viewDidLoad() {
     options.selectAllEvents = DownloadedListEditor::SelectAllEvents::WhenSelecting;
     options.deleteMessage = kDeleteMessage;
     options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) {
-        std::vector<std::int64_t> rows;
-        for (const auto& path : selected) rows.push_back(path.row);
-        std::sort(rows.begin(), rows.end());
         video_id_list.clear();
-        for (const auto row : rows)
-            if (static_cast<std::size_t>(row) < downloadedVideoArray.size())
-                video_id_list.push_back(downloadedVideoArray[static_cast<std::size_t>(row)].videoId.value_or(""));
+        for (const auto* video : selectedEntries(selected)) video_id_list.push_back(video->videoId.value_or(""));
         return std::function<void()>([this, ids = video_id_list] {
-            std::set<std::string> gone;
-            for (const auto& id : ids) {
-                if (!DownloadFiles::removeVideoFile(id)) continue;
-                downloadedVideoDao().delDataDownloadedVideoWithVideoid(id);
-                gone.insert(id);
-            }
-            // Rows follow storage: only the videos whose files went leave the list.
-            std::vector<ui::IndexPath> paths;
-            for (auto row = static_cast<std::int64_t>(downloadedVideoArray.size()) - 1; row >= 0; --row) {
-                if (!gone.count(downloadedVideoArray[static_cast<std::size_t>(row)].videoId.value_or(""))) continue;
-                downloadedVideoArray.erase(downloadedVideoArray.begin() + row);
-                paths.insert(paths.begin(), ui::IndexPath::forRow(row, 0));
-            }
-            if (!paths.empty())
-                downloadedVideoTableView().deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
-            if (downloadedVideoArray.empty()) popSelf();
+            deleteListedVideos(downloadedVideoTableView(), ids, ui::TableViewRowAnimation::Automatic);
             editor_->cancelEditState();
         });
     };
-    editor_ = std::make_unique<DownloadedListEditor>(*this, std::move(options));
-    layoutView();
-    editor_->observeForeground();
+    startEditor(std::move(options));
 }
 
 void DownloadedVideoViewController::layoutView() {
@@ -72,10 +46,12 @@ void DownloadedVideoViewController::layoutView() {
     editor_->layoutToolbar();
 }
 
-void DownloadedVideoViewController::popSelf() {
-    auto* nav = navigationController();
-    if (nav && !nav->viewControllers().empty() && nav->viewControllers().back().get() == this)
-        nav->popViewControllerAnimated(true);
+void DownloadedVideoViewController::deleteListedVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
+                                                       ui::TableViewRowAnimation animation) {
+    const auto removed = deleteVideos(videoIds);
+    // Rows follow storage: a video whose file stays keeps its row.
+    dropRows(table, [&](const DownVideoModel& video) { return removed.count(video.videoId.value_or("")) > 0; },
+             animation);
 }
 
 std::string DownloadedVideoViewController::getNetType() {
@@ -95,47 +71,25 @@ void DownloadedVideoViewController::movieFinishedCallback(const foundation::Noti
 
 // --- Table ---
 
-std::int64_t DownloadedVideoViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(downloadedVideoArray.size());
-}
-
 ui::TableViewCellPtr DownloadedVideoViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                           const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<DownVideoTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-        auto selected = std::make_shared<ui::View>(cell->frame());
-        selected->setBackgroundColor(ui::Color::whiteColor());
-        cell->setSelectedBackgroundView(selected);
+        clearSelectionColour(*cell);
     }
     if (static_cast<std::size_t>(indexPath.row) < downloadedVideoArray.size())
         cell->reloadDataWithEntity(downloadedVideoArray[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }
 
-bool DownloadedVideoViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
-
-ui::TableViewCellEditingStyle DownloadedVideoViewController::editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                          const ui::IndexPath&) {
-    return ui::TableViewCellEditingStyle::Delete;
-}
-
-bool DownloadedVideoViewController::shouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return true;
-}
-
 void DownloadedVideoViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                        const ui::IndexPath& indexPath) {
     const auto row = indexPath.row;
     if (row < 0 || static_cast<std::size_t>(row) >= downloadedVideoArray.size()) return;
-    const std::string id = downloadedVideoArray[static_cast<std::size_t>(row)].videoId.value_or("");
-    if (DownloadFiles::removeVideoFile(id)) {
-        downloadedVideoArray.erase(downloadedVideoArray.begin() + row);
-        downloadedVideoDao().delDataDownloadedVideoWithVideoid(id);
-        table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
-    }
-    if (downloadedVideoArray.empty()) popSelf();
+    deleteListedVideos(table, {downloadedVideoArray[static_cast<std::size_t>(row)].videoId.value_or("")},
+                       ui::TableViewRowAnimation::Fade);
     foundation::log("commitEditingStyle");
 }
 
@@ -148,8 +102,4 @@ void DownloadedVideoViewController::didSelectRowAtIndexPath(ui::TableView& table
     auto player =
         VePlayerViewController::createAVPlayerViewWithEntityArray(downloadedVideoArray, indexPath.row, true, true);
     presentViewController(player, true);
-}
-
-void DownloadedVideoViewController::didDeselectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    editor_->updateDeleteColour();
 }

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "core/records/DownVideoModel.h"
-#include "download/DownloadedListEditor.h"
+#include "download/DownloadedListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "shell/ZRBaseTableViewController.h"
 
-class DownloadedVideoViewController : public ZRBaseTableViewController {
+class DownloadedVideoViewController : public DownloadedListViewController {
 public:
     static constexpr const char* kCellIdentifier = "cardIdentifierDefault";
     static constexpr const char* kDeleteMessage = "确定删除所选已下载的视频吗?";
@@ -23,12 +22,7 @@ public:
 
     void viewDidLoad() override;
 
-    void layoutView();
-    void rightEditingAction() { editor_->rightEditingAction(); }
-    void multipleChoiceAction() { editor_->multipleChoiceAction(); }
-    void delAction() { editor_->delAction(); }
-    void cancelEditState() { editor_->cancelEditState(); }
-    void originateAction() { editor_->originateAction(); }
+    void layoutView() override;
     // "无网", "移动网络" or "Wifi".
     static std::string getNetType();
     // Sends PlayDownloaded and logs the file's address; plays nothing.
@@ -39,26 +33,22 @@ public:
 
     // The table, its row height set to 64.
     ui::TableView& downloadedVideoTableView();
-    DownloadedListEditor& editor() { return *editor_; }
 
     // --- Table ---
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath) override;
-    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string unit_id;
     std::vector<DownVideoModel> downloadedVideoArray;
     std::vector<std::string> video_id_list;
 
-private:
-    void popSelf();
+protected:
+    std::vector<DownVideoModel>& listedRows() override { return downloadedVideoArray; }
 
-    std::unique_ptr<DownloadedListEditor> editor_;
+private:
+    // Deletes the videos; only those whose files went leave the list.
+    void deleteListedVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
+                            ui::TableViewRowAnimation animation);
 };

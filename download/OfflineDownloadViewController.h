@@ -29,7 +29,8 @@ class GetDownloadedVideoInfoProvider;
 
 class OfflineDownloadViewController : public ZRBaseTableViewController,
                                       public DownloadAlertViewDelegate,
-                                      public NoLoginTableViewCellDelegate {
+                                      public NoLoginTableViewCellDelegate,
+                                      public DownloadedListEditing {
 public:
     static constexpr const char* kEmptyText = "空空如也,快去缓存一些儿吧～";
     static constexpr const char* kPromptText = "是否更新缓存分类,让课程更有序?";
@@ -60,14 +61,6 @@ public:
     void playVideoAction(const std::string& path);
     void movieFinishedCallback(const foundation::Notification& notification);
     void jumpLoginView() override;
-
-    // --- Editing ---
-    void rightEditingAction() { editor_->rightEditingAction(); }
-    void multipleChoiceAction() { editor_->multipleChoiceAction(); }
-    void delAction() { editor_->delAction(); }
-    void cancelEditState() { editor_->cancelEditState(); }
-    void originateAction() { editor_->originateAction(); }
-    DownloadedListEditor& editor() { return *editor_; }
 
     // --- Migration ---
     void upButtonAction();
@@ -117,7 +110,6 @@ private:
     std::function<void()> prepareDeletion(const std::vector<ui::IndexPath>& selected);
 
     std::unique_ptr<foundation::Json> udDownloadedVideoArray_;
-    std::unique_ptr<DownloadedListEditor> editor_;
     std::set<std::string> passedOver_;  // entries this run no longer asks for
     foundation::ObserverToken finishedObserver_;
     foundation::ObserverToken movieObserver_;

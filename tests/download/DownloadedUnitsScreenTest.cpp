@@ -2,7 +2,6 @@
 // edit pattern's deletion following what storage keeps (files that cannot be removed).
 #include <gtest/gtest.h>
 
-#include "download/DownloadEngine.h"
 #include "download/DownloadUnitTableViewCell.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadedVideoViewController.h"
@@ -24,16 +23,8 @@ using testsupport::storeVideo;
 
 const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
 
-class DownloadedUnitsScreenTest : public testsupport::ScreenHarness {
+class DownloadedUnitsScreenTest : public testsupport::DownloadScreenFixture {
 protected:
-    void SetUp() override {
-        ScreenHarness::SetUp();
-        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
-    }
-    void TearDown() override {
-        ScreenHarness::TearDown();
-        installation.release();
-    }
     std::shared_ptr<DownloadedUnitViewController> open(const std::string& subject = "2") {
         auto screen = showPushed(DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject));
         advance(0.5);
@@ -41,29 +32,11 @@ protected:
     }
     // The unit names shown, in order.
     std::vector<std::string> units() {
-        std::vector<std::string> out;
         auto* screen = topAs<DownloadedUnitViewController>();
-        if (!screen) return out;
-        for (const auto& unit : screen->downloadedUnitArry) out.push_back(unit.unit_name.value_or(""));
-        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<std::int64_t>(out.size()));
-        return out;
-    }
-    std::vector<services::AnalyticsCall> eventsSince(std::size_t from) {
-        std::vector<services::AnalyticsCall> out;
-        const auto all = primaryEvents();
-        for (std::size_t i = from; i < all.size(); ++i)
-            if (all[i].kind == services::AnalyticsCall::Kind::Event) out.push_back(all[i]);
-        return out;
-    }
-    void swipeDelete(std::int64_t row) {
-        auto* table = topAs<DownloadedUnitViewController>()->tableView().get();
-        ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
-        ASSERT_TRUE(table->confirmSwipeDeletion());
-        advance(0.5);
+        return screen ? listedTexts(*screen, screen->downloadedUnitArry, &DownVideoModel::unit_name)
+                      : std::vector<std::string>{};
     }
     bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
-
-    foundation::Installation installation;
 };
 
 TEST_F(DownloadedUnitsScreenTest, UnitsInTextOrderOneRowPerNameAndGrade) {
@@ -142,21 +115,11 @@ TEST_F(DownloadedUnitsScreenTest, EditSelectAllDeselectOneDeleteThenForeground) 
     EXPECT_FALSE(toolbarShows());
     EXPECT_EQ(editor.btnRight()->currentTitle(), "编辑");
 
-    struct Expected {
-        const char* name;
-        services::AnalyticsAttributes attributes;
-    };
-    const std::vector<Expected> expected = {
-        {"EditHasDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
-        {"SelectAllDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
-        {"DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", "2"}}},
-    };
-    const auto events = eventsSince(before);
-    ASSERT_EQ(events.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(events[i].name, expected[i].name);
-        EXPECT_EQ(events[i].attributes, expected[i].attributes);
-    }
+    expectEventsSince(before, {
+                                  {"EditHasDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
+                                  {"SelectAllDownloadList", {{"eidt_page", "DownloadedUnitList"}}},
+                                  {"DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", "2"}}},
+                              });
 
     tap("编辑");
     tapRow(0);

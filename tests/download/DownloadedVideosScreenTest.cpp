@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "download/DownVideoTableViewCell.h"
-#include "download/DownloadEngine.h"
 #include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Button.h"
@@ -21,45 +20,23 @@ using testsupport::rowLeft;
 using testsupport::StoredFile;
 using testsupport::storeVideo;
 
-class DownloadedVideosScreenTest : public testsupport::ScreenHarness {
+class DownloadedVideosScreenTest : public testsupport::DownloadScreenFixture {
 protected:
     void SetUp() override {
-        ScreenHarness::SetUp();
-        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        DownloadScreenFixture::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-    }
-    void TearDown() override {
-        ScreenHarness::TearDown();
-        installation.release();
     }
     std::shared_ptr<DownloadedVideoViewController> open() {
         auto screen = showPushed(DownloadedVideoViewController::createDownloadedVideoViewWithUnitId("u1"));
         advance(0.5);
         return screen;
     }
+    // The video ids shown, in order.
     std::vector<std::string> listed() {
-        std::vector<std::string> out;
         auto* screen = topAs<DownloadedVideoViewController>();
-        if (!screen) return out;
-        for (const auto& v : screen->downloadedVideoArray) out.push_back(v.videoId.value_or(""));
-        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<std::int64_t>(out.size()));
-        return out;
+        return screen ? listedTexts(*screen, screen->downloadedVideoArray, &DownVideoModel::videoId)
+                      : std::vector<std::string>{};
     }
-    std::vector<services::AnalyticsCall> eventsSince(std::size_t from) {
-        std::vector<services::AnalyticsCall> out;
-        const auto all = primaryEvents();
-        for (std::size_t i = from; i < all.size(); ++i)
-            if (all[i].kind == services::AnalyticsCall::Kind::Event) out.push_back(all[i]);
-        return out;
-    }
-    void swipeDelete(std::int64_t row) {
-        auto* table = topAs<DownloadedVideoViewController>()->tableView().get();
-        ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
-        ASSERT_TRUE(table->confirmSwipeDeletion());
-        advance(0.5);
-    }
-
-    foundation::Installation installation;
 };
 
 TEST_F(DownloadedVideosScreenTest, TheThirdOfFiveOpensThePlayerAtIndexTwoWithAllFive) {
@@ -121,24 +98,13 @@ TEST_F(DownloadedVideosScreenTest, EventsOfTheEditPattern) {
     tap("确定");
     advance(0.5);
 
-    struct Expected {
-        const char* name;
-        services::AnalyticsAttributes attributes;
-    };
-    const std::vector<Expected> expected = {
-        {"EditHasDownloadList", {{"eidt_page", "DownloadedVideo"}}},
-        {"SelectAllDownloadList", {{"eidt_page", "DownloadedVideoList"}}},
-        {"CancelDeleteHasDownload", {{"cancel_page", "DownloadedVideo"}}},
-        {"EditHasDownloadList", {{"eidt_page", "DownloadedVideo"}}},
-        {"DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", "2"}}},
-    };
-    const auto events = eventsSince(before);
-    ASSERT_EQ(events.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(events[i].name, expected[i].name);
-        EXPECT_EQ(events[i].attributes, expected[i].attributes);
-    }
+    expectEventsSince(before, {
+                                  {"EditHasDownloadList", {{"eidt_page", "DownloadedVideo"}}},
+                                  {"SelectAllDownloadList", {{"eidt_page", "DownloadedVideoList"}}},
+                                  {"CancelDeleteHasDownload", {{"cancel_page", "DownloadedVideo"}}},
+                                  {"EditHasDownloadList", {{"eidt_page", "DownloadedVideo"}}},
+                                  {"DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", "2"}}},
+                              });
     EXPECT_EQ(listed(), std::vector<std::string>{"b"});
     EXPECT_FALSE(screen->tableView()->isEditing());
 }

@@ -23,12 +23,6 @@ class OfflineEditingTest : public testsupport::OfflineOverviewFixture {
 protected:
     bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
     ui::Color deleteColour() { return *overview().editor().delBtn()->backgroundColor(); }
-    void swipeDelete(std::int64_t row) {
-        auto* table = overview().tableView().get();
-        ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
-        ASSERT_TRUE(table->confirmSwipeDeletion());
-        advance(0.5);
-    }
 };
 
 TEST_F(OfflineEditingTest, TheQueueRowIsNeverSelected) {

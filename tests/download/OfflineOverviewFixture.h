@@ -25,13 +25,12 @@
 
 namespace testsupport {
 
-class OfflineOverviewFixture : public ScreenHarness {
+class OfflineOverviewFixture : public DownloadScreenFixture {
 protected:
     static constexpr const char* kInfoPath = "/video/get_downloaded_video_info.aspx";
 
     void SetUp() override {
-        ScreenHarness::SetUp();
-        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        DownloadScreenFixture::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
         signIn();
         service().setScript(kInfoPath, [this](const RecordedRequest& r) {
@@ -44,10 +43,6 @@ protected:
                                 {"unit_name", "走进化学实验室"}, {"grade_name", "九年级"}, {"orderby", 1}});
             return FakeReply{200, "text/html", nlohmann::json{{"data", {{"video_list", list}}}}.dump()};
         });
-    }
-    void TearDown() override {
-        ScreenHarness::TearDown();
-        installation.release();
     }
 
     static void signIn() {
@@ -116,13 +111,6 @@ protected:
     }
     bool editButtonShows() { return static_cast<bool>(overview().navigationItem().rightBarButtonItem()); }
     bool overlayShows() { return shows(OfflineDownloadViewController::kEmptyText); }
-    std::vector<services::AnalyticsCall> eventsSince(std::size_t from) {
-        std::vector<services::AnalyticsCall> out;
-        const auto all = primaryEvents();
-        for (std::size_t i = from; i < all.size(); ++i)
-            if (all[i].kind == services::AnalyticsCall::Kind::Event) out.push_back(all[i]);
-        return out;
-    }
     std::vector<std::vector<std::string>> askedBatches() {
         std::vector<std::vector<std::string>> out;
         for (const auto& body : bodiesTo(kInfoPath)) out.push_back(body.at("video_ids").get<std::vector<std::string>>());
@@ -131,7 +119,6 @@ protected:
 
     // The ids the service answers for a batch, in its order (all of them by default).
     std::function<std::vector<std::string>(const std::vector<std::string>&)> answer = [](const auto& ids) { return ids; };
-    foundation::Installation installation;
 };
 
 }  // namespace testsupport
