@@ -4,7 +4,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
 
 namespace {
 using comments_layout::screenWidth;
@@ -71,20 +70,15 @@ void CommentTableViewCell::layoutView() {
 }
 
 void CommentTableViewCell::reloadComentCellDataWithEntity(const CommentEntity& entity) {
-    const double width = screenWidth();
     const std::string image = entity.image.value_or("");  // absent or empty: no picture
     contectImage_->setImageWithURL(image);
     comment_id = entity.comment_id.value_or("");
 
-    const auto& user = entity.comment_user;
-    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
-
-    userNickNameLabel_->setText(user ? user->nickname.value_or("") : "");
-    userNickNameLabel_->sizeToFit();
+    comments_layout::showUser(*userAvatarImageView_, *userNickNameLabel_, entity.comment_user);
     timeLabel_->setText(entity.comment_date.value_or(""));
 
     const double left = userNickNameLabel_->left();
-    commentContentLabel_->setFrame({left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
+    commentContentLabel_->setFrame(comments_layout::textFrameUnder(*userNickNameLabel_));
     commentContentLabel_->setText(entity.content.value_or(""));
     commentContentLabel_->sizeToFit();
 

@@ -4,7 +4,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
 
 namespace {
 using comments_layout::screenWidth;
@@ -17,7 +16,6 @@ ReplyCommentTableViewCell::ReplyCommentTableViewCell(ui::TableViewCellStyle styl
 
 void ReplyCommentTableViewCell::layoutView() {
     auto& content = contentView();
-    const double width = screenWidth();
     content.setBackgroundColor(ui::Color::whiteColor());
 
     userAvatarImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 24, 24});
@@ -25,14 +23,10 @@ void ReplyCommentTableViewCell::layoutView() {
     userAvatarImageView_->setClipsToBounds(true);
     content.addSubview(userAvatarImageView_);
 
-    userNickNameLabel_ = std::make_shared<ui::Label>(ui::Rect{userAvatarImageView_->right() + 10, 10, 80, 21});
-    userNickNameLabel_->setFont(ui::Font::systemFont(15));
-    userNickNameLabel_->setTextColor(VelloraColor::LabelDescriptionColor());
+    userNickNameLabel_ = comments_layout::nickNameLabelBeside(*userAvatarImageView_, VelloraColor::LabelDescriptionColor());
     content.addSubview(userNickNameLabel_);
 
-    const double left = userNickNameLabel_->left();
-    commentContentLabel_ =
-        std::make_shared<ui::Label>(ui::Rect{left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
+    commentContentLabel_ = std::make_shared<ui::Label>(comments_layout::textFrameUnder(*userNickNameLabel_));
     commentContentLabel_->setFont(ui::Font::systemFont(17));
     commentContentLabel_->setNumberOfLines(0);
     commentContentLabel_->setTextColor(VelloraColor::LabelTitleColor());
@@ -49,16 +43,7 @@ void ReplyCommentTableViewCell::layoutView() {
     timeLabel_->setTextColor(ui::Color::rgb255(187, 187, 187));
     content.addSubview(timeLabel_);
 
-    auto icon = ui::Image::named("reply_icon");
-    const ui::Size iconSize = icon ? icon->size() : ui::Size{};
-    replyCommentButton_ = std::make_shared<ui::Button>(
-        ui::Rect{width - 10 - (iconSize.width + 30), 0, iconSize.width + 30, iconSize.height});
-    replyCommentButton_->setImage(icon);
-    replyCommentButton_->setTitle("回复");
-    replyCommentButton_->setTitleEdgeInsets({0, 0, 0, -10});
-    replyCommentButton_->setTitleColor(ui::Color::rgb255(247, 203, 13));
-    replyCommentButton_->titleLabel().setFont(ui::Font::systemFont(12));
-    replyCommentButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { replyCommentAction(); });
+    replyCommentButton_ = comments_layout::replyRowButton([this] { replyCommentAction(); });
     content.addSubview(replyCommentButton_);
 
     lineLabel_ = std::make_shared<ui::Label>();
@@ -74,14 +59,10 @@ void ReplyCommentTableViewCell::reloadComentCellDataWithEntity(const CommentEnti
     const auto& user = entity.comment_user;
     parent_id = entity.comment_id.value_or("");
     replyName = user ? user->nickname.value_or("") : "";
-    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
-
-    userNickNameLabel_->setText(replyName);
-    userNickNameLabel_->sizeToFit();
+    comments_layout::showUser(*userAvatarImageView_, *userNickNameLabel_, user);
     timeLabel_->setText(entity.comment_date.value_or(""));
 
-    const double left = userNickNameLabel_->left();
-    commentContentLabel_->setFrame({left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
+    commentContentLabel_->setFrame(comments_layout::textFrameUnder(*userNickNameLabel_));
     commentContentLabel_->setText(entity.content.value_or(""));
     commentContentLabel_->sizeToFit();
 

@@ -4,11 +4,6 @@
 #include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
-
-namespace {
-using comments_layout::screenWidth;
-}  // namespace
 
 ReplySubCommentTableViewCell::ReplySubCommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
@@ -17,42 +12,28 @@ ReplySubCommentTableViewCell::ReplySubCommentTableViewCell(ui::TableViewCellStyl
 
 void ReplySubCommentTableViewCell::layoutView() {
     auto& content = contentView();
-    const double width = screenWidth();
 
     userAvatarImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 11, 16, 16});
     userAvatarImageView_->setCornerRadius(8);
     userAvatarImageView_->setClipsToBounds(true);
     content.addSubview(userAvatarImageView_);
 
-    userNickNameLabel_ = std::make_shared<ui::Label>(ui::Rect{userAvatarImageView_->right() + 10, 10, 80, 21});
-    userNickNameLabel_->setFont(ui::Font::systemFont(15));
-    userNickNameLabel_->setTextColor(VelloraColor::LabelTitleColor());
+    userNickNameLabel_ = comments_layout::nickNameLabelBeside(*userAvatarImageView_, VelloraColor::LabelTitleColor());
     content.addSubview(userNickNameLabel_);
 
-    const double left = userNickNameLabel_->left();
-    commentContentLabel_ =
-        std::make_shared<ZRLabel>(ui::Rect{left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
+    commentContentLabel_ = std::make_shared<ZRLabel>(comments_layout::textFrameUnder(*userNickNameLabel_));
     commentContentLabel_->setFont(ui::Font::systemFont(15));
     commentContentLabel_->setTextColor(VelloraColor::LabelTitleColor());
     commentContentLabel_->setNumberOfLines(0);
     commentContentLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     content.addSubview(commentContentLabel_);
 
-    timeLabel_ = std::make_shared<ui::Label>(ui::Rect{left, 0, 200, 21});
+    timeLabel_ = std::make_shared<ui::Label>(ui::Rect{userNickNameLabel_->left(), 0, 200, 21});
     timeLabel_->setFont(ui::Font::systemFont(13));
     timeLabel_->setTextColor(VelloraColor::LabelPlayCountColor());
     content.addSubview(timeLabel_);
 
-    auto icon = ui::Image::named("reply_icon");
-    const ui::Size iconSize = icon ? icon->size() : ui::Size{};
-    replyCommentButton_ = std::make_shared<ui::Button>(
-        ui::Rect{width - 10 - (iconSize.width + 30), 0, iconSize.width + 30, iconSize.height});
-    replyCommentButton_->setImage(icon);
-    replyCommentButton_->setTitle("回复");
-    replyCommentButton_->setTitleEdgeInsets({0, 0, 0, -10});
-    replyCommentButton_->setTitleColor(ui::Color::rgb255(247, 203, 13));
-    replyCommentButton_->titleLabel().setFont(ui::Font::systemFont(12));
-    replyCommentButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { replyUserAction(); });
+    replyCommentButton_ = comments_layout::replyRowButton([this] { replyUserAction(); });
     content.addSubview(replyCommentButton_);
 
     lineLabel_ = std::make_shared<ui::Label>();
@@ -61,18 +42,13 @@ void ReplySubCommentTableViewCell::layoutView() {
 }
 
 void ReplySubCommentTableViewCell::reloadComentCellDataWithEntity(const SubCommentEntity& entity) {
-    const double width = screenWidth();
     const auto& user = entity.comment_user;
     reply_id = entity.comment_id.value_or("");
     replyName = user ? user->nickname.value_or("") : "";
     real_date = entity.real_date;
-    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
+    comments_layout::showUser(*userAvatarImageView_, *userNickNameLabel_, user);
 
-    userNickNameLabel_->setText(replyName);
-    userNickNameLabel_->sizeToFit();
-
-    const double left = userNickNameLabel_->left();
-    commentContentLabel_->setFrame({left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});
+    commentContentLabel_->setFrame(comments_layout::textFrameUnder(*userNickNameLabel_));
     SubCommentTableViewCell::setReplyText(*commentContentLabel_, entity, ui::Font::systemFont(15));
     commentContentLabel_->sizeToFit();
 
