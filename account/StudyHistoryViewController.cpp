@@ -25,13 +25,7 @@ void StudyHistoryViewController::viewDidLoad() {
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     video_id_list.clear();
     keptRows.clear();
-    netWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
-    netWorkView->setDeleage(
-        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<StudyHistoryViewController>(shared_from_this())));
-    if (isNoNetWork()) {
-        netWorkView->showNoNetworkTo(view());
-        return;
-    }
+    if (showsNoNetWork()) return;
     showData();
 }
 
@@ -87,12 +81,15 @@ void StudyHistoryViewController::requestData() {
     auto weak = ui::weakSelf(this);
     provider->requestUserGetStudyHistoryHandler(
         [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            self->showList(list ? std::move(*list) : std::vector<VideoEntity>{});
+            if (auto self = weak.lock()) self->showListReply(std::move(list), error);
         });
+}
+
+void StudyHistoryViewController::showListReply(std::optional<std::vector<VideoEntity>> list,
+                                               const foundation::OptionalError& error) {
+    hideProgressHUD();
+    if (error) return defaultFailedSolution(*error);
+    showList(list ? std::move(*list) : std::vector<VideoEntity>{});
 }
 
 void StudyHistoryViewController::requestClearHistory() {
@@ -103,11 +100,7 @@ void StudyHistoryViewController::requestClearHistory() {
     auto weak = ui::weakSelf(this);
     provider->requestClearHistoryHandler(
         [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            self->showList(list ? std::move(*list) : std::vector<VideoEntity>{});
+            if (auto self = weak.lock()) self->showListReply(std::move(list), error);
         });
 }
 
@@ -115,27 +108,8 @@ void StudyHistoryViewController::noNetWorkClickRetryAction() { showData(); }
 
 // --- Rows ---
 
-std::shared_ptr<VideoTableViewCell> StudyHistoryViewController::rowCell(std::size_t row) {
-    auto weak = ui::weakSelf(this);
-    return keptRows.cellForRow(row, historyArray[row], [weak](VideoTableViewCell& cell) {
-        if (auto self = weak.lock()) cell.setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
-        cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    });
-}
-
-std::int64_t StudyHistoryViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(historyArray.size());
-}
-
-ui::TableViewCellPtr StudyHistoryViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= historyArray.size()) return std::make_shared<ui::TableViewCell>();
-    return rowCell(row);
-}
-
-double StudyHistoryViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    return row < historyArray.size() ? rowCell(row)->cellHight : 0;
+void StudyHistoryViewController::setUpRow(VideoTableViewCell& cell) {
+    cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
 
 void StudyHistoryViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
@@ -144,12 +118,6 @@ void StudyHistoryViewController::didSelectRowAtIndexPath(ui::TableView& tableVie
     if (row >= historyArray.size()) return;
     KeptVideoRows::openVideoPage(*this, historyArray[row], "StudyHistoryView");
 }
-
-void StudyHistoryViewController::gotoPlayWebView(const VideoEntity& entity) {
-    KeptVideoRows::gotoPlayWebView(*this, entity);
-}
-
-bool StudyHistoryViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
 
 void StudyHistoryViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                                     const ui::IndexPath& indexPath) {

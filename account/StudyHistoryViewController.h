@@ -9,20 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "account/KeptVideoRows.h"
-#include "browse/VideoTableViewCellDelegate.h"
+#include "account/KeptVideoListViewController.h"
 #include "core/records/VideoEntity.h"
-#include "shell/ZRBaseTableViewController.h"
-#include "shell/ZRNoNetWorkViewDeleage.h"
+#include "platform/foundation/Error.h"
 
 class ClearHistoryProvider;
 class GetStudyHistoryProvider;
 class UserSyncHistoryProvider;
-class ZRNoNetWorkView;
 
-class StudyHistoryViewController : public ZRBaseTableViewController,
-                                   public VideoTableViewCellDelegate,
-                                   public ZRNoNetWorkViewDeleage {
+class StudyHistoryViewController : public KeptVideoListViewController {
 public:
     static constexpr const char* kEmptyText = "你太懒了,都没有学习过";
 
@@ -36,9 +31,6 @@ public:
     std::shared_ptr<ClearHistoryProvider> clearHistoryProvider;
     std::vector<std::string> video_id_list;
     std::int64_t entityIndex = 0;
-    std::shared_ptr<ZRNoNetWorkView> netWorkView;
-    // The built rows by row position.
-    KeptVideoRows keptRows;
     const std::shared_ptr<ui::TableView>& studyHistoryTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -50,19 +42,19 @@ public:
     void requestData();
     void requestClearHistory();
     void noDataActionWithArray(const std::vector<VideoEntity>& list);
-    void gotoPlayWebView(const VideoEntity& entity) override;
     void noNetWorkClickRetryAction() override;
 
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
-    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+protected:
+    std::vector<VideoEntity>& listedVideos() override { return historyArray; }
+    void setUpRow(VideoTableViewCell& cell) override;
+
 private:
-    std::shared_ptr<VideoTableViewCell> rowCell(std::size_t row);
+    // The reply of a request for the list: shown, or its error.
+    void showListReply(std::optional<std::vector<VideoEntity>> list, const foundation::OptionalError& error);
     // Shows `list` as the rows (kept cells dropped), without the placeholder, with the empty
     // text exactly while it is empty.
     void showList(std::vector<VideoEntity> list);

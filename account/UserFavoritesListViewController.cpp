@@ -83,13 +83,7 @@ void UserFavoritesListViewController::viewDidLoad() {
 void UserFavoritesListViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    netWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
-    netWorkView->setDeleage(
-        ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<UserFavoritesListViewController>(shared_from_this())));
-    if (isNoNetWork()) {
-        netWorkView->showNoNetworkTo(view());
-        return;
-    }
+    if (showsNoNetWork()) return;
     requestData();
 }
 
@@ -141,30 +135,10 @@ void UserFavoritesListViewController::noNetWorkClickRetryAction() { requestData(
 
 // --- Rows ---
 
-std::shared_ptr<VideoTableViewCell> UserFavoritesListViewController::rowCell(std::size_t row) {
-    auto weak = ui::weakSelf(this);
-    return keptRows.cellForRow(row, favoritesArray[row], [weak](VideoTableViewCell& cell) {
-        if (auto self = weak.lock()) cell.setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
-        auto selected = std::make_shared<ui::View>();
-        selected->setBackgroundColor(ui::Color::whiteColor());
-        cell.setSelectedBackgroundView(selected);
-    });
-}
-
-std::int64_t UserFavoritesListViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(favoritesArray.size());
-}
-
-ui::TableViewCellPtr UserFavoritesListViewController::cellForRowAtIndexPath(ui::TableView&,
-                                                                            const ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= favoritesArray.size()) return std::make_shared<ui::TableViewCell>();
-    return rowCell(row);
-}
-
-double UserFavoritesListViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    return row < favoritesArray.size() ? rowCell(row)->cellHight : 0;
+void UserFavoritesListViewController::setUpRow(VideoTableViewCell& cell) {
+    auto selected = std::make_shared<ui::View>();
+    selected->setBackgroundColor(ui::Color::whiteColor());
+    cell.setSelectedBackgroundView(selected);
 }
 
 void UserFavoritesListViewController::repaintBadge(std::size_t row) {
@@ -192,10 +166,6 @@ void UserFavoritesListViewController::didSelectRowAtIndexPath(ui::TableView& tab
 
 void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath&) {
     if (tableView.isEditing()) updateDeleteColour();
-}
-
-void UserFavoritesListViewController::gotoPlayWebView(const VideoEntity& entity) {
-    KeptVideoRows::gotoPlayWebView(*this, entity);
 }
 
 // --- Edit mode ---
@@ -289,8 +259,6 @@ void UserFavoritesListViewController::endEditMode() {
 void UserFavoritesListViewController::originateAction() {
     if (isEditMode()) endEditMode();
 }
-
-bool UserFavoritesListViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
 
 void UserFavoritesListViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                                          const ui::IndexPath& indexPath) {

@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "account/KeptVideoRows.h"
-#include "browse/VideoTableViewCellDelegate.h"
+#include "account/KeptVideoListViewController.h"
 #include "core/records/VideoEntity.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "shell/ZRBaseTableViewController.h"
-#include "shell/ZRNoNetWorkViewDeleage.h"
 
 class DeleteCollectVideoProvider;
 class GetFavoritesListProvider;
-class ZRNoNetWorkView;
 
-class UserFavoritesListViewController : public ZRBaseTableViewController,
-                                        public VideoTableViewCellDelegate,
-                                        public ZRNoNetWorkViewDeleage {
+class UserFavoritesListViewController : public KeptVideoListViewController {
 public:
     static constexpr const char* kEmptyText = "空空如也,快去收藏一些儿吧～";
     static constexpr const char* kConfirmMessage = "确定删除所选收藏吗?";
@@ -38,12 +32,9 @@ public:
     std::shared_ptr<DeleteCollectVideoProvider> deleteCollectVideoProvider;
     // Ids waiting for deletion on the service; emptied by a successful deletion.
     std::vector<std::string> video_id_list;
-    std::shared_ptr<ZRNoNetWorkView> netWorkView;
     std::shared_ptr<ui::Button> editButton;
     std::shared_ptr<ui::Button> multipleChoiceBtn;
     std::shared_ptr<ui::Button> delBtn;
-    // The built rows by row position.
-    KeptVideoRows keptRows;
     const std::shared_ptr<ui::TableView>& favoritesTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -58,22 +49,20 @@ public:
     // Ends edit mode (on a return to the foreground).
     void originateAction();
     void noDataActionWithArray(const std::vector<VideoEntity>& list);
-    void gotoPlayWebView(const VideoEntity& entity) override;
     void noNetWorkClickRetryAction() override;
     bool isEditMode() const { return editButton && editButton->isSelected(); }
 
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
-    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
     void didHighlightRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+protected:
+    std::vector<VideoEntity>& listedVideos() override { return favoritesArray; }
+    void setUpRow(VideoTableViewCell& cell) override;
+
 private:
-    std::shared_ptr<VideoTableViewCell> rowCell(std::size_t row);
     void repaintBadge(std::size_t row);
     void updateDeleteColour();
     void endEditMode();
