@@ -5,42 +5,28 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <nlohmann/json.hpp>
-
-#include "browse/RecommendViewController.h"
+#include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
-#include "platform/ui/Window.h"
-#include "shell/ZRBaseNavigationViewController.h"
-#include "shell/ZRKeys.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using foundation::Json;
+using homebench::kHeight;
+using homebench::kWidth;
 
 constexpr int kCategories = 20;
 constexpr int kVideos = 10;
 constexpr double kScale = 2;
-constexpr double kWidth = 320, kHeight = 568;
 
 // Both canvases are megabytes: kept on the heap between screens, so that neither side measures
 // the allocator handing pages back to the system and faulting them in again.
@@ -50,69 +36,13 @@ const bool kHeapKept = [] {
     return true;
 }();
 
-HomeCategoryModel homeRecord() {
-    Json list = Json::array();
-    for (int c = 0; c < kCategories; ++c) {
-        Json videos = Json::array();
-        for (int v = 0; v < kVideos; ++v) {
-            const std::string id = std::to_string(c) + "-" + std::to_string(v);
-            videos.push_back({{"video_id", "v" + id},
-                              {"video_title", "第" + std::to_string(v + 1) + "讲 物质的变化和性质"},
-                              {"video_image", "http://pictures.test/" + id + ".png"},
-                              {"subject_id", "chem"},
-                              {"subject_name", "化学"},
-                              {"subject_color", "F7CB0D"},
-                              {"grade_name", "七年级"},
-                              {"unit_id", "u" + id},
-                              {"unit_name", "物质的变化和性质"},
-                              {"video_length", "300"},
-                              {"video_size", 10485760},
-                              {"orderby", v},
-                              {"is_finished", true}});
-        }
-        list.push_back({{"category_id", "c" + std::to_string(c)},
-                        {"category_name", "第" + std::to_string(c + 1) + "单元"},
-                        {"timestamp", "1800000000"},
-                        {"has_more", true},
-                        {"video_list", videos}});
-    }
-    return HomeCategoryModel::fromJson(Json{{"has_subscription", false}, {"category_list", list}});
-}
-
-// The home page in the key window, filled (no request at load).
-struct Environment {
+// The home page in the key window, filled.
+struct Environment : homebench::HomePageWindow {
     Environment() {
-        std::string pattern = (fs::temp_directory_path() / "vellora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        home = pattern;
-        foundation::Sandbox::setHome(home);
-        foundation::UserDefaults::resetStandard();
-        foundation::UserDefaults::standard().setBool(IsFirstLaunchKey, false);
-        foundation::RunLoop::main().resetVirtual();
-        foundation::NotificationCenter::defaultCenter().removeAll();
-        foundation::Reachability::shared().reset();
-        foundation::setLogSink([](const std::string&) {});
-        ui::Application::resetShared();
-        window = std::make_shared<ui::Window>(ui::Rect{0, 0, kWidth, kHeight});
-        page = RecommendViewController::recommendViewController();
-        window->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(page));
-        window->makeKeyAndVisible();
-        foundation::RunLoop::main().runUntilIdle();
-        page->homeCategoryListDidComplete(homeRecord(), std::nullopt, true);
+        page->homeCategoryListDidComplete(HomeCategoryModel::fromJson(homebench::categoryData(kCategories, kVideos)),
+                                          std::nullopt, true);
         foundation::RunLoop::main().advance(5);
     }
-    ~Environment() {
-        window.reset();
-        page.reset();
-        ui::Application::resetShared();
-        foundation::RunLoop::main().resetVirtual();
-        foundation::setLogSink({});
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
-    fs::path home;
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<RecommendViewController> page;
 };
 
 // What one home page render paints, measured once.
