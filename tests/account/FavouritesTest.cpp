@@ -9,7 +9,7 @@
 #include "tests/account/ListsFixture.h"
 
 namespace liststest {
-namespace {
+namespace favourites_test {
 
 constexpr char kListPath[] = "/user/get_favorites.aspx";
 constexpr char kDeletePath[] = "/user/delete_collect_video.aspx";

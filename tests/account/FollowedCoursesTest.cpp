@@ -7,7 +7,7 @@
 #include "tests/account/ListsFixture.h"
 
 namespace liststest {
-namespace {
+namespace followed_courses_test {
 
 constexpr char kPath[] = "/user/get_user_category_favorites.aspx";
 

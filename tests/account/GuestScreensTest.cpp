@@ -10,7 +10,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace guest_screens_test {
 
 class GuestScreensTest : public SignInTest {
 protected:

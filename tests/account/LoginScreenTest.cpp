@@ -14,7 +14,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace login_screen_test {
 
 class LoginScreenTest : public SignInTest {};
 

@@ -13,7 +13,7 @@
 #include "tests/account/ListsFixture.h"
 
 namespace liststest {
-namespace {
+namespace profile_page_test {
 
 constexpr char kDetailPath[] = "/user/get_user_detail.aspx";
 constexpr char kNicknamePath[] = "/user/update_nickname.aspx";

@@ -10,7 +10,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace register_screen_test {
 
 class RegisterScreenTest : public SignInTest {
 protected:

@@ -4,7 +4,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace sign_in_errors_test {
 
 class SignInErrorsTest : public SignInTest {};
 

@@ -12,7 +12,7 @@
 #include "video/WebPlayerViewController.h"
 
 namespace liststest {
-namespace {
+namespace study_history_test {
 
 constexpr char kHistoryPath[] = "/user/get_study_history.aspx";
 constexpr char kSyncPath[] = "/user/sync_history.aspx";

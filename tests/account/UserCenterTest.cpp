@@ -18,7 +18,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace user_center_test {
 
 constexpr char kBindingPath[] = "/user/binding_guest.aspx";
 

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace {
+namespace app_binary_test {
 
 // Past the tutorial and signed in on the sample service, back on the first tab.
 const std::string kSignIn =

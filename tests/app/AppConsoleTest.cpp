@@ -14,7 +14,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace app_console_test {
 
 class AppConsoleTest : public AppTest {
 protected:

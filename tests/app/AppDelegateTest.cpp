@@ -14,7 +14,7 @@
 #include "tests/support/FakeDownloadOperation.h"
 
 namespace apptest {
-namespace {
+namespace app_delegate_test {
 
 class AppDelegateTest : public AppTest {
 protected:
@@ -146,7 +146,7 @@ TEST_F(AppDelegateTest, RequestConfigurationAnswers) {
 }  // namespace apptest
 
 namespace apptest {
-namespace {
+namespace app_delegate_test {
 
 TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalled) {
     launch();

@@ -18,7 +18,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace app_launch_test {
 
 namespace fs = std::filesystem;
 
@@ -131,7 +131,7 @@ TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
 }  // namespace apptest
 
 namespace apptest {
-namespace {
+namespace app_launch_test {
 
 // --- The two-day rule at launch ---
 

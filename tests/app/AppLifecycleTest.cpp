@@ -14,7 +14,7 @@
 #include "tests/support/FakeDownloadOperation.h"
 
 namespace apptest {
-namespace {
+namespace app_lifecycle_test {
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace loading_screen_test {
 
 class LoadingScreenTest : public AppTest {
 protected:

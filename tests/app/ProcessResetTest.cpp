@@ -23,7 +23,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace process_reset_test {
 
 using foundation::ProcessState;
 

@@ -12,7 +12,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace root_screen_test {
 
 class RootScreenTest : public AppTest {
 protected:

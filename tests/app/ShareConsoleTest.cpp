@@ -8,7 +8,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace share_console_test {
 
 constexpr char kBannerPath[] = "/video/get_recommend_video.aspx";
 

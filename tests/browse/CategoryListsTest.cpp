@@ -18,7 +18,7 @@
 #include "video/WebPlayerViewController.h"
 
 namespace apptest {
-namespace {
+namespace category_lists_test {
 
 constexpr char kCategoryPath[] = "/category/get_category.aspx";
 constexpr char kVideoListPath[] = "/video/get_video_list.aspx";

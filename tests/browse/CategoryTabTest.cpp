@@ -20,7 +20,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace category_tab_test {
 
 constexpr char kCategoryPath[] = "/category/get_category.aspx";
 constexpr char kUnitListPath[] = "/category/get_unit_list.aspx";

@@ -22,7 +22,7 @@
 #include "video/WebPlayerViewController.h"
 
 namespace apptest {
-namespace {
+namespace home_page_test {
 
 using services::AnalyticsAttributes;
 

@@ -14,7 +14,7 @@
 #include "tests/shell/ShellViewFixture.h"
 
 namespace shelltest {
-namespace {
+namespace home_views_test {
 
 RecommendEntity item(const std::string& title) {
     RecommendEntity e;

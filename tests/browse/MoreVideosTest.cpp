@@ -10,7 +10,7 @@
 #include "tests/browse/HomeFixture.h"
 
 namespace apptest {
-namespace {
+namespace more_videos_test {
 
 // `count` videos "m<start + i>".
 std::string pageReply(int start, int count) {

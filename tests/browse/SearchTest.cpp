@@ -19,7 +19,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace search_test {
 
 constexpr char kSearchPath[] = "/video/search_video.aspx";
 

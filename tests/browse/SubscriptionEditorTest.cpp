@@ -10,7 +10,7 @@
 #include "tests/browse/HomeFixture.h"
 
 namespace apptest {
-namespace {
+namespace subscription_editor_test {
 
 constexpr char kListPath[] = "/subscription/get_subscription_list.aspx";
 constexpr char kSavePath[] = "/subscription/user_subscription.aspx";

@@ -25,7 +25,7 @@
 #include "video/VePlayerViewController.h"
 
 namespace apptest {
-namespace {
+namespace unit_page_test {
 
 constexpr char kUnitPath[] = "/category/get_unit_detail.aspx";
 constexpr char kPraisePath[] = "/category/praise_category.aspx";

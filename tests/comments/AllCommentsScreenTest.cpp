@@ -23,7 +23,7 @@
 #include "tests/comments/CommentsFixture.h"
 
 namespace commentstest {
-namespace {
+namespace all_comments_screen_test {
 
 using Kind = AllCommentViewController::RowKind;
 

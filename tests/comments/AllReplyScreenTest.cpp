@@ -20,7 +20,7 @@
 #include "tests/comments/CommentsFixture.h"
 
 namespace commentstest {
-namespace {
+namespace all_reply_screen_test {
 
 class AllReplyScreenTest : public CommentsTest {
 protected:

@@ -20,7 +20,7 @@
 #include "tests/comments/CommentsFixture.h"
 
 namespace commentstest {
-namespace {
+namespace comment_editor_test {
 
 struct Closings : WriteCommentViewDelegate {
     int count = 0;

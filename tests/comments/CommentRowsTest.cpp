@@ -22,7 +22,7 @@
 #include "tests/support/FakeDataFetcher.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace comment_rows_test {
 
 using Json = nlohmann::json;
 using ui::Rect;

@@ -15,7 +15,7 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace picture_viewers_test {
 
 using ui::Size;
 

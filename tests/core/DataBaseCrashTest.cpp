@@ -17,7 +17,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "tests/support/TestEnv.h"
 
-namespace {
+namespace data_base_crash_test {
 
 // Every field follows from n; the title is long enough to spill onto overflow pages.
 DownVideoModel nthVideo(std::int64_t n) {

@@ -14,10 +14,11 @@
 #include "platform/foundation/Sandbox.h"
 #include "tests/support/TestEnv.h"
 
-using foundation::Json;
+namespace data_base_test {
+
 namespace fs = std::filesystem;
 
-namespace {
+using foundation::Json;
 
 class DataBaseTest : public testsupport::VelloraTest {
 protected:

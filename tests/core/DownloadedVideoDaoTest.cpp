@@ -7,9 +7,9 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "tests/support/TestEnv.h"
 
-using foundation::Json;
+namespace downloaded_video_dao_test {
 
-namespace {
+using foundation::Json;
 
 DownVideoModel video(const std::string& id, const std::string& subject, const std::string& unit,
                      std::int64_t orderby = 0) {

@@ -73,7 +73,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/core/ProviderTestSupport.h"
 
-namespace {
+namespace endpoint_table_test {
 using namespace providertest;
 namespace fs = std::filesystem;
 

@@ -65,10 +65,10 @@
 #include "core/records/ZRSuccessModel.h"
 #include "platform/foundation/ClassName.h"
 
+namespace every_record_test {
+
 using foundation::Json;
 using records::Kind;
-
-namespace {
 
 bool isNumeric(Kind kind) {
     return kind == Kind::Int64 || kind == Kind::Int32 || kind == Kind::Double || kind == Kind::Float ||

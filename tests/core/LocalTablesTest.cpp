@@ -9,9 +9,9 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "tests/support/TestEnv.h"
 
-using foundation::Json;
+namespace local_tables_test {
 
-namespace {
+using foundation::Json;
 
 // ---- Search history
 

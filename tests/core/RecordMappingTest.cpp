@@ -5,9 +5,9 @@
 
 #include "core/records/RecordMapping.h"
 
-using foundation::Json;
+namespace record_mapping_test {
 
-namespace {
+using foundation::Json;
 
 struct ProbeItem : ZRRecord<ProbeItem> {
     std::optional<std::string> name;

@@ -37,7 +37,7 @@
 #include "platform/net/ServiceConfig.h"
 #include "tests/core/ProviderTestSupport.h"
 
-namespace {
+namespace request_manager_test {
 using namespace providertest;
 using foundation::RunLoop;
 using foundation::UserDefaults;

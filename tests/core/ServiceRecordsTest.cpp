@@ -18,9 +18,9 @@
 #include "core/records/ZRCheckUpdateModel.h"
 #include "core/records/ZRSuccessModel.h"
 
-using foundation::Json;
+namespace service_records_test {
 
-namespace {
+using foundation::Json;
 
 TEST(ServiceRecords, HomeCategoriesFillTwoLevelsDownWithLooseTypes) {
     const auto model = HomeCategoryModel::fromJson(Json::parse(R"({

@@ -14,7 +14,7 @@
 #include "shell/ZRBaseViewController.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace download_alert_test {
 
 using ui::Color;
 using ui::LineCap;

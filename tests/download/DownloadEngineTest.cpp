@@ -22,7 +22,7 @@
 #include "tests/support/FakeDownloadOperation.h"
 #include "tests/support/TestEnv.h"
 
-namespace {
+namespace download_engine_test {
 
 namespace fs = std::filesystem;
 using foundation::Json;

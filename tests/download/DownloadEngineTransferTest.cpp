@@ -30,7 +30,7 @@
 
 extern char** environ;
 
-namespace {
+namespace download_engine_transfer_test {
 
 namespace fs = std::filesystem;
 using foundation::Json;

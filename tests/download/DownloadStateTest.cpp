@@ -11,12 +11,13 @@
 #include "tests/support/FakeDownloadOperation.h"
 #include "tests/support/TestEnv.h"
 
+namespace download_state_test {
+
+namespace fs = std::filesystem;
+
 using foundation::Json;
 using foundation::UserDefaults;
 using testsupport::FakeDownloadOperation;
-namespace fs = std::filesystem;
-
-namespace {
 
 class DownloadStateTest : public testsupport::VelloraTest {
 protected:

@@ -14,7 +14,7 @@
 #include "tests/download/DownloadedListsTestSupport.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace downloaded_units_screen_test {
 
 using testsupport::fileLeft;
 using testsupport::rowLeft;

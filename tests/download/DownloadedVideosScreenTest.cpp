@@ -13,7 +13,7 @@
 #include "tests/support/ScreenHarness.h"
 #include "video/VePlayerViewController.h"
 
-namespace {
+namespace downloaded_videos_screen_test {
 
 using testsupport::fileLeft;
 using testsupport::rowLeft;

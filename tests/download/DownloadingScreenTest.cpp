@@ -21,7 +21,7 @@
 #include "tests/support/FakeDownloadOperation.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace downloading_screen_test {
 
 namespace fs = std::filesystem;
 using foundation::Json;

@@ -10,7 +10,7 @@
 #include "shell/VelloraColor.h"
 #include "tests/download/OfflineOverviewFixture.h"
 
-namespace {
+namespace offline_editing_test {
 
 using testsupport::fileLeft;
 using testsupport::rowLeft;

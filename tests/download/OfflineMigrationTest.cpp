@@ -8,7 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "tests/download/OfflineOverviewFixture.h"
 
-namespace {
+namespace offline_migration_test {
 
 using testsupport::rowLeft;
 using testsupport::storeVideo;

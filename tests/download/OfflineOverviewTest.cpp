@@ -12,7 +12,7 @@
 #include "tests/download/OfflineOverviewFixture.h"
 #include "video/NativeMoviePlayerViewController.h"
 
-namespace {
+namespace offline_overview_test {
 
 using testsupport::storeVideo;
 

@@ -25,7 +25,7 @@
 #include "tests/support/FakeDownloadOperation.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace unit_download_picker_test {
 
 namespace fs = std::filesystem;
 using foundation::Json;

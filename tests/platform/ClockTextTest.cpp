@@ -5,7 +5,7 @@
 
 #include "platform/foundation/ClockText.h"
 
-namespace {
+namespace clock_text_test {
 
 TEST(ClockTextTest, MinutesUnderAnHourHoursFromAnHourNeverWrapped) {
     const struct {

@@ -19,16 +19,16 @@
 
 extern char** environ;
 
+namespace download_operation_test {
+
 using foundation::Error;
 using net::DownloadOperation;
 using testsupport::FaultServer;
-using testsupport::FileRoute;
-using testsupport::patternBytes;
 using Reply = FaultServer::Reply;
 using End = FaultServer::Reply::End;
 namespace fs = std::filesystem;
-
-namespace {
+using testsupport::FileRoute;
+using testsupport::patternBytes;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

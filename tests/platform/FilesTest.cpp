@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Sandbox.h"
 
-namespace {
+namespace files_test {
 
 namespace fs = std::filesystem;
 using foundation::Sandbox;

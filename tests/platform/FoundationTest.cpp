@@ -23,11 +23,6 @@
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 
-using foundation::Json;
-using foundation::RunLoop;
-using foundation::Timer;
-namespace fs = std::filesystem;
-
 namespace outer::inner {
 struct Item {};
 template <class T>
@@ -35,7 +30,13 @@ struct Box {};
 }  // namespace outer::inner
 struct TopLevelThing {};
 
-namespace {
+namespace foundation_test {
+
+namespace fs = std::filesystem;
+
+using foundation::Json;
+using foundation::RunLoop;
+using foundation::Timer;
 
 class FoundationTest : public ::testing::Test {
 protected:

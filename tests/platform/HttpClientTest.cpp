@@ -12,13 +12,13 @@
 #include "platform/net/ServiceConfig.h"
 #include "tests/support/TestEnv.h"
 
+namespace http_client_test {
+
 using foundation::RunLoop;
 using namespace net;
 using testsupport::FakeReply;
 using testsupport::FakeService;
 using ::testing::StartsWith;
-
-namespace {
 
 class HttpClientTest : public testsupport::VelloraTest {
 protected:

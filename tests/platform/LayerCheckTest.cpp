@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace layer_check_test {
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/ProcessState.h"
 
-namespace {
+namespace process_state_test {
 
 using foundation::Installation;
 using foundation::ProcessState;

@@ -4,6 +4,8 @@
 #include "platform/net/ServiceConfig.h"
 #include "tests/support/TestEnv.h"
 
+namespace service_config_test {
+
 using net::ServiceConfig;
 
 class ServiceConfigTest : public testsupport::VelloraTest {
@@ -23,3 +25,5 @@ TEST_F(ServiceConfigTest, BaseAddressComesFromTheSettingElseTheDefault) {
     setenv("VELLORA_SERVICE", "https://example.test/api/", 1);
     EXPECT_EQ(ServiceConfig::baseAddress(), "https://example.test/api/");
 }
+
+}  // namespace service_config_test

@@ -26,12 +26,13 @@
 #include "platform/ui/Image.h"
 #include "tests/support/TestEnv.h"
 
+namespace services_test {
+
 namespace fs = std::filesystem;
+
 using foundation::Json;
 using foundation::RunLoop;
 using namespace services;
-
-namespace {
 
 unsigned modeOf(const fs::path& p) {
     struct stat st {};
@@ -50,8 +51,6 @@ void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
 }
-
-}  // namespace
 
 class ServicesTest : public testsupport::VelloraTest {
 protected:
@@ -555,3 +554,5 @@ TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
     EXPECT_EQ(Pasteboard::shared().writes().size(), 2u);
     expectNoLogLineContains({"a.example.cn"});
 }
+
+}  // namespace services_test

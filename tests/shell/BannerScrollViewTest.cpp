@@ -4,7 +4,7 @@
 #include "shell/ZRScrollView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace banner_scroll_view_test {
 
 using shelltest::ShellViewTest;
 using Indices = std::vector<std::int64_t>;

@@ -20,7 +20,7 @@
 #include "shell/ZRKeys.h"
 #include "tests/support/ScreenHarness.h"
 
-namespace {
+namespace base_screen_test {
 
 using foundation::Json;
 using foundation::NetworkStatus;

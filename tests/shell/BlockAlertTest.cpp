@@ -8,7 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "shell/Block.h"
 
-namespace {
+namespace block_alert_test {
 
 using Strings = std::vector<std::string>;
 

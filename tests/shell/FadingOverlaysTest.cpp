@@ -8,7 +8,7 @@
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace fading_overlays_test {
 
 using shelltest::ShellViewTest;
 

@@ -4,7 +4,7 @@
 #include "shell/ZRMessageView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace message_overlays_test {
 
 using shelltest::ShellViewTest;
 

@@ -9,7 +9,7 @@
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace no_net_work_view_test {
 
 using shelltest::ShellViewTest;
 
@@ -86,7 +86,7 @@ TEST_F(NoNetWorkViewTest, HomePlaceholderPutsItsImageOnTheButtonWhenShownAndCent
 
 }  // namespace
 
-namespace {
+namespace no_net_work_view_test {
 
 struct DataRequester : NoNetWorkCellDelegate {
     int requests = 0;

@@ -4,7 +4,7 @@
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
 
-namespace {
+namespace theme_test {
 
 ui::Color fromHexText(const char* text) { return ui::Color::hex(Expand::HexFromString(std::string(text))); }
 

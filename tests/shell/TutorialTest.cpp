@@ -7,7 +7,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace tutorial_test {
 
 class TutorialTest : public AppTest {
 protected:

@@ -13,7 +13,7 @@
 #include "shell/VelloraColor.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace year_picker_test {
 
 using shelltest::ShellViewTest;
 

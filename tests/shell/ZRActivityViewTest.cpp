@@ -4,7 +4,7 @@
 #include "shell/ZRActivityView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace zr_activity_view_test {
 
 using shelltest::ShellViewTest;
 using Strings = std::vector<std::string>;

@@ -5,7 +5,7 @@
 #include "shell/ZRAlertView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace zr_alert_view_test {
 
 using shelltest::ShellViewTest;
 

@@ -4,7 +4,7 @@
 #include "shell/ZRLabel.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace zr_label_test {
 
 using shelltest::ShellViewTest;
 using TextRun = ui::AttributedString::Run;

@@ -3,7 +3,7 @@
 #include "shell/ZRTextView.h"
 #include "tests/shell/ShellViewFixture.h"
 
-namespace {
+namespace zr_text_view_test {
 
 using shelltest::ShellViewTest;
 

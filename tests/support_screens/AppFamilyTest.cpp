@@ -13,7 +13,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
-namespace {
+namespace app_family_test {
 
 constexpr char kFamilyPath[] = "/system/get_app_family.aspx";
 

@@ -12,7 +12,7 @@
 #include "tests/support/TableDump.h"
 
 namespace apptest {
-namespace {
+namespace community_pages_test {
 
 constexpr char kGroupsPath[] = "/system/get_qq_groups.aspx";
 

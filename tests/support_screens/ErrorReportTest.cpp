@@ -11,7 +11,7 @@
 #include "tests/support_screens/ProblemFormFixture.h"
 
 namespace supporttest {
-namespace {
+namespace error_report_test {
 
 constexpr char kPath[] = "/video/video_correction.aspx";
 // "2" may be sent without text, "6" (and 5, a number in the file) needs text, "7" is never sent.

@@ -11,7 +11,7 @@
 #include "tests/support_screens/ProblemFormFixture.h"
 
 namespace supporttest {
-namespace {
+namespace feedback_form_test {
 
 constexpr char kPath[] = "/system/feedback.aspx";
 

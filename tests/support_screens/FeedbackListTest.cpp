@@ -16,7 +16,7 @@
 #include "tests/support_screens/ProblemFormFixture.h"
 
 namespace supporttest {
-namespace {
+namespace feedback_list_test {
 
 constexpr char kListPath[] = "/system/get_feedback_list.aspx";
 constexpr char kSubmitPath[] = "/system/feedback.aspx";

@@ -18,7 +18,7 @@
 #include "tests/app/AppFixture.h"
 
 namespace supporttest {
-namespace {
+namespace feedback_thread_test {
 
 using apptest::dataReply;
 using apptest::Json;

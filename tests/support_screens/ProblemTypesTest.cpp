@@ -8,7 +8,7 @@
 #include "tests/support_screens/ProblemFormFixture.h"
 
 namespace supporttest {
-namespace {
+namespace problem_types_test {
 
 class ProblemTypesTest : public ProblemFormTest {
 protected:

@@ -21,7 +21,7 @@
 #include "tests/support/TableDump.h"
 
 namespace apptest {
-namespace {
+namespace settings_screen_test {
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "tests/support/TestEnv.h"
 
 namespace apptest {
-namespace {
+namespace share_configure_view_test {
 
 class ShareConfigureViewTest : public testsupport::VelloraTest {
 protected:

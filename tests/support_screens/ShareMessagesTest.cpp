@@ -12,7 +12,7 @@
 #include "tests/support/ScreenHarness.h"
 
 namespace apptest {
-namespace {
+namespace share_messages_test {
 
 std::string repeat(const std::string& unit, std::size_t n) {
     std::string out;

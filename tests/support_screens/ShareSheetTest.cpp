@@ -16,7 +16,7 @@
 #include "tests/support/ScreenHarness.h"
 
 namespace apptest {
-namespace {
+namespace share_sheet_test {
 
 constexpr const char* kPicture = "http://example.com/activity.png";
 

@@ -13,7 +13,7 @@
 #include "tests/support/ScreenHarness.h"
 
 namespace apptest {
-namespace {
+namespace web_activity_page_test {
 
 RecommendEntity activity(std::string url = "http://example.com/activity/7") {
     RecommendEntity item;

@@ -9,7 +9,7 @@
 #include "tests/support/TestEnv.h"
 #include "video/LocalStudyHistory.h"
 
-namespace {
+namespace local_study_history_test {
 
 using foundation::Json;
 

@@ -11,7 +11,7 @@
 #include "tests/support/ScreenHarness.h"
 #include "video/NativeMoviePlayerViewController.h"
 
-namespace {
+namespace native_movie_player_test {
 
 class NativeMoviePlayerTest : public testsupport::ScreenHarness {
 protected:

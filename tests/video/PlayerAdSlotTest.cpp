@@ -3,7 +3,7 @@
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
-namespace {
+namespace player_ad_slot_test {
 
 using services::AdService;
 using services::InterstitialAd;

@@ -12,7 +12,7 @@
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
-namespace {
+namespace player_chrome_test {
 
 class PlayerChromeTest : public PlayerTest {
 public:

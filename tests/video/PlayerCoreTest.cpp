@@ -11,7 +11,7 @@
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
-namespace {
+namespace player_core_test {
 
 std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
     return std::dynamic_pointer_cast<ui::Button>(player.titleView->subviews().front());

@@ -7,7 +7,7 @@
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
-namespace {
+namespace player_gesture_test {
 
 constexpr ui::Point kVideo{300, 150};
 

@@ -11,7 +11,7 @@
 #include "video/LocalStudyHistory.h"
 
 namespace playertest {
-namespace {
+namespace player_screenshot_test {
 
 using media::ImageGenerator;
 using media::Time;

@@ -4,7 +4,7 @@
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
-namespace {
+namespace player_transport_test {
 
 // A press whose state the test moves.
 class Press : public ui::GestureRecognizer {

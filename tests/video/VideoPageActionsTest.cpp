@@ -26,7 +26,7 @@
 #include "video/VideoDetailFunctionTableViewCell.h"
 
 namespace videopage {
-namespace {
+namespace video_page_actions_test {
 
 constexpr char kCollectPath[] = "/user/collect_video.aspx";
 constexpr char kUncollectPath[] = "/user/uncollect_video.aspx";

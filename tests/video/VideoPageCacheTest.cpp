@@ -14,7 +14,7 @@
 #include "video/VideoDetailFunctionTableViewCell.h"
 
 namespace videopage {
-namespace {
+namespace video_page_cache_test {
 
 using testsupport::FakeDownloadOperation;
 

@@ -17,7 +17,7 @@
 #include "video/VideoTitleTableViewCell.h"
 
 namespace videopage {
-namespace {
+namespace video_page_flow_test {
 
 using foundation::NetworkStatus;
 using foundation::Reachability;

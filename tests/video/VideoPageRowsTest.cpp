@@ -18,7 +18,7 @@
 #include "video/VideoTitleTableViewCell.h"
 
 namespace videopage {
-namespace {
+namespace video_page_rows_test {
 
 using Rows = std::vector<std::string>;
 

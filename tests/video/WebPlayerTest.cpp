@@ -19,7 +19,7 @@
 #include "video/LocalStudyHistory.h"
 #include "video/WebPlayerViewController.h"
 
-namespace {
+namespace web_player_test {
 
 using foundation::Json;
 

@@ -11,7 +11,7 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
-namespace {
+namespace image_generator_test {
 
 using media::ImageGenerator;
 using media::Time;

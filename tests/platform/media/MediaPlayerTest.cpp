@@ -16,7 +16,7 @@
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
-namespace {
+namespace media_player_test {
 
 using foundation::RunLoop;
 using media::Player;

@@ -2,10 +2,10 @@
 
 #include "UiFixture.h"
 
+namespace animation_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class AnimationTest : public uitest::UiTest {};
 

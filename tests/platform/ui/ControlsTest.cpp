@@ -11,10 +11,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 
+namespace controls_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class ControlsTest : public uitest::UiTest {};
 

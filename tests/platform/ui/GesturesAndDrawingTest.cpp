@@ -11,10 +11,10 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 
+namespace gestures_and_drawing_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class GesturesAndDrawingTest : public uitest::UiTest {};
 

@@ -12,10 +12,11 @@
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/ImageView.h"
 
-using namespace ui;
+namespace image_test {
+
 namespace fs = std::filesystem;
 
-namespace {
+using namespace ui;
 
 std::string pngHeader(unsigned w, unsigned h) {
     std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);

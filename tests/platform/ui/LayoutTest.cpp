@@ -6,10 +6,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
+namespace layout_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class LayoutTest : public uitest::UiTest {};
 
@@ -124,7 +124,7 @@ TEST_F(LayoutTest, PassesRunOncePerTurnAndOnDemand) {
 
 }  // namespace
 
-namespace {
+namespace layout_test {
 
 TEST_F(LayoutTest, AViewOwnedOutsideSharedPointersStillServesItsSubviews) {
     // A root made on the stack (a button in a test) with shared subviews that ask for layout.

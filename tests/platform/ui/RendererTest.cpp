@@ -25,10 +25,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewRenderer.h"
 
+namespace renderer_test {
+
 using namespace ui;
 using namespace uitest;
-
-namespace {
 
 constexpr double kScale = 2;
 

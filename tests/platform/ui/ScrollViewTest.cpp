@@ -10,10 +10,10 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewDump.h"
 
+namespace scroll_view_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class ScrollViewTest : public uitest::UiTest {};
 

@@ -4,9 +4,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 
-using namespace ui;
+namespace text_test {
 
-namespace {
+using namespace ui;
 
 class TextTest : public uitest::UiTest {};
 

@@ -12,11 +12,11 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+namespace touch_test {
+
 using namespace ui;
 using uitest::makeView;
 using State = GestureRecognizer::State;
-
-namespace {
 
 class TouchTest : public uitest::UiTest {};
 

@@ -10,9 +10,9 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
 
-using namespace ui;
+namespace view_dump_test {
 
-namespace {
+using namespace ui;
 
 class ViewDumpTest : public uitest::UiTest {};
 

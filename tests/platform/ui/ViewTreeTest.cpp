@@ -5,10 +5,10 @@
 #include "UiFixture.h"
 #include "platform/ui/Label.h"
 
+namespace view_tree_test {
+
 using namespace ui;
 using uitest::makeView;
-
-namespace {
 
 class ViewTreeTest : public uitest::UiTest {};
 

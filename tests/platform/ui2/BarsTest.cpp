@@ -6,10 +6,10 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toolbar.h"
 
+namespace bars_test {
+
 using namespace ui;
 using namespace ui2test;
-
-namespace {
 
 using BarsTest = UiTest;
 

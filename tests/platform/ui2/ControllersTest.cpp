@@ -6,10 +6,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
+namespace controllers_test {
+
 using namespace ui;
 using namespace ui2test;
-
-namespace {
 
 class ControllersTest : public UiTest {
 protected:

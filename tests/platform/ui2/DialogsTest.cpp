@@ -10,10 +10,10 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WebView.h"
 
+namespace dialogs_test {
+
 using namespace ui;
 using namespace ui2test;
-
-namespace {
 
 class DialogsTest : public UiTest {};
 

@@ -15,10 +15,10 @@
 #include "platform/ui/TextField.h"
 #include "tests/support/TableDump.h"
 
+namespace driver_test {
+
 using namespace ui;
 using namespace ui2test;
-
-namespace {
 
 class Detail : public ViewController {
 public:

@@ -10,12 +10,12 @@
 #include "tests/support/FakeDataFetcher.h"
 #include "tests/support/TestEnv.h"
 
+namespace image_loader_test {
+
 using namespace ui;
 using testsupport::FakeDataFetcher;
 using testsupport::FakeReply;
 using testsupport::pngBytes;
-
-namespace {
 
 class ImageLoaderTest : public testsupport::VelloraTest {
 protected:

@@ -13,11 +13,11 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnv.h"
 
+namespace image_picker_test {
+
 using namespace ui;
 namespace fs = std::filesystem;
 using Source = ImagePickerController::SourceType;
-
-namespace {
 
 // Left third red, the rest blue: a crop off-centre shows as the wrong colour at its edges.
 Bitmap thirds(int width, int height) {

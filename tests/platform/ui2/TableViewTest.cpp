@@ -6,10 +6,10 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 
+namespace table_view_test {
+
 using namespace ui;
 using namespace ui2test;
-
-namespace {
 
 class Row : public TableViewCell {
 public:

@@ -10,11 +10,11 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+namespace text_input_test {
+
 using namespace ui;
 using namespace ui2test;
 using foundation::NotificationCenter;
-
-namespace {
 
 class TextInputTest : public UiTest {
 protected:
