@@ -9,7 +9,7 @@
 #include "shell/ZRKeys.h"
 
 namespace {
-constexpr char kIdentifier[] = "cardIdentifierDefault";
+constexpr char kAreaIdentifier[] = "cardIdentifierDefault";
 }
 
 std::shared_ptr<AreaSelectionViewController> AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(
@@ -47,8 +47,8 @@ std::int64_t AreaSelectionViewController::numberOfRowsInSection(ui::TableView&, 
 
 ui::TableViewCellPtr AreaSelectionViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                         const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kAreaIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kAreaIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (isOneLevel) {
         cell->textLabel().setText(row < provinces.size() ? provinces[row].province_name.value_or("") : "");

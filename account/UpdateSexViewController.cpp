@@ -4,7 +4,7 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr char kIdentifier[] = "cardIdentifierDefault";
+constexpr char kSexIdentifier[] = "cardIdentifierDefault";
 }
 
 std::shared_ptr<UpdateSexViewController> UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem(
@@ -26,8 +26,8 @@ std::int64_t UpdateSexViewController::numberOfRowsInSection(ui::TableView&, std:
 
 ui::TableViewCellPtr UpdateSexViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                     const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kSexIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kSexIdentifier);
     cell->textLabel().setText(sexArray[static_cast<std::size_t>(indexPath.row)]);
     cell->setAccessoryType(indexPath.row == currentIndex ? ui::TableViewCellAccessoryType::Checkmark
                                                          : ui::TableViewCellAccessoryType::None);

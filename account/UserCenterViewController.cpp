@@ -23,7 +23,7 @@
 #include "support/ZRSettingViewController.h"
 
 namespace {
-constexpr char kDefaultIdentifier[] = "cardIdentifierDefault";
+constexpr char kCenterRowIdentifier[] = "cardIdentifierDefault";
 constexpr char kMergeMessage[] = "是否将游客账号下关注的内容绑定到维洛拉账号?";
 constexpr char kBindMessage[] = "是否确认将游客账号下关注的内容绑定到维洛拉账号?";
 
@@ -124,9 +124,9 @@ ui::TableViewCellPtr UserCenterViewController::headerCard(ui::TableView& tableVi
 ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) {
     if (indexPath.section == 0 && indexPath.row == 0) return headerCard(tableView);
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kDefaultIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCenterRowIdentifier);
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kDefaultIdentifier);
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCenterRowIdentifier);
         if (auto* detail = cell->detailTextLabel()) detail->setFont(ui::Font::systemFont(13));
     }
     cell->setAccessoryView(nullptr);

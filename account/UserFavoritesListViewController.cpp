@@ -17,7 +17,7 @@
 #include "shell/ZRNoNetWorkView.h"
 
 namespace {
-const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+const ui::Color kListGrey = ui::Color::rgb255(153, 153, 153);
 }
 
 std::shared_ptr<UserFavoritesListViewController> UserFavoritesListViewController::createUserFavoritesListViewController() {
@@ -50,11 +50,11 @@ void UserFavoritesListViewController::viewDidLoad() {
     multipleChoiceBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
     multipleChoiceBtn->setBackgroundColor(ui::Color::whiteColor());
     multipleChoiceBtn->setBorderWidth(0.5);
-    multipleChoiceBtn->setBorderColor(kGrey);
+    multipleChoiceBtn->setBorderColor(kListGrey);
     multipleChoiceBtn->setCornerRadius(3);
     multipleChoiceBtn->setClipsToBounds(true);
     multipleChoiceBtn->titleLabel().setFont(ui::Font::systemFont(15));
-    multipleChoiceBtn->setTitleColor(kGrey);
+    multipleChoiceBtn->setTitleColor(kListGrey);
     multipleChoiceBtn->setTitle("全选");
     multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
@@ -63,7 +63,7 @@ void UserFavoritesListViewController::viewDidLoad() {
     delBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
     delBtn->setCornerRadius(3);
     delBtn->setClipsToBounds(true);
-    delBtn->setBackgroundColor(kGrey);
+    delBtn->setBackgroundColor(kListGrey);
     delBtn->setTitleColor(ui::Color::whiteColor());
     delBtn->titleLabel().setFont(ui::Font::systemFont(15));
     delBtn->setTitle("删除");
@@ -172,7 +172,7 @@ void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& t
 
 void UserFavoritesListViewController::updateDeleteColour() {
     const bool any = !tableView()->indexPathsForSelectedRows().empty();
-    delBtn->setBackgroundColor(any ? VelloraColor::themeYellowColor() : kGrey);
+    delBtn->setBackgroundColor(any ? VelloraColor::themeYellowColor() : kListGrey);
 }
 
 void UserFavoritesListViewController::editButtonAction() {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kHistoryIdentifier = "HistoryIdentifier";
-constexpr const char* kSubjectIdentifier = "SubjectIdentifier";
+constexpr const char* kSearchSubjectIdentifier = "SubjectIdentifier";
 constexpr const char* kSearchIdentifier = "searchIdentifier";
 
 std::size_t videoCount(const SearchSubjectEntity& subject) { return subject.video_list ? subject.video_list->size() : 0; }
@@ -227,8 +227,8 @@ ui::TableViewCellPtr SearchVideoViewController::cellForRowAtIndexPath(ui::TableV
 
     const auto* subject = subjectAt(indexPath.section);
     if (indexPath.row == 0) {
-        auto cell = tableView.dequeueReusableCellWithIdentifier(kSubjectIdentifier);
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kSubjectIdentifier);
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kSearchSubjectIdentifier);
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kSearchSubjectIdentifier);
         cell->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::None);

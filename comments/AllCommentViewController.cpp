@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr const char* kCommentIdentifier = "commentIdentifier";
-constexpr const char* kSubCommentIdentifier = "subCommentcardIdentifier";
-constexpr const char* kAllReplyIdentifier = "allReplyCommentDefault";
+constexpr const char* kCommentRowIdentifier = "commentIdentifier";
+constexpr const char* kSubCommentRowIdentifier = "subCommentcardIdentifier";
+constexpr const char* kAllReplyRowIdentifier = "allReplyCommentDefault";
 constexpr const char* kEmptyIdentifier = "cardIdentifierDefault";
 
 template <class Cell>
-std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) {
+std::shared_ptr<Cell> dequeueCommentCell(ui::TableView& tableView, const char* identifier) {
     return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(identifier));
 }
 
@@ -174,9 +174,9 @@ ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableVi
         comment ? rowKind(comment->reply_count, embeddedOf(*comment), indexPath.row) : RowKind::Empty;
     switch (kind) {
     case RowKind::Comment: {
-        auto cell = dequeue<CommentTableViewCell>(tableView, kCommentIdentifier);
+        auto cell = dequeueCommentCell<CommentTableViewCell>(tableView, kCommentRowIdentifier);
         if (!cell) {
-            cell = std::make_shared<CommentTableViewCell>(ui::TableViewCellStyle::Default, kCommentIdentifier);
+            cell = std::make_shared<CommentTableViewCell>(ui::TableViewCellStyle::Default, kCommentRowIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
             cell->setDelegate(ui::WeakRef<CommentTableViewCellDelegate>(
                 std::static_pointer_cast<AllCommentViewController>(shared_from_this())));
@@ -185,9 +185,9 @@ ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableVi
         return cell;
     }
     case RowKind::Reply: {
-        auto cell = dequeue<SubCommentTableViewCell>(tableView, kSubCommentIdentifier);
+        auto cell = dequeueCommentCell<SubCommentTableViewCell>(tableView, kSubCommentRowIdentifier);
         if (!cell) {
-            cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
+            cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentRowIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
         cell->reloadComentCellDataWithEntity((*comment->sub_comment)[static_cast<std::size_t>(indexPath.row - 1)]);
@@ -195,8 +195,8 @@ ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableVi
         return cell;
     }
     case RowKind::AllReplies: {
-        auto cell = dequeue<AllReplyCommentTableViewCell>(tableView, kAllReplyIdentifier);
-        if (!cell) cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllReplyIdentifier);
+        auto cell = dequeueCommentCell<AllReplyCommentTableViewCell>(tableView, kAllReplyRowIdentifier);
+        if (!cell) cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllReplyRowIdentifier);
         cell->allReplyLabel()->setText("查看所有 " + std::to_string(comment->reply_count) + "条 回复>");
         return cell;
     }

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr const char* kCommentIdentifier = "commentIdentifier";
+constexpr const char* kReplyCommentIdentifier = "commentIdentifier";
 constexpr const char* kReplyIdentifier = "replySubCommentcardIdentifier";
 constexpr const char* kNoCommentIdentifier = "NoCommentIdentifier";
 
 template <class Cell>
-std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) {
+std::shared_ptr<Cell> dequeueReplyCell(ui::TableView& tableView, const char* identifier) {
     return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(identifier));
 }
 
@@ -214,9 +214,9 @@ ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView
                                                                    const ui::IndexPath& indexPath) {
     auto self = std::static_pointer_cast<AllReplyViewController>(shared_from_this());
     if (indexPath.row == 0) {
-        auto cell = dequeue<ReplyCommentTableViewCell>(tableView, kCommentIdentifier);
+        auto cell = dequeueReplyCell<ReplyCommentTableViewCell>(tableView, kReplyCommentIdentifier);
         if (!cell) {
-            cell = std::make_shared<ReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kCommentIdentifier);
+            cell = std::make_shared<ReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kReplyCommentIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
             cell->setBackgroundColor(ui::Color::clear());
             cell->setDelegate(ui::WeakRef<ReplyCommentTableViewCellDelegate>(self));
@@ -226,14 +226,14 @@ ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView
         return cell;
     }
     if (replyCount() == 0) {
-        auto cell = dequeue<NoCommentTableViewCell>(tableView, kNoCommentIdentifier);
+        auto cell = dequeueReplyCell<NoCommentTableViewCell>(tableView, kNoCommentIdentifier);
         if (!cell) {
             cell = std::make_shared<NoCommentTableViewCell>(ui::TableViewCellStyle::Default, kNoCommentIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
         return cell;
     }
-    auto cell = dequeue<ReplySubCommentTableViewCell>(tableView, kReplyIdentifier);
+    auto cell = dequeueReplyCell<ReplySubCommentTableViewCell>(tableView, kReplyIdentifier);
     if (!cell) {
         cell = std::make_shared<ReplySubCommentTableViewCell>(ui::TableViewCellStyle::Default, kReplyIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

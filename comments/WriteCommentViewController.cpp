@@ -14,7 +14,7 @@
 #include "shell/ZRTextView.h"
 
 namespace {
-const ui::Color kSendIdle = ui::Color::rgb255(215, 215, 215);
+const ui::Color kEditorSendIdle = ui::Color::rgb255(215, 215, 215);
 constexpr const char* kTakePhoto = "拍照";
 constexpr const char* kFromAlbum = "从相册选择";
 }  // namespace
@@ -49,7 +49,7 @@ void WriteCommentViewController::viewDidLoad() {
     btnRight_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 27});
     btnRight_->setTitle("发送");
     btnRight_->titleLabel().setFont(ui::Font::boldSystemFont(17));
-    btnRight_->setTitleColor(kSendIdle);
+    btnRight_->setTitleColor(kEditorSendIdle);
     btnRight_->addAction(ui::ControlEvent::TouchUpInside, [weak = ui::weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock()) self->SendAction();
     });
@@ -99,7 +99,7 @@ void WriteCommentViewController::viewWillAppear(bool animated) {
 }
 
 void WriteCommentViewController::textViewDidChange(ui::TextView& textView) {
-    btnRight_->setTitleColor(textView.text().empty() ? kSendIdle : VelloraColor::themeYellowColor());
+    btnRight_->setTitleColor(textView.text().empty() ? kEditorSendIdle : VelloraColor::themeYellowColor());
 }
 
 void WriteCommentViewController::SendAction() {

@@ -24,7 +24,7 @@ using foundation::Json;
 
 namespace {
 
-ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
+ZRDownloadView& downloadState() { return ZRDownloadView::sharedInstance(); }
 
 bool hasAddress(const DownVideoModel& model) { return model.videoUrl && !model.videoUrl->empty(); }
 
@@ -41,7 +41,7 @@ DownloadingViewController::DownloadingViewController() : downVideoModelArray_(st
 DownloadingViewController::~DownloadingViewController() = default;
 
 std::vector<std::shared_ptr<net::DownloadOperation>>& DownloadingViewController::downOperateionArray() {
-    return state().downOperateionArray;
+    return downloadState().downOperateionArray;
 }
 
 ui::TableView& DownloadingViewController::downloadingTableView() {
@@ -74,7 +74,7 @@ void DownloadingViewController::crateNewDownOperateionWithModelList(const Json& 
         }
         first = false;
         if (!makes) continue;
-        const Transfer existing = state().transferForVideoId(record.videoId.value_or(""));
+        const Transfer existing = downloadState().transferForVideoId(record.videoId.value_or(""));
         if (existing && !existing->isFinished()) continue;  // the engine's running head keeps its transfer
         createnNewDownloadWithDownVideoModel(record);
     }
@@ -91,7 +91,7 @@ DownVideoModel DownloadingViewController::recordAt(std::int64_t row) const {
 DownloadingViewController::Transfer DownloadingViewController::transferOfRow(std::int64_t row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return nullptr;
     const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
-    return videoId.empty() ? nullptr : state().transferForVideoId(videoId);
+    return videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
 }
 
 void DownloadingViewController::upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model,
@@ -110,7 +110,7 @@ void DownloadingViewController::removeStoredEntry(const std::string& videoId) {
     Json stored = ZRDownloadView::storedQueue();
     const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
     if (at >= 0) stored.erase(static_cast<std::size_t>(at));
-    state().setDownVideoModelArray(stored);
+    downloadState().setDownVideoModelArray(stored);
     saveDownloadingVideoModel();
 }
 
@@ -145,7 +145,7 @@ ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableV
 
 void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, const DownVideoModel& model) {
     const std::string videoId = model.videoId.value_or("");
-    const Transfer transfer = videoId.empty() ? nullptr : state().transferForVideoId(videoId);
+    const Transfer transfer = videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
     if (!transfer) return;
     auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
     transfer->setCompletion(
@@ -202,7 +202,7 @@ void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
         downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
     } else {  // finished
         downVideoModelArray_->erase(static_cast<std::size_t>(row));
-        state().forgetTransfer(record.videoId.value_or(""));
+        downloadState().forgetTransfer(record.videoId.value_or(""));
         table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Automatic);
     }
 }
@@ -228,7 +228,7 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     }
     downVideoModelArray_->erase(static_cast<std::size_t>(row));
     removeStoredEntry(videoId);
-    state().forgetTransfer(videoId);
+    downloadState().forgetTransfer(videoId);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
 }
 
@@ -274,7 +274,7 @@ void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int
     record.DStatus = 0;
     upDateDownVideoModelArrayWithModle_Index(record, row);
     stored[static_cast<std::size_t>(at)] = record.toDictionary();
-    state().setDownVideoModelArray(stored);
+    downloadState().setDownVideoModelArray(stored);
     saveDownloadingVideoModel();
     createnNewDownloadWithDownVideoModel(record);
     if (tableView()) tableView()->reloadRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::None);
@@ -286,7 +286,7 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
     const std::int64_t row = rowOfVideo(videoId);
     const std::string title = row >= 0 ? recordAt(row).videoTitle.value_or("") : std::string();
     foundation::log("Successfully downloaded file to " + transfer.targetPath().string() + " \n" + title);
-    const Transfer own = state().transferForVideoId(videoId);
+    const Transfer own = downloadState().transferForVideoId(videoId);
     if (own.get() != &transfer) return;
 
     std::optional<DownVideoModel> record;
@@ -298,7 +298,7 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
         if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
     }
     if (!record) {
-        state().forgetTransfer(videoId);
+        downloadState().forgetTransfer(videoId);
         return;
     }
     record->downloadSize = static_cast<float>(transfer.totalContentLength());
@@ -314,7 +314,7 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
     }
     if (row >= 0) downVideoModelArray_->erase(static_cast<std::size_t>(row));
     removeStoredEntry(videoId);
-    state().forgetTransfer(videoId);
+    downloadState().forgetTransfer(videoId);
     if (row >= 0) {
         if (tableView()) tableView()->deleteRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::Fade);
         if (static_cast<std::size_t>(row) < downVideoModelArray_->size()) {
@@ -332,7 +332,7 @@ void DownloadingViewController::transferFailed(const std::string& videoId, net::
                                                const std::string& error) {
     foundation::log("Error: " + error);
     transfer.pause();
-    const Transfer own = state().transferForVideoId(videoId);
+    const Transfer own = downloadState().transferForVideoId(videoId);
     if (own.get() != &transfer) return;  // a deleted row's cancelled transfer
     const auto& list = downOperateionArray();
     const auto it = std::find(list.begin(), list.end(), own);

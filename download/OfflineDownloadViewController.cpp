@@ -42,7 +42,7 @@ using foundation::Json;
 namespace {
 
 constexpr const char* kQueueIdentifier = "downOperateionIdentifierDefault";
-constexpr const char* kSubjectIdentifier = "dlSubjectIdentifier";
+constexpr const char* kOfflineSubjectIdentifier = "dlSubjectIdentifier";
 constexpr const char* kOlderIdentifier = "cardIdentifierDefault";
 constexpr const char* kNoLoginIdentifier = "NoLoginIdentifier";
 
@@ -402,9 +402,9 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
     const auto entry = static_cast<std::size_t>(indexPath.row - q);
     if (entry < dbDownloadedVideoArray.size()) {
         auto cell =
-            std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(table.dequeueReusableCellWithIdentifier(kSubjectIdentifier));
+            std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(table.dequeueReusableCellWithIdentifier(kOfflineSubjectIdentifier));
         if (!cell) {
-            cell = std::make_shared<DownloadSubjectTableViewCell>(ui::TableViewCellStyle::Default, kSubjectIdentifier);
+            cell = std::make_shared<DownloadSubjectTableViewCell>(ui::TableViewCellStyle::Default, kOfflineSubjectIdentifier);
             auto selected = std::make_shared<ui::View>(cell->frame());
             selected->setBackgroundColor(ui::Color::whiteColor());
             cell->setSelectedBackgroundView(selected);

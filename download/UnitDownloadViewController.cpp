@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
+const ui::Color kPickerGrey = ui::Color::rgb255(153, 153, 153);
 
-std::shared_ptr<ui::Button> toolbarButton(const std::string& title) {
+std::shared_ptr<ui::Button> pickerToolbarButton(const std::string& title) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{0, 0, 140, 30});
     button->setCornerRadius(3);
     button->setClipsToBounds(true);
@@ -136,17 +136,17 @@ void UnitDownloadViewController::layoutToolBar() {
     if (toolBar) toolBar->removeFromSuperview();
     const auto weak = ui::weakSelf(this);
 
-    multipleChoiceBtn = toolbarButton("全选");
+    multipleChoiceBtn = pickerToolbarButton("全选");
     multipleChoiceBtn->setBorderWidth(0.5);
-    multipleChoiceBtn->setBorderColor(kGrey);
+    multipleChoiceBtn->setBorderColor(kPickerGrey);
     multipleChoiceBtn->setBackgroundColor(ui::Color::whiteColor());
-    multipleChoiceBtn->setTitleColor(kGrey);
+    multipleChoiceBtn->setTitleColor(kPickerGrey);
     multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
     });
 
-    downloadButton = toolbarButton("开始缓存");
-    downloadButton->setBackgroundColor(kGrey);
+    downloadButton = pickerToolbarButton("开始缓存");
+    downloadButton->setBackgroundColor(kPickerGrey);
     downloadButton->setTitleColor(ui::Color::whiteColor());
     downloadButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->downloadAction();
@@ -182,7 +182,7 @@ ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const
 void UnitDownloadViewController::updateButtons() {
     auto& table = unitDownloadTableView();
     const auto ticked = static_cast<std::int64_t>(table.indexPathsForSelectedRows().size());
-    if (downloadButton) downloadButton->setBackgroundColor(ticked > 0 ? VelloraColor::themeYellowColor() : kGrey);
+    if (downloadButton) downloadButton->setBackgroundColor(ticked > 0 ? VelloraColor::themeYellowColor() : kPickerGrey);
     if (!multipleChoiceBtn) return;
     const bool all = ticked >= canSelectedRowCount();
     multipleChoiceBtn->setSelected(all);
@@ -204,7 +204,7 @@ void UnitDownloadViewController::multipleChoiceAction() {
     multipleChoiceBtn->setSelected(selecting);
     multipleChoiceBtn->setTitle(selecting ? "取消全选" : "全选");
     const bool ticked = !table.indexPathsForSelectedRows().empty();
-    if (downloadButton) downloadButton->setBackgroundColor(ticked ? VelloraColor::themeYellowColor() : kGrey);
+    if (downloadButton) downloadButton->setBackgroundColor(ticked ? VelloraColor::themeYellowColor() : kPickerGrey);
 }
 
 void UnitDownloadViewController::downloadAction() {

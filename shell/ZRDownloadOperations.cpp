@@ -3,24 +3,24 @@
 #include <cstdint>
 
 namespace {
-struct Slot {
+struct OperationsSlot {
     std::shared_ptr<ZRDownloadOperations> engine;
     std::uint64_t generation = 0;  // counts installations
 };
-Slot& slot() {
-    static Slot s;
+OperationsSlot& operationsSlot() {
+    static OperationsSlot s;
     static const foundation::StateReset reset("ZRDownloadOperations", [] { s.engine.reset(); },
                                               foundation::ProcessState::Stage::Objects);
     return s;
 }
 }  // namespace
 
-std::shared_ptr<ZRDownloadOperations> ZRDownloadOperations::installed() { return slot().engine; }
+std::shared_ptr<ZRDownloadOperations> ZRDownloadOperations::installed() { return operationsSlot().engine; }
 
 foundation::Installation ZRDownloadOperations::install(std::shared_ptr<ZRDownloadOperations> engine) {
-    auto& s = slot();
+    auto& s = operationsSlot();
     s.engine = std::move(engine);
     return foundation::Installation([generation = ++s.generation] {
-        if (slot().generation == generation) slot().engine.reset();
+        if (operationsSlot().generation == generation) operationsSlot().engine.reset();
     });
 }

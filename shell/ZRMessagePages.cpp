@@ -3,12 +3,12 @@
 #include <cstdint>
 
 namespace {
-struct Slot {
+struct PagesSlot {
     ZRMessagePages pages;
     std::uint64_t generation = 0;  // counts installations
 };
-Slot& slot() {
-    static Slot s;
+PagesSlot& pagesSlot() {
+    static PagesSlot s;
     static const foundation::StateReset reset("ZRMessagePages", [] { s.pages = ZRMessagePages(); },
                                               foundation::ProcessState::Stage::Objects);
     return s;
@@ -20,12 +20,12 @@ ui::ViewControllerPtr ZRMessagePages::make(std::int64_t type, const foundation::
     return it != makers.end() && it->second ? it->second(package) : nullptr;
 }
 
-const ZRMessagePages& ZRMessagePages::installed() { return slot().pages; }
+const ZRMessagePages& ZRMessagePages::installed() { return pagesSlot().pages; }
 
 foundation::Installation ZRMessagePages::install(ZRMessagePages pages) {
-    auto& s = slot();
+    auto& s = pagesSlot();
     s.pages = std::move(pages);
     return foundation::Installation([generation = ++s.generation] {
-        if (slot().generation == generation) slot().pages = ZRMessagePages();
+        if (pagesSlot().generation == generation) pagesSlot().pages = ZRMessagePages();
     });
 }

@@ -15,6 +15,7 @@
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "support/ShareHelper.h"
+#include "support/WebAddress.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ constexpr double kLineGap = 40;
 constexpr double kLineHeight = 0.5;
 constexpr double kCancelHeight = 43;
 constexpr double kTitleTopInset = 75;
-
-bool isWebAddress(const std::string& url) {
-    const auto scheme = services::URLOpener::schemeOf(url);
-    return scheme == "http" || scheme == "https";
-}
 
 std::shared_ptr<net::DataFetcher> processFetcher() {
     if (auto* loader = ui::ImageLoader::shared()) return loader->fetcher();

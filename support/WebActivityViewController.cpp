@@ -6,13 +6,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "shell/UsageEvent.h"
 #include "support/ShareActivityView.h"
+#include "support/WebAddress.h"
 
 namespace {
-
-bool isWebAddress(const std::string& url) {
-    const auto scheme = services::URLOpener::schemeOf(url);
-    return scheme == "http" || scheme == "https";
-}
 
 std::shared_ptr<ui::Button> toolbarButton(double width, const ui::EdgeInsets& insets, std::function<void()> action) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{0, 0, width, 60});

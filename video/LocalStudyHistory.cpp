@@ -11,7 +11,7 @@ namespace {
 
 foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
 
-foundation::Json storedArray(const char* key) {
+foundation::Json storedList(const char* key) {
     auto value = defaults().arrayForKey(key);
     return value.is_array() ? value : foundation::Json::array();
 }
@@ -24,14 +24,14 @@ bool sameId(const foundation::Json& value, const std::string& videoId) {
 
 std::vector<VideoEntity> LocalStudyHistory::entities() {
     std::vector<VideoEntity> list;
-    for (const auto& item : storedArray(LocalStudyHistoryEntityKey))
+    for (const auto& item : storedList(LocalStudyHistoryEntityKey))
         if (auto entity = VideoEntity::fromJsonObject(item)) list.push_back(std::move(*entity));
     return list;
 }
 
 std::vector<std::string> LocalStudyHistory::videoIds() {
     std::vector<std::string> ids;
-    for (const auto& item : storedArray(LocalStudyHistoryVideoIdKey))
+    for (const auto& item : storedList(LocalStudyHistoryVideoIdKey))
         if (item.is_string()) ids.push_back(item.get<std::string>());
     return ids;
 }
@@ -42,8 +42,8 @@ bool LocalStudyHistory::hasStoredVideoIds() {
 
 bool LocalStudyHistory::append(const VideoEntity& entity) {
     if (!entity.video_id || entity.video_id->empty()) return false;
-    auto list = storedArray(LocalStudyHistoryEntityKey);
-    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
+    auto list = storedList(LocalStudyHistoryEntityKey);
+    auto ids = storedList(LocalStudyHistoryVideoIdKey);
     // Lists of different lengths are no longer parallel: the ids are made again from the entries.
     const bool rebuilt = ids.size() != list.size();
     if (rebuilt) {
@@ -75,8 +75,8 @@ bool LocalStudyHistory::contains(const std::string& videoId) {
 }
 
 bool LocalStudyHistory::remove(const std::string& videoId) {
-    auto list = storedArray(LocalStudyHistoryEntityKey);
-    auto ids = storedArray(LocalStudyHistoryVideoIdKey);
+    auto list = storedList(LocalStudyHistoryEntityKey);
+    auto ids = storedList(LocalStudyHistoryVideoIdKey);
     const auto listSize = list.size();
     const auto idsSize = ids.size();
     list.erase(std::remove_if(list.begin(), list.end(),

@@ -16,12 +16,12 @@ namespace foundation {
 namespace fs = std::filesystem;
 
 namespace {
-std::mutex gMutex;
+std::mutex gBundleMutex;
 fs::path gPath;
 }  // namespace
 
 fs::path Bundle::resourcesPath() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gBundleMutex);
     if (gPath.empty()) {
         const char* env = std::getenv("VELLORA_RESOURCES");
         gPath = (env && *env) ? fs::path(env) : fs::path(VELLORA_RESOURCES_DIR);
@@ -30,7 +30,7 @@ fs::path Bundle::resourcesPath() {
 }
 
 void Bundle::setResourcesPath(const fs::path& path) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gBundleMutex);
     gPath = path;
 }
 

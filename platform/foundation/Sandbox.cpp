@@ -14,7 +14,7 @@ namespace foundation {
 namespace fs = std::filesystem;
 
 namespace {
-std::mutex gMutex;
+std::mutex gSandboxMutex;
 fs::path gHome;
 std::optional<std::uint64_t> gFreeSpace;
 
@@ -52,7 +52,7 @@ constexpr const char* kBackupListName = "backup-exclusions";
 }  // namespace
 
 fs::path Sandbox::home() {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gSandboxMutex);
     if (gHome.empty()) {
         gHome = defaultHome();
         makeFolders(gHome);
@@ -61,7 +61,7 @@ fs::path Sandbox::home() {
 }
 
 void Sandbox::setHome(const fs::path& home) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gSandboxMutex);
     gHome = home;
     gFreeSpace.reset();
     makeFolders(gHome);
@@ -144,7 +144,7 @@ bool Sandbox::isInsideHome(const fs::path& item) {
 
 std::uint64_t Sandbox::freeSpace() {
     {
-        std::lock_guard<std::mutex> lock(gMutex);
+        std::lock_guard<std::mutex> lock(gSandboxMutex);
         if (gFreeSpace) return *gFreeSpace;
     }
     struct statvfs info {};
@@ -153,7 +153,7 @@ std::uint64_t Sandbox::freeSpace() {
 }
 
 void Sandbox::setFreeSpaceOverride(std::optional<std::uint64_t> bytes) {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gSandboxMutex);
     gFreeSpace = bytes;
 }
 

@@ -4,7 +4,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<AdService>& slot() {
+std::unique_ptr<AdService>& adServiceSlot() {
     static std::unique_ptr<AdService> instance;
     static const foundation::StateReset reset("services::AdService", [] { instance.reset(); });
     return instance;
@@ -12,11 +12,11 @@ std::unique_ptr<AdService>& slot() {
 }  // namespace
 
 AdService& AdService::shared() {
-    auto& s = slot();
+    auto& s = adServiceSlot();
     if (!s) s = std::make_unique<AdService>();
     return *s;
 }
 
-void AdService::reset() { slot().reset(); }
+void AdService::reset() { adServiceSlot().reset(); }
 
 }  // namespace services

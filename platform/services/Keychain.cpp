@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-std::unique_ptr<Keychain>& slot() {
+std::unique_ptr<Keychain>& keychainSlot() {
     static std::unique_ptr<Keychain> instance;
     static const foundation::StateReset reset("services::Keychain", [] { instance.reset(); });
     return instance;
@@ -126,12 +126,12 @@ OptionalError checkKey(const std::string& service, const std::string& account) {
 }  // namespace
 
 Keychain& Keychain::shared() {
-    auto& s = slot();
+    auto& s = keychainSlot();
     if (!s) s = std::make_unique<Keychain>(foundation::Sandbox::library() / kFileName);
     return *s;
 }
 
-void Keychain::reset() { slot().reset(); }
+void Keychain::reset() { keychainSlot().reset(); }
 
 Keychain::Keychain(fs::path file) : file_(std::move(file)) {}
 

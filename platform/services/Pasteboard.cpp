@@ -8,7 +8,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<Pasteboard>& slot() {
+std::unique_ptr<Pasteboard>& pasteboardSlot() {
     static std::unique_ptr<Pasteboard> instance;
     static const foundation::StateReset reset("services::Pasteboard", [] { instance.reset(); });
     return instance;
@@ -16,12 +16,12 @@ std::unique_ptr<Pasteboard>& slot() {
 }  // namespace
 
 Pasteboard& Pasteboard::shared() {
-    auto& s = slot();
+    auto& s = pasteboardSlot();
     if (!s) s = std::make_unique<Pasteboard>();
     return *s;
 }
 
-void Pasteboard::reset() { slot().reset(); }
+void Pasteboard::reset() { pasteboardSlot().reset(); }
 
 void Pasteboard::setString(const std::string& text) {
     text_ = text;

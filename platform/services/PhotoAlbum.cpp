@@ -10,7 +10,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<PhotoAlbum>& slot() {
+std::unique_ptr<PhotoAlbum>& photoAlbumSlot() {
     static std::unique_ptr<PhotoAlbum> instance;
     static const foundation::StateReset reset("services::PhotoAlbum", [] { instance.reset(); });
     return instance;
@@ -18,12 +18,12 @@ std::unique_ptr<PhotoAlbum>& slot() {
 }  // namespace
 
 PhotoAlbum& PhotoAlbum::shared() {
-    auto& s = slot();
+    auto& s = photoAlbumSlot();
     if (!s) s = std::make_unique<PhotoAlbum>();
     return *s;
 }
 
-void PhotoAlbum::reset() { slot().reset(); }
+void PhotoAlbum::reset() { photoAlbumSlot().reset(); }
 
 void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
     std::string bytes;

@@ -7,7 +7,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<PrimaryAnalytics>& slot() {
+std::unique_ptr<PrimaryAnalytics>& primaryAnalyticsSlot() {
     static std::unique_ptr<PrimaryAnalytics> instance;
     static const foundation::StateReset reset("services::PrimaryAnalytics", [] { instance.reset(); });
     return instance;
@@ -15,12 +15,12 @@ std::unique_ptr<PrimaryAnalytics>& slot() {
 }  // namespace
 
 PrimaryAnalytics& PrimaryAnalytics::shared() {
-    auto& s = slot();
+    auto& s = primaryAnalyticsSlot();
     if (!s) s = std::make_unique<PrimaryAnalytics>();
     return *s;
 }
 
-void PrimaryAnalytics::reset() { slot().reset(); }
+void PrimaryAnalytics::reset() { primaryAnalyticsSlot().reset(); }
 
 PrimaryAnalytics::PrimaryAnalytics()
     : AnalyticsService("analytics"),

@@ -6,7 +6,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<QQApi>& slot() {
+std::unique_ptr<QQApi>& qqApiSlot() {
     static std::unique_ptr<QQApi> instance;
     static const foundation::StateReset reset("services::QQApi", [] { instance.reset(); });
     return instance;
@@ -14,12 +14,12 @@ std::unique_ptr<QQApi>& slot() {
 }  // namespace
 
 QQApi& QQApi::shared() {
-    auto& s = slot();
+    auto& s = qqApiSlot();
     if (!s) s = std::make_unique<QQApi>();
     return *s;
 }
 
-void QQApi::reset() { slot().reset(); }
+void QQApi::reset() { qqApiSlot().reset(); }
 
 std::shared_ptr<QQAuthorization> QQApi::createAuthorization(const std::string& appId,
                                                             std::weak_ptr<QQLoginDelegate> delegate) {

@@ -6,7 +6,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<SecondaryAnalytics>& slot() {
+std::unique_ptr<SecondaryAnalytics>& secondaryAnalyticsSlot() {
     static std::unique_ptr<SecondaryAnalytics> instance;
     static const foundation::StateReset reset("services::SecondaryAnalytics", [] { instance.reset(); });
     return instance;
@@ -14,12 +14,12 @@ std::unique_ptr<SecondaryAnalytics>& slot() {
 }  // namespace
 
 SecondaryAnalytics& SecondaryAnalytics::shared() {
-    auto& s = slot();
+    auto& s = secondaryAnalyticsSlot();
     if (!s) s = std::make_unique<SecondaryAnalytics>();
     return *s;
 }
 
-void SecondaryAnalytics::reset() { slot().reset(); }
+void SecondaryAnalytics::reset() { secondaryAnalyticsSlot().reset(); }
 
 SecondaryAnalytics::SecondaryAnalytics() : AnalyticsService("stats") {}
 

@@ -72,7 +72,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return ss.str();
 }
 
-std::unique_ptr<Settings>& slot() {
+std::unique_ptr<Settings>& settingsSlot() {
     static std::unique_ptr<Settings> current;
     static const foundation::StateReset reset("services::Settings", [] { current.reset(); });
     return current;
@@ -91,14 +91,14 @@ Settings Settings::load() {
 }
 
 const Settings& Settings::current() {
-    auto& s = slot();
+    auto& s = settingsSlot();
     if (!s) s = std::make_unique<Settings>(load());
     return *s;
 }
 
-void Settings::setCurrent(const Settings& settings) { slot() = std::make_unique<Settings>(settings); }
+void Settings::setCurrent(const Settings& settings) { settingsSlot() = std::make_unique<Settings>(settings); }
 
-void Settings::reset() { slot().reset(); }
+void Settings::reset() { settingsSlot().reset(); }
 
 std::string Settings::mainAppDeepLink(const std::string& unitId) const {
     static const char* hex = "0123456789ABCDEF";

@@ -4,7 +4,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<StoreService>& slot() {
+std::unique_ptr<StoreService>& storeServiceSlot() {
     static std::unique_ptr<StoreService> instance;
     static const foundation::StateReset reset("services::StoreService", [] { instance.reset(); });
     return instance;
@@ -12,11 +12,11 @@ std::unique_ptr<StoreService>& slot() {
 }  // namespace
 
 StoreService& StoreService::shared() {
-    auto& s = slot();
+    auto& s = storeServiceSlot();
     if (!s) s = std::make_unique<StoreService>();
     return *s;
 }
 
-void StoreService::reset() { slot().reset(); }
+void StoreService::reset() { storeServiceSlot().reset(); }
 
 }  // namespace services

@@ -9,7 +9,7 @@
 namespace services {
 namespace {
 
-std::unique_ptr<URLOpener>& slot() {
+std::unique_ptr<URLOpener>& urlOpenerSlot() {
     static std::unique_ptr<URLOpener> instance;
     static const foundation::StateReset reset("services::URLOpener", [] { instance.reset(); });
     return instance;
@@ -42,12 +42,12 @@ bool isURLChar(char c) {
 }  // namespace
 
 URLOpener& URLOpener::shared() {
-    auto& s = slot();
+    auto& s = urlOpenerSlot();
     if (!s) s = std::make_unique<URLOpener>();
     return *s;
 }
 
-void URLOpener::reset() { slot().reset(); }
+void URLOpener::reset() { urlOpenerSlot().reset(); }
 
 URLOpener::URLOpener() : schemes_{"http", "https"} {}
 

@@ -8,7 +8,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<WeChatApi>& slot() {
+std::unique_ptr<WeChatApi>& weChatApiSlot() {
     static std::unique_ptr<WeChatApi> instance;
     static const foundation::StateReset reset("services::WeChatApi", [] { instance.reset(); });
     return instance;
@@ -16,12 +16,12 @@ std::unique_ptr<WeChatApi>& slot() {
 }  // namespace
 
 WeChatApi& WeChatApi::shared() {
-    auto& s = slot();
+    auto& s = weChatApiSlot();
     if (!s) s = std::make_unique<WeChatApi>();
     return *s;
 }
 
-void WeChatApi::reset() { slot().reset(); }
+void WeChatApi::reset() { weChatApiSlot().reset(); }
 
 bool WeChatApi::registerApp(const std::string& appId) {
     appId_ = appId;

@@ -8,7 +8,7 @@
 
 namespace services {
 namespace {
-std::unique_ptr<WeiboApi>& slot() {
+std::unique_ptr<WeiboApi>& weiboApiSlot() {
     static std::unique_ptr<WeiboApi> instance;
     static const foundation::StateReset reset("services::WeiboApi", [] { instance.reset(); });
     return instance;
@@ -16,12 +16,12 @@ std::unique_ptr<WeiboApi>& slot() {
 }  // namespace
 
 WeiboApi& WeiboApi::shared() {
-    auto& s = slot();
+    auto& s = weiboApiSlot();
     if (!s) s = std::make_unique<WeiboApi>();
     return *s;
 }
 
-void WeiboApi::reset() { slot().reset(); }
+void WeiboApi::reset() { weiboApiSlot().reset(); }
 
 void WeiboApi::enableDebugMode(bool enabled) {
     debugMode_ = enabled;
