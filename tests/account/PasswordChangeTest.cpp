@@ -17,7 +17,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace password_change_test {
 
 constexpr char kPasswordPath[] = "/user/update_password.aspx";
 

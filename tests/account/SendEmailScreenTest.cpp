@@ -9,7 +9,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace send_email_screen_test {
 
 constexpr char kForgotPath[] = "/user/forgot_password.aspx";
 
