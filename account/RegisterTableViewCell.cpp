@@ -4,7 +4,7 @@
 
 namespace {
 constexpr double kIconSide = 20;
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 }  // namespace
 
 RegisterTableViewCell::RegisterTableViewCell()
@@ -12,13 +12,13 @@ RegisterTableViewCell::RegisterTableViewCell()
     auto& content = contentView();
     const double h = kDefaultHeight;
     titleImage_ = std::make_shared<ui::ImageView>();
-    titleImage_->setFrame({kMargin, (h - kIconSide) / 2, kIconSide, kIconSide});
+    titleImage_->setFrame({kCellMargin, (h - kIconSide) / 2, kIconSide, kIconSide});
     titleImage_->setContentMode(ui::ContentMode::Center);
     titleImage_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
     content.addSubview(titleImage_);
 
-    const double x = kMargin + kIconSide + 10;
-    inputTextField_ = std::make_shared<ui::TextField>(ui::Rect{x, 0, content.width() - x - kMargin, h});
+    const double x = kCellMargin + kIconSide + 10;
+    inputTextField_ = std::make_shared<ui::TextField>(ui::Rect{x, 0, content.width() - x - kCellMargin, h});
     inputTextField_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     inputTextField_->setFont(ui::Font::systemFont(15));
     inputTextField_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);

@@ -13,7 +13,7 @@
 #include "tests/account/SignInFixture.h"
 
 namespace signintest {
-namespace {
+namespace forgot_password_screen_test {
 
 constexpr char kForgotPath[] = "/user/forgot_password.aspx";
 
