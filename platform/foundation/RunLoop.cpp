@@ -28,7 +28,7 @@ double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow(); }
 void RunLoop::post(Task task) {
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        incoming_.push_back(std::move(task));
+        incoming_.push_back({std::move(task), std::this_thread::get_id() != owner_});
     }
     incomingCv_.notify_all();
 }
@@ -95,14 +95,25 @@ void RunLoop::runTurnObservers() {
     }
 }
 
-void RunLoop::drainIncoming() {
-    std::vector<Task> tasks;
+void RunLoop::drainIncoming(bool otherThreadsToo) {
+    std::vector<Incoming> tasks;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        tasks.swap(incoming_);
+        if (otherThreadsToo || !holdOtherThreads_) {
+            tasks.swap(incoming_);
+        } else {
+            std::vector<Incoming> held;
+            for (auto& in : incoming_) (in.fromOtherThread ? held : tasks).push_back(std::move(in));
+            incoming_.swap(held);
+        }
     }
     const double t = now();
-    for (auto& task : tasks) scheduleAt(t, std::move(task));
+    for (auto& in : tasks) scheduleAt(t, std::move(in.task));
+}
+
+void RunLoop::holdPostsFromOtherThreads(bool hold) {
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    holdOtherThreads_ = hold;
 }
 
 bool RunLoop::runOneDueBy(double limit) {
@@ -126,6 +137,8 @@ void RunLoop::resetVirtual(double startTime) {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         incoming_.clear();
         stopRequested_ = false;
+        owner_ = std::this_thread::get_id();
+        holdOtherThreads_ = false;
     }
     virtual_ = true;
     virtualNow_ = startTime;
@@ -137,15 +150,17 @@ void RunLoop::advance(double seconds) {
     // (three advances of 0.1 s for a 0.3 s timer) must still reach it.
     const double limit = target + kAdvanceTolerance;
     for (;;) {
-        drainIncoming();
+        drainIncoming(false);
         if (!runOneDueBy(limit)) break;
     }
     if (virtual_ && virtualNow_ < target) virtualNow_ = target;
 }
 
-void RunLoop::runUntilIdle() {
+void RunLoop::runUntilIdle() { runDueWork(false); }
+
+void RunLoop::runDueWork(bool otherThreadsToo) {
     for (;;) {
-        drainIncoming();
+        drainIncoming(otherThreadsToo);
         if (!runOneDueBy(now())) break;
     }
 }
@@ -155,13 +170,13 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeou
     const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
                                              std::chrono::duration<double>(realTimeout));
     for (;;) {
-        runUntilIdle();
+        runDueWork(true);
         if (predicate()) return true;
         std::unique_lock<std::mutex> lock(incomingMutex_);
         if (incoming_.empty()) {
             if (incomingCv_.wait_until(lock, deadline) == std::cv_status::timeout && incoming_.empty()) {
                 lock.unlock();
-                runUntilIdle();
+                runDueWork(true);
                 return predicate();
             }
         }
@@ -186,6 +201,10 @@ void RunLoop::stop() {
 }
 
 void RunLoop::run() {
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        owner_ = std::this_thread::get_id();
+    }
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(incomingMutex_);
@@ -194,7 +213,7 @@ void RunLoop::run() {
                 return;
             }
         }
-        drainIncoming();
+        drainIncoming(true);
         if (runOneDueBy(now())) continue;
         std::unique_lock<std::mutex> lock(incomingMutex_);
         if (!incoming_.empty() || stopRequested_) continue;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace foundation {
@@ -52,6 +53,11 @@ public:
     bool runUntil(const std::function<bool()>& predicate, double realTimeout = 5.0);
     // Count of tasks scheduled for later than now (a test asserts none is left).
     std::size_t pendingCount() const;
+    // While held, runUntilIdle() and advance() leave what other threads post (replies, transfer
+    // reports) waiting; runUntil() runs it. A screen test holds them, so that a reply is handled
+    // where the test waits for replies, never during an action or between two checks. The
+    // thread that called resetVirtual() is the loop's own; resetVirtual() lifts the hold.
+    void holdPostsFromOtherThreads(bool hold);
 
     // --- Real clock (the app) ---
     void useRealClock();
@@ -75,7 +81,12 @@ private:
         TaskId id;
         Task task;
     };
-    void drainIncoming();
+    struct Incoming {
+        Task task;
+        bool fromOtherThread;
+    };
+    void drainIncoming(bool otherThreadsToo);
+    void runDueWork(bool otherThreadsToo);
     bool runOneDueBy(double limit);
     void runTurnObservers();
     double realNow() const;
@@ -88,8 +99,10 @@ private:
 
     mutable std::mutex incomingMutex_;
     std::condition_variable incomingCv_;
-    std::vector<Task> incoming_;
+    std::vector<Incoming> incoming_;
     bool stopRequested_ = false;
+    std::thread::id owner_;          // guarded by incomingMutex_
+    bool holdOtherThreads_ = false;  // guarded by incomingMutex_
 
     std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
     std::uint64_t nextObserver_ = 1;

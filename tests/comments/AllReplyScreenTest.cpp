@@ -159,7 +159,7 @@ TEST_F(AllReplyScreenTest, ReturnAndDraggingCloseTheKeyboard) {
 
 TEST_F(AllReplyScreenTest, ReplyTargetsScrollTheReplyUpAndReturnToTheCommentAfterASend) {
     signIn();
-    setWriteAnswer(true, 200);
+    setWriteAnswer(true);
     auto screen = open(commentJson(7, 5, 5));
 
     tapReplyOfRow(*screen, 2);
@@ -233,7 +233,7 @@ TEST_F(AllReplyScreenTest, SendingShowsTheResultAndReloadsOrPutsTheTextBack) {
     settle();
 
     service().setReply(kDetailPath, dataReply({{"comment", commentJson(7, 1, 1)}}));
-    setWriteAnswer(true, 200);
+    setWriteAnswer(true);
     tap("发送");
     EXPECT_TRUE(loadingShows());
     advance(0.5);

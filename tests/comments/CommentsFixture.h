@@ -42,12 +42,7 @@ protected:
     static void signIn() {
         foundation::UserDefaults::standard().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "u1"}});
     }
-    // delayMs holds the answer back, for checks made between a send and its answer.
-    void setWriteAnswer(bool success, int delayMs = 0) {
-        auto answer = dataReply({{"is_success", success ? 1 : 0}});
-        answer.delayMs = delayMs;
-        service().setReply(kWritePath, answer);
-    }
+    void setWriteAnswer(bool success) { service().setReply(kWritePath, dataReply({{"is_success", success ? 1 : 0}})); }
 };
 
 }  // namespace commentstest

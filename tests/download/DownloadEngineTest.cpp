@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/db/DownloadedVideoDao.h"
+#include "core/net/ZRBaseNetAPIManager.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/VideoListModel.h"
 #include "download/DownloadEngine.h"
@@ -89,10 +90,10 @@ protected:
     }
     static std::vector<ZRDownloadView::Transfer>& list() { return ZRDownloadView::sharedInstance().downOperateionArray; }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
-    // Waits for `count` address requests in all and runs their replies.
+    // Waits for `count` address requests in all and runs their replies (however late they come).
     void repliesOf(std::size_t count) {
         ASSERT_TRUE(runUntil([&] { return addressRequests() >= count; }));
-        runUntil([] { return false; }, 0.3);
+        ASSERT_TRUE(runUntil([] { return ZRBaseNetAPIManager::sharedManager().requestsInFlight() == 0; }));
     }
     // Bytes in the transfer's partial file.
     static void hold(const net::DownloadOperation& t, std::size_t bytes) {

@@ -96,6 +96,30 @@ TEST_F(FoundationTest, PostsFromOtherThreadsRunOnTheLoop) {
     EXPECT_EQ(ranOn, mainId);
 }
 
+TEST_F(FoundationTest, HeldPostsFromOtherThreadsWaitForRunUntil) {
+    auto& loop = RunLoop::main();
+    loop.holdPostsFromOtherThreads(true);
+    std::vector<std::string> order;
+    std::thread t([&] { loop.post([&] { order.push_back("other thread"); }); });
+    t.join();
+    loop.post([&] {
+        order.push_back("own");
+        loop.post([&] { order.push_back("own, posted by own"); });
+    });
+    loop.runUntilIdle();
+    loop.advance(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"own", "own, posted by own"}));
+    EXPECT_TRUE(loop.runUntil([&] { return order.size() == 3; }, 5.0));
+    EXPECT_EQ(order.back(), "other thread");
+
+    loop.resetVirtual();  // lifts the hold
+    order.clear();
+    std::thread u([&] { loop.post([&] { order.push_back("other thread"); }); });
+    u.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(order, std::vector<std::string>{"other thread"});
+}
+
 TEST_F(FoundationTest, RepeatingTimerKeepsPeriodAndStopsWhenInvalidated) {
     int fires = 0;
     auto timer = Timer::scheduledTimer(1.0, true, [&](Timer& t) {

@@ -60,6 +60,11 @@ std::vector<std::shared_ptr<ui::ProgressHUD>> overlaysOnShow() {
 
 }  // namespace
 
+void ScreenHarness::SetUp() {
+    VelloraTest::SetUp();
+    RunLoop::main().holdPostsFromOtherThreads(true);
+}
+
 void ScreenHarness::TearDown() {
     // Replies may start timers, and timers may send requests.
     waitForReplies();

@@ -24,7 +24,12 @@
 //
 // Network: replies come from a real server on loopback in real time. advance() moves the clock
 // in steps of at most kReplyStep and, after each, waits until every request sent has had its
-// reply handled; so a reply is handled within kReplyStep of virtual time after it was sent.
+// reply handled; so a reply is handled at the end of the step it was sent in (a request sent by
+// an action: at the start of the next advance). Replies, and whatever else other threads post,
+// are handled only there and in waitForReplies(), never during an action or a read: a check
+// made after a send and before the next wait sees the screen as the send left it, however fast
+// the reply comes. The fake service records a request before it answers, so requestsTo() holds
+// every request sent once their replies were waited for (right after an action it may not yet).
 // At the end of a test the harness waits for outstanding replies and lets 10 s of timers run.
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +58,7 @@ class ScreenHarness : public VelloraTest {
 protected:
     static constexpr double kReplyStep = 0.1;
 
+    void SetUp() override;
     void TearDown() override;
 
     // --- Showing a screen ---
