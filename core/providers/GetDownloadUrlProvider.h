@@ -16,6 +16,8 @@ public:
     std::optional<std::string> video_id;     // the video to cache
     std::optional<std::string> current_url;  // sent as "" by every sender
 
+    // The handler gets a record with a non-empty `download_url` and no error, or no record and an
+    // error; a reply without an address is the server error (ZRErrorInterceptor::serverError()).
     void requestGetDownloadUrlHandler(Handler handler);
 
     static const requests::ProviderClass& requestClass();

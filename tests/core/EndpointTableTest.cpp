@@ -196,10 +196,15 @@ std::vector<EndpointCase> cases() {
                      {{"video_id", "v9"}, {"error_type", 3}, {"error_content", "声音不同步"}},
                      SEND(VideoCorrectionProvider, requestVideoCorrectionHandler, p->video_id = "v9",
                           p->error_type = 3, p->error_content = "声音不同步")));
-    c.push_back(record("GetDownloadUrlProvider", "video/get_download_url.aspx",
-                       {{"video_id", "v10"}, {"current_url", ""}},
-                       SEND(GetDownloadUrlProvider, requestGetDownloadUrlHandler, p->video_id = "v10",
-                            p->current_url = "")));
+    {
+        // Its record needs an address (a reply without one fails).
+        EndpointCase address = record("GetDownloadUrlProvider", "video/get_download_url.aspx",
+                                      {{"video_id", "v10"}, {"current_url", ""}},
+                                      SEND(GetDownloadUrlProvider, requestGetDownloadUrlHandler, p->video_id = "v10",
+                                           p->current_url = ""));
+        address.data["download_url"] = "http://127.0.0.1:9/v10.mov";
+        c.push_back(std::move(address));
+    }
     c.push_back(member("GetDownloadedVideoInfoProvider", "video/get_downloaded_video_info.aspx", "video_list",
                        {{"video_ids", {"v11", "v12"}}},
                        SEND(GetDownloadedVideoInfoProvider, requestGetDownloadedVideoInfoHandler,

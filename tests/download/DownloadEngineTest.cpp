@@ -166,25 +166,29 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
     struct Case {
         std::string name;
         DownVideoModel head;
-        bool serviceRefuses;
+        const char* failingReply;  // none: the video's own address
+        const char* toast;         // that the failing reply shows
         std::size_t requests;
         std::optional<std::string> startedWith;
     };
     const std::vector<Case> cases = {
-        {"stored address, downloading", video("a", 0, "http://127.0.0.1:9/kept.mov"), false, 0,
+        {"stored address, downloading", video("a", 0, "http://127.0.0.1:9/kept.mov"), nullptr, nullptr, 0,
          "http://127.0.0.1:9/kept.mov"},
-        {"empty address", video("b", 0, ""), false, 1, addressOf("b")},
-        {"no address", video("c", 0), false, 1, addressOf("c")},
-        {"address of a paused record", video("d", 2, "http://127.0.0.1:9/old.mov"), false, 1, addressOf("d")},
-        {"the service refuses", video("e", 1), true, 1, std::nullopt},
+        {"empty address", video("b", 0, ""), nullptr, nullptr, 1, addressOf("b")},
+        {"no address", video("c", 0), nullptr, nullptr, 1, addressOf("c")},
+        {"address of a paused record", video("d", 2, "http://127.0.0.1:9/old.mov"), nullptr, nullptr, 1,
+         addressOf("d")},
+        {"the service refuses", video("e", 1), R"({"error_code":9,"error_message":"视频不存在"})", "视频不存在", 1,
+         std::nullopt},
+        {"the reply holds no address", video("f", 1), R"({"data":{"download_url":"","video_size":"1.5M"}})",
+         "网络连接失败,请检查网络连接", 1, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
         service().clearRequests();
-        if (c.serviceRefuses)
-            service().setReply(kAddressPath, {200, "text/html", R"({"error_code":9,"error_message":"视频不存在"})"});
+        if (c.failingReply) service().setReply(kAddressPath, {200, "text/html", c.failingReply});
         store({c.head, video("z")});
 
         screen->beginWaitingDownload();  // no transfer: the head
@@ -200,7 +204,7 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
             EXPECT_EQ(queue()[0], c.head.toFullDictionary()) << "the queue is unchanged";
             auto huds = ui::ProgressHUD::allHUDsForView(screen->view());
             ASSERT_FALSE(huds.empty());
-            EXPECT_EQ(huds.back()->labelText(), "视频不存在");
+            EXPECT_EQ(huds.back()->labelText(), c.toast);
             runUntil([] { return false; }, 0.2);
             EXPECT_EQ(addressRequests(), 1u) << "no retry";
         }

@@ -128,6 +128,21 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
         {"no network", true,
          [](testsupport::FakeService& s) { s.setReply(kAddressPath, {503, "text/html", ""}); },
          "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+        // Nothing to download: no transfer of an empty address.
+        {"a reply without an address", true,
+         [](testsupport::FakeService& s) {
+             Json reply = address();
+             reply.erase("download_url");
+             s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
+         },
+         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+        {"a reply with an empty address", true,
+         [](testsupport::FakeService& s) {
+             Json reply = address();
+             reply["download_url"] = "";
+             s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
+         },
+         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
