@@ -179,7 +179,8 @@ TEST_F(HomePageTest, PullDownSendsBothAndEndsOnTheCategoryReply) {
     pullDown();
     EXPECT_TRUE(refreshHeader().isRefreshing());
     ASSERT_TRUE(runUntil([&] { return !refreshHeader().isRefreshing(); }));
-    EXPECT_EQ(service().requestsTo(kBannerPath).size(), 2u);
+    // The banner's request may reach the service after the category reply was handled.
+    EXPECT_TRUE(runUntil([&] { return service().requestsTo(kBannerPath).size() == 2; }));
     EXPECT_EQ(home()->recommendBannderView()->objectArray().size(), 1u) << "the banner's reply is still on its way";
     release.set_value();
     waitForReplies();
