@@ -131,6 +131,8 @@ TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
 }
 
 TEST_F(MediaPlayerTest, PositionMovesOnlyWithTheClockWhileTheRateIsNotZero) {
+    // The probe's report comes only where probed() waits for it, however fast the probe is.
+    RunLoop::main().holdPostsFromOtherThreads(true);
     auto player = Player::create();
     auto item = PlayerItem::playerItemWithURL(sampleFileURL());
     player->replaceCurrentItemWithPlayerItem(item);
