@@ -10,9 +10,12 @@
 #include "core/providers/GetUserDetailProvider.h"
 #include "core/providers/UpdateUserInfoProvider.h"
 #include "core/providers/UserUpdateAgeProvider.h"
+#include "core/providers/UserUpdateAvatarProvider.h"
 #include "core/records/CityEntity.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Expand.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCoding.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/CustomPickerView.h"
@@ -24,6 +27,8 @@
 namespace {
 constexpr char kDefaultIdentifier[] = "cardIdentifierDefault";
 constexpr char kHeaderIdentifier[] = "headerDefault";
+constexpr char kTakePhoto[] = "拍照";
+constexpr char kFromAlbum[] = "从相册选择";
 
 std::string orEmptyMark(const std::optional<std::string>& text) {
     return UserDetailViewController::isEmptyStringWithString(text) ? UserDetailViewController::kEmptyText : *text;
@@ -176,6 +181,7 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
     auto* nav = navigationController();
     const UserInfoDetailEntity record = userDetailEntity.value_or(UserInfoDetailEntity{});
     if (indexPath.section == 0) {
+        if (indexPath.row == 0) showAvatarSheet();
         if (indexPath.row == 1) openEditor("nickName", "昵称", record.nickname);
         return;
     }
@@ -213,6 +219,94 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         case 5: openEditor("profession", "职业", record.profession); break;
         default: break;
     }
+}
+
+ui::TableViewCellPtr UserDetailViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
+    return tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(indexRow, section));
+}
+
+// --- Avatar ---
+
+void UserDetailViewController::showAvatarSheet() {
+    const bool camera = ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera);
+    std::vector<std::string> buttons;
+    if (camera) buttons.emplace_back(kTakePhoto);
+    buttons.emplace_back(kFromAlbum);
+    buttons.emplace_back("取消");
+    auto sheet = ui::ActionSheet::create(
+        "选择图像", ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())),
+        std::nullopt, std::nullopt, buttons);
+    sheet->setDestructiveButtonIndex(static_cast<std::int64_t>(buttons.size()) - 1);
+    sheet->setTag(kAvatarSheetTag);
+    sheet->showInView(view());
+}
+
+void UserDetailViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, std::int64_t index) {
+    if (sheet.tag() != kAvatarSheetTag) return;
+    const std::string title = sheet.buttonTitleAtIndex(index);
+    const bool camera = ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera);
+    if (title == kTakePhoto) {
+        UsageEvent::send("ChangeHeadImage", {{"Type", "Camera"}});
+        openImagePicker(ui::ImagePickerSourceType::Camera);
+    } else if (title == kFromAlbum && camera) {
+        UsageEvent::send("ChangeHeadImage", {{"Type", "Photo"}});
+        openImagePicker(ui::ImagePickerSourceType::PhotoLibrary);
+    } else if (title == kFromAlbum) {
+        openImagePicker(ui::ImagePickerSourceType::SavedPhotosAlbum);
+    }
+}
+
+void UserDetailViewController::openImagePicker(ui::ImagePickerSourceType source) {
+    auto picker = std::make_shared<ui::ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(ui::WeakRef<ui::ImagePickerControllerDelegate>(
+        std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+    presentViewController(picker, true);
+}
+
+void UserDetailViewController::imagePickerDidFinishPicking(ui::ImagePickerController& picker, const ui::PickedImage& picked) {
+    picker.dismissViewControllerAnimated(true);
+    const ui::ImagePtr image = picked.editedImage ? picked.editedImage : picked.originalImage;
+    if (!image) return;
+    if (auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(getCurrentCellWithSection(0, 0))) {
+        // Through the address setter, so that a fetch of the old picture still under way no
+        // longer lands on the row.
+        cell->userHImageView->setImageWithURL("", image);
+    }
+    requestUpAvatarWithImage(image);
+}
+
+std::string UserDetailViewController::avatarDataWithImage(const ui::Image& image) {
+    const auto pixels = image.bitmap();
+    if (!pixels || pixels->empty()) return "";
+    if (pixels->fits(kAvatarMaxPixels, kAvatarMaxPixels))
+        return Expand::base64Encoding(ui::ImageCoding::encodeJPEG(*pixels, 0.0));
+    return Expand::base64Encoding(
+        ui::ImageCoding::encodeJPEG(pixels->scaledToFit(kAvatarMaxPixels, kAvatarMaxPixels), 0.0));
+}
+
+void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& image) {
+    auto provider = std::make_shared<UserUpdateAvatarProvider>();
+    upAvatarProvider = provider;
+    provider->avatar = image ? avatarDataWithImage(*image) : "";
+    auto weak = ui::weakSelf(this);
+    provider->requestUserUpdateAvatarHandler([weak](std::optional<AvatarEntity> result, foundation::OptionalError error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error) return self->defaultFailedSolution(*error);
+        self->saveDataWithText(result ? result->avatar_url.value_or("") : "");
+    });
+}
+
+void UserDetailViewController::saveDataWithText(const std::string& text) {
+    if (auto user = getUserInfoEntity()) {
+        user->avatar = text;
+        saveUserInfoEntity(user);
+    }
+    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
+    userDetailEntity->avatar = text;
+    userInteractionSolution("头像修改成功");
 }
 
 // --- Edits ---

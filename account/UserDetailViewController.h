@@ -1,6 +1,7 @@
 #pragma once
 // The registered user's profile page: the profile asked of the service once, its fields in three
-// sections ("未填写" for an empty text except sex and age), the editors of the nickname, school,
+// sections ("未填写" for an empty text except sex and age), the avatar change (camera or album,
+// edited square, shown at once and uploaded as Base64 JPEG), the editors of the nickname, school,
 // specialty and profession, the sex chooser, the birth-year picker and the area chooser, and the
 // log-out in the footer. Edits keep the page's record up to date without asking again.
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "account/UpdateSexViewDelegate.h"
 #include "core/records/UserInfoDetailEntity.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "shell/CustomPickerViewDelegate.h"
 #include "shell/ZRBaseTableViewController.h"
@@ -20,6 +23,7 @@
 class GetUserDetailProvider;
 class UpdateUserInfoProvider;
 class UserUpdateAgeProvider;
+class UserUpdateAvatarProvider;
 
 // The avatar row: the round picture at the right.
 class UDHeaderTableViewCell : public ui::TableViewCell {
@@ -31,9 +35,18 @@ public:
 class UserDetailViewController : public ZRBaseTableViewController,
                                  public UpdataInfoViewDelegate,
                                  public UpdateSexViewDelegate,
-                                 public CustomPickerViewDelegate {
+                                 public CustomPickerViewDelegate,
+                                 public ui::ActionSheetDelegate,
+                                 public ui::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kEmptyText = "未填写";
+    static constexpr std::int64_t kAvatarSheetTag = 255;
+    // An avatar larger than this (in pixels, either side) is scaled down before it is encoded.
+    static constexpr int kAvatarMaxPixels = 640;
+
+    // The avatar as it travels: scaled down to fit kAvatarMaxPixels, JPEG at quality 0, Base64.
+    // "" for an image without pixels.
+    static std::string avatarDataWithImage(const ui::Image& image);
 
     static std::shared_ptr<UserDetailViewController> userDetailViewController();
     UserDetailViewController();
@@ -45,6 +58,7 @@ public:
     std::shared_ptr<ui::View> uDetailFootTableView;
     std::shared_ptr<GetUserDetailProvider> userDetailProvider;
     std::optional<UserInfoDetailEntity> userDetailEntity;
+    std::shared_ptr<UserUpdateAvatarProvider> upAvatarProvider;
     std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider;
     std::string currentUpItemStr;
     std::shared_ptr<UserUpdateAgeProvider> upAgeProvider;
@@ -70,8 +84,18 @@ public:
     void upUserAreaWithCityEntity(const foundation::Json& info);
     void loginOutButtonAction();
     static bool isEmptyStringWithString(const std::optional<std::string>& text);
+    // The visible cell at that place; none when it is not visible.
+    ui::TableViewCellPtr getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow);
+
+    // Avatar change: the sheet, the picker's answer, the upload and its success.
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, std::int64_t index) override;
+    void imagePickerDidFinishPicking(ui::ImagePickerController& picker, const ui::PickedImage& picked) override;
+    void requestUpAvatarWithImage(const ui::ImagePtr& image);
+    void saveDataWithText(const std::string& text);
 
 private:
+    void showAvatarSheet();
+    void openImagePicker(ui::ImagePickerSourceType source);
     void layoutTableFootView();
     void openEditor(const std::string& item, const std::string& title, const std::optional<std::string>& value);
     std::string detailText(const ui::IndexPath& indexPath) const;

@@ -1,7 +1,8 @@
 // The sample service: serves reply files from a folder by request path, for the demo.
 //   vellora-sample-service ROOT
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
-// the service's own address written in place of every "{{service}}" in it; a request with a
+// the service's own address written in place of every "{{service}}" in it (so in every reply: the
+// new avatar's address of "/user/update_avatar.aspx" too); a request with a
 // `start_index` N asks ROOT/<path>.N.json first (one page of a paged list), and one with a
 // `category_id` or `comment_id` C of letters, digits, "-" and "_" asks ROOT/<path>.C.json first (one
 // unit, one comment). A GET of

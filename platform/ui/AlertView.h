@@ -156,6 +156,8 @@ public:
     void setDelegate(WeakRef<ActionSheetDelegate> delegate) { delegate_ = delegate; }
     // -1 when there is none.
     std::int64_t destructiveButtonIndex() const { return destructiveIndex_; }
+    // Draws the button at `index` in the destructive style (-1: none); the order stays.
+    void setDestructiveButtonIndex(std::int64_t index) { destructiveIndex_ = index; }
     // Added before the cancel button, which stays last.
     std::int64_t addButtonWithTitle(const std::string& title);
 

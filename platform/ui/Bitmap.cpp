@@ -91,4 +91,13 @@ Bitmap Bitmap::scaled(int width, int height) const {
     return out;
 }
 
+Bitmap Bitmap::scaledToFit(int maxWidth, int maxHeight) const {
+    if (empty() || fits(maxWidth, maxHeight)) return *this;
+    const double fit = std::min(static_cast<double>(std::max(maxWidth, 1)) / width_,
+                                static_cast<double>(std::max(maxHeight, 1)) / height_);
+    const int w = std::clamp(static_cast<int>(std::lround(width_ * fit)), 1, std::max(maxWidth, 1));
+    const int h = std::clamp(static_cast<int>(std::lround(height_ * fit)), 1, std::max(maxHeight, 1));
+    return scaled(w, h);
+}
+
 }  // namespace ui

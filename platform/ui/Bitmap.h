@@ -36,6 +36,10 @@ public:
     // Resampled to width × height: each new pixel averages the area of the old pixels it covers
     // (weighted by alpha), so flat areas keep their colour exactly.
     Bitmap scaled(int width, int height) const;
+    // Scaled down, keeping its proportions, to fit within maxWidth × maxHeight (each side at least
+    // 1 pixel); an unchanged copy when it already fits.
+    Bitmap scaledToFit(int maxWidth, int maxHeight) const;
+    bool fits(int maxWidth, int maxHeight) const { return width_ <= maxWidth && height_ <= maxHeight; }
 
     bool operator==(const Bitmap&) const = default;
 

@@ -122,6 +122,30 @@ bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
 }
 
 
+// Whether every pixel of an RGBA row is fully opaque: two pixels to a word, ANDed in four lanes,
+// so that the check costs little beside the encoder's own pass over the row.
+bool opaqueRow(const std::uint8_t* pixels, int width) {
+    static constexpr std::uint8_t kAlphas[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    std::uint64_t mask;
+    std::memcpy(&mask, kAlphas, 8);
+    const std::size_t n = static_cast<std::size_t>(width) * 4;
+    std::uint64_t lanes[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, pixels + i, 32);
+        for (int k = 0; k < 4; ++k) lanes[k] &= words[k];
+    }
+    std::uint64_t all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, pixels + i, 8);
+        all &= word;
+    }
+    if (i < n && pixels[i + 3] != 255) return false;  // a last odd pixel
+    return (all & mask) == mask;
+}
+
 }  // namespace
 
 std::optional<Bitmap> decode(std::string_view bytes, std::string* error) {
@@ -162,7 +186,9 @@ std::string encodeJPEG(const Bitmap& bitmap, double quality) {
     jpeg_compress_struct cinfo;
     JpegError err;
     err.quality = std::clamp(static_cast<int>(std::lround(std::min(quality, 1.0) * 100)), 1, 100);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.width()) * 3);
+    // Rows go to the encoder as RGBA, its alpha unread: an opaque row as it is, any other laid on
+    // black in `row` first.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.width()) * 4);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -177,18 +203,21 @@ std::string encodeJPEG(const Bitmap& bitmap, double quality) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(bitmap.width());
     cinfo.image_height = static_cast<JDIMENSION>(bitmap.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, err.quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint8_t* src = &bitmap.bytes()[static_cast<std::size_t>(cinfo.next_scanline) * bitmap.width() * 4];
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const unsigned a = src[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(src)};
+        if (!opaqueRow(src, bitmap.width())) {
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const unsigned a = src[x * 4 + 3];
+                for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
+            }
+            rows[0] = row.data();
         }
-        JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);

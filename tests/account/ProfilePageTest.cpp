@@ -1,5 +1,6 @@
 // The profile page and its editors: "未填写", the text editor's input and limits, the sex tick
-// per code, the area road back to the page, the age from the service, and the log-out.
+// per code, the area road back to the page, the age from the service, the avatar change, and the
+// log-out.
 #include <nlohmann/json.hpp>
 
 #include "account/AreaSelectionViewController.h"
@@ -8,9 +9,13 @@
 #include "account/UpdateSexViewController.h"
 #include "account/UserDetailViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ImageCoding.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PhotoLibrary.h"
 #include "tests/account/ListsFixture.h"
+#include "tests/support/Base64.h"
 
 namespace liststest {
 namespace profile_page_test {
@@ -19,6 +24,7 @@ constexpr char kDetailPath[] = "/user/get_user_detail.aspx";
 constexpr char kNicknamePath[] = "/user/update_nickname.aspx";
 constexpr char kInfoPath[] = "/user/update_user_info.aspx";
 constexpr char kAgePath[] = "/user/update_age.aspx";
+constexpr char kAvatarPath[] = "/user/update_avatar.aspx";
 
 Json profile() {
     return Json{{"nickname", "小明"}, {"security_login_name", "student@example.com"}, {"sex", 2}, {"sex_info", ""},
@@ -50,8 +56,38 @@ protected:
         return *cell->inputTextField;
     }
 
+    ui::ImagePtr avatarShown() {
+        auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(page->getCurrentCellWithSection(0, 0));
+        return cell ? cell->userHImageView->image() : nullptr;
+    }
+    // Opens the avatar sheet and its album picker (no camera by default).
+    ui::ImagePickerController* pickFromAlbum() {
+        tapRow(0, 0);
+        tapAlertButton("从相册选择");
+        advance(1.0);
+        auto* picker = topAs<ui::ImagePickerController>();
+        EXPECT_NE(picker, nullptr);
+        return picker;
+    }
+
     std::shared_ptr<UserDetailViewController> page;
 };
+
+// 1000 × 800: a 100-pixel black band at each side, and between them a square of four coloured
+// quarters, so that the edited square (the largest centred one) holds no black.
+const ui::Rgba kRed{220, 30, 30, 255}, kGreen{30, 200, 60, 255}, kBlue{30, 60, 220, 255}, kWhite{255, 255, 255, 255};
+ui::Bitmap bandedQuarters() {
+    ui::Bitmap picture(1000, 800, {0, 0, 0, 255});
+    picture.fillRect(100, 0, 400, 400, kRed);
+    picture.fillRect(500, 0, 400, 400, kGreen);
+    picture.fillRect(100, 400, 400, 400, kBlue);
+    picture.fillRect(500, 400, 400, 400, kWhite);
+    return picture;
+}
+
+bool near(ui::Rgba a, ui::Rgba b, int tolerance = 40) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
 
 TEST_F(ProfilePageTest, EmptyTextsShowTheMarkAndEditorsStartEmpty) {
     showProfile();
@@ -225,6 +261,134 @@ TEST_F(ProfilePageTest, TheAgeRowShowsTheServicesAge) {
     advance(1.0);
     EXPECT_EQ(bodiesTo(kAgePath).at(0)["birthday"].get<std::string>().size(), 4u);
     EXPECT_EQ(detail(1, 2), "15");
+    settle();
+}
+
+TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(bandedQuarters())));
+    reply(kAvatarPath, Json{{"avatar_url", "http://127.0.0.1:9/avatar/u-1.jpg"}});
+    showProfile();
+    auto* picker = pickFromAlbum();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::SavedPhotosAlbum);
+    EXPECT_TRUE(picker->allowsEditing());
+    ASSERT_TRUE(picker->pickItem(0));
+
+    // At once: the edited square on the row, the upload out, no overlay.
+    const auto shown = avatarShown();
+    ASSERT_TRUE(shown && shown->bitmap());
+    EXPECT_EQ(shown->bitmap()->width(), 800);
+    EXPECT_EQ(shown->bitmap()->height(), 800);
+    EXPECT_EQ(shown->bitmap()->pixel(0, 0), kRed);
+    EXPECT_FALSE(loadingShows());
+    waitForReplies();
+    advance(0.5);
+
+    const auto bodies = bodiesTo(kAvatarPath);
+    ASSERT_EQ(bodies.size(), 1u);
+    const auto jpeg = testsupport::base64Decode(bodies[0].value("avatar", ""));
+    ASSERT_TRUE(jpeg) << "standard Base64";
+    ASSERT_GE(jpeg->size(), 3u);
+    EXPECT_EQ(jpeg->substr(0, 3), "\xFF\xD8\xFF");
+    const auto sent = ui::ImageCoding::decode(*jpeg);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->width(), UserDetailViewController::kAvatarMaxPixels);
+    EXPECT_EQ(sent->height(), UserDetailViewController::kAvatarMaxPixels);
+    const struct {
+        int x, y;
+        ui::Rgba expected;
+    } samples[] = {{160, 160, kRed}, {480, 160, kGreen}, {160, 480, kBlue}, {480, 480, kWhite},
+                   {4, 160, kRed}, {635, 480, kWhite}};  // the edges: no black band
+    for (const auto& s : samples)
+        EXPECT_TRUE(near(sent->pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
+
+    EXPECT_EQ(toast(), "头像修改成功");
+    EXPECT_EQ(page->userDetailEntity->avatar, "http://127.0.0.1:9/avatar/u-1.jpg");
+    const auto stored = foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
+    EXPECT_EQ(stored["avatar"], "http://127.0.0.1:9/avatar/u-1.jpg");
+    EXPECT_EQ(stored["nickname"], "小明") << "the rest of the record kept";
+    EXPECT_EQ(avatarShown(), shown);
+    for (const auto& event : primaryEvents()) EXPECT_NE(event.name, "ChangeHeadImage") << "no camera, no event";
+    settle();
+}
+
+TEST_F(ProfilePageTest, AFailedUploadKeepsThePickedPictureWithTheErrorToast) {
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 200, kGreen))));
+    refuse(kAvatarPath, "头像上传失败");
+    showProfile();
+    auto* picker = pickFromAlbum();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->pickItem(0));
+    const auto shown = avatarShown();
+    waitForReplies();
+    advance(0.5);
+    EXPECT_EQ(toast(), "头像上传失败");
+    ASSERT_TRUE(shown && shown->bitmap());
+    EXPECT_EQ(shown->bitmap()->width(), 200) << "the edited square";
+    EXPECT_EQ(avatarShown(), shown);
+    EXPECT_FALSE(foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey).contains("avatar"));
+    EXPECT_EQ(page->userDetailEntity->avatar.value_or(""), "");
+    settle();
+}
+
+TEST_F(ProfilePageTest, TheAvatarSheetOffersTheCameraOnlyWhenThereIsOne) {
+    using Source = ui::ImagePickerSourceType;
+    struct Case {
+        const char* name;
+        bool camera;
+        std::vector<std::string> buttons;
+        std::string tapped;
+        std::optional<Source> opens;
+        std::optional<std::string> eventType;
+    };
+    const std::vector<std::string> withCamera{"拍照", "从相册选择", "取消"}, withoutCamera{"从相册选择", "取消"};
+    const Case cases[] = {
+        {"camera: take a photo", true, withCamera, "拍照", Source::Camera, "Camera"},
+        {"camera: the library", true, withCamera, "从相册选择", Source::PhotoLibrary, "Photo"},
+        {"camera: cancel", true, withCamera, "取消", std::nullopt, std::nullopt},
+        {"no camera: the album", false, withoutCamera, "从相册选择", Source::SavedPhotosAlbum, std::nullopt},
+        {"no camera: cancel", false, withoutCamera, "取消", std::nullopt, std::nullopt},
+    };
+    showProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ImagePickerController::setSourceTypeAvailable(Source::Camera, c.camera);
+        const auto eventsBefore = primaryEvents().size();
+        tapRow(0, 0);
+        auto* sheet = ui::AlertCenter::shared().topActionSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->title(), "选择图像");
+        EXPECT_EQ(sheet->tag(), 255);
+        std::vector<std::string> buttons;
+        for (std::int64_t i = 0; i < sheet->numberOfButtons(); ++i) buttons.push_back(sheet->buttonTitleAtIndex(i));
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(sheet->destructiveButtonIndex(), sheet->numberOfButtons() - 1) << "取消 drawn destructive";
+        EXPECT_EQ(sheet->cancelButtonIndex(), -1);
+        tapAlertButton(c.tapped);
+        advance(1.0);
+
+        const auto events = primaryEvents();
+        if (c.eventType) {
+            ASSERT_EQ(events.size(), eventsBefore + 1);
+            EXPECT_EQ(events.back().name, "ChangeHeadImage");
+            EXPECT_EQ(events.back().attributes, (services::AnalyticsAttributes{{"Type", *c.eventType}}));
+            EXPECT_EQ(secondaryEvents().back().attributes, events.back().attributes);
+        } else {
+            EXPECT_EQ(events.size(), eventsBefore);
+        }
+        auto* picker = topAs<ui::ImagePickerController>();
+        if (!c.opens) {
+            EXPECT_EQ(top(), page.get());
+            continue;
+        }
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->sourceType(), *c.opens);
+        EXPECT_TRUE(picker->allowsEditing());
+        tap("取消");
+        advance(1.0);
+        EXPECT_EQ(top(), page.get()) << "cancelling closes the picker";
+    }
+    EXPECT_TRUE(requestsTo(kAvatarPath).empty());
     settle();
 }
 

@@ -241,6 +241,27 @@ TEST_F(AppBinaryTest, ThePersonalCentreListsTheFollowedCoursesOnceSignedIn) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+TEST_F(AppBinaryTest, TheProfilePageTakesANewAvatarFromTheAlbum) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    const fs::path album = dir / "home" / "Media" / "PhotoAlbum";
+    fs::create_directories(album);
+    fs::copy_file(sourceDir() / "resources" / "sample-service" / "images" / "banner1.png", album / "IMG_0001.png");
+    int status = 0;
+    const std::string out = runScript(
+        "wait 3.5\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\ntap 邮箱\ntype student@example.com\ntap 密码\n"
+        "type secret1\ntap 登录\nwait 1\ntap 小维同学\nwait 1\ntap 头像\nscreen\ntap 从相册选择\nwait 1\nscreen\n"
+        "tap IMG_0001.png\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("ActionSheet title=\"选择图像\""), std::string::npos) << out;
+    const auto picker = out.find("screen: ImagePickerController\n");
+    ASSERT_NE(picker, std::string::npos) << out;
+    EXPECT_NE(out.find("\"IMG_0001.png\"", picker), std::string::npos) << out;
+    EXPECT_NE(out.find("\"头像修改成功\"", picker), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, SignedInTheSubscribeRowOpensTheEditorThatSavesOnLeaving) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

@@ -18,6 +18,7 @@
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRTextView.h"
 #include "tests/comments/CommentsFixture.h"
+#include "tests/support/Base64.h"
 
 namespace commentstest {
 namespace comment_editor_test {
@@ -26,24 +27,6 @@ struct Closings : WriteCommentViewDelegate {
     int count = 0;
     void refreshAllCommentPages() override { ++count; }
 };
-
-std::string base64Decode(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        const auto at = alphabet.find(c);
-        if (at == std::string::npos) break;  // padding
-        buffer = (buffer << 6) | static_cast<unsigned>(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
 
 class CommentEditorTest : public CommentsTest {
 protected:
@@ -162,7 +145,7 @@ TEST_F(CommentEditorTest, APhotoTravelsAsBase64JpegUnlessDeletedFirst) {
     const auto bodies = bodiesTo(kWritePath);
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_FALSE(bodies[0].contains("comment_image"));
-    const std::string jpeg = base64Decode(bodies[1].value("comment_image", ""));
+    const std::string jpeg = testsupport::base64Decode(bodies[1].value("comment_image", "")).value_or("");
     ASSERT_GE(jpeg.size(), 3u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
     auto decoded = ui::Image::imageWithData(jpeg);

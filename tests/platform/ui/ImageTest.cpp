@@ -150,6 +150,14 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
     }
     EXPECT_EQ(*Image::imageWithData(ImageCoding::encodePNG(source))->bitmap(), source) << "PNG is lossless";
 
+    // Opaque rows go to the encoder as they are, the others laid on black: both keep their colours.
+    Bitmap opaque = quarters();
+    opaque.fillRect(32, 24, 32, 24, {255, 255, 255, 255});
+    const auto opaqueJpeg = ImageCoding::decode(ImageCoding::encodeJPEG(opaque, 0.9));
+    ASSERT_TRUE(opaqueJpeg);
+    for (const auto& [x, y] : {std::pair{10, 10}, {50, 10}, {10, 40}, {50, 40}})
+        EXPECT_PRED3(near, opaqueJpeg->pixel(x, y), opaque.pixel(x, y), 8) << x << "," << y;
+
     // The quality is used: lower quality, fewer bytes; out-of-range qualities are clamped.
     const Bitmap detailed = quarters().scaled(200, 150);
     auto image = Image::imageWithBitmap(detailed);
@@ -211,6 +219,20 @@ TEST_F(ImageTest, ScaledCopiesHaveTheAskedSize) {
     EXPECT_EQ(small->bitmap()->pixel(35, 10), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(image->scaledToSize({0, 10}), nullptr);
     EXPECT_EQ(std::make_shared<Image>("no pixels", Size{5, 5})->scaledToSize({2, 2}), nullptr);
+
+    // Scaled down to fit a box, proportions kept; what fits stays as it is.
+    struct Fit {
+        int width, height, box, fitWidth, fitHeight;
+    };
+    for (const Fit& f : {Fit{1000, 800, 640, 640, 512}, Fit{800, 800, 640, 640, 640}, Fit{300, 200, 640, 300, 200},
+                         Fit{640, 641, 640, 639, 640}, Fit{4000, 10, 640, 640, 2}, Fit{10, 4000, 640, 2, 640},
+                         Fit{5000, 2, 640, 640, 1}}) {
+        SCOPED_TRACE(testing::Message() << f.width << "x" << f.height);
+        const Bitmap fitted = Bitmap(f.width, f.height, {9, 99, 199, 255}).scaledToFit(f.box, f.box);
+        EXPECT_EQ(fitted.width(), f.fitWidth);
+        EXPECT_EQ(fitted.height(), f.fitHeight);
+        EXPECT_EQ(fitted.pixel(0, 0), (Rgba{9, 99, 199, 255}));
+    }
 }
 
 TEST_F(ImageTest, EveryPackagedImageHasAPngOfItsSize) {
