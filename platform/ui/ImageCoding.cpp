@@ -12,6 +12,10 @@
 
 #include <jpeglib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui::ImageCoding {
 
 namespace {
@@ -122,28 +126,23 @@ bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
 }
 
 
-// Whether every pixel of an RGBA row is fully opaque: two pixels to a word, ANDed in four lanes,
-// so that the check costs little beside the encoder's own pass over the row.
+// Whether every pixel of an RGBA row is fully opaque. The row is ANDed together 16 bytes at a
+// time in four lanes, so that the check costs little beside the encoder's own pass over the row.
 bool opaqueRow(const std::uint8_t* pixels, int width) {
-    static constexpr std::uint8_t kAlphas[8] = {0, 0, 0, 255, 0, 0, 0, 255};
-    std::uint64_t mask;
-    std::memcpy(&mask, kAlphas, 8);
     const std::size_t n = static_cast<std::size_t>(width) * 4;
-    std::uint64_t lanes[4] = {~0ull, ~0ull, ~0ull, ~0ull};
     std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t words[4];
-        std::memcpy(words, pixels + i, 32);
-        for (int k = 0; k < 4; ++k) lanes[k] &= words[k];
-    }
-    std::uint64_t all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, pixels + i, 8);
-        all &= word;
-    }
-    if (i < n && pixels[i + 3] != 255) return false;  // a last odd pixel
-    return (all & mask) == mask;
+#if defined(__SSE2__)
+    __m128i lanes[4] = {_mm_set1_epi8(-1), _mm_set1_epi8(-1), _mm_set1_epi8(-1), _mm_set1_epi8(-1)};
+    for (; i + 64 <= n; i += 64)
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = _mm_and_si128(lanes[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i + 16 * k)));
+    const __m128i all = _mm_and_si128(_mm_and_si128(lanes[0], lanes[1]), _mm_and_si128(lanes[2], lanes[3]));
+    // The alpha bytes are bytes 3, 7, 11 and 15 of the lane.
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x8888) != 0x8888) return false;
+#endif
+    for (; i < n; i += 4)
+        if (pixels[i + 3] != 255) return false;
+    return true;
 }
 
 }  // namespace

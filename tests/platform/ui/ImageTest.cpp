@@ -158,6 +158,18 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
     for (const auto& [x, y] : {std::pair{10, 10}, {50, 10}, {10, 40}, {50, 40}})
         EXPECT_PRED3(near, opaqueJpeg->pixel(x, y), opaque.pixel(x, y), 8) << x << "," << y;
 
+    // One transparent pixel anywhere in a row, in its 16-pixel runs or in the pixels after them,
+    // makes the row laid on black.
+    for (const auto& [width, x] : {std::pair{21, 0}, {21, 15}, {21, 16}, {21, 20}, {40, 33}, {3, 2}}) {
+        Bitmap white(width, 8);
+        white.fillRect(0, 0, width, 8, {255, 255, 255, 255});
+        white.setPixel(x, 4, {255, 255, 255, 0});
+        const auto decoded = ImageCoding::decode(ImageCoding::encodeJPEG(white, 1.0));
+        ASSERT_TRUE(decoded);
+        EXPECT_LT(decoded->pixel(x, 4).r, 160) << width << " wide, pixel " << x;
+        EXPECT_GT(decoded->pixel(x, 0).r, 230) << width << " wide, pixel " << x;
+    }
+
     // The quality is used: lower quality, fewer bytes; out-of-range qualities are clamped.
     const Bitmap detailed = quarters().scaled(200, 150);
     auto image = Image::imageWithBitmap(detailed);
