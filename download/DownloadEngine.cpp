@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -199,8 +200,13 @@ void addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
     provider->video_id = videoId;
     provider->current_url = "";
     screen.baseDownloadUrlProvider = provider;
+    // The screen holds the provider and the provider keeps its handler: the handler lets go of
+    // the screen once it has run, or neither would ever be freed.
+    auto keep = std::make_shared<ScreenPtr>(held);
     provider->requestGetDownloadUrlHandler(
-        [held, videoId](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
+        [keep, videoId](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
+            const ScreenPtr held = std::exchange(*keep, nullptr);
+            if (!held) return;
             if (error || !result) {
                 if (error) held->defaultFailedSolution(*error);
                 return;

@@ -211,6 +211,31 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
     }
 }
 
+TEST_F(DownloadEngineTest, AScreenThatGoesIsHeldUntilItsAddressReplyIsHandledThenFreed) {
+    struct Case {
+        std::string name;
+        bool serviceRefuses;
+    };
+    for (const auto& c : {Case{"the service refuses", true}, Case{"the video left the queue", false}}) {
+        SCOPED_TRACE(c.name);
+        service().clearRequests();
+        if (c.serviceRefuses)
+            service().setReply(kAddressPath, {200, "text/html", R"({"error_code":9,"error_message":"视频不存在"})"});
+        store({video("e", 1)});
+        auto gone = std::make_shared<Screen>();
+        gone->view();
+        gone->beginWaitingDownload();
+        if (!c.serviceRefuses) store({});
+        const std::weak_ptr<Screen> weak = gone;
+        gone.reset();
+        EXPECT_FALSE(weak.expired()) << "held while its address is fetched";
+        repliesOf(1);
+        EXPECT_TRUE(made->empty());
+        EXPECT_TRUE(weak.expired()) << "let go once the reply is handled";
+        foundation::RunLoop::main().advance(5.0);  // toasts
+    }
+}
+
 TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithAReadyTransferAndTheBytesItHolds) {
     store({video("v0", 2), video("v1", 1), video("v2", 1)});
     ASSERT_TRUE(screen->readyDownloadVideoModelWithVideoListModel([] {
