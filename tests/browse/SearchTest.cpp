@@ -279,6 +279,7 @@ TEST_F(SearchTest, TheSearchTextIsStoredAndSentAsData) {
     const std::string text = R"(a'); drop table searchRecord; --"\ %_)";
     auto screen = openSearch();
     enterInBar(*screen->searchVideoBar(), text);
+    waitForReplies();  // two requests at once may reach the service in either order
     enterInBar(*screen->searchVideoBar(), "氧气");
     settle();
     const auto bodies = bodiesTo(kSearchPath);
