@@ -15,8 +15,8 @@
 
 namespace {
 const ui::Color kEditorSendIdle = ui::Color::rgb255(215, 215, 215);
-constexpr const char* kTakePhoto = "拍照";
-constexpr const char* kFromAlbum = "从相册选择";
+constexpr const char* kPictureFromCamera = "拍照";
+constexpr const char* kPictureFromAlbum = "从相册选择";
 }  // namespace
 
 std::shared_ptr<WriteCommentViewController> WriteCommentViewController::createWriteCommentViewControllerWithVideoId(
@@ -137,14 +137,14 @@ void WriteCommentViewController::SendAction() {
 void WriteCommentViewController::addPhotoAction() {
     auto sheet = ui::ActionSheet::create(
         "", ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())),
-        std::nullopt, std::nullopt, {kTakePhoto, kFromAlbum, "取消"});
+        std::nullopt, std::nullopt, {kPictureFromCamera, kPictureFromAlbum, "取消"});
     sheet->showInView(view());
 }
 
 void WriteCommentViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, std::int64_t index) {
     const std::string title = sheet.buttonTitleAtIndex(index);
-    if (title == kTakePhoto) openPicker(ui::ImagePickerSourceType::Camera);
-    else if (title == kFromAlbum) openPicker(ui::ImagePickerSourceType::PhotoLibrary);
+    if (title == kPictureFromCamera) openPicker(ui::ImagePickerSourceType::Camera);
+    else if (title == kPictureFromAlbum) openPicker(ui::ImagePickerSourceType::PhotoLibrary);
 }
 
 void WriteCommentViewController::openPicker(ui::ImagePickerSourceType source) {
