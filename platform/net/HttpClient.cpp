@@ -12,7 +12,8 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace net {
-namespace {
+// Named, not anonymous: HttpClient::Impl holds these types.
+namespace http_client_detail {
 
 struct Transfer {
     HttpClient::RequestId id = 0;
@@ -109,7 +110,8 @@ CURLcode configure(Transfer& t) {
     return curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
 }
 
-}  // namespace
+}  // namespace http_client_detail
+using namespace http_client_detail;
 
 FormPart FormPart::field(std::string name, std::string data, std::string contentType) {
     return {std::move(name), std::move(data), {}, std::move(contentType)};

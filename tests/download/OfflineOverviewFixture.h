@@ -88,11 +88,12 @@ protected:
         if (!screen) return out;
         auto& table = *screen->tableView();
         table.layoutIfNeeded();
-        if (!OfflineDownloadViewController::islogin())
+        if (!OfflineDownloadViewController::islogin()) {
             EXPECT_EQ(table.numberOfRowsInSection(0),
-                  static_cast<std::int64_t>(screen->dbDownloadedVideoArray.size() +
-                                            screen->udDownloadedVideoArray().size() + (screen->downloadingCount ? 1 : 0)))
-            << "rows and lists match";
+                      static_cast<std::int64_t>(screen->dbDownloadedVideoArray.size() +
+                                                screen->udDownloadedVideoArray().size() + (screen->downloadingCount ? 1 : 0)))
+                << "rows and lists match";
+        }
         for (const auto& cell : table.visibleCells()) out.push_back(ui::Driver::visibleTexts(*cell));
         return out;
     }

@@ -112,10 +112,13 @@ TEST_F(ShareSheetTest, EachTargetSendsItsEventFirstThenShares) {
         EXPECT_EQ(services::WeiboApi::shared().sentMessages().size(), weibo + (sends && title == "微博"));
         const bool toWeChat = sends && (title == "微信" || title == "朋友圈");
         ASSERT_EQ(services::WeChatApi::shared().sentMessages().size(), weChat.size() + toWeChat);
-        if (toWeChat) EXPECT_EQ(services::WeChatApi::shared().sentMessages().back().scene, title == "微信" ? 0 : 1);
-        if (sends && title == "微博")
+        if (toWeChat) {
+            EXPECT_EQ(services::WeChatApi::shared().sentMessages().back().scene, title == "微信" ? 0 : 1);
+        }
+        if (sends && title == "微博") {
             EXPECT_EQ(services::WeiboApi::shared().sentMessages().back().text,
                       "瞧一瞧，看一看【化学实验周】(分享自#维洛拉#iPhone客户端@维洛拉网)");
+        }
         EXPECT_EQ(services::URLOpener::shared().openedURLs().size(), opened + (title == "在safari中打开"));
         EXPECT_NE(sheet->window(), nullptr);  // stays open
         advance(ShareActivityView::kToastDuration + 0.5);

@@ -62,7 +62,7 @@ TEST_F(ImageGeneratorTest, FramesAtDifferentTimesDifferAndSaveAsPng) {
 TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
     const fs::path junk = foundation::Sandbox::documents() / "junk.mov";
     std::ofstream(junk) << "not a movie";
-    for (const std::string url : {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(),
+    for (const std::string& url : {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(),
                                   "file://" + junk.string(), std::string("http://127.0.0.1:9/sample.mov"),
                                   std::string("relative.mov")}) {
         SCOPED_TRACE(url);
