@@ -173,35 +173,6 @@ ui::ScrollView* frontScrollView(ui::View& view, double dx, double dy) {
 
 AppConsole::AppConsole(std::ostream& out, std::function<void()> quit) : out_(out), quit_(std::move(quit)) {}
 
-const char* AppConsole::helpText() {
-    return "commands, one per line:\n"
-           "  wait SECONDS   let the application run before the next command\n"
-           "  screen         the screen on show: root and tabs, top screen, bar, texts, buttons, rows\n"
-           "  dump           the key window's whole view tree\n"
-           "  shot FILE      write a picture of the key window (PNG) to FILE and print its path\n"
-           "  tap TEXT       tap the front-most view showing exactly TEXT (or an alert's button);\n"
-           "                 tap [IMAGE] taps the button showing that image, as screen lists it\n"
-           "  tab N          tap tab N of the tab bar (0 is the first)\n"
-           "  back           tap the navigation bar's back button\n"
-           "  type TEXT      type TEXT into the text field that has the keyboard\n"
-           "  return         press the keyboard's return key (a search bar's search key)\n"
-           "  drag DX DY     drag the front-most scrolling view by DX, DY points and let go\n"
-           "  pull           pull the front-most table down to refresh it\n"
-           "  player UNIT    ask for unit UNIT and play its videos in the player, from the first\n"
-           "  video VIDEO    open the page of video VIDEO over the current tab\n"
-           "  cache VIDEO    open video VIDEO's page and tap its cache button once its details came\n"
-           "  downloads      the download queue, the transfers and the downloaded videos\n"
-           "  open downloading  push the downloading screen on the selected tab\n"
-           "  open picker UNIT  ask for unit UNIT and push its batch-caching screen\n"
-           "  open units SUBJECT  push the downloaded units of subject SUBJECT\n"
-           "  open feedback  push the feedback list on the selected tab\n"
-           "  open activity  open the home banner's activity page as a tap on its picture does\n"
-           "  open offline   push the offline overview (\"离线缓存\") on the selected tab\n"
-           "  background     send the application to the background\n"
-           "  foreground     bring it back\n"
-           "  quit           leave\n";
-}
-
 void AppConsole::enqueue(const std::string& line) {
     if (quitting_) return;
     pending_.push_back(line);
@@ -269,188 +240,329 @@ void AppConsole::pump() {
     }
 }
 
-bool AppConsole::execute(const std::string& rawLine) {
-    if (rawLine.size() > kMaxLineBytes) {
-        print("error: line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run\n");
-        return false;
+bool AppConsole::fail(const std::string& message) {
+    print("error: " + message + "\n");
+    return false;
+}
+
+const ConsoleCommand* AppConsole::find(const std::string& line, std::string& argument) {
+    const ConsoleCommand* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const auto& command : commands()) {
+        const std::string& name = command.name;
+        // The name's words begin the line, each followed by a space or the line's end.
+        if (line.compare(0, name.size(), name) != 0 || (line.size() > name.size() && line[name.size()] != ' '))
+            continue;
+        if (name.size() > bestLength) {
+            best = &command;
+            bestLength = name.size();
+        }
     }
+    if (best) argument = trim(line.substr(bestLength));
+    return best;
+}
+
+bool AppConsole::execute(const std::string& rawLine) {
+    if (rawLine.size() > kMaxLineBytes) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run");
     const std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
-    const auto space = line.find(' ');
-    const std::string command = line.substr(0, space);
-    const std::string argument = space == std::string::npos ? "" : trim(line.substr(space + 1));
-    const auto fail = [&](const std::string& message) {
-        print("error: " + message + "\n");
-        return false;
-    };
-    const auto noArgument = [&] { return argument.empty() ? true : fail(command + " takes no argument"); };
+    std::string argument;
+    const ConsoleCommand* command = find(line, argument);
+    if (!command) {
+        const std::string word = line.substr(0, line.find(' '));
+        // A road's first word alone ("open"): the roads it has.
+        std::string roads;
+        for (const auto& c : commands())
+            if (c.name.size() > word.size() && c.name.compare(0, word.size() + 1, word + " ") == 0)
+                roads += (roads.empty() ? "" : ", ") + c.name.substr(word.size() + 1) +
+                         (c.arguments.empty() ? "" : " " + c.arguments);
+        if (!roads.empty()) return fail(word + " needs one of: " + roads);
+        return fail("unknown command " + ui::dump::quoted(word) + " (see --help)");
+    }
+    if (command->arguments.empty() && !argument.empty()) return fail(command->name + " takes no argument");
+    return command->run(*this, argument);
+}
 
-    if (command == "wait") {
-        char* end = nullptr;
-        const double seconds = std::strtod(argument.c_str(), &end);
-        if (argument.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
-            return fail("wait needs a number of seconds: " + line);
-        return true;
+const std::vector<ConsoleCommand>& AppConsole::commands() {
+    using Args = const std::string&;
+    // One id, as "player UNIT" needs it.
+    const auto oneWord = [](Args argument) { return !argument.empty() && argument.find(' ') == std::string::npos; };
+    static const std::vector<ConsoleCommand> table = {
+        {"wait", "SECONDS", "lets the application run (timers, replies) before the next command",
+         [](AppConsole& c, Args argument) {
+             char* end = nullptr;
+             const double seconds = std::strtod(argument.c_str(), &end);
+             if (argument.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+                 return c.fail("wait needs a number of seconds: wait " + argument);
+             return true;  // pump() holds the lines after it back
+         }},
+        {"screen", "",
+         "the screen on show: the window's root and its tabs (`*` marks the selected one), the top screen's class, its "
+         "navigation title, bar buttons (image buttons as `[IMAGE]`) and bar fields (a search bar's text, or its "
+         "placeholder while empty), texts, buttons, each table's header texts and visible rows (with their section "
+         "headers, also of sections without rows, and a row's picture mark as `[IMAGE]`), a toolbar's items (image "
+         "buttons as `[IMAGE]`), any card alert and any alert",
+         [](AppConsole& c, Args) {
+             c.print(describeScreen());
+             return true;
+         }},
+        {"dump", "", "the key window's whole view tree",
+         [](AppConsole& c, Args) {
+             c.print(ui::Driver::dumpScreen());
+             return true;
+         }},
+        {"shot", "FILE",
+         "writes a picture of the key window, with any alert over it, to FILE (PNG, two pixels per point) and prints "
+         "the file's path",
+         [](AppConsole& c, Args argument) {
+             if (argument.empty()) return c.fail("shot needs a file name");
+             std::error_code ec;
+             const std::filesystem::path path = std::filesystem::absolute(argument, ec);
+             std::string error;
+             if (ec || !ui::ViewRenderer::writeKeyWindowPNG(path, &error))
+                 return c.fail("no picture written: " + (ec ? ec.message() : error));
+             c.print(path.string() + "\n");
+             return true;
+         }},
+        {"tap", "TEXT",
+         "taps the front-most tappable view showing exactly TEXT, a button or field before a label showing the same "
+         "(while an alert shows, its button), else the front-most button without a title showing the packaged image "
+         "TEXT (`tap btn_browser_share`); `tap [IMAGE]` taps the top screen's button that shows the image IMAGE, or "
+         "else its navigation bar's (as `screen` lists toolbar and bar buttons)",
+         [](AppConsole& c, Args argument) {
+             if (argument.empty()) return c.fail("tap needs the text of what to tap");
+             if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
+                 auto* top = ui::Driver::topViewController();
+                 auto* button = top && top->isViewLoaded() ? buttonWithImage(top->view(), argument) : nullptr;
+                 auto* nav = top ? top->navigationController() : nullptr;
+                 if (!button && nav && !nav->isNavigationBarHidden()) button = buttonWithImage(nav->navigationBar(), argument);
+                 if (!button || !ui::tap(*button)) return c.fail("no button shows the image " + ui::dump::quoted(argument));
+                 return true;
+             }
+             if (!ui::Driver::tapText(argument)) return c.fail("nothing tappable shows " + ui::dump::quoted(argument));
+             return true;
+         }},
+        {"tab", "N", "taps tab N of the tab bar, 0 being the first",
+         [](AppConsole& c, Args argument) {
+             char* end = nullptr;
+             const long index = std::strtol(argument.c_str(), &end, 10);
+             if (argument.empty() || *end != '\0' || index < 0) return c.fail("tab needs a tab number (0 is the first)");
+             if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return c.fail("no tab " + argument + " on show");
+             return true;
+         }},
+        {"back", "", "taps the navigation bar's back button",
+         [](AppConsole& c, Args) { return ui::Driver::back() || c.fail("no back button on show"); }},
+        {"type", "TEXT", "types TEXT into the text field that has the keyboard",
+         [](AppConsole& c, Args argument) {
+             if (argument.empty()) return c.fail("type needs a text");
+             return ui::Driver::typeText(argument) || c.fail("no text field has the keyboard");
+         }},
+        {"return", "", "presses the keyboard's return key (a search bar's search key)",
+         [](AppConsole& c, Args) { return ui::Driver::pressReturn() || c.fail("no text field has the keyboard"); }},
+        {"drag", "DX DY",
+         "drags the front-most scrolling view of the top screen by DX, DY points and lets go (`drag -400 0` leaves "
+         "the tutorial)",
+         [](AppConsole& c, Args argument) {
+             std::istringstream in(argument);
+             double dx = 0, dy = 0;
+             std::string rest;
+             if (!(in >> dx >> dy) || (in >> rest) || !std::isfinite(dx) || !std::isfinite(dy))
+                 return c.fail("drag needs two numbers: DX DY");
+             auto* top = ui::Driver::topViewController();
+             auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view(), dx, dy) : nullptr;
+             if (!scroll) return c.fail("nothing to drag on this screen");
+             scroll->beginDragging();
+             scroll->dragBy({dx, dy});
+             scroll->endDragging();
+             return true;
+         }},
+        {"pull", "", "pulls the front-most table down to refresh it",
+         [](AppConsole& c, Args) { return ui::Driver::pullDown() || c.fail("no table to pull on this screen"); }},
+        {"player", "UNIT",
+         "asks the service for unit UNIT and plays its videos, in catalogue order from the first, in the landscape "
+         "player presented over the top screen (the unit page's rows do the same from the tapped video)",
+         [oneWord](AppConsole& c, Args argument) {
+             if (!oneWord(argument)) return c.fail("player needs one unit id");
+             c.openPlayer(argument);
+             return true;
+         }},
+        {"video", "VIDEO",
+         "pushes the page of video VIDEO (header picture, title, buttons, description, praise, related videos, "
+         "discussion and first comments) onto the current tab, as the video list will (a stand-in road until a "
+         "screen opens the page)",
+         [oneWord](AppConsole& c, Args argument) {
+             if (!oneWord(argument)) return c.fail("video needs one video id");
+             auto* nav = ui::Driver::topNavigationController();
+             if (!nav) return c.fail("no navigation to open the video page in");
+             VideoEntity video;
+             video.video_id = argument;
+             auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
+             page->setHidesBottomBarWhenPushed(true);
+             nav->pushViewController(page, true);
+             return true;
+         }},
+        {"cache", "VIDEO",
+         "opens the page of video VIDEO (unless it shows) and, once its details came, taps its cache button; prints "
+         "`cache: VIDEO queued` or why not (signed out, the page offers sign-in; already cached or queued, its "
+         "toast). The next command waits for that answer",
+         [oneWord](AppConsole& c, Args argument) {
+             if (!oneWord(argument)) return c.fail("cache needs one video id");
+             if (!ui::Driver::topNavigationController()) return c.fail("no navigation to open the video page in");
+             c.waiting_ = true;  // until the page has answered
+             c.cacheVideo(argument);
+             return true;
+         }},
+        {"downloads", "",
+         "the download queue (each video's state and bytes), the transfers (state, bytes held of the file's length) "
+         "and the downloaded videos with their file sizes",
+         [](AppConsole& c, Args) {
+             c.print(describeDownloads());
+             return true;
+         }},
+        {"open downloading", "",
+         "pushes the downloading screen (\"正在缓存\", the queue with each video's progress, sizes and state) on the "
+         "selected tab (the offline overview's queue row opens it too)",
+         [](AppConsole& c, Args) {
+             auto* nav = c.tabToOpenOn();
+             if (!nav) return false;
+             nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
+             return true;
+         }},
+        {"open picker", "UNIT",
+         "asks the service for unit UNIT and pushes its batch-caching screen (\"批量缓存\": the unit's videos by "
+         "knowledge point, stored and queued ones without a circle; `tap 全选`, `tap 开始缓存` queue the ticked "
+         "videos, each once) on the selected tab (no screen of the app opens it)",
+         [oneWord](AppConsole& c, Args argument) {
+             if (!oneWord(argument)) return c.fail("open picker needs one unit id");
+             if (!c.tabToOpenOn()) return false;
+             c.openPicker(argument);
+             return true;
+         }},
+        {"open units", "SUBJECT",
+         "pushes the downloaded units of subject SUBJECT on the selected tab; a unit's row opens its downloaded "
+         "videos, a video's row plays the unit's videos from their files (the offline overview's subject rows open "
+         "it too)",
+         [oneWord](AppConsole& c, Args argument) {
+             if (!oneWord(argument)) return c.fail("open units needs one subject id");
+             auto* nav = c.tabToOpenOn();
+             if (!nav) return false;
+             auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(argument);
+             units->setHidesBottomBarWhenPushed(true);
+             nav->pushViewController(units, true);
+             return true;
+         }},
+        {"open offline", "",
+         "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, the "
+         "older-format downloads, the free space, and the prompt that sorts older downloads into subjects) on the "
+         "selected tab (no screen of the app opens it)",
+         [](AppConsole& c, Args) {
+             auto* nav = c.tabToOpenOn();
+             if (!nav) return false;
+             auto overview = OfflineDownloadViewController::createOffineDownladView();
+             overview->setTitle("离线缓存");
+             nav->pushViewController(overview, true);
+             return true;
+         }},
+        {"open feedback", "",
+         "pushes the feedback list (\"意见反馈\", the threads sent from this device with their unread marks and "
+         "\"新建反馈\") on the selected tab (the personal centre's row \"意见反馈\" opens it too)",
+         [](AppConsole& c, Args) {
+             auto* nav = c.tabToOpenOn();
+             if (!nav) return false;
+             auto list = std::make_shared<FeedbackTableViewController>();
+             list->setHidesBottomBarWhenPushed(true);
+             nav->pushViewController(list, true);
+             return true;
+         }},
+        {"open activity", "",
+         "opens the home banner's activity page (its first activity item) as a tap on the banner picture does (a "
+         "stand-in road: the console has no finger for the banner's pictures)",
+         [](AppConsole& c, Args) {
+             const auto error = c.openActivity();
+             return error.empty() || c.fail(error);
+         }},
+        {"background", "", "the application leaves for the background",
+         [](AppConsole& c, Args) {
+             auto& app = ui::Application::shared();
+             if (app.state() == ui::ApplicationState::Background) return c.fail("already in the background");
+             app.enterBackground();
+             return true;
+         }},
+        {"foreground", "", "the application comes back from the background",
+         [](AppConsole& c, Args) {
+             auto& app = ui::Application::shared();
+             if (app.state() != ui::ApplicationState::Background) return c.fail("not in the background");
+             app.enterForeground();
+             return true;
+         }},
+        {"quit", "", "leaves",
+         [](AppConsole& c, Args) {
+             c.quitting_ = true;
+             c.pending_.clear();
+             if (c.quit_) c.quit_();
+             return true;
+         }},
+    };
+    return table;
+}
+
+ui::NavigationController* AppConsole::tabToOpenOn() {
+    auto* tabs = ui::Driver::topTabBarController();
+    auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+    if (!nav) {
+        fail("no tab to open the screen on");
+        return nullptr;
     }
-    if (command == "screen") {
-        if (!noArgument()) return false;
-        print(describeScreen());
-        return true;
-    }
-    if (command == "dump") {
-        if (!noArgument()) return false;
-        print(ui::Driver::dumpScreen());
-        return true;
-    }
-    if (command == "shot") {
-        if (argument.empty()) return fail("shot needs a file name");
-        std::error_code ec;
-        const std::filesystem::path path = std::filesystem::absolute(argument, ec);
-        std::string error;
-        if (ec || !ui::ViewRenderer::writeKeyWindowPNG(path, &error))
-            return fail("no picture written: " + (ec ? ec.message() : error));
-        print(path.string() + "\n");
-        return true;
-    }
-    if (command == "tap") {
-        if (argument.empty()) return fail("tap needs the text of what to tap");
-        if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
-            auto* top = ui::Driver::topViewController();
-            auto* button = top && top->isViewLoaded() ? buttonWithImage(top->view(), argument) : nullptr;
-            auto* nav = top ? top->navigationController() : nullptr;
-            if (!button && nav && !nav->isNavigationBarHidden()) button = buttonWithImage(nav->navigationBar(), argument);
-            if (!button || !ui::tap(*button)) return fail("no button shows the image " + ui::dump::quoted(argument));
-            return true;
+    nav->setNavigationBarHidden(false, false);  // the video page hides it for itself
+    return nav;
+}
+
+namespace {
+
+// Code points of `text` (a column each; wide characters are not told apart).
+std::size_t columns(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// `text` broken at spaces into lines of at most `width` columns; the lines after the first start
+// with `indent`.
+std::string wrapped(const std::string& text, std::size_t width, const std::string& indent) {
+    std::string out, line;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            out += line + "\n" + indent;
+            line.clear();
         }
-        if (!ui::Driver::tapText(argument)) return fail("nothing tappable shows " + ui::dump::quoted(argument));
-        return true;
+        line += (line.empty() ? "" : " ") + word;
     }
-    if (command == "tab") {
-        char* end = nullptr;
-        const long index = std::strtol(argument.c_str(), &end, 10);
-        if (argument.empty() || *end != '\0' || index < 0) return fail("tab needs a tab number (0 is the first)");
-        if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return fail("no tab " + argument + " on show");
-        return true;
+    return out + line + "\n";
+}
+
+std::string usageOf(const ConsoleCommand& command) {
+    return command.name + (command.arguments.empty() ? "" : " " + command.arguments);
+}
+
+}  // namespace
+
+std::string AppConsole::helpText() {
+    constexpr std::size_t kUsageColumns = 20, kWidth = 100;
+    std::string out = "commands, one per line:\n";
+    for (const auto& command : commands()) {
+        std::string usage = "  " + usageOf(command) + "  ";
+        if (columns(usage) < kUsageColumns) usage.append(kUsageColumns - columns(usage), ' ');
+        out += usage + wrapped(command.help, kWidth - columns(usage), std::string(kUsageColumns, ' '));
     }
-    if (command == "back") {
-        if (!noArgument()) return false;
-        if (!ui::Driver::back()) return fail("no back button on show");
-        return true;
-    }
-    if (command == "type") {
-        if (argument.empty()) return fail("type needs a text");
-        if (!ui::Driver::typeText(argument)) return fail("no text field has the keyboard");
-        return true;
-    }
-    if (command == "return") {
-        if (!noArgument()) return false;
-        if (!ui::Driver::pressReturn()) return fail("no text field has the keyboard");
-        return true;
-    }
-    if (command == "drag") {
-        std::istringstream in(argument);
-        double dx = 0, dy = 0;
-        std::string rest;
-        if (!(in >> dx >> dy) || (in >> rest) || !std::isfinite(dx) || !std::isfinite(dy))
-            return fail("drag needs two numbers: DX DY");
-        auto* top = ui::Driver::topViewController();
-        auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view(), dx, dy) : nullptr;
-        if (!scroll) return fail("nothing to drag on this screen");
-        scroll->beginDragging();
-        scroll->dragBy({dx, dy});
-        scroll->endDragging();
-        return true;
-    }
-    if (command == "pull") {
-        if (!noArgument()) return false;
-        if (!ui::Driver::pullDown()) return fail("no table to pull on this screen");
-        return true;
-    }
-    if (command == "player") {
-        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("player needs one unit id");
-        openPlayer(argument);
-        return true;
-    }
-    if (command == "video") {
-        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("video needs one video id");
-        auto* nav = ui::Driver::topNavigationController();
-        if (!nav) return fail("no navigation to open the video page in");
-        VideoEntity video;
-        video.video_id = argument;
-        auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
-        page->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(page, true);
-        return true;
-    }
-    if (command == "cache") {
-        if (argument.empty() || argument.find(' ') != std::string::npos) return fail("cache needs one video id");
-        if (!ui::Driver::topNavigationController()) return fail("no navigation to open the video page in");
-        waiting_ = true;  // until the page has answered
-        cacheVideo(argument);
-        return true;
-    }
-    if (command == "downloads") {
-        if (!noArgument()) return false;
-        print(describeDownloads());
-        return true;
-    }
-    if (command == "open") {
-        std::istringstream in(argument);
-        std::string screen, id, rest;
-        in >> screen >> id >> rest;
-        const bool needsId = screen == "picker" || screen == "units";
-        const bool plain = screen == "downloading" || screen == "feedback" || screen == "activity" ||
-                           screen == "offline";
-        if (!(plain && id.empty()) && !(needsId && !id.empty() && rest.empty()))
-            return fail("open needs a screen: downloading, feedback, activity, offline, picker UNIT or units SUBJECT");
-        if (screen == "activity") {
-            const auto error = openActivity();
-            return error.empty() ? true : fail(error);
-        }
-        auto* tabs = ui::Driver::topTabBarController();
-        auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
-        if (!nav) return fail("no tab to open the screen on");
-        nav->setNavigationBarHidden(false, false);  // the video page hides it for itself
-        if (screen == "downloading") {
-            nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
-        } else if (screen == "feedback") {
-            auto list = std::make_shared<FeedbackTableViewController>();
-            list->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(list, true);
-        } else if (screen == "offline") {
-            auto overview = OfflineDownloadViewController::createOffineDownladView();
-            overview->setTitle("离线缓存");
-            nav->pushViewController(overview, true);
-        } else if (screen == "picker") {
-            openPicker(id);
-        } else {
-            auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(id);
-            units->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(units, true);
-        }
-        return true;
-    }
-    if (command == "background" || command == "foreground") {
-        if (!noArgument()) return false;
-        auto& app = ui::Application::shared();
-        const bool inBackground = app.state() == ui::ApplicationState::Background;
-        if (command == "background") {
-            if (inBackground) return fail("already in the background");
-            app.enterBackground();
-        } else {
-            if (!inBackground) return fail("not in the background");
-            app.enterForeground();
-        }
-        return true;
-    }
-    if (command == "quit") {
-        if (!noArgument()) return false;
-        quitting_ = true;
-        pending_.clear();
-        if (quit_) quit_();
-        return true;
-    }
-    return fail("unknown command " + ui::dump::quoted(command) + " (see --help)");
+    return out;
+}
+
+std::string AppConsole::markdownTable() {
+    std::string out = "| command | what it does |\n|---|---|\n";
+    for (const auto& command : commands()) out += "| `" + usageOf(command) + "` | " + command.help + " |\n";
+    return out;
 }
 
 void AppConsole::openPlayer(const std::string& unitId) {

@@ -1,28 +1,8 @@
 #pragma once
 // The running application's command driver: there is no touch screen, so commands, one per line,
 // stand for what a user does. Lines run in order on the main run loop, each in its own turn;
-// "wait SECONDS" holds the lines after it back for that long. Output goes to `out`.
-//
-//   wait SECONDS   let the application run (timers, replies) before the next command
-//   screen         the screen on show: the root and its tabs, the top screen's class, its
-//                  navigation bar, texts, buttons and table rows, and any alert
-//   dump           the key window's whole view tree
-//   shot FILE      write a picture of the key window (PNG, twice the screen's points) to FILE
-//                  and print the file's path
-//   tap TEXT       tap the front-most tappable view showing exactly TEXT (or an alert's button);
-//                  tap [IMAGE] taps the button showing that image
-//   tab N          tap tab N of the tab bar (0 is the first)
-//   back           the navigation bar's back button
-//   type TEXT      type TEXT into the text field that has the keyboard
-//   drag DX DY     drag the front-most scrolling view by DX, DY points and lift the finger
-//   pull           pull the front-most table down to refresh
-//   player UNIT    ask for unit UNIT and play its videos in the player, from the first
-//   cache VIDEO    open a video's page and tap its cache button (signed in: queued and started)
-//   downloads      the download queue, the transfers and the downloaded videos
-//   open downloading  push the downloading screen on the selected tab
-//   background     the application goes to the background
-//   foreground     the application comes back
-//   quit           leave
+// "wait SECONDS" holds the lines after it back for that long. Output goes to `out`. The commands
+// are one table (commands()), from which --help and the README's table are made.
 //
 // Everything printed has its control characters escaped (as \u001b), so that texts from the
 // service cannot drive the terminal. Lines longer than kMaxLineBytes are refused.
@@ -33,9 +13,24 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+class AppConsole;
 class VideoDetailViewController;
 class GetUnitDetailProvider;
+namespace ui {
+class NavigationController;
+}
+
+// One command of the console. A line runs the command whose name (one word, or more for a road
+// such as "open picker") begins it; the rest of the line, trimmed, is its argument.
+struct ConsoleCommand {
+    std::string name;
+    std::string arguments;  // as shown in the help ("X Y [SECONDS]"); empty: the command takes none
+    std::string help;       // what it does, one paragraph
+    // Runs the command; answers false after printing an "error:" line.
+    std::function<bool(AppConsole&, const std::string& argument)> run;
+};
 
 class AppConsole {
 public:
@@ -60,9 +55,23 @@ public:
 
     // The screen summary the "screen" command prints.
     static std::string describeScreen();
-    static const char* helpText();
+
+    // Every command, in the order --help lists them.
+    static const std::vector<ConsoleCommand>& commands();
+    // The --help text and the README's table of commands (Markdown), both from commands().
+    static std::string helpText();
+    static std::string markdownTable();
+
+    // For commands: prints "error: MESSAGE" and answers false.
+    bool fail(const std::string& message);
+    void print(const std::string& text);
+    // The navigation controller of the selected tab, its bar shown, for a road to push a screen
+    // on; null (after printing why) without one.
+    ui::NavigationController* tabToOpenOn();
 
 private:
+    // The command a trimmed line runs, and its argument; null when none.
+    static const ConsoleCommand* find(const std::string& line, std::string& argument);
     void pump();
     // Asks for the unit and presents the player with its videos over the top screen.
     void openPlayer(const std::string& unitId);
@@ -77,7 +86,6 @@ private:
     std::string openActivity();
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
-    void print(const std::string& text);
 
     std::ostream& out_;
     std::function<void()> quit_;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ScrollView.h"
@@ -48,6 +49,43 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     out.str("");
     EXPECT_FALSE(console.execute("tap \x1b[2J"));
     EXPECT_EQ(out.str(), "error: nothing tappable shows \"\\u001b[2J\"\n");
+}
+
+TEST_F(AppConsoleTest, TheReadmesCommandTableIsTheConsolesOwn) {
+    const auto readme = foundation::Bundle::resourcesPath().parent_path() / "README.md";
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << readme;
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\n" + AppConsole::markdownTable() + "\n"), std::string::npos)
+        << "README.md's table of commands differs from the console's; it should read:\n"
+        << AppConsole::markdownTable();
+}
+
+TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
+    const struct {
+        const char* line;
+        bool runs;
+        const char* printed;
+    } cases[] = {
+        {"open", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity"},
+        {"open nowhere", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity"},
+        {"open picker", false, "error: open picker needs one unit id"},
+        {"openoffline", false, "error: unknown command \"openoffline\" (see --help)"},
+        {"back now", false, "error: back takes no argument"},
+        {"  # a comment  ", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        out.str("");
+        EXPECT_EQ(console.execute(c.line), c.runs);
+        EXPECT_EQ(out.str(), std::string(c.printed) + (*c.printed ? "\n" : ""));
+    }
+    // Each command's usage and its help come from the one table.
+    const std::string help = AppConsole::helpText();
+    for (const auto& command : AppConsole::commands())
+        EXPECT_NE(help.find("\n  " + command.name + (command.arguments.empty() ? "" : " " + command.arguments) + "  "),
+                  std::string::npos)
+            << command.name;
 }
 
 TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {
