@@ -8,6 +8,7 @@
 #include "download/DownloadFiles.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaFile.h"
 #include "shell/ZRKeys.h"
 
 namespace {
@@ -101,7 +102,8 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
     Transfer old = transferForVideoId(*model.videoId);
     if (old && old->isExecuting()) return old;
 
-    net::DownloadRequest request{model.videoUrl.value_or(""), kTransferTimeout};
+    // A page or a file that is not media is a failed transfer, never a stored video.
+    net::DownloadRequest request{model.videoUrl.value_or(""), kTransferTimeout, &media::mediaFileProblem};
     Transfer made = maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
     transfers_[*model.videoId] = made;
     if (old) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -161,6 +162,7 @@ struct Job : std::enable_shared_from_this<Job> {
     long status = 0;
     std::optional<std::int64_t> contentLength;
     std::optional<std::string> contentRange;
+    std::string contentType;
     bool hasLocation = false;
 
     Job(HttpClient& c, DownloadRequest r, fs::path t, fs::path p)
@@ -329,6 +331,7 @@ void Job::startRequest() {
     status = 0;
     contentLength.reset();
     contentRange.reset();
+    contentType.clear();
     hasLocation = false;
     errorBuffer[0] = '\0';
 
@@ -379,6 +382,7 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         job.status = 0;
         job.contentLength.reset();
         job.contentRange.reset();
+        job.contentType.clear();
         job.hasLocation = false;
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
@@ -406,10 +410,20 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         if (!job.contentLength) job.contentLength = -1;
     } else if (is("Content-Range")) {
         job.contentRange = std::string(value);
+    } else if (is("Content-Type")) {
+        job.contentType = std::string(value);
     } else if (is("Location")) {
         job.hasLocation = !value.empty();
     }
     return n;
+}
+
+// Whether a Content-Type names a page or data (HTML or JSON) rather than a file's bytes.
+bool isTextReply(std::string_view contentType) {
+    std::string type(trim(contentType.substr(0, contentType.find(';'))));
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type == "text/html" || type == "application/xhtml+xml" || type == "application/json" ||
+           type == "text/json" || (type.size() > 5 && type.ends_with("+json"));
 }
 
 // The final reply's head: answers whether its body goes into the partial file.
@@ -419,6 +433,11 @@ bool Job::judge() {
         rejection = std::move(error);
         return false;
     };
+    if ((status == 200 || status == 206) && isTextReply(contentType)) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        return reject(downloadError(kDownloadRefused, "the reply is " + contentType + ", not the file"));
+    }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
     if (status == 206) {
         const auto range = contentRange ? parseContentRange(*contentRange) : std::nullopt;
@@ -523,6 +542,12 @@ void Job::ended(CURLcode result) {
     if (static_cast<std::int64_t>(size) != fileLength) {
         return finish(downloadError(kDownloadIncomplete, "received " + std::to_string(size) + " of " +
                                                              std::to_string(fileLength) + " bytes"));
+    }
+    if (request.check) {
+        if (const auto reason = request.check(partial)) {
+            fs::remove(partial, ec);
+            return finish(downloadError(kDownloadRefused, "the file is refused: " + *reason));
+        }
     }
     foundation::Sandbox::createPrivateFolders(target.parent_path());
     fs::rename(partial, target, ec);

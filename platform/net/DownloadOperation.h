@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Error.h"
@@ -26,11 +27,16 @@ enum DownloadErrorCode : std::int64_t {
     kDownloadNoLength = 5,           // the reply states no length
     kDownloadIncomplete = 6,         // the transfer ended without the whole file
     kDownloadFileError = 7,          // the partial or target file could not be written
+    kDownloadRefused = 8,            // a text reply (HTML or JSON) or a file the request's check refuses:
+                                     // the partial file is deleted
 };
 
 struct DownloadRequest {
     std::string url;  // http or https, also after redirects
     double timeout = 3600.0;  // seconds for each GET
+    // Runs on the transfer's thread with the complete file before it replaces the target; a
+    // reason refuses the file (kDownloadRefused). None: every complete file is kept.
+    std::function<std::optional<std::string>(const std::filesystem::path& file)> check = nullptr;
 };
 
 class DownloadOperation {

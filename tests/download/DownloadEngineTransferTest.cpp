@@ -26,6 +26,7 @@
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
+#include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
 extern char** environ;
@@ -67,6 +68,10 @@ protected:
         return m;
     }
     static Json queue() { return ZRDownloadView::storedQueue(); }
+    // A playable video of `size` bytes, at `bytesPerSecond` (0: at once).
+    static testsupport::FileRoute videoFile(std::uint64_t size, std::uint64_t bytesPerSecond = 0) {
+        return {size, bytesPerSecond, true, testsupport::paddedSampleVideoHead(size)};
+    }
 
     foundation::Installation installation;
     std::shared_ptr<Screen> screen;
@@ -76,12 +81,12 @@ protected:
 
 TEST_F(DownloadEngineTransferTest, VideoPageEntryStoresTheServedFileAndAFileAddressNothing) {
     const std::size_t N = 300 * 1024 + 17;
-    service().setFile("/files/v1.mov", {N});
+    service().setFile("/files/v1.mov", videoFile(N));
     ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
     ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(notifications, 1);
-    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::patternBytes(0, N));
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
     const auto rows = DownloadedVideoDao().getDownloadedVideos();
     ASSERT_TRUE(rows && rows->size() == 1u);
     EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N));
@@ -96,9 +101,37 @@ TEST_F(DownloadEngineTransferTest, VideoPageEntryStoresTheServedFileAndAFileAddr
     EXPECT_EQ(notifications, 1);
 }
 
+// A complete reply that is not a video: the transfer fails, the row shows the video paused
+// holding nothing, and nothing is stored.
+TEST_F(DownloadEngineTransferTest, AReplyThatIsNotAVideoIsAFailedTransfer) {
+    const std::string page = "<html><head><title>Error</title></head><body>Service unavailable</body></html>\n";
+    const struct {
+        const char* what;
+        testsupport::FakeReply reply;
+    } cases[] = {
+        {"html page", {200, "text/html; charset=utf-8", page, 0}},
+        {"json", {200, "application/json", R"({"code":500,"msg":"busy"})", 0}},
+        {"a page said to be a video", {200, "video/quicktime", page, 0}},
+        {"bytes said to be a video", {200, "video/mp4", testsupport::patternBytes(0, 64 * 1024), 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadEngine().dropQueue();
+        service().setReply("/files/v1.mov", c.reply);
+        ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+        ASSERT_TRUE(runUntil([] { return !queue().empty() && queue()[0].value("DStatus", 0) == 2; }, 20));
+        EXPECT_EQ(queue()[0].value("downloadSize", -1.0), 0.0);
+        EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "v1.mov"));
+        EXPECT_FALSE(fs::exists(net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov")));
+        const auto rows = DownloadedVideoDao().getDownloadedVideos();
+        EXPECT_TRUE(rows && rows->empty());
+        EXPECT_EQ(notifications, 0);
+    }
+}
+
 TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {
     const std::size_t N = 2 << 20;
-    service().setFile("/files/v1.mov", {N, 512 * 1024});
+    service().setFile("/files/v1.mov", videoFile(N, 512 * 1024));
     service().setReply("/video/get_video.aspx",
                        {200, "text/html", Json{{"data", {{"video_id", "v1"}, {"video_title", "第1讲"}}}}.dump()});
     service().setReply("/video/get_download_url.aspx",
@@ -153,14 +186,14 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     EXPECT_EQ(queue()[0].at("videoUrl"), url("/files/v1.mov"));
     EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray.empty());
 
-    service().setFile("/files/v1.mov", {N});
+    service().setFile("/files/v1.mov", videoFile(N));
     service().clearRequests();
     screen->beginWaitingDownload();
     ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
     const auto gets = service().requestsTo("/files/v1.mov");
     ASSERT_EQ(gets.size(), 1u);
     EXPECT_EQ(gets[0].header("Range"), "bytes=" + std::to_string(held) + "-");
-    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::patternBytes(0, N));
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
     const auto rows = DownloadedVideoDao().getDownloadedVideos();
     ASSERT_TRUE(rows && rows->size() == 1u);
     EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N)) << "the whole file, not the resumed part";

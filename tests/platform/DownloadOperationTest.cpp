@@ -343,6 +343,71 @@ TEST_F(DownloadOperationTest, CompleteFileReplacesTheTargetAndOnlyThen) {
     EXPECT_EQ(readFile(file), patternBytes(0, N));
 }
 
+// A page or data in place of the file, and a file the request's check refuses: a failure, the
+// partial file deleted, the target untouched.
+TEST_F(DownloadOperationTest, TextRepliesAndRefusedFilesAreFailuresThatKeepNothing) {
+    const std::string page = "<html><head><title>Error</title></head><body>Service unavailable</body></html>\n";
+    const std::string held = patternBytes(0, 1000);
+    const struct Case {
+        const char* what;
+        int status;
+        std::string contentType;
+        std::string body;
+        bool partialBefore;  // a partial file of 1000 bytes is there first (the request asks a range)
+        bool refusedByCheck;
+        bool stored;
+    } cases[] = {
+        {"html page", 200, "text/html", page, false, false, false},
+        {"html with charset, resumed", 206, "Text/HTML; charset=utf-8", page, true, false, false},
+        {"json", 200, "application/json", R"({"code":500})", false, false, false},
+        {"problem json", 200, "application/problem+json", R"({"code":500})", false, false, false},
+        {"refused by the check", 200, "application/octet-stream", page, false, true, false},
+        {"kept by the check", 200, "video/quicktime", page, false, false, true},
+        {"plain text is the file's", 200, "text/plain", page, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = target("v1.mov");
+        std::error_code ec;
+        fs::remove(file, ec);
+        const fs::path partial = DownloadOperation::temporaryPathFor(file);
+        if (c.partialBefore) writeFile(partial, held);
+        std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", c.contentType},
+                                                                    {"Content-Length", std::to_string(c.body.size())}};
+        if (c.status == 206) {
+            headers.emplace_back("Content-Range", "bytes 1000-" + std::to_string(999 + c.body.size()) + "/" +
+                                                      std::to_string(1000 + c.body.size()));
+        }
+        FaultServer server([&](std::size_t, const auto&) { return Reply{FaultServer::head(c.status, headers) + c.body}; });
+        std::vector<fs::path> checked;
+        Outcome out;
+        auto op = DownloadOperation::make(
+            {server.address("/page"), 3600,
+             [&](const fs::path& f) -> std::optional<std::string> {
+                 checked.push_back(f);
+                 if (c.refusedByCheck) return "not media";
+                 return std::nullopt;
+             }},
+            file, client);
+        op->setCompletion([&out](DownloadOperation&) { ++out.successes; },
+                          [&out](DownloadOperation&, const Error& e) { out.failures.push_back(e); });
+        op->start();
+        ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 20.0));
+        EXPECT_FALSE(fs::exists(partial));
+        if (c.stored) {
+            EXPECT_EQ(out.successes, 1);
+            EXPECT_EQ(readFile(file), c.body);
+            EXPECT_EQ(checked, std::vector<fs::path>{partial}) << "checked before it replaces the target";
+            continue;
+        }
+        ASSERT_EQ(out.failures.size(), 1u);
+        EXPECT_EQ(out.failures[0].domain, net::kDownloadErrorDomain);
+        EXPECT_EQ(out.failures[0].code, net::kDownloadRefused);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(checked.size(), c.refusedByCheck ? 1u : 0u);
+    }
+}
+
 TEST_F(DownloadOperationTest, DownloadedFileAndTheFoldersMadeForItAreTheUsersAlone) {
     const auto modeOf = [](const fs::path& item) {
         struct stat st {};

@@ -61,6 +61,12 @@ std::string patternBytes(std::uint64_t offset, std::size_t count) {
     return out;
 }
 
+std::string fileRouteBytes(const FileRoute& route, std::uint64_t offset, std::size_t count) {
+    std::string out = patternBytes(offset, count);
+    for (std::uint64_t i = offset; i < route.head.size() && i - offset < count; ++i) out[i - offset] = route.head[i];
+    return out;
+}
+
 namespace {
 // Shuts down every accepted connection of the server on `port`, so that worker threads waiting
 // on an idle keep-alive connection end at once instead of after its time-out.
@@ -141,13 +147,14 @@ struct FakeService::Impl {
         const std::uint64_t length = route.size == 0 ? 0 : last + 1 - first;
         res.set_content_provider(
             length, "application/octet-stream",
-            [first, rate = route.bytesPerSecond](size_t offset, size_t want, httplib::DataSink& sink) {
+            [first, route](size_t offset, size_t want, httplib::DataSink& sink) {
+                const std::uint64_t rate = route.bytesPerSecond;
                 std::size_t chunk = std::min<std::size_t>(want, 256 * 1024);
                 if (rate > 0) {
                     chunk = std::min<std::size_t>(chunk, std::max<std::uint64_t>(1, rate / 50));
                     std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
                 }
-                const std::string bytes = patternBytes(first + offset, chunk);
+                const std::string bytes = fileRouteBytes(route, first + offset, chunk);
                 return sink.write(bytes.data(), bytes.size());
             });
         return true;

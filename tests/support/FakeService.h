@@ -58,7 +58,11 @@ struct FileRoute {
     std::uint64_t size = 0;
     std::uint64_t bytesPerSecond = 0;  // throttle; 0: as fast as possible
     bool ranges = true;  // false: ranges are ignored (always 200)
+    std::string head = {};  // the file's first bytes in place of pattern bytes
 };
+
+// The bytes of `route`'s file from `offset` on, `count` of them.
+std::string fileRouteBytes(const FileRoute& route, std::uint64_t offset, std::size_t count);
 
 class FakeService {
 public:

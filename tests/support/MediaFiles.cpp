@@ -66,4 +66,14 @@ FakeReply mediaFileReply(const fs::path& file, const RecordedRequest& request) {
 
 fs::path sampleVideoPath() { return foundation::Bundle::resourcesPath() / "sample-service" / "media" / "sample.mov"; }
 
+std::string paddedSampleVideoHead(std::uint64_t size) {
+    std::ifstream in(sampleVideoPath(), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string head = content.str();
+    const std::uint64_t box = size - head.size();  // a 32-bit size, then "free"
+    for (int shift = 24; shift >= 0; shift -= 8) head += static_cast<char>((box >> shift) & 0xff);
+    return head + "free";
+}
+
 }  // namespace testsupport

@@ -20,5 +20,8 @@ std::optional<std::pair<std::size_t, std::size_t>> byteRange(const std::string& 
 
 // The committed sample video (8 s, 160×90) in the resources folder.
 std::filesystem::path sampleVideoPath();
+// The first bytes of a playable video of `size` bytes (at least the sample's size plus 8): the
+// sample video and the head of a padding box that holds the rest of the file, whatever it is.
+std::string paddedSampleVideoHead(std::uint64_t size);
 
 }  // namespace testsupport
