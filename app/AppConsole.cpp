@@ -1,4 +1,5 @@
 #include "app/AppConsole.h"
+#include "app/ConsoleRoads.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -287,7 +288,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
     using Args = const std::string&;
     // One id, as "player UNIT" needs it.
     const auto oneWord = [](Args argument) { return !argument.empty() && argument.find(' ') == std::string::npos; };
-    static const std::vector<ConsoleCommand> table = {
+    static const std::vector<ConsoleCommand> table = console_roads::withRoads({
         {"wait", "SECONDS", "lets the application run (timers, replies) before the next command",
          [](AppConsole& c, Args argument) {
              char* end = nullptr;
@@ -502,7 +503,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              if (c.quit_) c.quit_();
              return true;
          }},
-    };
+    });
     return table;
 }
 

@@ -67,8 +67,8 @@ TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
         bool runs;
         const char* printed;
     } cases[] = {
-        {"open", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity"},
-        {"open nowhere", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity"},
+        {"open", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
+        {"open nowhere", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
         {"open picker", false, "error: open picker needs one unit id"},
         {"openoffline", false, "error: unknown command \"openoffline\" (see --help)"},
         {"back now", false, "error: back takes no argument"},
