@@ -17,6 +17,7 @@
 #include "app/AppConsole.h"
 #include "app/AppDelegate.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
 
     loop.run();
     std::cout.flush();
+    // Quit, SIGTERM and SIGINT end here: nothing the store acknowledged is lost.
+    foundation::UserDefaults::flushStandard();
     // The reader thread may still wait on standard input: leave without joining it.
     std::_Exit(0);
 }

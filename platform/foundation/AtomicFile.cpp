@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 namespace foundation {
+namespace fs = std::filesystem;
+
 namespace {
+constexpr const char kTemplateSuffix[] = ".XXXXXX";
+constexpr std::size_t kRandomLength = sizeof kTemplateSuffix - 2;
+
 bool writeAll(int fd, std::string_view data) {
     std::size_t off = 0;
     while (off < data.size()) {
@@ -21,12 +27,15 @@ bool writeAll(int fd, std::string_view data) {
     }
     return true;
 }
+
+// mkstemp's replacement characters.
+bool isTemplateChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view data, unsigned mode) {
+bool writeFileAtomically(const fs::path& file, std::string_view data, unsigned mode) {
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::string tmp = file.string() + ".XXXXXX";
+    fs::create_directories(file.parent_path(), ec);
+    std::string tmp = file.string() + kTemplateSuffix;
     const int fd = ::mkstemp(tmp.data());  // created 0600
     if (fd < 0) return false;
     const bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
@@ -40,6 +49,74 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view dat
         ::close(dir);
     }
     return true;
+}
+
+void removeAtomicWriteLeftovers(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    fs::directory_iterator it(file.parent_path(), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix)) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar)) continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+BackgroundFileWriter& BackgroundFileWriter::shared() {
+    static BackgroundFileWriter writer;
+    return writer;
+}
+
+BackgroundFileWriter::~BackgroundFileWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundFileWriter::write(fs::path file, std::string data, unsigned mode, Done done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++asked_;
+        auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.file == file; });
+        if (same != queue_.end()) {
+            // The older write never happens: it counts as ended.
+            queue_.erase(same);
+            ++ended_;
+        }
+        queue_.push_back({std::move(file), std::move(data), mode, std::move(done)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+}
+
+void BackgroundFileWriter::waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t target = asked_;
+    idle_.wait(lock, [&] { return ended_ >= target; });
+}
+
+void BackgroundFileWriter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, nothing left
+        Job job = std::move(queue_.front());
+        queue_.erase(queue_.begin());
+        lock.unlock();
+        const bool ok = writeFileAtomically(job.file, job.data, job.mode);
+        if (job.done) job.done(ok);
+        lock.lock();
+        ++ended_;
+        idle_.notify_all();
+    }
 }
 
 }  // namespace foundation

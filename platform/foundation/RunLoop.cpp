@@ -142,6 +142,7 @@ void RunLoop::resetVirtual(double startTime) {
     }
     virtual_ = true;
     virtualNow_ = startTime;
+    ++epoch_;
 }
 
 void RunLoop::advance(double seconds) {

@@ -44,6 +44,8 @@ public:
     // Clears every task, timer and observer and switches to a virtual clock at `startTime`.
     void resetVirtual(double startTime = kDefaultVirtualStart);
     bool isVirtual() const { return virtual_; }
+    // Counts resetVirtual() calls: what was posted in an earlier epoch is gone.
+    std::uint64_t epoch() const { return epoch_; }
     // Runs every task and timer due within the next `seconds`, moving the clock task by task.
     void advance(double seconds);
     // Runs whatever is due now (including work those tasks post for now).
@@ -92,6 +94,7 @@ private:
     double realNow() const;
 
     bool virtual_ = false;
+    std::uint64_t epoch_ = 0;
     double virtualNow_ = kDefaultVirtualStart;
     std::uint64_t seq_ = 0;
     std::map<Key, Entry> queue_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace foundation {
@@ -26,10 +28,19 @@ struct UserDefaults::Impl {
     bool dirty = false;
     bool unreadable = false;  // the file exists but could not be read: never written over
     bool refusalLogged = false;
+    // A save is posted to the main loop for the end of this turn (in the loop's epoch: a reset of
+    // the loop drops it).
+    bool savePosted = false;
+    std::uint64_t savePostedEpoch = 0;
+    // Set by the writer's thread when the last write failed.
+    std::shared_ptr<std::atomic<bool>> writeFailed = std::make_shared<std::atomic<bool>>(false);
 };
 
 namespace {
 std::unique_ptr<UserDefaults>& standardSlot() {
+    // The writer is made first, so that it outlives the store's last flush at exit.
+    static BackgroundFileWriter& writer = BackgroundFileWriter::shared();
+    (void)writer;
     static std::unique_ptr<UserDefaults> slot;
     return slot;
 }
@@ -101,7 +112,19 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::resetStandard() { standardSlot().reset(); }
 
-UserDefaults::UserDefaults(fs::path file) : impl_(std::make_unique<Impl>()), file_(std::move(file)) {
+void UserDefaults::saveStandard() {
+    if (auto& slot = standardSlot(); slot && slot->impl_->dirty) slot->synchronize();
+}
+
+bool UserDefaults::flushStandard() {
+    auto& slot = standardSlot();
+    return !slot || slot->flush();
+}
+
+UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>()), file_(std::move(file)) {
+    // A write of this file still under way (an earlier store of it) ends before the file is read.
+    BackgroundFileWriter::shared().waitIdle();
+    removeAtomicWriteLeftovers(file_);
     std::string text;
     switch (readStore(file_, text)) {
     case ReadResult::Missing:
@@ -128,8 +151,21 @@ UserDefaults::UserDefaults(fs::path file) : impl_(std::make_unique<Impl>()), fil
     log("UserDefaults: damaged store set aside as " + aside.filename().string());
 }
 
-UserDefaults::~UserDefaults() {
-    if (impl_->dirty) synchronize();
+UserDefaults::~UserDefaults() { flush(); }
+
+void UserDefaults::changed() {
+    impl_->dirty = true;
+    if (impl_->unreadable) return;
+    auto& loop = RunLoop::main();
+    if (impl_->savePosted && impl_->savePostedEpoch == loop.epoch()) return;
+    impl_->savePosted = true;
+    impl_->savePostedEpoch = loop.epoch();
+    loop.post([weak = std::weak_ptr<Impl>(impl_), this] {
+        auto impl = weak.lock();
+        if (!impl) return;  // the store is gone (it flushed itself)
+        impl->savePosted = false;
+        if (impl->dirty) synchronize();
+    });
 }
 
 void UserDefaults::registerDefaults(const Json& dict) {
@@ -206,7 +242,7 @@ void UserDefaults::setObject(const std::string& key, const Json& value) {
         return;
     }
     impl_->own[key] = value;
-    impl_->dirty = true;
+    changed();
 }
 
 void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, Json(value)); }
@@ -215,7 +251,7 @@ void UserDefaults::setDouble(const std::string& key, double value) { setObject(k
 void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, Json(value)); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    if (impl_->own.erase(key)) impl_->dirty = true;
+    if (impl_->own.erase(key)) changed();
 }
 
 bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
@@ -226,14 +262,23 @@ bool UserDefaults::synchronize() {
         impl_->refusalLogged = true;
         return false;
     }
+    const bool failedBefore = impl_->writeFailed->exchange(false);
     // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
-    const std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (!writeFileAtomically(file_, data, 0600)) {
+    std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
+    BackgroundFileWriter::shared().write(file_, std::move(data), 0600, [failed = impl_->writeFailed](bool ok) {
+        if (ok) return;
+        failed->store(true);
         log("UserDefaults: cannot write store");
-        return false;
-    }
+    });
     impl_->dirty = false;
-    return true;
+    return !failedBefore;
+}
+
+bool UserDefaults::flush() {
+    if (impl_->unreadable) return false;
+    if (impl_->dirty || impl_->writeFailed->load()) synchronize();
+    BackgroundFileWriter::shared().waitIdle();
+    return !impl_->writeFailed->load();
 }
 
 }  // namespace foundation

@@ -1,6 +1,10 @@
 #pragma once
 // The user-defaults store: JSON values by key, a registration domain that applies while the
 // store has no value of its own, and an atomic JSON file (mode 0600) in Library/Preferences.
+// Changes persist by themselves: those of one turn of the main run loop are written together at
+// its end, by the background file writer (the calling thread never waits on the disk); the
+// application flushes the store when it enters the background and before it exits. Temporary
+// files of writes cut short (a killed process) are removed when the store is opened.
 // A missing file starts an empty store; a damaged one is renamed aside (each under a name of its
 // own) and the store starts empty; one that cannot be read is left untouched: the store runs on
 // its registered values in memory and never writes over it.
@@ -22,7 +26,10 @@ public:
     static void resetStandard();
 
     explicit UserDefaults(std::filesystem::path file);
+    // Flushes (waits for the disk).
     ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     // `dict` must be an object; its entries apply while the store has no value of their key.
     void registerDefaults(const Json& dict);
@@ -45,14 +52,24 @@ public:
     void removeObjectForKey(const std::string& key);
     bool hasOwnValue(const std::string& key) const;
 
-    // Writes the file atomically (temporary file, fsync, rename). Answers success (false, writing
-    // nothing, while the file found at start could not be read).
+    // Writes the store now: its current values go to the background writer at once (temporary
+    // file, fsync, rename, fsync of the folder, all off the calling thread). Answers false, writing
+    // nothing, while the file found at start could not be read, and after a write that failed.
     bool synchronize();
+    // Writes any unsaved change and waits until the file holds the store (at exit). Answers
+    // whether it does.
+    bool flush();
+
+    // The standard store, if it is loaded: `saveStandard` hands unsaved changes to the writer
+    // (entering the background), `flushStandard` also waits for the disk (before the process exits).
+    static void saveStandard();
+    static bool flushStandard();
     const std::filesystem::path& file() const { return file_; }
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    void changed();
+    std::shared_ptr<Impl> impl_;
     std::filesystem::path file_;
 };
 

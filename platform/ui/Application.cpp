@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/ImageLoader.h"
@@ -187,6 +188,7 @@ void Application::enterBackground() {
     state_ = ApplicationState::Background;
     auto keep = delegate_;
     if (keep) keep->applicationDidEnterBackground(*this);
+    foundation::UserDefaults::saveStandard();
 }
 
 void Application::enterForeground() {
@@ -201,6 +203,7 @@ void Application::terminate() {
     auto keep = delegate_;
     if (keep) keep->applicationWillTerminate(*this);
     state_ = ApplicationState::NotRunning;
+    foundation::UserDefaults::saveStandard();
 }
 
 bool Application::openURL(const std::string& url, const std::string& sourceApplication) {

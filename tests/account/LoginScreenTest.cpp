@@ -170,6 +170,7 @@ TEST_F(LoginScreenTest, RowsShowTheRememberedLoginAndAnOldPasswordMovesOutOfTheD
     EXPECT_TRUE(formField(1)->isSecureTextEntry());
 
     EXPECT_FALSE(defaults().hasOwnValue("userPass"));
+    ASSERT_TRUE(defaults().flush());
     std::ifstream file(defaults().file());
     std::stringstream text;
     text << file.rdbuf();

@@ -297,6 +297,17 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     EXPECT_NE(out.find("error: video ../x is not queued"), std::string::npos) << out;
     const fs::path file = dir / "home" / "Documents" / "DownloadFolder" / "1001.mov";
     EXPECT_TRUE(readFile(file) == readFile(sourceDir() / "resources" / "sample-service" / "media" / "sample.mov"));
+
+    // The emptied queue outlives the quit: a new start neither lists nor fetches the video again.
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    const std::string again = runScript("downloads\nwait 1\ndownloads\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << again;
+    const std::string idle = "queue: 0\ntransfers: 0\nfinished: 1\n  1001 " + title + " 6174 bytes\n";
+    const auto before = again.find(idle);
+    EXPECT_NE(before, std::string::npos) << again;
+    EXPECT_NE(again.find(idle, before + 1), std::string::npos) << again;
+    EXPECT_EQ(fs::last_write_time(file, ec), written);
 }
 
 TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilItsRowLeaves) {

@@ -111,6 +111,7 @@ TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
         return st.st_mode & 0777;
     };
     launchToRoot();
+    ASSERT_TRUE(defaults().flush());
     const std::vector<fs::path> files = {db, foundation::Sandbox::library() / "device-identifier", defaults().file()};
     for (const auto& file : files) EXPECT_EQ(modeOf(file), 0600u) << file;
 

@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/ClassName.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
@@ -333,7 +334,7 @@ TEST_F(FoundationTest, EachCorruptDefaultsFileIsSetAsideUnderItsOwnName) {
         auto& d = foundation::UserDefaults::standard();
         EXPECT_FALSE(d.objectForKey("anything").has_value());
         d.setString("k", "v");
-        EXPECT_TRUE(d.synchronize());
+        EXPECT_TRUE(d.flush());
     }
     std::multiset<std::string> asideTexts;
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
@@ -397,6 +398,79 @@ TEST_F(FoundationTest, UnreadableDefaultsFileIsLeftUntouched) {
         EXPECT_NE(logged.front().find("left untouched"), std::string::npos) << logged.front();
     }
     foundation::setLogSink({});
+}
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
+}
+
+TEST_F(FoundationTest, DefaultsChangesOfOneTurnAreWrittenTogetherWhenItEnds) {
+    auto& loop = RunLoop::main();
+    auto& d = foundation::UserDefaults::standard();
+    const auto file = d.file();
+    d.setString("a", "1");
+    d.setString("b", "2");
+    d.removeObjectForKey("a");
+    foundation::BackgroundFileWriter::shared().waitIdle();
+    EXPECT_EQ(fileText(file), "<none>") << "written before the turn ended";
+    loop.runUntilIdle();
+    foundation::BackgroundFileWriter::shared().waitIdle();
+    EXPECT_EQ(fileText(file), R"({"b":"2"})");
+
+    // A change in a later turn is written by itself too; nothing waits for a synchronize.
+    loop.schedule(1, [&] { d.setInteger("S_Request_Time", 7); });
+    loop.advance(1);
+    foundation::BackgroundFileWriter::shared().waitIdle();
+    EXPECT_EQ(fileText(file), R"({"S_Request_Time":7,"b":"2"})");
+
+    // A change left when the loop is reset is flushed by the store, not lost with the loop's tasks.
+    d.setString("c", "3");
+    loop.resetVirtual();
+    d.setString("d", "4");
+    loop.runUntilIdle();
+    foundation::BackgroundFileWriter::shared().waitIdle();
+    EXPECT_EQ(fileText(file), R"({"S_Request_Time":7,"b":"2","c":"3","d":"4"})");
+}
+
+TEST_F(FoundationTest, AFailedDefaultsWriteIsReportedAndRetriedWithNothingLost) {
+    const auto folder = foundation::Sandbox::library() / "Preferences";
+    auto& d = foundation::UserDefaults::standard();
+    fs::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }  // the folder cannot be made: every write fails
+    d.setString("k", "v");
+    EXPECT_FALSE(d.flush());
+    EXPECT_FALSE(d.synchronize()) << "the failed write is reported";
+    EXPECT_EQ(d.stringForKey("k"), "v");
+
+    fs::remove(folder);
+    EXPECT_TRUE(d.flush());
+    EXPECT_EQ(fileText(d.file()), R"({"k":"v"})");
+}
+
+TEST_F(FoundationTest, TemporaryFilesOfInterruptedDefaultsWritesAreRemovedWhenTheStoreOpens) {
+    const auto folder = foundation::Sandbox::library() / "Preferences";
+    fs::create_directories(folder);
+    { std::ofstream(folder / "defaults.json") << R"({"k":"v"})"; }
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"defaults.json.Ab12Cd", true},         // a write cut short by a kill
+        {"defaults.json.000000", true},
+        {"defaults.json.corrupt-1800000000", false},  // a damaged store set aside
+        {"defaults.json.bak", false},
+        {"defaults.json.Ab12C-", false},
+        {"defaults.json.Ab12Cde", false},
+        {"other.json.Ab12Cd", false},
+    };
+    for (const auto& c : cases) std::ofstream(folder / c.name) << "{";
+    fs::create_directory(folder / "defaults.json.Fo1der");  // only files go
+    foundation::UserDefaults::resetStandard();
+    EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("k"), "v");
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder / "defaults.json.Fo1der"));
 }
 
 TEST_F(FoundationTest, SandboxFoldersAreCreatedPrivateAndLooserModesTightened) {
