@@ -32,8 +32,8 @@ struct ProbeResults {
     static void failed(const std::shared_ptr<ProbeJob>& job, foundation::Error error) {
         deliver(job, [error](PlayerItem& item) { item.probeFailed(error); });
     }
-    static void finished(const std::shared_ptr<ProbeJob>& job) {
-        deliver(job, [](PlayerItem& item) { item.probeFinished(); });
+    static void finished(const std::shared_ptr<ProbeJob>& job, bool toEnd) {
+        deliver(job, [toEnd](PlayerItem& item) { item.probeFinished(toEnd); });
     }
 
 private:
@@ -72,6 +72,9 @@ foundation::Error avError(int rc) {
     av_strerror(rc, text, sizeof text);
     return makeError(rc, text);
 }
+
+// How far short of the stated duration the last packet may end in a whole file.
+constexpr double kEndSlack = 0.25;
 
 int interrupted(void* opaque) { return static_cast<ProbeJob*>(opaque)->cancelled ? 1 : 0; }
 
@@ -128,12 +131,14 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
                               : Time::invalid();
     ProbeResults::ready(job, duration);
 
-    // The loaded range grows as packets are read; reported a few times a second and at the end.
+    // The loaded range grows as packets are read; reported at the first packet, then a few times
+    // a second, and at the end.
     AVPacket* packet = av_packet_alloc();
     double loaded = 0;
     bool unreported = false;
-    auto lastReport = std::chrono::steady_clock::now();
-    while (packet && !job->cancelled && av_read_frame(ctx, packet) >= 0) {
+    std::chrono::steady_clock::time_point lastReport{};
+    int readResult = AVERROR(ENOMEM);
+    while (packet && !job->cancelled && (readResult = av_read_frame(ctx, packet)) >= 0) {
         const AVStream* st = ctx->streams[packet->stream_index];
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (ts != AV_NOPTS_VALUE) {
@@ -156,7 +161,10 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
     av_packet_free(&packet);
     avformat_close_input(&ctx);
     if (unreported) ProbeResults::loaded(job, loaded);
-    ProbeResults::finished(job);
+    // A read cut short (a partial file, a dropped connection) ends early of the stated duration.
+    const bool toEnd = readResult == AVERROR_EOF && !job->cancelled &&
+                       (!duration.isValid() || loaded >= duration.seconds() - kEndSlack);
+    ProbeResults::finished(job, toEnd);
 }
 
 class ProbeWorker {

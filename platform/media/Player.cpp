@@ -75,7 +75,7 @@ void Player::removeTimeObserver(ObserverToken token) {
 
 bool Player::shouldMove() const {
     if (!item_ || rate_ <= 0 || item_->status_ != PlayerItem::Status::ReadyToPlay) return false;
-    return !item_->duration_.isValid() || item_->positionNow() < item_->duration_.seconds();
+    return item_->positionNow() < item_->playableEnd();
 }
 
 void Player::update(bool jumped) {
@@ -118,13 +118,18 @@ void Player::schedule() {
         o.fired = 0;
         scheduleTick(token);
     }
-    if (item_ && item_->duration_.isValid()) {
-        const double left = (item_->duration_.seconds() - item_->position_) / rate_;
-        std::weak_ptr<Player> weak = weak_from_this();
-        endTask_ = loop().scheduleAt(now + std::max(0.0, left), [weak] {
-            if (auto self = weak.lock()) self->reachEnd();
-        });
-    }
+    scheduleLimit();
+}
+
+void Player::scheduleLimit() {
+    if (limitTask_) loop().cancel(limitTask_);
+    limitTask_ = 0;
+    if (!item_ || !moving_) return;
+    const double left = (item_->playableEnd() - item_->positionNow()) / rate_;
+    std::weak_ptr<Player> weak = weak_from_this();
+    limitTask_ = loop().scheduleAt(loop().now() + std::max(0.0, left), [weak] {
+        if (auto self = weak.lock()) self->reachLimit();
+    });
 }
 
 void Player::unschedule() {
@@ -132,8 +137,8 @@ void Player::unschedule() {
         if (o.task) loop().cancel(o.task);
         o.task = 0;
     }
-    if (endTask_) loop().cancel(endTask_);
-    endTask_ = 0;
+    if (limitTask_) loop().cancel(limitTask_);
+    limitTask_ = 0;
 }
 
 void Player::scheduleTick(ObserverToken token) {
@@ -153,12 +158,20 @@ void Player::scheduleTick(ObserverToken token) {
     });
 }
 
-void Player::reachEnd() {
-    endTask_ = 0;
+void Player::reachLimit() {
+    limitTask_ = 0;
     if (!item_ || !moving_) return;
+    if (item_->loadedToEnd_) return reachEnd();
+    item_->position_ = std::max(item_->position_, item_->playableEnd());
+    item_->anchor_ = loop().now();
+    item_->movingRate_ = 0;
+    update(false);  // holds until more is loaded
+}
+
+void Player::reachEnd() {
     auto self = shared_from_this();
     PlayerItemPtr item = item_;
-    item->position_ = item->duration_.seconds();
+    item->position_ = item->playableEnd();
     item->anchor_ = loop().now();
     item->movingRate_ = 0;
     rate_ = 0;
@@ -171,6 +184,15 @@ void Player::reachEnd() {
 void Player::itemBecameReady(PlayerItem& item) {
     if (&item != item_.get()) return;
     update(false);
+}
+
+void Player::itemLoadedMore(PlayerItem& item) {
+    if (&item != item_.get()) return;
+    if (moving_) {
+        scheduleLimit();  // the position moves on without a report
+    } else {
+        update(false);  // a hold ends
+    }
 }
 
 }  // namespace media

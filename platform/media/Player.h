@@ -1,9 +1,10 @@
 #pragma once
 // A headless media player. Its position moves on the main run loop's clock (virtual in tests)
-// while its rate is not 0 and its current item is ready. Periodic time observers hear each
+// while its rate is not 0 and its current item is ready, up to the end of the item's loaded
+// range, where it holds (the rate kept) until more is loaded. Periodic time observers hear each
 // interval of playback and every start, stop and jump of the position (on the loop's next turn,
-// with the time then). At the end of an item the
-// rate drops to 0 and kPlayerItemDidPlayToEndTimeNotification is posted with the item as sender.
+// with the time then). When the position reaches the end of the media, the rate drops to 0 and
+// kPlayerItemDidPlayToEndTimeNotification is posted with the item as sender.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -69,13 +70,17 @@ private:
     void schedule();
     void unschedule();
     void scheduleTick(ObserverToken token);
+    // The position reached the end of the loaded range: the end of the item, or a hold.
+    void reachLimit();
     void reachEnd();
     void itemBecameReady(PlayerItem& item);
+    void itemLoadedMore(PlayerItem& item);
+    void scheduleLimit();
 
     float rate_ = 0;
     PlayerItemPtr item_;
     bool moving_ = false;
-    std::uint64_t endTask_ = 0;
+    std::uint64_t limitTask_ = 0;
     std::map<ObserverToken, Observer> observers_;
     ObserverToken nextToken_ = 1;
 };

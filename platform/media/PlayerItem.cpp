@@ -34,9 +34,17 @@ std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
     return {TimeRange{Time::zero(), Time::withSeconds(loadedSeconds_, 1000000)}};
 }
 
+double PlayerItem::playableEnd() const {
+    if (loadedToEnd_ && duration_.isValid()) return duration_.seconds();
+    return std::max(0.0, loadedSeconds_);
+}
+
 double PlayerItem::positionNow() const {
     double p = position_;
-    if (movingRate_ != 0) p += (foundation::RunLoop::main().now() - anchor_) * movingRate_;
+    if (movingRate_ != 0) {
+        p += (foundation::RunLoop::main().now() - anchor_) * movingRate_;
+        p = std::min(p, std::max(position_, playableEnd()));
+    }
     if (duration_.isValid()) p = std::min(p, duration_.seconds());
     return std::max(0.0, p);
 }
@@ -52,9 +60,11 @@ void PlayerItem::probeReady(Time duration) {
 }
 
 void PlayerItem::probeLoaded(double seconds) {
-    if (status_ != Status::ReadyToPlay) return;
+    if (status_ != Status::ReadyToPlay || loadedToEnd_) return;
     if (duration_.isValid()) seconds = std::min(seconds, duration_.seconds());
-    loadedSeconds_ = std::max(loadedSeconds_, seconds);
+    if (seconds <= loadedSeconds_) return;
+    loadedSeconds_ = seconds;
+    if (auto player = player_.lock()) player->itemLoadedMore(*this);
 }
 
 void PlayerItem::probeFailed(foundation::Error error) {
@@ -65,6 +75,12 @@ void PlayerItem::probeFailed(foundation::Error error) {
     probeFinished_ = true;
 }
 
-void PlayerItem::probeFinished() { probeFinished_ = true; }
+void PlayerItem::probeFinished(bool toEnd) {
+    probeFinished_ = true;
+    if (status_ != Status::ReadyToPlay || !toEnd) return;
+    loadedToEnd_ = true;
+    if (duration_.isValid()) loadedSeconds_ = duration_.seconds();
+    if (auto player = player_.lock()) player->itemLoadedMore(*this);
+}
 
 }  // namespace media

@@ -4,7 +4,9 @@
 // (MediaProbe); the results reach the item on the main run loop. An item that cannot be read
 // (missing file, failed request, other scheme, no media) fails: it never plays.
 //
-// The playback position lives in the item; a Player moves it while the item is its current one.
+// The playback position lives in the item; a Player moves it while the item is its current one,
+// never past the loaded range: at its end the position holds until more is loaded. The media
+// ends where the read reached the end of the file (a file cut short ends nowhere: it holds).
 // Main thread only (except the worker's posts, which go through the run loop).
 #include <cstdint>
 #include <functional>
@@ -45,6 +47,8 @@ public:
 
     // Whether the probe has finished reading (for tests).
     bool isProbeFinished() const { return probeFinished_; }
+    // Whether every packet up to the end of the media has been read.
+    bool isLoadedToEnd() const { return loadedToEnd_; }
 
 private:
     friend class Player;
@@ -55,8 +59,12 @@ private:
     void probeReady(Time duration);
     void probeLoaded(double seconds);
     void probeFailed(foundation::Error error);
-    void probeFinished();
+    // `toEnd`: the read reached the end of the media.
+    void probeFinished(bool toEnd);
 
+    // How far the position may move, in seconds: the end of the loaded range (the duration once
+    // loaded to the end).
+    double playableEnd() const;
     // Position in seconds now, on the run loop's clock.
     double positionNow() const;
 
@@ -66,6 +74,7 @@ private:
     double loadedSeconds_ = -1;  // < 0: nothing read yet
     foundation::OptionalError error_;
     bool probeFinished_ = false;
+    bool loadedToEnd_ = false;
     std::shared_ptr<ProbeJob> job_;
 
     // Playback state, kept by the player.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +217,66 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     RunLoop::main().advance(0.5);
     EXPECT_EQ(heard.size(), afterEnd);
     player->pause();
+}
+
+// The position never passes what is loaded: a file cut short holds at the end of its last whole
+// frame and never ends; a video that arrives slowly holds and moves on as it comes, and ends once,
+// at the end of the media.
+TEST_F(MediaPlayerTest, TheClockHoldsAtTheEndOfWhatIsLoaded) {
+    std::ifstream in(testsupport::sampleVideoPath(), std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path cut = home() / "cut.mov";
+    std::ofstream(cut, std::ios::binary) << sample.substr(0, 4000);
+    service().setScript("/media/slow.mov", [&](const testsupport::RecordedRequest&) {
+        testsupport::FakeReply reply{200, "video/quicktime", sample, 0};
+        reply.bytesPerSecond = 3000;
+        return reply;
+    });
+    int ends = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ++ends; });
+    auto loadedEnd = [](const std::shared_ptr<PlayerItem>& item) {
+        return item->loadedTimeRanges().empty() ? 0.0 : item->loadedTimeRanges()[0].duration.seconds();
+    };
+
+    auto player = Player::create();
+    auto item = PlayerItem::playerItemWithURL(fileURL(cut));
+    player->replaceCurrentItemWithPlayerItem(item);
+    player->play();
+    ASSERT_TRUE(probed(item));
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+    EXPECT_DOUBLE_EQ(item->duration().seconds(), 8.0) << "the stated length";
+    const double loaded = loadedEnd(item);
+    EXPECT_GT(loaded, 1.0);
+    EXPECT_LT(loaded, 7.0);
+    EXPECT_FALSE(item->isLoadedToEnd());
+    RunLoop::main().advance(10.0);
+    EXPECT_NEAR(player->currentTime().seconds(), loaded, 1e-6) << "held at the end of what is loaded";
+    EXPECT_EQ(player->rate(), 1.0f);
+    EXPECT_EQ(ends, 0);
+
+    auto slow = PlayerItem::playerItemWithURL(service().baseAddress() + "/media/slow.mov");
+    player->replaceCurrentItemWithPlayerItem(slow);
+    std::vector<double> heard;
+    player->addPeriodicTimeObserverForInterval(Time{1, 10}, [&](Time t) { heard.push_back(t.seconds()); });
+    bool held = false;
+    for (int turn = 0; turn < 1500 && !slow->isProbeFinished(); ++turn) {
+        runUntil([] { return false; }, 0.005);  // the probe's reports
+        RunLoop::main().advance(0.1);
+        const double position = player->currentTime().seconds();
+        ASSERT_LE(position, loadedEnd(slow) + 1e-6);
+        held = held || (position > 0 && position == loadedEnd(slow) && position < 8.0);
+    }
+    ASSERT_TRUE(slow->isProbeFinished());
+    EXPECT_TRUE(held) << "the clock ran ahead of the data and waited for it";
+    EXPECT_EQ(ends, 0);
+    RunLoop::main().advance(10.0);
+    EXPECT_TRUE(slow->isLoadedToEnd());
+    EXPECT_EQ(ends, 1);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 8.0);
+    EXPECT_EQ(player->rate(), 0.0f);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << "the clock never steps back";
 }
 
 TEST_F(MediaPlayerTest, EachVolumeChangeIsPostedWithItsValue) {
