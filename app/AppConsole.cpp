@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include <filesystem>
@@ -83,16 +85,6 @@ void collectBar(const ui::View& view, std::vector<std::string>& out) {
         out.push_back(ui::dump::quoted(label->text()));
     for (const auto& sub : view.subviews())
         if (!view.isInternalSubview(*sub)) collectBar(*sub, out);
-}
-
-// The front-most shown button under `view` whose image is `name`.
-ui::Button* buttonWithImage(ui::View& view, const std::string& name) {
-    if (!shows(view)) return nullptr;
-    const auto& subs = view.subviews();
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (auto* found = buttonWithImage(**it, name)) return found;
-    auto* button = dynamic_cast<ui::Button*>(&view);
-    return button && button->currentTitle().empty() && imageName(*button) == name ? button : nullptr;
 }
 
 // Label texts and button titles outside tables (their rows are listed apart) and toolbars.
@@ -284,6 +276,58 @@ bool AppConsole::execute(const std::string& rawLine) {
     return command->run(*this, argument);
 }
 
+namespace {
+
+constexpr double kSwipeSeconds = 0.3;
+constexpr double kSwipeLength = 100;
+// The images of the back buttons screens draw for themselves when they hide the navigation bar.
+const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back"};
+
+// Up to `most` finite numbers separated by spaces; none when anything else is there.
+std::optional<std::vector<double>> parsePoints(const std::string& text, std::size_t most) {
+    std::istringstream in(text);
+    std::vector<double> out;
+    std::string word;
+    while (in >> word) {
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(value) || out.size() == most) return std::nullopt;
+        out.push_back(value);
+    }
+    return out;
+}
+
+}  // namespace
+
+const ui::Driver::Touchable* AppConsole::handle(const std::string& text) {
+    char* end = nullptr;
+    const long number = text.size() > 1 && text[0] == '#' ? std::strtol(text.c_str() + 1, &end, 10) : 0;
+    if (number <= 0 || *end != '\0') {
+        fail("a handle is # and the number screen shows: " + text);
+        return nullptr;
+    }
+    if (handles_.empty()) handles_ = ui::Driver::touchables();
+    if (static_cast<std::size_t>(number) > handles_.size()) {
+        fail("no " + text + " among the " + std::to_string(handles_.size()) + " controls screen listed");
+        return nullptr;
+    }
+    return &handles_[static_cast<std::size_t>(number) - 1];
+}
+
+bool AppConsole::holdWhile(const std::function<bool(std::function<void()>)>& gesture, const std::string& failure) {
+    waiting_ = true;
+    const bool started = gesture([this] {
+        waiting_ = false;
+        pump();
+    });
+    if (!started) {
+        waiting_ = false;
+        if (ui::AlertCenter::shared().top()) return fail("an alert covers the screen: tap one of its buttons");
+        return fail(failure);
+    }
+    return true;
+}
+
 const std::vector<ConsoleCommand>& AppConsole::commands() {
     using Args = const std::string&;
     // One id, as "player UNIT" needs it.
@@ -302,9 +346,20 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "navigation title, bar buttons (image buttons as `[IMAGE]`) and bar fields (a search bar's text, or its "
          "placeholder while empty), texts, buttons, each table's header texts and visible rows (with their section "
          "headers, also of sections without rows, and a row's picture mark as `[IMAGE]`), a toolbar's items (image "
-         "buttons as `[IMAGE]`), any card alert and any alert",
+         "buttons as `[IMAGE]`), any card alert and any alert; then, under `controls:`, everything a finger can touch "
+         "now, each with a handle for `tap #N` and the part of it a finger reaches in window points (`#12 Button "
+         "\"更多\" (270,463 40×21)`, `#13 Button [like] \"46\"`): the top screen's own view (`Screen`), buttons, "
+         "fields (`(keyboard)` marks the one typed into), sliders, switches, table rows (`Row 0.1`), views that take "
+         "taps or pinches, scroll views that scroll, in sheets and views over the window too; while an alert or "
+         "action sheet shows, only its buttons",
          [](AppConsole& c, Args) {
-             c.print(describeScreen());
+             c.handles_ = ui::Driver::touchables();
+             std::string text = describeScreen();
+             if (c.handles_.empty()) text += ui::Driver::keyWindow() ? "controls: none\n" : "";
+             else text += "controls:\n";
+             for (std::size_t i = 0; i < c.handles_.size(); ++i)
+                 text += "  #" + std::to_string(i + 1) + " " + c.handles_[i].description + "\n";
+             c.print(text);
              return true;
          }},
         {"dump", "", "the key window's whole view tree",
@@ -325,23 +380,115 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              c.print(path.string() + "\n");
              return true;
          }},
-        {"tap", "TEXT",
-         "taps the front-most tappable view showing exactly TEXT, a button or field before a label showing the same "
-         "(while an alert shows, its button), else the front-most button without a title showing the packaged image "
-         "TEXT (`tap btn_browser_share`); `tap [IMAGE]` taps the top screen's button that shows the image IMAGE, or "
-         "else its navigation bar's (as `screen` lists toolbar and bar buttons)",
+        {"tap", "TEXT | #N | X Y | [IMAGE]",
+         "a finger taps: `tap TEXT` what shows TEXT (white space around it ignored), a control before a label showing "
+         "the same; a label taps what it belongs to (its cell's row, the icon button over or beside it, the view "
+         "that takes its taps), and while an alert or action sheet shows, its button titled TEXT; else the "
+         "front-most button without a title showing the packaged image TEXT (`tap btn_browser_share`). `tap #N` taps "
+         "what the last `screen` listed as #N, `tap X Y` the window at that point (the touch goes to what lies on "
+         "top there, as a finger's would), `tap [IMAGE]` the front-most button showing that image",
          [](AppConsole& c, Args argument) {
-             if (argument.empty()) return c.fail("tap needs the text of what to tap");
-             if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
-                 auto* top = ui::Driver::topViewController();
-                 auto* button = top && top->isViewLoaded() ? buttonWithImage(top->view(), argument) : nullptr;
-                 auto* nav = top ? top->navigationController() : nullptr;
-                 if (!button && nav && !nav->isNavigationBarHidden()) button = buttonWithImage(nav->navigationBar(), argument);
-                 if (!button || !ui::tap(*button)) return c.fail("no button shows the image " + ui::dump::quoted(argument));
+             if (argument.empty()) return c.fail("tap needs what to tap: a text, #N, X Y or [IMAGE]");
+             if (argument.front() == '#' && argument.size() > 1 &&
+                 argument.find_first_not_of("0123456789", 1) == std::string::npos) {
+                 const auto* handle = c.handle(argument);
+                 if (!handle) return false;
+                 return ui::Driver::tap(*handle) ||
+                        c.fail(argument + " cannot be touched now (gone, hidden or covered; see screen)");
+             }
+             if (const auto point = parsePoints(argument, 2); point && point->size() == 2) {
+                 if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
+                 if (!ui::Driver::tapAt({(*point)[0], (*point)[1]})) return c.fail("nothing to touch at " + argument);
                  return true;
+             }
+             if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
+                 if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
+                 return ui::Driver::tapImage(argument.substr(1, argument.size() - 2)) ||
+                        c.fail("no button a finger can reach shows the image " + ui::dump::quoted(argument));
              }
              if (!ui::Driver::tapText(argument)) return c.fail("nothing tappable shows " + ui::dump::quoted(argument));
              return true;
+         }},
+        {"swipe", "X1 Y1 X2 Y2 [SECONDS] | #N left|right|up|down [SECONDS]",
+         "a finger goes down at X1 Y1 of the window, moves evenly to X2 Y2 over SECONDS (0.3 unless given; 60 moves a "
+         "second) and lifts; `swipe #N left` moves 100 points leftward from where #N is reached (a row swiped to "
+         "show its delete button, the player's seek and volume, a slider's thumb, a banner's pages). The next "
+         "command runs after the lift",
+         [](AppConsole& c, Args argument) {
+             ui::Point from, to;
+             double seconds = kSwipeSeconds;
+             if (!argument.empty() && argument.front() == '#') {
+                 std::istringstream in(argument);
+                 std::string handle, direction, rest;
+                 in >> handle >> direction;
+                 if (in >> rest) {
+                     char* end = nullptr;
+                     seconds = std::strtod(rest.c_str(), &end);
+                     if (*end != '\0' || !std::isfinite(seconds) || seconds < 0 || (in >> rest))
+                         return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
+                 }
+                 static const std::map<std::string, ui::Point> directions = {
+                     {"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, -1}}, {"down", {0, 1}}};
+                 const auto way = directions.find(direction);
+                 if (way == directions.end())
+                     return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
+                 const auto* touchable = c.handle(handle);
+                 if (!touchable) return false;
+                 auto view = touchable->view.lock();
+                 const auto at = view ? ui::Driver::reachPoint(*view) : std::nullopt;
+                 if (!at) return c.fail(handle + " cannot be touched now (gone, hidden or covered; see screen)");
+                 from = *at;
+                 to = {from.x + way->second.x * kSwipeLength, from.y + way->second.y * kSwipeLength};
+             } else {
+                 const auto numbers = parsePoints(argument, 5);
+                 if (!numbers || numbers->size() < 4 || (numbers->size() == 5 && (*numbers)[4] < 0))
+                     return c.fail("swipe needs X1 Y1 X2 Y2 and maybe seconds");
+                 from = {(*numbers)[0], (*numbers)[1]};
+                 to = {(*numbers)[2], (*numbers)[3]};
+                 if (numbers->size() == 5) seconds = (*numbers)[4];
+             }
+             return c.holdWhile([&](std::function<void()> done) { return ui::Driver::swipe(from, to, seconds, done); },
+                                "nothing to touch where the swipe begins");
+         }},
+        {"press", "X Y SECONDS | #N SECONDS",
+         "a finger held still at X Y of the window (or where #N is reached) for SECONDS, then lifted (a long press). "
+         "The next command runs after the lift",
+         [](AppConsole& c, Args argument) {
+             ui::Point at;
+             std::vector<double> numbers;
+             if (!argument.empty() && argument.front() == '#') {
+                 const auto space = argument.find(' ');
+                 const auto* touchable = c.handle(argument.substr(0, space));
+                 if (!touchable) return false;
+                 const auto rest = parsePoints(space == std::string::npos ? "" : argument.substr(space + 1), 1);
+                 if (!rest || rest->size() != 1 || rest->front() < 0) return c.fail("press needs #N and seconds");
+                 auto view = touchable->view.lock();
+                 const auto point = view ? ui::Driver::reachPoint(*view) : std::nullopt;
+                 if (!point) return c.fail(argument.substr(0, space) + " cannot be touched now (gone, hidden or covered; see screen)");
+                 at = *point;
+                 numbers = {at.x, at.y, rest->front()};
+             } else {
+                 const auto parsed = parsePoints(argument, 3);
+                 if (!parsed || parsed->size() != 3 || (*parsed)[2] < 0) return c.fail("press needs X Y and seconds");
+                 numbers = *parsed;
+                 at = {numbers[0], numbers[1]};
+             }
+             const double seconds = numbers[2];
+             return c.holdWhile([&](std::function<void()> done) { return ui::Driver::press(at, seconds, done); },
+                                "nothing to touch at that point");
+         }},
+        {"pinch", "X Y FACTOR [SECONDS]",
+         "two fingers about X Y of the window move until their distance is FACTOR times what it was (2 zooms in, 0.5 "
+         "out) over SECONDS (0.3 unless given), where a screen zooms (a comment's picture). The next command runs "
+         "after the fingers lift",
+         [](AppConsole& c, Args argument) {
+             const auto numbers = parsePoints(argument, 4);
+             if (!numbers || numbers->size() < 3 || (*numbers)[2] <= 0 || (numbers->size() == 4 && (*numbers)[3] < 0))
+                 return c.fail("pinch needs X Y, a factor above 0 and maybe seconds");
+             const ui::Point at{(*numbers)[0], (*numbers)[1]};
+             const double factor = (*numbers)[2], seconds = numbers->size() == 4 ? (*numbers)[3] : kSwipeSeconds;
+             return c.holdWhile([&](std::function<void()> done) { return ui::Driver::pinch(at, factor, seconds, done); },
+                                "nothing zooms at that point");
          }},
         {"tab", "N", "taps tab N of the tab bar, 0 being the first",
          [](AppConsole& c, Args argument) {
@@ -351,8 +498,14 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return c.fail("no tab " + argument + " on show");
              return true;
          }},
-        {"back", "", "taps the navigation bar's back button",
-         [](AppConsole& c, Args) { return ui::Driver::back() || c.fail("no back button on show"); }},
+        {"back", "",
+         "a finger on the back button: the navigation bar's, or where a screen hides its bar and draws its own (the "
+         "video page's `[detail_back]`, the player's `[nav_btn_back]` while its panels show), that one; refused while "
+         "an alert, a sheet or a card covers it",
+         [](AppConsole& c, Args) {
+             if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
+             return ui::Driver::back(kOwnBackImages) || c.fail("no back button a finger can reach (see screen)");
+         }},
         {"type", "TEXT", "types TEXT into the text field that has the keyboard",
          [](AppConsole& c, Args argument) {
              if (argument.empty()) return c.fail("type needs a text");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Driver.h"
+
 class AppConsole;
 class VideoDetailViewController;
 class GetUnitDetailProvider;
@@ -70,6 +72,12 @@ public:
     ui::NavigationController* tabToOpenOn();
 
 private:
+    // The touchable of "#N" from the last screen listing (made now when there was none); null
+    // after printing why.
+    const ui::Driver::Touchable* handle(const std::string& text);
+    // Runs a gesture that calls its argument when done, holding the next commands back until
+    // then; fails with `failure` when it does not start.
+    bool holdWhile(const std::function<bool(std::function<void()>)>& gesture, const std::string& failure);
     // The command a trimmed line runs, and its argument; null when none.
     static const ConsoleCommand* find(const std::string& line, std::string& argument);
     void pump();
@@ -94,4 +102,5 @@ private:
     bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<GetUnitDetailProvider> unitRequest_;
+    std::vector<ui::Driver::Touchable> handles_;  // what the last "screen" listed
 };

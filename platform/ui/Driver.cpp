@@ -1,15 +1,25 @@
 #include "platform/ui/Driver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewDump.h"
@@ -49,45 +59,272 @@ void collect(const View& v, std::vector<std::string>& out) {
     }
 }
 
-bool isControl(const View& v) { return dynamic_cast<const Control*>(&v) != nullptr; }
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
 
-// Front-most first: later subviews before earlier ones, children before their parent. With
-// `controlsOnly`, only controls (buttons, fields) match.
-View* findFront(View& v, std::string_view text, Window& window, bool controlsOnly) {
-    if (!shows(v)) return nullptr;
-    const auto& subs = v.subviews();
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-        if (v.isInternalSubview(**it)) continue;
-        if (View* found = findFront(**it, text, window, controlsOnly)) return found;
-    }
-    if (controlsOnly && !isControl(v)) return nullptr;
-    auto t = ownText(v);
-    if (!t || *t != text) return nullptr;
-    const Point p = v.convertPointTo(v.bounds().center(), nullptr);
-    View* hit = window.hitTest(p);
-    if (!hit) return nullptr;
-    if (hit == &v || hit->isDescendantOf(v) || v.isDescendantOf(*hit)) return &v;
+// --- What a finger can touch ---
+
+TableView* tableOfCell(const View& v) {
+    if (!dynamic_cast<const TableViewCell*>(&v)) return nullptr;
+    for (View* up = v.superview(); up; up = up->superview())
+        if (auto* table = dynamic_cast<TableView*>(up)) return table;
     return nullptr;
 }
 
-// The front-most shown button without a title whose image (or, without one, background image)
-// is the packaged image `name`, and that a tap at its centre reaches.
-View* findImageButton(View& v, std::string_view name, Window& window) {
+bool scrolls(const ScrollView& s) {
+    if (!s.isScrollEnabled()) return false;
+    const Size content = s.contentSize();
+    return content.width > s.width() + 0.5 || content.height > s.height() + 0.5 || s.isPagingEnabled();
+}
+
+bool hasTouchRecognizer(const View& v) {
+    for (const auto& r : v.gestureRecognizers()) {
+        if (!r->isEnabled()) continue;
+        if (dynamic_cast<const TapGestureRecognizer*>(r.get()) || dynamic_cast<const LongPressGestureRecognizer*>(r.get()) ||
+            dynamic_cast<const PinchGestureRecognizer*>(r.get()))
+            return true;
+    }
+    return false;
+}
+
+// A view that does something with a touch on itself.
+bool isTouchable(const View& v) {
+    if (auto* control = dynamic_cast<const Control*>(&v)) return control->isEnabled();
+    if (tableOfCell(v)) return true;
+    if (auto* text = dynamic_cast<const TextView*>(&v); text && text->isEditable()) return true;
+    if (auto* scroll = dynamic_cast<const ScrollView*>(&v); scroll && scrolls(*scroll)) return true;
+    // A scroll view's own pinch (zooming) counts only when it scrolls.
+    return !dynamic_cast<const ScrollView*>(&v) && hasTouchRecognizer(v);
+}
+
+// The touchable view a touch that hit `hit` belongs to: the nearest touchable one up from it.
+// A scroll view takes the touch only where nothing else touchable lies over it.
+View* ownerOf(View* hit) {
+    for (View* v = hit; v; v = v->superview())
+        if (isTouchable(*v)) return v;
+    return nullptr;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+// Where `v` lies in window coordinates, cut to what its ancestors' bounds let a touch reach.
+Rect reachRect(const View& v) {
+    Rect r = v.convertRectTo(v.bounds(), nullptr);
+    for (const View* up = v.superview(); up; up = up->superview()) {
+        if (!shows(*up) || !up->isUserInteractionEnabled()) return {};
+        r = intersect(r, up->convertRectTo(up->bounds(), nullptr));
+        if (r.isEmpty()) return {};
+    }
+    return r;
+}
+
+// `view` is the top screen's view: a touch on it reaches the screen itself where no touchable
+// view takes it.
+std::optional<Point> reachPointOf(View& v, Window& window, bool screen) {
+    if (!shows(v) || !v.isUserInteractionEnabled()) return std::nullopt;
+    const Rect r = reachRect(v);
+    if (r.isEmpty()) return std::nullopt;
+    const bool scroll = !screen && dynamic_cast<ScrollView*>(&v) && !tableOfCell(v);
+    const auto reaches = [&](Point p) {
+        View* hit = window.hitTest(p);
+        if (!hit || !hit->isDescendantOf(v)) return false;
+        if (screen) return ownerOf(hit) == nullptr || ownerOf(hit) == &v;
+        if (scroll) {
+            for (View* up = hit; up; up = up->superview())
+                if (auto* s = dynamic_cast<ScrollView*>(up); s && scrolls(*s)) return up == &v;
+        }
+        return ownerOf(hit) == &v;
+    };
+    if (reaches(r.center())) return r.center();
+    constexpr double kSteps[] = {0.5, 0.3, 0.7, 0.1, 0.9};
+    for (double fy : kSteps)
+        for (double fx : kSteps) {
+            const Point p{r.x + r.width * fx, r.y + r.height * fy};
+            if (reaches(p)) return p;
+        }
+    return std::nullopt;
+}
+
+std::string roundedNumber(double value) { return dump::number(std::round(value * 10) / 10); }
+
+std::string frameText(const Rect& r) {
+    return "(" + roundedNumber(r.x) + "," + roundedNumber(r.y) + " " + roundedNumber(r.width) + "×" +
+           roundedNumber(r.height) + ")";
+}
+
+std::string quotedTexts(const View& v, std::size_t most) {
+    const auto texts = Driver::visibleTexts(v);
+    std::string out;
+    for (std::size_t i = 0; i < texts.size() && i < most; ++i) out += " " + dump::quoted(texts[i]);
+    if (texts.size() > most) out += " …";
+    return out;
+}
+
+std::string imageNameOf(const Button& b) {
+    auto image = b.currentImage();
+    if (!image || image->name().empty()) image = b.currentBackgroundImage();
+    return image && !image->name().empty() ? "[" + image->name() + "]" : "";
+}
+
+// `Button [like] "46"`, `Row 0.1 "燃烧"`, `TextField "邮箱" (keyboard)`.
+std::string touchableText(View& v) {
+    std::string out;
+    if (auto* table = tableOfCell(v)) {
+        const auto path = table->indexPathForCell(static_cast<TableViewCell&>(v));
+        return "Row" + (path ? " " + path->toString() : std::string()) + quotedTexts(v, 4);
+    }
+    out = v.className();
+    if (auto* b = dynamic_cast<Button*>(&v)) {
+        if (const auto image = imageNameOf(*b); !image.empty()) out += " " + image;
+        if (!b->currentTitle().empty()) out += " " + dump::quoted(b->currentTitle());
+        return out;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(&v)) return out + " value=" + dump::number(slider->value());
+    if (auto* toggle = dynamic_cast<Switch*>(&v)) return out + (toggle->isOn() ? " on" : " off");
+    if (auto* field = dynamic_cast<TextField*>(&v)) {
+        if (auto t = ownText(*field)) out += " " + dump::quoted(*t);
+        return out + (field->isFirstResponder() ? " (keyboard)" : "");
+    }
+    if (auto* text = dynamic_cast<TextView*>(&v)) {
+        if (!text->text().empty()) out += " " + dump::quoted(text->text());
+        return out + (text->isFirstResponder() ? " (keyboard)" : "");
+    }
+    // A scroll view's texts are its rows' and tiles', listed with them.
+    if (dynamic_cast<ScrollView*>(&v)) return out;
+    return out + quotedTexts(v, 3);
+}
+
+void collectTouchables(View& v, Window& window, std::vector<Driver::Touchable>& out) {
+    if (!shows(v) || !v.isUserInteractionEnabled()) return;
+    if (isTouchable(v)) {
+        if (auto p = reachPointOf(v, window, false)) {
+            out.push_back({v.weak_from_this(), {}, -1, touchableText(v) + " " + frameText(reachRect(v))});
+        }
+    }
+    for (const auto& sub : v.subviews()) collectTouchables(*sub, window, out);
+}
+
+bool isTopScreenView(const View& v) {
+    ViewController* top = Driver::topViewController();
+    return top && top->isViewLoaded() && &top->view() == &v;
+}
+
+// The view a finger on `shown` (a view showing the text) reaches: the control it lies in, the row
+// of its cell, the title-less button beside it, the view with a recognizer it lies in.
+View* belongsTo(View& shown) {
+    View* owner = ownerOf(&shown);
+    if (owner && (dynamic_cast<Control*>(owner) || tableOfCell(*owner))) return owner;
+    // An icon button over (or beside) its caption: a sibling touching the text's frame.
+    if (View* parent = shown.superview()) {
+        constexpr double kGap = 8;
+        const Rect f = shown.frame();
+        View* nearest = nullptr;
+        double best = kGap + 1;
+        for (const auto& sub : parent->subviews()) {
+            auto* b = dynamic_cast<Button*>(sub.get());
+            if (!b || b == &shown || !shows(*b) || !b->isEnabled() || !b->currentTitle().empty()) continue;
+            const Rect g = b->frame();
+            const double dx = std::max({0.0, g.x - f.maxX(), f.x - g.maxX()});
+            const double dy = std::max({0.0, g.y - f.maxY(), f.y - g.maxY()});
+            // Beside (overlapping rows) or above/below (overlapping columns).
+            const bool overlapsX = std::min(f.maxX(), g.maxX()) > std::max(f.x, g.x);
+            const bool overlapsY = std::min(f.maxY(), g.maxY()) > std::max(f.y, g.y);
+            const double gap = overlapsY ? dx : overlapsX ? dy : kGap + 1;
+            if (gap < best) {
+                best = gap;
+                nearest = b;
+            }
+        }
+        if (nearest) return nearest;
+    }
+    return owner;
+}
+
+// Front-most first: later subviews before earlier ones, children before their parent. With
+// `controlsOnly`, only controls (buttons, fields) match. Answers the view showing the text.
+View* findFront(View& v, const std::string& text, bool controlsOnly) {
     if (!shows(v)) return nullptr;
     const auto& subs = v.subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         if (v.isInternalSubview(**it)) continue;
-        if (View* found = findImageButton(**it, name, window)) return found;
+        if (View* found = findFront(**it, text, controlsOnly)) return found;
+    }
+    if (controlsOnly && !dynamic_cast<Control*>(&v)) return nullptr;
+    auto t = ownText(v);
+    return t && trimmed(*t) == text ? &v : nullptr;
+}
+
+// Taps `target` on behalf of `shown` (the view showing the text): on the text itself when a
+// finger there reaches the target, else where the target can be reached. False when it cannot.
+bool tapOnBehalf(View& shown, View& target, Window& window) {
+    const Rect r = reachRect(shown);
+    if (!r.isEmpty()) {
+        View* hit = window.hitTest(r.center());
+        // A disabled control lets the touch through to what lies under it, as it does a finger's.
+        auto* control = dynamic_cast<Control*>(&target);
+        const bool through = control && !control->isEnabled() && hit && target.isDescendantOf(*hit);
+        if (through || (hit && hit->isDescendantOf(target) && ownerOf(hit) == &target)) {
+            ui::tapAt(window, r.center());
+            return true;
+        }
+    }
+    const auto p = reachPointOf(target, window, false);
+    if (!p) return false;
+    ui::tapAt(window, *p);
+    return true;
+}
+
+// The front-most shown button whose image (or, without one, background image) is the packaged
+// image `name`, with or without a title.
+Button* findImageButton(View& v, std::string_view name, bool untitledOnly) {
+    if (!shows(v)) return nullptr;
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (v.isInternalSubview(**it)) continue;
+        if (Button* found = findImageButton(**it, name, untitledOnly)) return found;
     }
     auto* b = dynamic_cast<Button*>(&v);
-    if (!b || !b->currentTitle().empty() || !b->isEnabled()) return nullptr;
-    auto image = b->currentImage();
-    if (!image) image = b->currentBackgroundImage();
-    if (!image || image->name() != name) return nullptr;
-    View* hit = window.hitTest(v.convertPointTo(v.bounds().center(), nullptr));
-    if (!hit) return nullptr;
-    return hit == &v || hit->isDescendantOf(v) ? &v : nullptr;
+    if (!b || !b->isEnabled() || (untitledOnly && !b->currentTitle().empty())) return nullptr;
+    return imageNameOf(*b) == "[" + std::string(name) + "]" ? b : nullptr;
 }
+
+// A finger's path on the run loop: down, `steps` moves spread over `seconds`, up.
+void runPath(const std::shared_ptr<Finger>& finger, Point from, Point to, double seconds, int steps, int step,
+             std::function<void()> done) {
+    if (step > steps) {
+        finger->up();
+        if (done) done();
+        return;
+    }
+    foundation::RunLoop::main().schedule(seconds / steps, [=] {
+        finger->moveTo({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+        runPath(finger, from, to, seconds, steps, step + 1, done);
+    });
+}
+
+void runPinch(const std::shared_ptr<PinchGestureRecognizer>& pinching, std::shared_ptr<View> keep, double factor,
+              double seconds, int steps, int step, std::function<void()> done) {
+    foundation::RunLoop::main().schedule(seconds / steps, [=] {
+        if (step > steps) {
+            pinching->pinchEnded();
+            pinching->reset();
+            if (done) done();
+            return;
+        }
+        pinching->pinchChanged(std::pow(factor, static_cast<double>(step) / steps));
+        runPinch(pinching, keep, factor, seconds, steps, step + 1, done);
+    });
+}
+
+// Moves a finger sends per second.
+constexpr double kMovesPerSecond = 60;
 
 template <typename T>
 std::shared_ptr<T> frontMostWith(View& v) {
@@ -152,18 +389,122 @@ std::vector<std::string> Driver::visibleTexts(const View& view) {
     return out;
 }
 
-bool Driver::tapText(std::string_view text) {
-    if (AlertCenter::shared().top()) return AlertCenter::shared().tapButton(std::string(text));
+std::vector<Driver::Touchable> Driver::touchables() {
+    std::vector<Touchable> out;
+    if (auto* dialog = AlertCenter::shared().top()) {
+        for (std::int64_t i = 0; i < dialog->numberOfButtons(); ++i)
+            out.push_back({{}, dialog->weak_from_this(), i, "DialogButton " + dump::quoted(dialog->buttonTitleAtIndex(i))});
+        return out;
+    }
     Window* w = keyWindow();
-    if (!w) return false;
+    if (!w) return out;
+    w->layoutIfNeeded();
+    if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
+        View& screen = top->view();
+        if (reachPointOf(screen, *w, true))
+            out.push_back({screen.weak_from_this(), {}, -1, "Screen " + top->className() + " " + frameText(reachRect(screen))});
+    }
+    collectTouchables(*w, *w, out);
+    return out;
+}
+
+bool Driver::tap(const Touchable& touchable) {
+    if (auto dialog = touchable.dialog.lock()) return AlertCenter::shared().top() == dialog.get() && dialog->tapButtonAtIndex(touchable.dialogButton);
+    auto view = touchable.view.lock();
+    Window* w = keyWindow();
+    if (!view || !w || AlertCenter::shared().top() || !view->isDescendantOf(*w)) return false;
+    const auto p = reachPointOf(*view, *w, isTopScreenView(*view));
+    if (!p) return false;
+    ui::tapAt(*w, *p);
+    return true;
+}
+
+std::optional<Point> Driver::reachPoint(View& view) {
+    Window* w = keyWindow();
+    if (!w || !view.isDescendantOf(*w)) return std::nullopt;
+    return reachPointOf(view, *w, isTopScreenView(view));
+}
+
+View* Driver::tapAt(Point point) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return nullptr;
+    return ui::tapAt(*w, point);
+}
+
+bool Driver::swipe(Point from, Point to, double seconds, std::function<void()> done) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return false;
+    auto finger = std::make_shared<Finger>(Finger::down(*w, from));
+    if (!finger->hitView()) {
+        finger->cancel();
+        return false;
+    }
+    const int steps = std::max(2, static_cast<int>(std::lround(seconds * kMovesPerSecond)));
+    runPath(finger, from, to, std::max(0.0, seconds), steps, 1, std::move(done));
+    return true;
+}
+
+bool Driver::press(Point point, double seconds, std::function<void()> done) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return false;
+    auto finger = std::make_shared<Finger>(Finger::down(*w, point));
+    if (!finger->hitView()) {
+        finger->cancel();
+        return false;
+    }
+    foundation::RunLoop::main().schedule(std::max(0.0, seconds), [finger, done = std::move(done)] {
+        finger->up();
+        if (done) done();
+    });
+    return true;
+}
+
+bool Driver::pinch(Point point, double factor, double seconds, std::function<void()> done) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top() || !(factor > 0)) return false;
+    View* hit = w->hitTest(point);
+    if (!hit) return false;
+    const int steps = std::max(2, static_cast<int>(std::lround(seconds * kMovesPerSecond)));
+    for (View* v = hit; v; v = v->superview()) {
+        for (const auto& r : v->gestureRecognizers()) {
+            auto candidate = std::dynamic_pointer_cast<PinchGestureRecognizer>(r);
+            if (!candidate || !candidate->isEnabled()) continue;
+            if (v != hit && !hit->allowsAncestorRecognizer(*candidate)) continue;
+            candidate->reset();
+            candidate->pinchBegan(point, std::pow(factor, 1.0 / steps));
+            if (candidate->state() == GestureRecognizer::State::Began) {
+                runPinch(candidate, w->shared_from_this(), factor, std::max(0.0, seconds), steps, 2, std::move(done));
+                return true;
+            }
+            candidate->reset();
+        }
+    }
+    return false;
+}
+
+bool Driver::tapText(std::string_view rawText) {
+    const std::string text = trimmed(rawText);
+    if (AlertCenter::shared().top()) return AlertCenter::shared().tapButton(text);
+    Window* w = keyWindow();
+    if (!w || text.empty()) return false;
+    w->layoutIfNeeded();
     // A control showing the text wins over a label showing the same (a button "登录" under a
     // navigation title "登录").
-    View* v = findFront(*w, text, *w, true);
-    if (!v) v = findFront(*w, text, *w, false);
-    if (!v) v = findImageButton(*w, text, *w);
-    if (!v) return false;
-    tapAt(*w, v->convertPointTo(v->bounds().center(), nullptr));
-    return true;
+    if (View* control = findFront(*w, text, true)) return tapOnBehalf(*control, *control, *w);
+    if (View* shown = findFront(*w, text, false)) {
+        View* target = belongsTo(*shown);
+        return target && tapOnBehalf(*shown, *target, *w);
+    }
+    if (Button* b = findImageButton(*w, text, true)) return tapOnBehalf(*b, *b, *w);
+    return false;
+}
+
+bool Driver::tapImage(std::string_view name) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return false;
+    w->layoutIfNeeded();
+    Button* b = findImageButton(*w, name, false);
+    return b && tapOnBehalf(*b, *b, *w);
 }
 
 bool Driver::tapAlertButton(const std::string& title) { return AlertCenter::shared().tapButton(title); }
@@ -174,10 +515,24 @@ bool Driver::tapTab(std::size_t index) {
     return tab && tab->tapTab(index);
 }
 
-bool Driver::back() {
-    if (AlertCenter::shared().top()) return false;
+bool Driver::back(const std::vector<std::string>& ownBackImages) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return false;
+    w->layoutIfNeeded();
+    View* button = nullptr;
     NavigationController* nav = topNavigationController();
-    return nav && nav->tapBackButton();
+    if (nav && nav->isViewLoaded() && !nav->isNavigationBarHidden()) {
+        button = nav->navigationBar().backButton();
+    } else if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
+        for (const auto& name : ownBackImages)
+            if ((button = findImageButton(top->view(), name, false))) break;
+    }
+    if (!button || !button->isVisibleInTree()) return false;
+    // Through a finger: a sheet or card over the button takes the touch instead, so none is sent.
+    const auto p = reachPointOf(*button, *w, false);
+    if (!p) return false;
+    ui::tapAt(*w, *p);
+    return true;
 }
 
 bool Driver::typeText(std::string_view text) { return Keyboard::shared().typeText(text); }

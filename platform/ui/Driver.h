@@ -3,13 +3,20 @@
 // finds the screen on top, taps what shows a text, switches tabs, goes back, types, pulls tables,
 // and writes the screen out as text. Everything acts on the key window.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/Geometry.h"
+
 namespace ui {
 
 class NavigationController;
+class SystemDialog;
 class TabBarController;
 class TableView;
 class View;
@@ -30,17 +37,57 @@ public:
     // placeholders while empty; a secure field's as one dot per character), text view texts. Hidden and transparent views are left out.
     static std::vector<std::string> visibleTexts(const View& view);
 
-    // Taps the front-most view of the key window that shows exactly `text` (a label, a button
-    // title, a text field) and that a touch at its centre reaches; a control (a button, a field)
-    // is preferred to other views showing the same text. While an alert or action sheet shows,
-    // only its buttons can be tapped. Failing that, a button without a title that shows the
-    // packaged image named `text` ("btn_browser_share"). False when nothing matched.
+    // Something a finger can touch now: a view of the key window (an enabled control, a table's
+    // row, a view with a tap, long-press or pinch recognizer, a scroll view that scrolls, the top
+    // screen's own view) that a touch reaches at some point of it, or a button of the dialog on
+    // show.
+    struct Touchable {
+        std::weak_ptr<View> view;
+        std::weak_ptr<SystemDialog> dialog;
+        std::int64_t dialogButton = -1;
+        // What it is and shows, and where: `Button [like] "46" (135,372 50×50)`.
+        std::string description;
+    };
+    // Everything a finger can touch now, in tree order (the top screen's view first); while a
+    // dialog shows, only its buttons.
+    static std::vector<Touchable> touchables();
+    // Taps it where a finger reaches it now; false when it is gone, hidden or covered.
+    static bool tap(const Touchable& touchable);
+    // The point (window coordinates) at which a touch reaches `view` itself rather than a control
+    // inside it or a view over it; none when the view cannot be reached.
+    static std::optional<Point> reachPoint(View& view);
+
+    // A finger on the key window at `point` (window coordinates). Answers the view the touch
+    // began in; null while a dialog shows (its buttons are tapped by title) or when it hit
+    // nothing.
+    static View* tapAt(Point point);
+    // A finger down at `from`, moving in even steps to `to` over `seconds` of the run loop, then
+    // lifted; `done` runs after the lift. False (and nothing happens) while a dialog shows or
+    // when the touch hits nothing.
+    static bool swipe(Point from, Point to, double seconds, std::function<void()> done = {});
+    // A finger held still at `point` for `seconds`, then lifted.
+    static bool press(Point point, double seconds, std::function<void()> done = {});
+    // Two fingers about `point` move until their distance is `factor` times what it was, over
+    // `seconds`; false when no pinch recognizer under the point begins.
+    static bool pinch(Point point, double factor, double seconds, std::function<void()> done = {});
+
+    // Taps what shows `text` (white space around either ignored) as a finger would, front-most
+    // first: a control showing it (a button's title, a field's text or placeholder); else a view
+    // showing it taps what it belongs to: the control it lies in, the row of its cell, the
+    // title-less button beside it (an icon over its caption), the view with a tap recognizer it
+    // lies in. While an alert or action sheet shows, only its buttons can be tapped. Failing
+    // that, a button without a title that shows the packaged image named `text`
+    // ("btn_browser_share"). False when nothing matched or a finger cannot reach it.
     static bool tapText(std::string_view text);
+    // Taps the front-most button showing the packaged image `name`, titled or not.
+    static bool tapImage(std::string_view name);
     // Taps the button titled `title` of the dialog on top.
     static bool tapAlertButton(const std::string& title);
     static bool tapTab(std::size_t index);
-    // The back button of the top navigation controller.
-    static bool back();
+    // The back button of the top navigation controller, through a finger; with the bar hidden,
+    // the top screen's own button showing one of `ownBackImages`. False when there is none or
+    // something (a sheet, a dialog) covers it.
+    static bool back(const std::vector<std::string>& ownBackImages = {});
     static bool typeText(std::string_view text);
     static bool pressReturn();
     // Pulls the front-most table (scroll view) of the top screen that has a pull-down header

@@ -326,7 +326,9 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     const auto paused = out.find(row + "\"暂停\" \"0.0M/0.0M\"\n", running);
     EXPECT_NE(paused, std::string::npos) << out;
     EXPECT_NE(out.find("paused ", paused), std::string::npos) << out;
-    EXPECT_NE(out.find("rows: 0\nqueue: 0\ntransfers: 0\nfinished: 1\n", paused), std::string::npos) << out;
+    const auto left = out.find("rows: 0\n", paused);
+    EXPECT_NE(left, std::string::npos) << out;
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n", left), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
@@ -382,7 +384,7 @@ TEST_F(AppBinaryTest, OfflineOverviewOfTheSampleHomeMigratesItsOlderDownloads) {
     EXPECT_NE(offer, std::string::npos) << out;
     const auto later = out.find(head + "texts: \"剩余", offer);
     EXPECT_NE(later, std::string::npos) << out;
-    EXPECT_NE(out.find(prompt + listed + "root:", later), std::string::npos) << out;
+    EXPECT_NE(out.find(prompt + listed + "controls:", later), std::string::npos) << out;
     const auto finished = out.find("card: \"更新分类完成\" \"立即体验\"\n", later);
     EXPECT_NE(finished, std::string::npos) << out;
     const auto after = out.find("rows: 1\n  0.0 \"化学\"\n", finished);
@@ -455,7 +457,7 @@ TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
                        praised),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("error: no button shows the image \"[btn_nothing]\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: no button a finger can reach shows the image \"[btn_nothing]\"\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("error: nothing"), std::string::npos) << out;
 }
 

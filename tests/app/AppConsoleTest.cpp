@@ -6,6 +6,7 @@
 
 #include "app/AppConsole.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/services/WeChatApi.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ScrollView.h"
@@ -22,6 +23,41 @@ protected:
     std::ostringstream out;
     int quits = 0;
     AppConsole console{out, [this] { ++quits; }};
+
+    // What `screen` prints now.
+    std::string screen() {
+        out.str("");
+        EXPECT_TRUE(console.execute("screen"));
+        return out.str();
+    }
+    // The handle ("#7") `screen` gives the control it lists as `what` ("Button [like] \"12\"").
+    std::string handleOf(const std::string& what) {
+        const std::string text = screen();
+        const auto at = text.find(" " + what + " (");
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "screen lists no " << what << "\n" << text;
+            return "#0";
+        }
+        const auto hash = text.rfind('#', at);
+        return text.substr(hash, at - hash);
+    }
+    // Runs a command that must succeed, then lets half a second pass (sheets slide, replies come).
+    void run(const std::string& command) {
+        out.str("");
+        EXPECT_TRUE(console.execute(command)) << command << ": " << out.str();
+        advance(0.5);
+    }
+    // Opens the page of video 1001 (praised 12 times) from the root screen.
+    VideoDetailViewController* openVideoPage() {
+        defaults().setBool(IsFirstLaunchKey, false);
+        service().setReply("/video/get_video.aspx",
+                           {200, "text/html",
+                            dataReply({{"video_id", "1001"}, {"video_title", "蜡烛的燃烧"}, {"praise_count", 12}})});
+        launchToRoot();
+        run("video 1001");
+        settle();
+        return dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
+    }
 };
 
 TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
@@ -86,6 +122,48 @@ TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
         EXPECT_NE(help.find("\n  " + command.name + (command.arguments.empty() ? "" : " " + command.arguments) + "  "),
                   std::string::npos)
             << command.name;
+}
+
+TEST_F(AppConsoleTest, HandlesTapPraiseAndTheShareSheetOverTheWindowTakesTheFinger) {
+    service().setReply("/video/praise_video.aspx", {200, "text/html", dataReply({{"praise_count", 13}})});
+    auto* page = openVideoPage();
+    ASSERT_NE(page, nullptr);
+
+    run("tap " + handleOf("Button [like] \"12\""));
+    EXPECT_EQ(requestsTo("/video/praise_video.aspx").size(), 1u);
+    EXPECT_NE(screen().find(" Button [btn_liked] \"13\" ("), std::string::npos) << out.str();
+
+    // The share sheet lies over the whole window: its targets are listed and tapped by their
+    // captions, and the page's own back button under it is out of reach.
+    run("tap 分享");
+    const std::string sheet = screen();
+    EXPECT_NE(sheet.find(" ZRActivityView "), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("[detail_back]"), std::string::npos) << sheet;
+    out.str("");
+    EXPECT_FALSE(console.execute("back"));
+    EXPECT_EQ(out.str(), "error: no back button a finger can reach (see screen)\n");
+    EXPECT_EQ(ui::Driver::topViewController(), page);
+    run("tap 微信朋友圈");
+    EXPECT_EQ(toast(), "您未安装微信") << "the caption taps the icon over it";
+    EXPECT_EQ(screen().find("ZRActivityView"), std::string::npos) << "a target closes the sheet";
+    EXPECT_FALSE(console.execute("tap 分享")) << "the toast over the page takes the finger";
+    settle();
+
+    services::WeChatApi::shared().setInstalled(true);
+    run("tap 分享");
+    run("tap   微信好友  ");
+    EXPECT_EQ(services::WeChatApi::shared().sentMessages().size(), 1u);
+
+    // A finger where the back button lies, with the sheet over it, closes the sheet; the next one
+    // reaches the button.
+    run("tap 分享");
+    const ui::Point back = page->view().convertPointTo({26, 46}, nullptr);
+    const std::string point = std::to_string(back.x) + " " + std::to_string(back.y);
+    run("tap " + point);
+    EXPECT_EQ(ui::Driver::topViewController(), page);
+    EXPECT_EQ(screen().find("ZRActivityView"), std::string::npos);
+    run("tap " + point);
+    EXPECT_NE(ui::Driver::topViewController(), page);
 }
 
 TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {

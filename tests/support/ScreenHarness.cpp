@@ -127,6 +127,26 @@ void ScreenHarness::tap(std::string_view text) {
     RunLoop::main().runUntilIdle();
 }
 
+void ScreenHarness::tapAt(ui::Point point) {
+    EXPECT_TRUE(ui::Driver::tapAt(point)) << "nothing to touch at " << point.x << "," << point.y;
+    RunLoop::main().runUntilIdle();
+}
+
+void ScreenHarness::swipe(ui::Point from, ui::Point to, double seconds) {
+    EXPECT_TRUE(ui::Driver::swipe(from, to, seconds)) << "nothing to touch at " << from.x << "," << from.y;
+    advance(seconds);
+}
+
+void ScreenHarness::press(ui::Point point, double seconds) {
+    EXPECT_TRUE(ui::Driver::press(point, seconds)) << "nothing to touch at " << point.x << "," << point.y;
+    advance(seconds);
+}
+
+void ScreenHarness::pinch(ui::Point point, double factor, double seconds) {
+    EXPECT_TRUE(ui::Driver::pinch(point, factor, seconds)) << "nothing zooms at " << point.x << "," << point.y;
+    advance(seconds);
+}
+
 void ScreenHarness::tapRow(std::int64_t row, std::int64_t section) {
     auto* screen = top();
     auto* table = screen && screen->isViewLoaded() ? frontTable(screen->view()) : nullptr;

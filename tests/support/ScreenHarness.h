@@ -16,7 +16,7 @@
 //       EXPECT_EQ(primaryEvents().at(0).name, "Settings_Save");
 //   }
 //
-// Acting: show / showPushed / launch / launchToRoot, tap, tapRow, tapAlertButton, type,
+// Acting: show / showPushed / launch / launchToRoot, tap, tapAt, swipe, press, pinch, tapRow, tapAlertButton, type,
 // pressReturn, pull, pullUp, back, tab, advance, settle. Each action runs what falls due at once
 // (layout, posted work) and fails the test, naming what it looked for, when it finds nothing to
 // act on. Reading: top / topAs<T>, texts, shows, title, toast, loadingShows, alertTitle,
@@ -96,6 +96,14 @@ protected:
     // --- Acting ---
     // Taps the front-most view showing exactly `text` (while an alert shows, its button).
     void tap(std::string_view text);
+    // A finger at a point of the window (window coordinates): a tap; a swipe from one point to
+    // another, a press held still, two fingers pinching by `factor`; each gesture runs its
+    // `seconds` on the clock (replies handled as in advance()). Each fails the test when the
+    // touch reaches nothing.
+    void tapAt(ui::Point point);
+    void swipe(ui::Point from, ui::Point to, double seconds = 0.3);
+    void press(ui::Point point, double seconds);
+    void pinch(ui::Point point, double factor, double seconds = 0.3);
     // Taps a row of the front-most table on the top screen.
     void tapRow(std::int64_t row, std::int64_t section = 0);
     void tapAlertButton(const std::string& title);

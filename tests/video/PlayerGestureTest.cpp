@@ -1,5 +1,8 @@
 // One finger over the video: taps show and hide the panels, swipes up and down change the volume,
 // swipes sideways seek in steps of 5 s with the centre overlay.
+#include <sstream>
+
+#include "app/AppConsole.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/ui/Finger.h"
@@ -151,6 +154,45 @@ TEST_F(PlayerGestureTest, VolumeSwipesSetTheMuteIconAndSidewaysSwipesSeekNothing
     EXPECT_EQ(position(), 0.0);
     sideways.up();
     EXPECT_FALSE(player->isClosed());
+}
+
+// The console's finger: a tap on the video brings the hidden panels back, a sideways swipe seeks,
+// and the back button's handle closes the player.
+TEST_F(PlayerGestureTest, TheConsolesFingerReachesTheVideoAndThePanels) {
+    std::ostringstream out;
+    AppConsole console(out, [] {});
+    openSample(0.0);
+    loop().advance(VePlayerViewController::kHideDelay + 0.5);
+    ASSERT_FALSE(panelsShown());
+    const auto listing = [&] {
+        out.str("");
+        EXPECT_TRUE(console.execute("screen"));
+        return out.str();
+    };
+    EXPECT_EQ(listing().find("[nav_btn_back]"), std::string::npos) << "hidden panels cannot be touched";
+    EXPECT_FALSE(console.execute("back"));
+
+    const ui::Point video = player->view().convertPointTo(kVideo, nullptr);
+    const auto at = [](ui::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    ASSERT_TRUE(console.execute("tap " + at(video)));
+    EXPECT_TRUE(panelsShown());
+
+    const double before = position();
+    ASSERT_TRUE(console.execute("swipe " + at(video) + " " + at({video.x - 30, video.y}) + " 0.05"));
+    EXPECT_TRUE(console.isWaiting()) << "the next command waits for the lift";
+    loop().advance(0.05);
+    EXPECT_FALSE(console.isWaiting());
+    ASSERT_TRUE(player->player);
+    EXPECT_LT(position(), before - 5) << "a leftward swipe seeks back";
+
+    const std::string text = listing();
+    const auto back = text.find(" Button [nav_btn_back] (");
+    ASSERT_NE(back, std::string::npos) << text;
+    const auto hash = text.rfind('#', back);
+    ASSERT_TRUE(console.execute("tap " + text.substr(hash, back - hash)));
+    loop().advance(1.0);
+    EXPECT_TRUE(player->isClosed());
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
