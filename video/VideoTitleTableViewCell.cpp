@@ -54,7 +54,8 @@ void VideoTitleTableViewCell::reloadTitleDataWithTitle(const std::string& title,
     videoTitleLabel_->setText(title);
     videoTitleLabel_->sizeToFit();
 
-    playCountLabel_->setFrame({videoTitleLabel_->left(), videoTitleLabel_->bottom(), videoTitleLabel_->width(), 30});
+    // The whole line's width: under a short (or still empty) title the count would be cut.
+    playCountLabel_->setFrame({videoTitleLabel_->left(), videoTitleLabel_->bottom(), width - 20, 30});
     playCountLabel_->setText("播放数:" + playCount);
     cellHight = playCountLabel_->bottom();
 

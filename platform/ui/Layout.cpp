@@ -1,6 +1,7 @@
 #include "platform/ui/Layout.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/ui/View.h"
@@ -22,6 +23,7 @@ PinBuilder& PinBuilder::set(Anchor anchor, const View& target, Anchor targetAnch
     Pin p;
     p.anchor = anchor;
     p.target = target.weak_from_this();
+    if (p.target.expired()) p.unownedTarget = &target;
     p.targetAnchor = targetAnchor;
     p.constant = constant;
     p.multiplier = multiplier;
@@ -95,66 +97,93 @@ double anchorOf(const Rect& r, Anchor a) {
 
 }  // namespace
 
+const View* View::pinTarget(Pin& pin, std::shared_ptr<const View>& hold) const {
+    if (!pin.unownedTarget) {
+        hold = pin.target.lock();
+        return hold.get();
+    }
+    // Alive while this view lays out: itself, its ancestors and its subviews.
+    const View* found = nullptr;
+    for (const View* a = this; a && !found; a = a->superview_)
+        if (a == pin.unownedTarget) found = a;
+    for (std::size_t i = 0; i < subviews_.size() && !found; ++i)
+        if (subviews_[i].get() == pin.unownedTarget) found = subviews_[i].get();
+    if (found && !found->weak_from_this().expired()) {
+        pin.target = found->weak_from_this();
+        pin.unownedTarget = nullptr;
+    }
+    return found;
+}
+
+Rect View::frameFromPins(View& v, const std::function<void(View&)>& placeFirst) {
+    std::optional<double> value[8];
+    for (Pin& pin : v.pins_) {
+        double result = pin.constant;
+        if (!pin.toConstant) {
+            std::shared_ptr<const View> hold;
+            const View* target = pinTarget(pin, hold);
+            if (!target) continue;
+            View& t = const_cast<View&>(*target);
+            if (placeFirst && t.superview_ == this && &t != &v && !t.pins_.empty()) placeFirst(t);
+            auto r = rectIn(*this, t);
+            if (!r) continue;
+            result = anchorOf(*r, pin.targetAnchor) * pin.multiplier + pin.constant;
+        }
+        value[static_cast<int>(pin.anchor)] = result;
+    }
+    const auto& L = value[int(Anchor::Left)];
+    const auto& R = value[int(Anchor::Right)];
+    const auto& W = value[int(Anchor::Width)];
+    const auto& CX = value[int(Anchor::CenterX)];
+    const auto& T = value[int(Anchor::Top)];
+    const auto& B = value[int(Anchor::Bottom)];
+    const auto& H = value[int(Anchor::Height)];
+    const auto& CY = value[int(Anchor::CenterY)];
+    const Rect f = v.frame_;
+    std::optional<Size> intrinsic;
+    auto natural = [&] {
+        if (!intrinsic) intrinsic = v.intrinsicContentSize();
+        return *intrinsic;
+    };
+
+    double w;
+    if (L && R) w = *R - *L;
+    else if (W) w = *W;
+    else w = natural().width >= 0 ? natural().width : f.width;
+    w = std::max(0.0, w);
+    const double x = L ? *L : R ? *R - w : CX ? *CX - w / 2 : f.x;
+
+    double h;
+    if (T && B) h = *B - *T;
+    else if (H) h = *H;
+    else h = natural().height >= 0 ? v.intrinsicHeightForWidth(w) : f.height;
+    h = std::max(0.0, h);
+    const double y = T ? *T : B ? *B - h : CY ? *CY - h / 2 : f.y;
+    return {x, y, w, h};
+}
+
+std::optional<Rect> View::framePinsGive() {
+    if (!superview_ || pins_.empty()) return std::nullopt;
+    return superview_->frameFromPins(*this, {});
+}
+
 void View::resolvePins() {
     if (!hasPinnedSubviews_) return;
     static unsigned epochCounter = 0;
     const unsigned epoch = ++epochCounter;
     resolvingPins_ = true;
 
-    auto resolve = [&](auto& self, View& v) -> void {
+    std::function<void(View&)> resolve = [&](View& v) {
         if (v.pinEpoch_ == epoch || v.pinBusy_) return;  // done, or a cycle: keep its frame
         v.pinBusy_ = true;
-        std::optional<double> value[8];
-        for (const Pin& pin : v.pins_) {
-            double result = pin.constant;
-            if (!pin.toConstant) {
-                auto target = pin.target.lock();
-                if (!target) continue;
-                View& t = const_cast<View&>(*target);
-                if (t.superview_ == this && &t != &v && !t.pins_.empty()) self(self, t);
-                auto r = rectIn(*this, t);
-                if (!r) continue;
-                result = anchorOf(*r, pin.targetAnchor) * pin.multiplier + pin.constant;
-            }
-            value[static_cast<int>(pin.anchor)] = result;
-        }
-        const auto& L = value[int(Anchor::Left)];
-        const auto& R = value[int(Anchor::Right)];
-        const auto& W = value[int(Anchor::Width)];
-        const auto& CX = value[int(Anchor::CenterX)];
-        const auto& T = value[int(Anchor::Top)];
-        const auto& B = value[int(Anchor::Bottom)];
-        const auto& H = value[int(Anchor::Height)];
-        const auto& CY = value[int(Anchor::CenterY)];
-        const Rect f = v.frame_;
-        std::optional<Size> intrinsic;
-        auto natural = [&] {
-            if (!intrinsic) intrinsic = v.intrinsicContentSize();
-            return *intrinsic;
-        };
-
-        double w;
-        if (L && R) w = *R - *L;
-        else if (W) w = *W;
-        else w = natural().width >= 0 ? natural().width : f.width;
-        w = std::max(0.0, w);
-        const double x = L ? *L : R ? *R - w : CX ? *CX - w / 2 : f.x;
-
-        double h;
-        if (T && B) h = *B - *T;
-        else if (H) h = *H;
-        else h = natural().height >= 0 ? v.intrinsicHeightForWidth(w) : f.height;
-        h = std::max(0.0, h);
-        const double y = T ? *T : B ? *B - h : CY ? *CY - h / 2 : f.y;
-
-        v.setFrame({x, y, w, h});
+        v.setFrame(frameFromPins(v, resolve));
         v.pinBusy_ = false;
         v.pinEpoch_ = epoch;
     };
 
     for (std::size_t i = 0; i < subviews_.size(); ++i) {
         ViewPtr sub = subviews_[i];
-        if (!sub->pins_.empty()) resolve(resolve, *sub);
+        if (!sub->pins_.empty()) resolve(*sub);
     }
     resolvingPins_ = false;
 }

@@ -24,6 +24,9 @@ enum class Anchor { Left, Right, Top, Bottom, Width, Height, CenterX, CenterY };
 struct Pin {
     Anchor anchor = Anchor::Left;
     std::weak_ptr<const View> target;  // empty with `toConstant`
+    // The target when it was not yet owned by a shared_ptr (a view pinning its subviews to itself
+    // in its constructor): found again among the superview, its ancestors and its subviews.
+    const View* unownedTarget = nullptr;
     bool toConstant = false;
     Anchor targetAnchor = Anchor::Left;
     double multiplier = 1;

@@ -173,6 +173,9 @@ public:
     // Pins that place this view in its superview at each layout pass of the superview.
     PinBuilder pin() { return PinBuilder(*this); }
     const std::vector<Pin>& pins() const { return pins_; }
+    // The frame the pins give this view in its superview with every target where it is now;
+    // none without pins or superview.
+    std::optional<Rect> framePinsGive();
     void removePins();
 
     void setNeedsLayout();
@@ -285,6 +288,9 @@ private:
     void markAncestorsForLayout();
     void queueDisplay();  // ViewPasses.cpp
     void resolvePins();  // Layout.cpp
+    const View* pinTarget(Pin& pin, std::shared_ptr<const View>& hold) const;
+    // The frame `sub`'s pins give it; `placeFirst` places a pinned sibling target before it is read.
+    Rect frameFromPins(View& sub, const std::function<void(View&)>& placeFirst);
     void pinsChanged();
     std::size_t indexOf(const View& view) const;
 

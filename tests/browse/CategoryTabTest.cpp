@@ -117,6 +117,16 @@ TEST_F(CategoryTabTest, SectionsOpenAndCloseWithTheirArrowsAndLinesFollowTheRows
     const auto& headers = tab->headViewArray();
     ASSERT_EQ(headers.size(), 3u);
     EXPECT_EQ(headers[0]->titleLabel()->text(), "七年级");
+    // Each header lays out what it pinned when it was made: name on the left, arrow on the right,
+    // both centred, the line along the bottom.
+    for (const auto& header : headers) {
+        const double w = header->width(), h = header->height();
+        EXPECT_EQ(header->titleLabel()->left(), 15);
+        EXPECT_DOUBLE_EQ(header->titleLabel()->frame().midY(), h / 2);
+        EXPECT_EQ(header->signImage()->right(), w - 15);
+        EXPECT_DOUBLE_EQ(header->signImage()->frame().midY(), h / 2);
+        EXPECT_EQ(header->subviews().back()->frame(), (ui::Rect{0, h - 1, w, 0.5}));
+    }
 
     tap("七年级");
     advance(0.2);

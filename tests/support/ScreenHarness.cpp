@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBarController.h"
@@ -208,6 +209,15 @@ void ScreenHarness::advance(double seconds) {
         waitForReplies();
         if (target >= start + seconds) break;
     }
+    expectLaidOut();
+}
+
+void ScreenHarness::expectLaidOut() {
+    auto* window = ui::Driver::keyWindow();
+    if (!window) return;
+    ui::View::runPendingPasses();
+    for (const auto& fault : ui::layoutFaults(*window))
+        if (layoutFaultsSeen_.insert(fault).second) ADD_FAILURE() << "layout: " << fault;
 }
 
 void ScreenHarness::waitForReplies() {

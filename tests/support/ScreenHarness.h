@@ -31,11 +31,15 @@
 // the reply comes. The fake service records a request before it answers, so requestsTo() holds
 // every request sent once their replies were waited for (right after an action it may not yet).
 // At the end of a test the harness waits for outstanding replies and lets 10 s of timers run.
+//
+// Layout: after each advance the key window's tree goes through the layout check
+// (platform/ui/LayoutCheck.h); each fault it finds fails the test once.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +154,9 @@ protected:
 
 private:
     void showScreen(const ui::ViewControllerPtr& screen, bool pushed);
+    // Fails the test on each new fault the layout check finds in the key window (after each advance).
+    void expectLaidOut();
+    std::set<std::string> layoutFaultsSeen_;
     std::shared_ptr<ui::Window> window_;
 };
 

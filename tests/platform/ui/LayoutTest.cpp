@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/ScrollView.h"
 
 namespace layout_test {
@@ -134,6 +135,83 @@ TEST_F(LayoutTest, AViewOwnedOutsideSharedPointersStillServesItsSubviews) {
     endTurn();
     button.layoutIfNeeded();
     EXPECT_EQ(button.titleLabel().frame(), (Rect{42.5, 11, 15, 18}));
+}
+
+// A header that pins its subviews to itself while it is being made (before any shared pointer
+// owns it).
+class PinnedInConstructor : public View {
+public:
+    explicit PinnedInConstructor(const Rect& frame = {}) : View(frame) {
+        title = std::make_shared<Label>();
+        title->setFont(Font::systemFont(10));
+        title->setText("标题");  // 20 × 12
+        addSubview(title);
+        title->pin().left(*this, 15).centerY(*this);
+        line = std::make_shared<View>();
+        addSubview(line);
+        line->pin().left(*this).right(*this).height(0.5).set(Anchor::Top, *this, Anchor::Bottom, -1);
+    }
+    std::shared_ptr<Label> title;
+    std::shared_ptr<View> line;
+};
+
+TEST_F(LayoutTest, PinsMadeInAConstructorPlaceTheSubviewsOnceTheViewHasItsSize) {
+    struct Case {
+        const char* name;
+        bool madeWithFrame;
+    };
+    for (const Case& c : {Case{"made with its frame", true}, Case{"sized after it was made", false}}) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_shared<uitest::TestWindow>(Rect{0, 0, 320, 480});
+        auto header = c.madeWithFrame ? std::make_shared<PinnedInConstructor>(Rect{0, 44, 320, 50})
+                                      : std::make_shared<PinnedInConstructor>();
+        window->addSubview(header);
+        if (!c.madeWithFrame) header->setFrame({0, 44, 320, 50});
+        endTurn();
+        EXPECT_EQ(header->title->frame(), (Rect{15, 19, 20, 12}));
+        EXPECT_EQ(header->line->frame(), (Rect{0, 49, 320, 0.5}));
+        EXPECT_TRUE(layoutFaults(*window).empty());
+
+        header->setFrame({0, 44, 375, 60});  // later sizes follow
+        endTurn();
+        EXPECT_EQ(header->title->frame(), (Rect{15, 24, 20, 12}));
+        EXPECT_EQ(header->line->frame(), (Rect{0, 59, 375, 0.5}));
+    }
+}
+
+TEST_F(LayoutTest, TheLayoutCheckNamesTextAtZeroSizeAndPinnedSiblingsLeftAtTheOrigin) {
+    auto root = makeView(0, 0, 320, 100);
+    auto row = makeView(0, 0, 320, 50);
+    root->addSubview(row);
+    // Stacked at (0,0) as a pass that never ran leaves them, while the pins say otherwise.
+    auto name = std::make_shared<Label>(Rect{0, 0, 20, 12});
+    name->setFont(Font::systemFont(10));
+    name->setText("名称");
+    auto arrow = makeView(0, 0, 14, 8);
+    row->addSubview(name);
+    row->addSubview(arrow);
+    name->pin().left(*row, 15).top(*row, 5);
+    arrow->pin().right(*row, 15).top(*row, 5);
+    // Text at zero size; an empty label at zero size is no fault, nor is a hidden one.
+    auto squashed = std::make_shared<Label>(Rect{10, 60, 0, 20});
+    squashed->setText("看不见");
+    auto empty = std::make_shared<Label>(Rect{10, 60, 0, 0});
+    auto hidden = std::make_shared<Label>(Rect{10, 60, 0, 0});
+    hidden->setText("藏起来");
+    hidden->setHidden(true);
+    for (const auto& v : {squashed, empty, hidden}) root->addSubview(v);
+    // Two plain views at (0,0) without pins are a plain overlay, not a fault.
+    root->addSubview(makeView(0, 0, 320, 100));
+    root->addSubview(makeView(0, 0, 320, 100));
+
+    const auto faults = layoutFaults(*root);
+    ASSERT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults[0], "/View/View/Label (0,0,20,12): stacked at (0,0) with a sibling, pinned at (15,5,20,12)");
+    EXPECT_EQ(faults[1], "/View/View/View (0,0,14,8): stacked at (0,0) with a sibling, pinned at (291,5,14,8)");
+    EXPECT_EQ(faults[2], "/View/Label (10,60,0,20): shows text at zero size");
+
+    endTurn();  // the pass places the row's views
+    EXPECT_EQ(layoutFaults(*root).size(), 1u);
 }
 
 }  // namespace
