@@ -76,8 +76,8 @@ void BM_PlayerTickWithChrome(benchmark::State& state) {
             engine.seekToTime(media::Time::zero());
         }
     }
-    benchmark::DoNotOptimize(env.player->currentTimeLabel->text());
-    if (env.player->remainingTimeLabel->text() != "/00:08") state.SkipWithError("the sample was not probed");
+    benchmark::DoNotOptimize(env.player->panels.currentTimeLabel->text());
+    if (env.player->panels.remainingTimeLabel->text() != "/00:08") state.SkipWithError("the sample was not probed");
 }
 BENCHMARK(BM_PlayerTickWithChrome);
 

@@ -9,6 +9,7 @@
 // (6.0 s after the last control action) still holds the player until it runs, so a loading
 // advertisement can reach the presenter meanwhile.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +21,12 @@
 #include "core/records/VideoEntity.h"
 #include "core/records/VideoListModel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/NetServiceBrowser.h"
 #include "platform/media/Player.h"
-#include "platform/services/InterstitialAd.h"
 #include "shell/ZRBaseViewController.h"
+#include "video/PlayerAirPlay.h"
+#include "video/PlayerEntry.h"
+#include "video/PlayerGestureTracker.h"
+#include "video/PlayerPanels.h"
 #include "video/VePlayerViewDelegate.h"
 
 namespace foundation {
@@ -31,24 +34,20 @@ class Timer;
 }
 namespace media {
 class PlayerLayer;
-class SystemVolume;
 }
 namespace ui {
-class Button;
 class GestureRecognizer;
-class ImageView;
-class Label;
 }
 class GetPlayVideoUrlProvider;
-class VeSlider;
-class ZRLabel;
+class PlayerAdSlot;
 
-class VePlayerViewController : public ZRBaseViewController,
-                               public media::NetServiceBrowserDelegate,
-                               public services::InterstitialAdDelegate {
+// The panels, the reading of touches, the advertisement and the AirPlay watch are helpers of their
+// own (PlayerPanels, PlayerGestureTracker, PlayerAdSlot, PlayerAirPlay); this class runs the entries,
+// the transport and the close.
+class VePlayerViewController : public ZRBaseViewController {
 public:
     // An entry of the list: online (`video_id`, `video_title`) or local (`videoId`, `videoTitle`).
-    using Entry = std::variant<VideoListModel, VideoEntity, DownVideoModel>;
+    using Entry = PlayerEntry::Entry;
 
     static constexpr double kHideDelay = 6.0;
     static constexpr double kTimeUpdateInterval = 0.1;
@@ -56,17 +55,8 @@ public:
     static constexpr double kStepInterval = 1.0;
     static constexpr const char* kHideRequestKey = "hideView";
     static constexpr const char* kHideProgressRequestKey = "hideProgressView";
-    static constexpr double kPanelAlpha = 0.8;
-    static constexpr double kPanelFade = 0.5;
-    static constexpr double kOverlayFade = 0.25;
     static constexpr double kOverlayShowTime = 1.0;
     static constexpr double kVolumeStep = 0.05;
-    // Kinds of a swipe over the video.
-    static constexpr std::int64_t kGestureNone = 0;
-    static constexpr std::int64_t kGestureVolume = 1;
-    static constexpr std::int64_t kGestureProgress = 3;
-    static constexpr const char* kAirPlayServiceType = "_airplay._tcp";
-    static constexpr const char* kAirPlayServiceDomain = "local";
 
     // A player of the list starting at `videoIndex`; nothing loads before its view does.
     static std::shared_ptr<VePlayerViewController> createAVPlayerViewWithEntityArray(
@@ -77,7 +67,7 @@ public:
         std::vector<DownVideoModel> entityArray, std::int64_t videoIndex, bool isLockScreen, bool isLocalVideos);
 
     VePlayerViewController();
-    ~VePlayerViewController() override;
+    ~VePlayerViewController() override = default;
 
     void viewDidLoad() override;
     bool shouldAutorotate() const override { return !isLockScreen; }
@@ -98,18 +88,8 @@ public:
     void backAction();
     void AppDidEnterBackgroundAction();
     void AppWillEnterForegroundAction();
-    void netServiceBrowser_didFindService_moreComing(media::NetServiceBrowser& browser, const media::NetService* service,
-                                                     bool moreComing) override;
-    // The system volume changed: the volume slider follows (the icon does not).
-    void volumeChanged(const foundation::Notification& notification);
 
-    // --- Chrome: the views, in build order ---
-    void layoutTitleView();
-    void createProgressView();
-    void layoutControlView();
-    void layoutAirPlayView();
-    void layoutVolumeSliderView();
-    void layoutProgressView();
+    // --- Chrome (the views are the panels') ---
     // Fades the five panels out; the control actions arm it (6.0 s) and cancel it.
     void hideView();
     // Toggles the rotation lock.
@@ -125,16 +105,9 @@ public:
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
     void volumeAdd(double change);
     void volumeSlideValueChangedAction();
-    void displayProgressView();
-    void hideProgressView();
 
-    // --- Advertisement slot ---
-    void createGDTAd();
-    void loadAdAction();
-    void showAdAction();
-    void interstitialSuccessToLoadAd(services::InterstitialAd& ad) override;
-    void interstitialFailToLoadAd(services::InterstitialAd& ad, const foundation::Error& error) override;
-    void interstitialDidDismissScreen(services::InterstitialAd& ad) override;
+    // --- Advertisement slot (filled at load) ---
+    std::shared_ptr<PlayerAdSlot> adSlot;
 
     // --- Transport ---
     void playAction();
@@ -170,50 +143,19 @@ public:
     media::PlayerPtr player;
     std::shared_ptr<media::PlayerLayer> playerLayer;
     media::PlayerItemPtr playerItem;
-    ui::ViewPtr titleView;
-    std::shared_ptr<ui::Label> titleLabel;
-    ui::ViewPtr controlView;
-    std::shared_ptr<ui::Button> previousButton;
-    std::shared_ptr<ui::Button> nextButton;
-    std::shared_ptr<ui::Button> playButton;
-    std::shared_ptr<ui::Button> fastForwardButton;
-    std::shared_ptr<ui::Button> rewindButton;
-    std::shared_ptr<VeSlider> videoProgressSlider;
-    std::shared_ptr<ui::Label> currentTimeLabel;
-    std::shared_ptr<ui::Label> remainingTimeLabel;
+    PlayerPanels panels;
     double videoLength = 0;  // 0 while the current item's duration is unknown
     std::string videoTime;
     std::int64_t currentPlayingItem = 0;
-    ui::ViewPtr progressView;
     std::optional<media::Player::ObserverToken> timeObserver;
-    ui::Point originalLocation;
-    std::int64_t gestureType = 0;
-    std::shared_ptr<foundation::Timer> timer;
-    ui::ViewPtr progressBackView;
-    ui::ViewPtr progressBufferView;
-    ui::ViewPtr showProgressView;
-    std::shared_ptr<ui::ImageView> progressDirectionImage;
-    std::shared_ptr<ZRLabel> currentProgressLabel;
-    ui::ViewPtr airplayView;
-    std::shared_ptr<ui::Button> noAirplayButton;
-    std::shared_ptr<ui::Button> lockScreenButton;
+    PlayerGestureTracker gestures;
     bool isLockScreen = false;
-    ui::ViewPtr volumeSliderView;
-    std::shared_ptr<VeSlider> volumeSlider;
-    std::shared_ptr<ui::ImageView> volumeImage;
-    media::SystemVolume* musicPlayer = nullptr;
-    std::string deviceOutputType;
-    std::string airPlayDeviceName;
-    ui::ViewPtr airPlayActiveView;
-    std::shared_ptr<ui::ImageView> airPlayActiveImage;
-    std::shared_ptr<media::NetServiceBrowser> netServiceBrowser;
-    bool hasAirplayDevice = false;
+    // The AirPlay search and route (made with the player, searching from load to close).
+    std::shared_ptr<PlayerAirPlay> airPlay = std::make_shared<PlayerAirPlay>();
     std::shared_ptr<GetPlayVideoUrlProvider> getPlayVideoUrlProvider;
     std::optional<PlayVideoModel> playVideoModel;
     std::vector<std::string> videoidArray;
     bool isLocalVideos = false;
-    std::shared_ptr<services::InterstitialAd> interstitalObj;
-    std::int32_t showGDTAdType = 0;
 
     // Whether the close sequence has run.
     bool isClosed() const { return closed_; }
@@ -223,7 +165,12 @@ private:
     static std::shared_ptr<VePlayerViewController> make(std::vector<Record> list, std::int64_t index, bool lock,
                                                         bool local);
     std::shared_ptr<VePlayerViewController> self();
-    bool hasCurrentEntry() const;
+    // Calls `op` on this player while it lives.
+    std::function<void()> weakCall(void (VePlayerViewController::*op)());
+    // The entry at currentIndex; none when the index lies outside the list.
+    const Entry* currentEntry() const;
+    // Builds the panels with their controls wired to this player.
+    void buildPanels();
     // Loads the entry at currentIndex; nothing when the index lies outside the list.
     void loadCurrentEntry();
     void updateTime(const media::PlayerItemPtr& observedItem);
@@ -235,14 +182,12 @@ private:
     void cancelHide();
     // A tap over the video: hidden panels show for 6.0 s, shown ones hide at once.
     void showOrHidePanels();
-    void fadePanels(double alpha);
-    void updateVolumeImage();
+    // Ends the touch's gesture: a seeking swipe resumes playing. Answers the kind that ended.
+    PlayerGestureTracker::Kind endGesture();
     void stepHeld(const ui::GestureRecognizer& recognizer, double seconds);
-    void stopStepTimer();
 
     bool closed_ = false;
     std::uint64_t entryGeneration_ = 0;
-    foundation::ObserverToken volumeObservation_;
     foundation::ObserverToken foregroundObservation_;
     foundation::ObserverToken backgroundObservation_;
     foundation::ObserverToken endObservation_;

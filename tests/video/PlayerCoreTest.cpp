@@ -14,7 +14,7 @@ namespace playertest {
 namespace player_core_test {
 
 std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
-    return std::dynamic_pointer_cast<ui::Button>(player.titleView->subviews().front());
+    return std::dynamic_pointer_cast<ui::Button>(player.panels.titleView->subviews().front());
 }
 
 using PlayerCoreTest = PlayerTest;
@@ -24,15 +24,15 @@ TEST_F(PlayerCoreTest, OpeningTurnsLandscapeOnceAndAsksForTheFirstEntryWithoutOv
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::kAudioSessionCategoryPlayback);
     EXPECT_TRUE(media::AudioSession::sharedInstance().isActive());
-    ASSERT_TRUE(player->netServiceBrowser);
-    EXPECT_TRUE(player->netServiceBrowser->isSearching());
-    EXPECT_EQ(player->netServiceBrowser->type(), "_airplay._tcp");
-    EXPECT_EQ(player->netServiceBrowser->domain(), "local");
+    ASSERT_TRUE(player->airPlay->netServiceBrowser);
+    EXPECT_TRUE(player->airPlay->netServiceBrowser->isSearching());
+    EXPECT_EQ(player->airPlay->netServiceBrowser->type(), "_airplay._tcp");
+    EXPECT_EQ(player->airPlay->netServiceBrowser->domain(), "local");
     EXPECT_FALSE(player->progressHUD()->isShowing());
     EXPECT_FALSE(player->isLockScreen) << "opens unlocked whatever the factory was given";
     EXPECT_TRUE(player->shouldAutorotate());
     EXPECT_EQ(player->supportedInterfaceOrientations(), ui::kOrientationMaskLandscape);
-    EXPECT_EQ(imageOf(*player->lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(imageOf(*player->panels.lockScreenButton), "sidebar_btn_lock");
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(player->player->rate(), 1.0f);
     ASSERT_TRUE(itemShown());
@@ -57,17 +57,17 @@ TEST_F(PlayerCoreTest, OpensInLandscapeRightAndTheLockHoldsTheOrientation) {
 TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     open(videos(3), 1);
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
     EXPECT_EQ(player->player->timeObserverCount(), 1u);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(2.0);
-    EXPECT_EQ(player->currentTimeLabel->text(), "00:02");
-    EXPECT_EQ(player->remainingTimeLabel->text(), "/00:08");
-    EXPECT_FLOAT_EQ(player->videoProgressSlider->value(), 0.25f);
-    EXPECT_EQ(player->currentProgressLabel->text(), "00:02/00:08");
+    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:02");
+    EXPECT_EQ(player->panels.remainingTimeLabel->text(), "/00:08");
+    EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.25f);
+    EXPECT_EQ(player->panels.currentProgressLabel->text(), "00:02/00:08");
     EXPECT_DOUBLE_EQ(player->videoLength, 8.0);
-    EXPECT_DOUBLE_EQ(player->progressBufferView->width(), player->progressBackView->width()) << "all of it read";
-    EXPECT_EQ(player->airPlayActiveView->alpha(), 0.0);
+    EXPECT_DOUBLE_EQ(player->panels.progressBufferView->width(), player->panels.progressBackView->width()) << "all of it read";
+    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 0.0);
 }
 
 TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
@@ -86,9 +86,9 @@ TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
         std::vector<std::string> ids;
         for (int i = 0; i < c.count; ++i) ids.push_back("x" + std::to_string(i));
         open(localVideos(ids), c.index, true);
-        EXPECT_EQ(imageOf(*player->previousButton), c.previous);
-        EXPECT_EQ(imageOf(*player->nextButton), c.next);
-        EXPECT_EQ(player->titleLabel->text(), "本地x" + std::to_string(c.index));
+        EXPECT_EQ(imageOf(*player->panels.previousButton), c.previous);
+        EXPECT_EQ(imageOf(*player->panels.nextButton), c.next);
+        EXPECT_EQ(player->panels.titleLabel->text(), "本地x" + std::to_string(c.index));
         player->backAction();
         loop().advance(7.0);
     }
@@ -125,8 +125,8 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     EXPECT_EQ(player->currentIndex, 2);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
-    EXPECT_EQ(player->titleLabel->text(), "视频3");
-    EXPECT_EQ(imageOf(*player->nextButton), "btn_unnext");
+    EXPECT_EQ(player->panels.titleLabel->text(), "视频3");
+    EXPECT_EQ(imageOf(*player->panels.nextButton), "btn_unnext");
     EXPECT_EQ(closed, 0);
 
     loop().advance(8.0);
@@ -136,7 +136,7 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     EXPECT_FALSE(player->timeObserver);
     EXPECT_EQ(foundation::NotificationCenter::defaultCenter().observerCount(media::kPlayerItemDidPlayToEndTimeNotification), 0u);
     EXPECT_TRUE(player->isLockScreen);
-    EXPECT_EQ(player->showGDTAdType, 1);
+    EXPECT_EQ(player->adSlot->showGDTAdType, 1);
     auto ad = services::AdService::shared().lastInterstitial();
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->state(), services::InterstitialAd::State::Loading);
@@ -176,7 +176,7 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(AppDidEnterBackgroundKey);
     EXPECT_EQ(player->player->rate(), 0.0f);
-    EXPECT_EQ(imageOf(*player->playButton), "btn_play");
+    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_play");
     center.post(AppWillEnterForegroundKey);
     loop().advance(2.0);
     EXPECT_DOUBLE_EQ(position(), 1.0);
@@ -187,13 +187,13 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
 TEST_F(PlayerCoreTest, ALocalListPlaysFilesAndAMissingFileNeverPlays) {
     storeSample("d1");
     open(localVideos({"d1", "d2"}), 0, true);
-    EXPECT_EQ(player->titleLabel->text(), "本地d1");
+    EXPECT_EQ(player->panels.titleLabel->text(), "本地d1");
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::ReadyToPlay);
     loop().advance(8.0);  // the end of the first file: the missing second one
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->currentIndex, 1);
-    EXPECT_EQ(player->titleLabel->text(), "本地d2");
+    EXPECT_EQ(player->panels.titleLabel->text(), "本地d2");
     EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::Failed);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(20.0);
@@ -207,23 +207,23 @@ TEST_F(PlayerCoreTest, AirPlayCoversThePictureAndTheFoundServiceUncoversItsButto
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(0.1);
-    EXPECT_EQ(player->airPlayActiveView->alpha(), 1.0);
-    EXPECT_EQ(player->deviceOutputType, media::kAudioSessionPortAirPlay);
-    EXPECT_EQ(player->airPlayDeviceName, "客厅电视");
-    EXPECT_EQ(player->progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
-    EXPECT_EQ(player->currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 1.0);
+    EXPECT_EQ(player->airPlay->deviceOutputType, media::kAudioSessionPortAirPlay);
+    EXPECT_EQ(player->airPlay->airPlayDeviceName, "客厅电视");
+    EXPECT_EQ(player->panels.progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
+    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:00");
 
     media::AudioSession::sharedInstance().setCurrentRoute(std::nullopt);
     loop().advance(0.1);
-    EXPECT_EQ(player->airPlayActiveView->alpha(), 0.0);
-    EXPECT_GT(player->progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 0.0);
+    EXPECT_GT(player->panels.progressBufferView->width(), 0.0);
 
-    EXPECT_FALSE(player->noAirplayButton->isHidden());
-    ASSERT_TRUE(player->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
-    EXPECT_TRUE(player->hasAirplayDevice);
-    EXPECT_TRUE(player->noAirplayButton->isHidden());
-    ASSERT_TRUE(player->netServiceBrowser->reportService(std::nullopt));
-    EXPECT_FALSE(player->noAirplayButton->isHidden());
+    EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
+    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
+    EXPECT_TRUE(player->airPlay->hasAirplayDevice);
+    EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
+    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(std::nullopt));
+    EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
 }
 
 // --- Decisions ---
@@ -269,7 +269,7 @@ TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
     ASSERT_TRUE(runUntil([&] { return manager.requestsInFlight() == before; }));  // both replies handled
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player->currentItem()->url(), sample + "?v2");
-    EXPECT_EQ(player->titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
     EXPECT_EQ(player->currentIndex, 1);
 }
 
@@ -278,17 +278,17 @@ TEST_F(PlayerCoreTest, AnUnknownLengthShowsZeroAndNeitherSeeksNorSteps) {
     ASSERT_TRUE(itemShown());
     loop().advance(1.0);
     EXPECT_EQ(player->videoLength, 0.0);
-    EXPECT_EQ(player->currentTimeLabel->text(), "00:00");
-    EXPECT_EQ(player->remainingTimeLabel->text(), "/00:00");
-    EXPECT_EQ(player->videoProgressSlider->value(), 0.0f);
-    EXPECT_EQ(player->progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->panels.remainingTimeLabel->text(), "/00:00");
+    EXPECT_EQ(player->panels.videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels.progressBufferView->width(), 0.0);
     // A step would divide by the unknown length and close the player.
-    player->videoProgressSlider->setValue(0.5f);
+    player->panels.videoProgressSlider->setValue(0.5f);
     player->movieProgressAdd(5.0);
     player->fastForwardAction();
     player->slideValueChangedAction();
     EXPECT_FALSE(player->isClosed());
-    EXPECT_FLOAT_EQ(player->videoProgressSlider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.5f);
     EXPECT_EQ(position(), 0.0);
 }
 

@@ -26,6 +26,7 @@
 #include "shell/ZRKeys.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/ScreenHarness.h"
+#include "video/PlayerAdSlot.h"
 #include "video/VePlayerViewController.h"
 #include "video/VeSlider.h"
 
