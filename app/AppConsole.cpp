@@ -557,8 +557,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          }},
         {"cache", "VIDEO",
          "opens the page of video VIDEO (unless it shows) and, once its details came, taps its cache button; prints "
-         "`cache: VIDEO queued` or why not (signed out, the page offers sign-in; already cached or queued, its "
-         "toast). The next command waits for that answer",
+         "what became of the video: `cache: VIDEO queued`, `queued and stored` (its transfer ended before the "
+         "console looked), `already stored` or `already queued` with the page's toast, or an error and why not "
+         "(signed out, the page offers sign-in). The next command waits for that answer",
          [oneWord](AppConsole& c, Args argument) {
              if (!oneWord(argument)) return c.fail("cache needs one video id");
              if (!ui::Driver::topNavigationController()) return c.fail("no navigation to open the video page in");
@@ -781,65 +782,6 @@ void AppConsole::openPicker(const std::string& unitId) {
         picker->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(picker, true);
     });
-}
-
-void AppConsole::cacheVideo(const std::string& videoId) {
-    auto* nav = ui::Driver::topNavigationController();
-    std::shared_ptr<VideoDetailViewController> page;
-    if (auto* shown = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
-        shown && shown->currentVideoEntity.video_id == videoId) {
-        page = std::static_pointer_cast<VideoDetailViewController>(shown->shared_from_this());
-    } else {
-        VideoEntity video;
-        video.video_id = videoId;
-        page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
-        page->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(page, true);
-    }
-    watchCache(page, videoId, false, 0);
-}
-
-// Waits for the page's details, taps its cache button, then waits for the page's answer: the
-// video in the stored queue, or what the page said instead.
-void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId,
-                            bool tapped, int turns) {
-    constexpr double kStep = 0.1;
-    constexpr int kTurns = 100;
-    const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing());
-    if (busy || (!tapped && !page->videoDetailModel)) {
-        if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
-        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, tapped, turns] {
-            watchCache(page, videoId, tapped, turns + 1);
-        });
-        return;
-    }
-    if (!tapped) {
-        // A list's entity carries the title and picture; this opener knew only the id.
-        if (!page->currentVideoEntity.video_title) page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
-        auto& table = page->videoDetailTableView();
-        table.layoutIfNeeded();
-        auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
-            table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
-        if (!row || !row->downloadButton() || !ui::tap(*row->downloadButton()))
-            return finishCache("error: video " + videoId + ": no cache button on its page\n");
-        return watchCache(page, videoId, true, 0);
-    }
-    for (const auto& entry : ZRDownloadView::storedQueue()) {
-        if (entry.value("videoId", "") == videoId) return finishCache("cache: " + videoId + " queued\n");
-    }
-    std::string said;
-    for (const auto& hud : ui::ProgressHUD::allHUDsForView(page->view()))
-        if (hud->isShowing() && !hud->labelText().empty()) said = ": " + ui::dump::quoted(hud->labelText());
-    for (const auto& sub : page->view().subviews())
-        if (auto* card = dynamic_cast<ZRAlertView*>(sub.get()); card && card->alpha() > 0.5)
-            said = ": " + ui::dump::quoted(card->messageLabel()->text());
-    finishCache("error: video " + videoId + " is not queued" + said + "\n");
-}
-
-void AppConsole::finishCache(const std::string& text) {
-    print(text);
-    waiting_ = false;
-    pump();
 }
 
 std::string AppConsole::describeDownloads() {

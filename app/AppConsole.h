@@ -86,8 +86,10 @@ private:
     // Opens the video's page (unless it shows) and taps its cache button once its details came.
     void cacheVideo(const std::string& videoId);
     void openPicker(const std::string& unitId);
-    void watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId, bool tapped,
-                    int turns);
+    // What the video page held of the video when its cache button was tapped (Untapped before).
+    enum class CacheStart { Untapped, Neither, Stored, Queued };
+    void watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId,
+                    CacheStart start, int turns);
     // Prints the outcome and runs the next command.
     void finishCache(const std::string& text);
     // The home banner's first activity item, opened as a tap on its picture; "" or what failed.

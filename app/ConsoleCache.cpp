@@ -1,0 +1,105 @@
+// The console's "cache VIDEO": the video page's cache button tapped once its details came, and
+// what became of the video.
+#include "app/AppConsole.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRAlertView.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
+#include "video/VideoDetailViewController.h"
+
+namespace {
+
+// A card alert on show anywhere over the window (the page lays its cards over the whole screen).
+ZRAlertView* shownCard(ui::View& view) {
+    if (view.isHidden() || view.alpha() <= 0.5) return nullptr;
+    if (auto* card = dynamic_cast<ZRAlertView*>(&view)) return card;
+    for (const auto& sub : view.subviews())
+        if (auto* card = shownCard(*sub)) return card;
+    return nullptr;
+}
+
+}  // namespace
+
+void AppConsole::cacheVideo(const std::string& videoId) {
+    auto* nav = ui::Driver::topNavigationController();
+    std::shared_ptr<VideoDetailViewController> page;
+    if (auto* shown = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
+        shown && shown->currentVideoEntity.video_id == videoId) {
+        page = std::static_pointer_cast<VideoDetailViewController>(shown->shared_from_this());
+    } else {
+        VideoEntity video;
+        video.video_id = videoId;
+        page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
+        page->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(page, true);
+    }
+    watchCache(page, videoId, CacheStart::Untapped, 0);
+}
+
+// Waits for the page's details, taps its cache button, then waits for the page's answer and
+// reports it: queued (and perhaps finished since), already stored or queued with the page's toast,
+// or what the page said instead.
+void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId,
+                            CacheStart start, int turns) {
+    constexpr double kStep = 0.1;
+    constexpr int kTurns = 100;
+    const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing());
+    if (busy || (start == CacheStart::Untapped && !page->videoDetailModel)) {
+        if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
+        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, start, turns] {
+            watchCache(page, videoId, start, turns + 1);
+        });
+        return;
+    }
+    if (start == CacheStart::Untapped) {
+        // A list's entity carries the title and picture; this opener knew only the id.
+        if (!page->currentVideoEntity.video_title) page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
+        auto& table = page->videoDetailTableView();
+        table.layoutIfNeeded();
+        auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
+            table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+        if (!row || !row->downloadButton()) return finishCache("error: video " + videoId + ": no cache button on its page\n");
+        const CacheStart held = page->hasDownloadedVideoWithVideoId(videoId)    ? CacheStart::Stored
+                                : page->hasDownloadingVideoWithVideoId(videoId) ? CacheStart::Queued
+                                                                                : CacheStart::Neither;
+        if (!ui::tap(*row->downloadButton()))
+            return finishCache("error: video " + videoId + ": its cache button takes no tap\n");
+        return watchCache(page, videoId, held, 0);
+    }
+    // The page answers a tap in a later turn (a request, an animated card): look again until it has.
+    const auto again = [&] {
+        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, start, turns] {
+            watchCache(page, videoId, start, turns + 1);
+        });
+    };
+    if (turns == 0) return again();
+    // What the page says: its toast, or a card over it (signed out: the sign-in offer).
+    std::string said;
+    for (const auto& hud : ui::ProgressHUD::allHUDsForView(page->view()))
+        if (hud->isShowing() && !hud->labelText().empty()) said = ": " + ui::dump::quoted(hud->labelText());
+    if (auto* window = ui::Driver::keyWindow())
+        if (auto* card = shownCard(*window)) said = ": " + ui::dump::quoted(card->messageLabel()->text());
+    if (start == CacheStart::Stored) return finishCache("cache: " + videoId + " already stored" + said + "\n");
+    if (start == CacheStart::Queued) return finishCache("cache: " + videoId + " already queued" + said + "\n");
+    for (const auto& entry : ZRDownloadView::storedQueue())
+        if (entry.value("videoId", "") == videoId) return finishCache("cache: " + videoId + " queued\n");
+    // The transfer may have ended before this look.
+    if (page->hasDownloadedVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued and stored\n");
+    // A card fades in; half a second is enough for the page to have said anything.
+    if (said.empty() && turns < 5) return again();
+    finishCache("error: video " + videoId + " is not queued" + said + "\n");
+}
+
+void AppConsole::finishCache(const std::string& text) {
+    print(text);
+    waiting_ = false;
+    pump();
+}
