@@ -519,6 +519,53 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
     EXPECT_NE(readFile(help).find("\n  return "), std::string::npos);
 }
 
+TEST_F(AppBinaryTest, AFingerSendsAFeedbackWithItsTypeAndRepliesInItsThread) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    // The type field's text begins with two spaces; the thread's reply field shows no text at all
+    // and is reached by its handle.
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\nwait 0.5\ntab 2\ntap 意见反馈\nwait 1\ntap 新建反馈\nwait 0.5\ntap 请选择问题反馈类型\n"
+        "wait 0.5\ntap 课程需求\nwait 0.5\ntap 请告诉维洛拉您具体遇到的问题或想反馈的意见等\ntype 希望增加实验视频\n"
+        "tap 提交反馈\nwait 1\nscreen\nwait 2\ntap 课程需求:希望增加九年级酸碱盐的实验视频\nwait 1\nscreen\ntap #5\n"
+        "type 谢谢\ntap 回复\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto sent = out.find("screen: FeedbackTableViewController\ntitle: \"意见反馈\"\nbar buttons: \"返回\"\n"
+                               "texts: \"提交反馈成功！\"\n");
+    EXPECT_NE(sent, std::string::npos) << out;
+    const auto thread = out.find("  #5 ZRTextView (", sent);
+    EXPECT_NE(thread, std::string::npos) << out;
+    EXPECT_NE(out.find("screen: DetailOpinionsViewController\ntitle: \"反馈详情\"\nbar buttons: \"意见反馈\"\n"
+                       "texts: \"回复成功\"\n",
+                       thread),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensACommentsPicture) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        kSignIn + "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\n"
+                  "tap 删除\nwait 1\nscreen\ndownloads\nback\nvideo 1001\nwait 1.5\ndrag 0 -900\nwait 0.5\n"
+                  "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto swiped = out.find("rows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"缓存中\" ");
+    EXPECT_NE(swiped, std::string::npos) << out;
+    const auto deleted = out.find("rows: 0\n", swiped);
+    EXPECT_NE(deleted, std::string::npos) << out;
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 0\n", deleted), std::string::npos) << out;
+    const auto comments = out.find("  #6 ImageView (", deleted);
+    EXPECT_NE(comments, std::string::npos) << out;
+    EXPECT_NE(out.find("screen: ShowCommentImageViewController\n", comments), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);
