@@ -13,6 +13,8 @@ extern "C" {
 #include <utility>
 
 #include "platform/foundation/ProcessState.h"
+#include "platform/media/FrameDecoding.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/ui/Bitmap.h"
 
 namespace media {
@@ -103,19 +105,40 @@ void ImageGenerator::setMaker(Maker m) { generatorMaker() = std::move(m); }
 ImageGenerator::ImageGenerator(std::string url) : url_(std::move(url)) {}
 
 ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualTime, foundation::OptionalError* error) {
+    if (error) error->reset();
+    const auto path = frameFilePath(url_);
+    if (!path) {
+        if (error) *error = frameError(-1, "not a local file: " + url_);
+        return nullptr;
+    }
+    if (!requestedTime.isValid()) {
+        if (error) *error = frameError(-2, "no time given");
+        return nullptr;
+    }
+    FrameRequest request;
+    request.location = "file:" + *path;
+    request.protocols = "file";
+    request.seconds = requestedTime.seconds();
+    request.before = requestedTimeToleranceBefore ? requestedTimeToleranceBefore->seconds() : 0.0;
+    request.after = requestedTimeToleranceAfter ? requestedTimeToleranceAfter->seconds() : 0.0;
+    double actual = 0;
+    auto image = decodeFrame(request, &actual, error);
+    if (image && actualTime) {
+        *actualTime = Time::withSeconds(actual, requestedTime.timescale > 0 ? requestedTime.timescale : 600);
+    }
+    return image;
+}
+
+ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, foundation::OptionalError* error) {
     auto fail = [&](foundation::Error e) -> ui::ImagePtr {
         if (error) *error = std::move(e);
         return nullptr;
     };
-    if (error) error->reset();
-    const auto path = frameFilePath(url_);
-    if (!path) return fail(frameError(-1, "not a local file: " + url_));
-    if (!requestedTime.isValid()) return fail(frameError(-2, "no time given"));
-
     FrameDecoder d;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int rc = avformat_open_input(&d.format, ("file:" + *path).c_str(), nullptr, &options);
+    av_dict_set(&options, "protocol_whitelist", request.protocols, 0);
+    if (request.network) av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
+    int rc = avformat_open_input(&d.format, request.location.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) return fail(frameAvError(rc));
     if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) return fail(frameAvError(rc));
@@ -133,15 +156,20 @@ ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualT
 
     const double base = av_q2d(stream->time_base);
     const double start = stream->start_time != AV_NOPTS_VALUE ? static_cast<double>(stream->start_time) * base : 0.0;
-    const double target = requestedTime.seconds();
-    const double before = requestedTimeToleranceBefore ? requestedTimeToleranceBefore->seconds() : 0.0;
-    const double after = requestedTimeToleranceAfter ? requestedTimeToleranceAfter->seconds() : 0.0;
+    const double target = request.seconds;
+    const double before = request.before;
+    const double after = request.after;
     const bool exact = before == 0.0 && after == 0.0;
     constexpr double kSlack = 1e-6;  // time-base rounding
     double keptTime = 0;
     bool done = false;
 
-    // Decodes from the start in presentation order: the frames of a file here are few.
+    // From the last key frame at or before the earliest time wanted (from the start when the
+    // file cannot seek), in presentation order.
+    if (target - before > 0 && base > 0) {
+        const auto ts = static_cast<std::int64_t>(std::floor((target - before + start) / base));
+        av_seek_frame(d.format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    }
     auto take = [&]() {
         while (!done && avcodec_receive_frame(d.codec, d.frame) == 0) {
             const std::int64_t pts = d.frame->best_effort_timestamp;
@@ -172,7 +200,7 @@ ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualT
         return fail(frameError(-5, "no frame at " + std::to_string(target) + " s"));
     auto image = frameImage(*d.kept);
     if (!image) return fail(frameError(-6, "the frame could not be converted"));
-    if (actualTime) *actualTime = Time::withSeconds(keptTime, requestedTime.timescale > 0 ? requestedTime.timescale : 600);
+    if (actualSeconds) *actualSeconds = keptTime;
     return image;
 }
 

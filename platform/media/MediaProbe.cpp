@@ -78,27 +78,8 @@ constexpr double kEndSlack = 0.25;
 
 int interrupted(void* opaque) { return static_cast<ProbeJob*>(opaque)->cancelled ? 1 : 0; }
 
-// What to open and which protocols to allow, or an error for an address we do not play.
-struct Target {
-    std::string location;
-    const char* protocols = nullptr;
-    bool network = false;
-};
-
-std::optional<Target> targetFor(const std::string& url) {
-    auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    if (starts("file://")) {
-        std::string rest = url.substr(7);
-        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
-        if (rest.empty() || rest[0] != '/') return std::nullopt;
-        return Target{"file:" + percentDecode(rest), "file", false};
-    }
-    if (starts("http://") || starts("https://")) return Target{url, "http,https,tcp,tls", true};
-    return std::nullopt;
-}
-
 void probe(const std::shared_ptr<ProbeJob>& job) {
-    const auto target = targetFor(job->url);
+    const auto target = mediaTarget(job->url);
     if (!target) {
         ProbeResults::failed(job, makeError(-1, "unsupported address: " + job->url));
         return;
@@ -224,6 +205,18 @@ private:
 };
 
 }  // namespace
+
+std::optional<MediaTarget> mediaTarget(const std::string& url) {
+    auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    if (starts("file://")) {
+        std::string rest = url.substr(7);
+        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+        if (rest.empty() || rest[0] != '/') return std::nullopt;
+        return MediaTarget{"file:" + percentDecode(rest), "file", false};
+    }
+    if (starts("http://") || starts("https://")) return MediaTarget{url, "http,https,tcp,tls", true};
+    return std::nullopt;
+}
 
 void startProbe(const std::shared_ptr<ProbeJob>& job) { ProbeWorker::shared().add(job); }
 

@@ -3,6 +3,7 @@
 // it reads to the main run loop. Internal to platform/media.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace media {
@@ -15,6 +16,15 @@ struct ProbeJob {
     std::atomic<bool> cancelled{false};
     std::weak_ptr<PlayerItem> item;  // read on the main thread only
 };
+
+// What the media libraries open for an address (file://, http://, https://) and the protocols
+// they may use for it; none for any other address.
+struct MediaTarget {
+    std::string location;
+    const char* protocols = nullptr;
+    bool network = false;
+};
+std::optional<MediaTarget> mediaTarget(const std::string& url);
 
 // Queues the job; its results reach job->item on the main run loop unless it is cancelled first.
 void startProbe(const std::shared_ptr<ProbeJob>& job);

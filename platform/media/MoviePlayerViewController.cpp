@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/media/PlayerLayer.h"
 #include "platform/ui/Button.h"
 
 namespace media {
@@ -58,6 +59,10 @@ MoviePlayerViewController::~MoviePlayerViewController() = default;
 void MoviePlayerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view().setBackgroundColor(ui::Color::black());
+    auto picture = PlayerLayer::playerLayerWithPlayer(moviePlayer_->player());
+    picture->setFrame(view().bounds());
+    picture->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    view().addSubview(picture);
     doneButton_ = std::make_shared<ui::Button>(ui::Rect{10, 20, 60, 30});
     doneButton_->setTitle("完成");
     doneButton_->addAction(ui::ControlEvent::TouchUpInside, [player = moviePlayer_](ui::Control&) {

@@ -1,6 +1,29 @@
 #include "platform/media/PlayerLayer.h"
 
+#include "platform/media/FrameDecoding.h"
+#include "platform/media/MediaProbe.h"
+#include "platform/ui/ImageView.h"
+
 namespace media {
+namespace {
+
+ui::ContentMode contentModeFor(VideoGravity gravity) {
+    switch (gravity) {
+    case VideoGravity::ResizeAspect: return ui::ContentMode::ScaleAspectFit;
+    case VideoGravity::ResizeAspectFill: return ui::ContentMode::ScaleAspectFill;
+    case VideoGravity::Resize: return ui::ContentMode::ScaleToFill;
+    }
+    return ui::ContentMode::ScaleAspectFit;
+}
+
+}  // namespace
+
+PlayerLayer::PlayerLayer() : picture_(std::make_shared<ui::ImageView>()) {
+    picture_->setContentMode(contentModeFor(gravity_));
+    addSubview(picture_);
+}
+
+PlayerLayer::~PlayerLayer() = default;
 
 std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(PlayerPtr player) {
     auto layer = std::make_shared<PlayerLayer>();
@@ -8,9 +31,42 @@ std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(PlayerPtr player
     return layer;
 }
 
+void PlayerLayer::setVideoGravity(VideoGravity gravity) {
+    gravity_ = gravity;
+    picture_->setContentMode(contentModeFor(gravity));
+}
+
 void PlayerLayer::describe(std::string& out) const {
     ui::View::describe(out);
     if (player_ && player_->currentItem()) out += " item=" + player_->currentItem()->url();
+}
+
+bool PlayerLayer::isInternalSubview(const View& subview) const { return &subview == picture_.get(); }
+
+const ui::ImagePtr& PlayerLayer::shownFrame() const { return picture_->image(); }
+
+void PlayerLayer::willDrawIntoPixels() {
+    picture_->setFrame({0, 0, bounds().width, bounds().height});
+    const PlayerItemPtr item = player_ ? player_->currentItem() : nullptr;
+    if (!item || item->status() != PlayerItem::Status::ReadyToPlay) {
+        shownURL_.clear();
+        picture_->setImage(nullptr);
+        return;
+    }
+    const double seconds = item->currentTime().seconds();
+    if (item->url() == shownURL_ && seconds == shownSeconds_) return;
+    shownURL_ = item->url();
+    shownSeconds_ = seconds;
+    ui::ImagePtr frame;
+    if (const auto target = mediaTarget(item->url())) {
+        FrameRequest request;
+        request.location = target->location;
+        request.protocols = target->protocols;
+        request.network = target->network;
+        request.seconds = seconds;
+        frame = decodeFrame(request, nullptr, nullptr);
+    }
+    picture_->setImage(std::move(frame));
 }
 
 }  // namespace media

@@ -1,10 +1,16 @@
 #pragma once
-// The view that shows a player's picture. Nothing is drawn; it holds its player and how the
-// picture fits in it.
+// The view that shows a player's picture: the frame of the current item at the player's position,
+// fitted as its gravity says. The frame is decoded when the view is drawn into pixels (a picture
+// of the screen), never as the player plays.
 #include <memory>
+#include <string>
 
 #include "platform/media/Player.h"
 #include "platform/ui/View.h"
+
+namespace ui {
+class ImageView;
+}
 
 namespace media {
 
@@ -12,17 +18,28 @@ enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
 
 class PlayerLayer : public ui::View {
 public:
+    PlayerLayer();
+    ~PlayerLayer() override;
     static std::shared_ptr<PlayerLayer> playerLayerWithPlayer(PlayerPtr player);
 
     const PlayerPtr& player() const { return player_; }
     void setPlayer(PlayerPtr player) { player_ = std::move(player); }
     VideoGravity videoGravity() const { return gravity_; }
-    void setVideoGravity(VideoGravity gravity) { gravity_ = gravity; }
+    void setVideoGravity(VideoGravity gravity);
     void describe(std::string& out) const override;
+    bool isInternalSubview(const View& subview) const override;
+    // Decodes the frame at the player's position unless it is the one shown.
+    void willDrawIntoPixels() override;
+    // The frame the last picture showed; none before a picture, without a ready item, or when
+    // the item's media cannot be decoded.
+    const ui::ImagePtr& shownFrame() const;
 
 private:
     PlayerPtr player_;
     VideoGravity gravity_ = VideoGravity::ResizeAspect;
+    std::shared_ptr<ui::ImageView> picture_;
+    std::string shownURL_;
+    double shownSeconds_ = -1;
 };
 
 }  // namespace media

@@ -202,6 +202,9 @@ public:
     void displayIfNeeded();
     // The display pass's drawing hook. Default: nothing.
     virtual void draw(const Rect& /*rect*/) {}
+    // Called just before the view is drawn into pixels (a picture of the screen): content too
+    // costly to keep current as time passes (a video's frame) is brought up to date here.
+    virtual void willDrawIntoPixels() {}
 
     // Runs every pending layout pass, then every pending display pass (what the end of a run-loop
     // turn does).

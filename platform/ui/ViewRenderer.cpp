@@ -612,6 +612,7 @@ struct ViewRenderer::State {
     // The walk: `view` with its subviews, in its superview's coordinates.
     void drawView(View& view) {
         if (view.isHidden() || view.alpha() <= kInvisibleAlpha) return;
+        view.willDrawIntoPixels();
         view.displayIfNeeded();
         const Rect frame = view.frame();
         const Rect b{0, 0, frame.width, frame.height};

@@ -33,7 +33,8 @@ protected:
         screen->playPath = path;
         screen->moviePlayer()->prepareToPlay();
         media::presentMoviePlayerViewControllerAnimated(*opener, screen);
-        EXPECT_TRUE(runUntil([&] { return screen->moviePlayer()->duration() > 0; }, 15.0)) << "the sample is read";
+        EXPECT_TRUE(runUntil([&] { return screen->moviePlayer()->player()->currentItem()->isProbeFinished(); }, 15.0))
+            << "the sample is read";
         advance(0.5);  // the presentation
         return screen;
     }

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,9 +12,13 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/ImageGenerator.h"
 #include "platform/media/Player.h"
+#include "platform/media/PlayerLayer.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/SystemVolume.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
@@ -277,6 +282,49 @@ TEST_F(MediaPlayerTest, TheClockHoldsAtTheEndOfWhatIsLoaded) {
     EXPECT_EQ(player->rate(), 0.0f);
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << "the clock never steps back";
+}
+
+// The player layer's picture: the frame at the player's position, decoded when a picture is
+// taken and not as the player plays.
+TEST_F(MediaPlayerTest, APictureOfThePlayerLayerShowsTheFrameAtThePosition) {
+    auto frameAt = [](double seconds) {
+        auto generator = media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
+        generator->requestedTimeToleranceBefore = Time::zero();
+        generator->requestedTimeToleranceAfter = Time::zero();
+        return generator->copyCGImageAtTime(Time::withSeconds(seconds, 600), nullptr, nullptr);
+    };
+    for (const bool overHttp : {false, true}) {
+        SCOPED_TRACE(overHttp ? "http" : "file");
+        auto player = Player::create();
+        auto item = PlayerItem::playerItemWithURL(overHttp ? servedSampleURL() : sampleFileURL());
+        player->replaceCurrentItemWithPlayerItem(item);
+        ASSERT_TRUE(probed(item));
+        auto layer = media::PlayerLayer::playerLayerWithPlayer(player);
+        layer->setFrame({0, 0, 160, 90});
+        ui::ViewRenderer renderer;
+        for (const double at : {1.1, 6.0}) {
+            player->seekToTime(Time::withSeconds(at, 600));
+            const ui::Bitmap picture = renderer.render(*layer, 1.0);
+            const auto expected = frameAt(at);
+            ASSERT_TRUE(expected);
+            ASSERT_EQ(picture.width(), 160);
+            int worst = 0;
+            for (int y = 0; y < 90; ++y) {
+                for (int x = 0; x < 160; ++x) {
+                    const ui::Rgba a = picture.pixel(x, y), b = expected->bitmap()->pixel(x, y);
+                    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                }
+            }
+            EXPECT_LE(worst, 2) << "the frame at " << at << " s";
+        }
+        const ui::ImagePtr shown = layer->shownFrame();
+        player->play();
+        RunLoop::main().advance(1.0);
+        player->pause();
+        EXPECT_EQ(layer->shownFrame(), shown) << "no decoding as it plays";
+        renderer.render(*layer, 1.0);
+        EXPECT_NE(layer->shownFrame(), shown);
+    }
 }
 
 TEST_F(MediaPlayerTest, EachVolumeChangeIsPostedWithItsValue) {

@@ -1,0 +1,26 @@
+#pragma once
+// One frame of a media as an image, decoded on the calling thread. Internal to platform/media:
+// the image generator reads local files with it, the player layer its item at the position.
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/Image.h"
+
+namespace media {
+
+struct FrameRequest {
+    std::string location;         // as the media libraries open it ("file:/…", "http://…")
+    const char* protocols = "file";  // the protocols it may use
+    bool network = false;         // reads may time out
+    double seconds = 0;           // the time wanted
+    // Both zero: the last frame at or before the time; else the first frame from `before` ahead
+    // of the time that lies within `after` past it.
+    double before = 0;
+    double after = 0;
+};
+
+// The frame, with its own time in `actualSeconds`; none with `error` set (ImageGenerator's error
+// domain) when the media cannot be read or has no such frame.
+ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, foundation::OptionalError* error);
+
+}  // namespace media
