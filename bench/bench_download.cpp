@@ -1,8 +1,13 @@
 // A 256 MB file on loopback: DownloadOperation (worker thread, partial file, rename, completion
-// on the main loop) against the curl command-line tool fetching the same file to a file, in the
-// same run; and a resume from the middle (a 128 MB partial file), checked by digest.
-// Counters: op_MBps and curl_MBps (median of the iterations' throughputs), ratio = op / curl.
+// on the main loop) against libcurl used directly in this process (one easy handle, the same
+// buffer size, write(2) to a file) and the curl command-line tool, each going first in turn; and
+// a resume from the middle (a 128 MB partial file), checked by digest.
+// Counters: op_MBps, libcurl_MBps and tool_MBps (medians of the throughputs); the last lines
+// printed are the ratios op / libcurl and op / tool.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <openssl/evp.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -10,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSize = 256ull << 20;
 constexpr std::size_t kChunk = 4 << 20;
+// DownloadOperation's receive buffer.
+constexpr long kBufferSize = 512 * 1024;
 
 struct Setup {
     testsupport::FakeService service;
@@ -65,6 +73,34 @@ bool download(const fs::path& target) {
     op->start();
     foundation::RunLoop::main().runUntil([&] { return done; }, 300);
     return ok;
+}
+
+size_t writeToFd(char* data, size_t size, size_t count, void* fd) {
+    const size_t n = size * count;
+    size_t off = 0;
+    while (off < n) {
+        const ssize_t w = ::write(*static_cast<int*>(fd), data + off, n - off);
+        if (w <= 0) return 0;
+        off += static_cast<size_t>(w);
+    }
+    return n;
+}
+
+// libcurl directly: one easy transfer into a file.
+bool bareLibcurl(const fs::path& target) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    CURL* e = curl_easy_init();
+    curl_easy_setopt(e, CURLOPT_URL, setup().url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFd);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &fd);
+    long status = 0;
+    const bool ok = curl_easy_perform(e) == CURLE_OK && curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                    status == 200;
+    curl_easy_cleanup(e);
+    return ::close(fd) == 0 && ok;
 }
 
 bool curlTool(const fs::path& target) {
@@ -117,35 +153,48 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_DownloadOperationVsCurlTool(benchmark::State& state) {
+struct Rates {
+    double op = 0, libcurl = 0, tool = 0;
+};
+Rates& rates() {
+    static Rates r;
+    return r;
+}
+
+void BM_DownloadOperationVsLibcurl(benchmark::State& state) {
     const fs::path ours = setup().home / "Documents" / "ours.mov";
-    const fs::path theirs = setup().home / "theirs.mov";
+    const fs::path bare = setup().home / "bare.mov";
+    const fs::path tool = setup().home / "tool.mov";
     const double mb = static_cast<double>(kSize) / (1 << 20);
-    std::vector<double> opRates, curlRates;
+    std::vector<double> opRates, bareRates, toolRates;
     for (auto _ : state) {
         std::error_code ec;
-        fs::remove(ours, ec);
-        fs::remove(theirs, ec);
+        for (const auto& f : {ours, bare, tool}) fs::remove(f, ec);
         // Each goes first in turn.
-        const bool opFirst = opRates.size() % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
+        const std::size_t first = opRates.size() % 3;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t which = (first + k) % 3;
             const auto t0 = Clock::now();
-            if ((k == 0) == opFirst) {
+            if (which == 0) {
                 if (!download(ours)) return state.SkipWithError("DownloadOperation failed");
                 opRates.push_back(mb / seconds(t0));
+            } else if (which == 1) {
+                if (!bareLibcurl(bare) || fs::file_size(bare) != kSize) return state.SkipWithError("libcurl failed");
+                bareRates.push_back(mb / seconds(t0));
             } else {
-                if (!curlTool(theirs) || fs::file_size(theirs) != kSize) return state.SkipWithError("curl failed");
-                curlRates.push_back(mb / seconds(t0));
+                if (!curlTool(tool) || fs::file_size(tool) != kSize) return state.SkipWithError("curl failed");
+                toolRates.push_back(mb / seconds(t0));
             }
         }
     }
     if (fs::file_size(ours) != kSize) return state.SkipWithError("short file");
-    state.counters["op_MBps"] = median(opRates);
-    state.counters["curl_MBps"] = median(curlRates);
-    state.counters["ratio"] = median(opRates) / median(curlRates);
-    state.SetBytesProcessed(static_cast<std::int64_t>(2 * kSize) * state.iterations());
+    rates() = {median(opRates), median(bareRates), median(toolRates)};
+    state.counters["op_MBps"] = rates().op;
+    state.counters["libcurl_MBps"] = rates().libcurl;
+    state.counters["tool_MBps"] = rates().tool;
+    state.SetBytesProcessed(static_cast<std::int64_t>(3 * kSize) * state.iterations());
 }
-BENCHMARK(BM_DownloadOperationVsCurlTool)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadOperationVsLibcurl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResumeFromTheMiddle(benchmark::State& state) {
     const fs::path target = setup().home / "Documents" / "resumed.mov";
@@ -173,3 +222,18 @@ void BM_ResumeFromTheMiddle(benchmark::State& state) {
 BENCHMARK(BM_ResumeFromTheMiddle)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (rates().libcurl > 0 && rates().tool > 0) {
+        std::printf("ratio DownloadOperation / libcurl in-process: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().libcurl,
+                    rates().op, rates().libcurl);
+        std::printf("ratio DownloadOperation / curl tool: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().tool, rates().op,
+                    rates().tool);
+    }
+    return 0;
+}

@@ -1,7 +1,11 @@
-// A JSON POST round trip on loopback: through HttpClient (worker thread, completion on the main
-// loop) against bare libcurl easy transfers of the same body.
+// A JSON POST round trip on loopback: through HttpClient (libcurl multi on the main loop's poller,
+// completion in the loop's turn) against bare libcurl easy transfers of the same body. Repetitions
+// are interleaved; times are medians, CPU is the whole process's (every thread). The last line is
+// the ratio to a reused easy handle; run it under `taskset -c 0` for one core.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+
+#include "bench/BenchRatio.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -39,7 +43,7 @@ void BM_HttpClientPost(benchmark::State& state) {
         if (status != 200) state.SkipWithError("request failed");
     }
 }
-BENCHMARK(BM_HttpClientPost)->UseRealTime();
+BENCHMARK(BM_HttpClientPost)->UseRealTime()->MeasureProcessCPUTime();
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
@@ -85,7 +89,7 @@ void BM_CurlEasyReusedHandle(benchmark::State& state) {
     }
     curl_easy_cleanup(e);
 }
-BENCHMARK(BM_CurlEasyReusedHandle)->UseRealTime();
+BENCHMARK(BM_CurlEasyReusedHandle)->UseRealTime()->MeasureProcessCPUTime();
 
 // A new handle (and so a new connection) per transfer.
 void BM_CurlEasyFreshHandle(benchmark::State& state) {
@@ -101,6 +105,10 @@ void BM_CurlEasyFreshHandle(benchmark::State& state) {
         curl_easy_cleanup(e);
     }
 }
-BENCHMARK(BM_CurlEasyFreshHandle)->UseRealTime();
+BENCHMARK(BM_CurlEasyFreshHandle)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchratio::run(argc, argv, {{"HttpClient POST / reused curl handle", "BM_HttpClientPost", "BM_CurlEasyReusedHandle"}});
+}

@@ -1,5 +1,7 @@
 // Request objects: building and serialising a body with every common field, and requests through
 // the request manager against the bare HTTP client on loopback (one at a time, and 100 at once).
+// Repetitions are interleaved, CPU is the whole process's; the last line is the ratio of a request
+// whose reply lands in a new second (the reply time written to the defaults) to one in the same second.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchRatio.h"
 #include "core/net/ZRAPPRequestConfig.h"
 #include "core/providers/GetVideoListProvider.h"
 #include "core/providers/UserRegisterProvider.h"
@@ -153,11 +156,11 @@ void BM_HttpClientPost(benchmark::State& state) {
         if (!ok) state.SkipWithError("request failed");
     }
 }
-BENCHMARK(BM_HttpClientPost)->UseRealTime();
+BENCHMARK(BM_HttpClientPost)->UseRealTime()->MeasureProcessCPUTime();
 
 // A whole request: object, body, transfer, reply checks, records and the completion. The clock
-// stands still, so S_Request_Time is written to disk once only; with `newSecond` every reply falls
-// in a new second and is written and synchronised (fsync) to disk.
+// stands still, so S_Request_Time is written once only; with `newSecond` every reply falls in a new
+// second and the store is synchronised (written and fsynced by the background writer).
 void BM_ProviderRequest(benchmark::State& state) {
     env();
     const bool newSecond = state.range(0) != 0;
@@ -174,7 +177,7 @@ void BM_ProviderRequest(benchmark::State& state) {
         if (!ok) state.SkipWithError("request failed");
     }
 }
-BENCHMARK(BM_ProviderRequest)->ArgName("newSecond")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_ProviderRequest)->ArgName("newSecond")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
 
 constexpr int kConcurrent = 100;
 
@@ -194,7 +197,7 @@ void BM_HttpClient100AtOnce(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kConcurrent);
 }
-BENCHMARK(BM_HttpClient100AtOnce)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpClient100AtOnce)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Provider100AtOnce(benchmark::State& state) {
     env();
@@ -213,6 +216,13 @@ void BM_Provider100AtOnce(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kConcurrent);
 }
-BENCHMARK(BM_Provider100AtOnce)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Provider100AtOnce)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchratio::run(argc, argv,
+                           {{"reply in a new second / in the same second", "BM_ProviderRequest/newSecond:1",
+                             "BM_ProviderRequest/newSecond:0"},
+                            {"request / bare HttpClient POST", "BM_ProviderRequest/newSecond:0", "BM_HttpClientPost"}});
+}

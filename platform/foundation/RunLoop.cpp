@@ -1,6 +1,12 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/foundation/ProcessState.h"
 
@@ -10,7 +16,10 @@ namespace {
 constexpr double kMaxWaitSeconds = 86400;
 }  // namespace
 
-RunLoop::RunLoop() = default;
+RunLoop::RunLoop() {
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) std::abort();
+}
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
@@ -26,11 +35,138 @@ double RunLoop::realNow() const {
 double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow(); }
 
 void RunLoop::post(Task task) {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         incoming_.push_back({std::move(task), std::this_thread::get_id() != owner_});
+        wake = sleeping_;
     }
-    incomingCv_.notify_all();
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+bool RunLoop::isLoopThread() const {
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    return std::this_thread::get_id() == owner_;
+}
+
+RunLoop::WatchId RunLoop::watch(int fd, unsigned events, std::function<void(unsigned)> handler) {
+    const WatchId id = nextWatch_++;
+    watches_.emplace(id, Watch{fd, events, std::move(handler)});
+    return id;
+}
+
+void RunLoop::setWatchEvents(WatchId id, unsigned events) {
+    if (auto it = watches_.find(id); it != watches_.end()) it->second.events = events;
+}
+
+void RunLoop::unwatch(WatchId id) { watches_.erase(id); }
+
+RunLoop::TaskId RunLoop::scheduleIoTimer(double seconds, Task task) {
+    const TaskId id = nextIoTimer_++;
+    const auto due = IoClock::now() + std::chrono::duration_cast<IoClock::duration>(
+                                          std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    ioTimers_.emplace(std::make_pair(due, id), std::move(task));
+    ioTimerIndex_.emplace(id, due);
+    return id;
+}
+
+void RunLoop::cancelIoTimer(TaskId id) {
+    auto it = ioTimerIndex_.find(id);
+    if (it == ioTimerIndex_.end()) return;
+    ioTimers_.erase(std::make_pair(it->second, id));
+    ioTimerIndex_.erase(it);
+}
+
+double RunLoop::secondsToNextIoTimer() const {
+    if (ioTimers_.empty()) return kMaxWaitSeconds;
+    return std::chrono::duration<double>(ioTimers_.begin()->first.first - IoClock::now()).count();
+}
+
+bool RunLoop::runDueIoTimers() {
+    bool ran = false;
+    const auto now = IoClock::now();
+    // Only those due now: a timer a handler sets for "at once" runs at the next look.
+    std::vector<TaskId> due;
+    for (auto it = ioTimers_.begin(); it != ioTimers_.end() && it->first.first <= now; ++it) due.push_back(it->first.second);
+    for (const TaskId id : due) {
+        auto at = ioTimerIndex_.find(id);
+        if (at == ioTimerIndex_.end()) continue;  // cancelled by an earlier one
+        auto node = ioTimers_.extract(std::make_pair(at->second, id));
+        ioTimerIndex_.erase(at);
+        node.mapped()();
+        runTurnObservers();
+        ran = true;
+    }
+    return ran;
+}
+
+bool RunLoop::ioAllowed(bool otherThreadsToo) const {
+    if (otherThreadsToo) return true;
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    return !holdOtherThreads_;
+}
+
+bool RunLoop::waitForIo(double seconds) {
+    std::vector<pollfd> fds;
+    std::vector<WatchId> ids;
+    fds.reserve(watches_.size() + 1);
+    ids.reserve(watches_.size());
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const auto& [id, w] : watches_) {
+        short events = 0;
+        if (w.events & kReadable) events |= POLLIN;
+        if (w.events & kWritable) events |= POLLOUT;
+        if (!events) continue;
+        fds.push_back({w.fd, events, 0});
+        ids.push_back(id);
+    }
+    seconds = std::min(seconds, secondsToNextIoTimer());
+    int timeoutMs = 0;
+    if (seconds > 0) {
+        {
+            std::lock_guard<std::mutex> lock(incomingMutex_);
+            if (incoming_.empty() && !stopRequested_) sleeping_ = true;
+        }
+        // Rounded up: a wait shorter than a millisecond is not a busy loop.
+        timeoutMs = static_cast<int>(std::min(std::ceil(seconds * 1000), kMaxWaitSeconds * 1000));
+    }
+    bool asleep;
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        asleep = sleeping_;
+    }
+    const int n = ::poll(fds.data(), fds.size(), asleep ? timeoutMs : 0);
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        sleeping_ = false;
+    }
+    bool ran = false;
+    if (n > 0) {
+        if (fds[0].revents) {
+            std::uint64_t count;
+            [[maybe_unused]] const auto r = ::read(wakeFd_, &count, sizeof count);
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            const short revents = fds[i].revents;
+            if (!revents) continue;
+            // A handler may have removed this watch, or any other.
+            auto it = watches_.find(ids[i - 1]);
+            if (it == watches_.end()) continue;
+            unsigned ready = 0;
+            if (revents & POLLIN) ready |= kReadable;
+            if (revents & POLLOUT) ready |= kWritable;
+            if (revents & (POLLERR | POLLHUP | POLLNVAL)) ready |= kReadable | kWritable;
+            auto handler = it->second.handler;  // the handler may unwatch itself
+            handler(ready);
+            runTurnObservers();
+            ran = true;
+        }
+    }
+    if (runDueIoTimers()) ran = true;
+    return ran;
 }
 
 RunLoop::TaskId RunLoop::schedule(double delay, Task task) {
@@ -152,6 +288,7 @@ void RunLoop::advance(double seconds) {
     const double limit = target + kAdvanceTolerance;
     for (;;) {
         drainIncoming(false);
+        if (hasIo() && ioAllowed(false)) waitForIo(0);
         if (!runOneDueBy(limit)) break;
     }
     if (virtual_ && virtualNow_ < target) virtualNow_ = target;
@@ -162,7 +299,9 @@ void RunLoop::runUntilIdle() { runDueWork(false); }
 void RunLoop::runDueWork(bool otherThreadsToo) {
     for (;;) {
         drainIncoming(otherThreadsToo);
-        if (!runOneDueBy(now())) break;
+        if (runOneDueBy(now())) continue;
+        if (hasIo() && ioAllowed(otherThreadsToo) && waitForIo(0)) continue;
+        break;
     }
 }
 
@@ -173,14 +312,9 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeou
     for (;;) {
         runDueWork(true);
         if (predicate()) return true;
-        std::unique_lock<std::mutex> lock(incomingMutex_);
-        if (incoming_.empty()) {
-            if (incomingCv_.wait_until(lock, deadline) == std::cv_status::timeout && incoming_.empty()) {
-                lock.unlock();
-                runDueWork(true);
-                return predicate();
-            }
-        }
+        const double left = std::chrono::duration<double>(deadline - clock::now()).count();
+        if (left <= 0) return false;
+        waitForIo(left);
     }
 }
 
@@ -194,11 +328,16 @@ std::size_t RunLoop::pendingCount() const {
 void RunLoop::useRealClock() { virtual_ = false; }
 
 void RunLoop::stop() {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         stopRequested_ = true;
+        wake = sleeping_;
     }
-    incomingCv_.notify_all();
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    }
 }
 
 void RunLoop::run() {
@@ -216,17 +355,10 @@ void RunLoop::run() {
         }
         drainIncoming(true);
         if (runOneDueBy(now())) continue;
-        std::unique_lock<std::mutex> lock(incomingMutex_);
-        if (!incoming_.empty() || stopRequested_) continue;
-        if (queue_.empty()) {
-            incomingCv_.wait(lock);
-        } else {
-            // A far due time (or the distant future) would overflow the clock's duration and
-            // return at once: wait at most a day at a time, then look again.
-            double wait = queue_.begin()->first.due - now();
-            if (!(wait < kMaxWaitSeconds)) wait = kMaxWaitSeconds;
-            if (wait > 0) incomingCv_.wait_for(lock, std::chrono::duration<double>(wait));
-        }
+        // A far due time (or the distant future): wait at most a day at a time, then look again.
+        double wait = queue_.empty() ? kMaxWaitSeconds : queue_.begin()->first.due - now();
+        if (!(wait < kMaxWaitSeconds)) wait = kMaxWaitSeconds;
+        waitForIo(wait > 0 ? wait : 0);
     }
 }
 

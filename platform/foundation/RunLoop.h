@@ -1,9 +1,9 @@
 #pragma once
 // The main run loop: a queue of tasks and timers ordered by due time (posting order among
-// equals). Other threads only post. Under test the clock is virtual and moves only through
-// advance(); the running app uses the real clock.
+// equals), and the file descriptors it watches (the HTTP client's sockets) with their real-time
+// timeouts. Other threads only post. Under test the clock is virtual and moves only through
+// advance(); the running app uses the real clock and sleeps in poll(2) between due times.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +33,23 @@ public:
     bool reschedule(TaskId id, double due);
     void cancel(TaskId id);
     bool isScheduled(TaskId id) const;
+
+    // --- Watched descriptors (main thread) ---
+    // Readiness, as asked for and as reported (an error or a hang-up reports both).
+    enum IoEvents : unsigned { kReadable = 1, kWritable = 2 };
+    using WatchId = std::uint64_t;
+    // `handler(ready)` runs in a turn of its own while `fd` is ready for one of `events`. Like
+    // posts from other threads, readiness is left waiting by holdPostsFromOtherThreads() outside
+    // runUntil(). Watches outlive resetVirtual(): their owners (HTTP clients) outlive tests.
+    WatchId watch(int fd, unsigned events, std::function<void(unsigned ready)> handler);
+    void setWatchEvents(WatchId id, unsigned events);
+    void unwatch(WatchId id);
+    // Runs `task` once `seconds` of real, monotonic time have passed, the virtual clock
+    // notwithstanding (the timeouts of the watched descriptors' owners); handled as readiness is.
+    TaskId scheduleIoTimer(double seconds, Task task);
+    void cancelIoTimer(TaskId id);
+    // Whether the calling thread is the loop's (the one that last ran run() or resetVirtual()).
+    bool isLoopThread() const;
 
     // Observers run after every task (layout and display passes). Answers a handle for removal.
     std::uint64_t addTurnObserver(std::function<void()> observer);
@@ -87,7 +104,20 @@ private:
         Task task;
         bool fromOtherThread;
     };
+    struct Watch {
+        int fd;
+        unsigned events;
+        std::function<void(unsigned)> handler;
+    };
+    using IoClock = std::chrono::steady_clock;
     void drainIncoming(bool otherThreadsToo);
+    bool ioAllowed(bool otherThreadsToo) const;
+    bool hasIo() const { return !watches_.empty() || !ioTimers_.empty(); }
+    // Waits up to `seconds` (0: not at all) for readiness, a post or stop(); runs the handlers
+    // of ready descriptors and due I/O timers. Answers whether any ran.
+    bool waitForIo(double seconds);
+    bool runDueIoTimers();
+    double secondsToNextIoTimer() const;
     void runDueWork(bool otherThreadsToo);
     bool runOneDueBy(double limit);
     void runTurnObservers();
@@ -101,11 +131,18 @@ private:
     std::map<TaskId, Key> index_;
 
     mutable std::mutex incomingMutex_;
-    std::condition_variable incomingCv_;
     std::vector<Incoming> incoming_;
+    int wakeFd_ = -1;                // an eventfd: posts and stop() wake a loop asleep in poll(2)
+    bool sleeping_ = false;          // guarded by incomingMutex_
     bool stopRequested_ = false;
     std::thread::id owner_;          // guarded by incomingMutex_
     bool holdOtherThreads_ = false;  // guarded by incomingMutex_
+
+    std::map<WatchId, Watch> watches_;
+    WatchId nextWatch_ = 1;
+    std::map<std::pair<IoClock::time_point, TaskId>, Task> ioTimers_;
+    std::map<TaskId, IoClock::time_point> ioTimerIndex_;
+    TaskId nextIoTimer_ = 1;
 
     std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
     std::uint64_t nextObserver_ = 1;

@@ -3,12 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace net {
@@ -29,7 +31,7 @@ struct Transfer {
     ~Transfer() {
         curl_mime_free(mime);
         curl_slist_free_all(headers);
-        curl_easy_cleanup(easy);
+        if (easy) curl_easy_cleanup(easy);
     }
 };
 
@@ -52,6 +54,9 @@ void postCompletion(HttpClient::Completion completion, HttpResponse response) {
         });
 }
 
+// Easy handles kept for reuse (each keeps its buffers; connections live in the multi handle).
+constexpr std::size_t kSpareHandles = 16;
+
 foundation::Error transportError(CURLcode code, const std::string& detail) {
     return {kTransportErrorDomain, code, detail.empty() ? curl_easy_strerror(code) : detail};
 }
@@ -72,9 +77,9 @@ CURLcode buildMime(Transfer& t) {
     return curl_easy_setopt(t.easy, CURLOPT_MIMEPOST, t.mime);
 }
 
-// Sets up the easy handle of a request; answers the first failure.
-CURLcode configure(Transfer& t) {
-    CURL* e = t.easy = curl_easy_init();
+// Sets up the easy handle of a request (`spare`, reset, or a new one); answers the first failure.
+CURLcode configure(Transfer& t, CURL* spare) {
+    CURL* e = t.easy = spare ? spare : curl_easy_init();
     if (!e) return CURLE_OUT_OF_MEMORY;
     const HttpRequest& r = t.request;
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -122,77 +127,170 @@ FormPart FormPart::filePart(std::string name, std::filesystem::path file, std::s
 }
 
 struct HttpClient::Impl {
+    foundation::RunLoop& loop = foundation::RunLoop::main();
     CURLM* multi = nullptr;
-    std::thread worker;
+    std::atomic<RequestId> lastId{0};
+    bool stopping = false;  // main thread
 
-    // A send (transfer) or a command, in the order they were made.
-    struct Incoming {
-        std::unique_ptr<Transfer> transfer;
-        std::function<void()> command;
-    };
-
-    std::mutex mutex;  // guards the three below
-    std::vector<Incoming> incoming;
-    RequestId lastId = 0;
-    bool stopping = false;
-
-    // Worker thread only.
+    // Main thread: the transfers under way, their sockets and the multi handle's timeout.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
-    std::unordered_map<CURL*, std::function<void(int)>> external;
+    std::unordered_map<curl_socket_t, foundation::RunLoop::WatchId> sockets;
+    foundation::RunLoop::TaskId timer = 0;
+    std::vector<CURL*> spare;
 
-    void run();
+    // The download worker: commands and handles on a thread and multi handle of their own.
+    struct Worker {
+        CURLM* multi = nullptr;
+        std::thread thread;
+        std::mutex mutex;  // guards the two below
+        std::vector<std::function<void()>> incoming;
+        bool stopping = false;
+        std::unordered_map<CURL*, std::function<void(int)>> external;  // worker thread only
+        void run();
+    };
+    std::mutex workerMutex;  // guards starting and stopping the worker
+    std::unique_ptr<Worker> worker;
+    bool workerStopped = false;
+
     void start(std::unique_ptr<Transfer> t);
-    void finish(std::unique_ptr<Transfer> t, CURLcode code, const std::string& detail = {});
+    void finish(Transfer& t, CURLcode code, const std::string& detail = {});
+    void act(curl_socket_t socket, int flags);
+    void collectEnded();
+    void abandon(bool complete);
+
+    static int onSocket(CURL* easy, curl_socket_t s, int what, void* impl, void* socketp);
+    static int onTimer(CURLM* multi, long timeoutMs, void* impl);
 };
 
+int HttpClient::Impl::onSocket(CURL*, curl_socket_t s, int what, void* p, void*) {
+    auto& impl = *static_cast<Impl*>(p);
+    using foundation::RunLoop;
+    auto it = impl.sockets.find(s);
+    if (what == CURL_POLL_REMOVE) {
+        if (it != impl.sockets.end()) {
+            impl.loop.unwatch(it->second);
+            impl.sockets.erase(it);
+        }
+        return 0;
+    }
+    unsigned events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= RunLoop::kReadable;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= RunLoop::kWritable;
+    if (it != impl.sockets.end()) {
+        impl.loop.setWatchEvents(it->second, events);
+    } else {
+        impl.sockets[s] = impl.loop.watch(s, events, [&impl, s](unsigned ready) {
+            int flags = 0;
+            if (ready & RunLoop::kReadable) flags |= CURL_CSELECT_IN;
+            if (ready & RunLoop::kWritable) flags |= CURL_CSELECT_OUT;
+            impl.act(s, flags);
+        });
+    }
+    return 0;
+}
+
+int HttpClient::Impl::onTimer(CURLM*, long timeoutMs, void* p) {
+    auto& impl = *static_cast<Impl*>(p);
+    if (impl.timer) impl.loop.cancelIoTimer(impl.timer);
+    impl.timer = 0;
+    if (timeoutMs < 0) return 0;
+    impl.timer = impl.loop.scheduleIoTimer(static_cast<double>(timeoutMs) / 1000.0, [&impl] {
+        impl.timer = 0;
+        impl.act(CURL_SOCKET_TIMEOUT, 0);
+    });
+    return 0;
+}
+
+void HttpClient::Impl::act(curl_socket_t socket, int flags) {
+    int active = 0;
+    curl_multi_socket_action(multi, socket, flags, &active);
+    collectEnded();
+}
+
+void HttpClient::Impl::collectEnded() {
+    // Gathered first: a completion may send again.
+    std::vector<std::pair<CURL*, CURLcode>> ended;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg == CURLMSG_DONE) ended.emplace_back(msg->easy_handle, msg->data.result);
+    }
+    for (const auto& [easy, result] : ended) {
+        auto it = running.find(easy);
+        if (it == running.end()) continue;
+        auto t = std::move(it->second);
+        running.erase(it);
+        finish(*t, result);
+    }
+}
+
 void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
-    if (CURLcode rc = configure(*t); rc != CURLE_OK) return finish(std::move(t), rc);
+    CURL* reuse = nullptr;
+    if (!spare.empty()) {
+        reuse = spare.back();
+        spare.pop_back();
+    }
+    if (CURLcode rc = configure(*t, reuse); rc != CURLE_OK) {
+        t->response.id = t->id;
+        t->response.error = transportError(rc, t->errorBuffer);
+        return postCompletion(std::move(t->completion), std::move(t->response));
+    }
     if (CURLMcode rc = curl_multi_add_handle(multi, t->easy); rc != CURLM_OK) {
-        return finish(std::move(t), CURLE_FAILED_INIT, curl_multi_strerror(rc));
+        t->response.id = t->id;
+        t->response.error = transportError(CURLE_FAILED_INIT, curl_multi_strerror(rc));
+        return postCompletion(std::move(t->completion), std::move(t->response));
     }
     running.emplace(t->easy, std::move(t));
 }
 
-void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code, const std::string& detail) {
-    HttpResponse& r = t->response;
-    r.id = t->id;
+// Ends a transfer that has left `running`: its handle goes back to the spares, its completion runs.
+void HttpClient::Impl::finish(Transfer& t, CURLcode code, const std::string& detail) {
+    HttpResponse& r = t.response;
+    r.id = t.id;
     if (code == CURLE_OK) {
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         const char* type = nullptr;
-        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
         if (type) r.contentType = type;
     } else {
         r.status = 0;
         r.body.clear();
-        std::string why = detail.empty() ? t->errorBuffer : detail;
-        if (t->tooLarge) why = "reply larger than " + std::to_string(t->request.maxResponseBytes) + " bytes";
+        std::string why = detail.empty() ? t.errorBuffer : detail;
+        if (t.tooLarge) why = "reply larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
         r.error = transportError(code, why);
     }
-    if (t->easy && running.erase(t->easy) != 0) curl_multi_remove_handle(multi, t->easy);
-    postCompletion(std::move(t->completion), std::move(r));
+    curl_multi_remove_handle(multi, t.easy);
+    if (spare.size() < kSpareHandles) {
+        curl_easy_reset(t.easy);
+        spare.push_back(std::exchange(t.easy, nullptr));
+    }
+    if (t.completion) t.completion(r);
 }
 
-void HttpClient::Impl::run() {
+// Ends every transfer: with a "shut down" completion through the loop, or silently.
+void HttpClient::Impl::abandon(bool complete) {
+    auto all = std::move(running);
+    running.clear();
+    for (auto& [easy, t] : all) {
+        curl_multi_remove_handle(multi, easy);
+        if (!complete) continue;
+        HttpResponse r;
+        r.id = t->id;
+        r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
+        postCompletion(std::move(t->completion), std::move(r));
+    }
+}
+
+void HttpClient::Impl::Worker::run() {
     for (;;) {
-        std::vector<Incoming> fresh;
+        std::vector<std::function<void()>> fresh;
         bool stop;
         {
             std::lock_guard<std::mutex> lock(mutex);
             fresh.swap(incoming);
             stop = stopping;
         }
+        for (auto& command : fresh) command();
         if (stop) {
-            for (auto& in : fresh) {
-                if (in.transfer) {
-                    finish(std::move(in.transfer), CURLE_ABORTED_BY_CALLBACK, "client shut down");
-                } else {
-                    in.command();
-                }
-            }
-            while (!running.empty()) {
-                auto t = std::move(running.begin()->second);
-                finish(std::move(t), CURLE_ABORTED_BY_CALLBACK, "client shut down");
-            }
             while (!external.empty()) {
                 CURL* easy = external.begin()->first;
                 auto done = std::move(external.begin()->second);
@@ -202,14 +300,6 @@ void HttpClient::Impl::run() {
             }
             return;
         }
-        for (auto& in : fresh) {
-            if (in.transfer) {
-                start(std::move(in.transfer));
-            } else {
-                in.command();
-            }
-        }
-
         int active = 0;
         curl_multi_perform(multi, &active);
         int queued = 0;
@@ -219,9 +309,7 @@ void HttpClient::Impl::run() {
             if (msg->msg == CURLMSG_DONE) ended.emplace_back(msg->easy_handle, msg->data.result);
         }
         for (const auto& [easy, result] : ended) {
-            if (auto it = running.find(easy); it != running.end()) {
-                finish(std::move(it->second), result);
-            } else if (auto ext = external.find(easy); ext != external.end()) {
+            if (auto ext = external.find(easy); ext != external.end()) {
                 auto done = std::move(ext->second);
                 external.erase(ext);
                 curl_multi_remove_handle(multi, easy);
@@ -234,73 +322,104 @@ void HttpClient::Impl::run() {
 
 HttpClient& HttpClient::shared() {
     static HttpClient client;
+    // A reset lets go of the transfers of the state before it; connections stay.
+    static const foundation::StateReset reset("HttpClient", [] { client.abandonAll(); });
     return client;
 }
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    // The main loop must outlive every client that posts to it.
-    foundation::RunLoop::main();
     static std::once_flag curlInit;
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    impl_->multi = curl_multi_init();
-    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+    CURLM* m = impl_->multi = curl_multi_init();
+    curl_multi_setopt(m, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+    curl_multi_setopt(m, CURLMOPT_SOCKETDATA, impl_.get());
+    curl_multi_setopt(m, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+    curl_multi_setopt(m, CURLMOPT_TIMERDATA, impl_.get());
 }
 
 HttpClient::~HttpClient() {
     shutdown();
+    for (CURL* e : impl_->spare) curl_easy_cleanup(e);
+    impl_->spare.clear();
+    // Closing the connections reports their sockets removed; then nothing is left watched.
     curl_multi_cleanup(impl_->multi);
+    for (const auto& [socket, id] : impl_->sockets) impl_->loop.unwatch(id);
+    if (impl_->timer) impl_->loop.cancelIoTimer(impl_->timer);
 }
 
 HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completion) {
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->completion = std::move(completion);
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        t->id = ++impl_->lastId;
-        if (!impl_->stopping) {
-            const RequestId id = t->id;
-            impl_->incoming.push_back({std::move(t), {}});
-            curl_multi_wakeup(impl_->multi);
-            return id;
+    const RequestId id = t->id = ++impl_->lastId;
+    auto begin = [impl = impl_.get()](std::unique_ptr<Transfer> t) {
+        if (impl->stopping) {
+            HttpResponse r;
+            r.id = t->id;
+            r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
+            return postCompletion(std::move(t->completion), std::move(r));
         }
+        impl->start(std::move(t));
+    };
+    if (impl_->loop.isLoopThread()) {
+        begin(std::move(t));
+    } else {
+        auto held = std::make_shared<std::unique_ptr<Transfer>>(std::move(t));
+        impl_->loop.post([begin, held] { begin(std::move(*held)); });
     }
-    HttpResponse r;
-    r.id = t->id;
-    r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
-    postCompletion(std::move(t->completion), std::move(r));
-    return r.id;
+    return id;
 }
 
+void HttpClient::abandonAll() { impl_->abandon(false); }
+
 bool HttpClient::postToWorker(std::function<void()> command) {
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->stopping) return false;
-        impl_->incoming.push_back({nullptr, std::move(command)});
+    Impl& impl = *impl_;
+    std::lock_guard<std::mutex> guard(impl.workerMutex);
+    if (impl.workerStopped) return false;
+    if (!impl.worker) {
+        impl.worker = std::make_unique<Impl::Worker>();
+        impl.worker->multi = curl_multi_init();
+        impl.worker->thread = std::thread([w = impl.worker.get()] { w->run(); });
     }
-    curl_multi_wakeup(impl_->multi);
+    {
+        std::lock_guard<std::mutex> lock(impl.worker->mutex);
+        impl.worker->incoming.push_back(std::move(command));
+    }
+    curl_multi_wakeup(impl.worker->multi);
     return true;
 }
 
 bool HttpClient::addEasyHandle(void* easy, std::function<void(int)> done) {
+    auto& w = *impl_->worker;
     CURL* e = static_cast<CURL*>(easy);
-    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) return false;
-    impl_->external[e] = std::move(done);
+    if (curl_multi_add_handle(w.multi, e) != CURLM_OK) return false;
+    w.external[e] = std::move(done);
     return true;
 }
 
 void HttpClient::removeEasyHandle(void* easy) {
+    auto& w = *impl_->worker;
     CURL* e = static_cast<CURL*>(easy);
-    if (impl_->external.erase(e) != 0) curl_multi_remove_handle(impl_->multi, e);
+    if (w.external.erase(e) != 0) curl_multi_remove_handle(w.multi, e);
 }
 
 void HttpClient::shutdown() {
+    impl_->stopping = true;
+    impl_->abandon(true);
+    std::unique_ptr<Impl::Worker> worker;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->stopping = true;
+        std::lock_guard<std::mutex> guard(impl_->workerMutex);
+        impl_->workerStopped = true;
+        worker = std::move(impl_->worker);
     }
-    curl_multi_wakeup(impl_->multi);
-    if (impl_->worker.joinable()) impl_->worker.join();
+    if (!worker) return;
+    {
+        std::lock_guard<std::mutex> lock(worker->mutex);
+        worker->stopping = true;
+    }
+    curl_multi_wakeup(worker->multi);
+    worker->thread.join();
+    curl_multi_cleanup(worker->multi);
 }
 
 }  // namespace net

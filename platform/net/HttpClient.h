@@ -1,6 +1,8 @@
 #pragma once
-// HTTP transfers on one worker thread (libcurl multi interface). Every request gets exactly one
-// completion, posted to the main run loop, in the order the replies arrive.
+// HTTP transfers on the main run loop: libcurl's multi interface driven by the loop's poller
+// (its sockets watched, its timeouts as the loop's I/O timers), connections kept and reused.
+// Every request gets exactly one completion, run on the main thread in the loop's turn that ends
+// it, in the order the replies arrive. File downloads run on a worker thread of their own.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -72,16 +74,19 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Thread-safe. Starts the transfer; `completion` runs later on the main run loop.
+    // Starts the transfer; `completion` runs later on the main run loop, never within send().
+    // From another thread than the loop's, the transfer starts in a task posted to the loop.
     RequestId send(HttpRequest request, Completion completion);
 
-    // Stops the worker: unfinished transfers (and later sends) complete with a transport error.
-    // Joins the worker thread; idempotent.
+    // Main thread. Unfinished transfers (and later sends) complete with a transport error, through
+    // the loop; stops and joins the download worker; idempotent.
     void shutdown();
+    // Main thread: ends every unfinished transfer without its completion (a process reset).
+    void abandonAll();
 
-    // For the library's other transfer kinds (the file download). Thread-safe: `command` runs on
-    // the worker thread after every send and command posted before it. False once shut down
-    // (the command is dropped).
+    // For the library's other transfer kinds (the file download), on a worker thread started on
+    // first use. Thread-safe: `command` runs on the worker after every command posted before it.
+    // False once shut down (the command is dropped).
     bool postToWorker(std::function<void()> command);
     // Worker thread only. Adds a configured libcurl easy handle to the worker's transfers; `done`
     // runs on the worker with the libcurl result code when the transfer ends (at shutdown:

@@ -195,8 +195,7 @@ TEST_F(AppLifecycleTest, LateLaunchReplyStillStoresTheFlags) {
 
     loop().advance(1.0);
     // The service holds the request; the main loop hears nothing of it until the reply.
-    for (int i = 0; i < 2000 && service().requestsTo(kLaunchPath).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(runUntil([&] { return !service().requestsTo(kLaunchPath).empty(); }));
     ASSERT_EQ(service().requestsTo(kLaunchPath).size(), 1u);
     loop().advance(2.0);  // the hand-over, before the reply
     ASSERT_NE(rootScreen(), nullptr);

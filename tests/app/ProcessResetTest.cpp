@@ -83,11 +83,11 @@ TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->requestGetUnitDetailHandler([&](auto, auto) { ++completions; });
     ASSERT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 1u);
+    ASSERT_TRUE(runUntil([&] { return service().requestsTo("/category/get_unit_detail.aspx").size() == 1; }));
 
     ProcessState::resetAll();
     foundation::RunLoop::main().resetVirtual();
     EXPECT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 0u);
-    ASSERT_TRUE(runUntil([&] { return service().requestsTo("/category/get_unit_detail.aspx").size() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the held-back reply arrives
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(completions, 0);

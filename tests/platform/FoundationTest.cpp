@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -273,6 +274,51 @@ TEST_F(FoundationTest, NotificationsReachObserversInOrderWhileTheyChange) {
     center.post("N");  // the filtered observer ignores other senders
     EXPECT_EQ(heard, (std::vector<std::string>{"late"}));
     EXPECT_EQ(center.observerCount("N"), 2u);
+}
+
+TEST_F(FoundationTest, WatchedDescriptorsAndIoTimersRunInTurnsOfTheirOwnHeldLikeOtherThreads) {
+    auto& loop = RunLoop::main();
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    std::vector<std::string> seen;
+    int turns = 0;
+    loop.addTurnObserver([&] { ++turns; });
+    const auto id = loop.watch(fds[0], RunLoop::kReadable, [&](unsigned ready) {
+        EXPECT_EQ(ready, unsigned(RunLoop::kReadable));
+        char c;
+        while (::read(fds[0], &c, 1) == 1) seen.push_back(std::string("read ") + c);
+    });
+    loop.holdPostsFromOtherThreads(true);
+    ASSERT_EQ(::write(fds[1], "a", 1), 1);
+    loop.runUntilIdle();
+    loop.advance(1);
+    EXPECT_TRUE(seen.empty()) << "held outside runUntil";
+    ASSERT_TRUE(loop.runUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"read a"}));
+    EXPECT_EQ(turns, 1);
+
+    // Real time: an I/O timer fires though the virtual clock stands still.
+    const double before = loop.now();
+    loop.cancelIoTimer(loop.scheduleIoTimer(0, [&] { seen.push_back("cancelled"); }));
+    loop.scheduleIoTimer(0.01, [&] { seen.push_back("timer"); });
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.back(), "timer");
+    EXPECT_EQ(loop.now(), before);
+
+    // A post from another thread wakes a loop asleep on its descriptors.
+    std::thread([&] { loop.post([&] { seen.push_back("posted"); }); }).detach();
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 3; }));
+
+    loop.holdPostsFromOtherThreads(false);
+    ASSERT_EQ(::write(fds[1], "b", 1), 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(seen.back(), "read b") << "not held: any turn of the loop";
+    loop.unwatch(id);
+    ASSERT_EQ(::write(fds[1], "c", 1), 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(seen.back(), "read b") << "no longer watched";
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(FoundationTest, DefaultsRegistrationDomainAndTypedReads) {

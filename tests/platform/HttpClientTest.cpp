@@ -225,10 +225,9 @@ TEST_F(HttpClientTest, TheIdleLimitFailsAStalledTransferNotASlowOne) {
     }
 }
 
-TEST_F(HttpClientTest, CompletionsRunOnlyWhenTheMainLoopRuns) {
+TEST_F(HttpClientTest, NothingLeavesOrCompletesOutsideTheMainLoop) {
     client.send(post("/a"), collect());
-    while (service().requestCount() == 0) std::this_thread::yield();
-    client.shutdown();  // the completion is posted by now, whether the reply came or not
+    client.shutdown();  // before the loop ran: the request never left
     EXPECT_TRUE(done.empty());
 
     client.send(post("/b"), collect());  // after shutdown: fails, but still only through the loop
@@ -236,7 +235,29 @@ TEST_F(HttpClientTest, CompletionsRunOnlyWhenTheMainLoopRuns) {
 
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[1].error->message, "client shut down");
+    for (const auto& r : done) EXPECT_EQ(r.error->message, "client shut down");
+    EXPECT_EQ(service().requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, RequestsInARowShareOneConnectionAndCompleteInTheLoopsTurn) {
+    service().setReply("/a", {200, "text/html", "a"});
+    int turnsAfterCompletion = 0;
+    bool completed = false;
+    RunLoop::main().addTurnObserver([&] { turnsAfterCompletion += completed; });
+    for (int i = 0; i < 3; ++i) {
+        completed = false;
+        client.send(post("/a"), [&, previous = done.size()](const HttpResponse& r) {
+            collect()(r);
+            completed = true;
+            EXPECT_EQ(done.size(), previous + 1) << "exactly once";
+        });
+        ASSERT_TRUE(runUntilCount(done, static_cast<std::size_t>(i + 1)));
+    }
+    EXPECT_GE(turnsAfterCompletion, 3) << "the completion's turn ends with the turn observers";
+    const auto requests = service().requestsTo("/a");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].remotePort, requests[0].remotePort);
+    EXPECT_EQ(requests[2].remotePort, requests[0].remotePort);
 }
 
 TEST_F(HttpClientTest, GetSendsNoBodyAndALimitEndsAnOversizedReply) {

@@ -110,6 +110,7 @@ struct FakeService::Impl {
         r.headers.assign(req.headers.begin(), req.headers.end());
         r.params.assign(req.params.begin(), req.params.end());
         r.body = req.body;
+        r.remotePort = req.remote_port;
         return r;
     }
 

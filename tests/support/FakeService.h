@@ -39,6 +39,7 @@ struct RecordedRequest {
     std::string body;                 // empty for multipart bodies: see parts
     std::vector<std::pair<std::string, std::string>> params;  // the query's parameters
     std::vector<RecordedPart> parts;  // multipart/form-data parts in order
+    int remotePort = 0;               // the client's port: one port, one connection
 
     // The first value of a header (name compared case-insensitively), empty when absent.
     std::string header(const std::string& name) const;

@@ -172,7 +172,7 @@ TEST_F(FeedbackListTest, AnOlderReplyArrivingAfterTheLatestIsIgnored) {
         return testsupport::FakeReply{200, "text/html", fresh};
     });
     list = showPushed(std::make_shared<FeedbackTableViewController>());
-    EXPECT_EQ(firstArrived.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(runUntil([&] { return firstArrived.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     defaults().setObject(feedbackIdsKey, Json::array({"f1"}));
     tap("新建反馈");  // the list request is still out: the form opens at once
     loop().advance(0.5);
