@@ -12,6 +12,7 @@
 
 #include "core/net/ZRAPPRequestConfig.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
 #include "tests/support/TestEnv.h"
 
 namespace providertest {

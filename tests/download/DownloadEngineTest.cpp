@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRBaseNetAPIManager.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
