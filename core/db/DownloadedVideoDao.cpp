@@ -64,11 +64,7 @@ bool DownloadedVideoDao::insertDataForDownloadedTable(const DownVideoModel& mode
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::videos(std::string_view sql, const Values& values) {
     if (!createDownloadedVideoTable()) return std::nullopt;
-    const auto rows = selectAllData(sql, values);
-    Videos out;
-    out.reserve(rows.size());
-    for (const auto& row : rows) out.push_back(DownVideoModel::fromJson(row));
-    return out;
+    return selectAllRecords<DownVideoModel>(sql, values);
 }
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoSubjects() {

@@ -1,7 +1,5 @@
 #include "core/db/SearchRecordsDao.h"
 
-#include <nlohmann/json.hpp>
-
 bool SearchRecordsDao::createSearchRecordTable() {
     return createTable("searchRecord (search_id integer primary key autoincrement,search_text nvarchar(150))");
 }
@@ -9,13 +7,9 @@ bool SearchRecordsDao::createSearchRecordTable() {
 std::optional<std::vector<LSearchRecordsModel>> SearchRecordsDao::getSearchRecords() {
     if (!createSearchRecordTable()) return std::nullopt;
     // A text searched again moves to the front; older repetitions take no place.
-    const auto rows = selectAllData(
+    return selectAllRecords<LSearchRecordsModel>(
         "select search_text from searchRecord group by search_text order by max(search_id) desc limit ?",
         {static_cast<std::int64_t>(kHistoryLimit)});
-    std::vector<LSearchRecordsModel> records;
-    records.reserve(rows.size());
-    for (const auto& row : rows) records.push_back(LSearchRecordsModel::fromJson(row));
-    return records;
 }
 
 bool SearchRecordsDao::insertDataForSearchRecordsTable(const std::string& searchText) {

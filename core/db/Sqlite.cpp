@@ -164,6 +164,38 @@ Value Statement::column(int index) const {
     }
 }
 
+std::string_view Statement::columnName(int index) const {
+    const char* name = stmt_ ? sqlite3_column_name(stmt_, index) : nullptr;
+    return name ? std::string_view(name) : std::string_view();
+}
+
+std::optional<std::string_view> Statement::columnText(int index) const {
+    if (!stmt_ || sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (!text) return std::string_view();
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+}
+
+Json Statement::columnJson(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, index);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+        }
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index));
+            return Json::binary(std::vector<std::uint8_t>(data, data + (data ? size : 0)));
+        }
+        default:
+            return nullptr;  // NULL
+    }
+}
+
 Json Statement::row() const {
     Json out = Json::object();
     if (!stmt_) return out;
@@ -172,29 +204,7 @@ Json Statement::row() const {
     for (int i = 0; i < n; ++i) {
         const char* name = sqlite3_column_name(stmt_, i);
         if (!name) continue;
-        Json value;
-        switch (sqlite3_column_type(stmt_, i)) {
-            case SQLITE_INTEGER:
-                value = static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
-                break;
-            case SQLITE_FLOAT:
-                value = sqlite3_column_double(stmt_, i);
-                break;
-            case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                value = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
-                const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
-                value = Json::binary(std::vector<std::uint8_t>(data, data + (data ? size : 0)));
-                break;
-            }
-            default:
-                break;  // NULL
-        }
-        object.insert_or_assign(name, std::move(value));
+        object.insert_or_assign(name, columnJson(i));
     }
     return out;
 }

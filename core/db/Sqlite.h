@@ -54,6 +54,12 @@ public:
     foundation::Json row() const;
     int columnCount() const;
     Value column(int index) const;
+    // Empty when the column has no name.
+    std::string_view columnName(int index) const;
+    // The text of a text column; none for a column of another type.
+    std::optional<std::string_view> columnText(int index) const;
+    // One column as row() holds it: a number, a string, null or binary.
+    foundation::Json columnJson(int index) const;
     // Ready to be stepped again; the bindings stay.
     bool reset();
     void finalize();

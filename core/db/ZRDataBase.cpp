@@ -2,9 +2,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/records/RowFill.h"
 #include "platform/foundation/Sandbox.h"
 
 using foundation::Json;
+
+namespace {
+
+// The current row of a statement as the record filler reads it.
+class StatementRow final : public records::Row {
+public:
+    explicit StatementRow(const db::Statement& stmt) : stmt_(stmt) {}
+    int columnCount() const override { return stmt_.columnCount(); }
+    std::string_view columnName(int index) const override { return stmt_.columnName(index); }
+    std::optional<std::string_view> text(int index) const override { return stmt_.columnText(index); }
+    Json value(int index) const override { return stmt_.columnJson(index); }
+
+private:
+    const db::Statement& stmt_;
+};
+
+}  // namespace
 
 std::string ZRDataBase::getdbPath() const { return (foundation::Sandbox::documents() / kFileName).string(); }
 
@@ -67,6 +85,16 @@ std::vector<Json> ZRDataBase::selectAllData(std::string_view sql, const Values& 
     std::vector<Json> rows;
     query(sql, values, [&](const db::Statement& stmt) { rows.push_back(stmt.row()); });
     return rows;
+}
+
+void ZRDataBase::selectRecords(std::string_view sql, const Values& values, const records::RecordClass& cls,
+                               const std::function<void*()>& add) {
+    std::optional<records::RowFiller> filler;
+    query(sql, values, [&](const db::Statement& stmt) {
+        const StatementRow row(stmt);
+        if (!filler) filler.emplace(cls, row);
+        filler->fill(add(), row);
+    });
 }
 
 std::optional<Json> ZRDataBase::selectSingleData(std::string_view sql, const Values& values) {

@@ -13,6 +13,10 @@
 #include "core/db/Sqlite.h"
 #include "platform/foundation/Json.h"
 
+namespace records {
+struct RecordClass;
+}
+
 class ZRDataBase {
 public:
     using Values = std::vector<db::Value>;
@@ -39,6 +43,14 @@ public:
     // Every row in the order of the result (the rows read before a failure); empty when the file
     // cannot be opened.
     std::vector<foundation::Json> selectAllData(std::string_view sql, const Values& values = {});
+    // Every row as a record of class R filled from its columns directly, as from the object that
+    // selectAllData makes of the row (the rows read before a failure).
+    template <class R>
+    std::vector<R> selectAllRecords(std::string_view sql, const Values& values = {}) {
+        std::vector<R> out;
+        selectRecords(sql, values, R::recordClass(), [&]() -> void* { return &out.emplace_back(); });
+        return out;
+    }
     // The last row of the result; none when there is no row.
     std::optional<foundation::Json> selectSingleData(std::string_view sql, const Values& values = {});
     // A new connection to the file, not yet opened.
@@ -59,6 +71,9 @@ protected:
     db::Connection dbQueue;
 
 private:
+    // Fills each row into the record that `add` appends.
+    void selectRecords(std::string_view sql, const Values& values, const records::RecordClass& cls,
+                       const std::function<void*()>& add);
     bool update(std::string_view sql, const foundation::Json* dict, const Values& values);
     template <class Sink>
     void query(std::string_view sql, const Values& values, Sink&& sink);

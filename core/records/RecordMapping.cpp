@@ -3,6 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/records/RowFill.h"
+
 namespace records {
 using foundation::Json;
 
@@ -190,6 +192,41 @@ void fill(const RecordClass& cls, void* record, const Json& object) {
     }
     if (const auto it = members.find(std::string_view("id")); it != members.end())
         if (auto t = textOf(it->second)) *cls.objectId(record) = std::move(*t);
+}
+
+RowFiller::RowFiller(const RecordClass& cls, const Row& columns) : cls_(&cls) {
+    const int n = columns.columnCount();
+    for (const Field& f : cls.fields) {
+        int last = -1;
+        for (int i = 0; i < n; ++i)
+            if (columns.columnName(i) == f.name) last = i;
+        if (last >= 0) columns_.emplace_back(&f, last);
+    }
+    for (int i = 0; i < n; ++i)
+        if (columns.columnName(i) == "id") idColumn_ = i;
+}
+
+void RowFiller::fill(void* record, const Row& row) const {
+    for (const auto& [f, column] : columns_) {
+        if (f->kind == Kind::Text && !f->assign) {
+            // A text into a text field is taken unchanged (textOf of a string).
+            if (const auto text = row.text(column)) {
+                at<std::optional<std::string>>(*f, record).emplace(*text);
+                continue;
+            }
+        }
+        const Json value = row.value(column);
+        if (value.is_null()) continue;
+        if (f->assign)
+            f->assign(record, value);
+        else
+            fillField(*f, record, value);
+    }
+    if (idColumn_ < 0) return;
+    if (const auto text = row.text(idColumn_))
+        cls_->objectId(record)->emplace(*text);
+    else if (auto t = textOf(row.value(idColumn_)))
+        *cls_->objectId(record) = std::move(*t);
 }
 
 Json toDictionary(const RecordClass& cls, const void* record) { return writeRecord(cls, record, false); }

@@ -11,6 +11,7 @@
 #include "core/db/VideoDetailDao.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/db/ZRDataBase.h"
+#include "core/records/DownVideoModel.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/support/TestEnv.h"
 
@@ -110,6 +111,33 @@ TEST_F(DataBaseTest, SelectSingleAnswersTheLastRowAndSelectAllAnEmptyList) {
     const auto last = base.selectSingleData("select name from probe where n = ? order by id", {std::int64_t{1}});
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ((*last)["name"], "third");
+}
+
+// Records filled from the columns directly are those filled from the row's JSON object.
+TEST_F(DataBaseTest, RecordsFromColumnsEqualRecordsFromTheRowObject) {
+    const char* const selects[] = {
+        "select 'v1' as videoId, null as videoTitle, 'u' as unit_id, 3 as orderby, 1 as hasDownLoaded",
+        "select 12 as videoId, 2.5 as videoTitle, 3.0 as videoUrl, -0.0 as videoSize",
+        "select '7abc' as DStatus, 'yes' as hasDownLoaded, '1.5e3' as downloadSize, ' 42' as orderby",
+        "select 2.9 as DStatus, 1e20 as orderby, 0.0 as hasDownLoaded, 1e300 as downloadSize",
+        "select 99999999999 as DStatus, '' as videoId, 'no' as hasDownLoaded",
+        "select 'a' as videoId, 'b' as videoId",
+        "select 'a' as videoId, null as videoId",
+        "select 5 as id, 'x' as unknown",
+        "select 'text-id' as id, null as id",
+        "select 2.5 as id, x'6869' as videoTitle, x'01' as DStatus",
+        "select '中文' as subject_name, 'x' || char(0) || 'y' as unit_name",
+    };
+    for (const char* sql : selects) {
+        SCOPED_TRACE(sql);
+        std::vector<DownVideoModel> fromObjects;
+        for (const auto& row : base.selectAllData(sql)) fromObjects.push_back(DownVideoModel::fromJson(row));
+        EXPECT_EQ(base.selectAllRecords<DownVideoModel>(sql), fromObjects);
+    }
+    ASSERT_TRUE(base.insertSingleData("insert into probe (name, size, n) values ('a', 1.5, 2), (null, null, null)"));
+    EXPECT_EQ(base.selectAllRecords<DownVideoModel>("select name as videoId, n as DStatus from probe order by id"),
+              (std::vector<DownVideoModel>{DownVideoModel::fromJson({{"videoId", "a"}, {"DStatus", 2}}), {}}));
+    EXPECT_TRUE(base.selectAllRecords<DownVideoModel>("select * from nowhere").empty());
 }
 
 TEST_F(DataBaseTest, ValuesWithQuotesAreStoredAndMatchedUnchanged) {
