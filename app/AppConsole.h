@@ -4,8 +4,9 @@
 // "wait SECONDS" holds the lines after it back for that long. Output goes to `out`. The commands
 // are one table (commands()), from which --help and the README's table are made.
 //
-// Everything printed has its control characters escaped (as \u001b), so that texts from the
-// service cannot drive the terminal. Lines longer than kMaxLineBytes are refused.
+// Everything printed has its control characters and bidirectional controls escaped (\u001b,
+// \u202e) and bytes that are not UTF-8 written as \x9b, so that texts from the service can neither
+// drive the terminal nor turn a line around. Lines longer than kMaxLineBytes are refused.
 #include <cstddef>
 #include <deque>
 #include <functional>

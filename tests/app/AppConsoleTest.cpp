@@ -63,7 +63,8 @@ protected:
 TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     defaults().setBool(IsFirstLaunchKey, false);
     // Retitles the terminal, rings, clears it and starts a colour with the one-byte CSI (U+009B).
-    const std::string name = "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B" "31m";
+    // The right-to-left override would turn the rest of a printed line around.
+    const std::string name = "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B" "31m\u202E";
     service().setReply(kHomeCategoriesPath,
                        {200, "text/html",
                         dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
@@ -76,7 +77,8 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
         out.str("");
         EXPECT_TRUE(console.execute(command));
         const std::string text = out.str();
-        EXPECT_NE(text.find("七年级\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m"), std::string::npos) << text;
+        EXPECT_NE(text.find("七年级\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m\\u202e"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\u202E"), std::string::npos);
         EXPECT_EQ(text.find('\x1b'), std::string::npos);
         EXPECT_EQ(text.find('\x07'), std::string::npos);
         EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
@@ -85,6 +87,10 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     out.str("");
     EXPECT_FALSE(console.execute("tap \x1b[2J"));
     EXPECT_EQ(out.str(), "error: nothing tappable shows \"\\u001b[2J\"\n");
+    // A byte that is not UTF-8 (a lone 8-bit CSI) is echoed as \x9b.
+    out.str("");
+    EXPECT_FALSE(console.execute("x\x9b 31mA"));
+    EXPECT_EQ(out.str(), "error: unknown command \"x\\x9b\" (see --help)\n");
 }
 
 TEST_F(AppConsoleTest, TheReadmesCommandTableIsTheConsolesOwn) {

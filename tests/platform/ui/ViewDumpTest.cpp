@@ -65,6 +65,32 @@ TEST_F(ViewDumpTest, DumpsClassesFramesTextsImagesAndVisibility) {
     EXPECT_EQ(dumpViewTree(*root, visibleOnly).find("Button"), std::string::npos);
 }
 
+TEST_F(ViewDumpTest, PrintedTextsEscapeControlsBidiMarksAndBytesThatAreNotUTF8) {
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain and Chinese", "七年级 a\n", "七年级 a\n"},
+        {"C0, DEL and C1 controls", "\x1b[2J\x7f\xC2\x9B" "31m", "\\u001b[2J\\u007f\\u009b31m"},
+        {"a lone 8-bit CSI", "x\x9b" "31mA", "x\\x9b31mA"},
+        {"right-to-left override and isolate", "a\u202Eb\u2067c\u2069", "a\\u202eb\\u2067c\\u2069"},
+        {"marks and embeddings", "\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2068",
+         "\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d\\u2066\\u2068"},
+        {"neighbours of the bidi controls stay", "\u200D\u2029\u206A", "\u200D\u2029\u206A"},
+        {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
+        {"a surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"cut short at the end", "ab\xE4\xB8", "ab\\xe4\\xb8"},
+        {"a four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dump::escapeControls(c.in), c.out);
+    }
+    EXPECT_EQ(dump::quoted("\u202E\x9b\"\n"), "\"\\u202e\\x9b\\\"\\n\"");
+}
+
 TEST_F(ViewDumpTest, ColourHelpers) {
     EXPECT_EQ(Color::hex(0xFF8800), Color::rgb255(255, 136, 0));
     EXPECT_EQ(Color::hex(0xFF8800).g, 136 / 255.0);
