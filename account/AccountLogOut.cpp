@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "download/DownloadQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
@@ -13,14 +14,13 @@ namespace AccountLogOut {
 void loginOutAction(std::function<void()> onLoggedOut) {
     UsageEvent::send("OutLogin");
     auto& defaults = foundation::UserDefaults::standard();
-    const auto queue = defaults.arrayForKey(readyDownloadModelKey);
-    const bool queued = queue.is_array() && !queue.empty();
+    const bool queued = !DownloadQueue::load().empty();
     Block::alertViewWithTitle(
         "", queued ? kQueueMessage : kPlainMessage, std::string("取消"), {queued ? kQueueButton : kPlainButton},
         [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
             auto& store = foundation::UserDefaults::standard();
             store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
-            store.removeObjectForKey(readyDownloadModelKey);
+            DownloadQueue::removeStored();
             if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
             store.synchronize();
             if (onLoggedOut) onLoggedOut();

@@ -14,6 +14,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetUnitDetailProvider.h"
 #include "core/records/DownVideoModel.h"
+#include "download/DownloadQueue.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadedUnitViewController.h"
@@ -788,10 +789,10 @@ std::string AppConsole::describeDownloads() {
     namespace fs = std::filesystem;
     static const char* const states[] = {"downloading", "waiting", "paused"};
     std::ostringstream out;
-    const foundation::Json queue = ZRDownloadView::storedQueue();
+    const DownloadQueue queue = DownloadQueue::load();
     out << "queue: " << queue.size() << "\n";
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        const DownVideoModel record = DownVideoModel::fromJson(queue[i]);
+        const DownVideoModel& record = queue[i];
         const bool known = record.DStatus >= 0 && record.DStatus <= 2;
         out << "  " << i << " " << record.videoId.value_or("") << " " << ui::dump::quoted(record.videoTitle.value_or(""))
             << " " << (known ? states[record.DStatus] : "state " + std::to_string(record.DStatus)) << " "

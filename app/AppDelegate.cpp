@@ -18,6 +18,7 @@
 #include "core/records/RecommendEntity.h"
 #include "core/records/RecordMapping.h"
 #include "core/records/UnitDetailModel.h"
+#include "download/DownloadQueue.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "platform/foundation/Bundle.h"
@@ -186,7 +187,7 @@ void AppDelegate::foregroundLaunchReplied(const std::optional<AppLaunchEntity>& 
 void AppDelegate::signOut() {
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, Json::object());
-    defaults.removeObjectForKey(readyDownloadModelKey);
+    DownloadQueue::removeStored();
     defaults.synchronize();
     if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
 }

@@ -1,7 +1,7 @@
 // The console's "cache VIDEO": the video page's cache button tapped once its details came, and
 // what became of the video.
 #include "app/AppConsole.h"
-#include "download/ZRDownloadView.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
@@ -89,8 +89,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         if (auto* card = shownCard(*window)) said = ": " + ui::dump::quoted(card->messageLabel()->text());
     if (start == CacheStart::Stored) return finishCache("cache: " + videoId + " already stored" + said + "\n");
     if (start == CacheStart::Queued) return finishCache("cache: " + videoId + " already queued" + said + "\n");
-    for (const auto& entry : ZRDownloadView::storedQueue())
-        if (entry.value("videoId", "") == videoId) return finishCache("cache: " + videoId + " queued\n");
+    if (DownloadQueue::load().contains(videoId)) return finishCache("cache: " + videoId + " queued\n");
     // The transfer may have ended before this look.
     if (page->hasDownloadedVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued and stored\n");
     // A card fades in; half a second is enough for the page to have said anything.

@@ -12,6 +12,7 @@
 #include "core/providers/GetUnitDetailProvider.h"
 #include "core/providers/PraiseCategoryProvider.h"
 #include "core/providers/UnCollectCategoryProvider.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/InterstitialAd.h"
@@ -329,7 +330,7 @@ bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& 
 }
 
 bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return listHasVideo(readyDownloadModelKey, videoId);
+    return DownloadQueue::load().contains(videoId);
 }
 
 std::vector<VideoListModel> UnitDetailViewController::playList() const {

@@ -13,6 +13,7 @@
 #include "core/records/VideoDetailModel.h"
 #include "core/records/VideoListModel.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,7 +21,6 @@
 #include "shell/ZRKeys.h"
 
 namespace fs = std::filesystem;
-using foundation::Json;
 
 namespace {
 
@@ -64,21 +64,9 @@ bool namesFile(const DownVideoModel& model, const char* refusedBy) {
 
 // Replaces the stored entry with the record's id (the one at `index` when it has that id).
 void putRecord(const DownVideoModel& model, std::int64_t index) {
-    auto& s = state();
-    Json queue = ZRDownloadView::storedQueue();
-    s.setDownVideoModelArray(queue);
-    const std::string id = model.videoId.value_or("");
-    std::ptrdiff_t at = -1;
-    if (index >= 0 && static_cast<std::size_t>(index) < queue.size() && !id.empty() &&
-        ZRDownloadView::entryId(queue[static_cast<std::size_t>(index)]) == id) {
-        at = static_cast<std::ptrdiff_t>(index);
-    } else {
-        at = ZRDownloadView::indexOfId(queue, id);
-    }
-    if (at < 0) return;
-    queue[static_cast<std::size_t>(at)] = model.toFullDictionary();
-    s.setDownVideoModelArray(queue);
-    s.saveDownloadingVideoModel();
+    auto& queue = state().queue();
+    queue = DownloadQueue::load();
+    if (queue.update(DownloadQueue::whole(model), index)) queue.save();
 }
 
 // A fresh transfer for the video in place of its old one (else at `index`), the record paused.
@@ -91,7 +79,7 @@ void pauseWithFreshTransfer(DownVideoModel record, std::int64_t index) {
         static_cast<std::size_t>(index) <= list.size()) {
         list.insert(list.begin() + index, fresh);
     }
-    record.DStatus = 2;
+    record.setState(DownloadState::Paused);
     putRecord(record, index);
 }
 
@@ -100,11 +88,7 @@ void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
 // After a success: the first waiting video, while nothing executes.
 void beginNextWaiting(ZRBaseViewController& screen) {
     if (anyExecuting()) return;
-    const Json queue = ZRDownloadView::storedQueue();
-    for (const auto& entry : queue) {
-        const DownVideoModel record = DownVideoModel::fromJson(entry);
-        if (record.DStatus == 1) return addressStep(screen, record);
-    }
+    if (const auto waiting = DownloadQueue::load().firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
 }
 
 void transferSucceeded(const ScreenPtr& screen, const std::string& videoId, net::DownloadOperation& transfer) {
@@ -112,22 +96,21 @@ void transferSucceeded(const ScreenPtr& screen, const std::string& videoId, net:
     auto& s = state();
     const Transfer own = s.transferForVideoId(videoId);
     if (own.get() != &transfer) return;
-    Json queue = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, videoId);
-    if (at < 0) return;
-    DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
-    record.downloadSize = static_cast<float>(transfer.totalContentLength());
+    DownloadQueue queue = DownloadQueue::load();
+    auto record = queue.find(videoId);
+    if (!record) return;
+    record->downloadSize = static_cast<float>(transfer.totalContentLength());
 
     DownloadedVideoDao fallback;
     DownloadedVideoDao& dao = screen ? screen->downloadedVideoDao() : fallback;
-    if (!dao.insertDataForDownloadedTable(record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
+    if (!dao.insertDataForDownloadedTable(*record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
         // The database failed: the video waits, paused, for another try.
         foundation::log("cannot record the downloaded video " + videoId);
-        pauseWithFreshTransfer(record, indexOfTransfer(own));
+        pauseWithFreshTransfer(*record, indexOfTransfer(own));
         return;
     }
-    queue.erase(static_cast<std::size_t>(at));
-    s.setDownVideoModelArray(queue);
+    queue.remove(videoId);
+    s.queue() = queue;
     s.saveDownloadingVideoModel();
     s.forgetTransfer(videoId);
     if (screen) beginNextWaiting(*screen);
@@ -139,15 +122,13 @@ void transferFailed(const std::string& videoId, net::DownloadOperation& transfer
     auto& s = state();
     const Transfer own = s.transferForVideoId(videoId);
     if (own.get() != &transfer) return;
-    const Json queue = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, videoId);
-    if (at < 0) return;
-    DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
-    record.downloadSize = static_cast<float>(bytesHeld(transfer));
+    auto record = DownloadQueue::load().find(videoId);
+    if (!record) return;
+    record->downloadSize = static_cast<float>(bytesHeld(transfer));
     transfer.pause();
     const std::ptrdiff_t index = indexOfTransfer(own);
     if (index < 0) return;
-    pauseWithFreshTransfer(record, index);
+    pauseWithFreshTransfer(*record, index);
 }
 
 void arm(ZRBaseViewController& screen, const std::string& videoId, const Transfer& transfer) {
@@ -166,29 +147,26 @@ void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
 }
 
 void headStep(ZRBaseViewController& screen) {
-    auto& s = state();
-    Json queue = ZRDownloadView::storedQueue();
+    auto& queue = state().queue();
+    queue = DownloadQueue::load();
     if (queue.empty()) return;
-    s.setDownVideoModelArray(queue);
     if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    const std::ptrdiff_t at = ZRDownloadView::indexOfId(queue, *screen.videoId);
-    if (at < 0) return;  // the video left the queue while its address was fetched
-    DownVideoModel record = DownVideoModel::fromJson(queue[static_cast<std::size_t>(at)]);
-    record.videoUrl = screen.baseDownloadUrlModel->download_url;
-    record.DStatus = anyExecuting(*screen.videoId) ? 1 : 0;
-    queue[static_cast<std::size_t>(at)] = record.toDictionary();
-    s.setDownVideoModelArray(queue);
-    s.saveDownloadingVideoModel();
-    if (record.DStatus == 0) {
+    auto record = queue.find(*screen.videoId);
+    if (!record) return;  // the video left the queue while its address was fetched
+    record->videoUrl = screen.baseDownloadUrlModel->download_url;
+    record->setState(anyExecuting(*screen.videoId) ? DownloadState::Waiting : DownloadState::Downloading);
+    queue.update(*record);
+    queue.save();
+    if (record->state() == DownloadState::Downloading) {
         foundation::log("自动下载");
-        begin(screen, record);
+        begin(screen, *record);
     }
 }
 
 void addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "download address")) return;
     const std::string videoId = *model.videoId;
-    if (model.videoUrl && !model.videoUrl->empty() && model.DStatus == 0) {
+    if (model.videoUrl && !model.videoUrl->empty() && model.state() == DownloadState::Downloading) {
         if (!screen.baseDownloadUrlModel) screen.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>();
         screen.baseDownloadUrlModel->download_url = model.videoUrl;
         screen.videoId = videoId;
@@ -225,10 +203,9 @@ void DownloadEngine::beginDownloadWithDownVideoModel(ZRBaseViewController& scree
 
 void DownloadEngine::autoDownloadAction(ZRBaseViewController& screen) {
     auto& s = state();
-    const Json queue = ZRDownloadView::storedQueue();
-    s.setDownVideoModelArray(queue);
-    if (queue.empty()) return;
-    const std::string head = ZRDownloadView::entryId(queue[0]);
+    s.queue() = DownloadQueue::load();
+    if (s.queue().empty()) return;
+    const std::string head = s.queue()[0].videoId.value_or("");
     const Transfer transfer = s.transferForVideoId(head);
     if (!transfer || indexOfTransfer(transfer) < 0) return;
     arm(screen, head, transfer);
@@ -275,15 +252,14 @@ bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const D
         foundation::log("cache: the video " + videoId + " is already queued or stored");
         return false;
     }
-    auto& s = state();
-    Json queue = ZRDownloadView::storedQueue();
+    auto& queue = state().queue();
+    queue = DownloadQueue::load();
     const bool wasEmpty = queue.empty();
     DownVideoModel record = model;
-    record.DStatus = wasEmpty ? 0 : 1;
+    record.setState(wasEmpty ? DownloadState::Downloading : DownloadState::Waiting);
     record.hasDownLoaded = false;
-    queue.push_back(record.toFullDictionary());
-    s.setDownVideoModelArray(queue);
-    s.saveDownloadingVideoModel();
+    queue.add(DownloadQueue::whole(record));
+    queue.save();
     if (wasEmpty) begin(screen, record);
     return true;
 }
@@ -302,43 +278,38 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewControl
     record.unit_name = video.unit_name;
     record.orderby = video.orderby;
     record.hasDownLoaded = false;
-    record.DStatus = 1;
+    record.setState(DownloadState::Waiting);
     if (!namesFile(record, "cache")) return false;
     if (hasDownloadingVideoWithVideoId(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) {
         return false;
     }
-    auto& s = state();
-    Json queue = ZRDownloadView::storedQueue();
-    queue.push_back(record.toDictionary());
-    s.setDownVideoModelArray(queue);
-    s.saveDownloadingVideoModel();
+    auto& queue = state().queue();
+    queue = DownloadQueue::load();
+    queue.add(record);
+    queue.save();
     return true;
 }
 
 void DownloadEngine::beginWaitingDownload(ZRBaseViewController& screen) {
-    const Json queue = ZRDownloadView::storedQueue();
+    const DownloadQueue queue = DownloadQueue::load();
     if (queue.empty()) return;
-    if (state().downOperateionArray.empty()) return addressStep(screen, DownVideoModel::fromJson(queue[0]));
+    if (state().downOperateionArray.empty()) return addressStep(screen, queue[0]);
     if (anyExecuting()) return;
-    for (const auto& entry : queue) {
-        const DownVideoModel record = DownVideoModel::fromJson(entry);
-        if (record.DStatus == 1) return addressStep(screen, record);
-    }
+    if (const auto waiting = queue.firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
 }
 
 bool DownloadEngine::hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) {
     if (screen.downloadedVideoDao().hasDownloadedVideoWithVideoId(videoId)) return true;
-    const Json finished = ZRDownloadView::storedFinishedList();
-    return ZRDownloadView::indexOfId(finished, videoId) >= 0;
+    return ZRDownloadView::indexOfId(ZRDownloadView::storedFinishedList(), videoId) >= 0;
 }
 
 bool DownloadEngine::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return ZRDownloadView::indexOfId(ZRDownloadView::storedQueue(), videoId) >= 0;
+    return DownloadQueue::load().contains(videoId);
 }
 
 void DownloadEngine::dropQueue() {
     auto& s = state();
-    s.setDownVideoModelArray(Json::array());
+    s.queue().clear();
     s.saveDownloadingVideoModel();
     for (const Transfer& transfer : s.takeAllTransfers()) {
         transfer->cancel();

@@ -1,13 +1,13 @@
 #pragma once
 // The download engine behind the base screen's download operations: it downloads the stored queue
-// (readyDownloadModelKey) one video at a time into the download folder and records each finished
+// (DownloadQueue) one video at a time into the download folder and records each finished
 // video in downloadVideo.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
 // it was fetched for, a transfer's handlers act on the queue entry with their video's id (none
 // left: they do nothing) and only while that transfer is still the video's own. A video starts
-// (state 0) when no other transfer executes; otherwise it waits (state 1). After a success the
-// first waiting video goes next; a paused one (state 2) waits for the user.
+// (Downloading) when no other transfer executes; otherwise it is Waiting. After a success the
+// first waiting video goes next; a Paused one waits for the user.
 #include <optional>
 #include <string>
 
@@ -34,7 +34,7 @@ public:
     // the record stored as paused.
     void newCreateDownRequestOperation_IndexRow(ZRBaseViewController& screen, const DownVideoModel& model,
                                                 std::int64_t indexRow) override;
-    // Reuses a stored non-empty address of a record in state 0, else asks the service; then the
+    // Reuses a stored non-empty address of a Downloading record, else asks the service; then the
     // head step for that video. A failed request shows its message and changes nothing.
     void baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
                                                       const DownVideoModel& model) override;

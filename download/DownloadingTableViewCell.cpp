@@ -102,14 +102,15 @@ void DownloadingTableViewCell::showDownloadSize(double bytes, double total) {
     downSizeLabel_->setText(text);
 }
 
-void DownloadingTableViewCell::showState(std::int32_t state) {
+void DownloadingTableViewCell::showState(DownloadState state) {
     static const char* const images[] = {"ico_downloading", "ico_waiting", "ico_pause"};
     static const char* const texts[] = {"缓存中", "等待中", "暂停"};
-    if (state < 0 || state > 2) {
+    const auto at = static_cast<std::int32_t>(state);
+    if (at < 0 || at > 2) {
         downStatusImage_->setImage(nullptr);
         downStatusLabel_->setText("");
         return;
     }
-    downStatusImage_->setImage(ui::Image::named(images[state]));
-    downStatusLabel_->setText(texts[state]);
+    downStatusImage_->setImage(ui::Image::named(images[at]));
+    downStatusLabel_->setText(texts[at]);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/TableViewCell.h"
 
 struct DownVideoModel;
+enum class DownloadState : std::int32_t;
 
 class DownloadingTableViewCell : public ui::TableViewCell {
 public:
@@ -30,8 +31,8 @@ public:
     void reloadDataWithVideoModel(const DownVideoModel& model, std::int64_t fileLength = 0);
     // The bar and "loadedM/totalM" for `bytes` loaded of `totalMegabytes` (0: unknown, empty bar).
     void showDownloadSize(double bytes, double totalMegabytes);
-    // 0 downloading, 1 waiting, 2 paused; any other value shows no state.
-    void showState(std::int32_t state);
+    // Downloading, waiting or paused; any other state (a finished record's) shows none.
+    void showState(DownloadState state);
 
     // The megabytes the record's size text starts with ("12.5M": 12.5; "" or text: 0).
     static double leadingMegabytes(const DownVideoModel& model);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/DownloadUrlModel.h"
+#include "download/DownloadQueue.h"
 #include "download/DownloadingTableViewCell.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
@@ -20,7 +19,6 @@
 #include "shell/ZRKeys.h"
 
 namespace fs = std::filesystem;
-using foundation::Json;
 
 namespace {
 
@@ -36,7 +34,7 @@ std::shared_ptr<DownloadingViewController> DownloadingViewController::createDown
     return std::make_shared<DownloadingViewController>();
 }
 
-DownloadingViewController::DownloadingViewController() : downVideoModelArray_(std::make_unique<Json>(Json::array())) {}
+DownloadingViewController::DownloadingViewController() = default;
 
 DownloadingViewController::~DownloadingViewController() = default;
 
@@ -55,21 +53,21 @@ void DownloadingViewController::viewDidLoad() {
     setTitle(kTitle);
     downloadingTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     downloadedVideoDao();
-    *downVideoModelArray_ = ZRDownloadView::storedQueue();
-    crateNewDownOperateionWithModelList(*downVideoModelArray_);
-    if (downOperateionArray().empty() && !downVideoModelArray_->empty()) {
+    rows_ = DownloadQueue::load();
+    crateNewDownOperateionWithModelList(rows_);
+    if (downOperateionArray().empty() && !rows_.empty()) {
         downloadingRequestDownloadUrlWithModel_WithIndex(recordAt(0), 0);
     }
 }
 
-void DownloadingViewController::crateNewDownOperateionWithModelList(const Json& list) {
+void DownloadingViewController::crateNewDownOperateionWithModelList(const DownloadQueue& list) {
     bool first = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        DownVideoModel record = DownVideoModel::fromJson(list[i]);
+        DownVideoModel record = list[i];
         if (!hasAddress(record)) continue;
-        const bool makes = first || record.DStatus == 2;
-        if (!first && record.DStatus == 0) {
-            record.DStatus = 1;  // one download at a time: the copy only
+        const bool makes = first || record.state() == DownloadState::Paused;
+        if (!first && record.state() == DownloadState::Downloading) {
+            record.setState(DownloadState::Waiting);  // one download at a time: the copy only
             upDateDownVideoModelArrayWithModle_Index(record, static_cast<std::int64_t>(i));
         }
         first = false;
@@ -81,36 +79,41 @@ void DownloadingViewController::crateNewDownOperateionWithModelList(const Json& 
 }
 
 std::int64_t DownloadingViewController::rowOfVideo(const std::string& videoId) const {
-    return ZRDownloadView::indexOfId(*downVideoModelArray_, videoId);
+    return rows_.indexOf(videoId);
+}
+
+bool DownloadingViewController::holdsRow(std::int64_t row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < rows_.size();
 }
 
 DownVideoModel DownloadingViewController::recordAt(std::int64_t row) const {
-    return DownVideoModel::fromJson((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    return rows_[static_cast<std::size_t>(row)];
+}
+
+std::string DownloadingViewController::videoIdOfRow(std::int64_t row) const {
+    return holdsRow(row) ? rows_[static_cast<std::size_t>(row)].videoId.value_or("") : std::string();
 }
 
 DownloadingViewController::Transfer DownloadingViewController::transferOfRow(std::int64_t row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return nullptr;
-    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    const std::string videoId = videoIdOfRow(row);
     return videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
 }
 
 void DownloadingViewController::upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model,
                                                                           std::int64_t row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
-    (*downVideoModelArray_)[static_cast<std::size_t>(row)] = model.toFullDictionary();
+    rows_.replaceAt(row, DownloadQueue::whole(model));
 }
 
-void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& model, std::int32_t newState) {
-    model.DStatus = newState;
+void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& model, DownloadState newState) {
+    model.setState(newState);
     upDateDownVideoModelArrayWithModle_Index(model, row);
     if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) cell->showState(newState);
 }
 
 void DownloadingViewController::removeStoredEntry(const std::string& videoId) {
-    Json stored = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
-    if (at >= 0) stored.erase(static_cast<std::size_t>(at));
-    downloadState().setDownVideoModelArray(stored);
+    DownloadQueue stored = DownloadQueue::load();
+    stored.remove(videoId);
+    downloadState().queue() = stored;
     saveDownloadingVideoModel();
 }
 
@@ -124,7 +127,7 @@ std::shared_ptr<DownloadingTableViewCell> DownloadingViewController::getCurrentC
 // --- Table ---
 
 std::int64_t DownloadingViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(downVideoModelArray_->size());
+    return static_cast<std::int64_t>(rows_.size());
 }
 
 ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -135,11 +138,11 @@ ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableV
     const Transfer transfer = transferOfRow(indexPath.row);
     cell->reloadDataWithVideoModel(record, transfer ? transfer->totalContentLength() : 0);
     if (record.hasDownLoaded) {
-        cell->showState(-1);
+        cell->showState(DownloadState::Finished);
         return cell;
     }
-    cell->showState(record.DStatus);
-    if (record.DStatus == 0) beginDownWithIndexRow_VideoEntity(indexPath.row, record);
+    cell->showState(record.state());
+    if (record.state() == DownloadState::Downloading) beginDownWithIndexRow_VideoEntity(indexPath.row, record);
     return cell;
 }
 
@@ -164,7 +167,7 @@ void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, 
 void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
     const std::int64_t row = indexPath.row;
-    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
+    if (!holdsRow(row)) return;
     DownVideoModel record = recordAt(row);
     if (isNoNetWork()) {
         userInteractionSolution(kNoNetwork);
@@ -174,34 +177,34 @@ void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
 
     const Transfer transfer = transferOfRow(row);
     if (!transfer) {
-        if (record.DStatus != 0) setRowState(row, record, 0);
+        if (record.state() != DownloadState::Downloading) setRowState(row, record, DownloadState::Downloading);
         downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
     } else if (transfer->isPaused()) {
         beginDownWithIndexRow_VideoEntity(row, record);  // its reports come to this screen
         transfer->resume();
-        if (record.DStatus != 0) setRowState(row, record, 0);
+        if (record.state() != DownloadState::Downloading) setRowState(row, record, DownloadState::Downloading);
     } else if (transfer->isExecuting()) {
         UsageEvent::send("PauseDownloading");
         transfer->pause();
-        if (record.DStatus != 2) {
-            setRowState(row, record, 2);
+        if (record.state() != DownloadState::Paused) {
+            setRowState(row, record, DownloadState::Paused);
             saveDownloadingWithVideoModel_Index(record, row);
         }
         const std::int64_t next = row + 1;
-        if (static_cast<std::size_t>(next) < downVideoModelArray_->size()) {
+        if (holdsRow(next)) {
             DownVideoModel waiting = recordAt(next);
-            if (waiting.DStatus == 1) {
-                setRowState(next, waiting, 0);
+            if (waiting.state() == DownloadState::Waiting) {
+                setRowState(next, waiting, DownloadState::Downloading);
                 saveDownloadingWithVideoModel_Index(waiting, next);
                 downloadingRequestDownloadUrlWithModel_WithIndex(waiting, next);
             }
         }
     } else if (transfer->isReady()) {
         UsageEvent::send("StartDownloading");
-        if (record.DStatus != 0) setRowState(row, record, 0);
+        if (record.state() != DownloadState::Downloading) setRowState(row, record, DownloadState::Downloading);
         downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
     } else {  // finished
-        downVideoModelArray_->erase(static_cast<std::size_t>(row));
+        rows_.removeAt(row);
         downloadState().forgetTransfer(record.videoId.value_or(""));
         table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Automatic);
     }
@@ -219,14 +222,14 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     UsageEvent::send("DeleteDownloading");
     if (style != ui::TableViewCellEditingStyle::Delete) return;
     const std::int64_t row = indexPath.row;
-    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
-    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
+    if (!holdsRow(row)) return;
+    const std::string videoId = videoIdOfRow(row);
     if (const Transfer transfer = transferOfRow(row)) {
         transfer->cancel();
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
     }
-    downVideoModelArray_->erase(static_cast<std::size_t>(row));
+    rows_.removeAt(row);
     removeStoredEntry(videoId);
     downloadState().forgetTransfer(videoId);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
@@ -257,26 +260,24 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
             });
         return;
     }
-    if (model.DStatus != 0) return;
+    if (model.state() != DownloadState::Downloading) return;
     if (!downloadingDownloadUrlModel) downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>();
     downloadingDownloadUrlModel->download_url = model.videoUrl;
     downloadingBeginDownloadActionWithIndex(row);
 }
 
 void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= downVideoModelArray_->size()) return;
-    const std::string videoId = ZRDownloadView::entryId((*downVideoModelArray_)[static_cast<std::size_t>(row)]);
-    Json stored = ZRDownloadView::storedQueue();
-    const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
-    if (at < 0) return;
-    DownVideoModel record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
-    record.videoUrl = downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt;
-    record.DStatus = 0;
-    upDateDownVideoModelArrayWithModle_Index(record, row);
-    stored[static_cast<std::size_t>(at)] = record.toDictionary();
-    downloadState().setDownVideoModelArray(stored);
+    if (!holdsRow(row)) return;
+    DownloadQueue stored = DownloadQueue::load();
+    auto record = stored.find(videoIdOfRow(row));
+    if (!record) return;
+    record->videoUrl = downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt;
+    record->setState(DownloadState::Downloading);
+    upDateDownVideoModelArrayWithModle_Index(*record, row);
+    stored.update(*record);
+    downloadState().queue() = stored;
     saveDownloadingVideoModel();
-    createnNewDownloadWithDownVideoModel(record);
+    createnNewDownloadWithDownVideoModel(*record);
     if (tableView()) tableView()->reloadRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::None);
 }
 
@@ -289,14 +290,7 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
     const Transfer own = downloadState().transferForVideoId(videoId);
     if (own.get() != &transfer) return;
 
-    std::optional<DownVideoModel> record;
-    if (row >= 0) {
-        record = recordAt(row);
-    } else {
-        const Json stored = ZRDownloadView::storedQueue();
-        const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
-        if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
-    }
+    std::optional<DownVideoModel> record = DownloadQueue::findByRowElseStored(rows_, row, videoId);
     if (!record) {
         downloadState().forgetTransfer(videoId);
         return;
@@ -309,18 +303,18 @@ void DownloadingViewController::transferSucceeded(const std::string& videoId, ne
         const auto& list = downOperateionArray();
         const auto index = std::find(list.begin(), list.end(), own) - list.begin();
         newCreateDownRequestOperation_IndexRow(*record, index);
-        if (row >= 0) setRowState(row, *record, 2);
+        if (row >= 0) setRowState(row, *record, DownloadState::Paused);
         return;
     }
-    if (row >= 0) downVideoModelArray_->erase(static_cast<std::size_t>(row));
+    if (row >= 0) rows_.removeAt(row);
     removeStoredEntry(videoId);
     downloadState().forgetTransfer(videoId);
     if (row >= 0) {
         if (tableView()) tableView()->deleteRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::Fade);
-        if (static_cast<std::size_t>(row) < downVideoModelArray_->size()) {
+        if (holdsRow(row)) {
             DownVideoModel next = recordAt(row);
-            if (next.DStatus == 1) {
-                setRowState(row, next, 0);
+            if (next.state() == DownloadState::Waiting) {
+                setRowState(row, next, DownloadState::Downloading);
                 downloadingRequestDownloadUrlWithModel_WithIndex(next, row);
             }
         }
@@ -338,18 +332,11 @@ void DownloadingViewController::transferFailed(const std::string& videoId, net::
     const auto it = std::find(list.begin(), list.end(), own);
     if (it == list.end()) return;
     const std::int64_t row = rowOfVideo(videoId);
-    std::optional<DownVideoModel> record;
-    if (row >= 0) {
-        record = recordAt(row);
-    } else {
-        const Json stored = ZRDownloadView::storedQueue();
-        const std::ptrdiff_t at = ZRDownloadView::indexOfId(stored, videoId);
-        if (at >= 0) record = DownVideoModel::fromJson(stored[static_cast<std::size_t>(at)]);
-    }
+    std::optional<DownVideoModel> record = DownloadQueue::findByRowElseStored(rows_, row, videoId);
     if (!record) return;
     // A fresh transfer in the failed one's place, the record paused where it stands.
     newCreateDownRequestOperation_IndexRow(*record, row >= 0 ? row : it - list.begin());
-    if (row >= 0) setRowState(row, *record, 2);
+    if (row >= 0) setRowState(row, *record, DownloadState::Paused);
 }
 
 void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,

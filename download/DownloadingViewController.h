@@ -14,13 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Json.h"
+#include "download/DownloadQueue.h"
 #include "shell/ZRBaseTableViewController.h"
 
 class DownloadingTableViewCell;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
-struct DownVideoModel;
 namespace net {
 class DownloadOperation;
 }
@@ -40,14 +39,14 @@ public:
 
     // The table, its row height set to 85.
     ui::TableView& downloadingTableView();
-    // The screen's copy of the queue (queue-record dictionaries, row i shows entry i).
-    const foundation::Json& downVideoModelArray() const { return *downVideoModelArray_; }
+    // The screen's copy of the queue (row i shows record i); never saved.
+    const DownloadQueue& downVideoModelArray() const { return rows_; }
     // The shared list of live transfers.
     static std::vector<std::shared_ptr<net::DownloadOperation>>& downOperateionArray();
 
     // Gives transfers to the first entry with an address and to later paused ones (an existing
     // transfer is kept); a later downloading entry waits, in the copy only.
-    void crateNewDownOperateionWithModelList(const foundation::Json& list);
+    void crateNewDownOperateionWithModelList(const DownloadQueue& list);
     // The visible cell of a row, or none.
     std::shared_ptr<DownloadingTableViewCell> getCurrentCellWithSection_cellWithRow(std::int64_t section,
                                                                                    std::int64_t row);
@@ -57,7 +56,7 @@ public:
     void downloadingRequestDownloadUrlWithModel_WithIndex(const DownVideoModel& model, std::int64_t row);
     // Starts the row's video with the screen's address.
     void downloadingBeginDownloadActionWithIndex(std::int64_t row);
-    // Puts the record's full form into the copy at the row (nothing outside the copy).
+    // Puts the record, whole, into the copy at the row (nothing outside the copy).
     void upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model, std::int64_t row);
 
     std::shared_ptr<GetDownloadUrlProvider> downloadingDownloadUrlProvider;
@@ -77,10 +76,13 @@ private:
     using Transfer = std::shared_ptr<net::DownloadOperation>;
 
     std::int64_t rowOfVideo(const std::string& videoId) const;
+    bool holdsRow(std::int64_t row) const;
     DownVideoModel recordAt(std::int64_t row) const;
+    // The row's video id; "" for a row outside the copy or a record without one.
+    std::string videoIdOfRow(std::int64_t row) const;
     Transfer transferOfRow(std::int64_t row) const;
     // The row's state in the copy and on its visible cell.
-    void setRowState(std::int64_t row, DownVideoModel& model, std::int32_t state);
+    void setRowState(std::int64_t row, DownVideoModel& model, DownloadState state);
     // Removes the video's entry from a fresh copy of the stored queue and saves that.
     void removeStoredEntry(const std::string& videoId);
 
@@ -89,5 +91,5 @@ private:
                         const std::string& error);
     void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
 
-    std::unique_ptr<foundation::Json> downVideoModelArray_;
+    DownloadQueue rows_;
 };

@@ -14,6 +14,7 @@
 #include "download/DownVideoTableViewCell.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/DownloadSubjectTableViewCell.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadingViewController.h"
@@ -123,7 +124,7 @@ void OfflineDownloadViewController::viewWillAppear(bool animated) {
 void OfflineDownloadViewController::rebuildLists() {
     dbDownloadedVideoArray = downloadedVideoDao().getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
-    downloadingCount = ZRDownloadView::storedQueue().size();
+    downloadingCount = DownloadQueue::load().size();
 }
 
 void OfflineDownloadViewController::appear() {

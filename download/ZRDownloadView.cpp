@@ -6,6 +6,7 @@
 
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFile.h"
@@ -35,12 +36,10 @@ foundation::Json storedArray(const char* key) {
 }  // namespace
 
 ZRDownloadView::ZRDownloadView()
-    : downVideoModelArray_(std::make_unique<foundation::Json>(foundation::Json::array())),
+    : queue_(std::make_unique<DownloadQueue>()),
       downFinishVideoModelArray_(std::make_unique<foundation::Json>(foundation::Json::array())) {}
 
 ZRDownloadView::~ZRDownloadView() = default;
-
-void ZRDownloadView::setDownVideoModelArray(const foundation::Json& records) { *downVideoModelArray_ = records; }
 
 void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& records) {
     *downFinishVideoModelArray_ = records;
@@ -142,26 +141,17 @@ std::string ZRDownloadView::entryId(const foundation::Json& entry) {
     return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::ptrdiff_t ZRDownloadView::indexOfId(const foundation::Json& queue, const std::string& videoId) {
-    if (videoId.empty() || !queue.is_array()) return -1;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        if (entryId(queue[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
+std::ptrdiff_t ZRDownloadView::indexOfId(const foundation::Json& list, const std::string& videoId) {
+    if (videoId.empty() || !list.is_array()) return -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (entryId(list[i]) == videoId) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
 }
 
-foundation::Json ZRDownloadView::storedQueue() { return storedArray(readyDownloadModelKey); }
-
 foundation::Json ZRDownloadView::storedFinishedList() { return storedArray(downloadFinishedKey); }
 
-void ZRDownloadView::saveDownloadingVideoModel() {
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.removeObjectForKey(readyDownloadModelKey);
-    if (downVideoModelArray_->is_array() && !downVideoModelArray_->empty()) {
-        defaults.setObject(readyDownloadModelKey, *downVideoModelArray_);
-        defaults.synchronize();
-    }
-}
+void ZRDownloadView::saveDownloadingVideoModel() { queue_->save(); }
 
 void ZRDownloadView::saveDownloadFinishVideoModel() {
     auto& defaults = foundation::UserDefaults::standard();

@@ -1,6 +1,6 @@
 #pragma once
-// The one shared download state: the queue in memory (mirrored under readyDownloadModelKey), the
-// live transfers, and the older-format finished list. Main thread only.
+// The one shared download state: the queue in memory (as last loaded or saved), the live
+// transfers, and the older-format finished list. Main thread only.
 //
 // Each video has at most one transfer: making one for a video whose transfer executes keeps that
 // one; otherwise the old transfer is dropped (cancelled when paused) and the new one takes its
@@ -16,6 +16,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/net/DownloadOperation.h"
 
+class DownloadQueue;
 struct DownVideoModel;
 
 class ZRDownloadView {
@@ -53,26 +54,23 @@ public:
     // Every transfer held (listed, per video and the last made), once each; the state keeps none.
     std::vector<Transfer> takeAllTransfers();
 
-    // The stored queue and the older-format finished list; a missing key (or a value that is not
-    // an array) reads as an empty array.
-    static foundation::Json storedQueue();
-    // The videoId of a queue entry ("" when it has none), and the position of the entry of
-    // `videoId` in `queue` (-1 when none, or when the id is empty).
-    static std::string entryId(const foundation::Json& entry);
-    static std::ptrdiff_t indexOfId(const foundation::Json& queue, const std::string& videoId);
+    // The older-format finished list; a missing key (or a value that is not an array) reads as an
+    // empty array.
     static foundation::Json storedFinishedList();
-    // Writes the in-memory queue: the key is removed, then set (and the store synchronised) only
-    // when the queue holds a record.
+    // The videoId of an entry of that list ("" when it has none), and the position of the entry
+    // of `videoId` in `list` (-1 when none, or when the id is empty).
+    static std::string entryId(const foundation::Json& entry);
+    static std::ptrdiff_t indexOfId(const foundation::Json& list, const std::string& videoId);
+    // Saves the in-memory queue (DownloadQueue::save).
     void saveDownloadingVideoModel();
     // Writes downFinishVideoModelArray under downloadFinishedKey whatever its count, synchronised.
     void saveDownloadFinishVideoModel();
 
     Transfer downOperateion;                    // the transfer made last
     std::vector<Transfer> downOperateionArray;  // the live transfers
-    // The in-memory queue (queue-record dictionaries, head first) and the older-format finished
-    // list, each a JSON array (held apart so this header needs only the JSON forward form).
-    foundation::Json& downVideoModelArray() { return *downVideoModelArray_; }
-    void setDownVideoModelArray(const foundation::Json& records);
+    // The in-memory queue, and the older-format finished list as a JSON array (each held apart so
+    // this header needs only forward forms).
+    DownloadQueue& queue() { return *queue_; }
     foundation::Json& downFinishVideoModelArray() { return *downFinishVideoModelArray_; }
     void setDownFinishVideoModelArray(const foundation::Json& records);
 
@@ -82,7 +80,7 @@ private:
     ZRDownloadView();
     Transfer make(const DownVideoModel& model, bool listed);
 
-    std::unique_ptr<foundation::Json> downVideoModelArray_;
+    std::unique_ptr<DownloadQueue> queue_;
     std::unique_ptr<foundation::Json> downFinishVideoModelArray_;
 
     std::map<std::string, Transfer> transfers_;  // by videoId

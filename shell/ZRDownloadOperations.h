@@ -18,7 +18,7 @@ public:
 
     // Queue a video and start the queue.
     virtual void beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) = 0;
-    // Load the queue from readyDownloadModelKey and run its head.
+    // Load the stored queue and run its head.
     virtual void autoDownloadAction(ZRBaseViewController& screen) = 0;
     virtual void createnNewDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) = 0;
     virtual void beginNextDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) = 0;

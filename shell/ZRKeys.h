@@ -18,7 +18,6 @@ inline constexpr char SETHIDESTATUSBAR[] = "SETHIDESTATUSBAR";
 // --- User defaults ---
 // The signed-in user record: a dictionary with one entry per UserInfoEntity field.
 inline constexpr char UserDefaultLoginInfoKey[] = "UserDefaultLoginInfoKey";
-inline constexpr char readyDownloadModelKey[] = "readyDownloadModelKey";  // the download queue
 inline constexpr char downloadFinishedKey[] = "downloadFinishedKey";
 inline constexpr char LocalStudyHistoryEntityKey[] = "LocalStudyHistoryEntityKey";
 inline constexpr char LocalStudyHistoryVideoIdKey[] = "LocalStudyHistoryVideoIdKey";

@@ -6,13 +6,17 @@
 
 #include "core/records/ZRRecord.h"
 
+// A queued video's state, stored in DStatus as these numbers. Finished is only shown (a record
+// whose file is complete), never stored.
+enum class DownloadState : std::int32_t { Finished = -1, Downloading = 0, Waiting = 1, Paused = 2 };
+
 struct DownVideoModel : ZRRecord<DownVideoModel> {
     std::optional<std::string> videoTitle;
     std::optional<std::string> videoId;  // the file in the download folder is this id with ".mov"
     std::optional<std::string> videoUrl;
     std::optional<std::string> videoImage;
     std::optional<std::string> videoSize;  // "%.1fM" megabytes
-    std::int32_t DStatus = 0;  // 0 downloading, 1 waiting, 2 paused
+    std::int32_t DStatus = 0;  // a DownloadState as its number
     bool hasDownLoaded = false;
     float downloadSize = 0;  // bytes downloaded so far
     std::optional<std::string> subject_id;
@@ -21,6 +25,9 @@ struct DownVideoModel : ZRRecord<DownVideoModel> {
     std::optional<std::string> unit_id;
     std::optional<std::string> unit_name;
     std::int64_t orderby = 0;
+
+    DownloadState state() const { return static_cast<DownloadState>(DStatus); }
+    void setState(DownloadState state) { DStatus = static_cast<std::int32_t>(state); }
 
     static const records::RecordClass& recordClass();
     bool operator==(const DownVideoModel&) const = default;

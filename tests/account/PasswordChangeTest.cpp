@@ -11,6 +11,7 @@
 #include "account/UpdatePasswordViewController.h"
 #include "account/UserDetailViewController.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ZRDownloadOperations.h"
@@ -149,7 +150,7 @@ TEST_F(PasswordChangeTest, TheServicesYesSignsOutASecondLaterKeepingTheQueueAndT
     auto engine = std::make_shared<CountingEngine>();
     auto installation = ZRDownloadOperations::install(engine);
     const Json queue = Json::array({Json{{"videoId", "1001"}, {"DStatus", 1}}});
-    defaults().setObject(readyDownloadModelKey, queue);
+    defaults().setObject(DownloadQueue::kStorageKey, queue);
     rememberLogin("student@example.com", "secret1");
     watch({RefreshRecommendViewKey, RefreshUserCenterKey, RegisterFinishKey});
     openForm();
@@ -167,7 +168,7 @@ TEST_F(PasswordChangeTest, TheServicesYesSignsOutASecondLaterKeepingTheQueueAndT
 
     foundation::UserDefaults::resetStandard();  // what was written out
     EXPECT_FALSE(defaults().objectForKey(UserDefaultLoginInfoKey));
-    EXPECT_EQ(defaults().objectForKey(readyDownloadModelKey), queue);
+    EXPECT_EQ(defaults().objectForKey(DownloadQueue::kStorageKey), queue);
     EXPECT_EQ(engine->drops, 0);
     EXPECT_EQ(kept().email, "student@example.com");
     EXPECT_EQ(keptPassword(), "secret1");

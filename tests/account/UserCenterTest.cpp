@@ -9,6 +9,7 @@
 #include "account/UserAttentionViewController.h"
 #include "account/UserDetailViewController.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ZRDownloadOperations.h"
@@ -27,7 +28,7 @@ class RecordingEngine : public DownloadEngine {
 public:
     void dropQueue() override {
         ++drops;
-        queueKeyAtDrop = foundation::UserDefaults::standard().objectForKey(readyDownloadModelKey).has_value();
+        queueKeyAtDrop = foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey).has_value();
         DownloadEngine::dropQueue();
     }
     int drops = 0;
@@ -227,7 +228,7 @@ TEST_F(UserCenterTest, LogOutAsksByTheQueueAndClearsInOrder) {
         SCOPED_TRACE(c.message);
         ++round;
         signInStored(userRecord("g-1", "游客1", true));
-        if (!c.queue.is_null()) defaults().setObject(readyDownloadModelKey, c.queue);
+        if (!c.queue.is_null()) defaults().setObject(DownloadQueue::kStorageKey, c.queue);
         showUserCenter();
 
         tapRow(0, 0);
@@ -244,7 +245,7 @@ TEST_F(UserCenterTest, LogOutAsksByTheQueueAndClearsInOrder) {
         EXPECT_EQ(card().UserNameLabel->text(), "点击登录");
         foundation::UserDefaults::resetStandard();  // what was written out
         EXPECT_EQ(kept().record, Json::object());
-        EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
+        EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
         EXPECT_EQ(kept().email, "student@example.com");
         EXPECT_EQ(keptPassword(), "secret1");
         ASSERT_TRUE(guestRow());

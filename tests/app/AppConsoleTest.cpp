@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/WeChatApi.h"
 #include "platform/ui/ImageCoding.h"
@@ -70,7 +71,7 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
                         dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
     launchToRoot();
     waitForRequests(kHomeCategoriesPath, 1);
-    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v1"}, {"videoTitle", name}}}));
+    defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "v1"}, {"videoTitle", name}}}));
 
     for (const char* command : {"screen", "dump", "downloads"}) {
         SCOPED_TRACE(command);

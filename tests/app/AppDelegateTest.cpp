@@ -2,6 +2,7 @@
 // configuration, query parsing, the new-version prompt and the request configuration's answers.
 #include "core/net/ZRAPPRequestConfig.h"
 #include "core/records/DownVideoModel.h"
+#include "download/DownloadQueue.h"
 #include "shell/ZRBaseViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reachability.h"
@@ -163,7 +164,7 @@ TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalle
     video.videoTitle = "第1讲";
     video.videoUrl = "http://127.0.0.1:1/v1.mov";
     EXPECT_TRUE(home->enqueueDownVideoModel(video));
-    const Json queue = defaults().arrayForKey(readyDownloadModelKey);
+    const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("videoId"), "v1");
     EXPECT_EQ(queue[0].at("DStatus"), 0);

@@ -6,6 +6,7 @@
 
 #include "app/LoadingViewController.h"
 #include "core/db/ZRDataBase.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/PrimaryAnalytics.h"
@@ -148,7 +149,7 @@ TEST_P(TwoDayRuleAtLaunch, SignsOutFromExactlyTwoDays) {
     const auto [age, signsOut, fraction] = GetParam();
     const Json user = {{"user_id", "U1"}, {"nickname", "Li"}};
     defaults().setObject(UserDefaultLoginInfoKey, user);
-    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v1"}}}));
+    defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "v1"}}}));
     defaults().setInteger(S_Request_Time, static_cast<std::int64_t>(loop().now()) - age);
     recordNotifications({RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey});
     loop().advance(fraction);
@@ -157,14 +158,14 @@ TEST_P(TwoDayRuleAtLaunch, SignsOutFromExactlyTwoDays) {
 
     if (signsOut) {
         EXPECT_EQ(storedRecord(), Json::object()) << "emptied, not removed";
-        EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
+        EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
         EXPECT_EQ(posted, std::vector<std::string>{RefreshRecommendViewKey});
         // The file holds the change.
         foundation::UserDefaults reread(defaults().file());
         EXPECT_EQ(reread.dictionaryForKey(UserDefaultLoginInfoKey), Json::object());
     } else {
         EXPECT_EQ(storedRecord(), user);
-        EXPECT_TRUE(defaults().objectForKey(readyDownloadModelKey));
+        EXPECT_TRUE(defaults().objectForKey(DownloadQueue::kStorageKey));
         EXPECT_TRUE(posted.empty());
     }
 }

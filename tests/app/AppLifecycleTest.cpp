@@ -6,6 +6,7 @@
 
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Sandbox.h"
 #include "core/records/DownVideoModel.h"
 #include "download/ZRDownloadView.h"
@@ -70,7 +71,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     ui::Application::shared().enterBackground();
     EXPECT_EQ(made->at(0)->cancels, 1);
     EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
-    const Json queue = defaults().arrayForKey(readyDownloadModelKey);
+    const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 2);
     auto& state = ZRDownloadView::sharedInstance();
@@ -80,8 +81,8 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     // Back after two days: the queue goes, in memory too, with its transfer.
     ageLastReply(172800);
     ui::Application::shared().enterForeground();
-    EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
-    EXPECT_TRUE(state.downVideoModelArray().empty());
+    EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
+    EXPECT_TRUE(state.queue().empty());
     EXPECT_TRUE(state.downOperateionArray.empty());
     EXPECT_EQ(made->at(1)->cancels, 1);
 }
@@ -89,7 +90,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
 TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {
     launchToRoot();
     defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}});
-    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v1"}}}));
+    defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "v1"}}}));
     ageLastReply(172800);
     recordNotifications({RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey});
 
@@ -99,7 +100,7 @@ TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {
     EXPECT_EQ(posted, (std::vector<std::string>{RefreshRecommendViewKey, RefreshUserCenterKey,
                                                 AppWillEnterForegroundKey}));
     EXPECT_EQ(storedRecord(), Json::object());
-    EXPECT_FALSE(defaults().objectForKey(readyDownloadModelKey));
+    EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
     EXPECT_EQ(service().requestsTo(kLaunchPath).size(), 1u) << "only the loading screen's request";
 }
 

@@ -7,6 +7,7 @@
 #include "browse/UnitDetailViewController.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/UnitDetailDao.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/services/AdService.h"
 #include "platform/services/InterstitialAd.h"
@@ -184,7 +185,7 @@ TEST_F(UnitPageTest, CachedMarksComeFromTheTableAndOldDownloadsButNotTheQueue) {
     stored.videoId = "v0-0";
     ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(stored));
     defaults().setObject(downloadFinishedKey, Json::array({Json{{"videoId", "v0-1"}}, "junk", Json{{"videoId", 3}}}));
-    defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "v0-2"}, {"DStatus", 1}}}));
+    defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "v0-2"}, {"DStatus", 1}}}));
     auto& unit = open();
 
     const auto mark = [&](int r) { return row(0, r)->accessoryView(); };
@@ -196,7 +197,7 @@ TEST_F(UnitPageTest, CachedMarksComeFromTheTableAndOldDownloadsButNotTheQueue) {
 
     // Lists of another type count as empty.
     defaults().setObject(downloadFinishedKey, "v0-1");
-    defaults().setObject(readyDownloadModelKey, Json{{"videoId", "v0-2"}});
+    defaults().setObject(DownloadQueue::kStorageKey, Json{{"videoId", "v0-2"}});
     EXPECT_FALSE(unit.hasDownloadedVideoWithVideoId("v0-1"));
     EXPECT_FALSE(UnitDetailViewController::hasDownloadingVideoWithVideoId("v0-2"));
 

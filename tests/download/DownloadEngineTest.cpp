@@ -13,6 +13,7 @@
 #include "core/records/VideoListModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -76,9 +77,9 @@ protected:
     static void store(const std::vector<DownVideoModel>& records) {
         Json queue = Json::array();
         for (const auto& r : records) queue.push_back(r.toFullDictionary());
-        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
     }
-    static Json queue() { return ZRDownloadView::storedQueue(); }
+    static Json queue() { return DownloadQueue::storedJson(); }
     static std::vector<std::string> ids() {
         std::vector<std::string> out;
         for (const auto& e : queue()) out.push_back(e.value("videoId", ""));
@@ -157,7 +158,7 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_TRUE(logged("自动下载"));
 
     ASSERT_TRUE(made->at(1)->succeed());
-    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(readyDownloadModelKey)) << "an empty queue is no key";
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey)) << "an empty queue is no key";
     EXPECT_EQ(notifications, 2);
     EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("v2"));
     EXPECT_EQ(addressRequests(), 1u);
@@ -284,7 +285,7 @@ TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDa
         notifications = 0;
         const fs::path db = foundation::Sandbox::documents() / "VlrLocalDB.db";
         fs::remove_all(db);
-        foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+        foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
 
         ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
         ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2")));
@@ -406,7 +407,7 @@ TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideos
     // The downloading screen deletes v1's row and cancels its transfer: nothing comes back.
     screen->beginDownloadWithDownVideoModel(video("v1", 0, addressOf("v1")));
     ASSERT_EQ(made->size(), 4u);
-    foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+    foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
     made->at(3)->cancel();
     runUntil([] { return false; }, 0.1);
     EXPECT_TRUE(queue().empty());
@@ -447,15 +448,15 @@ TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses)
     ASSERT_TRUE(running->succeedLater());
 
     // Sign-out.
-    foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+    foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
     engine->dropQueue();
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downVideoModelArray().empty());
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
     EXPECT_TRUE(list().empty());
     EXPECT_FALSE(fs::exists(running->temporaryPath()));
     EXPECT_TRUE(fs::exists(DownloadFiles::downloadFolder() / "v0.mov"));
 
     repliesOf(1);
-    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(readyDownloadModelKey));
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey));
     EXPECT_EQ(made->size(), 1u) << "the late address starts nothing";
     EXPECT_EQ(notifications, 0) << "the late success records nothing";
     EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));

@@ -20,6 +20,7 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -68,7 +69,7 @@ protected:
         m.videoUrl = address;
         return m;
     }
-    static Json queue() { return ZRDownloadView::storedQueue(); }
+    static Json queue() { return DownloadQueue::storedJson(); }
     // A playable video of `size` bytes, at `bytesPerSecond` (0: at once).
     static testsupport::FileRoute videoFile(std::uint64_t size, std::uint64_t bytesPerSecond = 0) {
         return {size, bytesPerSecond, true, testsupport::paddedSampleVideoHead(size)};

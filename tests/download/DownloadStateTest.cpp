@@ -5,6 +5,7 @@
 
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -79,11 +80,11 @@ TEST_F(DownloadStateTest, VideoIdsNameFilesOnlyInsideTheDownloadFolder) {
 TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
     auto defaults = []() -> UserDefaults& { return UserDefaults::standard(); };  // reloaded below
     // Missing keys and values that are not lists read as empty lists.
-    EXPECT_EQ(ZRDownloadView::storedQueue(), Json::array());
+    EXPECT_EQ(DownloadQueue::storedJson(), Json::array());
     EXPECT_EQ(ZRDownloadView::storedFinishedList(), Json::array());
-    defaults().setObject(readyDownloadModelKey, "garbage");
+    defaults().setObject(DownloadQueue::kStorageKey, "garbage");
     defaults().setObject(downloadFinishedKey, Json{{"videoId", "v1"}});
-    EXPECT_EQ(ZRDownloadView::storedQueue(), Json::array());
+    EXPECT_EQ(DownloadQueue::storedJson(), Json::array());
     EXPECT_EQ(ZRDownloadView::storedFinishedList(), Json::array());
 
     struct Case {
@@ -93,8 +94,8 @@ TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
     const Json two = Json::array({video("v1").toFullDictionary(), video("v2").toDictionary()});
     for (const Case& c : {Case{two, true}, Case{Json::array(), false}}) {
         SCOPED_TRACE(c.records.dump());
-        defaults().setObject(readyDownloadModelKey, Json::array({Json{{"videoId", "stale"}}}));
-        state().setDownVideoModelArray(c.records);
+        defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "stale"}}}));
+        state().queue() = DownloadQueue::fromJson(c.records);
         state().saveDownloadingVideoModel();
         state().setDownFinishVideoModelArray(c.records);
         state().saveDownloadFinishVideoModel();
@@ -105,8 +106,8 @@ TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
         made = FakeDownloadOperation::installMaker();
         auto& fresh = ZRDownloadView::sharedInstance();
         EXPECT_TRUE(fresh.downOperateionArray.empty());
-        EXPECT_EQ(UserDefaults::standard().objectForKey(readyDownloadModelKey).has_value(), c.queueKeyPresent);
-        EXPECT_EQ(ZRDownloadView::storedQueue(), c.records);
+        EXPECT_EQ(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey).has_value(), c.queueKeyPresent);
+        EXPECT_EQ(DownloadQueue::storedJson(), c.records);
         // The older-format list stays present, even empty.
         EXPECT_EQ(UserDefaults::standard().objectForKey(downloadFinishedKey), std::optional<Json>(c.records));
     }
@@ -131,10 +132,10 @@ TEST_F(DownloadStateTest, BothRecordFormsReadBackTheAddressAsWritten) {
         const DownVideoModel m = video("v" + std::to_string(queue.size()), c.url);
         queue.push_back(c.fullForm ? m.toFullDictionary() : m.toDictionary());
     }
-    state().setDownVideoModelArray(queue);
+    state().queue() = DownloadQueue::fromJson(queue);
     state().saveDownloadingVideoModel();
     UserDefaults::resetStandard();
-    const Json stored = ZRDownloadView::storedQueue();
+    const Json stored = DownloadQueue::storedJson();
     ASSERT_EQ(stored.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);

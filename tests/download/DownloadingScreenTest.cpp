@@ -9,6 +9,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "download/DownloadingTableViewCell.h"
 #include "download/DownloadingViewController.h"
 #include "download/ZRDownloadView.h"
@@ -70,7 +71,7 @@ protected:
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
         Json queue = Json::array();
         for (const auto& r : records) queue.push_back(r.toFullDictionary());
-        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
     }
     std::shared_ptr<DownloadingViewController> open() {
         auto screen = showPushed(DownloadingViewController::createDownloadingView());
@@ -80,12 +81,12 @@ protected:
 
     static std::vector<std::string> ids() {
         std::vector<std::string> out;
-        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("videoId", ""));
+        for (const auto& e : DownloadQueue::storedJson()) out.push_back(e.value("videoId", ""));
         return out;
     }
     static std::vector<int> states() {
         std::vector<int> out;
-        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("DStatus", -1));
+        for (const auto& e : DownloadQueue::storedJson()) out.push_back(e.value("DStatus", -1));
         return out;
     }
     static std::shared_ptr<FakeDownloadOperation> transferOf(const std::string& id) {
@@ -176,7 +177,7 @@ TEST_F(DownloadingScreenTest, EntriesWithoutAddressesAskForTheFirstAndStartItAnd
     EXPECT_EQ(bodiesTo(kAddressPath).at(0).value("video_id", ""), "v1");
     EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
     EXPECT_EQ(transferOf("v1")->request().url, addressOf("v1"));
-    EXPECT_EQ(ZRDownloadView::storedQueue()[0].value("videoUrl", ""), addressOf("v1"));
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("videoUrl", ""), addressOf("v1"));
     EXPECT_EQ(states(), (std::vector<int>{0, 1}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "等待中"}));
 }
@@ -344,8 +345,8 @@ TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyO
     ASSERT_FALSE(screen->getCurrentCellWithSection_cellWithRow(0, 0));
 
     ASSERT_TRUE(transferOf("v0")->deliverProgress(1, 1, 1, static_cast<std::int64_t>(3 * kMB), 0));
-    EXPECT_EQ(screen->downVideoModelArray()[0].value("downloadSize", 0.0), 3 * kMB);
-    EXPECT_EQ(ZRDownloadView::storedQueue()[0].value("downloadSize", -1.0), 0) << "not saved";
+    EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 3 * kMB);
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", -1.0), 0) << "not saved";
 
     table.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
     advance(0.1);

@@ -11,6 +11,7 @@
 #include "core/records/DownloadVideoInfoEntity.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "download/OfflineDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Reachability.h"
@@ -67,7 +68,7 @@ protected:
     static void storeQueue(int count) {
         nlohmann::json queue = nlohmann::json::array();
         for (int i = 0; i < count; ++i) queue.push_back({{"videoId", "q" + std::to_string(i)}, {"DStatus", 2}});
-        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
     }
     static std::vector<std::string> olderIds() {
         std::vector<std::string> out;

@@ -11,6 +11,7 @@
 #include "core/records/UnitDetailModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadQueue.h"
 #include "download/UnitDownloadTableViewCell.h"
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
@@ -97,7 +98,7 @@ protected:
     static void storeQueue(const std::vector<DownVideoModel>& records) {
         Json queue = Json::array();
         for (const auto& r : records) queue.push_back(r.toFullDictionary());
-        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
     }
     static void storeDownloaded(const std::string& id) {
         DownVideoModel m = queued(id, 0);
@@ -105,7 +106,7 @@ protected:
     }
     static std::vector<std::string> queuedIds() {
         std::vector<std::string> out;
-        for (const auto& e : ZRDownloadView::storedQueue()) out.push_back(e.value("videoId", ""));
+        for (const auto& e : DownloadQueue::storedJson()) out.push_back(e.value("videoId", ""));
         return out;
     }
     UnitDownloadTableViewCell& cell(std::int64_t row, std::int64_t section = 0) {
@@ -166,7 +167,7 @@ TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
 
     tapRow(1);
     tap("开始缓存");
-    const Json queue = ZRDownloadView::storedQueue();
+    const Json queue = DownloadQueue::storedJson();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].value("videoSize", ""), "0.0M");
     EXPECT_EQ(queue[0].value("videoImage", ""), "nil");

@@ -3,6 +3,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -57,7 +58,7 @@ protected:
     static void setQueue(const std::vector<DownVideoModel>& records) {
         Json queue = Json::array();
         for (const auto& r : records) queue.push_back(r.toFullDictionary());
-        foundation::UserDefaults::standard().setObject(readyDownloadModelKey, queue);
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
     }
     std::shared_ptr<VideoDetailFunctionTableViewCell> functionRow() {
         page->videoDetailTableView().layoutIfNeeded();
@@ -147,7 +148,7 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         foundation::UserDefaults::standard().removeObjectForKey(downloadFinishedKey);
-        foundation::UserDefaults::standard().removeObjectForKey(readyDownloadModelKey);
+        foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
         foundation::UserDefaults::standard().removeObjectForKey(UserDefaultLoginInfoKey);
         DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1");
         service().setReply(kAddressPath, {200, "text/html", dataOf(address())});
@@ -155,7 +156,7 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
         if (c.signedIn) signIn();
         c.prepare(service());
         page = open();
-        const auto queueBefore = ZRDownloadView::storedQueue();
+        const auto queueBefore = DownloadQueue::storedJson();
         const auto events = primaryEvents().size();
         const int pops = tipPops;
         pressCache();
@@ -174,7 +175,7 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
         EXPECT_TRUE(primaryEvents().at(events + 1).attributes.empty());
         EXPECT_EQ(tipPops, pops + 1);
         EXPECT_EQ(eventsAtTipPop, primaryEvents().size()) << "the tip goes after the action";
-        EXPECT_EQ(ZRDownloadView::storedQueue(), queueBefore);
+        EXPECT_EQ(DownloadQueue::storedJson(), queueBefore);
         EXPECT_TRUE(made->empty());
         if (c.alert) tap("以后再说");
         settle();
@@ -206,8 +207,8 @@ TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     expected.unit_name = "空气";
     expected.orderby = 3;
     expected.DStatus = 0;
-    EXPECT_EQ(ZRDownloadView::storedQueue(), Json::array({expected.toFullDictionary()}));
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downVideoModelArray(), ZRDownloadView::storedQueue());
+    EXPECT_EQ(DownloadQueue::storedJson(), Json::array({expected.toFullDictionary()}));
+    EXPECT_EQ(ZRDownloadView::sharedInstance().queue().toJson(), DownloadQueue::storedJson());
     ASSERT_EQ(made->size(), 1u);
     EXPECT_EQ((*made)[0]->starts, 1);
     EXPECT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr) << "the row shows the caching state";
@@ -231,7 +232,7 @@ TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
     service().setReply(kAddressPath, {200, "text/html", dataOf(address(""))});
     pressCache();
     advance(0.5);
-    const Json queue = ZRDownloadView::storedQueue();
+    const Json queue = DownloadQueue::storedJson();
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[1]["videoId"], "v1");
     EXPECT_EQ(queue[1]["DStatus"], 1);
@@ -251,7 +252,7 @@ TEST_F(VideoPageCacheTest, ASecondTapBeforeTheAddressCameQueuesTheVideoOnce) {
     page->videoDetailFunctionWithTag(*functionRow()->downloadButton());  // the overlay takes no second tap
     advance(1.0);
     EXPECT_EQ(requestsTo(kAddressPath).size(), 1u);
-    EXPECT_EQ(ZRDownloadView::storedQueue().size(), 1u);
+    EXPECT_EQ(DownloadQueue::storedJson().size(), 1u);
     EXPECT_EQ(made->size(), 1u);
     EXPECT_EQ(eventNamesFrom(events), (std::vector<std::string>(4, "DownloadVideo")));
     EXPECT_EQ(tipPops, 2);

@@ -1,0 +1,108 @@
+#include "download/DownloadQueue.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/UserDefaults.h"
+
+DownloadQueue DownloadQueue::load() { return fromJson(storedJson()); }
+
+DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
+    DownloadQueue queue;
+    if (!array.is_array()) return queue;
+    queue.records_.reserve(array.size());
+    for (const auto& entry : array) queue.records_.push_back(DownVideoModel::fromJson(entry));
+    return queue;
+}
+
+foundation::Json DownloadQueue::storedJson() {
+    foundation::Json value = foundation::UserDefaults::standard().arrayForKey(kStorageKey);
+    return value.is_array() ? value : foundation::Json::array();
+}
+
+foundation::Json DownloadQueue::toJson() const {
+    foundation::Json array = foundation::Json::array();
+    for (const auto& record : records_) array.push_back(record.toDictionary());
+    return array;
+}
+
+void DownloadQueue::save() const {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObjectForKey(kStorageKey);
+    if (records_.empty()) return;
+    defaults.setObject(kStorageKey, toJson());
+    defaults.synchronize();
+}
+
+void DownloadQueue::removeStored() { foundation::UserDefaults::standard().removeObjectForKey(kStorageKey); }
+
+DownVideoModel DownloadQueue::whole(const DownVideoModel& record) {
+    return DownVideoModel::fromJson(record.toFullDictionary());
+}
+
+std::ptrdiff_t DownloadQueue::indexOf(const std::string& videoId) const {
+    if (videoId.empty()) return -1;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i].videoId == videoId) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+std::optional<DownVideoModel> DownloadQueue::find(const std::string& videoId) const {
+    const std::ptrdiff_t at = indexOf(videoId);
+    if (at < 0) return std::nullopt;
+    return records_[static_cast<std::size_t>(at)];
+}
+
+std::optional<DownVideoModel> DownloadQueue::firstIn(DownloadState state) const {
+    for (const auto& record : records_) {
+        if (record.state() == state) return record;
+    }
+    return std::nullopt;
+}
+
+bool DownloadQueue::update(const DownVideoModel& record, std::ptrdiff_t row) {
+    const std::string id = record.videoId.value_or("");
+    const std::ptrdiff_t at = holds(row) && !id.empty() && records_[static_cast<std::size_t>(row)].videoId == id
+                                  ? row
+                                  : indexOf(id);
+    if (at < 0) return false;
+    records_[static_cast<std::size_t>(at)] = record;
+    return true;
+}
+
+bool DownloadQueue::setState(const std::string& videoId, DownloadState state) {
+    const std::ptrdiff_t at = indexOf(videoId);
+    if (at < 0) return false;
+    records_[static_cast<std::size_t>(at)].setState(state);
+    return true;
+}
+
+bool DownloadQueue::setDownloadSize(const std::string& videoId, float bytes) {
+    const std::ptrdiff_t at = indexOf(videoId);
+    if (at < 0) return false;
+    records_[static_cast<std::size_t>(at)].downloadSize = bytes;
+    return true;
+}
+
+bool DownloadQueue::remove(const std::string& videoId) {
+    const std::ptrdiff_t at = indexOf(videoId);
+    if (at < 0) return false;
+    removeAt(at);
+    return true;
+}
+
+void DownloadQueue::replaceAt(std::ptrdiff_t row, const DownVideoModel& record) {
+    if (holds(row)) records_[static_cast<std::size_t>(row)] = record;
+}
+
+void DownloadQueue::removeAt(std::ptrdiff_t row) {
+    if (holds(row)) records_.erase(records_.begin() + row);
+}
+
+std::optional<DownVideoModel> DownloadQueue::findByRowElseStored(const DownloadQueue& rows, std::ptrdiff_t row,
+                                                                 const std::string& videoId) {
+    if (rows.holds(row) && !videoId.empty() && rows[static_cast<std::size_t>(row)].videoId == videoId) {
+        return rows[static_cast<std::size_t>(row)];
+    }
+    return load().find(videoId);
+}

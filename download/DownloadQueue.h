@@ -1,0 +1,75 @@
+#pragma once
+// The download queue: one record per queued video, head first, kept in the user defaults under
+// readyDownloadModelKey as a JSON array of record dictionaries. This class is the only reader and
+// writer of that key. Records are found by their video id; an entry without one stays in its row
+// but is never found.
+//
+// A record is written in its dictionary form (a text field only when present), so a queue loaded
+// and saved again is written byte for byte as it was; `whole` gives a record every text field.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/records/DownVideoModel.h"
+
+class DownloadQueue {
+public:
+    // The defaults key of the stored queue.
+    static constexpr const char* kStorageKey = "readyDownloadModelKey";
+
+    // The stored queue; a missing key, or a value that is not an array, reads as empty.
+    static DownloadQueue load();
+    // The queue of a JSON array of record dictionaries; anything else is an empty queue.
+    static DownloadQueue fromJson(const foundation::Json& array);
+    // The stored value as it stands: an empty array when missing or not an array.
+    static foundation::Json storedJson();
+    foundation::Json toJson() const;
+    // Writes the queue: the key is removed, then set (and the store synchronised) only when the
+    // queue holds a record.
+    void save() const;
+    // Removes the stored queue (the same as saving an empty one).
+    static void removeStored();
+
+    // `record` with every text field present (an absent one as the empty text) and no "id", as
+    // the queue stores a record handed to it whole.
+    static DownVideoModel whole(const DownVideoModel& record);
+
+    bool empty() const { return records_.empty(); }
+    std::size_t size() const { return records_.size(); }
+    const DownVideoModel& operator[](std::size_t row) const { return records_[row]; }
+    std::vector<DownVideoModel>::const_iterator begin() const { return records_.begin(); }
+    std::vector<DownVideoModel>::const_iterator end() const { return records_.end(); }
+
+    // The row of the video's record; -1 when none, or when `videoId` is empty.
+    std::ptrdiff_t indexOf(const std::string& videoId) const;
+    bool contains(const std::string& videoId) const { return indexOf(videoId) >= 0; }
+    std::optional<DownVideoModel> find(const std::string& videoId) const;
+    // The first record in `state`.
+    std::optional<DownVideoModel> firstIn(DownloadState state) const;
+
+    void add(const DownVideoModel& record) { records_.push_back(record); }
+    // Replaces the record with the same video id: the one at `row` when that row has the id, else
+    // the first. False (nothing changed) when there is none.
+    bool update(const DownVideoModel& record, std::ptrdiff_t row = -1);
+    bool setState(const std::string& videoId, DownloadState state);
+    // The bytes held of the video's file.
+    bool setDownloadSize(const std::string& videoId, float bytes);
+    bool remove(const std::string& videoId);
+    // By row, for a screen showing the queue's rows; a row outside the queue changes nothing.
+    void replaceAt(std::ptrdiff_t row, const DownVideoModel& record);
+    void removeAt(std::ptrdiff_t row);
+    void clear() { records_.clear(); }
+
+    // The video's record: the one at `row` of `rows` when that row has the video's id, else the
+    // stored queue's.
+    static std::optional<DownVideoModel> findByRowElseStored(const DownloadQueue& rows, std::ptrdiff_t row,
+                                                             const std::string& videoId);
+
+    bool operator==(const DownloadQueue&) const = default;
+
+private:
+    bool holds(std::ptrdiff_t row) const { return row >= 0 && static_cast<std::size_t>(row) < records_.size(); }
+
+    std::vector<DownVideoModel> records_;
+};

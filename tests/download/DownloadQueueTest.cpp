@@ -1,0 +1,118 @@
+// The stored download queue: what earlier runs wrote loads and is written back byte for byte, and
+// the operations by video id.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TestEnv.h"
+
+namespace download_queue_test {
+
+using foundation::Json;
+using foundation::UserDefaults;
+
+DownVideoModel video(const std::string& id, DownloadState state = DownloadState::Waiting) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = "标题 " + id;
+    m.setState(state);
+    return m;
+}
+
+std::string fileBytes() {
+    EXPECT_TRUE(UserDefaults::flushStandard());
+    std::ifstream in(UserDefaults::standard().file(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class DownloadQueueTest : public testsupport::VelloraTest {};
+
+TEST_F(DownloadQueueTest, AQueueOfEarlierRunsLoadsAndIsWrittenBackByteForByte) {
+    // The forms the engine and the screens have written: the whole form of the video page, the
+    // set form of the unit picker (no address), the set form after an address came, each state,
+    // fractional and whole byte counts, and an entry without an id.
+    DownVideoModel page = video("1001", DownloadState::Downloading);
+    page.videoUrl = "http://h/1001.mov";
+    page.downloadSize = 0.1f;
+    DownVideoModel picker = video("1002");
+    picker.videoImage = "nil";
+    picker.orderby = 7;
+    DownVideoModel addressed = video("1003", DownloadState::Paused);
+    addressed.videoUrl = "http://h/1003.mov";
+    addressed.downloadSize = 3145728.0f;
+    addressed.hasDownLoaded = true;
+    DownVideoModel unnamed;
+    unnamed.videoTitle = "无编号";
+    const Json written = Json::array(
+        {page.toFullDictionary(), picker.toDictionary(), addressed.toDictionary(), unnamed.toDictionary()});
+    UserDefaults::standard().setObject(DownloadQueue::kStorageKey, written);
+    const std::string before = fileBytes();
+
+    const DownloadQueue loaded = DownloadQueue::load();
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_EQ(loaded[0].state(), DownloadState::Downloading);
+    EXPECT_EQ(loaded[1].state(), DownloadState::Waiting);
+    EXPECT_EQ(loaded[2].state(), DownloadState::Paused);
+    EXPECT_EQ(loaded[2].downloadSize, 3145728.0f);
+    EXPECT_EQ(loaded.indexOf(""), -1) << "an entry without an id is never found";
+    loaded.save();
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(DownloadQueue::storedJson().dump(), written.dump());
+}
+
+TEST_F(DownloadQueueTest, OperationsActOnTheRecordOfTheirVideo) {
+    DownloadQueue queue;
+    queue.add(video("a", DownloadState::Downloading));
+    queue.add(video("b"));
+    queue.add(video("b", DownloadState::Paused));  // a second record of one id: the first is found
+
+    EXPECT_EQ(queue.indexOf("b"), 1);
+    EXPECT_EQ(queue.firstIn(DownloadState::Paused)->videoId, "b");
+    EXPECT_TRUE(queue.setState("b", DownloadState::Downloading));
+    EXPECT_TRUE(queue.setDownloadSize("b", 512.0f));
+    EXPECT_EQ(queue[1].state(), DownloadState::Downloading);
+    EXPECT_EQ(queue[1].downloadSize, 512.0f);
+    EXPECT_EQ(queue[2].state(), DownloadState::Paused) << "only the first record of the id changes";
+
+    // An update replaces the row named when it holds the id, else the first record of the id.
+    DownVideoModel moved = video("b", DownloadState::Waiting);
+    moved.videoTitle = "第三行";
+    EXPECT_TRUE(queue.update(moved, 2));
+    EXPECT_EQ(queue[2].videoTitle, "第三行");
+    moved.videoTitle = "第二行";
+    EXPECT_TRUE(queue.update(moved, 0));
+    EXPECT_EQ(queue[1].videoTitle, "第二行");
+    EXPECT_EQ(queue[0].videoId, "a");
+
+    // Nothing changes for a video the queue does not hold.
+    const DownloadQueue before = queue;
+    EXPECT_FALSE(queue.setState("z", DownloadState::Paused));
+    EXPECT_FALSE(queue.update(video("z")));
+    EXPECT_FALSE(queue.remove("z"));
+    queue.removeAt(3);
+    queue.replaceAt(-1, video("z"));
+    EXPECT_EQ(queue, before);
+
+    EXPECT_TRUE(queue.remove("a"));
+    EXPECT_EQ(queue[0].videoTitle, "第二行");
+
+    // The stored queue: saved, found by row else in the store, and an empty one is no key.
+    queue.save();
+    DownloadQueue rows = queue;
+    rows.replaceAt(0, video("x"));
+    EXPECT_EQ(DownloadQueue::findByRowElseStored(rows, 0, "x")->videoId, "x");
+    EXPECT_EQ(DownloadQueue::findByRowElseStored(rows, 0, "b")->videoTitle, "第二行") << "row 0 holds another video";
+    EXPECT_FALSE(DownloadQueue::findByRowElseStored(rows, 5, "z"));
+    DownloadQueue().save();
+    EXPECT_FALSE(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey));
+}
+
+}  // namespace download_queue_test
