@@ -1,19 +1,12 @@
 #include "platform/media/ImageGenerator.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <cctype>
 #include <cmath>
 #include <utility>
 
 #include "platform/foundation/ProcessState.h"
 #include "platform/media/FrameDecoding.h"
+#include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/ui/Bitmap.h"
 
@@ -31,11 +24,7 @@ foundation::Error frameError(std::int64_t code, std::string message) {
     return foundation::Error{ImageGenerator::kErrorDomain, code, std::move(message)};
 }
 
-foundation::Error frameAvError(int rc) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(rc, text, sizeof text);
-    return frameError(rc, text);
-}
+foundation::Error frameAvError(const Libav& av, int rc) { return frameError(rc, libavErrorText(av, rc)); }
 
 std::string decodePercent(const std::string& s) {
     std::string out;
@@ -65,31 +54,35 @@ std::optional<std::string> frameFilePath(const std::string& url) {
 
 // Owners of the decoding state, freed in reverse order.
 struct FrameDecoder {
+    explicit FrameDecoder(const Libav& functions) : av(functions) {}
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+    const Libav& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     AVFrame* kept = nullptr;  // the chosen frame so far
     ~FrameDecoder() {
-        av_frame_free(&kept);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av.av_frame_free(&kept);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 };
 
-ui::ImagePtr frameImage(const AVFrame& frame) {
+ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame) {
     const int width = frame.width;
     const int height = frame.height;
-    SwsContext* scaler = sws_getContext(width, height, static_cast<AVPixelFormat>(frame.format), width, height,
+    SwsContext* scaler = av.sws_getContext(width, height, static_cast<AVPixelFormat>(frame.format), width, height,
                                         AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return nullptr;
     ui::Bitmap bitmap(width, height);
     std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler, frame.data, frame.linesize, 0, height, planes, strides);
-    sws_freeContext(scaler);
+    av.sws_scale(scaler, frame.data, frame.linesize, 0, height, planes, strides);
+    av.sws_freeContext(scaler);
     return ui::Image::imageWithBitmap(std::move(bitmap));
 }
 
@@ -134,24 +127,28 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
         if (error) *error = std::move(e);
         return nullptr;
     };
-    FrameDecoder d;
+    std::string why;
+    const Libav* functions = libav(&why);
+    if (!functions) return fail(frameError(-7, why));
+    const Libav& av = *functions;
+    FrameDecoder d(av);
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", request.protocols, 0);
-    if (request.network) av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
-    int rc = avformat_open_input(&d.format, request.location.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (rc < 0) return fail(frameAvError(rc));
-    if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) return fail(frameAvError(rc));
+    av.av_dict_set(&options, "protocol_whitelist", request.protocols, 0);
+    if (request.network) av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
+    int rc = av.avformat_open_input(&d.format, request.location.c_str(), nullptr, &options);
+    av.av_dict_free(&options);
+    if (rc < 0) return fail(frameAvError(av, rc));
+    if ((rc = av.avformat_find_stream_info(d.format, nullptr)) < 0) return fail(frameAvError(av, rc));
     const AVCodec* codec = nullptr;
-    const int streamIndex = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    const int streamIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (streamIndex < 0 || !codec) return fail(frameError(-3, "no video track"));
     AVStream* stream = d.format->streams[streamIndex];
-    d.codec = avcodec_alloc_context3(codec);
+    d.codec = av.avcodec_alloc_context3(codec);
     if (!d.codec) return fail(frameError(-4, "out of memory"));
-    if ((rc = avcodec_parameters_to_context(d.codec, stream->codecpar)) < 0) return fail(frameAvError(rc));
-    if ((rc = avcodec_open2(d.codec, codec, nullptr)) < 0) return fail(frameAvError(rc));
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    if ((rc = av.avcodec_parameters_to_context(d.codec, stream->codecpar)) < 0) return fail(frameAvError(av, rc));
+    if ((rc = av.avcodec_open2(d.codec, codec, nullptr)) < 0) return fail(frameAvError(av, rc));
+    d.packet = av.av_packet_alloc();
+    d.frame = av.av_frame_alloc();
     if (!d.packet || !d.frame) return fail(frameError(-4, "out of memory"));
 
     const double base = av_q2d(stream->time_base);
@@ -168,37 +165,37 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
     // file cannot seek), in presentation order.
     if (target - before > 0 && base > 0) {
         const auto ts = static_cast<std::int64_t>(std::floor((target - before + start) / base));
-        av_seek_frame(d.format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+        av.av_seek_frame(d.format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
     }
     auto take = [&]() {
-        while (!done && avcodec_receive_frame(d.codec, d.frame) == 0) {
+        while (!done && av.avcodec_receive_frame(d.codec, d.frame) == 0) {
             const std::int64_t pts = d.frame->best_effort_timestamp;
             const double t = (pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * base) - start;
             if (exact ? t <= target + kSlack : t >= target - before - kSlack) {
                 if (!exact || !d.kept || t >= keptTime) {
-                    av_frame_free(&d.kept);
-                    d.kept = av_frame_clone(d.frame);
+                    av.av_frame_free(&d.kept);
+                    d.kept = av.av_frame_clone(d.frame);
                     keptTime = t;
                 }
                 if (!exact) done = true;
             } else if (exact && t > target + kSlack && d.kept) {
                 done = true;
             }
-            av_frame_unref(d.frame);
+            av.av_frame_unref(d.frame);
         }
     };
-    while (!done && av_read_frame(d.format, d.packet) >= 0) {
-        if (d.packet->stream_index == streamIndex) avcodec_send_packet(d.codec, d.packet);
-        av_packet_unref(d.packet);
+    while (!done && av.av_read_frame(d.format, d.packet) >= 0) {
+        if (d.packet->stream_index == streamIndex) av.avcodec_send_packet(d.codec, d.packet);
+        av.av_packet_unref(d.packet);
         take();
     }
     if (!done) {
-        avcodec_send_packet(d.codec, nullptr);  // drain the frames held back
+        av.avcodec_send_packet(d.codec, nullptr);  // drain the frames held back
         take();
     }
     if (!d.kept || (!exact && keptTime > target + after + kSlack))
         return fail(frameError(-5, "no frame at " + std::to_string(target) + " s"));
-    auto image = frameImage(*d.kept);
+    auto image = frameImage(av, *d.kept);
     if (!image) return fail(frameError(-6, "the frame could not be converted"));
     if (actualSeconds) *actualSeconds = keptTime;
     return image;

@@ -1,12 +1,5 @@
 #include "platform/media/MediaProbe.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-}
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -17,6 +10,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Libav.h"
 #include "platform/media/PlayerItem.h"
 
 namespace media {
@@ -67,11 +61,7 @@ foundation::Error makeError(int code, std::string message) {
     return foundation::Error{PlayerItem::kErrorDomain, code, std::move(message)};
 }
 
-foundation::Error avError(int rc) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(rc, text, sizeof text);
-    return makeError(rc, text);
-}
+foundation::Error avError(const Libav& av, int rc) { return makeError(rc, libavErrorText(av, rc)); }
 
 // How far short of the stated duration the last packet may end in a whole file.
 constexpr double kEndSlack = 0.25;
@@ -84,27 +74,34 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
         ProbeResults::failed(job, makeError(-1, "unsupported address: " + job->url));
         return;
     }
-    AVFormatContext* ctx = avformat_alloc_context();
+    std::string why;
+    const Libav* functions = libav(&why);
+    if (!functions) {
+        ProbeResults::failed(job, makeError(-4, why));
+        return;
+    }
+    const Libav& av = *functions;
+    AVFormatContext* ctx = av.avformat_alloc_context();
     if (!ctx) {
         ProbeResults::failed(job, makeError(-2, "out of memory"));
         return;
     }
     ctx->interrupt_callback = {&interrupted, job.get()};
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
+    av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
     if (target->network) {
-        av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
+        av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
     }
-    int rc = avformat_open_input(&ctx, target->location.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int rc = av.avformat_open_input(&ctx, target->location.c_str(), nullptr, &options);
+    av.av_dict_free(&options);
     if (rc < 0) {  // ctx is freed
-        ProbeResults::failed(job, avError(rc));
+        ProbeResults::failed(job, avError(av, rc));
         return;
     }
-    rc = avformat_find_stream_info(ctx, nullptr);
+    rc = av.avformat_find_stream_info(ctx, nullptr);
     if (rc < 0 || ctx->nb_streams == 0) {
-        avformat_close_input(&ctx);
-        ProbeResults::failed(job, rc < 0 ? avError(rc) : makeError(-3, "no media streams"));
+        av.avformat_close_input(&ctx);
+        ProbeResults::failed(job, rc < 0 ? avError(av, rc) : makeError(-3, "no media streams"));
         return;
     }
     const Time duration = ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE
@@ -114,12 +111,12 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
 
     // The loaded range grows as packets are read; reported at the first packet, then a few times
     // a second, and at the end.
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = av.av_packet_alloc();
     double loaded = 0;
     bool unreported = false;
     std::chrono::steady_clock::time_point lastReport{};
     int readResult = AVERROR(ENOMEM);
-    while (packet && !job->cancelled && (readResult = av_read_frame(ctx, packet)) >= 0) {
+    while (packet && !job->cancelled && (readResult = av.av_read_frame(ctx, packet)) >= 0) {
         const AVStream* st = ctx->streams[packet->stream_index];
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (ts != AV_NOPTS_VALUE) {
@@ -131,7 +128,7 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
                 unreported = true;
             }
         }
-        av_packet_unref(packet);
+        av.av_packet_unref(packet);
         const auto now = std::chrono::steady_clock::now();
         if (unreported && now - lastReport > std::chrono::milliseconds(250)) {
             ProbeResults::loaded(job, loaded);
@@ -139,8 +136,8 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
             lastReport = now;
         }
     }
-    av_packet_free(&packet);
-    avformat_close_input(&ctx);
+    av.av_packet_free(&packet);
+    av.avformat_close_input(&ctx);
     if (unreported) ProbeResults::loaded(job, loaded);
     // A read cut short (a partial file, a dropped connection) ends early of the stated duration.
     const bool toEnd = readResult == AVERROR_EOF && !job->cancelled &&
@@ -174,10 +171,7 @@ public:
     }
 
 private:
-    ProbeWorker() {
-        av_log_set_level(AV_LOG_QUIET);
-        avformat_network_init();
-    }
+    ProbeWorker() = default;
 
     void run() {
         for (;;) {

@@ -167,6 +167,39 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     EXPECT_EQ(out.find("root:", again + 1), std::string::npos) << "the line after quit does not run";
 }
 
+// The media libraries load with the first video, not at launch: at the root screen the process
+// maps none of them (nor what they pull in), and once the player plays they are there. `--help`
+// maps what the launch maps before its first command, so it loads none either.
+TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "wait 4\nscreen\nwait 3\ndrag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\nwait 3\nquit\n";
+    const fs::path out = dir / "app.out";
+    Child child({app.string(), "--script", script.string()},
+                {"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
+    ASSERT_GT(child.pid, 0);
+    const fs::path maps = "/proc/" + std::to_string(child.pid) + "/maps";
+    // The process's maps once its output holds `text`.
+    auto mapsOnceShown = [&](const std::string& text) -> std::string {
+        for (int i = 0; i < 1000; ++i) {
+            if (readFile(out).find(text) != std::string::npos) return readFile(maps);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "never shown: " << text << "\n" << readFile(out);
+        return {};
+    };
+    const char* const media[] = {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample",
+                                 "libx264", "libx265", "libaom", "libdav1d", "libvpx"};
+    const std::string atRoot = mapsOnceShown("tabs: 0:\"推荐\"");
+    ASSERT_NE(atRoot.find("/vellora"), std::string::npos) << "the maps of the application";
+    for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
+    const std::string playing = mapsOnceShown("screen: VePlayerViewController");
+    for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so"})
+        EXPECT_NE(playing.find(library), std::string::npos) << library << " once a video plays";
+    EXPECT_EQ(child.wait(30), 0) << readFile(out);
+}
+
 TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMovingUntilTheChromeHides) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

@@ -1,0 +1,166 @@
+// The application's start as a user sees it: `vellora --help` (the process alone) and a launch
+// through the loading screen to the root screen against the sample service, each a child process
+// measured by the kernel (user plus system CPU, peak resident memory). VELLORA_BENCH_BASELINE may
+// name another binary (an older build): it is measured in the same run, the two taking turns.
+// Counters: help_cpu_ms, help_rss_mib, root_cpu_ms, root_rss_mib (medians), the same with
+// baseline_ in front, and ratio = root_cpu_ms / baseline_root_cpu_ms.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path(); }
+
+fs::path baselineBinary() {
+    const char* app = std::getenv("VELLORA_BENCH_BASELINE");
+    return app && *app ? fs::path(app) : fs::path();
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& out) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+struct Cost {
+    double cpuMs = 0;
+    double rssMiB = 0;
+    bool ok = false;
+};
+
+// Runs the child to its end; its CPU and peak memory as the kernel counted them.
+Cost run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
+    Cost cost;
+    const pid_t pid = spawn(args, env, out);
+    if (pid < 0) return cost;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return cost;
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The sample service as a child process, for the launch's requests.
+struct SampleService {
+    SampleService(const fs::path& dir) {
+        const fs::path out = dir / "service.out";
+        pid = spawn({(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
+                    {}, out);
+        for (int i = 0; i < 250 && pid > 0; ++i) {
+            const std::string text = readFile(out);
+            if (const auto at = text.find("listening on "); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                address = text.substr(at + 13, text.find('\n', at) - at - 13);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~SampleService() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    pid_t pid = -1;
+    std::string address;
+};
+
+void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "vellora-bench-launch-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const fs::path dir = pattern;
+    {
+        SampleService service(dir);
+        if (service.address.empty()) return state.SkipWithError("the sample service did not start");
+        const fs::path script = dir / "root.txt";
+        std::ofstream(script) << "wait 3.5\nscreen\n";
+        struct Series {
+            std::string prefix;
+            fs::path app;
+            std::vector<double> helpCpu = {}, helpRss = {}, rootCpu = {}, rootRss = {};
+        };
+        std::vector<Series> series{{"", buildDir() / "vellora"}};
+        if (!baselineBinary().empty()) series.push_back({"baseline_", baselineBinary()});
+        int round = 0;
+        for (auto _ : state) {
+            for (std::size_t k = 0; k < series.size(); ++k) {
+                Series& s = series[(k + static_cast<std::size_t>(round)) % series.size()];
+                const Cost help = run({s.app.string(), "--help"}, {}, dir / "help.out");
+                const fs::path home = dir / ("home" + std::to_string(round) + "-" + std::to_string(k));
+                fs::create_directories(home);
+                const Cost root = run({s.app.string(), "--script", script.string()},
+                                      {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()},
+                                      dir / "root.out");
+                if (!help.ok || !root.ok || readFile(dir / "root.out").find("推荐") == std::string::npos) {
+                    state.SkipWithError(("the application did not reach its root screen: " + s.app.string()).c_str());
+                    return;
+                }
+                s.helpCpu.push_back(help.cpuMs);
+                s.helpRss.push_back(help.rssMiB);
+                s.rootCpu.push_back(root.cpuMs);
+                s.rootRss.push_back(root.rssMiB);
+            }
+            ++round;
+        }
+        for (const Series& s : series) {
+            state.counters[s.prefix + "help_cpu_ms"] = median(s.helpCpu);
+            state.counters[s.prefix + "help_rss_mib"] = median(s.helpRss);
+            state.counters[s.prefix + "root_cpu_ms"] = median(s.rootCpu);
+            state.counters[s.prefix + "root_rss_mib"] = median(s.rootRss);
+        }
+        if (series.size() > 1) state.counters["ratio"] = median(series[0].rootCpu) / median(series[1].rootCpu);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_HelpAndLaunchToTheRoot)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
