@@ -282,7 +282,7 @@ namespace {
 constexpr double kSwipeSeconds = 0.3;
 constexpr double kSwipeLength = 100;
 // The images of the back buttons screens draw for themselves when they hide the navigation bar.
-const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back"};
+const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back", "white_Back"};
 
 // Up to `most` finite numbers separated by spaces; none when anything else is there.
 std::optional<std::vector<double>> parsePoints(const std::string& text, std::size_t most) {
@@ -500,9 +500,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"back", "",
-         "a finger on the back button: the navigation bar's, or where a screen hides its bar and draws its own (the "
-         "video page's `[detail_back]`, the player's `[nav_btn_back]` while its panels show), that one; refused while "
-         "an alert, a sheet or a card covers it",
+         "a finger on the back button: the navigation bar's, or where a screen hides its bar or puts a button of its "
+         "own there, that one (the video page's `[detail_back]`, the player's `[nav_btn_back]` while its panels "
+         "show, a picture viewer's `[white_Back]`); refused while an alert, a sheet or a card covers it",
          [](AppConsole& c, Args) {
              if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
              return ui::Driver::back(kOwnBackImages) || c.fail("no back button a finger can reach (see screen)");
@@ -533,6 +533,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          }},
         {"pull", "", "pulls the front-most table down to refresh it",
          [](AppConsole& c, Args) { return ui::Driver::pullDown() || c.fail("no table to pull on this screen"); }},
+        {"pull up", "", "pulls the front-most table up past its end for more rows",
+         [](AppConsole& c, Args) { return ui::Driver::pullUp() || c.fail("no table to pull up on this screen"); }},
         {"player", "UNIT",
          "asks the service for unit UNIT and plays its videos, in catalogue order from the first, in the landscape "
          "player presented over the top screen (the unit page's rows do the same from the tapped video)",

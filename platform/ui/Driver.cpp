@@ -521,11 +521,16 @@ bool Driver::back(const std::vector<std::string>& ownBackImages) {
     w->layoutIfNeeded();
     View* button = nullptr;
     NavigationController* nav = topNavigationController();
-    if (nav && nav->isViewLoaded() && !nav->isNavigationBarHidden()) {
-        button = nav->navigationBar().backButton();
-    } else if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
-        for (const auto& name : ownBackImages)
-            if ((button = findImageButton(top->view(), name, false))) break;
+    const bool barShown = nav && nav->isViewLoaded() && !nav->isNavigationBarHidden();
+    if (barShown) button = nav->navigationBar().backButton();
+    // A bar whose left item is a button of the screen's own, or a screen without the bar.
+    if (!button || !button->isVisibleInTree()) {
+        ViewController* top = topViewController();
+        for (const auto& name : ownBackImages) {
+            if (barShown) button = findImageButton(nav->navigationBar(), name, false);
+            if (!button && top && top->isViewLoaded()) button = findImageButton(top->view(), name, false);
+            if (button) break;
+        }
     }
     if (!button || !button->isVisibleInTree()) return false;
     // Through a finger: a sheet or card over the button takes the touch instead, so none is sent.

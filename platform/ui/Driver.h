@@ -84,8 +84,9 @@ public:
     // Taps the button titled `title` of the dialog on top.
     static bool tapAlertButton(const std::string& title);
     static bool tapTab(std::size_t index);
-    // The back button of the top navigation controller, through a finger; with the bar hidden,
-    // the top screen's own button showing one of `ownBackImages`. False when there is none or
+    // The back button of the top navigation controller, through a finger; without one (a bar
+    // hidden, or whose left item is the screen's own), the bar's or the top screen's button
+    // showing one of `ownBackImages`. False when there is none or
     // something (a sheet, a dialog) covers it.
     static bool back(const std::vector<std::string>& ownBackImages = {});
     static bool typeText(std::string_view text);

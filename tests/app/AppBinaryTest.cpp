@@ -578,14 +578,15 @@ TEST_F(AppBinaryTest, AFingerSendsAFeedbackWithItsTypeAndRepliesInItsThread) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
-TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensACommentsPicture) {
+TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesACommentsPicture) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
         kSignIn + "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\n"
                   "tap 删除\nwait 1\nscreen\ndownloads\nback\nvideo 1001\nwait 1.5\ndrag 0 -900\nwait 0.5\n"
-                  "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\nquit\n",
+                  "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\npinch 160 284 1.5\ndump\nback\nwait 1\n"
+                  "screen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
     const auto swiped = out.find("rows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"缓存中\" ");
@@ -595,7 +596,11 @@ TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensACommentsPicture) {
     EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 0\n", deleted), std::string::npos) << out;
     const auto comments = out.find("  #6 ImageView (", deleted);
     EXPECT_NE(comments, std::string::npos) << out;
-    EXPECT_NE(out.find("screen: ShowCommentImageViewController\n", comments), std::string::npos) << out;
+    const auto viewer = out.find("screen: ShowCommentImageViewController\n", comments);
+    EXPECT_NE(viewer, std::string::npos) << out;
+    const auto zoomed = out.find(" scale=1.5x1.5", viewer);
+    EXPECT_NE(zoomed, std::string::npos) << "the pinch zooms the picture\n" << out;
+    EXPECT_NE(out.find("screen: AllCommentViewController\n", zoomed), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
