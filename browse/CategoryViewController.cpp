@@ -96,17 +96,14 @@ void CategoryViewController::requestCategoryData() {
         auto self = weak.lock();
         if (!self) return;
         self->hideProgressHUD();
-        // Until a first list arrives the placeholder offers the retry, so the tab is never left empty.
-        const bool nothingShown = self->categoryArray_.empty();
         if (error) {
             self->defaultFailedSolution(*error);
-            if (nothingShown) self->showNoNetWorkViewUnlessShown();
+            // Until a first list arrives a failure offers the retry.
+            if (self->categoryArray_.empty()) self->showNoNetWorkViewUnlessShown();
             return;
         }
-        if (!list || list->empty()) {
-            if (nothingShown) self->showNoNetWorkViewUnlessShown();
-            return;
-        }
+        // An empty list is not reported: the table stays as it was (at first empty under its search bar).
+        if (!list || list->empty()) return;
         ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
         self->categoryArray_ = std::move(*list);
         self->layoutTableHeaderView();

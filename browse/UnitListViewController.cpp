@@ -78,16 +78,15 @@ void UnitListViewController::requestData() {
         auto self = weak.lock();
         if (!self) return;
         self->hideProgressHUD();
-        // Until units arrive the placeholder offers the retry, so the list is never left empty.
-        const bool nothingShown = !hasUnits(self->unitListmodel_);
-        const auto offerRetry = [&] {
-            if (nothingShown && !self->netWorkView_->superview()) self->netWorkView_->showNoNetworkTo(self->view());
-        };
         if (error) {
             self->defaultFailedSolution(*error);
-            return offerRetry();
+            // Until units arrive a failure offers the retry.
+            if (!hasUnits(self->unitListmodel_) && !self->netWorkView_->superview())
+                self->netWorkView_->showNoNetworkTo(self->view());
+            return;
         }
-        if (!record || (nothingShown && !hasUnits(*record))) return offerRetry();
+        // A record without units is shown as an empty table under the search bar.
+        if (!record) return;
         ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
         self->unitListmodel_ = std::move(*record);
         self->reloadData();

@@ -306,8 +306,37 @@ TEST_F(CategoryTabTest, TheSearchBarsOpenTheSearchScreenWithTheirCategoryAndName
     EXPECT_EQ(search->category_name, "搜索空气");
 }
 
-// Until a first list arrives the placeholder stays and offers the retry: after a failure, an empty
-// reply, or a start without network.
+// An empty list is not reported: the table stays empty under its search bar, whether the list is
+// empty or absent, on the tab and on the unit list.
+TEST_F(CategoryTabTest, AnEmptyFirstListLeavesTheTableEmptyUnderItsSearchBar) {
+    const testsupport::FakeReply absent{200, "text/html", R"({"data":{}})"};
+    for (const auto& reply : {categoriesReply({}), absent}) {
+        SCOPED_TRACE(reply.body);
+        service().setReply(kCategoryPath, reply);
+        auto tab = showTab();
+        EXPECT_FALSE(placeholderShows(tab->noNetWorkView()));
+        EXPECT_EQ(tab->categoryTableView().numberOfSections(), 0);
+        EXPECT_EQ(tab->categoryTableView().tableHeaderView(), tab->categorySearchBar());
+        EXPECT_TRUE(shows("搜索维洛拉初中化学"));
+        EXPECT_EQ(toast(), std::nullopt);
+    }
+    for (const auto& reply : {unitsReply({}), absent}) {
+        SCOPED_TRACE(reply.body);
+        service().setReply(kUnitListPath, reply);
+        UnitModel node;
+        node.unit_id = "n1";
+        node.unit_name = "空气";
+        auto list = showPushed(UnitListViewController::createUnitListViewWithUnitModel(node, std::nullopt));
+        settle();
+        EXPECT_FALSE(placeholderShows(list->netWorkView()));
+        EXPECT_EQ(list->unitListTableView().numberOfRowsInSection(0), 0);
+        EXPECT_EQ(list->unitListTableView().tableHeaderView(), list->unitListSearchBar());
+        EXPECT_TRUE(shows("搜索空气"));
+    }
+}
+
+// A failure, or a start without network, puts up the placeholder with its retry; it stays until
+// a first list arrives (an empty one leaves it up).
 TEST_F(CategoryTabTest, TheTabOffersTheRetryUntilAFirstListArrives) {
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
@@ -345,7 +374,8 @@ TEST_F(CategoryTabTest, TheTabOffersTheRetryUntilAFirstListArrives) {
     }
 }
 
-TEST_F(CategoryTabTest, TheUnitListOffersTheRetryUntilUnitsArrive) {
+// A failure puts up the placeholder; any list the service answers, empty or not, takes it away.
+TEST_F(CategoryTabTest, TheUnitListOffersTheRetryAfterAFailure) {
     queueReplies(kUnitListPath, {kFailed, unitsReply({}), unitsReply({"物质的变化"}), kFailed});
     UnitModel node;
     node.unit_id = "n1";
@@ -357,11 +387,10 @@ TEST_F(CategoryTabTest, TheUnitListOffersTheRetryUntilUnitsArrive) {
     ASSERT_TRUE(placeholderShows(list->netWorkView()));
     ASSERT_NE(ui::tap(*list->netWorkView()->noNetWorkButton()), nullptr);
     settle();
-    EXPECT_TRUE(placeholderShows(list->netWorkView()));
-    EXPECT_EQ(list->unitListTableView().numberOfRowsInSection(0), 0);
-    ASSERT_NE(ui::tap(*list->netWorkView()->noNetWorkButton()), nullptr);
-    settle();
     EXPECT_FALSE(placeholderShows(list->netWorkView()));
+    EXPECT_EQ(list->unitListTableView().numberOfRowsInSection(0), 0);
+    list->requestData();
+    settle();
     EXPECT_EQ(list->unitListTableView().numberOfRowsInSection(0), 1);
     list->requestData();
     settle();
