@@ -896,8 +896,8 @@ std::string AppConsole::describeScreen() {
                 out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "");
                 // A row's picture accessory (a mark) by its image's name.
                 if (auto* mark = cell ? dynamic_cast<ui::ImageView*>(cell->accessoryView().get()) : nullptr;
-                    mark && mark->image() && shows(*mark))
-                    out << " [" << mark->image()->name() << "]";
+                    mark && mark->currentImage() && shows(*mark))
+                    out << " [" << mark->currentImage()->name() << "]";
                 out << "\n";
             }
             printHeaders(section + 1, table->numberOfSections());

@@ -83,6 +83,18 @@ void fillRoundedRect(Bitmap& b, int x, int y, int w, int h, double radius, Rgba 
         }
 }
 
+// A stroke from (x0, y0) to (x1, y1), `thickness` pixels wide.
+void drawSegment(Bitmap& b, double x0, double y0, double x1, double y1, double thickness, Rgba colour) {
+    const int steps = static_cast<int>(std::ceil(std::hypot(x1 - x0, y1 - y0))) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+        for (int py = static_cast<int>(y - thickness / 2); py <= static_cast<int>(y + thickness / 2); ++py)
+            for (int px = static_cast<int>(x - thickness / 2); px <= static_cast<int>(x + thickness / 2); ++px)
+                if (std::hypot(px + 0.5 - x, py + 0.5 - y) <= thickness / 2) b.setPixel(px, py, colour);
+    }
+}
+
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -107,6 +119,15 @@ Bitmap draw(const std::string& name, int w, int h) {
         const Rgba c = name == "point_gray" ? grey : name == "btn_slider" ? white : yellow;
         if (name == "btn_slider") fillCircle(b, w / 2.0, h / 2.0, side / 2, grey);
         fillCircle(b, w / 2.0, h / 2.0, name == "btn_slider" ? side / 2 - 2 : side / 2, c);
+    } else if (startsWith(name, "btn_select")) {  // a round mark: an empty ring, ticked when pressed
+        if (endsWith(name, "_press")) {
+            fillCircle(b, w / 2.0, h / 2.0, side / 2, yellow);
+            drawSegment(b, w * 0.27, h * 0.52, w * 0.44, h * 0.68, side / 9, white);
+            drawSegment(b, w * 0.44, h * 0.68, w * 0.74, h * 0.34, side / 9, white);
+        } else {
+            fillCircle(b, w / 2.0, h / 2.0, side / 2, grey);
+            fillCircle(b, w / 2.0, h / 2.0, side / 2 - std::max(2.0, side / 12), {0, 0, 0, 0});
+        }
     } else if (startsWith(name, "jiantou")) {  // a chevron pointing right
         const int stroke = std::max(2, w / 5);
         for (int y = 0; y < h; ++y) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageCoding.h"
@@ -31,6 +33,7 @@ struct NamedCache {
     bool manifestRead = false;
     std::map<std::string, Size> manifest;
     std::map<std::string, ImagePtr> images;
+    std::vector<std::string> notPackaged;
 };
 
 NamedCache& cache() {
@@ -112,7 +115,11 @@ ImagePtr Image::named(const std::string& name) {
             }
         }
     }
-    if (!image) return nullptr;
+    if (!image) {
+        if (std::find(c.notPackaged.begin(), c.notPackaged.end(), name) == c.notPackaged.end())
+            c.notPackaged.push_back(name);
+        return nullptr;
+    }
     image->pixels_ = std::make_shared<Pixels>();
     image->pixels_->file = file;
     image->pixels_->done = file.empty();
@@ -127,6 +134,12 @@ void Image::clearNamedCache() {
     c.manifestRead = false;
     c.manifest.clear();
     c.images.clear();
+}
+
+std::vector<std::string> Image::takeNamesNotPackaged() {
+    auto& c = cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return std::exchange(c.notPackaged, {});
 }
 
 ImagePtr Image::imageWithColor(const Color& color) {

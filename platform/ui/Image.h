@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/ui/Bitmap.h"
@@ -29,6 +30,9 @@ public:
     static ImagePtr named(const std::string& name);
     // Forgets the packaged images read so far (after the resources folder changes).
     static void clearNamedCache();
+    // The names asked of named() that were not packaged, in order of first asking, since the last
+    // call (which forgets them).
+    static std::vector<std::string> takeNamesNotPackaged();
 
     // A 1 × 1 point image filled with `color`.
     static ImagePtr imageWithColor(const Color& color);

@@ -307,7 +307,10 @@ TEST_F(AppBinaryTest, SignedInTheSubscribeRowOpensTheEditorThatSavesOnLeaving) {
     EXPECT_EQ(status, 0) << out;
     const auto editor = out.find("screen: SubscriptionVideoViewController\ntitle: \"管理订阅\"\nbar buttons: \"返回\" \"保存\"\n");
     ASSERT_NE(editor, std::string::npos) << out;
-    EXPECT_NE(out.find("  0.2 \"九年级\"\n", editor), std::string::npos) << out;
+    // The grade's follow mark, then ticked by the tap.
+    const auto unticked = out.find("  0.2 \"九年级\" [btn_select_normal]\n", editor);
+    ASSERT_NE(unticked, std::string::npos) << out;
+    EXPECT_NE(out.find("  0.2 \"九年级\" [btn_select_press]\n", unticked), std::string::npos) << out;
     const auto question = out.find("message=\"你尚未保存你的订阅是否要保存?\"", editor);
     ASSERT_NE(question, std::string::npos) << out;
     EXPECT_NE(out.find("screen: RecommendViewController\n", question), std::string::npos) << out;

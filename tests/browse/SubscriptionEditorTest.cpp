@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browse/SubscriptionVideoViewController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/AlertView.h"
 #include "tests/browse/HomeFixture.h"
 
@@ -70,6 +71,12 @@ protected:
     ui::TableViewCellAccessoryType markOf(int row) const {
         return editor()->subscriptionRightView()->tableView()->cellForRowAtIndexPath({0, row})->accessoryType();
     }
+    // The name of the picture the row's mark shows ("" for none).
+    std::string markImage(int row) const {
+        auto cell = editor()->subscriptionRightView()->tableView()->cellForRowAtIndexPath({0, row});
+        auto mark = std::dynamic_pointer_cast<ui::ImageView>(cell->accessoryView());
+        return mark && mark->currentImage() ? mark->currentImage()->name() : "";
+    }
     std::vector<Json> savedLists() {
         std::vector<Json> out;
         for (const auto& body : bodiesTo(kSavePath)) out.push_back(body["subscription_ids"]);
@@ -85,6 +92,8 @@ TEST_F(SubscriptionEditorTest, TickingStopsAtSixAcrossSubjectsAndUntickingMakesR
     EXPECT_TRUE(shows("年级 g8"));
     EXPECT_EQ(markOf(0), ui::TableViewCellAccessoryType::Checkmark);
     EXPECT_EQ(markOf(6), ui::TableViewCellAccessoryType::None);
+    EXPECT_EQ(markImage(0), "btn_select_press");
+    EXPECT_EQ(markImage(6), "btn_select_normal");
 
     tapGrade("g6");  // the sixth
     showSubject(1);
@@ -102,6 +111,8 @@ TEST_F(SubscriptionEditorTest, TickingStopsAtSixAcrossSubjectsAndUntickingMakesR
     EXPECT_TRUE(screen->model->subject_list->at(0).grade_list->at(6).is_subscription);
     EXPECT_EQ(markOf(6), ui::TableViewCellAccessoryType::Checkmark);
     EXPECT_EQ(markOf(0), ui::TableViewCellAccessoryType::None);
+    EXPECT_EQ(markImage(6), "btn_select_press");
+    EXPECT_EQ(markImage(0), "btn_select_normal");
 }
 
 struct LeaveCase {

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -63,6 +64,7 @@ std::vector<std::shared_ptr<ui::ProgressHUD>> overlaysOnShow() {
 
 void ScreenHarness::SetUp() {
     VelloraTest::SetUp();
+    ui::Image::takeNamesNotPackaged();
     RunLoop::main().holdPostsFromOtherThreads(true);
 }
 
@@ -71,6 +73,9 @@ void ScreenHarness::TearDown() {
     waitForReplies();
     settle();
     waitForReplies();
+    std::string missing;
+    for (const auto& name : ui::Image::takeNamesNotPackaged()) missing += " " + name;
+    EXPECT_EQ(missing, "") << "images asked for that are not packaged";
     window_.reset();
     // A launched application goes with its screens, and their repeating timers with them.
     if (delegate) ui::Application::resetShared();

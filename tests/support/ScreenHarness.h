@@ -32,6 +32,8 @@
 // every request sent once their replies were waited for (right after an action it may not yet).
 // At the end of a test the harness waits for outstanding replies and lets 10 s of timers run.
 //
+// Images: a test fails when the code asked for a packaged image that is not there.
+//
 // Layout: after each advance the key window's tree goes through the layout check
 // (platform/ui/LayoutCheck.h); each fault it finds fails the test once.
 #include <cstddef>
