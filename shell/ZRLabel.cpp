@@ -38,6 +38,10 @@ void ZRLabel::setStyle(std::int32_t underlineStyle, std::int64_t fromIndex, std:
     addRange(a, fromIndex, length);
 }
 
+const std::optional<ui::AttributedString>& ZRLabel::drawnText() const {
+    return textLayer_ ? textLayer_->string : attString_;
+}
+
 void ZRLabel::draw(const ui::Rect&) {
     if (!textLayer_) textLayer_ = TextLayer{{0, 0, width(), height()}, 2.0, true, std::nullopt};
     textLayer_->string = attString_;

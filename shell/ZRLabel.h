@@ -38,6 +38,8 @@ public:
     // None before the first drawing.
     const std::optional<TextLayer>& textLayer() const { return textLayer_; }
 
+    // What the text layer holds (the ranged text before the first drawing).
+    const std::optional<ui::AttributedString>& drawnText() const override;
     void draw(const ui::Rect& rect) override;
     void describe(std::string& out) const override;
 

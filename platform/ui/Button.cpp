@@ -175,7 +175,9 @@ void Button::layoutSubviews() {
     const ImagePtr image = currentImage();
     const Size i = image ? image->size() : Size{0, 0};
     Size t = titleSize();
-    t.width = std::min(t.width, std::max(0.0, content.width - i.width));
+    // The title's room: what the image leaves, widened by outward (negative) title insets and
+    // narrowed by inward ones.
+    t.width = std::min(t.width, std::max(0.0, content.width - i.width - titleInsets_.left - titleInsets_.right));
     const double group = i.width + t.width;
 
     double groupX;

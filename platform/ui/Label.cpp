@@ -69,11 +69,12 @@ std::vector<AttributedString::Run> Label::styledRuns() const {
     base.font = font_;
     base.color = textColor_;
     base.underline = 0;
-    if (!attributed_) {
+    const auto& ranged = drawnText();
+    if (!ranged) {
         const AttributedString plain(text_);
         return {{0, plain.length(), base}};
     }
-    auto runs = attributed_->runs();
+    auto runs = ranged->runs();
     for (auto& run : runs) run.attributes = base.overriddenBy(run.attributes);
     return runs;
 }

@@ -52,8 +52,11 @@ public:
 
     // The text laid out at `width` with this label's font, lines and line break mode.
     TextLayout textLayout(double width) const;
-    // The text's stretches with their effective colour, font and underline (the label's own font
-    // and colour where the attributed text sets none).
+    // The ranged text the label draws: its attributed text (a subclass may draw another of the
+    // same string); none for plain text.
+    virtual const std::optional<AttributedString>& drawnText() const { return attributed_; }
+    // The drawn text's stretches with their effective colour, font and underline (the label's own
+    // font and colour where the ranges set none).
     std::vector<AttributedString::Run> styledRuns() const;
 
     Size sizeThatFits(Size size) const override;

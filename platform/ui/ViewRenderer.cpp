@@ -30,6 +30,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
@@ -332,21 +333,32 @@ struct ViewRenderer::State {
             }
             PangoRectangle logical;
             pango_layout_get_extents(pl, nullptr, &logical);
-            const double w = static_cast<double>(logical.width) / PANGO_SCALE;
+            const double natural = static_cast<double>(logical.width) / PANGO_SCALE;
             const double h = static_cast<double>(logical.height) / PANGO_SCALE;
+            // The drawing font runs wider than the layout's metric: the line is narrowed to the
+            // width the layout gave it, so that it keeps to its frame and its neighbours.
+            const double room = std::min(tl.width, box.width);
+            const double squeeze = natural > room + 0.25 && room > 0 ? room / natural : 1;
+            const double w = natural * squeeze;
             double x = box.x;
             if (alignment == TextAlignment::Center) x = box.x + (box.width - w) / 2;
             else if (alignment == TextAlignment::Right) x = box.maxX() - w;
             const double lineHeight = std::max(tl.height, 1.0);
             const double top = y + (lineHeight - h) / 2;
+            const auto show = [&](double left, double y) {
+                cairo_save(cr);
+                cairo_translate(cr, left, y);
+                if (squeeze != 1) cairo_scale(cr, squeeze, 1);
+                cairo_move_to(cr, 0, 0);
+                pango_cairo_show_layout(cr, pl);
+                cairo_restore(cr);
+            };
             if (shadow) {
                 setColor(cr, shadow->first);
-                cairo_move_to(cr, x + shadow->second.width, top + shadow->second.height);
-                pango_cairo_show_layout(cr, pl);
+                show(x + shadow->second.width, top + shadow->second.height);
             }
             setColor(cr, color);
-            cairo_move_to(cr, x, top);
-            pango_cairo_show_layout(cr, pl);
+            show(x, top);
             g_object_unref(pl);
             ++stats->texts;
             y += lineHeight + lineSpacing;
@@ -388,7 +400,7 @@ struct ViewRenderer::State {
         if (label.isHighlighted() && label.highlightedTextColor()) color = *label.highlightedTextColor();
         if (!label.isEnabled()) color = color.withAlpha(color.a * 0.5);
         std::vector<Span> spans;
-        if (label.attributedText()) {
+        if (label.drawnText()) {
             for (const auto& run : label.styledRuns()) {
                 const std::size_t begin = text::utf8Offset(text, run.location);
                 const std::size_t end = text::utf8Offset(text, run.location + run.length);
@@ -538,6 +550,51 @@ struct ViewRenderer::State {
         fill({b.x, y, b.width, 0.5}, kHairline);
     }
 
+    // A row's standard accessory (an accessory view draws itself), right of the content view.
+    void drawAccessory(const TableViewCell& cell, const Rect& b) {
+        if (cell.accessoryView() || cell.isEditing()) return;
+        const double right = b.maxX() - 15, mid = b.midY();
+        const auto chevron = [&](double x) {
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            setColor(cr, kPlaceholderLine);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, x, mid - 6.5);
+            cairo_line_to(cr, x + 6.5, mid);
+            cairo_line_to(cr, x, mid + 6.5);
+            cairo_stroke(cr);
+            ++stats->fills;
+        };
+        const auto detail = [&](double x) {
+            const Color tint = cell.tintColor();
+            setColor(cr, tint);
+            cairo_set_line_width(cr, 1);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + 11, mid, 10.5, 0, 2 * kPi);
+            cairo_stroke(cr);
+            ++stats->fills;
+            drawPlain("i", Font::boldSystemFont(14), tint, {x, mid - 11, 22, 22}, TextAlignment::Center, 1,
+                      LineBreakMode::Clip, true);
+        };
+        switch (cell.accessoryType()) {
+        case TableViewCellAccessoryType::None: break;
+        case TableViewCellAccessoryType::DisclosureIndicator: chevron(right - 8); break;
+        case TableViewCellAccessoryType::Checkmark:
+            setColor(cr, cell.tintColor());
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, right - 14, mid);
+            cairo_line_to(cr, right - 9, mid + 5);
+            cairo_line_to(cr, right, mid - 6);
+            cairo_stroke(cr);
+            ++stats->fills;
+            break;
+        case TableViewCellAccessoryType::DetailButton: detail(right - 22); break;
+        case TableViewCellAccessoryType::DetailDisclosureButton:
+            detail(right - 52);
+            chevron(right - 8);
+            break;
+        }
+    }
+
     void drawTabBar(const TabBar& bar, const Rect& b) {
         drawBar(b, bar.backgroundImage(), bar.barTintColor(), BarStyle::Default, true);
         if (!bar.selectionIndicatorImage() || !bar.selectedItem()) return;
@@ -562,6 +619,7 @@ struct ViewRenderer::State {
         if (auto* nav = dynamic_cast<const NavigationBar*>(&view))
             return drawBar(b, nav->backgroundImage(), nav->barTintColor(), nav->barStyle(), false, nav->shadowImage());
         if (auto* tabs = dynamic_cast<const TabBar*>(&view)) return drawTabBar(*tabs, b);
+        if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return drawAccessory(*cell, b);
         if (auto* toolbar = dynamic_cast<const Toolbar*>(&view))
             return drawBar(b, toolbar->backgroundImage(), toolbar->barTintColor(), toolbar->barStyle(), true);
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/ui/ViewRenderer.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRLabel.h"
 #include "tests/shell/ShellViewFixture.h"
@@ -84,6 +87,35 @@ TEST_F(ZRLabelTest, ACountInYellowInsideAGreySentence) {
     EXPECT_EQ(label->attString()->attributesAt(3).color, grey);
     endTurn();
     EXPECT_EQ(label->textLayer()->string->attributesAt(2).color, ui::Color::red());
+}
+
+TEST_F(ZRLabelTest, TheRangesShowInItsPicture) {
+    // The registration terms: grey text with a blue, underlined link.
+    auto terms = std::make_shared<ZRLabel>(ui::Rect{0, 0, 200, 20});
+    root->addSubview(terms);
+    terms->setText("同意《用户协议》");
+    terms->setTextColor(ui::Color::gray());
+    terms->setColor(ui::Color::rgb255(0, 0, 255), 2, 6);
+    terms->setStyle(1, 2, 6);
+    endTurn();
+    ui::ViewRenderer renderer;
+    const ui::Bitmap pixels = renderer.render(*terms);
+    const auto count = [&](double fromX, double toX, bool (*is)(ui::Rgba)) {
+        int n = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = static_cast<int>(fromX * 2); x < static_cast<int>(toX * 2); ++x) n += is(pixels.pixel(x, y));
+        return n;
+    };
+    const auto blue = [](ui::Rgba p) { return p.a > 100 && p.b > 150 && p.r < 100 && p.g < 100; };
+    const auto grey = [](ui::Rgba p) { return p.a > 100 && std::abs(p.r - p.b) < 20 && p.b < 200; };
+    EXPECT_EQ(count(0, 34, blue), 0) << "同意 stays grey";
+    EXPECT_GT(count(0, 34, grey), 20);
+    EXPECT_GT(count(34, 136, blue), 40) << "the link is blue";
+    // The underline: a blue line across the link below the glyphs.
+    int underline = 0;
+    for (int x = 80; x < 250; ++x)
+        for (int y = 34; y < 40; ++y) underline += blue(pixels.pixel(x, y));
+    EXPECT_GT(underline, 100);
 }
 
 TEST_F(ZRLabelTest, ANewTextDropsEveryRange) {

@@ -130,4 +130,28 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
     EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
 }
 
+TEST_F(ControlsTest, TitleInsetsWidenOrNarrowTheTitlesRoomBesideAnImage) {
+    struct Case {
+        EdgeInsets insets;
+        double titleWidth;
+    };
+    // A 50 × 50 picture filling a 50-point button; the title "1234" is 24 wide at 12 points.
+    const Case cases[] = {
+        {{0, 0, 0, 0}, 0},        // no room beside the picture
+        {{70, -40, 0, 0}, 24},    // under the picture, widened to the left
+        {{0, -10, 0, 0}, 10},     // widened a little: cut
+        {{0, -20, 0, -20}, 24},   // widened on both sides
+        {{0, 20, 0, -30}, 10},    // narrowed on one side, widened on the other
+    };
+    for (const Case& c : cases) {
+        auto praise = std::make_shared<Button>(Rect{0, 0, 50, 50});
+        praise->setImage(std::make_shared<Image>("like", Size{50, 50}));
+        praise->titleLabel().setFont(Font::systemFont(12));
+        praise->setTitle("1234");
+        praise->setTitleEdgeInsets(c.insets);
+        praise->layoutIfNeeded();
+        EXPECT_EQ(praise->titleLabel().width(), c.titleWidth) << c.insets.left << " " << c.insets.right;
+    }
+}
+
 }  // namespace

@@ -154,12 +154,16 @@ TEST_F(RendererTest, LabelTextStaysInsideItsFrame) {
         TextAlignment alignment;
         int lines;
         Rect frame;
+        bool fills = false;  // the text takes the frame's width: no side to check
     };
     const Case cases[] = {
         {"Hello", TextAlignment::Left, 1, {10, 10, 120, 30}},
         {"化学实验", TextAlignment::Center, 1, {10, 10, 120, 30}},
         {"一二三四五六七八九十一二三四五六七八九十", TextAlignment::Left, 2, {10, 10, 100, 60}},
         {"right", TextAlignment::Right, 1, {60, 60, 120, 30}},
+        // A frame exactly the text's laid-out width (10 × 8.5): the drawing font's digits are wider.
+        {"0123456789", TextAlignment::Left, 1, {10, 10, 85, 30}, true},
+        {"00:01/00:08", TextAlignment::Right, 1, {50, 10, 93.5, 30}, true},
     };
     for (const auto& c : cases) {
         auto view = makeView(0, 0, 200, 120);
@@ -177,10 +181,10 @@ TEST_F(RendererTest, LabelTextStaysInsideItsFrame) {
         const Rect leftHalf{c.frame.x, c.frame.y, c.frame.width / 2, c.frame.height};
         const Rect rightHalf{c.frame.midX(), c.frame.y, c.frame.width / 2, c.frame.height};
         const int inLeft = inkAround(pixels, leftHalf, dark).inside, inRight = inkAround(pixels, rightHalf, dark).inside;
-        if (c.alignment == TextAlignment::Left) {
+        if (c.alignment == TextAlignment::Left && !c.fills) {
             EXPECT_GT(inLeft, inRight) << c.text;
         }
-        if (c.alignment == TextAlignment::Right) {
+        if (c.alignment == TextAlignment::Right && !c.fills) {
             EXPECT_GT(inRight, inLeft) << c.text;
         }
         if (c.lines == 2) {
@@ -217,6 +221,33 @@ TEST_F(RendererTest, LabelColoursAndAttributedRunsAndHiddenLabels) {
     EXPECT_GT(inkAround(pixels, restPart, dark).inside, 20);
     EXPECT_EQ(inkAround(pixels, restPart, reddish).inside, 0);
     EXPECT_EQ(inkAround(pixels, hidden->frame(), dark).inside, 0);
+}
+
+TEST_F(RendererTest, TableRowsDrawTheirAccessoriesRightOfTheirContent) {
+    struct Case {
+        TableViewCellAccessoryType type;
+        bool drawn;
+    };
+    const Case cases[] = {{TableViewCellAccessoryType::None, false},
+                          {TableViewCellAccessoryType::DisclosureIndicator, true},
+                          {TableViewCellAccessoryType::Checkmark, true},
+                          {TableViewCellAccessoryType::DetailButton, true},
+                          {TableViewCellAccessoryType::DetailDisclosureButton, true}};
+    const auto marked = [](Rgba p) { return p.a > 0 && !(p.r > 240 && p.g > 240 && p.b > 240); };
+    for (const Case& c : cases) {
+        auto view = makeView(0, 0, 200, 44);
+        auto cell = std::make_shared<TableViewCell>();
+        cell->setFrame({0, 0, 200, 44});
+        cell->setBackgroundColor(Color::whiteColor());
+        cell->setAccessoryType(c.type);
+        view->addSubview(cell);
+        const Bitmap pixels = renderer.render(*view);
+        const Rect accessory{200 - 70, 0, 70, 43};
+        EXPECT_EQ(inkAround(pixels, accessory, marked).inside > 10, c.drawn) << static_cast<int>(c.type);
+        // Not while editing: the control takes the row's place.
+        cell->setEditing(true, false);
+        EXPECT_EQ(inkAround(renderer.render(*view), accessory, marked).inside, 0) << static_cast<int>(c.type);
+    }
 }
 
 // Rows coloured by their index, so the picture tells which rows show.
