@@ -114,7 +114,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
                                    {IsFirstLaunchKey, true},
                                    {IsHideTipKey, true},
                                    {IsTipUpdateKey, true},
-                                   {S_Request_Time, foundation::RunLoop::main().now()}});
+                                   {S_Request_Time, foundation::RunLoop::main().wallNow()}});
 
     const fs::path folder = DownloadFiles::downloadFolder();
     std::error_code ec;
@@ -194,7 +194,7 @@ void AppDelegate::signOut() {
 
 double AppDelegate::dayTime() {
     const auto stored = static_cast<double>(UserDefaults::standard().integerForKey(S_Request_Time));
-    const double now = std::nearbyint(foundation::RunLoop::main().now());
+    const double now = std::nearbyint(foundation::RunLoop::main().wallNow());
     return (now - stored) / 86400.0;
 }
 

@@ -194,7 +194,7 @@ void BM_DownloadOperationVsLibcurl(benchmark::State& state) {
     state.counters["tool_MBps"] = rates().tool;
     state.SetBytesProcessed(static_cast<std::int64_t>(3 * kSize) * state.iterations());
 }
-BENCHMARK(BM_DownloadOperationVsLibcurl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadOperationVsLibcurl)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResumeFromTheMiddle(benchmark::State& state) {
     const fs::path target = setup().home / "Documents" / "resumed.mov";

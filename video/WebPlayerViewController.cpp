@@ -104,7 +104,7 @@ void WebPlayerViewController::loadVideo() {
     std::optional<std::string> uid;
     if (!islogin()) uid = storedUserId();
     const std::string address = embedAddress(settings.embedPageHost(), currentVideoEntity.youku_id.value_or(""),
-                                             foundation::RunLoop::main().now(), settings.embedSigningKey, uid);
+                                             foundation::RunLoop::main().wallNow(), settings.embedSigningKey, uid);
     foundation::log("url :" + withoutQuery(address));
     playerView_->loadRequest(address);
 }

@@ -60,7 +60,7 @@ std::string serialise(const Json& body) { return body.dump(-1, ' ', false, Json:
 // written again, so a burst of replies costs one write to disk.
 void noteRequestTime() {
     auto& defaults = foundation::UserDefaults::standard();
-    const auto now = static_cast<std::int64_t>(foundation::RunLoop::main().now());
+    const auto now = static_cast<std::int64_t>(foundation::RunLoop::main().wallNow());
     if (defaults.hasOwnValue(S_Request_Time) && defaults.objectForKey(S_Request_Time) == Json(now)) return;
     defaults.setInteger(S_Request_Time, now);
     defaults.synchronize();

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,19 @@ RunLoop& RunLoop::main() {
 
 double RunLoop::realNow() const {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    // Read once: from then on the monotonic clock alone moves the loop's time.
+    static const double wallAtStart = duration<double>(system_clock::now().time_since_epoch()).count();
+    static const steady_clock::time_point steadyAtStart = steady_clock::now();
+    return wallAtStart + duration<double>(steady_clock::now() - steadyAtStart).count();
 }
 
 double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow(); }
+
+double RunLoop::wallNow() const {
+    using namespace std::chrono;
+    const double wall = virtual_ ? virtualNow_ : duration<double>(system_clock::now().time_since_epoch()).count();
+    return wall + wallOffset_;
+}
 
 void RunLoop::post(Task task) {
     bool wake;
@@ -64,7 +74,8 @@ void RunLoop::setWatchEvents(WatchId id, unsigned events) {
 
 void RunLoop::unwatch(WatchId id) { watches_.erase(id); }
 
-RunLoop::TaskId RunLoop::scheduleIoTimer(double seconds, Task task) {
+RunLoop::TaskId RunLoop::scheduleIoTimer(Seconds delay, Task task) {
+    const double seconds = delay.count();
     const TaskId id = nextIoTimer_++;
     const auto due = IoClock::now() + std::chrono::duration_cast<IoClock::duration>(
                                           std::chrono::duration<double>(seconds > 0 ? seconds : 0));
@@ -169,7 +180,8 @@ bool RunLoop::waitForIo(double seconds) {
     return ran;
 }
 
-RunLoop::TaskId RunLoop::schedule(double delay, Task task) {
+RunLoop::TaskId RunLoop::schedule(Seconds span, Task task) {
+    double delay = span.count();
     if (!(delay > 0)) delay = 0;
     return scheduleAt(now() + delay, std::move(task));
 }
@@ -278,10 +290,12 @@ void RunLoop::resetVirtual(double startTime) {
     }
     virtual_ = true;
     virtualNow_ = startTime;
+    wallOffset_ = 0;
     ++epoch_;
 }
 
-void RunLoop::advance(double seconds) {
+void RunLoop::advance(Seconds span) {
+    const double seconds = span.count();
     const double target = now() + (seconds > 0 ? seconds : 0);
     // Times near 1.8e9 s carry about 2.4e-7 s of rounding: steps that add up to a task's delay
     // (three advances of 0.1 s for a 0.3 s timer) must still reach it.
@@ -305,15 +319,17 @@ void RunLoop::runDueWork(bool otherThreadsToo) {
     }
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeout) {
+bool RunLoop::runUntil(const std::function<bool()>& predicate, Seconds realTimeout) {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                             std::chrono::duration<double>(realTimeout));
+                                             std::chrono::duration<double>(realTimeout.count()));
     for (;;) {
         runDueWork(true);
         if (predicate()) return true;
-        const double left = std::chrono::duration<double>(deadline - clock::now()).count();
+        double left = std::chrono::duration<double>(deadline - clock::now()).count();
         if (left <= 0) return false;
+        // On the real clock the next task falls due while it waits.
+        if (!virtual_ && !queue_.empty()) left = std::min(left, std::max(0.0, queue_.begin()->first.due - now()));
         waitForIo(left);
     }
 }

@@ -13,6 +13,20 @@
 
 namespace foundation {
 
+// A span of time in seconds for the loop's interface: made from a number of seconds (as calls
+// always passed) or from any std::chrono duration (`250ms`).
+class Seconds {
+public:
+    constexpr Seconds(double seconds) : value_(seconds) {}  // NOLINT: a bare number is seconds
+    template <class Rep, class Period>
+    constexpr Seconds(std::chrono::duration<Rep, Period> span)  // NOLINT: any duration converts
+        : value_(std::chrono::duration<double>(span).count()) {}
+    constexpr double count() const { return value_; }
+
+private:
+    double value_;
+};
+
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -21,13 +35,20 @@ public:
     // The process-wide main loop.
     static RunLoop& main();
 
-    // Seconds since 1970 on this loop's clock (virtual or real).
+    // The loop's clock, in seconds on the scale of seconds since 1970: the virtual clock under
+    // test; in the app a monotonic clock set from the wall clock when the process started, so
+    // that due times and spans never follow a change of the machine's clock.
     double now() const;
+    // Seconds since 1970 by the wall clock, for the dates and texts the screens show (under test
+    // the virtual clock), moved by setWallClockOffset().
+    double wallNow() const;
+    // Test hook: moves the wall clock by `seconds`, as a change of the machine's clock would.
+    void setWallClockOffset(double seconds) { wallOffset_ = seconds; }
 
     // Thread-safe: run `task` on the loop as soon as possible.
     void post(Task task);
     // Main thread: run `task` after `delay` seconds. Answers an id for cancel()/reschedule().
-    TaskId schedule(double delay, Task task);
+    TaskId schedule(Seconds delay, Task task);
     TaskId scheduleAt(double due, Task task);
     // Main thread: moves a scheduled task to a new due time; false when it already ran or was cancelled.
     bool reschedule(TaskId id, double due);
@@ -46,7 +67,7 @@ public:
     void unwatch(WatchId id);
     // Runs `task` once `seconds` of real, monotonic time have passed, the virtual clock
     // notwithstanding (the timeouts of the watched descriptors' owners); handled as readiness is.
-    TaskId scheduleIoTimer(double seconds, Task task);
+    TaskId scheduleIoTimer(Seconds delay, Task task);
     void cancelIoTimer(TaskId id);
     // Whether the calling thread is the loop's (the one that last ran run() or resetVirtual()).
     bool isLoopThread() const;
@@ -64,12 +85,12 @@ public:
     // Counts resetVirtual() calls: what was posted in an earlier epoch is gone.
     std::uint64_t epoch() const { return epoch_; }
     // Runs every task and timer due within the next `seconds`, moving the clock task by task.
-    void advance(double seconds);
+    void advance(Seconds span);
     // Runs whatever is due now (including work those tasks post for now).
     void runUntilIdle();
     // Runs due work and waits (in real time, up to `realTimeout` seconds) for posts from other
     // threads until `predicate` holds. Answers whether it held.
-    bool runUntil(const std::function<bool()>& predicate, double realTimeout = 5.0);
+    bool runUntil(const std::function<bool()>& predicate, Seconds realTimeout = 5.0);
     // Count of tasks scheduled for later than now (a test asserts none is left).
     std::size_t pendingCount() const;
     // While held, runUntilIdle() and advance() leave what other threads post (replies, transfer
@@ -124,6 +145,7 @@ private:
     double realNow() const;
 
     bool virtual_ = false;
+    double wallOffset_ = 0;
     std::uint64_t epoch_ = 0;
     double virtualNow_ = kDefaultVirtualStart;
     std::uint64_t seq_ = 0;

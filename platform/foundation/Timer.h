@@ -22,7 +22,7 @@ public:
     bool isValid() const { return valid_; }
     double timeInterval() const { return interval_; }
     bool repeats() const { return repeats_; }
-    // Seconds since 1970 of the next fire.
+    // The next fire, on the main loop's clock (RunLoop::now()).
     double fireDate() const { return fireDate_; }
     void setFireDate(double date);
     // Fires now (a repeating timer keeps its schedule; a one-shot timer is then invalid).

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-double Calendar::now() { return foundation::RunLoop::main().now(); }
+double Calendar::now() { return foundation::RunLoop::main().wallNow(); }
 
 DateComponents Calendar::components(double date) {
     const auto t = static_cast<std::time_t>(std::floor(date));

@@ -321,6 +321,37 @@ TEST_F(FoundationTest, WatchedDescriptorsAndIoTimersRunInTurnsOfTheirOwnHeldLike
     ::close(fds[1]);
 }
 
+TEST_F(FoundationTest, TimersKeepTheirSpansWhenTheWallClockMovesBack) {
+    using namespace std::chrono_literals;
+    auto& loop = RunLoop::main();
+    // Virtual: spans as numbers of seconds or as durations; the wall clock moves alone.
+    std::vector<std::string> order;
+    loop.schedule(250ms, [&] { order.push_back("250ms"); });
+    loop.schedule(0.5, [&] { order.push_back("0.5"); });
+    loop.setWallClockOffset(-3600);
+    EXPECT_DOUBLE_EQ(loop.wallNow(), t0() - 3600);
+    EXPECT_DOUBLE_EQ(loop.now(), t0());
+    loop.advance(300ms);
+    EXPECT_EQ(order, (std::vector<std::string>{"250ms"}));
+    loop.advance(0.2);
+    EXPECT_EQ(order, (std::vector<std::string>{"250ms", "0.5"}));
+
+    // Real: a 1 s timer fires after 1 s though the machine's clock went back an hour.
+    loop.resetVirtual();
+    loop.useRealClock();
+    const double wallBefore = loop.wallNow();
+    bool fired = false;
+    const auto start = std::chrono::steady_clock::now();
+    auto timer = Timer::scheduledTimer(1.0, false, [&](Timer&) { fired = true; });
+    loop.setWallClockOffset(-3600);
+    EXPECT_NEAR(loop.wallNow(), wallBefore - 3600, 5);
+    ASSERT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 990ms);
+    EXPECT_LT(waited, 3s) << "the loop sleeps until the timer's due time, not to the end of its wait";
+    loop.resetVirtual();
+}
+
 TEST_F(FoundationTest, DefaultsRegistrationDomainAndTypedReads) {
     auto& d = foundation::UserDefaults::standard();
     d.registerDefaults(Json{{"PlayWith3G", true}, {"S_Request_Time", 5}});
