@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
@@ -245,9 +246,14 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
         provider->video_id = videoId;
         provider->current_url = "";
         downloadingDownloadUrlProvider = provider;
-        auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
+        // The screen holds the provider and the provider keeps its handler: the handler lets go of
+        // the screen once it has run, or neither would ever be freed.
+        auto keep = std::make_shared<std::shared_ptr<DownloadingViewController>>(
+            std::static_pointer_cast<DownloadingViewController>(shared_from_this()));
         provider->requestGetDownloadUrlHandler(
-            [self, videoId](std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+            [keep, videoId](std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+                const auto self = std::exchange(*keep, nullptr);
+                if (!self) return;
                 if (error || !reply) {
                     if (error) self->defaultFailedSolution(*error);
                     return;
