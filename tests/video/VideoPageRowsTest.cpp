@@ -218,6 +218,7 @@ TEST_F(VideoPageTest, TheTipShowsUntilTheCacheButtonAndNeverOnALaterRow) {
     auto later = std::make_shared<VideoTitleTableViewCell>(ui::TableViewCellStyle::Default, "videoTitleIdentifier");
     later->reloadTitleDataWithTitle("分子", "12");
     EXPECT_EQ(later->tipImageView()->frame().size(), (ui::Size{0, 0})) << "never placed";
+    tap("以后再说");  // the cache alert holds the page until it closes
 }
 
 TEST_F(VideoPageTest, ErrorButtonShowsOnlyWhileSignedIn) {
