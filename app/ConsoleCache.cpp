@@ -63,6 +63,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         // A list's entity carries the title and picture; this opener knew only the id.
         if (!page->currentVideoEntity.video_title) page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
         auto& table = page->videoDetailTableView();
+        table.scrollRectToVisible({0, 0, 1, 1}, false);  // the button's row at the top
         table.layoutIfNeeded();
         auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
             table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));

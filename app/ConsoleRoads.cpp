@@ -1,4 +1,5 @@
 #include "app/ConsoleRoads.h"
+#include "app/ConsoleTour.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,7 +168,8 @@ std::vector<ConsoleCommand> withRoads(std::vector<ConsoleCommand> commands) {
         if (it->name.rfind("open ", 0) == 0) at = it + 1;
     at = commands.insert(at, roads().begin(), roads().end()) + static_cast<std::ptrdiff_t>(roads().size());
     auto before = std::find_if(at, commands.end(), [](const ConsoleCommand& c) { return c.name == "background"; });
-    commands.insert(before, others().begin(), others().end());
+    before = commands.insert(before, others().begin(), others().end()) + static_cast<std::ptrdiff_t>(others().size());
+    commands.insert(before, console_tour::commands().begin(), console_tour::commands().end());
     return commands;
 }
 
