@@ -12,6 +12,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/TableDump.h"
 
@@ -149,6 +150,87 @@ TEST_F(DriverTest, TapPrefersAControlAndSecureTextShowsAsDots) {
     const auto texts = Driver::visibleTexts(form->view());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "•••••"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "密码ab1"), texts.end());
+}
+
+// What a caption belongs to, and a view over the window taking the finger.
+class Captions : public ViewController {
+public:
+    int icon = 0, card = 0, cleared = 0, disabled = 0;
+    std::shared_ptr<Button> disabledButton;
+    void viewDidLoad() override {
+        auto iconButton = std::make_shared<Button>(Rect{20, 100, 50, 50});
+        iconButton->addAction(ControlEvent::TouchUpInside, [this](Control&) { ++icon; });
+        view().addSubview(iconButton);
+        auto caption = std::make_shared<Label>(Rect{10, 152, 70, 20});
+        caption->setText("朋友圈");
+        view().addSubview(caption);
+        auto tile = std::make_shared<View>(Rect{100, 100, 120, 80});
+        tile->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { ++card; }));
+        auto name = std::make_shared<Label>(Rect{10, 50, 100, 20});
+        name->setText("实验小组");
+        tile->addSubview(name);
+        view().addSubview(tile);
+        auto clear = std::make_shared<Button>(Rect{20, 200, 200, 30});
+        clear->setTitle(std::string(" 清空历史纪录"));
+        clear->addAction(ControlEvent::TouchUpInside, [this](Control&) { ++cleared; });
+        view().addSubview(clear);
+        disabledButton = std::make_shared<Button>(Rect{20, 240, 200, 30});
+        disabledButton->setTitle(std::string("60秒后可重新发送邮件"));
+        disabledButton->setEnabled(false);
+        disabledButton->addAction(ControlEvent::TouchUpInside, [this](Control&) { ++disabled; });
+        view().addSubview(disabledButton);
+        auto plain = std::make_shared<Label>(Rect{20, 300, 200, 20});
+        plain->setText("剩余空间");
+        view().addSubview(plain);
+    }
+};
+
+TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinger) {
+    auto screen = std::make_shared<Captions>();
+    auto root = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = showInWindow(nav);
+    nav->pushViewController(screen, false);
+    endTurn();
+
+    const struct {
+        const char* text;
+        bool tapped;
+        int Captions::*counter;
+    } cases[] = {
+        {"朋友圈", true, &Captions::icon},         // the title-less icon over its caption
+        {"实验小组", true, &Captions::card},       // the view whose tap recognizer it lies in
+        {"  清空历史纪录 ", true, &Captions::cleared},  // white space ignored on both sides
+        {"60秒后可重新发送邮件", true, nullptr},    // a finger reaches it; a disabled button does nothing
+        {"剩余空间", false, nullptr},              // a text that belongs to nothing a finger can work
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int before = c.counter ? (*screen).*c.counter : 0;
+        EXPECT_EQ(Driver::tapText(c.text), c.tapped);
+        if (c.counter) EXPECT_EQ((*screen).*c.counter, before + 1);
+    }
+    EXPECT_EQ(screen->disabled, 0);
+
+    // A sheet over the whole window: only it is listed, it takes the touches, and back is refused.
+    int sheetTaps = 0;
+    auto sheet = std::make_shared<View>(window->bounds());
+    sheet->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++sheetTaps; }));
+    window->addSubview(sheet);
+    const auto listed = Driver::touchables();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].view.lock(), sheet);
+    EXPECT_FALSE(Driver::tapText("朋友圈"));
+    EXPECT_FALSE(Driver::back());
+    EXPECT_EQ(nav->topViewController(), screen.get());
+    EXPECT_NE(Driver::tapAt({45, 125}), nullptr);
+    EXPECT_EQ(sheetTaps, 1);
+    EXPECT_EQ(screen->icon, 1);
+
+    sheet->removeFromSuperview();
+    EXPECT_TRUE(Driver::back());
+    loop().advance(1.0);
+    EXPECT_EQ(nav->topViewController(), root.get());
 }
 
 }  // namespace
