@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "core/net/RequestTransport.h"
 #include "core/net/ZRBaseProvider.h"
 #include "core/net/ZRErrorInterceptor.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/HttpClient.h"
 #include "platform/net/ServiceConfig.h"
 
 namespace {
@@ -100,8 +100,17 @@ void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::H
 
 ZRBaseNetAPIManager& ZRBaseNetAPIManager::sharedManager() {
     static ZRBaseNetAPIManager manager;
-    static const foundation::StateReset reset("ZRBaseNetAPIManager", [] { manager.forgetRequestsInFlight(); });
+    static const foundation::StateReset reset("ZRBaseNetAPIManager", [] {
+        manager.forgetRequestsInFlight();
+        manager.setTransport(nullptr);
+    });
     return manager;
+}
+
+ZRBaseNetAPIManager::ZRBaseNetAPIManager() : transport_(std::make_shared<HttpRequestTransport>()) {}
+
+void ZRBaseNetAPIManager::setTransport(std::shared_ptr<RequestTransport> transport) {
+    transport_ = transport ? std::move(transport) : std::make_shared<HttpRequestTransport>();
 }
 
 void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& provider) {
@@ -135,8 +144,7 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
     }
     provider->parameters = records::JsonValue(std::move(body));
     ++inFlight_;
-    net::HttpClient::shared().send(std::move(request), [this, provider, kind, generation = generation_](
-                                                           const net::HttpResponse& r) {
+    transport_->send(std::move(request), [this, provider, kind, generation = generation_](const net::HttpResponse& r) {
         if (generation != generation_) return;
         --inFlight_;
         handleReply(*provider, kind, r);

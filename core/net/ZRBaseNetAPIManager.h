@@ -11,10 +11,13 @@
 // result from `data`. Anything else completes with ZRNetworkServerErrorDomain 1001, as does a
 // reply larger than ServiceConfig::maxReplyBytes() (its transfer stops there) or a transfer that
 // moves no byte for ServiceConfig::idleTimeout() seconds.
+//
+// Requests go out through a transport: the HTTP client, unless a test installed its own.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+class RequestTransport;
 class ZRBaseProvider;
 
 // The user default holding the seconds since 1970 of the last usable reply of a JSON request.
@@ -35,11 +38,16 @@ public:
         ++generation_;
     }
 
+    // Main thread. Later requests go out through `transport`; null restores the HTTP client. A
+    // reset of the process state restores it too.
+    void setTransport(std::shared_ptr<RequestTransport> transport);
+
     ZRBaseNetAPIManager(const ZRBaseNetAPIManager&) = delete;
     ZRBaseNetAPIManager& operator=(const ZRBaseNetAPIManager&) = delete;
 
 private:
-    ZRBaseNetAPIManager() = default;
+    ZRBaseNetAPIManager();
+    std::shared_ptr<RequestTransport> transport_;
     std::size_t inFlight_ = 0;
     std::uint64_t generation_ = 0;
 };

@@ -31,11 +31,13 @@
 #include "core/providers/WriteCommentProvider.h"
 #include "core/providers/ZRUploadVideoProvider.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServiceConfig.h"
 #include "tests/core/ProviderTestSupport.h"
+#include "tests/support/InProcessService.h"
 
 namespace request_manager_test {
 using namespace providertest;
@@ -389,6 +391,45 @@ TEST_F(RequestManagerTest, CompletionsRunInTheOrderOfTheReplies) {
     });
     ASSERT_TRUE(runUntilCount(order, 2));
     EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+}
+
+// An installed transport carries every request until a reset of the process state puts the HTTP
+// client back; completions follow its replies' times, a held reply after its release.
+TEST_F(RequestManagerTest, AnInstalledTransportCarriesRequestsUntilAReset) {
+    auto fake = testsupport::InProcessService::install();
+    fake->setClockRunning(true);
+    fake->setReply("/video/get_video_list.aspx", {200, "text/html", R"({"data":{"video_list":[{"id":"list"}]}})", 0.5});
+    fake->setReply(kLogin, {200, "text/html", R"({"data":{"id":"user"}})", 0.2});
+    fake->hold("/system/check_update.aspx");
+    service().setReply(kLogin, {200, "text/html", R"({"data":{"id":"wire"}})"});
+
+    std::vector<std::string> order;
+    auto list = std::make_shared<GetVideoListProvider>();
+    list->requestGetVideoListHandler([&](auto videos, auto) { order.push_back(videos ? videos->at(0).objectId.value_or("") : "-"); });
+    auto update = std::make_shared<CheckUpdateProvider>();
+    update->requestCheckUpdateHandler([&](auto...) { order.push_back("update"); });
+    auto login = std::make_shared<UserLoginProvider>();
+    login->requestUserLoginHandler([&](auto user, auto) { order.push_back(user ? user->objectId.value_or("") : "-"); });
+    EXPECT_EQ(fake->requestCount(), 3u);  // recorded as sent
+
+    RunLoop::main().advance(0.19);
+    EXPECT_TRUE(order.empty());
+    RunLoop::main().advance(0.01);
+    EXPECT_EQ(order, (std::vector<std::string>{"user"}));
+    RunLoop::main().advance(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"user", "list"}));
+    EXPECT_EQ(fake->release("/system/check_update.aspx"), 1u);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"user", "list", "update"}));
+    EXPECT_EQ(service().requestCount(), 0u);
+
+    foundation::ProcessState::resetAll();
+    net::ServiceConfig::setBaseAddress(service().baseAddress());
+    ZRAPPRequestConfig::sharedInstance().setDelegate(delegate);
+    login->requestUserLoginHandler([&](auto user, auto) { order.push_back(user ? user->objectId.value_or("") : "-"); });
+    ASSERT_TRUE(runUntilCount(order, 4));
+    EXPECT_EQ(order.back(), "wire");
+    EXPECT_EQ(fake->requestCount(), 3u);
 }
 
 TEST_F(RequestManagerTest, ADroppedRequestObjectStillCompletesAndFindsItsScreenGone) {

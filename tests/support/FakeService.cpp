@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -19,34 +18,6 @@
 #include <thread>
 
 namespace testsupport {
-
-std::string RecordedRequest::header(const std::string& name) const {
-    for (const auto& [key, value] : headers) {
-        if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
-    }
-    return {};
-}
-
-bool RecordedRequest::hasHeader(const std::string& name) const {
-    for (const auto& [key, value] : headers) {
-        if (strcasecmp(key.c_str(), name.c_str()) == 0) return true;
-    }
-    return false;
-}
-
-std::string RecordedRequest::param(const std::string& name) const {
-    for (const auto& [key, value] : params) {
-        if (key == name) return value;
-    }
-    return {};
-}
-
-const RecordedPart* RecordedRequest::part(const std::string& name) const {
-    for (const auto& p : parts) {
-        if (p.name == name) return &p;
-    }
-    return nullptr;
-}
 
 std::uint8_t patternByte(std::uint64_t i) { return static_cast<std::uint8_t>((31 * (i % 251) + 7) % 251); }
 

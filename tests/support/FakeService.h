@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/RecordedRequest.h"
+
 namespace testsupport {
 
 struct FakeReply {
@@ -23,30 +25,6 @@ struct FakeReply {
     // called with the count of bytes sent so far, it answers the next chunk (it may pause first),
     // or none to end the reply. Sending stops when the client goes away.
     std::function<std::optional<std::string>(std::size_t sent)> stream = nullptr;
-};
-
-struct RecordedPart {
-    std::string name;
-    std::string filename;
-    std::string contentType;
-    std::string content;
-};
-
-struct RecordedRequest {
-    std::string method;
-    std::string path;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;                 // empty for multipart bodies: see parts
-    std::vector<std::pair<std::string, std::string>> params;  // the query's parameters
-    std::vector<RecordedPart> parts;  // multipart/form-data parts in order
-    int remotePort = 0;               // the client's port: one port, one connection
-
-    // The first value of a header (name compared case-insensitively), empty when absent.
-    std::string header(const std::string& name) const;
-    bool hasHeader(const std::string& name) const;
-    // The first value of a query parameter, empty when absent.
-    std::string param(const std::string& name) const;
-    const RecordedPart* part(const std::string& name) const;
 };
 
 // The content of the file routes: byte i is (31 i + 7) mod 251, so a byte out of place shows.

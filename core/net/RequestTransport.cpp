@@ -1,0 +1,7 @@
+#include "core/net/RequestTransport.h"
+
+#include <utility>
+
+void HttpRequestTransport::send(net::HttpRequest request, Completion completion) {
+    net::HttpClient::shared().send(std::move(request), std::move(completion));
+}
