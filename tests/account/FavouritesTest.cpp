@@ -138,9 +138,9 @@ TEST_F(FavouritesTest, ReturningToTheForegroundOrLeavingEndsTheToolbar) {
 
 TEST_F(FavouritesTest, OnlyTheLatestListIsShown) {
     showFavourites({"41"});
-    reply(kListPath, videos({"stale"}), 300);
+    reply(kListPath, videos({"stale"}), 0.3);
     screen->requestData();
-    ASSERT_TRUE(runUntil([this] { return requestsTo(kListPath).size() == 2; }));
+    ASSERT_EQ(requestsTo(kListPath).size(), 2u);
     reply(kListPath, videos({"42", "43"}));
     screen->requestData();
     waitForReplies();

@@ -32,9 +32,9 @@ TEST_F(FollowedCoursesTest, TheFirstShowAsksTwiceAndOnlyTheLatestReplyCounts) {
     EXPECT_EQ(table().rectForRowAtIndexPath({0, 0}).height, 79);
 
     // An earlier request answered last, with a list the user has since changed.
-    reply(kPath, units({"old"}), 300);
+    reply(kPath, units({"old"}), 0.3);
     screen->requestAttentionData();
-    ASSERT_TRUE(runUntil([this] { return requestsTo(kPath).size() == 3; }));
+    ASSERT_EQ(requestsTo(kPath).size(), 3u);
     reply(kPath, units({"1", "2"}));
     screen->requestAttentionData();
     waitForReplies();

@@ -34,7 +34,7 @@ protected:
             const auto body = Json::parse(request.body, nullptr, false);
             const bool found = body.is_object() && body.contains("login_name") && body["login_name"].is_string() &&
                                std::find(known.begin(), known.end(), body["login_name"].get<std::string>()) != known.end();
-            return testsupport::FakeReply{200, "text/html", Json{{"data", {{"fgt_result", found ? 1 : 0}}}}.dump(), 200};
+            return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"fgt_result", found ? 1 : 0}}}}.dump(), 0.2};
         });
     }
 
@@ -176,7 +176,7 @@ TEST_F(ForgotPasswordScreenTest, TheOfferRegistersTheLastAttemptedAddress) {
 TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
     struct Failure {
         const char* name;
-        testsupport::FakeReply reply;
+        testsupport::ServiceReply reply;
         const char* toast;
     };
     const Failure failures[] = {
@@ -213,7 +213,7 @@ TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
 }
 
 TEST_F(ForgotPasswordScreenTest, AReplyAfterTheFormWasLeftOpensNothing) {
-    service().setReply(kForgotPath, {200, "text/html", R"({"data":{"fgt_result":1}})", 500});
+    service().setReply(kForgotPath, {200, "text/html", R"({"data":{"fgt_result":1}})", 0.5});
     openForm("known@example.com");
     std::weak_ptr<ui::ViewController> form = top()->shared_from_this();
     tap("下一步");

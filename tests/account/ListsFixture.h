@@ -51,8 +51,8 @@ protected:
     }
     static void signOut() { foundation::UserDefaults::standard().removeObjectForKey(UserDefaultLoginInfoKey); }
 
-    void reply(const std::string& path, const Json& data, int delayMs = 0) {
-        service().setReply(path, {200, "text/html", Json{{"data", data}}.dump(), delayMs});
+    void reply(const std::string& path, const Json& data, double delay = 0) {
+        service().setReply(path, {200, "text/html", Json{{"data", data}}.dump(), delay});
     }
     void refuse(const std::string& path, const std::string& message) {
         service().setReply(path, {200, "text/html", Json{{"error_code", 2001}, {"error_message", message}}.dump(), 0});

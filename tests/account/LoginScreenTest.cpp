@@ -58,7 +58,7 @@ TEST_F(LoginScreenTest, FormRulesDecideWhatIsSent) {
             EXPECT_EQ(toast(), c.toast);
             EXPECT_EQ(service().requestsTo(kLoginPath).size(), sent) << "nothing is sent";
         } else {
-            ASSERT_TRUE(runUntil([&] { return service().requestsTo(kLoginPath).size() == sent + 1; }));
+            ASSERT_EQ(service().requestsTo(kLoginPath).size(), sent + 1);
             waitForReplies();
             const Json sentBody = body(kLoginPath, sent++);
             EXPECT_EQ(sentBody["login_name"], c.sentName);
@@ -127,7 +127,8 @@ TEST_F(LoginScreenTest, SuccessStoresInOrderThenClosesThenRunsTheFinishBlock) {
 }
 
 TEST_F(LoginScreenTest, SuccessAfterCancelStillStoresEverything) {
-    reply(kLoginPath, userRecord("u-2", "小红"), 300);
+    reply(kLoginPath, userRecord("u-2", "小红"));
+    service().hold(kLoginPath);
     watch({RefreshRecommendViewKey});
     int finishRuns = 0;
     std::weak_ptr<LoginViewController> screen = presentLogin([&] { ++finishRuns; });
@@ -140,6 +141,7 @@ TEST_F(LoginScreenTest, SuccessAfterCancelStillStoresEverything) {
     EXPECT_EQ(top(), center.get()) << "the screen closed before the reply";
     EXPECT_FALSE(screen.expired()) << "the request holds the screen";
 
+    ASSERT_EQ(service().release(kLoginPath), 1u);
     waitForReplies();
     EXPECT_EQ(kept().email, "red@example.com");
     EXPECT_EQ(keptPassword(), "secret2");

@@ -193,7 +193,7 @@ TEST_F(PasswordChangeTest, TheSignOutComesButNoPopOnceTheScreenLeftItsStack) {
 TEST_F(PasswordChangeTest, AFailedOrRefusedChangeLeavesTheFormAndTheUser) {
     struct Case {
         const char* name;
-        testsupport::FakeReply reply;
+        testsupport::ServiceReply reply;
         std::optional<std::string> toast;
     };
     const Case cases[] = {

@@ -59,7 +59,7 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
     };
     struct Failure {
         const char* name;
-        testsupport::FakeReply reply;
+        testsupport::ServiceReply reply;
         const char* toast;
     };
     const Failure failures[] = {

@@ -49,7 +49,7 @@ TEST_F(StudyHistoryTest, SignedOutShowsTheLocalHistoryOldestFirst) {
 
 TEST_F(StudyHistoryTest, SignedInTheLocalHistoryIsUploadedAndDroppedOnceTaken) {
     watched({"1", "2"});
-    reply(kSyncPath, videos({"9", "1", "2"}), 200);
+    reply(kSyncPath, videos({"9", "1", "2"}), 0.2);
     showHistory();
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"视频1", "视频2"})) << "the local list at once";
     EXPECT_FALSE(loadingShows()) << "the upload shows no overlay";

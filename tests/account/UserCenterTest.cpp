@@ -261,7 +261,7 @@ TEST_F(UserCenterTest, LogOutAsksByTheQueueAndClearsInOrder) {
 TEST_F(UserCenterTest, TheMergeIsOfferedAfterTheCardsLoginAndAfterARegistration) {
     storeGuestRow("g-7", "游客7");
     reply(kLoginPath, userRecord("u-1", "小明", false, true));
-    reply(kBindingPath, Json::object(), 200);
+    reply(kBindingPath, Json::object());
     showUserCenter();
     tapRow(0, 0);
     advance(1.0);

@@ -39,9 +39,9 @@ protected:
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
     static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
 
-    // Waits until the service has seen `count` requests to `path` and their replies have run.
+    // Checks that `count` requests to `path` went out, and lets their replies run.
     void waitForRequests(const std::string& path, std::size_t count) {
-        ASSERT_TRUE(runUntil([&] { return service().requestsTo(path).size() >= count; })) << path;
+        ASSERT_GE(service().requestsTo(path).size(), count) << path;
         waitForReplies();
     }
 

@@ -2,7 +2,6 @@
 // launch request and its reply; the launch reply that arrives late or for another user.
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
@@ -188,21 +187,19 @@ TEST_F(AppLifecycleTest, LoadingReplyForAnotherUserIsNotCopied) {
 }
 
 TEST_F(AppLifecycleTest, LateLaunchReplyStillStoresTheFlags) {
-    auto reply = testsupport::FakeReply{200, "text/html", dataReply(kFlagsOn)};
-    reply.delayMs = 500;  // real time: the virtual hand-over comes first
-    service().setReply(kLaunchPath, reply);
+    service().setReply(kLaunchPath, {200, "text/html", dataReply(kFlagsOn)});
+    service().hold(kLaunchPath);
     launch();
     std::weak_ptr<ui::ViewController> loading = window()->rootViewControllerPtr();
 
-    loop().advance(1.0);
-    // The service holds the request; the main loop hears nothing of it until the reply.
-    ASSERT_TRUE(runUntil([&] { return !service().requestsTo(kLaunchPath).empty(); }));
+    advance(1.0);
     ASSERT_EQ(service().requestsTo(kLaunchPath).size(), 1u);
-    loop().advance(2.0);  // the hand-over, before the reply
+    advance(2.0);  // the hand-over, before the reply
     ASSERT_NE(rootScreen(), nullptr);
     EXPECT_FALSE(storedRecord().is_object());
     EXPECT_FALSE(loading.expired()) << "the loading screen lives while its reply is pending";
 
+    ASSERT_EQ(service().release(kLaunchPath), 1u);
     waitForReplies();
     const Json record = storedRecord();
     ASSERT_TRUE(record.is_object());

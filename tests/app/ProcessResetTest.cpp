@@ -1,8 +1,6 @@
 // One reset returns every piece of process state a test can touch to its start: each is changed
 // the way a test would, the registry resets, and each is checked.
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "core/providers/GetUnitDetailProvider.h"
 #include "platform/foundation/Device.h"
@@ -78,7 +76,9 @@ TEST_F(ProcessResetTest, EveryPieceOfStateReturnsToItsStart) {
 }
 
 TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
-    service().setReply("/category/get_unit_detail.aspx", {200, "text/html", R"({"data":{}})", 200});
+    const std::string path = "/category/get_unit_detail.aspx";
+    service().setReply(path, {200, "text/html", R"({"data":{}})"});
+    service().hold(path);
     int completions = 0;
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->requestGetUnitDetailHandler([&](auto, auto) { ++completions; });
@@ -88,8 +88,8 @@ TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
     ProcessState::resetAll();
     foundation::RunLoop::main().resetVirtual();
     EXPECT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the held-back reply arrives
-    runUntil([] { return false; }, 0.1);
+    ASSERT_EQ(service().release(path), 1u);
+    waitForReplies();  // the reply arrives after the reset
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 0u);
 }

@@ -23,10 +23,10 @@ namespace category_lists_test {
 constexpr char kCategoryPath[] = "/category/get_category.aspx";
 constexpr char kVideoListPath[] = "/video/get_video_list.aspx";
 
-const testsupport::FakeReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
+const testsupport::ServiceReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
 
 // Categories "<name>" (id "id-<name>") with their colour texts ("" for none).
-testsupport::FakeReply categoriesReply(const std::vector<std::pair<std::string, std::string>>& categories) {
+testsupport::ServiceReply categoriesReply(const std::vector<std::pair<std::string, std::string>>& categories) {
     Json list = Json::array();
     for (const auto& [name, color] : categories) {
         Json entry = {{"category_id", "id-" + name}, {"category_name", name}};
@@ -36,7 +36,7 @@ testsupport::FakeReply categoriesReply(const std::vector<std::pair<std::string, 
     return {200, "text/html", dataReply({{"category_list", list}})};
 }
 
-testsupport::FakeReply videosReply(const std::vector<std::string>& titles) {
+testsupport::ServiceReply videosReply(const std::vector<std::string>& titles) {
     Json list = Json::array();
     for (const auto& title : titles)
         list.push_back({{"video_id", "id-" + title}, {"video_title", title}, {"video_image", "http://pictures.test/v.png"}});
@@ -50,8 +50,8 @@ protected:
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     }
     // The replies to `path`, in order; the last one repeats.
-    void queueReplies(const std::string& path, std::vector<testsupport::FakeReply> replies) {
-        auto queue = std::make_shared<std::vector<testsupport::FakeReply>>(std::move(replies));
+    void queueReplies(const std::string& path, std::vector<testsupport::ServiceReply> replies) {
+        auto queue = std::make_shared<std::vector<testsupport::ServiceReply>>(std::move(replies));
         auto taken = std::make_shared<std::size_t>(0);
         service().setScript(path, [queue, taken](const testsupport::RecordedRequest&) {
             const std::size_t i = std::min((*taken)++, queue->size() - 1);

@@ -25,7 +25,7 @@ namespace category_tab_test {
 constexpr char kCategoryPath[] = "/category/get_category.aspx";
 constexpr char kUnitListPath[] = "/category/get_unit_list.aspx";
 
-const testsupport::FakeReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
+const testsupport::ServiceReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
 
 struct Category {
     std::string name;
@@ -33,7 +33,7 @@ struct Category {
     std::string color = "F7CB0D";
 };
 
-testsupport::FakeReply categoriesReply(const std::vector<Category>& categories) {
+testsupport::ServiceReply categoriesReply(const std::vector<Category>& categories) {
     Json list = Json::array();
     for (const auto& category : categories) {
         Json nodes = Json::array();
@@ -46,7 +46,7 @@ testsupport::FakeReply categoriesReply(const std::vector<Category>& categories) 
     return {200, "text/html", dataReply({{"category_list", list}})};
 }
 
-testsupport::FakeReply unitsReply(const std::vector<std::string>& names) {
+testsupport::ServiceReply unitsReply(const std::vector<std::string>& names) {
     Json list = Json::array();
     for (const auto& name : names)
         list.push_back({{"unit_id", "u-" + name}, {"unit_name", name}, {"unit_image", "http://pictures.test/" + name + ".png"}});
@@ -59,8 +59,8 @@ protected:
         AppTest::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     }
-    void queueReplies(const std::string& path, std::vector<testsupport::FakeReply> replies) {
-        auto queue = std::make_shared<std::vector<testsupport::FakeReply>>(std::move(replies));
+    void queueReplies(const std::string& path, std::vector<testsupport::ServiceReply> replies) {
+        auto queue = std::make_shared<std::vector<testsupport::ServiceReply>>(std::move(replies));
         auto taken = std::make_shared<std::size_t>(0);
         service().setScript(path, [queue, taken](const testsupport::RecordedRequest&) {
             return (*queue)[std::min((*taken)++, queue->size() - 1)];

@@ -1,6 +1,5 @@
 // The home page in the root tabs against the fake service: its rows, the two requests and their
 // placeholders, refreshes, tab taps, and every road out of it.
-#include <future>
 #include "account/LoginViewController.h"
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
@@ -169,20 +168,14 @@ TEST_F(HomePageTest, PullDownSendsBothAndEndsOnTheCategoryReply) {
     setCategories(1);
     openHome();
     // The banner's reply comes late; the control ends with the category reply.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    const std::string late = bannerReply(2);
-    service().setScript(kBannerPath, [released, late](const testsupport::RecordedRequest&) {
-        released.wait();
-        return testsupport::FakeReply{200, "text/html", late, 0};
-    });
+    service().setReply(kBannerPath, {200, "text/html", bannerReply(2), 0, true});
     pullDown();
     EXPECT_TRUE(refreshHeader().isRefreshing());
-    ASSERT_TRUE(runUntil([&] { return !refreshHeader().isRefreshing(); }));
-    // The banner's request may reach the service after the category reply was handled.
-    EXPECT_TRUE(runUntil([&] { return service().requestsTo(kBannerPath).size() == 2; }));
+    waitForReplies();
+    EXPECT_FALSE(refreshHeader().isRefreshing());
+    EXPECT_EQ(service().requestsTo(kBannerPath).size(), 2u);
     EXPECT_EQ(home()->recommendBannderView()->objectArray().size(), 1u) << "the banner's reply is still on its way";
-    release.set_value();
+    ASSERT_EQ(service().release(kBannerPath), 1u);
     waitForReplies();
     EXPECT_EQ(home()->recommendBannderView()->objectArray().size(), 2u);
     EXPECT_TRUE(events().empty()) << "a pull-down sends no event";

@@ -1,6 +1,5 @@
 // The more-videos list of a home row: paging by pull-up, the empty page that ends it, a pull-up
 // while a page is on its way, failures, and the unit page of a row.
-#include <mutex>
 
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
@@ -21,20 +20,18 @@ std::string pageReply(int start, int count) {
 
 class MoreVideosTest : public HomeTest {
 protected:
-    // The replies of the next page requests, in order; each may come after a delay (real ms).
-    void queuePages(std::vector<testsupport::FakeReply> replies) {
-        std::lock_guard<std::mutex> lock(mutex_);
+    // The replies of the next page requests, in order.
+    void queuePages(std::vector<testsupport::ServiceReply> replies) {
         pages_ = std::move(replies);
         service().setScript(kMoreVideosPath, [this](const testsupport::RecordedRequest&) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (pages_.empty()) return testsupport::FakeReply{200, "text/html", pageReply(0, 0)};
+            if (pages_.empty()) return testsupport::ServiceReply{200, "text/html", pageReply(0, 0)};
             auto reply = pages_.front();
             pages_.erase(pages_.begin());
             return reply;
         });
     }
-    static testsupport::FakeReply page(int start, int count, int delayMs = 0) {
-        return {200, "text/html", pageReply(start, count), delayMs};
+    static testsupport::ServiceReply page(int start, int count, double delay = 0) {
+        return {200, "text/html", pageReply(start, count), delay};
     }
 
     // Opens the home page and taps "更多" of its first category row.
@@ -60,8 +57,7 @@ protected:
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<testsupport::FakeReply> pages_;
+    std::vector<testsupport::ServiceReply> pages_;
 };
 
 TEST_F(MoreVideosTest, PagesAppendUntilAnEmptyPageEndsTheList) {
@@ -96,12 +92,15 @@ TEST_F(MoreVideosTest, PagesAppendUntilAnEmptyPageEndsTheList) {
 }
 
 TEST_F(MoreVideosTest, PullUpWhileAPageIsOnItsWayIsIgnored) {
-    // The first page takes a while; a pull-up meanwhile sends nothing and ends at once.
-    queuePages({page(0, 10, 1000), page(10, 10)});
+    // The first page is held back; a pull-up meanwhile sends nothing and ends at once.
+    auto first = page(0, 10);
+    first.held = true;
+    queuePages({first, page(10, 10)});
     auto* more = openList();
     ASSERT_TRUE(more->moreVideoArray().empty()) << "the first page is still on its way";
     footer().pull();
     EXPECT_FALSE(footer().isRefreshing());
+    ASSERT_EQ(service().release(kMoreVideosPath), 1u);
     waitForRequests(kMoreVideosPath, 1);
     EXPECT_EQ(service().requestsTo(kMoreVideosPath).size(), 1u);
     EXPECT_EQ(more->moreVideoArray().size(), 10u) << "the page is appended once";
@@ -113,7 +112,7 @@ TEST_F(MoreVideosTest, PullUpWhileAPageIsOnItsWayIsIgnored) {
 }
 
 TEST_F(MoreVideosTest, FailuresShowTheirMessageAndKeepTheVideos) {
-    queuePages({{200, "text/html", R"({"error_code":3,"error_message":"列表暂不可用"})", 300}, page(0, 4),
+    queuePages({{200, "text/html", R"({"error_code":3,"error_message":"列表暂不可用"})", 0.3}, page(0, 4),
                 {503, "text/html", ""}});
     auto* more = openList();
     waitForRequests(kMoreVideosPath, 1);

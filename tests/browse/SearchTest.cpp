@@ -1,7 +1,6 @@
 // The search screen and the results of one subject: the local history, searching and its replies
 // (only the latest search's applied), the subject rows and where rows lead, the filter within one
 // subject's results, and the bar's back button and cancel.
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ namespace search_test {
 
 constexpr char kSearchPath[] = "/video/search_video.aspx";
 
-const testsupport::FakeReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
+const testsupport::ServiceReply kFailed{200, "text/html", R"({"error_code":3,"error_message":"服务器忙"})"};
 
 struct Subject {
     std::string name;
@@ -44,8 +43,8 @@ Json subjectsJson(const std::vector<Subject>& subjects) {
     return list;
 }
 
-testsupport::FakeReply subjectsReply(const std::vector<Subject>& subjects, int delayMs = 0) {
-    return {200, "text/html", dataReply({{"subject_list", subjectsJson(subjects)}}), delayMs};
+testsupport::ServiceReply subjectsReply(const std::vector<Subject>& subjects, double delay = 0) {
+    return {200, "text/html", dataReply({{"subject_list", subjectsJson(subjects)}}), delay};
 }
 
 class SearchTest : public AppTest {
@@ -211,7 +210,7 @@ TEST_F(SearchTest, AHistoryRowSearchesItsTextAgainWithoutMovingIt) {
 TEST_F(SearchTest, OnlyTheLatestSearchsReplyIsApplied) {
     service().setScript(kSearchPath, [](const testsupport::RecordedRequest& request) {
         const auto text = Json::parse(request.body).value("search_value", "");
-        if (text == "慢") return subjectsReply({{"慢的学科", 1, {"慢"}}}, 600);
+        if (text == "慢") return subjectsReply({{"慢的学科", 1, {"慢"}}}, 0.6);
         return subjectsReply({{"快的学科", 1, {"快"}}});
     });
     auto screen = openSearch();
@@ -294,11 +293,8 @@ TEST_F(SearchTest, TheSearchTextIsStoredAndSentAsData) {
 
 TEST_F(SearchTest, AReplyAfterTheScreenWasPoppedStillUpdatesIt) {
     // The reply waits until the screen has left.
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    service().setScript(kSearchPath, [this, release](const testsupport::RecordedRequest&) {
-        for (int i = 0; i < 500 && !*release; ++i) service().pause(0.01);
-        return subjectsReply({});
-    });
+    service().setReply(kSearchPath, subjectsReply({}));
+    service().hold(kSearchPath);
     std::shared_ptr<ui::TableView> table;
     std::weak_ptr<SearchVideoViewController> weak;
     {
@@ -314,7 +310,7 @@ TEST_F(SearchTest, AReplyAfterTheScreenWasPoppedStillUpdatesIt) {
     loop().advance(2.0);  // the pop is over; the reply has not come
     ASSERT_EQ(navigation()->viewControllers().size(), 1u);
     EXPECT_FALSE(weak.expired());
-    *release = true;
+    ASSERT_EQ(service().release(kSearchPath), 1u);
     settle();
     ASSERT_EQ(requestsTo(kSearchPath).size(), 1u);
     // The popped screen took the empty reply: its no-result message is on its table.

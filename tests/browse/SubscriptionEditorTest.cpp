@@ -1,7 +1,6 @@
 // The followed-subjects editor opened from the home page's subscribe row by a signed-in user:
 // ticking up to six grades, saving, and the question on leaving with unsaved changes.
 #include <algorithm>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -34,9 +33,9 @@ std::string listReply(const std::vector<std::string>& followed) {
                                                      {{"subject_name", "物理"}, {"grade_list", grades("p", 2)}}})},
                       {"subscription_ids", followed}});
 }
-const testsupport::FakeReply kSaved{200, "text/html", dataReply({{"is_success", 1}})};
-const testsupport::FakeReply kRefused{200, "text/html", dataReply({{"is_success", 0}})};
-const testsupport::FakeReply kSaveError{200, "text/html", R"({"error_code":5,"error_message":"保存失败了"})"};
+const testsupport::ServiceReply kSaved{200, "text/html", dataReply({{"is_success", 1}})};
+const testsupport::ServiceReply kRefused{200, "text/html", dataReply({{"is_success", 0}})};
+const testsupport::ServiceReply kSaveError{200, "text/html", R"({"error_code":5,"error_message":"保存失败了"})"};
 
 class SubscriptionEditorTest : public HomeTest {
 protected:
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, LeavingTest,
 
 struct SaveReplyCase {
     const char* name;
-    testsupport::FakeReply reply;
+    testsupport::ServiceReply reply;
     bool leaves;
     const char* toast;
 };
@@ -159,12 +158,8 @@ class SaveOnLeavingTest : public SubscriptionEditorTest, public ::testing::WithP
 
 TEST_P(SaveOnLeavingTest, SaveInTheQuestionWaitsForTheReply) {
     const auto& c = GetParam();
-    std::promise<void> release;  // the save's reply waits for it
-    std::shared_future<void> released = release.get_future().share();
-    service().setScript(kSavePath, [released, reply = c.reply](const testsupport::RecordedRequest&) {
-        released.wait();
-        return reply;
-    });
+    service().setReply(kSavePath, c.reply);
+    service().hold(kSavePath);  // the save's reply waits for the release
     auto* screen = openEditor({"g1"});
     ASSERT_NE(screen, nullptr);
     const auto homeReloadsBefore = requestsTo(kHomeCategoriesPath).size();
@@ -174,7 +169,7 @@ TEST_P(SaveOnLeavingTest, SaveInTheQuestionWaitsForTheReply) {
     EXPECT_EQ(editor(), screen) << "the screen stays until the reply";
     EXPECT_TRUE(loadingShows());
     EXPECT_EQ(refreshes(), 0u);
-    release.set_value();
+    ASSERT_EQ(service().release(kSavePath), 1u);
     advance(0.5);
     EXPECT_EQ(savedLists(), (std::vector<Json>{Json::array({"g1", "g3"})}));
     EXPECT_EQ(refreshes(), c.leaves ? 1u : 0u);

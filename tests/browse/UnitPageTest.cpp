@@ -49,9 +49,9 @@ Json unitJson(const std::vector<int>& counts) {
             {"knowledge_list", points}};
 }
 
-testsupport::FakeReply ok(const Json& data, int delayMs = 0) { return {200, "text/html", dataReply(data), delayMs}; }
-testsupport::FakeReply refusal(const std::string& message, int delayMs = 0) {
-    return {200, "text/html", Json{{"error_code", 9}, {"error_message", message}}.dump(), delayMs};
+testsupport::ServiceReply ok(const Json& data, double delay = 0) { return {200, "text/html", dataReply(data), delay}; }
+testsupport::ServiceReply refusal(const std::string& message, double delay = 0) {
+    return {200, "text/html", Json{{"error_code", 9}, {"error_message", message}}.dump(), delay};
 }
 
 class UnitPageTest : public AppTest {
@@ -342,7 +342,7 @@ TEST_F(UnitPageTest, PraiseStateComesFromTheReplySignedInAndFromTheMarkSignedOut
 }
 
 TEST_F(UnitPageTest, PraiseSignedOutMarksFirstAndTakesTheMarkBackWhenTheRequestFails) {
-    service().setReply(kPraisePath, refusal("点赞失败", 200));
+    service().setReply(kPraisePath, refusal("点赞失败", 0.2));
     auto& unit = open();
     press(*unit.praiseButton);
     EXPECT_TRUE(UnitDetailDao().UnitHasPraiseWithUnitId("u1")) << "marked before the request";
@@ -370,7 +370,7 @@ TEST_F(UnitPageTest, PraiseSignedOutMarksFirstAndTakesTheMarkBackWhenTheRequestF
 }
 
 TEST_F(UnitPageTest, APraiseThatFailsAfterThePageHasGoneStillTakesTheMarkBack) {
-    service().setReply(kPraisePath, refusal("点赞失败", 300));
+    service().setReply(kPraisePath, refusal("点赞失败", 0.3));
     auto& unit = open();
     press(*unit.praiseButton);
     ASSERT_TRUE(UnitDetailDao().UnitHasPraiseWithUnitId("u1"));
@@ -398,7 +398,7 @@ TEST_F(UnitPageTest, FollowAndUnfollowSignedInChangeOnlyOnSuccess) {
     signIn();
     struct Step {
         const char* path;
-        testsupport::FakeReply reply;
+        testsupport::ServiceReply reply;
         bool followedAfter;
         const char* toast;
     };
@@ -407,7 +407,7 @@ TEST_F(UnitPageTest, FollowAndUnfollowSignedInChangeOnlyOnSuccess) {
         {kUnCollectPath, ok({{"is_success", 2}}), true, nullptr},
         {kUnCollectPath, refusal("取消失败"), true, "取消失败"},
         {kUnCollectPath, ok({{"is_success", 1}}), false, nullptr},
-        {kCollectPath, testsupport::FakeReply{500, "", "", 0}, false, "网络连接失败,请检查网络连接"},
+        {kCollectPath, testsupport::ServiceReply{500, "", "", 0}, false, "网络连接失败,请检查网络连接"},
     };
     auto& unit = open();
     for (const auto& step : steps) {
@@ -425,7 +425,7 @@ TEST_F(UnitPageTest, FollowAndUnfollowSignedInChangeOnlyOnSuccess) {
     }
 
     // A second tap while the request is on its way is ignored.
-    service().setReply(kCollectPath, ok({{"is_success", 1}}, 300));
+    service().setReply(kCollectPath, ok({{"is_success", 1}}, 0.3));
     press(*unit.collectButton);
     press(*unit.collectButton);
     advance(1.0);

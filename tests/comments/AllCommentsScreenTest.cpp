@@ -30,7 +30,7 @@ using Kind = AllCommentViewController::RowKind;
 class AllCommentsScreenTest : public CommentsTest {
 protected:
     // Answers each page request by its start_index: `page(start)` gives the comments and a delay.
-    void pages(std::function<testsupport::FakeReply(int start)> page) {
+    void pages(std::function<testsupport::ServiceReply(int start)> page) {
         service().setScript(kCommentsPath, [page](const testsupport::RecordedRequest& request) {
             return page(Json::parse(request.body).value("start_index", -1));
         });
@@ -131,7 +131,7 @@ TEST_F(AllCommentsScreenTest, PagesOfTenFromTheCommentsHeldAndAnEmptyPageEndsNot
 
 TEST_F(AllCommentsScreenTest, AReloadSupersedesAPageStillOutAndAPullUpWaitsForTheRequestOut) {
     pages([](int start) {
-        if (start == 10) return dataReply({{"comment_list", comments(10, 5)}}, 300);  // comes late
+        if (start == 10) return dataReply({{"comment_list", comments(10, 5)}}, 0.3);  // comes late
         return dataReply({{"comment_list", comments(0, 10)}});
     });
     auto screen = open();
@@ -144,7 +144,7 @@ TEST_F(AllCommentsScreenTest, AReloadSupersedesAPageStillOutAndAPullUpWaitsForTh
     EXPECT_FALSE(footer(*screen).isRefreshing());
     EXPECT_FALSE(header(*screen).isRefreshing());
 
-    pages([](int) { return dataReply({{"comment_list", comments(0, 10)}}, 300); });
+    pages([](int) { return dataReply({{"comment_list", comments(0, 10)}}, 0.3); });
     pull();
     pullUp();  // the reload is still out
     EXPECT_FALSE(footer(*screen).isRefreshing()) << "ended at once";
@@ -156,7 +156,7 @@ TEST_F(AllCommentsScreenTest, AReloadSupersedesAPageStillOutAndAPullUpWaitsForTh
 TEST_F(AllCommentsScreenTest, ErrorsEndTheirOwnControlAndKeepWhatIsHeld) {
     service().setReply(kCommentsPath, dataReply({{"comment_list", comments(0, 10)}}));
     auto screen = open();
-    service().setReply(kCommentsPath, errorReply(5, "评论加载失败", 200));
+    service().setReply(kCommentsPath, errorReply(5, "评论加载失败", 0.2));
     pullUp();
     EXPECT_TRUE(footer(*screen).isRefreshing());
     advance(0.5);

@@ -25,8 +25,8 @@ namespace all_reply_screen_test {
 class AllReplyScreenTest : public CommentsTest {
 protected:
     // Pushes the replies of comment c7 and lets the comment arrive (unless `answer` is false).
-    std::shared_ptr<AllReplyViewController> open(const Json& comment, bool answer = true, int delayMs = 0) {
-        service().setReply(kDetailPath, dataReply({{"comment", comment}}, delayMs));
+    std::shared_ptr<AllReplyViewController> open(const Json& comment, bool answer = true, double delay = 0) {
+        service().setReply(kDetailPath, dataReply({{"comment", comment}}, delay));
         auto screen = AllReplyViewController::createAllReplyViewControllerWithVideoId("v1", "c7", "c7", std::nullopt,
                                                                                       std::nullopt);
         showPushed(screen);
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(AllReplyScreenTest, RowsAreTheCommentThenItsRepliesOrThePlaceholder) {
-    auto screen = open(commentJson(7), false, 300);
+    auto screen = open(commentJson(7), false, 0.3);
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"commentIdentifier 135", "NoCommentIdentifier 90"}))
         << "before the comment arrives: an empty comment row";
     advance(1.0);

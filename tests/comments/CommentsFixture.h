@@ -30,11 +30,11 @@ inline Json commentJson(int i, int replyCount = 0, int given = 0) {
             {"comment_date", "3分钟前"}, {"image", ""}, {"reply_count", replyCount}, {"sub_comment", replies},
             {"comment_user", {{"user_id", "a" + std::to_string(i)}, {"nickname", "小明"}}}};
 }
-inline testsupport::FakeReply dataReply(const Json& data, int delayMs = 0) {
-    return {200, "text/html", Json{{"data", data}}.dump(), delayMs};
+inline testsupport::ServiceReply dataReply(const Json& data, double delay = 0) {
+    return {200, "text/html", Json{{"data", data}}.dump(), delay};
 }
-inline testsupport::FakeReply errorReply(int code, const std::string& message, int delayMs = 0) {
-    return {200, "text/html", Json{{"error_code", code}, {"error_message", message}}.dump(), delayMs};
+inline testsupport::ServiceReply errorReply(int code, const std::string& message, double delay = 0) {
+    return {200, "text/html", Json{{"error_code", code}, {"error_message", message}}.dump(), delay};
 }
 
 class CommentsTest : public testsupport::ScreenHarness {

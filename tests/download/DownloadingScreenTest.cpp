@@ -52,7 +52,7 @@ protected:
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
         service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
             const Json body = Json::parse(r.body);
-            return testsupport::FakeReply{
+            return testsupport::ServiceReply{
                 200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
         });
         finished = foundation::NotificationCenter::defaultCenter().addObserver(

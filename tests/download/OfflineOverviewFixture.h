@@ -42,7 +42,7 @@ protected:
             for (const auto& id : answer(ids))
                 list.push_back({{"video_id", id}, {"subject_id", "2"}, {"subject_name", "化学"}, {"unit_id", "u1"},
                                 {"unit_name", "走进化学实验室"}, {"grade_name", "九年级"}, {"orderby", 1}});
-            return FakeReply{200, "text/html", nlohmann::json{{"data", {{"video_list", list}}}}.dump()};
+            return ServiceReply{200, "text/html", nlohmann::json{{"data", {{"video_list", list}}}}.dump()};
         });
     }
 

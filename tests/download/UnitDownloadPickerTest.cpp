@@ -81,7 +81,7 @@ protected:
         made = FakeDownloadOperation::installMaker();
         service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
             const Json body = Json::parse(r.body);
-            return testsupport::FakeReply{
+            return testsupport::ServiceReply{
                 200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
         });
     }

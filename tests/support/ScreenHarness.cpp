@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/AppDelegate.h"
-#include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/ServiceConfig.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/services/SecondaryAnalytics.h"
 #include "platform/ui/AlertView.h"
@@ -66,13 +66,12 @@ void ScreenHarness::SetUp() {
     VelloraTest::SetUp();
     ui::Image::takeNamesNotPackaged();
     RunLoop::main().holdPostsFromOtherThreads(true);
+    service_ = InProcessService::install();
+    net::ServiceConfig::setBaseAddress(InProcessService::baseAddress());
 }
 
 void ScreenHarness::TearDown() {
-    // Replies may start timers, and timers may send requests.
-    waitForReplies();
     settle();
-    waitForReplies();
     std::string missing;
     for (const auto& name : ui::Image::takeNamesNotPackaged()) missing += " " + name;
     EXPECT_EQ(missing, "") << "images asked for that are not packaged";
@@ -204,16 +203,9 @@ void ScreenHarness::tab(std::size_t index) {
 }
 
 void ScreenHarness::advance(double seconds) {
-    auto& loop = RunLoop::main();
-    waitForReplies();
-    // Each step ends at a time reckoned from the start, so the steps add no rounding drift.
-    const double start = loop.now();
-    for (int step = 1; loop.now() < start + seconds; ++step) {
-        const double target = start + std::min(seconds, step * kReplyStep);
-        loop.advance(std::max(0.0, target - loop.now()));
-        waitForReplies();
-        if (target >= start + seconds) break;
-    }
+    service_->setClockRunning(true);
+    RunLoop::main().advance(seconds);
+    service_->setClockRunning(false);
     expectLaidOut();
 }
 
@@ -223,13 +215,6 @@ void ScreenHarness::expectLaidOut() {
     ui::View::runPendingPasses();
     for (const auto& fault : ui::layoutFaults(*window))
         if (layoutFaultsSeen_.insert(fault).second) ADD_FAILURE() << "layout: " << fault;
-}
-
-void ScreenHarness::waitForReplies() {
-    auto& manager = ZRBaseNetAPIManager::sharedManager();
-    EXPECT_TRUE(runUntil([&] { return manager.requestsInFlight() == 0; }))
-        << manager.requestsInFlight() << " request(s) still without a reply";
-    RunLoop::main().runUntilIdle();
 }
 
 // --- Reading ---
@@ -268,7 +253,7 @@ std::optional<std::string> ScreenHarness::alertTitle() const {
 
 std::vector<nlohmann::json> ScreenHarness::bodiesTo(const std::string& path) {
     std::vector<nlohmann::json> out;
-    for (const auto& request : service().requestsTo(path)) {
+    for (const auto& request : requestsTo(path)) {
         auto body = nlohmann::json::parse(request.body, nullptr, false);
         EXPECT_FALSE(body.is_discarded()) << "the body sent to " << path << " is not JSON: " << request.body;
         out.push_back(std::move(body));

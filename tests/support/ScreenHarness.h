@@ -22,15 +22,13 @@
 // act on. Reading: top / topAs<T>, texts, shows, title, toast, loadingShows, alertTitle,
 // requestsTo, bodiesTo, primaryEvents / secondaryEvents, pageViews.
 //
-// Network: replies come from a real server on loopback in real time. advance() moves the clock
-// in steps of at most kReplyStep and, after each, waits until every request sent has had its
-// reply handled; so a reply is handled at the end of the step it was sent in (a request sent by
-// an action: at the start of the next advance). Replies, and whatever else other threads post,
-// are handled only there and in waitForReplies(), never during an action or a read: a check
-// made after a send and before the next wait sees the screen as the send left it, however fast
-// the reply comes. The fake service records a request before it answers, so requestsTo() holds
-// every request sent once their replies were waited for (right after an action it may not yet).
-// At the end of a test the harness waits for outstanding replies and lets 10 s of timers run.
+// Network: the request manager's replies come from an in-process service on the virtual clock
+// (InProcessService, service()): a reply comes its `delay` after its request, a reply due at
+// once at the start of the next advance(), so a check right after an action sees the request in
+// flight; service().hold(path) and release(path) order replies as a test needs. requestsTo()
+// holds every request as soon as it is sent. No real time passes. The loopback server
+// (loopback()) starts only for a test that asks for it, to serve media files over real HTTP.
+// At the end of a test the harness lets 10 s of timers run.
 //
 // Images: a test fails when the code asked for a packaged image that is not there.
 //
@@ -48,6 +46,7 @@
 
 #include "platform/services/AnalyticsService.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/TestEnv.h"
 
 class AppDelegate;
@@ -62,8 +61,7 @@ namespace testsupport {
 
 class ScreenHarness : public VelloraTest {
 protected:
-    static constexpr double kReplyStep = 0.1;
-
+    ScreenHarness() { deferLoopback_ = true; }
     void SetUp() override;
     void TearDown() override;
 
@@ -124,8 +122,8 @@ protected:
     void tab(std::size_t index);
     // Moves the virtual clock by `seconds`, handling replies as they come (see above).
     void advance(double seconds);
-    // Waits for replies to the requests sent so far and runs what they make due now.
-    void waitForReplies();
+    // Lets the replies due now come, without moving the clock: advance(0).
+    void waitForReplies() { advance(0); }
     // Lets overlays, toasts and transitions finish: advance(10).
     void settle() { advance(10.0); }
 
@@ -151,10 +149,16 @@ protected:
     // The page names of the first service's page-view begins, in order.
     static std::vector<std::string> pageViews();
 
+    // The service of this test's requests.
+    InProcessService& service() { return *service_; }
+    // A real HTTP server on loopback, started on first use (media files a player reads).
+    FakeService& loopback() { return VelloraTest::service(); }
+
     // The delegate launched last; null before launch().
     std::shared_ptr<AppDelegate> delegate;
 
 private:
+    std::shared_ptr<InProcessService> service_;
     void showScreen(const ui::ViewControllerPtr& screen, bool pushed);
     // Fails the test on each new fault the layout check finds in the key window (after each advance).
     void expectLaidOut();

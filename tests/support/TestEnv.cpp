@@ -27,8 +27,14 @@ void VelloraTest::SetUp() {
         logLines_.push_back(line);
     });
 
+    if (deferLoopback_) return;
     service_ = std::make_unique<FakeService>();
     net::ServiceConfig::setBaseAddress(service_->baseAddress());
+}
+
+FakeService& VelloraTest::service() {
+    if (!service_) service_ = std::make_unique<FakeService>();
+    return *service_;
 }
 
 void VelloraTest::TearDown() {

@@ -1,7 +1,8 @@
 #pragma once
 // The base fixture of every test: the whole process state reset (foundation::ProcessState), a
-// fresh temporary sandbox, a virtual main loop, a started fake service as the base address and a
-// captured log. Screen tests use ScreenHarness, built on it.
+// fresh temporary sandbox, a virtual main loop, a started loopback fake service as the base
+// address and a captured log. Screen tests use ScreenHarness, built on it, which answers in
+// process instead and starts the loopback service only when asked.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -21,7 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    FakeService& service() { return *service_; }
+    // The loopback service (started on first use when the fixture defers it).
+    FakeService& service();
     const std::filesystem::path& home() const { return home_; }
     // Every line logged since the test began.
     std::vector<std::string> logLines() const;
@@ -37,6 +39,9 @@ protected:
 
     // By default a test must end with no task scheduled for later; this lifts the check.
     void allowPendingTasks() { allowPending_ = true; }
+
+    // Set before SetUp: the loopback service starts on first use and is not the base address.
+    bool deferLoopback_ = false;
 
 private:
     std::filesystem::path home_;

@@ -22,7 +22,7 @@ Json app(const std::string& name, const std::string& skipCode, const std::string
             {"skip_code", skipCode}, {"download_url", storeId}, {"app_id", "1"}};
 }
 
-testsupport::FakeReply familyReply(const Json& list) { return {200, "text/html", dataReply({{"app_list", list}})}; }
+testsupport::ServiceReply familyReply(const Json& list) { return {200, "text/html", dataReply({{"app_list", list}})}; }
 
 class AppFamilyTest : public AppTest {
 protected:

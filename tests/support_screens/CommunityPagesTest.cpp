@@ -16,7 +16,7 @@ namespace community_pages_test {
 
 constexpr char kGroupsPath[] = "/system/get_qq_groups.aspx";
 
-testsupport::FakeReply groupsReply(const Json& groups) {
+testsupport::ServiceReply groupsReply(const Json& groups) {
     return {200, "text/html", dataReply({{"qq_groups", groups}})};
 }
 

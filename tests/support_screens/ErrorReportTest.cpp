@@ -17,8 +17,8 @@ constexpr char kPath[] = "/video/video_correction.aspx";
 // "2" may be sent without text, "6" (and 5, a number in the file) needs text, "7" is never sent.
 constexpr char kTypes[] = R"([{"name": "无法播放", "id": "2"}, {"name": "内容有误", "id": 5},
                               {"name": "字幕错误", "id": "6"}, {"name": "其他", "id": "7"}])";
-const testsupport::FakeReply kYes{200, "text/html", dataReply({{"is_success", 1}})};
-const testsupport::FakeReply kNo{200, "text/html", dataReply({{"is_success", 0}}), 200};
+const testsupport::ServiceReply kYes{200, "text/html", dataReply({{"is_success", 1}})};
+const testsupport::ServiceReply kNo{200, "text/html", dataReply({{"is_success", 0}}), 0.2};
 
 struct Opener : ErrorRecoveryViewDelegate {
     std::function<void()> onSuccess;
@@ -181,7 +181,7 @@ TEST_F(ErrorReportTest, ARefusalOrAnErrorKeepsTheFormAndTheOpenerHearsOnlyAfterT
 }
 
 TEST_F(ErrorReportTest, ADoubleTapSendsOneReport) {
-    service().setReply(kPath, {200, "text/html", dataReply({{"is_success", 1}}), 300});
+    service().setReply(kPath, {200, "text/html", dataReply({{"is_success", 1}}), 0.3});
     open();
     chooseType("无法播放");
     tap("提交");

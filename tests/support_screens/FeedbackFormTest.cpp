@@ -15,10 +15,10 @@ namespace feedback_form_test {
 
 constexpr char kPath[] = "/system/feedback.aspx";
 
-testsupport::FakeReply created(const std::optional<std::string>& id, int delayMs = 0) {
+testsupport::ServiceReply created(const std::optional<std::string>& id, double delay = 0) {
     Json data = {{"feedback_type_name", "程序错误"}, {"feedback_content", "x"}};
     if (id) data["feedback_id"] = *id;
-    return {200, "text/html", dataReply(data), delayMs};
+    return {200, "text/html", dataReply(data), delay};
 }
 
 std::string repeat(const std::string& piece, std::size_t times) {
@@ -148,7 +148,7 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheFormAndTheIdsAndADoubleTapSendsOnce) {
     open();
     chooseType("程序错误");
     write("闪退");
-    service().setReply(kPath, {200, "text/html", R"({"error_code":4,"error_message":"提交太频繁"})", 200});
+    service().setReply(kPath, {200, "text/html", R"({"error_code":4,"error_message":"提交太频繁"})", 0.2});
     tap("提交反馈");
     EXPECT_TRUE(loadingShows());
     advance(0.5);
@@ -159,7 +159,7 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheFormAndTheIdsAndADoubleTapSendsOnce) {
     EXPECT_TRUE(storedIds().is_null());
     settle();
 
-    service().setReply(kPath, created("f8", 300));
+    service().setReply(kPath, created("f8", 0.3));
     tap("提交反馈");
     tap("提交反馈");
     advance(1.0);

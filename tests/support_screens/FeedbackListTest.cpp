@@ -1,7 +1,5 @@
 // The feedback list pushed from the personal centre: the ids it sends, the rows of the reply, the
 // stored unread flag it clears, a late reply of an earlier request, and the screens it opens.
-#include <chrono>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +23,7 @@ Json thread(const std::string& id, bool unread) {
     return {{"feedback_id", id}, {"feedback_type_name", "类型" + id}, {"feedback_content", "内容" + id},
             {"feedback_date", "2026-12-0" + id.substr(1)}, {"has_new_reply", unread}};
 }
-testsupport::FakeReply listReply(const Json& threads) {
+testsupport::ServiceReply listReply(const Json& threads) {
     return {200, "text/html", dataReply({{"feedback_list", threads}})};
 }
 
@@ -123,7 +121,7 @@ TEST_P(NewReplyCheckTest, TheStoredFlagIsClearedOnlyWhenNoThreadIsUnread) {
     const auto& c = GetParam();
     if (c.storedBefore) storeUser(*c.storedBefore);
     service().setReply(kListPath, c.threads ? listReply(*c.threads)
-                                            : testsupport::FakeReply{200, "text/html", dataReply(Json::object())});
+                                            : testsupport::ServiceReply{200, "text/html", dataReply(Json::object())});
     open();
     EXPECT_EQ(storedFlag(), c.storedAfter);
     if (!c.threads) {
@@ -156,32 +154,24 @@ TEST_F(FeedbackListTest, AFailedReplyKeepsTheRowsAndTheFlag) {
 
 TEST_F(FeedbackListTest, AnOlderReplyArrivingAfterTheLatestIsIgnored) {
     storeUser(true);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    auto arrived = std::make_shared<std::promise<void>>();
-    std::future<void> firstArrived = arrived->get_future();
     const std::string stale = listReply(Json::array({thread("f1", true)})).body;
     const std::string fresh = listReply(Json::array({thread("f1", false)})).body;
-    // The first appearance sends no ids and its reply waits; the second sends "f1".
+    // The first appearance sends no ids and its reply is held; the second sends "f1".
     service().setScript(kListPath, [=](const testsupport::RecordedRequest& request) {
-        if (Json::parse(request.body)["feedback_ids"].empty()) {
-            arrived->set_value();
-            released.wait();
-            return testsupport::FakeReply{200, "text/html", stale};
-        }
-        return testsupport::FakeReply{200, "text/html", fresh};
+        const bool first = Json::parse(request.body)["feedback_ids"].empty();
+        return testsupport::ServiceReply{200, "text/html", first ? stale : fresh, 0, first};
     });
     list = showPushed(std::make_shared<FeedbackTableViewController>());
-    EXPECT_TRUE(runUntil([&] { return firstArrived.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_EQ(service().heldCount(kListPath), 1u);
     defaults().setObject(feedbackIdsKey, Json::array({"f1"}));
     tap("新建反馈");  // the list request is still out: the form opens at once
     loop().advance(0.5);
     EXPECT_NE(form(), nullptr);
     back();
-    loop().advance(0.5);
-    EXPECT_TRUE(runUntil([&] { return rowTitles() == std::vector<std::string>{"类型f1:内容f1"}; }));
+    waitForReplies();
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"类型f1:内容f1"}));
     EXPECT_EQ(storedFlag(), false);
-    release.set_value();
+    ASSERT_EQ(service().release(kListPath), 1u);
     waitForReplies();
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"类型f1:内容f1"}));
     EXPECT_EQ(storedFlag(), false);

@@ -30,7 +30,7 @@ constexpr char kReplyPath[] = "/system/reply_feedback.aspx";
 Json message(int type, const std::string& text) {
     return {{"chat_type", type}, {"chat_content", text}, {"chat_date", "12-1" + std::to_string(type)}};
 }
-testsupport::FakeReply threadReply(const std::string& feedback, const Json& messages) {
+testsupport::ServiceReply threadReply(const std::string& feedback, const Json& messages) {
     return {200, "text/html", dataReply({{"feedback_id", "f1"}, {"feedback_content", feedback},
                                          {"feedback_date", "2026-12-01"}, {"chats_list", messages}})};
 }
@@ -128,7 +128,7 @@ TEST_F(FeedbackThreadTest, AReplyIsSentResetsTheBarAndReloadsOnSuccess) {
     EXPECT_TRUE(bodiesTo(kReplyPath).empty());
     EXPECT_FALSE(toast());
 
-    service().setReply(kReplyPath, {200, "text/html", dataReply(message(0, "x")), 200});
+    service().setReply(kReplyPath, {200, "text/html", dataReply(message(0, "x")), 0.2});
     write(*screen, " 还是闪退 ");
     tap("回复");
     EXPECT_EQ(text(*screen).text(), "");

@@ -1,6 +1,5 @@
 // The player's life: opening, the play-address reply, the clock, the end of entries, closing and
 // release, the application's notifications, local files and AirPlay.
-#include <future>
 
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/media/AudioSession.h"
@@ -97,7 +96,8 @@ TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
 TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
     service().setReply(kPlayPath, {200, "text/html", R"({"error_code":4,"error_message":"视频不存在"})", 0});
     open(videos(2), 0);
-    ASSERT_TRUE(runUntil([&] { return lastToast() == "视频不存在"; }));
+    waitForReplies();
+    ASSERT_EQ(lastToast(), "视频不存在");
     EXPECT_FALSE(player->player->currentItem());
     EXPECT_EQ(presenter->presentedViewController(), player.get());
     loop().advance(3.0);
@@ -109,19 +109,17 @@ TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
 
 TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     // The next entry's reply is held until the overlay has been seen, so it cannot hide it first.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    const std::string url = service().baseAddress() + "/media/sample.mov";
-    service().setScript(kPlayPath, [released, url](const testsupport::RecordedRequest& request) {
-        if (request.body.find("\"v3\"") != std::string::npos) released.wait();
-        return testsupport::FakeReply{200, "text/html", R"({"data":{"play_url":")" + url + R"("}})", 0};
+    const std::string url = sampleURL();
+    service().setScript(kPlayPath, [url](const testsupport::RecordedRequest& request) {
+        const bool held = request.body.find("\"v3\"") != std::string::npos;
+        return testsupport::ServiceReply{200, "text/html", R"({"data":{"play_url":")" + url + R"("}})", 0, held};
     });
     signIn(true);
     open(videos(3), 1);
     ASSERT_TRUE(itemShown());
     loop().advance(8.0);
     EXPECT_TRUE(player->progressHUD()->isShowing());
-    release.set_value();
+    ASSERT_EQ(service().release(kPlayPath), 1u);
     EXPECT_EQ(player->currentIndex, 2);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
@@ -255,18 +253,19 @@ TEST_F(PlayerCoreTest, AClosedPlayerWaitingOutItsHideStepLeavesTheNextPlayerAlon
 }
 
 TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
-    const std::string sample = service().baseAddress() + "/media/sample.mov";
+    const std::string sample = sampleURL();
     service().setScript(kPlayPath, [sample](const testsupport::RecordedRequest& r) {
         const std::string id = nlohmann::json::parse(r.body).value("video_id", "");
-        return testsupport::FakeReply{200, "text/html", R"({"data":{"play_url":")" + sample + "?" + id + R"("}})",
-                                      id == "v1" ? 400 : 0};
+        return testsupport::ServiceReply{200, "text/html", R"({"data":{"play_url":")" + sample + "?" + id + R"("}})",
+                                      id == "v1" ? 0.4 : 0.0};
     });
     auto& manager = ZRBaseNetAPIManager::sharedManager();
     const auto before = manager.requestsInFlight();
     open(videos(3), 0);
     player->nextAction();
     ASSERT_EQ(manager.requestsInFlight(), before + 2);
-    ASSERT_TRUE(runUntil([&] { return manager.requestsInFlight() == before; }));  // both replies handled
+    advance(0.4);
+    ASSERT_EQ(manager.requestsInFlight(), before);  // both replies handled
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player->currentItem()->url(), sample + "?v2");
     EXPECT_EQ(player->panels.titleLabel->text(), "视频2");

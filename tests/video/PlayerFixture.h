@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override {
         ScreenHarness::SetUp();
-        service().setScript("/media/sample.mov", [](const testsupport::RecordedRequest& request) {
+        loopback().setScript("/media/sample.mov", [](const testsupport::RecordedRequest& request) {
             return testsupport::mediaFileReply(testsupport::sampleVideoPath(), request);
         });
         answerPlayRequests();
@@ -93,10 +93,11 @@ protected:
     }
     static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
 
+    // The sample video, served over loopback HTTP for the media layer to read.
+    std::string sampleURL() { return loopback().baseAddress() + "/media/sample.mov"; }
     // Every play-address request is answered with the served sample.
     void answerPlayRequests() {
-        const std::string url = service().baseAddress() + "/media/sample.mov";
-        service().setReply(kPlayPath, {200, "text/html", R"({"data":{"play_url":")" + url + R"("}})", 0});
+        service().setReply(kPlayPath, {200, "text/html", R"({"data":{"play_url":")" + sampleURL() + R"("}})"});
     }
     void signIn(bool openAd) {
         UserInfoEntity user;
@@ -112,8 +113,10 @@ protected:
         presenter->presentViewController(player, true);
         loop().runUntilIdle();
     }
-    // Waits for the current item, and for its probe to end.
+    // Lets the replies due now come, then waits for the current item's probe (read from the
+    // sample on another thread) to end.
     bool itemShown() {
+        waitForReplies();
         return runUntil([&] {
             return player->player && player->player->currentItem() && player->player->currentItem()->isProbeFinished();
         }, 15.0);

@@ -33,8 +33,8 @@ constexpr char kUncollectPath[] = "/user/uncollect_video.aspx";
 constexpr char kPraisePath[] = "/video/praise_video.aspx";
 constexpr char kRelatedPath[] = "/video/get_related_video.aspx";
 
-testsupport::FakeReply ok(const Json& data) { return {200, "text/html", dataOf(data)}; }
-testsupport::FakeReply refusal(const std::string& message) {
+testsupport::ServiceReply ok(const Json& data) { return {200, "text/html", dataOf(data)}; }
+testsupport::ServiceReply refusal(const std::string& message) {
     return {200, "text/html", Json{{"error_code", 9}, {"error_message", message}}.dump()};
 }
 
@@ -80,7 +80,7 @@ TEST_F(VideoPageActionsTest, FavouriteSignedInChangesOnlyOnSuccess) {
     page = open();
     struct Step {
         const char* path;
-        testsupport::FakeReply reply;
+        testsupport::ServiceReply reply;
         const char* titleAfter;
         const char* toast;
         const char* event;
@@ -376,7 +376,7 @@ TEST_F(VideoPageActionsTest, TheErrorReportSentShowsItsToastBackOnThePage) {
 TEST_F(VideoPageActionsTest, ARelatedVideoShowsOnTheSamePageFromTheTop) {
     service().setScript(kDetailPath, [](const testsupport::RecordedRequest& request) {
         const auto id = Json::parse(request.body).value("video_id", "");
-        return testsupport::FakeReply{200, "text/html", dataOf(detail(id, 3))};
+        return testsupport::ServiceReply{200, "text/html", dataOf(detail(id, 3))};
     });
     page = open();
     const auto depth = navigation()->viewControllers().size();
@@ -406,7 +406,7 @@ TEST_F(VideoPageActionsTest, MoreRelatedListsTheRepliesRowsAndHandsThePickBack) 
     more["has_more_related"] = true;
     service().setScript(kDetailPath, [more](const testsupport::RecordedRequest& request) {
         const auto id = Json::parse(request.body).value("video_id", "");
-        return testsupport::FakeReply{200, "text/html", dataOf(id == "v1" ? more : detail(id))};
+        return testsupport::ServiceReply{200, "text/html", dataOf(id == "v1" ? more : detail(id))};
     });
     Json list = Json::array();
     for (int i : {7, 3, 5}) list.push_back(relatedVideo(i));

@@ -95,7 +95,7 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
     struct Case {
         const char* name;
         bool signedIn;
-        void (*prepare)(testsupport::FakeService&);
+        void (*prepare)(testsupport::InProcessService&);
         const char* toast;
         const char* alert;
         std::size_t addressRequests;
@@ -103,42 +103,42 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
     };
     const Case cases[] = {
         {"stored in the table", true,
-         [](testsupport::FakeService&) {
+         [](testsupport::InProcessService&) {
              DownVideoModel stored = queued("v1");
              stored.hasDownLoaded = true;
              ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(stored));
          },
          "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
         {"stored by an earlier version", false,
-         [](testsupport::FakeService&) {
+         [](testsupport::InProcessService&) {
              foundation::UserDefaults::standard().setObject(downloadFinishedKey,
                                                             Json::array({{{"videoId", "v0"}}, {{"videoId", "v1"}}}));
          },
          "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
-        {"signed out", false, [](testsupport::FakeService&) {}, nullptr, "缓存功能需要登录后才可使用", 0,
+        {"signed out", false, [](testsupport::InProcessService&) {}, nullptr, "缓存功能需要登录后才可使用", 0,
          {"DownloadVideo", "DownloadVideo"}},
-        {"signed out and queued", false, [](testsupport::FakeService&) { setQueue({queued("v1")}); }, nullptr,
+        {"signed out and queued", false, [](testsupport::InProcessService&) { setQueue({queued("v1")}); }, nullptr,
          "缓存功能需要登录后才可使用", 0, {"DownloadVideo", "DownloadVideo"}},
-        {"queued", true, [](testsupport::FakeService&) { setQueue({queued("v0"), queued("v1")}); },
+        {"queued", true, [](testsupport::InProcessService&) { setQueue({queued("v0"), queued("v1")}); },
          "该视频已在您的缓存列表中", nullptr, 0, {"DownloadVideo", "DownloadVideo"}},
         {"address refused", true,
-         [](testsupport::FakeService& s) {
+         [](testsupport::InProcessService& s) {
              s.setReply(kAddressPath, {200, "text/html", R"({"error_code":3,"error_message":"视频不可缓存"})"});
          },
          "视频不可缓存", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
         {"no network", true,
-         [](testsupport::FakeService& s) { s.setReply(kAddressPath, {503, "text/html", ""}); },
+         [](testsupport::InProcessService& s) { s.setReply(kAddressPath, {503, "text/html", ""}); },
          "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
         // Nothing to download: no transfer of an empty address.
         {"a reply without an address", true,
-         [](testsupport::FakeService& s) {
+         [](testsupport::InProcessService& s) {
              Json reply = address();
              reply.erase("download_url");
              s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
          },
          "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
         {"a reply with an empty address", true,
-         [](testsupport::FakeService& s) {
+         [](testsupport::InProcessService& s) {
              Json reply = address();
              reply["download_url"] = "";
              s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
@@ -244,7 +244,7 @@ TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
 TEST_F(VideoPageCacheTest, ASecondTapBeforeTheAddressCameQueuesTheVideoOnce) {
     signIn();
     service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
-        return testsupport::FakeReply{200, "text/html", dataOf(address()), 300};
+        return testsupport::ServiceReply{200, "text/html", dataOf(address()), 0.3};
     });
     page = open();
     const auto events = primaryEvents().size();

@@ -93,7 +93,7 @@ TEST_F(VideoPageTest, EveryReplyRowOpensTheRepliesOfItsComment) {
 TEST_F(VideoPageTest, ALateReplyForAVideoLeftBehindIsNotShown) {
     service().setScript(kDetailPath, [](const testsupport::RecordedRequest& request) {
         const auto id = Json::parse(request.body).value("video_id", "");
-        return testsupport::FakeReply{200, "text/html", dataOf(detail(id)), id == "v1" ? 400 : 0};
+        return testsupport::ServiceReply{200, "text/html", dataOf(detail(id)), id == "v1" ? 0.4 : 0.0};
     });
     auto page = open("v1", false);
     ASSERT_FALSE(page->videoDetailModel) << "the first reply is held back";
@@ -215,7 +215,7 @@ TEST_F(PlayRoadTest, OnCellularTheWarningComesFirst) {
 
 TEST_F(PlayRoadTest, BeforeAnyReplyNothingPlays) {
     Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
-    service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1")), 300});
+    service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1")), 0.3});
     page = open("v1", false);
     page->playButtonAction(*page->playButton());
     EXPECT_EQ(player(), nullptr);

@@ -71,7 +71,7 @@ TEST_F(VideoPageTest, SectionsRowsIdentifiersAndHeightsFollowTheReply) {
 }
 
 TEST_F(VideoPageTest, BeforeAnyReplyTheSixFixedSectionsShowEmptyContent) {
-    service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1", 3, 4)), 300});
+    service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1", 3, 4)), 0.3});
     auto page = open("v1", false);
     EXPECT_EQ(rows(*page), (Rows{"0.0 videoTitleIdentifier 45", "1.0 videoFunctionIdentifier 50",
                                  "2.0 videoDescriptionIdentifier 10", "3.0 likeVideoIdentifier 80",
