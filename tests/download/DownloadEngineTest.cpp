@@ -1,4 +1,4 @@
-// The download engine on the virtual clock with fake transfers and the fake service's address
+// The download engine on the virtual clock with fake transfers and the in-process service's address
 // replies: the two enqueues, the address and head steps, success and failure, the picker's start,
 // the index put, the queue drop and the background stop.
 #include <gtest/gtest.h>
@@ -19,10 +19,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ServiceConfig.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "tests/support/FakeDownloadOperation.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/TestEnv.h"
 
 namespace download_engine_test {
@@ -38,8 +40,14 @@ class Screen : public ZRBaseViewController {};
 
 class DownloadEngineTest : public testsupport::VelloraTest {
 protected:
+    DownloadEngineTest() { deferLoopback_ = true; }
     void SetUp() override {
         VelloraTest::SetUp();
+        // Address replies come from the in-process service, due at once: they run with the next
+        // turn of the main loop.
+        service_ = testsupport::InProcessService::install();
+        service_->setClockRunning(true);
+        net::ServiceConfig::setBaseAddress(testsupport::InProcessService::baseAddress());
         engine = std::make_shared<DownloadEngine>();
         installation = ZRDownloadOperations::install(engine);
         made = FakeDownloadOperation::installMaker();
@@ -53,7 +61,7 @@ protected:
         // Each video's address names its own file.
         service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
             const Json body = Json::parse(r.body);
-            return testsupport::FakeReply{
+            return testsupport::ServiceReply{
                 200, "text/html",
                 Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}, {"video_size", "1.5M"}}}}.dump()};
         });
@@ -65,6 +73,7 @@ protected:
         VelloraTest::TearDown();
     }
 
+    testsupport::InProcessService& service() { return *service_; }
     static std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
     static DownVideoModel video(const std::string& id, std::int32_t state = 1, std::optional<std::string> url = {}) {
         DownVideoModel m;
@@ -92,10 +101,11 @@ protected:
     }
     static std::vector<ZRDownloadView::Transfer>& list() { return ZRDownloadView::sharedInstance().downOperateionArray; }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
-    // Waits for `count` address requests in all and runs their replies (however late they come).
+    // Checks that `count` address requests went out in all and runs their replies.
     void repliesOf(std::size_t count) {
-        ASSERT_TRUE(runUntil([&] { return addressRequests() >= count; }));
-        ASSERT_TRUE(runUntil([] { return ZRBaseNetAPIManager::sharedManager().requestsInFlight() == 0; }));
+        ASSERT_GE(addressRequests(), count);
+        foundation::RunLoop::main().runUntilIdle();
+        ASSERT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 0u);
     }
     // Bytes in the transfer's partial file.
     static void hold(const net::DownloadOperation& t, std::size_t bytes) {
@@ -108,6 +118,7 @@ protected:
         return false;
     }
 
+    std::shared_ptr<testsupport::InProcessService> service_;
     std::shared_ptr<DownloadEngine> engine;
     std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
     foundation::Installation installation;
@@ -207,7 +218,7 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
             auto huds = ui::ProgressHUD::allHUDsForView(screen->view());
             ASSERT_FALSE(huds.empty());
             EXPECT_EQ(huds.back()->labelText(), c.toast);
-            runUntil([] { return false; }, 0.2);
+            foundation::RunLoop::main().runUntilIdle();
             EXPECT_EQ(addressRequests(), 1u) << "no retry";
         }
     }
@@ -261,7 +272,7 @@ TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithAReadyTransferAndTheB
     EXPECT_NE(list()[0], failing);
     EXPECT_TRUE(list()[0]->isReady());
     EXPECT_EQ(list()[0]->targetPath(), DownloadFiles::downloadFolder() / "v0.mov");
-    runUntil([] { return false; }, 0.2);
+    foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(addressRequests(), 1u) << "the chain stops";
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(made->size(), 2u);
@@ -375,7 +386,7 @@ TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothing
             EXPECT_EQ(states()[0], at == 0 ? 0 : 2) << "a paused head waits for the user";
             EXPECT_EQ(states().back(), at + 1 == static_cast<long>(all.size()) ? 0 : 1);
         } else {
-            runUntil([] { return false; }, 0.2);
+            foundation::RunLoop::main().runUntilIdle();
             EXPECT_EQ(addressRequests(), 0u);
             EXPECT_EQ(made->size(), before);
         }
@@ -409,7 +420,7 @@ TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideos
     ASSERT_EQ(made->size(), 4u);
     foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
     made->at(3)->cancel();
-    runUntil([] { return false; }, 0.1);
+    foundation::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(queue().empty());
     EXPECT_EQ(made->size(), 4u);
 
@@ -441,7 +452,7 @@ TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses)
     hold(*running, 64);
     store({video("v1", 0, addressOf("v1")), video("v2", 2)});
     service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
-        return testsupport::FakeReply{200, "text/html", Json{{"data", {{"download_url", addressOf("v2")}}}}.dump(), 150};
+        return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"download_url", addressOf("v2")}}}}.dump()};
     });
     auto other = std::make_shared<Screen>();
     other->baseRequestDownloadUrlWithDownloadVideoModel(video("v2", 2));
@@ -475,7 +486,7 @@ TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNo
     EXPECT_EQ(queue()[0].at("downloadSize"), 0);
     ASSERT_EQ(list().size(), 1u);
     EXPECT_TRUE(list()[0]->isReady());
-    runUntil([] { return false; }, 0.1);  // the cancel's failure arrives: nothing more
+    foundation::RunLoop::main().runUntilIdle();  // the cancel's failure arrives: nothing more
     EXPECT_EQ(made->size(), 2u);
     EXPECT_EQ(states(), (std::vector<int>{2, 1}));
 
@@ -507,7 +518,7 @@ TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
     screen->beginWaitingDownload();
     store({video("../evil", 1)});
     screen->beginWaitingDownload();
-    runUntil([] { return false; }, 0.2);
+    foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(addressRequests(), 0u);
     EXPECT_TRUE(made->empty());
 }
