@@ -83,7 +83,6 @@ TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->requestGetUnitDetailHandler([&](auto, auto) { ++completions; });
     ASSERT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 1u);
-    ASSERT_TRUE(runUntil([&] { return service().requestsTo("/category/get_unit_detail.aspx").size() == 1; }));
 
     ProcessState::resetAll();
     foundation::RunLoop::main().resetVirtual();

@@ -1,7 +1,10 @@
 #include "tests/support/InProcessService.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "core/net/ZRBaseNetAPIManager.h"

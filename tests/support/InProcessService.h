@@ -9,12 +9,14 @@
 // action sees the request in flight. A reply due later is a timer and comes at its time, however
 // the clock gets there. Replies to a path on hold wait until the test releases them.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/net/RequestTransport.h"

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 namespace testsupport {
 
 std::string RecordedRequest::header(const std::string& name) const {
