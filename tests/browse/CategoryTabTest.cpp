@@ -309,7 +309,7 @@ TEST_F(CategoryTabTest, TheSearchBarsOpenTheSearchScreenWithTheirCategoryAndName
 // An empty list is not reported: the table stays empty under its search bar, whether the list is
 // empty or absent, on the tab and on the unit list.
 TEST_F(CategoryTabTest, AnEmptyFirstListLeavesTheTableEmptyUnderItsSearchBar) {
-    const testsupport::FakeReply absent{200, "text/html", R"({"data":{}})"};
+    const testsupport::ServiceReply absent{200, "text/html", R"({"data":{}})"};
     for (const auto& reply : {categoriesReply({}), absent}) {
         SCOPED_TRACE(reply.body);
         service().setReply(kCategoryPath, reply);
