@@ -59,6 +59,29 @@ void DownloadingViewController::viewDidLoad() {
     if (downOperateionArray().empty() && !rows_.empty()) {
         downloadingRequestDownloadUrlWithModel_WithIndex(recordAt(0), 0);
     }
+    backgroundObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        AppDidEnterBackgroundKey, [this](const foundation::Notification&) { takeStoppedTransfers(); });
+}
+
+void DownloadingViewController::showRowSize(std::int64_t row, DownVideoModel& model, double bytes) {
+    model.downloadSize = static_cast<float>(bytes);
+    upDateDownVideoModelArrayWithModle_Index(model, row);
+    if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) {
+        const Transfer transfer = transferOfRow(row);
+        cell->showDownloadSize(bytes, DownloadingTableViewCell::totalMegabytes(model, transfer ? transfer->totalContentLength() : 0));
+    }
+}
+
+void DownloadingViewController::takeStoppedTransfers() {
+    const DownloadQueue stored = DownloadQueue::load();
+    for (std::int64_t row = 0; holdsRow(row); ++row) {
+        DownVideoModel record = recordAt(row);
+        const auto kept = stored.find(videoIdOfRow(row));
+        if (!kept) continue;
+        if (kept->state() == DownloadState::Paused && record.state() != DownloadState::Paused)
+            setRowState(row, record, DownloadState::Paused);
+        if (kept->downloadSize != record.downloadSize) showRowSize(row, record, kept->downloadSize);
+    }
 }
 
 void DownloadingViewController::crateNewDownOperateionWithModelList(const DownloadQueue& list) {
@@ -340,9 +363,16 @@ void DownloadingViewController::transferFailed(const std::string& videoId, net::
     const std::int64_t row = rowOfVideo(videoId);
     std::optional<DownVideoModel> record = DownloadQueue::findByRowElseStored(rows_, row, videoId);
     if (!record) return;
+    // What the partial file holds now: nothing once it was deleted (a refused range).
+    std::error_code ec;
+    const auto held = std::filesystem::file_size(transfer.temporaryPath(), ec);
+    record->downloadSize = ec ? 0.0f : static_cast<float>(held);
     // A fresh transfer in the failed one's place, the record paused where it stands.
     newCreateDownRequestOperation_IndexRow(*record, row >= 0 ? row : it - list.begin());
-    if (row >= 0) setRowState(row, *record, DownloadState::Paused);
+    if (row >= 0) {
+        setRowState(row, *record, DownloadState::Paused);
+        showRowSize(row, *record, record->downloadSize);
+    }
 }
 
 void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "download/DownloadQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "shell/ZRBaseTableViewController.h"
 
 class DownloadingTableViewCell;
@@ -90,6 +91,11 @@ private:
     void transferFailed(const std::string& videoId, net::DownloadOperation& transfer,
                         const std::string& error);
     void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
+    // The row's bytes in the copy and on its visible cell.
+    void showRowSize(std::int64_t row, DownVideoModel& model, double bytes);
+    // After a stay in the background: the sizes and paused states the stopped transfers left.
+    void takeStoppedTransfers();
 
     DownloadQueue rows_;
+    foundation::ObserverToken backgroundObserver_;
 };

@@ -354,6 +354,32 @@ TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyO
     EXPECT_EQ(transferOf("v0")->starts, 1);
 }
 
+// Once the partial file is gone the row shows no bytes held: after a failure that deleted it
+// (a refused range), and after a stay in the background (the transfers stop, the partials go).
+TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "refused range");
+        restart({video("v1", 0, true)});
+        auto screen = open();
+        auto running = transferOf("v1");
+        ASSERT_TRUE(running && running->isExecuting());
+        ASSERT_TRUE(running->deliverProgress(1, 1, 1, static_cast<std::int64_t>(2 * kMB), 0));
+        EXPECT_EQ(sizeShown(*screen, 0), "2.0M/12.5M");
+        if (background) {
+            ZRDownloadOperations::installed()->stopTransfers();
+            foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
+        } else {
+            ASSERT_TRUE(running->fail({"test", 416, "requested range not satisfiable"}));
+        }
+        advance(0.5);
+        EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+        EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+        EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 0);
+        back();
+        settle();
+    }
+}
+
 TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
     struct Case {
         std::string videoSize;
