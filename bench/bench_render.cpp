@@ -2,16 +2,24 @@
 // renderer's walk over the key window with its rows, reported per screen with what it painted.
 // Beside it, in the same run, cairo and pango painting the same numbers of filled rectangles,
 // text runs and pictures directly on a canvas of the same size: the difference is the walk's cost.
+// Last, the whole picture `shot` writes (paint and PNG file) against cairo and one libpng pass.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <png.h>
+#include <unistd.h>
 
 #include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
@@ -74,51 +82,57 @@ void BM_RenderHomePage(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(renderer.stats().images);
 }
 
-// The same numbers of shapes, text runs and pictures painted straight onto a canvas, and the
-// canvas turned into the same kind of pixels.
-void BM_CairoSameShapesDirectly(benchmark::State& state) {
-    const ui::ViewRenderer::Stats stats = homeStats();
-    const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    PangoFontDescription* font = pango_font_description_from_string("sans-serif 15px");
-    // A picture like the renderer's: drawn once into, then painted many times.
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-    {
-        cairo_t* p = cairo_create(picture);
+// Cairo and pango directly: the same numbers of shapes, text runs and pictures as the home page's
+// render, painted straight onto a canvas.
+class DirectPainter {
+public:
+    explicit DirectPainter(const ui::ViewRenderer::Stats& stats) : stats_(stats) {
+        fontMap_ = pango_cairo_font_map_new();
+        context_ = pango_font_map_create_context(fontMap_);
+        font_ = pango_font_description_from_string("sans-serif 15px");
+        // A picture like the renderer's: drawn once into, then painted many times.
+        picture_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+        cairo_t* p = cairo_create(picture_);
         cairo_set_source_rgba(p, 0.2, 0.6, 0.9, 1);
         cairo_paint(p);
         cairo_destroy(p);
     }
-    const std::string text = "第1讲 物质的变化和性质";
-    for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    ~DirectPainter() {
+        cairo_surface_destroy(picture_);
+        pango_font_description_free(font_);
+        g_object_unref(context_);
+        g_object_unref(fontMap_);
+    }
+    DirectPainter(const DirectPainter&) = delete;
+    DirectPainter& operator=(const DirectPainter&) = delete;
+
+    void paint(cairo_surface_t* surface) {
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, kScale, kScale);
         // The screen's opaque background first, then the rest of the shapes as rows of tiles.
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
         cairo_paint(cr);
-        for (std::size_t i = 1; i < stats.fills; ++i) {
+        for (std::size_t i = 1; i < stats_.fills; ++i) {
             cairo_set_source_rgba(cr, 0.9, 0.5, 0.2, 1);
             cairo_rectangle(cr, static_cast<double>(i % 8) * 40, static_cast<double>(i % 50) * 11, 40, 11);
             cairo_fill(cr);
         }
-        for (std::size_t i = 0; i < stats.texts; ++i) {
-            pango_cairo_update_context(cr, context);
-            PangoLayout* layout = pango_layout_new(context);
-            pango_layout_set_font_description(layout, font);
-            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        for (std::size_t i = 0; i < stats_.texts; ++i) {
+            pango_cairo_update_context(cr, context_);
+            PangoLayout* layout = pango_layout_new(context_);
+            pango_layout_set_font_description(layout, font_);
+            pango_layout_set_text(layout, text_.data(), static_cast<int>(text_.size()));
             cairo_set_source_rgba(cr, 0, 0, 0, 1);
             cairo_move_to(cr, 10, static_cast<double>(i % 25) * 22);
             pango_cairo_show_layout(cr, layout);
             g_object_unref(layout);
         }
-        for (std::size_t i = 0; i < stats.images; ++i) {
+        for (std::size_t i = 0; i < stats_.images; ++i) {
             cairo_save(cr);
             cairo_translate(cr, static_cast<double>(i % 4) * 80, static_cast<double>(i % 8) * 64);
             cairo_rectangle(cr, 0, 0, 64, 64);
             cairo_clip(cr);
-            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_set_source_surface(cr, picture_, 0, 0);
             cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
@@ -126,41 +140,162 @@ void BM_CairoSameShapesDirectly(benchmark::State& state) {
         }
         cairo_destroy(cr);
         cairo_surface_flush(surface);
+    }
+
+private:
+    ui::ViewRenderer::Stats stats_;
+    PangoFontMap* fontMap_;
+    PangoContext* context_;
+    PangoFontDescription* font_;
+    cairo_surface_t* picture_;
+    const std::string text_ = "第1讲 物质的变化和性质";
+};
+
+// Unpremultiplied RGBA of one canvas row, as the renderer hands its pixels back.
+void rgbaRow(const std::uint32_t* row, int w, std::uint8_t* out) {
+    for (int x = 0; x < w; ++x, out += 4) {
+        const std::uint32_t p = row[x], a = p >> 24;
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a != 255 && a != 0) {
+            const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+            r = un(r), g = un(g), b = un(b);
+        }
+        out[0] = static_cast<std::uint8_t>(r);
+        out[1] = static_cast<std::uint8_t>(g);
+        out[2] = static_cast<std::uint8_t>(b);
+        out[3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+// The same numbers of shapes, text runs and pictures painted straight onto a canvas, and the
+// canvas turned into the same kind of pixels.
+void BM_CairoSameShapesDirectly(benchmark::State& state) {
+    const ui::ViewRenderer::Stats stats = homeStats();
+    const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
+    DirectPainter painter(stats);
+    for (auto _ : state) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        painter.paint(surface);
         // The renderer hands back unpremultiplied RGBA: the same pass over the pixels.
         ui::Bitmap pixels(w, h);
         const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
         auto& bytes = pixels.bytes();
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t p = row[x], a = p >> 24;
-                if (a == 0) continue;
-                std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                if (a != 255) {
-                    const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-                    r = un(r), g = un(g), b = un(b);
-                }
-                std::uint8_t* out = &bytes[(static_cast<std::size_t>(y) * w + x) * 4];
-                out[0] = static_cast<std::uint8_t>(r);
-                out[1] = static_cast<std::uint8_t>(g);
-                out[2] = static_cast<std::uint8_t>(b);
-                out[3] = static_cast<std::uint8_t>(a);
-            }
-        }
+        for (int y = 0; y < h; ++y)
+            rgbaRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                    &bytes[static_cast<std::size_t>(y) * w * 4]);
         cairo_surface_destroy(surface);
         benchmark::DoNotOptimize(bytes.data());
     }
-    cairo_surface_destroy(picture);
-    pango_font_description_free(font);
-    g_object_unref(context);
-    g_object_unref(fontMap);
     state.counters["screens_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fills"] = static_cast<double>(stats.fills);
     state.counters["texts"] = static_cast<double>(stats.texts);
     state.counters["images"] = static_cast<double>(stats.images);
 }
 
+// libpng directly: the canvas as an 8-bit RGBA PNG file in one pass, row by row.
+bool writeBarePNG(cairo_surface_t* surface, const char* path) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    volatile bool written = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            rgbaRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w, row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The whole picture of `shot`: the home page painted by the process's kept renderer and written
+// as a PNG file. Beside it, cairo painting the same numbers of shapes onto a kept canvas, and one
+// libpng pass writing the same picture (the home page's pixels, so that both compress the same
+// image). Each iteration runs both, each going first in turn; medians in ms, and
+// ratio = shot / (cairo + libpng).
+void BM_ShotVsCairoAndOneLibpngPass(benchmark::State& state) {
+    const ui::ViewRenderer::Stats stats = homeStats();  // measured in a key window of its own
+    Environment env;
+    const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
+    const auto folder = std::filesystem::temp_directory_path();
+    const auto ours = folder / ("bench-shot-" + std::to_string(getpid()) + ".png");
+    const auto theirs = folder / ("bench-bare-" + std::to_string(getpid()) + ".png");
+    DirectPainter painter(stats);
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // The home page's picture as a canvas of its own, premultiplied as cairo keeps it.
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    {
+        ui::ViewRenderer renderer;
+        const ui::Bitmap pixels = renderer.renderKeyWindow(kScale);
+        if (pixels.width() != w || pixels.height() != h) return state.SkipWithError("the home page has another size");
+        unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const ui::Rgba p = pixels.pixel(x, y);
+                const auto pre = [&](std::uint32_t c) { return (c * p.a + 127) / 255; };
+                row[x] = (std::uint32_t{p.a} << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) | pre(p.b);
+            }
+        }
+        cairo_surface_mark_dirty(picture);
+    }
+    std::string error;
+    // Fonts and pictures read once on both sides.
+    if (!ui::ViewRenderer::writeKeyWindowPNG(ours, &error)) return state.SkipWithError(error.c_str());
+    painter.paint(canvas);
+    if (!writeBarePNG(picture, theirs.c_str())) return state.SkipWithError("libpng could not write");
+
+    std::vector<double> shot, bare;
+    for (auto _ : state) {
+        const bool oursFirst = shot.size() % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = Clock::now();
+            if ((k == 0) == oursFirst) {
+                const bool ok = ui::ViewRenderer::writeKeyWindowPNG(ours, &error);
+                shot.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                benchmark::DoNotOptimize(ok);
+            } else {
+                painter.paint(canvas);
+                const bool ok = writeBarePNG(picture, theirs.c_str());
+                bare.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                benchmark::DoNotOptimize(ok);
+            }
+        }
+    }
+    std::error_code ec;
+    state.counters["ms_cairo_libpng"] = median(bare);
+    state.counters["ms_shot"] = median(shot);
+    state.counters["png_kb_cairo_libpng"] = static_cast<double>(std::filesystem::file_size(theirs, ec)) / 1024;
+    state.counters["png_kb_shot"] = static_cast<double>(std::filesystem::file_size(ours, ec)) / 1024;
+    state.counters["ratio"] = median(shot) / median(bare);
+    cairo_surface_destroy(canvas);
+    cairo_surface_destroy(picture);
+    std::filesystem::remove(ours, ec);
+    std::filesystem::remove(theirs, ec);
+}
+
 BENCHMARK(BM_RenderHomePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoSameShapesDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShotVsCairoAndOneLibpngPass)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

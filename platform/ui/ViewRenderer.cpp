@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -14,6 +16,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <png.h>
 
 #include "platform/foundation/Expand.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -102,6 +105,8 @@ struct ViewRenderer::State {
     std::map<const Bitmap*, CachedImage> images;
     cairo_t* cr = nullptr;
     Stats* stats = nullptr;
+    // The canvas of the last picture, kept for the next one of the same size.
+    cairo_surface_t* canvas = nullptr;
 
     State() {
         fontMap = pango_cairo_font_map_new();
@@ -116,6 +121,7 @@ struct ViewRenderer::State {
     ~State() {
         for (auto& [key, desc] : fonts) pango_font_description_free(desc);
         dropImages();
+        if (canvas) cairo_surface_destroy(canvas);
         g_object_unref(context);
         g_object_unref(fontMap);
     }
@@ -790,44 +796,119 @@ ViewRenderer::~ViewRenderer() = default;
 
 namespace {
 
-// Runs `draw` on a transparent canvas of size × scale and answers its pixels.
-template <typename Draw>
-Bitmap paint(Size size, double scale, cairo_t*& cr, Draw draw) {
+// The canvas's size in pixels for `size` points at `scale` (none when empty).
+std::optional<std::pair<int, int>> pixelSize(Size size, double& scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = ViewRenderer::kDefaultScale;
     const int w = std::clamp(static_cast<int>(std::lround(size.width * scale)), 0, kMaxPixelSide);
     const int h = std::clamp(static_cast<int>(std::lround(size.height * scale)), 0, kMaxPixelSide);
-    if (w == 0 || h == 0) return {};
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
+    if (w == 0 || h == 0) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+// Whether painting `root` at `size` puts an opaque colour on every point first: a view of the
+// root's own size, shown whole, with an opaque square background.
+bool coversItself(const View& root) {
+    const Rect whole{0, 0, root.width(), root.height()};
+    const auto covers = [&](const auto& self, const View& v, Point origin) -> bool {
+        if (v.isHidden() || v.alpha() < 1 || v.transformRotation() != 0 || v.transformScaleX() != 1 ||
+            v.transformScaleY() != 1)
+            return false;
+        if (!(Rect{origin.x, origin.y, v.width(), v.height()} == whole)) return false;
+        if (v.backgroundColor() && v.backgroundColor()->a >= 1 && v.cornerRadius() <= 0) return true;
+        const Point inner{origin.x - v.bounds().x, origin.y - v.bounds().y};
+        for (const auto& sub : v.subviews())
+            if (self(self, *sub, {inner.x + sub->left(), inner.y + sub->top()})) return true;
+        return false;
+    };
+    return covers(covers, root, {0, 0});
+}
+
+// Runs `draw` on the state's canvas of w × h pixels, kept from the picture before when it has
+// that size; cleared first unless `covered` (the drawing paints every pixel).
+template <typename Draw>
+cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw) {
+    if (st.canvas && (cairo_image_surface_get_width(st.canvas) != w || cairo_image_surface_get_height(st.canvas) != h)) {
+        cairo_surface_destroy(st.canvas);
+        st.canvas = nullptr;
+    }
+    const bool fresh = !st.canvas;
+    if (fresh) st.canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    st.cr = cairo_create(st.canvas);
+    if (!fresh && !covered) {
+        cairo_set_operator(st.cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(st.cr);
+        cairo_set_operator(st.cr, CAIRO_OPERATOR_OVER);
+    }
+    cairo_scale(st.cr, scale, scale);
     draw();
-    cairo_destroy(cr);
-    cr = nullptr;
-    cairo_surface_flush(surface);
+    cairo_destroy(st.cr);
+    st.cr = nullptr;
+    cairo_surface_flush(st.canvas);
+    return st.canvas;
+}
+
+// One row of the canvas (premultiplied native ARGB) as unpremultiplied RGBA.
+void unpremultiplyRow(const std::uint32_t* row, int w, std::uint8_t* out) {
+    for (int x = 0; x < w; ++x, out += 4) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t a = p >> 24;
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a != 255 && a != 0) {
+            const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+            r = un(r), g = un(g), b = un(b);
+        }
+        out[0] = static_cast<std::uint8_t>(r);
+        out[1] = static_cast<std::uint8_t>(g);
+        out[2] = static_cast<std::uint8_t>(b);
+        out[3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+Bitmap pixelsOf(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     Bitmap out(w, h);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    auto& bytes = out.bytes();
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            if (a == 0) continue;  // the bitmap starts clear
-            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 255) {
-                const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
-                r = un(r), g = un(g), b = un(b);
-            }
-            std::uint8_t* out = &bytes[(static_cast<std::size_t>(y) * w + x) * 4];
-            out[0] = static_cast<std::uint8_t>(r);
-            out[1] = static_cast<std::uint8_t>(g);
-            out[2] = static_cast<std::uint8_t>(b);
-            out[3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    cairo_surface_destroy(surface);
+    for (int y = 0; y < h; ++y)
+        unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                         &out.bytes()[static_cast<std::size_t>(y) * w * 4]);
     return out;
+}
+
+// The canvas as an 8-bit RGBA PNG file, compressed once, row by row.
+bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot open " + path.string() + " for writing";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool written = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                             row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -836,20 +917,24 @@ Bitmap ViewRenderer::render(View& view, double scale) {
     stats_ = {};
     state_->stats = &stats_;
     view.layoutIfNeeded();
-    return paint(view.frame().size(), scale, state_->cr, [&] {
+    const auto size = pixelSize(view.frame().size(), scale);
+    if (!size) return {};
+    return pixelsOf(paintCanvas(*state_, size->first, size->second, scale, false, [&] {
         cairo_translate(state_->cr, -view.frame().x, -view.frame().y);
         state_->drawView(view);
-    });
+    }));
 }
 
-Bitmap ViewRenderer::renderKeyWindow(double scale) {
+cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
     stats_ = {};
     state_->stats = &stats_;
     Window* window = Application::shared().keyWindow();
-    if (!window) return {};
+    if (!window) return nullptr;
     View::runPendingPasses();
+    const auto size = pixelSize(window->frame().size(), scale);
+    if (!size) return nullptr;
     const Rect screen{0, 0, window->width(), window->height()};
-    return paint(window->frame().size(), scale, state_->cr, [&] {
+    return paintCanvas(*state_, size->first, size->second, scale, coversItself(*window), [&] {
         cairo_save(state_->cr);
         cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
         state_->drawView(*window);
@@ -858,22 +943,26 @@ Bitmap ViewRenderer::renderKeyWindow(double scale) {
     });
 }
 
-bool ViewRenderer::writeKeyWindowPNG(const std::filesystem::path& path, std::string* error, double scale) {
+Bitmap ViewRenderer::renderKeyWindow(double scale) {
+    cairo_surface_t* canvas = paintKeyWindow(scale);
+    return canvas ? pixelsOf(canvas) : Bitmap{};
+}
+
+bool ViewRenderer::writeKeyWindow(const std::filesystem::path& path, std::string* error, double scale) {
     const auto failed = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (!Application::shared().keyWindow()) return failed("no key window");
-    ViewRenderer renderer;
-    const Bitmap pixels = renderer.renderKeyWindow(scale);
-    if (pixels.empty()) return failed("the key window has no size");
-    const std::string png = ImageCoding::encodePNG(pixels);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return failed("cannot open " + path.string() + " for writing");
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) return failed("cannot write " + path.string());
-    return true;
+    cairo_surface_t* canvas = paintKeyWindow(scale);
+    if (!canvas) return failed("the key window has no size");
+    std::string why;
+    return writePNG(canvas, path, why) || failed(why);
+}
+
+bool ViewRenderer::writeKeyWindowPNG(const std::filesystem::path& path, std::string* error, double scale) {
+    static ViewRenderer kept;  // its fonts, pictures and canvas serve every picture after the first
+    return kept.writeKeyWindow(path, error, scale);
 }
 
 }  // namespace ui

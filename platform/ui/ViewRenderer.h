@@ -5,8 +5,9 @@
 // origin) and its border, blended by its alpha. Dialogs on show (AlertCenter) are drawn over the
 // key window.
 //
-// A renderer keeps the pixels of the images it has drawn and the text engine's state, so drawing
-// the same screen again costs little beyond the painting. Fonts come from the system's font
+// A renderer keeps the pixels of the images it has drawn, the text engine's state and its canvas
+// (cleared only when the picture does not paint all of it), so drawing the same screen again costs
+// little beyond the painting. Fonts come from the system's font
 // configuration (the first use reads it).
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "platform/ui/Bitmap.h"
+
+typedef struct _cairo_surface cairo_surface_t;  // cairo's canvas, kept opaque here
 
 namespace ui {
 
@@ -42,13 +45,19 @@ public:
     Bitmap renderKeyWindow(double scale = kDefaultScale);
     const Stats& stats() const { return stats_; }
 
-    // Writes the key window as PNG at `path`. False, with the reason in `error`, when there is no
-    // key window or the file cannot be written.
+    // Writes the key window (with the dialog on show) as PNG at `path`, encoded once, row by row,
+    // from the canvas. False, with the reason in `error`, when there is no key window or the file
+    // cannot be written.
+    bool writeKeyWindow(const std::filesystem::path& path, std::string* error = nullptr, double scale = kDefaultScale);
+    // The same with a renderer kept for the life of the process.
     static bool writeKeyWindowPNG(const std::filesystem::path& path, std::string* error = nullptr,
                                   double scale = kDefaultScale);
 
-private:
     struct State;
+
+private:
+    // Paints the key window onto the kept canvas; none without a key window or size.
+    cairo_surface_t* paintKeyWindow(double scale);
     std::unique_ptr<State> state_;
     Stats stats_;
 };
