@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/media/Player.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace ui {
