@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -135,22 +134,16 @@ bool RunLoop::waitForIo(double seconds) {
         ids.push_back(id);
     }
     seconds = std::min(seconds, secondsToNextIoTimer());
-    int timeoutMs = 0;
+    // Asleep only with nothing posted: a post or stop() after this point writes the wake fd.
+    bool asleep = false;
     if (seconds > 0) {
-        {
-            std::lock_guard<std::mutex> lock(incomingMutex_);
-            if (incoming_.empty() && !stopRequested_) sleeping_ = true;
-        }
-        // Rounded up: a wait shorter than a millisecond is not a busy loop.
-        timeoutMs = static_cast<int>(std::min(std::ceil(seconds * 1000), kMaxWaitSeconds * 1000));
-    }
-    bool asleep;
-    {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        asleep = sleeping_;
+        asleep = sleeping_ = incoming_.empty() && !stopRequested_;
     }
-    const int n = ::poll(fds.data(), fds.size(), asleep ? timeoutMs : 0);
-    {
+    // Rounded up: a wait shorter than a millisecond is not a busy loop.
+    const int timeoutMs = asleep ? static_cast<int>(std::min(std::ceil(seconds * 1000), kMaxWaitSeconds * 1000)) : 0;
+    const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (asleep) {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         sleeping_ = false;
     }
