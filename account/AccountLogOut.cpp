@@ -13,7 +13,6 @@ namespace AccountLogOut {
 
 void loginOutAction(std::function<void()> onLoggedOut) {
     UsageEvent::send("OutLogin");
-    auto& defaults = foundation::UserDefaults::standard();
     const bool queued = !DownloadQueue::load().empty();
     Block::alertViewWithTitle(
         "", queued ? kQueueMessage : kPlainMessage, std::string("取消"), {queued ? kQueueButton : kPlainButton},

@@ -7,6 +7,7 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFile.h"
@@ -46,6 +47,7 @@ void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& record
 }
 
 ZRDownloadView& ZRDownloadView::sharedInstance() {
+    VELLORA_CHECK_MAIN_THREAD();
     registerReset();
     if (!instance) instance = new ZRDownloadView();
     return *instance;

@@ -10,6 +10,7 @@
 #include "core/net/RequestTransport.h"
 #include "core/net/ZRBaseProvider.h"
 #include "core/net/ZRErrorInterceptor.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -114,6 +115,7 @@ void ZRBaseNetAPIManager::setTransport(std::shared_ptr<RequestTransport> transpo
 }
 
 void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& provider) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!provider) return;
     Json body = provider->getDicFromNormalClass();
     const std::int32_t kind = provider->providerType;
@@ -129,6 +131,7 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
             // Nothing is sent; the completion still comes later, on the main loop.
             ++inFlight_;
             foundation::RunLoop::main().post([this, provider, generation = generation_] {
+                VELLORA_CHECK_MAIN_THREAD();
                 if (generation != generation_) return;
                 --inFlight_;
                 completeWithServerError(*provider);
@@ -145,6 +148,7 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
     provider->parameters = records::JsonValue(std::move(body));
     ++inFlight_;
     transport_->send(std::move(request), [this, provider, kind, generation = generation_](const net::HttpResponse& r) {
+        VELLORA_CHECK_MAIN_THREAD();
         if (generation != generation_) return;
         --inFlight_;
         handleReply(*provider, kind, r);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 
 namespace foundation {
@@ -180,6 +181,7 @@ RunLoop::TaskId RunLoop::schedule(Seconds span, Task task) {
 }
 
 RunLoop::TaskId RunLoop::scheduleAt(double due, Task task) {
+    VELLORA_CHECK_MAIN_THREAD();
     const std::uint64_t seq = ++seq_;
     Key key{due, seq};
     queue_.emplace(key, Entry{seq, std::move(task)});
@@ -188,6 +190,7 @@ RunLoop::TaskId RunLoop::scheduleAt(double due, Task task) {
 }
 
 bool RunLoop::reschedule(TaskId id, double due) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto it = index_.find(id);
     if (it == index_.end()) return false;
     auto node = queue_.extract(it->second);
@@ -199,6 +202,7 @@ bool RunLoop::reschedule(TaskId id, double due) {
 }
 
 void RunLoop::cancel(TaskId id) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto it = index_.find(id);
     if (it == index_.end()) return;
     queue_.erase(it->second);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ClassName.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -111,6 +112,7 @@ void View::insertSubviewBelow(const ViewPtr& view, const View& sibling) {
 }
 
 void View::insertAt(const ViewPtr& view, std::size_t index) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOf(*view)) return;  // no cycles
     if (view->superview_ == this) {
         const std::size_t cur = indexOf(*view);
@@ -153,6 +155,7 @@ void View::detachFromSuperview(bool notify) {
 }
 
 void View::removeFromSuperview() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!superview_) return;
     ViewPtr keep = weak_from_this().lock();
     View* oldWindow = window();

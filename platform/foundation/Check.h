@@ -1,0 +1,20 @@
+#pragma once
+// Checks of the code's own promises. VELLORA_CHECK(condition) logs the failed condition with its
+// file and line and aborts; VELLORA_CHECK_MAIN_THREAD() does so when called off the main thread
+// (the thread that started the process). Both are compiled in when VELLORA_CHECKS is defined (the
+// build sets it for debug builds and for builds with the tests) and are nothing otherwise.
+namespace foundation {
+
+// Whether the calling thread is the process's main thread.
+bool isMainThread();
+[[noreturn]] void checkFailed(const char* condition, const char* file, int line);
+
+}  // namespace foundation
+
+#ifdef VELLORA_CHECKS
+#define VELLORA_CHECK(condition) \
+    ((condition) ? static_cast<void>(0) : ::foundation::checkFailed(#condition, __FILE__, __LINE__))
+#else
+#define VELLORA_CHECK(condition) static_cast<void>(sizeof((condition) ? 1 : 0))
+#endif
+#define VELLORA_CHECK_MAIN_THREAD() VELLORA_CHECK(::foundation::isMainThread())
