@@ -119,7 +119,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
     const fs::path folder = DownloadFiles::downloadFolder();
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
-        DownloadFiles::ensureDownloadFolder();
+        if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
         addSkipBackupAttributeToItemAtURL(folder.string());
     }
 

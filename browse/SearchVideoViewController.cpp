@@ -150,7 +150,7 @@ void SearchVideoViewController::searchBarCancelButtonClicked(ui::SearchBar& bar)
 void SearchVideoViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
     const std::string text = bar.text();
     if (text.empty()) return;
-    searchRecordsDao_->insertDataForSearchRecordsTable(text);
+    if (!searchRecordsDao_->insertDataForSearchRecordsTable(text)) foundation::log("cannot record the search text");
     UsageEvent::send("SearchAction");
     isSearchAction_ = true;
     searchBarText_ = text;

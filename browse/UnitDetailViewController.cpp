@@ -485,11 +485,9 @@ void UnitDetailViewController::requestPraiseCount() {
         [weak, markedLocally, unitId](std::optional<PraiseCategoryModel> reply, foundation::OptionalError error) {
             auto page = weak.lock();
             if (!reply && markedLocally) {
-                if (page) {
-                    page->unitDetailDao->removeUnitPraiseWithUnitId(unitId);
-                } else {
-                    UnitDetailDao().removeUnitPraiseWithUnitId(unitId);
-                }
+                UnitDetailDao fallback;
+                UnitDetailDao& dao = page ? *page->unitDetailDao : fallback;
+                if (!dao.removeUnitPraiseWithUnitId(unitId)) foundation::log("cannot take back the unit's praise");
             }
             if (!page) return;
             page->praiseRequesting_ = false;

@@ -10,7 +10,7 @@ class DownloadFiles {
 public:
     static std::filesystem::path downloadFolder();
     // Creates the folder (and the folders above it) when missing; false when it cannot.
-    static bool ensureDownloadFolder();
+    [[nodiscard]] static bool ensureDownloadFolder();
     // The video's file, or none when there is no id or it names no file.
     static std::optional<std::filesystem::path> videoFilePath(const std::optional<std::string>& videoId);
     // Removes the video's file when there is one; true when nothing is left at its path (also

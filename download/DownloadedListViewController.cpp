@@ -4,6 +4,7 @@
 
 #include "core/db/DownloadedVideoDao.h"
 #include "download/DownloadFiles.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 
 void DownloadedListViewController::startEditor(DownloadedListEditor::Options options) {
@@ -28,7 +29,8 @@ std::set<std::string> DownloadedListViewController::deleteVideos(const std::vect
     std::set<std::string> removed;
     for (const auto& id : videoIds) {
         if (!DownloadFiles::removeVideoFile(id)) continue;
-        downloadedVideoDao().delDataDownloadedVideoWithVideoid(id);
+        if (!downloadedVideoDao().delDataDownloadedVideoWithVideoid(id))
+            foundation::log("cannot remove the downloaded video " + id + " from the database");
         removed.insert(id);
     }
     return removed;

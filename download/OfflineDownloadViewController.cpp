@@ -300,8 +300,11 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         std::set<std::string> olderGone;
         for (const auto& [video, older] : videos) {
             if (!DownloadFiles::removeVideoFile(video.videoId)) continue;
-            if (older.empty()) downloadedVideoDao().delDataDownloadedVideoWithVideoid(video.videoId.value_or(""));
-            else olderGone.insert(older);
+            if (!older.empty()) {
+                olderGone.insert(older);
+            } else if (!downloadedVideoDao().delDataDownloadedVideoWithVideoid(video.videoId.value_or(""))) {
+                foundation::log("cannot remove a downloaded video from the database");
+            }
         }
         // The older list without the entries whose files went, then everything from storage.
         Json kept = Json::array();
@@ -357,8 +360,9 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
         const auto videos = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
         if (videos)
             for (const auto& v : *videos)
-                if (DownloadFiles::removeVideoFile(v.videoId))
-                    downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or(""));
+                if (DownloadFiles::removeVideoFile(v.videoId) &&
+                    !downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or("")))
+                    foundation::log("cannot remove a downloaded video from the database");
         const auto rest = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
         if (rest && rest->empty()) {
             dbDownloadedVideoArray.erase(dbDownloadedVideoArray.begin() + entry);

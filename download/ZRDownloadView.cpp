@@ -8,6 +8,7 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFile.h"
@@ -61,7 +62,9 @@ void ZRDownloadView::resetShared() {
 
 void ZRDownloadView::setOperationMaker(OperationMaker m) { maker() = std::move(m); }
 
-void ZRDownloadView::dataFilePath() { DownloadFiles::ensureDownloadFolder(); }
+void ZRDownloadView::dataFilePath() {
+    if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
+}
 
 ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& videoId) const {
     auto it = transfers_.find(videoId);

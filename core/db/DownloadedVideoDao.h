@@ -14,7 +14,7 @@ public:
 
     // Stores the video's row; false when `videoId` is absent or not a safe file name, when the
     // id is already stored (the stored row stays), or on failure. Absent texts are stored as NULL.
-    bool insertDataForDownloadedTable(const DownVideoModel& model);
+    [[nodiscard]] bool insertDataForDownloadedTable(const DownVideoModel& model);
     // One entry per subject (`subject_id`, `subject_name` only), by `subject_id` as text.
     std::optional<Videos> getDownloadedVideoSubjects();
     // One entry per unit of the subject (`unit_id`, `unit_name`, `grade_name` only), by `unit_id`.
@@ -26,13 +26,13 @@ public:
     // Every video of the unit, by `orderby`.
     std::optional<Videos> getDownloadedVideoWithUnitid(const std::string& unitId);
     // Rows only; the screens remove the files.
-    bool delDataDownloadedVideoWithSubjectid(const std::string& subjectId);
-    bool delDataDownloadedVideoWithUnitid(const std::string& unitId);
-    bool delDataDownloadedVideoWithVideoid(const std::string& videoId);
+    [[nodiscard]] bool delDataDownloadedVideoWithSubjectid(const std::string& subjectId);
+    [[nodiscard]] bool delDataDownloadedVideoWithUnitid(const std::string& unitId);
+    [[nodiscard]] bool delDataDownloadedVideoWithVideoid(const std::string& videoId);
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     // Creates the table, or adds the later columns hasDownLoaded, DStatus and downloadSize to an
     // older one (rows kept); false when that fails.
-    bool createDownloadedVideoTable();
+    [[nodiscard]] bool createDownloadedVideoTable();
 
     // The download folder names files after the id: 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
     static bool isSafeVideoId(std::string_view videoId);

@@ -14,8 +14,8 @@ public:
     // The newest distinct texts first, at most ten; none when the table step failed.
     std::optional<std::vector<LSearchRecordsModel>> getSearchRecords();
     // Stores one search (the empty text too).
-    bool insertDataForSearchRecordsTable(const std::string& searchText);
+    [[nodiscard]] bool insertDataForSearchRecordsTable(const std::string& searchText);
     // Deletes every row; later ids go on growing.
-    bool emptyAllSearchRecords();
-    bool createSearchRecordTable();
+    [[nodiscard]] bool emptyAllSearchRecords();
+    [[nodiscard]] bool createSearchRecordTable();
 };

@@ -9,13 +9,13 @@ class UnitDetailDao : public ZRDataBase {
 public:
     // Marks the unit: sets IsPraise to 1 in its row, or inserts a row with the record's own
     // IsPraise. False without a `unit_id`.
-    bool localUnitPraiseWithUnitDetailModel(const UnitDetailModel& model);
+    [[nodiscard]] bool localUnitPraiseWithUnitDetailModel(const UnitDetailModel& model);
     // Takes the mark back (IsPraise 0 in the unit's row) when the praise it stood for failed.
-    bool removeUnitPraiseWithUnitId(const std::string& unitId);
+    [[nodiscard]] bool removeUnitPraiseWithUnitId(const std::string& unitId);
     // True when the unit's row has IsPraise 1.
     bool UnitHasPraiseWithUnitId(const std::string& unitId);
-    bool createVideoDetailTable();
+    [[nodiscard]] bool createVideoDetailTable();
     bool selectVideoExistWithUnitId(const std::string& unitId);
-    bool insertDataForVideoDetailTable(const UnitDetailModel& model);
-    bool updateForVideoDetailTable(const std::string& unitId);
+    [[nodiscard]] bool insertDataForVideoDetailTable(const UnitDetailModel& model);
+    [[nodiscard]] bool updateForVideoDetailTable(const std::string& unitId);
 };

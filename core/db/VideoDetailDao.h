@@ -9,11 +9,11 @@ class VideoDetailDao : public ZRDataBase {
 public:
     // Marks the video: sets is_praise to 1 in its row, or inserts a row with the record's
     // fields (absent texts as NULL). False without a `video_id`.
-    bool localPraiseWithVideoDetailModel(const VideoDetailModel& model);
+    [[nodiscard]] bool localPraiseWithVideoDetailModel(const VideoDetailModel& model);
     // True when the video's row has is_praise 1.
     bool VideoHasPraiseWithVideoId(const std::string& videoId);
-    bool createVideoDetailTable();
+    [[nodiscard]] bool createVideoDetailTable();
     bool selectVideoExistWithVideoId(const std::string& videoId);
-    bool insertDataForVideoDetailTable(const VideoDetailModel& model);
-    bool updateForVideoDetailTable(const std::string& videoId);
+    [[nodiscard]] bool insertDataForVideoDetailTable(const VideoDetailModel& model);
+    [[nodiscard]] bool updateForVideoDetailTable(const std::string& videoId);
 };

@@ -9,15 +9,15 @@ class VisitorUserInfoDao : public ZRDataBase {
 public:
     // Stores the guest account, replacing any earlier one; false (nothing changed) without a
     // `user_id`. An absent nickname is stored as NULL.
-    bool visitorRegister(const UserInfoEntity& entity);
+    [[nodiscard]] bool visitorRegister(const UserInfoEntity& entity);
     // Rewrite the stored row with the record's `user_id`, `nickname`, `is_visitor` and
     // `can_binding_guest`; true and no change when there is no row.
-    bool visitorLogin(const UserInfoEntity& entity);
-    bool visitorCompleteInfo(const UserInfoEntity& entity);
+    [[nodiscard]] bool visitorLogin(const UserInfoEntity& entity);
+    [[nodiscard]] bool visitorCompleteInfo(const UserInfoEntity& entity);
     // The stored guest account; none when there is none or the table step failed.
     std::optional<UserInfoEntity> getVisitorUserInfo();
-    bool createVisitorUserInfoTable();
+    [[nodiscard]] bool createVisitorUserInfoTable();
 
 private:
-    bool updateRow(const UserInfoEntity& entity);
+    [[nodiscard]] bool updateRow(const UserInfoEntity& entity);
 };

@@ -30,7 +30,7 @@ public:
     void createDB();
 
     // "create table if not exists <definition> ".
-    bool createTable(const std::string& definition);
+    [[nodiscard]] bool createTable(const std::string& definition);
     // A statement with named parameters (":name") bound from a dictionary: not run (false) when a
     // parameter has no key in it; a key holding null binds NULL.
     bool insertObjectData(std::string_view sql, const foundation::Json& objectDict);

@@ -186,7 +186,7 @@ TEST_F(SearchTest, ASearchListsItsSubjectsAndCancelReturnsToTheHistory) {
 
 TEST_F(SearchTest, AHistoryRowSearchesItsTextAgainWithoutMovingIt) {
     SearchRecordsDao dao;
-    for (const char* text : {"氧气", "燃烧"}) dao.insertDataForSearchRecordsTable(text);
+    for (const char* text : {"氧气", "燃烧"}) ASSERT_TRUE(dao.insertDataForSearchRecordsTable(text));
     service().setReply(kSearchPath, subjectsReply({{"七年级化学", 1, {"氧气的性质"}}}));
     auto screen = openSearch();
     std::vector<std::string> logged;

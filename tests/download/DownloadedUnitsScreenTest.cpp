@@ -206,7 +206,7 @@ TEST_F(DownloadedUnitsScreenTest, DeletionFollowsStorage) {
             EXPECT_EQ(rowLeft(v.id), kept) << v.id;
             EXPECT_EQ(fileLeft(v.id), kept) << v.id;
         }
-        for (const auto& v : c.videos) DownloadedVideoDao().delDataDownloadedVideoWithVideoid(v.id);
+        for (const auto& v : c.videos) EXPECT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid(v.id));
         std::error_code ec;
         std::filesystem::remove_all(DownloadFiles::downloadFolder(), ec);
     }

@@ -150,7 +150,7 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
         foundation::UserDefaults::standard().removeObjectForKey(downloadFinishedKey);
         foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
         foundation::UserDefaults::standard().removeObjectForKey(UserDefaultLoginInfoKey);
-        DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1");
+        EXPECT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1"));
         service().setReply(kAddressPath, {200, "text/html", dataOf(address())});
         service().clearRequests();
         if (c.signedIn) signIn();
