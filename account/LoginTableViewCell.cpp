@@ -1,6 +1,5 @@
 #include "account/LoginTableViewCell.h"
 
-#include "platform/ui/InterfaceFile.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
 
@@ -34,14 +33,11 @@ void layOutTitledField(ui::TableViewCell& cell, double titleWidth, std::shared_p
 }  // namespace formrow
 
 void LoginTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<LoginTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<LoginTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
-        formrow::layOutTitledField(*cell, 70, cell->titleLable, cell->inputTextField);
-        return cell;
+    CellInterfaceFile::registerCell<LoginTableViewCell>([](LoginTableViewCell& cell) {
+        formrow::layOutTitledField(cell, 70, cell.titleLable, cell.inputTextField);
     });
 }
 
 std::shared_ptr<LoginTableViewCell> LoginTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<LoginTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<LoginTableViewCell>();
 }

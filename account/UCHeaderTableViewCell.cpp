@@ -1,6 +1,5 @@
 #include "account/UCHeaderTableViewCell.h"
 
-#include "platform/ui/InterfaceFile.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/velloraImage.h"
 
@@ -8,27 +7,24 @@ UCHeaderTableViewCell::UCHeaderTableViewCell(ui::TableViewCellStyle style, std::
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 void UCHeaderTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<UCHeaderTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<UCHeaderTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
-        cell->setFrame({0, 0, 320, kRowHeight});
-        auto& content = cell->contentView();
-        content.setFrame(cell->bounds());
-        cell->bgImageView = std::make_shared<ui::ImageView>(cell->bounds());
-        cell->userAvatarImageView = std::make_shared<ui::ImageView>(ui::Rect{15, 24.5, 60, 60});
-        cell->UserNameLabel = std::make_shared<ui::Label>(ui::Rect{87, 30, 200, 21});
-        cell->SubtitleLabel = std::make_shared<ui::Label>(ui::Rect{87, 58, 200, 18});
-        content.addSubview(cell->bgImageView);
-        content.addSubview(cell->userAvatarImageView);
-        content.addSubview(cell->UserNameLabel);
-        content.addSubview(cell->SubtitleLabel);
-        cell->awakeFromNib();
-        return cell;
+    CellInterfaceFile::registerCell<UCHeaderTableViewCell>([](UCHeaderTableViewCell& cell) {
+        cell.setFrame({0, 0, 320, kRowHeight});
+        auto& content = cell.contentView();
+        content.setFrame(cell.bounds());
+        cell.bgImageView = std::make_shared<ui::ImageView>(cell.bounds());
+        cell.userAvatarImageView = std::make_shared<ui::ImageView>(ui::Rect{15, 24.5, 60, 60});
+        cell.UserNameLabel = std::make_shared<ui::Label>(ui::Rect{87, 30, 200, 21});
+        cell.SubtitleLabel = std::make_shared<ui::Label>(ui::Rect{87, 58, 200, 18});
+        content.addSubview(cell.bgImageView);
+        content.addSubview(cell.userAvatarImageView);
+        content.addSubview(cell.UserNameLabel);
+        content.addSubview(cell.SubtitleLabel);
+        cell.awakeFromNib();
     });
 }
 
 std::shared_ptr<UCHeaderTableViewCell> UCHeaderTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<UCHeaderTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<UCHeaderTableViewCell>();
 }
 
 void UCHeaderTableViewCell::awakeFromNib() {

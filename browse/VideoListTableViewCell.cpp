@@ -1,6 +1,5 @@
 #include "browse/VideoListTableViewCell.h"
 
-#include "platform/ui/InterfaceFile.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
@@ -9,20 +8,12 @@ VideoListTableViewCell::VideoListTableViewCell(ui::TableViewCellStyle style, std
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 void VideoListTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<VideoListTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<VideoListTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
-        cell->setHeight(kRowHeight);
-        cell->contentView().setFrame(cell->bounds());
-        cell->playVideoButton_ = std::make_shared<ui::Button>(ui::Rect{10, 12, 135, 76});
-        cell->contentView().addSubview(cell->playVideoButton_);
-        cell->awakeFromNib();
-        return cell;
-    });
+    CellInterfaceFile::registerThumbnailRow<VideoListTableViewCell>(kRowHeight, ui::Rect{10, 12, 135, 76},
+                                                                    &VideoListTableViewCell::playVideoButton_);
 }
 
 std::shared_ptr<VideoListTableViewCell> VideoListTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<VideoListTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<VideoListTableViewCell>();
 }
 
 void VideoListTableViewCell::awakeFromNib() {

@@ -1,7 +1,6 @@
 #include "browse/VideoTableViewCell.h"
 
 #include "platform/foundation/Expand.h"
-#include "platform/ui/InterfaceFile.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
 #include "shell/velloraImage.h"
@@ -10,20 +9,12 @@ VideoTableViewCell::VideoTableViewCell(ui::TableViewCellStyle style, std::string
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 void VideoTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<VideoTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<VideoTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
-        cell->setHeight(kRowHeight);
-        cell->contentView().setFrame(cell->bounds());
-        cell->playVideoButton_ = std::make_shared<ui::Button>(ui::Rect{10, 10, 107, 60});
-        cell->contentView().addSubview(cell->playVideoButton_);
-        cell->awakeFromNib();
-        return cell;
-    });
+    CellInterfaceFile::registerThumbnailRow<VideoTableViewCell>(kRowHeight, ui::Rect{10, 10, 107, 60},
+                                                                &VideoTableViewCell::playVideoButton_);
 }
 
 std::shared_ptr<VideoTableViewCell> VideoTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<VideoTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<VideoTableViewCell>();
 }
 
 void VideoTableViewCell::awakeFromNib() {

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/InterfaceFile.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
@@ -12,31 +11,28 @@ RelatedVideoTableViewCell::RelatedVideoTableViewCell(ui::TableViewCellStyle styl
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 void RelatedVideoTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<RelatedVideoTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<RelatedVideoTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
+    CellInterfaceFile::registerCell<RelatedVideoTableViewCell>([](RelatedVideoTableViewCell& cell) {
         const double width = ui::Application::shared().applicationFrame().width;
-        cell->setFrame({0, 0, width, kRowHeight});
-        cell->contentView().setFrame(cell->bounds());
-        auto& content = cell->contentView();
-        cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 11, 71, 21});
-        cell->titleLabel_->setText("相关视频");
-        cell->titleLabel_->setFont(ui::Font::systemFont(17));
-        cell->titleLabel_->setTextColor(VelloraColor::LabelTitleColor());
-        content.addSubview(cell->titleLabel_);
-        cell->moreButton_ = std::make_shared<ui::Button>(ui::Rect{width - 50, 11, 40, 21});
-        cell->moreButton_->setTitle("更多");
-        cell->moreButton_->titleLabel().setFont(ui::Font::systemFont(14));
-        content.addSubview(cell->moreButton_);
-        cell->relateVideoScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{10, 35, width - 10, 130});
-        content.addSubview(cell->relateVideoScrollView_);
-        cell->awakeFromNib();
-        return cell;
+        cell.setFrame({0, 0, width, kRowHeight});
+        cell.contentView().setFrame(cell.bounds());
+        auto& content = cell.contentView();
+        cell.titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 11, 71, 21});
+        cell.titleLabel_->setText("相关视频");
+        cell.titleLabel_->setFont(ui::Font::systemFont(17));
+        cell.titleLabel_->setTextColor(VelloraColor::LabelTitleColor());
+        content.addSubview(cell.titleLabel_);
+        cell.moreButton_ = std::make_shared<ui::Button>(ui::Rect{width - 50, 11, 40, 21});
+        cell.moreButton_->setTitle("更多");
+        cell.moreButton_->titleLabel().setFont(ui::Font::systemFont(14));
+        content.addSubview(cell.moreButton_);
+        cell.relateVideoScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{10, 35, width - 10, 130});
+        content.addSubview(cell.relateVideoScrollView_);
+        cell.awakeFromNib();
     });
 }
 
 std::shared_ptr<RelatedVideoTableViewCell> RelatedVideoTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<RelatedVideoTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<RelatedVideoTableViewCell>();
 }
 
 void RelatedVideoTableViewCell::awakeFromNib() {

@@ -4,7 +4,6 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/InterfaceFile.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
@@ -14,13 +13,12 @@ VideoDetailFunctionTableViewCell::VideoDetailFunctionTableViewCell(ui::TableView
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
 void VideoDetailFunctionTableViewCell::registerInInterfaceFile() {
-    ui::InterfaceFile::registerClass<VideoDetailFunctionTableViewCell>(kCellInterfaceFile, [] {
-        auto cell = std::make_shared<VideoDetailFunctionTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
+    CellInterfaceFile::registerCell<VideoDetailFunctionTableViewCell>([](VideoDetailFunctionTableViewCell& cell) {
         const double width = ui::Application::shared().applicationFrame().width;
         const double third = width / 3;
-        cell->setFrame({0, 0, width, kRowHeight});
-        cell->contentView().setFrame(cell->bounds());
-        auto& content = cell->contentView();
+        cell.setFrame({0, 0, width, kRowHeight});
+        cell.contentView().setFrame(cell.bounds());
+        auto& content = cell.contentView();
         auto textButton = [&](double left, const char* title, ui::Control::Action action) {
             auto button = std::make_shared<ui::Button>(ui::Rect{left, 0, third, kRowHeight});
             button->setTitle(title);
@@ -31,31 +29,29 @@ void VideoDetailFunctionTableViewCell::registerInInterfaceFile() {
             content.addSubview(button);
             return button;
         };
-        auto* row = cell.get();
-        cell->favoritesButton_ = textButton(0, "收藏", [row](ui::Control& c) {
+        auto* row = &cell;
+        cell.favoritesButton_ = textButton(0, "收藏", [row](ui::Control& c) {
             row->favoritesButtonAction(static_cast<ui::Button&>(c));
         });
-        cell->shareButton_ = textButton(third, "分享", [row](ui::Control& c) {
+        cell.shareButton_ = textButton(third, "分享", [row](ui::Control& c) {
             row->shareButtonAction(static_cast<ui::Button&>(c));
         });
-        cell->downloadButton_ = std::make_shared<ui::Button>(ui::Rect{2 * third + 20, 13, 24, 24});
-        cell->downloadButton_->setImage(ui::Image::named("ico_cloud_download"));
-        cell->downloadButton_->addAction(ui::ControlEvent::TouchUpInside, [row](ui::Control& c) {
+        cell.downloadButton_ = std::make_shared<ui::Button>(ui::Rect{2 * third + 20, 13, 24, 24});
+        cell.downloadButton_->setImage(ui::Image::named("ico_cloud_download"));
+        cell.downloadButton_->addAction(ui::ControlEvent::TouchUpInside, [row](ui::Control& c) {
             row->downloadButtonAction(static_cast<ui::Button&>(c));
         });
-        content.addSubview(cell->downloadButton_);
-        cell->cacheStateLabel_ = std::make_shared<ZRLabel>();
-        cell->cacheStateLabel_->setFrame({2 * third + 50, 15, third - 50, 20});
-        cell->cacheStateLabel_->setText("缓存");
-        content.addSubview(cell->cacheStateLabel_);
-        cell->awakeFromNib();
-        return cell;
+        content.addSubview(cell.downloadButton_);
+        cell.cacheStateLabel_ = std::make_shared<ZRLabel>();
+        cell.cacheStateLabel_->setFrame({2 * third + 50, 15, third - 50, 20});
+        cell.cacheStateLabel_->setText("缓存");
+        content.addSubview(cell.cacheStateLabel_);
+        cell.awakeFromNib();
     });
 }
 
 std::shared_ptr<VideoDetailFunctionTableViewCell> VideoDetailFunctionTableViewCell::loadFromInterfaceFile() {
-    registerInInterfaceFile();
-    return ui::InterfaceFile::load<VideoDetailFunctionTableViewCell>(kCellInterfaceFile);
+    return CellInterfaceFile::load<VideoDetailFunctionTableViewCell>();
 }
 
 void VideoDetailFunctionTableViewCell::awakeFromNib() {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Ui2Fixture.h"
+#include "WindowFixture.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
@@ -13,7 +13,7 @@
 namespace text_input_test {
 
 using namespace ui;
-using namespace ui2test;
+using namespace windowtest;
 using foundation::NotificationCenter;
 
 class TextInputTest : public UiTest {

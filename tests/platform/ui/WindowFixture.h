@@ -16,7 +16,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-namespace ui2test {
+namespace windowtest {
 
 class UiTest : public ::testing::Test {
 protected:
@@ -73,4 +73,4 @@ private:
     std::shared_ptr<Log> log_;
 };
 
-}  // namespace ui2test
+}  // namespace windowtest

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Ui2Fixture.h"
+#include "WindowFixture.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"
 #include "platform/ui/PickerView.h"
@@ -13,7 +13,7 @@
 namespace dialogs_test {
 
 using namespace ui;
-using namespace ui2test;
+using namespace windowtest;
 
 class DialogsTest : public UiTest {};
 

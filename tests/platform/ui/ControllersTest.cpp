@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Ui2Fixture.h"
+#include "WindowFixture.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
@@ -9,7 +9,7 @@
 namespace controllers_test {
 
 using namespace ui;
-using namespace ui2test;
+using namespace windowtest;
 
 class ControllersTest : public UiTest {
 protected:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Ui2Fixture.h"
+#include "WindowFixture.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/RefreshControl.h"
@@ -9,7 +9,7 @@
 namespace table_view_test {
 
 using namespace ui;
-using namespace ui2test;
+using namespace windowtest;
 
 class Row : public TableViewCell {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Ui2Fixture.h"
+#include "WindowFixture.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -19,7 +19,7 @@
 namespace driver_test {
 
 using namespace ui;
-using namespace ui2test;
+using namespace windowtest;
 
 class Detail : public ViewController {
 public:
