@@ -100,7 +100,7 @@ TEST_F(TourTest, TheTourReachesAndPicturesEveryScreenOnTheSampleService) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
     const auto visits = visitsOfTheTour();
     for (std::size_t i = 0; i < visits.size(); ++i) {
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "%02zu-", i + 1);
         const fs::path base = pictures / (number + visits[i]);
         EXPECT_TRUE(fs::exists(fs::path(base).concat(".png"))) << base;

@@ -208,7 +208,9 @@ TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinge
         SCOPED_TRACE(c.text);
         const int before = c.counter ? (*screen).*c.counter : 0;
         EXPECT_EQ(Driver::tapText(c.text), c.tapped);
-        if (c.counter) EXPECT_EQ((*screen).*c.counter, before + 1);
+        if (c.counter) {
+            EXPECT_EQ((*screen).*c.counter, before + 1);
+        }
     }
     EXPECT_EQ(screen->disabled, 0);
 
