@@ -15,22 +15,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "UiFixture.h"
 
 namespace windowtest {
 
-class UiTest : public ::testing::Test {
+class UiTest : public uitest::UiTest {
 protected:
-    void SetUp() override {
-        foundation::ProcessState::resetAll();
-        foundation::RunLoop::main().resetVirtual();
-    }
     void TearDown() override {
-        loop().runUntilIdle();
-        EXPECT_EQ(loop().pendingCount(), 0u) << "a timer or transition is still scheduled";
+        uitest::UiTest::TearDown();
         foundation::ProcessState::resetAll();
     }
-    static foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
-    static void endTurn() { loop().runUntilIdle(); }
 
     // A key, visible window with `root`.
     std::shared_ptr<ui::Window> showInWindow(const ui::ViewControllerPtr& root) {
