@@ -49,7 +49,8 @@ std::shared_ptr<ui::Button> makeRegisterLink();
 template <class Screen>
 class Held {
 public:
-    explicit Held(std::shared_ptr<Screen> screen) : slot_(std::make_shared<std::shared_ptr<Screen>>(std::move(screen))) {}
+    explicit Held(std::shared_ptr<Screen> screen)
+        : slot_(std::make_shared<std::shared_ptr<Screen>>(std::move(screen))) {}
     // The screen, released from the hold; none on a second call.
     std::shared_ptr<Screen> take() const { return std::exchange(*slot_, nullptr); }
 

@@ -14,17 +14,17 @@ namespace AccountLogOut {
 void loginOutAction(std::function<void()> onLoggedOut) {
     UsageEvent::send("OutLogin");
     const bool queued = !DownloadQueue::load().empty();
-    Block::alertViewWithTitle(
-        "", queued ? kQueueMessage : kPlainMessage, std::string("取消"), {queued ? kQueueButton : kPlainButton},
-        [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
-            auto& store = foundation::UserDefaults::standard();
-            store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
-            DownloadQueue::removeStored();
-            if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
-            store.synchronize();
-            if (onLoggedOut) onLoggedOut();
-        },
-        {});
+    Block::alertViewWithTitle("", queued ? kQueueMessage : kPlainMessage, std::string("取消"),
+                              {queued ? kQueueButton : kPlainButton},
+                              [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
+                                  auto& store = foundation::UserDefaults::standard();
+                                  store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
+                                  DownloadQueue::removeStored();
+                                  if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
+                                  store.synchronize();
+                                  if (onLoggedOut) onLoggedOut();
+                              },
+                              {});
 }
 
 }  // namespace AccountLogOut

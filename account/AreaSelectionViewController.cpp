@@ -12,8 +12,8 @@ namespace {
 constexpr char kAreaIdentifier[] = "cardIdentifierDefault";
 }
 
-std::shared_ptr<AreaSelectionViewController> AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(
-    bool isOneLevel) {
+std::shared_ptr<AreaSelectionViewController>
+AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(bool isOneLevel) {
     auto chooser = std::make_shared<AreaSelectionViewController>();
     chooser->isOneLevel = isOneLevel;
     return chooser;

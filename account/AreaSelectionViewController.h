@@ -15,7 +15,8 @@
 
 class AreaSelectionViewController : public ZRBaseTableViewController {
 public:
-    static std::shared_ptr<AreaSelectionViewController> createAreaSelectionViewControllerWithIsOneLevel(bool isOneLevel);
+    static std::shared_ptr<AreaSelectionViewController> createAreaSelectionViewControllerWithIsOneLevel(
+        bool isOneLevel);
 
     bool isOneLevel = true;
     std::optional<std::string> currentProvince;

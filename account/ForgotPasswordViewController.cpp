@@ -82,8 +82,9 @@ std::int64_t ForgotPasswordViewController::numberOfRowsInSection(ui::TableView&,
 }
 
 ui::TableViewCellPtr ForgotPasswordViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                        const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<LoginTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+                                                                         const ui::IndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<LoginTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell) {
         cell = LoginTableViewCell::loadFromInterfaceFile();
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

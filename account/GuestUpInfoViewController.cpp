@@ -88,13 +88,14 @@ void GuestUpInfoViewController::buildFootView() {
 
     guestUpInfoFootView->addSubview(lineLabel({0, 0.5, width, 0.5}));
 
-    submitButton = AccountFormSupport::makeFilledButton("确认绑定", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
+    submitButton =
+        AccountFormSupport::makeFilledButton("确认绑定", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
     submitButton->addAction(ui::ControlEvent::TouchUpInside, act(&GuestUpInfoViewController::submitButtonAction));
     guestUpInfoFootView->addSubview(submitButton);
 
     registerButton = AccountFormSupport::makeRegisterLink();
-    registerButton->setFrame({(width - registerButton->width()) / 2, submitButton->bottom() + 15, registerButton->width(),
-                              registerButton->height()});
+    registerButton->setFrame({(width - registerButton->width()) / 2, submitButton->bottom() + 15,
+                              registerButton->width(), registerButton->height()});
     registerButton->addAction(ui::ControlEvent::TouchUpInside, act(&GuestUpInfoViewController::registerBtnAction));
     guestUpInfoFootView->addSubview(registerButton);
 }
@@ -104,7 +105,7 @@ std::int64_t GuestUpInfoViewController::numberOfRowsInSection(ui::TableView&, st
 }
 
 ui::TableViewCellPtr GuestUpInfoViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                     const ui::IndexPath& indexPath) {
+                                                                      const ui::IndexPath& indexPath) {
     const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
     auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
                                                    titleArray.at(static_cast<std::size_t>(indexPath.row)));
@@ -149,7 +150,8 @@ std::string GuestUpInfoViewController::inputTextWithIndexPathForRow(std::int64_t
     return AccountFormSupport::fieldText(*tableView(), row);
 }
 
-RegisterTableViewCell* GuestUpInfoViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
+RegisterTableViewCell* GuestUpInfoViewController::getCurrentCellWithSection(std::int64_t section,
+                                                                            std::int64_t indexRow) {
     return AccountFormSupport::formRow(*tableView(), section, indexRow);
 }
 

@@ -34,7 +34,8 @@ std::int64_t KeptVideoListViewController::numberOfRowsInSection(ui::TableView&, 
     return static_cast<std::int64_t>(listedVideos().size());
 }
 
-ui::TableViewCellPtr KeptVideoListViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr KeptVideoListViewController::cellForRowAtIndexPath(ui::TableView&,
+                                                                        const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= listedVideos().size()) return std::make_shared<ui::TableViewCell>();
     return rowCell(row);

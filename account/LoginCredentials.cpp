@@ -30,9 +30,7 @@ void moveLegacyPassword() {
 
 }  // namespace
 
-std::string rememberedEmail() {
-    return foundation::UserDefaults::standard().stringForKey(userEmailKey).value_or("");
-}
+std::string rememberedEmail() { return foundation::UserDefaults::standard().stringForKey(userEmailKey).value_or(""); }
 
 void rememberEmail(const std::string& email) {
     auto& defaults = foundation::UserDefaults::standard();

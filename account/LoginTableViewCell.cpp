@@ -33,9 +33,8 @@ void layOutTitledField(ui::TableViewCell& cell, double titleWidth, std::shared_p
 }  // namespace formrow
 
 void LoginTableViewCell::registerInInterfaceFile() {
-    CellInterfaceFile::registerCell<LoginTableViewCell>([](LoginTableViewCell& cell) {
-        formrow::layOutTitledField(cell, 70, cell.titleLable, cell.inputTextField);
-    });
+    CellInterfaceFile::registerCell<LoginTableViewCell>(
+        [](LoginTableViewCell& cell) { formrow::layOutTitledField(cell, 70, cell.titleLable, cell.inputTextField); });
 }
 
 std::shared_ptr<LoginTableViewCell> LoginTableViewCell::loadFromInterfaceFile() {

@@ -75,7 +75,8 @@ void LoginViewController::buildFootView() {
         };
     };
 
-    loginButton = AccountFormSupport::makeFilledButton("登录", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
+    loginButton =
+        AccountFormSupport::makeFilledButton("登录", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
     loginButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::loginButtonAction));
     loginTableFootView->addSubview(loginButton);
 
@@ -101,7 +102,7 @@ std::int64_t LoginViewController::numberOfRowsInSection(ui::TableView&, std::int
 }
 
 ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                               const ui::IndexPath& indexPath) {
+                                                                const ui::IndexPath& indexPath) {
     const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
     auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
                                                    titleArray.at(static_cast<std::size_t>(indexPath.row)));

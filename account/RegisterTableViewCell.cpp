@@ -7,8 +7,7 @@ constexpr double kIconSide = 20;
 constexpr double kCellMargin = 15;
 }  // namespace
 
-RegisterTableViewCell::RegisterTableViewCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+RegisterTableViewCell::RegisterTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     auto& content = contentView();
     const double h = kDefaultHeight;
     titleImage_ = std::make_shared<ui::ImageView>();

@@ -69,8 +69,9 @@ void RegisterViewController::buildFootView() {
 
     const auto user = getUserInfoEntity();
     const bool canBind = user && user->can_binding_guest;
-    registerButton = AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
-                                                          {15, termsLabel->bottom() + 24, width - 30, 38});
+    registerButton =
+        AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
+                                             {15, termsLabel->bottom() + 24, width - 30, 38});
     registerButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->registerButtonAction();
     });
@@ -82,7 +83,7 @@ std::int64_t RegisterViewController::numberOfRowsInSection(ui::TableView&, std::
 }
 
 ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                  const ui::IndexPath& indexPath) {
+                                                                   const ui::IndexPath& indexPath) {
     const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
     auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
                                                    titleArray.at(static_cast<std::size_t>(indexPath.row)));
@@ -154,14 +155,15 @@ void RegisterViewController::requestRegisterUserWithUserName(const std::string& 
     if (guest) provider->guest_id = guest->user_id;
 
     Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
-    provider->requestUserRegisterHandler([held, name](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        saveUserInfoEntity(result);
-        LoginCredentials::rememberEmail(name);
-        self->dismissViewControllerAnimated(true);
-        foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
-    });
+    provider->requestUserRegisterHandler(
+        [held, name](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+            auto self = held.take();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            saveUserInfoEntity(result);
+            LoginCredentials::rememberEmail(name);
+            self->dismissViewControllerAnimated(true);
+            foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
+        });
 }

@@ -25,7 +25,8 @@ class ZRLabel;
 class RegisterViewController : public ZRBaseTableViewController, public ui::TextFieldDelegate {
 public:
     // `email` fills the e-mail row as handed over (none: empty).
-    static std::shared_ptr<RegisterViewController> reisterViewControllerWithEmail(const std::optional<std::string>& email);
+    static std::shared_ptr<RegisterViewController> reisterViewControllerWithEmail(
+        const std::optional<std::string>& email);
     RegisterViewController();
     ~RegisterViewController() override;
 

@@ -29,10 +29,8 @@ void TouristLoginViewController::viewDidLoad() {
     touristAvatarImageView->setClipsToBounds(true);
     touristAvatarImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     root.addSubview(touristAvatarImageView);
-    touristAvatarImageView->pin()
-        .centerX(root)
-        .top(root, 18)
-        .size({touristAvatarImageView->width(), touristAvatarImageView->height()});
+    touristAvatarImageView->pin().centerX(root).top(root, 18).size(
+        {touristAvatarImageView->width(), touristAvatarImageView->height()});
 
     touristCountLabel = std::make_shared<ui::Label>();
     touristCountLabel->setText(userInfoEntity ? userInfoEntity->nickname.value_or("") : std::string());
@@ -62,7 +60,6 @@ void TouristLoginViewController::viewDidLoad() {
     });
     root.addSubview(button);
     button->pin().left(root, 15).right(root, 15).below(*note, 22).height(38);
-
 }
 
 void TouristLoginViewController::touristLoginAction() {

@@ -62,7 +62,6 @@ void TouristRegisterViewController::viewDidLoad() {
     });
     root.addSubview(guestButton_);
     guestButton_->pin().left(root, 15).right(root, 15).below(*advice, 36).height(38);
-
 }
 
 void TouristRegisterViewController::touristLoginAction() {
@@ -76,7 +75,8 @@ void TouristRegisterViewController::requestData() {
     auto provider = std::make_shared<UserVisitorLoginProvider>();
     vUserLoginProvider = provider;
     provider->visitor_user_id = std::string();
-    Held<TouristRegisterViewController> held(std::static_pointer_cast<TouristRegisterViewController>(shared_from_this()));
+    Held<TouristRegisterViewController> held(
+        std::static_pointer_cast<TouristRegisterViewController>(shared_from_this()));
     provider->requestVisitorLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
         auto self = held.take();
         if (!self) return;

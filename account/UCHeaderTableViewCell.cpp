@@ -62,7 +62,6 @@ void UCHeaderTableViewCell::awakeFromNib() {
 
 void UCHeaderTableViewCell::showBindButton(const std::string& title) {
     visitorCompleteButton->setTitle(title);
-    visitorCompleteButton->setFrame(
-        {userAvatarImageView->right() + 12, UserNameLabel->bottom() + 10, 82, 24});
+    visitorCompleteButton->setFrame({userAvatarImageView->right() + 12, UserNameLabel->bottom() + 10, 82, 24});
     visitorCompleteButton->setHidden(false);
 }

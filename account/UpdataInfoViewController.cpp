@@ -67,7 +67,7 @@ ui::TableViewCellPtr UpdataInfoViewController::cellForRowAtIndexPath(ui::TableVi
 ui::TextField* UpdataInfoViewController::field() const { return cell_ ? cell_->inputTextField.get() : nullptr; }
 
 bool UpdataInfoViewController::textFieldShouldChangeCharactersInRange(ui::TextField&, ui::TextRange,
-                                                                     const std::string& replacement) {
+                                                                      const std::string& replacement) {
     return replacement != " ";
 }
 

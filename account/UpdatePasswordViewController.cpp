@@ -66,7 +66,7 @@ std::optional<std::string> UpdatePasswordViewController::titleForHeaderInSection
 }
 
 ui::TableViewCellPtr UpdatePasswordViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                        const ui::IndexPath& indexPath) {
+                                                                         const ui::IndexPath& indexPath) {
     const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
     ui::TableViewCellPtr cell;
     ui::TextField* field = nullptr;
@@ -97,10 +97,10 @@ ui::TableViewCellPtr UpdatePasswordViewController::cellForRowAtIndexPath(ui::Tab
 
 std::string* UpdatePasswordViewController::copyFor(std::int64_t tag) {
     switch (tag) {
-        case kOldTag: return &oldPaw;
-        case kNewTag: return &nOnePaw;
-        case kRepeatTag: return &nTowPaw;
-        default: return nullptr;
+    case kOldTag: return &oldPaw;
+    case kNewTag: return &nOnePaw;
+    case kRepeatTag: return &nTowPaw;
+    default: return nullptr;
     }
 }
 
@@ -113,7 +113,8 @@ void UpdatePasswordViewController::textFieldDidEndEditing(ui::TextField& field) 
     if (auto* copy = copyFor(field.tag())) *copy = field.text();
 }
 
-ui::TableViewCell* UpdatePasswordViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
+ui::TableViewCell* UpdatePasswordViewController::getCurrentCellWithSection(std::int64_t section,
+                                                                           std::int64_t indexRow) {
     return tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(indexRow, section)).get();
 }
 
@@ -152,7 +153,8 @@ void UpdatePasswordViewController::requestData() {
         if (error) return self->defaultFailedSolution(*error);
         if (!isSuccess) return;
         self->userInteractionSolution(kChanged);
-        foundation::performAfterDelay(self, kSignOutDelay, [](UpdatePasswordViewController& screen) { screen.loginOut(); });
+        foundation::performAfterDelay(self, kSignOutDelay,
+                                      [](UpdatePasswordViewController& screen) { screen.loginOut(); });
     });
 }
 

@@ -162,29 +162,28 @@ void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         }
         if (state == UserState::SignedOut) {
             auto alert = std::make_shared<ZRAlertView>(
-                "", "", std::static_pointer_cast<ZRAlertViewDelegate>(
-                            std::static_pointer_cast<UserCenterViewController>(shared_from_this())),
+                "", "",
+                std::static_pointer_cast<ZRAlertViewDelegate>(
+                    std::static_pointer_cast<UserCenterViewController>(shared_from_this())),
                 4);
             alert->showInView(view());
             return;
         }
-        if (auto* nav = navigationController()) nav->pushViewController(UserAttentionViewController::createUserAttentionView(), true);
+        if (auto* nav = navigationController())
+            nav->pushViewController(UserAttentionViewController::createUserAttentionView(), true);
         return;
     }
     switch (indexPath.row) {
-        case 0:
-            feecbackController = std::make_shared<FeedbackTableViewController>();
-            push(feecbackController);
-            break;
-        case 1:
-            UsageEvent::send("Settings");
-            push(std::make_shared<ZRSettingViewController>());
-            break;
-        case 2:
-            push(VlrAppFamilyViewController::createAppFamilyView());
-            break;
-        default:
-            break;
+    case 0:
+        feecbackController = std::make_shared<FeedbackTableViewController>();
+        push(feecbackController);
+        break;
+    case 1:
+        UsageEvent::send("Settings");
+        push(std::make_shared<ZRSettingViewController>());
+        break;
+    case 2: push(VlrAppFamilyViewController::createAppFamilyView()); break;
+    default: break;
     }
 }
 

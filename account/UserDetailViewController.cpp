@@ -98,14 +98,15 @@ void UserDetailViewController::requestData() {
     auto provider = std::make_shared<GetUserDetailProvider>();
     userDetailProvider = provider;
     auto weak = ui::weakSelf(this);
-    provider->requestGetUserDetailHandler([weak](std::optional<UserInfoDetailEntity> result, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        self->userDetailEntity = result.value_or(UserInfoDetailEntity{});
-        self->tableView()->reloadData();
-    });
+    provider->requestGetUserDetailHandler(
+        [weak](std::optional<UserInfoDetailEntity> result, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            self->userDetailEntity = result.value_or(UserInfoDetailEntity{});
+            self->tableView()->reloadData();
+        });
 }
 
 // --- Table ---
@@ -133,31 +134,35 @@ std::string UserDetailViewController::detailText(const ui::IndexPath& indexPath)
     }
     if (indexPath.section == 1) return "";
     switch (indexPath.row) {
-        case 0: return e.sex_info.value_or("");
-        case 1: return e.age.value_or("");
-        case 2: return orEmptyMark(e.region);
-        case 3: return orEmptyMark(e.school);
-        case 4: return orEmptyMark(e.specialty);
-        case 5: return orEmptyMark(e.profession);
-        default: return "";
+    case 0: return e.sex_info.value_or("");
+    case 1: return e.age.value_or("");
+    case 2: return orEmptyMark(e.region);
+    case 3: return orEmptyMark(e.school);
+    case 4: return orEmptyMark(e.specialty);
+    case 5: return orEmptyMark(e.profession);
+    default: return "";
     }
 }
 
 ui::TableViewCellPtr UserDetailViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) {
     if (indexPath.section == 0 && indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kHeaderIdentifier));
+        auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(
+            tableView.dequeueReusableCellWithIdentifier(kHeaderIdentifier));
         if (!cell) cell = std::make_shared<UDHeaderTableViewCell>(kHeaderIdentifier);
         cell->textLabel().setText(baseInfoArray[0]);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         if (userDetailEntity)
-            cell->userHImageView->setImageWithURL(userDetailEntity->avatar.value_or(""), velloraImage::userPortraitImage());
+            cell->userHImageView->setImageWithURL(userDetailEntity->avatar.value_or(""),
+                                                  velloraImage::userPortraitImage());
         return cell;
     }
     auto cell = tableView.dequeueReusableCellWithIdentifier(kDefaultIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kDefaultIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    const auto& titles = indexPath.section == 0 ? baseInfoArray : indexPath.section == 1 ? updataInfoArray : otherInfoArray;
+    const auto& titles = indexPath.section == 0   ? baseInfoArray
+                         : indexPath.section == 1 ? updataInfoArray
+                                                  : otherInfoArray;
     cell->textLabel().setText(row < titles.size() ? titles[row] : "");
     if (auto* detail = cell->detailTextLabel()) detail->setText(detailText(indexPath));
     const bool email = indexPath.section == 0 && indexPath.row == 2;
@@ -170,9 +175,11 @@ void UserDetailViewController::openEditor(const std::string& item, const std::st
                                           const std::optional<std::string>& value) {
     currentUpItemStr = item;
     const std::string start = isEmptyStringWithString(value) ? "" : *value;
-    auto editor = UpdataInfoViewController::createUpdataInfoViewControllerWithText(start, item, item == "nickName" ? 0 : 1);
+    auto editor =
+        UpdataInfoViewController::createUpdataInfoViewControllerWithText(start, item, item == "nickName" ? 0 : 1);
     editor->setTitle(title);
-    editor->setDelegate(ui::WeakRef<UpdataInfoViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+    editor->setDelegate(
+        ui::WeakRef<UpdataInfoViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
     if (auto* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -192,32 +199,32 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         return;
     }
     switch (indexPath.row) {
-        case 0: {
-            currentUpItemStr = "sex";
-            auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", record.sex);
-            chooser->setDelegate(
-                ui::WeakRef<UpdateSexViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
-            if (nav) nav->pushViewController(chooser, true);
-            break;
-        }
-        case 1: {
-            currentUpItemStr = "age";
-            auto picker = std::make_shared<CustomPickerView>(ui::Rect{0, 0, view().width(), 0});
-            picker->setDelegate(
-                ui::WeakRef<CustomPickerViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
-            picker->present(true);
-            break;
-        }
-        case 2: {
-            auto chooser = AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(true);
-            chooser->setHidesBottomBarWhenPushed(true);
-            if (nav) nav->pushViewController(chooser, true);
-            break;
-        }
-        case 3: openEditor("school", "学校", record.school); break;
-        case 4: openEditor("specialty", "专业", record.specialty); break;
-        case 5: openEditor("profession", "职业", record.profession); break;
-        default: break;
+    case 0: {
+        currentUpItemStr = "sex";
+        auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", record.sex);
+        chooser->setDelegate(
+            ui::WeakRef<UpdateSexViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+        if (nav) nav->pushViewController(chooser, true);
+        break;
+    }
+    case 1: {
+        currentUpItemStr = "age";
+        auto picker = std::make_shared<CustomPickerView>(ui::Rect{0, 0, view().width(), 0});
+        picker->setDelegate(ui::WeakRef<CustomPickerViewDelegate>(
+            std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
+        picker->present(true);
+        break;
+    }
+    case 2: {
+        auto chooser = AreaSelectionViewController::createAreaSelectionViewControllerWithIsOneLevel(true);
+        chooser->setHidesBottomBarWhenPushed(true);
+        if (nav) nav->pushViewController(chooser, true);
+        break;
+    }
+    case 3: openEditor("school", "学校", record.school); break;
+    case 4: openEditor("specialty", "专业", record.specialty); break;
+    case 5: openEditor("profession", "职业", record.profession); break;
+    default: break;
     }
 }
 
@@ -234,7 +241,8 @@ void UserDetailViewController::showAvatarSheet() {
     buttons.emplace_back(kFromAlbum);
     buttons.emplace_back("取消");
     auto sheet = ui::ActionSheet::create(
-        "选择图像", ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())),
+        "选择图像",
+        ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())),
         std::nullopt, std::nullopt, buttons);
     sheet->setDestructiveButtonIndex(static_cast<std::int64_t>(buttons.size()) - 1);
     sheet->setTag(kAvatarSheetTag);
@@ -265,7 +273,8 @@ void UserDetailViewController::openImagePicker(ui::ImagePickerSourceType source)
     presentViewController(picker, true);
 }
 
-void UserDetailViewController::imagePickerDidFinishPicking(ui::ImagePickerController& picker, const ui::PickedImage& picked) {
+void UserDetailViewController::imagePickerDidFinishPicking(ui::ImagePickerController& picker,
+                                                           const ui::PickedImage& picked) {
     picker.dismissViewControllerAnimated(true);
     const ui::ImagePtr image = picked.editedImage ? picked.editedImage : picked.originalImage;
     if (!image) return;
@@ -291,12 +300,13 @@ void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& imag
     upAvatarProvider = provider;
     provider->avatar = image ? avatarDataWithImage(*image) : "";
     auto weak = ui::weakSelf(this);
-    provider->requestUserUpdateAvatarHandler([weak](std::optional<AvatarEntity> result, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error) return self->defaultFailedSolution(*error);
-        self->saveDataWithText(result ? result->avatar_url.value_or("") : "");
-    });
+    provider->requestUserUpdateAvatarHandler(
+        [weak](std::optional<AvatarEntity> result, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (error) return self->defaultFailedSolution(*error);
+            self->saveDataWithText(result ? result->avatar_url.value_or("") : "");
+        });
 }
 
 void UserDetailViewController::saveDataWithText(const std::string& text) {
@@ -362,8 +372,9 @@ void UserDetailViewController::customPickerViewDidDismiss(CustomPickerView& pick
 
 void UserDetailViewController::upUserAreaWithCityEntity(const foundation::Json& info) {
     const auto city = CityEntity::fromJson(info.contains("City") ? info["City"] : foundation::Json());
-    const std::string province =
-        info.contains("ProvinceName") && info["ProvinceName"].is_string() ? info["ProvinceName"].get<std::string>() : "";
+    const std::string province = info.contains("ProvinceName") && info["ProvinceName"].is_string()
+                                     ? info["ProvinceName"].get<std::string>()
+                                     : "";
     showProgressHUD();
     auto provider = std::make_shared<UpdateUserInfoProvider>();
     upUserInfoProvider = provider;

@@ -20,7 +20,8 @@ namespace {
 const ui::Color kListGrey = ui::Color::rgb255(153, 153, 153);
 }
 
-std::shared_ptr<UserFavoritesListViewController> UserFavoritesListViewController::createUserFavoritesListViewController() {
+std::shared_ptr<UserFavoritesListViewController>
+UserFavoritesListViewController::createUserFavoritesListViewController() {
     return std::make_shared<UserFavoritesListViewController>();
 }
 
@@ -152,7 +153,8 @@ void UserFavoritesListViewController::didHighlightRowAtIndexPath(ui::TableView&,
     repaintBadge(static_cast<std::size_t>(indexPath.row));
 }
 
-void UserFavoritesListViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void UserFavoritesListViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                              const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= favoritesArray.size()) return;
     if (tableView.isEditing()) {
@@ -235,7 +237,9 @@ void UserFavoritesListViewController::delAction() {
             self->endEditMode();
             self->hideProgressHUD();
         },
-        [] { UsageEvent::send("EditMyFavorites", {{"Delete", "Delete"}, {"Cancel", "Cancel"}}); });
+        [] {
+            UsageEvent::send("EditMyFavorites", {{"Delete", "Delete"}, {"Cancel", "Cancel"}});
+        });
 }
 
 void UserFavoritesListViewController::removeRows(std::vector<std::size_t> rows) {

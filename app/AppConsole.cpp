@@ -78,7 +78,8 @@ std::string imageName(const ui::Button& button) {
 void collectBar(const ui::View& view, std::vector<std::string>& out) {
     if (!shows(view)) return;
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        const std::string text = button->currentTitle().empty() ? imageName(*button) : ui::dump::quoted(button->currentTitle());
+        const std::string text =
+            button->currentTitle().empty() ? imageName(*button) : ui::dump::quoted(button->currentTitle());
         if (!text.empty()) out.push_back(text);
         return;
     }
@@ -257,7 +258,8 @@ const ConsoleCommand* AppConsole::find(const std::string& line, std::string& arg
 }
 
 bool AppConsole::execute(const std::string& rawLine) {
-    if (rawLine.size() > kMaxLineBytes) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run");
+    if (rawLine.size() > kMaxLineBytes)
+        return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run");
     const std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
     std::string argument;
@@ -356,8 +358,10 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          [](AppConsole& c, Args) {
              c.handles_ = ui::Driver::touchables();
              std::string text = describeScreen();
-             if (c.handles_.empty()) text += ui::Driver::keyWindow() ? "controls: none\n" : "";
-             else text += "controls:\n";
+             if (c.handles_.empty())
+                 text += ui::Driver::keyWindow() ? "controls: none\n" : "";
+             else
+                 text += "controls:\n";
              for (std::size_t i = 0; i < c.handles_.size(); ++i)
                  text += "  #" + std::to_string(i + 1) + " " + c.handles_[i].description + "\n";
              c.print(text);
@@ -398,12 +402,14 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                         c.fail(argument + " cannot be touched now (gone, hidden or covered; see screen)");
              }
              if (const auto point = parsePoints(argument, 2); point && point->size() == 2) {
-                 if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
+                 if (ui::AlertCenter::shared().top())
+                     return c.fail("an alert covers the screen: tap one of its buttons");
                  if (!ui::Driver::tapAt({(*point)[0], (*point)[1]})) return c.fail("nothing to touch at " + argument);
                  return true;
              }
              if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']') {
-                 if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
+                 if (ui::AlertCenter::shared().top())
+                     return c.fail("an alert covers the screen: tap one of its buttons");
                  return ui::Driver::tapImage(argument.substr(1, argument.size() - 2)) ||
                         c.fail("no button a finger can reach shows the image " + ui::dump::quoted(argument));
              }
@@ -465,7 +471,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  if (!rest || rest->size() != 1 || rest->front() < 0) return c.fail("press needs #N and seconds");
                  auto view = touchable->view.lock();
                  const auto point = view ? ui::Driver::reachPoint(*view) : std::nullopt;
-                 if (!point) return c.fail(argument.substr(0, space) + " cannot be touched now (gone, hidden or covered; see screen)");
+                 if (!point)
+                     return c.fail(argument.substr(0, space) +
+                                   " cannot be touched now (gone, hidden or covered; see screen)");
                  at = *point;
                  numbers = {at.x, at.y, rest->front()};
              } else {
@@ -488,14 +496,16 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  return c.fail("pinch needs X Y, a factor above 0 and maybe seconds");
              const ui::Point at{(*numbers)[0], (*numbers)[1]};
              const double factor = (*numbers)[2], seconds = numbers->size() == 4 ? (*numbers)[3] : kSwipeSeconds;
-             return c.holdWhile([&](std::function<void()> done) { return ui::Driver::pinch(at, factor, seconds, done); },
-                                "nothing zooms at that point");
+             return c.holdWhile(
+                 [&](std::function<void()> done) { return ui::Driver::pinch(at, factor, seconds, done); },
+                 "nothing zooms at that point");
          }},
         {"tab", "N", "taps tab N of the tab bar, 0 being the first",
          [](AppConsole& c, Args argument) {
              char* end = nullptr;
              const long index = std::strtol(argument.c_str(), &end, 10);
-             if (argument.empty() || *end != '\0' || index < 0) return c.fail("tab needs a tab number (0 is the first)");
+             if (argument.empty() || *end != '\0' || index < 0)
+                 return c.fail("tab needs a tab number (0 is the first)");
              if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return c.fail("no tab " + argument + " on show");
              return true;
          }},
@@ -727,25 +737,26 @@ void AppConsole::openPlayer(const std::string& unitId) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->category_id = unitId;
     unitRequest_ = provider;
-    provider->requestGetUnitDetailHandler([this, unitId](std::optional<UnitDetailModel> unit,
-                                                         foundation::OptionalError error) {
-        if (error) {
-            print("error: unit " + unitId + ": " + error->message + "\n");
-            return;
-        }
-        std::vector<VideoListModel> list;
-        if (unit && unit->knowledge_list)
-            for (const auto& knowledge : *unit->knowledge_list)
-                if (knowledge.video_list) list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
-        ui::ViewController* top = ui::Driver::topViewController();
-        if (list.empty() || !top) {
-            print("error: unit " + unitId + " has no videos to play\n");
-            return;
-        }
-        auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
-        player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
-        top->presentViewController(player, true);
-    });
+    provider->requestGetUnitDetailHandler(
+        [this, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
+            if (error) {
+                print("error: unit " + unitId + ": " + error->message + "\n");
+                return;
+            }
+            std::vector<VideoListModel> list;
+            if (unit && unit->knowledge_list)
+                for (const auto& knowledge : *unit->knowledge_list)
+                    if (knowledge.video_list)
+                        list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
+            ui::ViewController* top = ui::Driver::topViewController();
+            if (list.empty() || !top) {
+                print("error: unit " + unitId + " has no videos to play\n");
+                return;
+            }
+            auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
+            player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
+            top->presentViewController(player, true);
+        });
 }
 
 std::string AppConsole::openActivity() {
@@ -753,8 +764,9 @@ std::string AppConsole::openActivity() {
     auto* nav = tabs && !tabs->viewControllers().empty()
                     ? dynamic_cast<ui::NavigationController*>(tabs->viewControllers().front().get())
                     : nullptr;
-    auto* home = nav && !nav->viewControllers().empty() ? dynamic_cast<RecommendViewController*>(nav->viewControllers().front().get())
-                                                        : nullptr;
+    auto* home = nav && !nav->viewControllers().empty()
+                     ? dynamic_cast<RecommendViewController*>(nav->viewControllers().front().get())
+                     : nullptr;
     if (!home || !home->recommendBannderView()) return "no home page";
     for (const auto& item : home->recommendBannderView()->objectArray()) {
         if (!item.is_activity) continue;
@@ -769,22 +781,22 @@ void AppConsole::openPicker(const std::string& unitId) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->category_id = unitId;
     unitRequest_ = provider;
-    provider->requestGetUnitDetailHandler([this, unitId](std::optional<UnitDetailModel> unit,
-                                                         foundation::OptionalError error) {
-        if (error || !unit) {
-            print("error: unit " + unitId + ": " + (error ? error->message : "no unit") + "\n");
-            return;
-        }
-        auto* tabs = ui::Driver::topTabBarController();
-        auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
-        if (!nav) {
-            print("error: no tab to open the screen on\n");
-            return;
-        }
-        auto picker = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit);
-        picker->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(picker, true);
-    });
+    provider->requestGetUnitDetailHandler(
+        [this, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
+            if (error || !unit) {
+                print("error: unit " + unitId + ": " + (error ? error->message : "no unit") + "\n");
+                return;
+            }
+            auto* tabs = ui::Driver::topTabBarController();
+            auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+            if (!nav) {
+                print("error: no tab to open the screen on\n");
+                return;
+            }
+            auto picker = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit);
+            picker->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(picker, true);
+        });
 }
 
 std::string AppConsole::describeDownloads() {
@@ -796,8 +808,9 @@ std::string AppConsole::describeDownloads() {
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const DownVideoModel& record = queue[i];
         const bool known = record.DStatus >= 0 && record.DStatus <= 2;
-        out << "  " << i << " " << record.videoId.value_or("") << " " << ui::dump::quoted(record.videoTitle.value_or(""))
-            << " " << (known ? states[record.DStatus] : "state " + std::to_string(record.DStatus)) << " "
+        out << "  " << i << " " << record.videoId.value_or("") << " "
+            << ui::dump::quoted(record.videoTitle.value_or("")) << " "
+            << (known ? states[record.DStatus] : "state " + std::to_string(record.DStatus)) << " "
             << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
     }
     auto& state = ZRDownloadView::sharedInstance();
@@ -882,7 +895,8 @@ std::string AppConsole::describeScreen() {
             const auto printHeaders = [&](std::int64_t from, std::int64_t to) {
                 for (std::int64_t section = from; section < to; ++section) {
                     const auto header = table->headerViewForSection(section);
-                    const auto titles = header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
+                    const auto titles =
+                        header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
                     if (!titles.empty()) out << " section " << section << ": " << quotedList(titles) << "\n";
                 }
             };

@@ -56,7 +56,9 @@ std::vector<foundation::Installation> installFeatures() {
     pages.makers[1] = [](const Json& package) -> ui::ViewControllerPtr {
         return WebActivityViewController::createWebActivityViewWithEntity(RecommendEntity::fromJson(package));
     };
-    pages.makers[2] = [](const Json&) -> ui::ViewControllerPtr { return std::make_shared<FeedbackTableViewController>(); };
+    pages.makers[2] = [](const Json&) -> ui::ViewControllerPtr {
+        return std::make_shared<FeedbackTableViewController>();
+    };
     pages.makers[3] = [](const Json& package) -> ui::ViewControllerPtr {
         auto detail = std::make_shared<DetailOpinionsViewController>();
         detail->feedback_id = MessageFeedbackModel::fromJson(package).feedback_id.value_or("");
@@ -217,7 +219,7 @@ bool AppDelegate::applicationHandleOpenURL(ui::Application& /*app*/, const std::
 }
 
 std::optional<ui::OrientationMask> AppDelegate::supportedInterfaceOrientationsForWindow(ui::Application& /*app*/,
-                                                                                       ui::Window* /*window*/) {
+                                                                                        ui::Window* /*window*/) {
     return isLandscape_ ? ui::kOrientationMaskLandscape : ui::kOrientationMaskPortrait;
 }
 

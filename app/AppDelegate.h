@@ -42,7 +42,8 @@ public:
     bool applicationDidFinishLaunching(ui::Application& app, const ui::LaunchOptions& options) override;
     void applicationDidEnterBackground(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;
-    bool applicationOpenURL(ui::Application& app, const std::string& url, const std::string& sourceApplication) override;
+    bool applicationOpenURL(ui::Application& app, const std::string& url,
+                            const std::string& sourceApplication) override;
     bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override;
     std::optional<ui::OrientationMask> supportedInterfaceOrientationsForWindow(ui::Application& app,
                                                                                ui::Window* window) override;

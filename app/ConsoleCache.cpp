@@ -54,20 +54,21 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
     const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing());
     if (busy || (start == CacheStart::Untapped && !page->videoDetailModel)) {
         if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
-        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, start, turns] {
-            watchCache(page, videoId, start, turns + 1);
-        });
+        foundation::RunLoop::main().schedule(
+            kStep, [this, page, videoId, start, turns] { watchCache(page, videoId, start, turns + 1); });
         return;
     }
     if (start == CacheStart::Untapped) {
         // A list's entity carries the title and picture; this opener knew only the id.
-        if (!page->currentVideoEntity.video_title) page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
+        if (!page->currentVideoEntity.video_title)
+            page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
         auto& table = page->videoDetailTableView();
         table.scrollRectToVisible({0, 0, 1, 1}, false);  // the button's row at the top
         table.layoutIfNeeded();
         auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
             table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
-        if (!row || !row->downloadButton()) return finishCache("error: video " + videoId + ": no cache button on its page\n");
+        if (!row || !row->downloadButton())
+            return finishCache("error: video " + videoId + ": no cache button on its page\n");
         const CacheStart held = page->hasDownloadedVideoWithVideoId(videoId)    ? CacheStart::Stored
                                 : page->hasDownloadingVideoWithVideoId(videoId) ? CacheStart::Queued
                                                                                 : CacheStart::Neither;
@@ -77,9 +78,8 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
     }
     // The page answers a tap in a later turn (a request, an animated card): look again until it has.
     const auto again = [&] {
-        foundation::RunLoop::main().schedule(kStep, [this, page, videoId, start, turns] {
-            watchCache(page, videoId, start, turns + 1);
-        });
+        foundation::RunLoop::main().schedule(
+            kStep, [this, page, videoId, start, turns] { watchCache(page, videoId, start, turns + 1); });
     };
     if (turns == 0) return again();
     // What the page says: its toast, or a card over it (signed out: the sign-in offer).

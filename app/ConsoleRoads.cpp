@@ -55,26 +55,26 @@ bool openWebPlayer(AppConsole& console, const std::string& videoId) {
     auto provider = std::make_shared<GetVideoDetailProvider>();
     provider->video_id = videoId;
     pending = provider;
-    provider->requestGetVideoDetailHandler([&console, videoId](std::optional<VideoDetailModel> detail,
-                                                               foundation::OptionalError error) {
-        pending.reset();
-        if (error || !detail) {
-            console.fail("video " + videoId + ": " + (error ? error->message : "no details"));
-            return;
-        }
-        auto* top = ui::Driver::topViewController();
-        if (!top) {
-            console.fail("no screen to present the player over");
-            return;
-        }
-        VideoEntity entity;
-        entity.video_id = videoId;
-        entity.video_title = detail->video_title;
-        entity.video_image = detail->video_image;
-        entity.youku_id = detail->youku_id;
-        entity.play_count = detail->play_count;
-        top->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    });
+    provider->requestGetVideoDetailHandler(
+        [&console, videoId](std::optional<VideoDetailModel> detail, foundation::OptionalError error) {
+            pending.reset();
+            if (error || !detail) {
+                console.fail("video " + videoId + ": " + (error ? error->message : "no details"));
+                return;
+            }
+            auto* top = ui::Driver::topViewController();
+            if (!top) {
+                console.fail("no screen to present the player over");
+                return;
+            }
+            VideoEntity entity;
+            entity.video_id = videoId;
+            entity.video_title = detail->video_title;
+            entity.video_image = detail->video_image;
+            entity.youku_id = detail->youku_id;
+            entity.play_count = detail->play_count;
+            top->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+        });
     return true;
 }
 
@@ -128,7 +128,9 @@ const std::vector<ConsoleCommand>& roads() {
         {"open history", "",
          "pushes the study history (\"学习记录\": the local history signed out, the service's signed in) on the "
          "selected tab (no screen of the app opens it)",
-         [](AppConsole& c, Args) { return push(c, StudyHistoryViewController::createStudyHistoryViewController(), true); }},
+         [](AppConsole& c, Args) {
+             return push(c, StudyHistoryViewController::createStudyHistoryViewController(), true);
+         }},
         {"open apps", "",
          "pushes the application recommendation page (\"精彩应用推荐\", a web page) on the selected tab (no screen "
          "of the app opens it)",
@@ -151,8 +153,10 @@ const std::vector<ConsoleCommand>& others() {
              auto keep = page->shared_from_this();
              if (page->hasPendingLoad()) page->startLoad();
              while (page->isLoading()) {
-                 if (argument == "finish") page->finishLoad();
-                 else page->failLoad({ui::kWebViewErrorDomain, -1009, "The Internet connection appears to be offline."});
+                 if (argument == "finish")
+                     page->finishLoad();
+                 else
+                     page->failLoad({ui::kWebViewErrorDomain, -1009, "The Internet connection appears to be offline."});
              }
              return true;
          }},

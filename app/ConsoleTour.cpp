@@ -86,8 +86,7 @@ bool visit(AppConsole& console, const std::string& argument) {
 
 const std::vector<ConsoleCommand>& commands() {
     static const std::vector<ConsoleCommand> table = {
-        {"tour", "FOLDER",
-         "starts a tour: the pictures of `visit` go into FOLDER (made if missing), numbered from 01",
+        {"tour", "FOLDER", "starts a tour: the pictures of `visit` go into FOLDER (made if missing), numbered from 01",
          [](AppConsole& console, const std::string& argument) {
              std::error_code ec;
              fs::create_directories(argument, ec);

@@ -66,7 +66,8 @@ void LoadingViewController::launchReplied(const std::optional<AppLaunchEntity>& 
     }
 
     const std::string address = result->launch_image.value_or("");
-    if (loadImageView_ && net::HttpDataFetcher::isFetchableURL(address)) loadImageView_->setImageWithURL(address, placeholder);
+    if (loadImageView_ && net::HttpDataFetcher::isFetchableURL(address))
+        loadImageView_->setImageWithURL(address, placeholder);
 }
 
 void LoadingViewController::ImageLoadingFinished() {

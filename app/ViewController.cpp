@@ -19,8 +19,10 @@ void ViewController::viewDidLoad() {
     willShowStatusBar_ = false;
     setNeedsStatusBarAppearanceUpdate();
     auto& center = foundation::NotificationCenter::defaultCenter();
-    showObserver_ = center.addObserver(SETSHOWSTATUSBAR, [this](const foundation::Notification&) { setShowStatusBar(); });
-    hideObserver_ = center.addObserver(SETHIDESTATUSBAR, [this](const foundation::Notification&) { setHideStatusBar(); });
+    showObserver_ =
+        center.addObserver(SETSHOWSTATUSBAR, [this](const foundation::Notification&) { setShowStatusBar(); });
+    hideObserver_ =
+        center.addObserver(SETHIDESTATUSBAR, [this](const foundation::Notification&) { setHideStatusBar(); });
 }
 
 void ViewController::layoutView() {
@@ -59,20 +61,19 @@ void ViewController::layoutView() {
 
     if (!isRemoteNotification || !model) return;
     switch (model->m_type) {
-        case 2:
-        case 3:
-            tabBar_->setSelectedIndex(2);
-            userCenter->isRemoteNotification = true;
-            userCenter->messageModel = model;
-            break;
-        case 1:
-        case 4:
-            tabBar_->setSelectedIndex(0);
-            home->isRemoteNotification = true;
-            home->messageModel = model;
-            break;
-        default:
-            break;
+    case 2:
+    case 3:
+        tabBar_->setSelectedIndex(2);
+        userCenter->isRemoteNotification = true;
+        userCenter->messageModel = model;
+        break;
+    case 1:
+    case 4:
+        tabBar_->setSelectedIndex(0);
+        home->isRemoteNotification = true;
+        home->messageModel = model;
+        break;
+    default: break;
     }
 }
 

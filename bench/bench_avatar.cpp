@@ -61,7 +61,8 @@ std::string bareJpeg(const ui::Bitmap& bitmap) {
     jpeg_set_quality(&cinfo, 1, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPLE*>(&bitmap.bytes()[static_cast<std::size_t>(cinfo.next_scanline) * bitmap.width() * 4]);
+        JSAMPROW row =
+            const_cast<JSAMPLE*>(&bitmap.bytes()[static_cast<std::size_t>(cinfo.next_scanline) * bitmap.width() * 4]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

@@ -146,8 +146,8 @@ bool bareVideoTableStep() {
     if (!db) return false;
     sqlite3_stmt* stmt = nullptr;
     bool exists = false;
-    bool ok = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table' and name = ?", -1,
-                                 &stmt, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table' and name = ?", -1, &stmt,
+                                 nullptr) == SQLITE_OK &&
               sqlite3_bind_text(stmt, 1, "downloadVideo", -1, SQLITE_TRANSIENT) == SQLITE_OK &&
               sqlite3_step(stmt) == SQLITE_ROW;
     if (ok) exists = sqlite3_column_int64(stmt, 0) > 0;
@@ -214,8 +214,8 @@ std::vector<DownVideoModel> bareVideoQuery(const char* sql, const std::string* v
     if (!db) return out;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-        (!value || sqlite3_bind_text64(stmt, 1, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-                       SQLITE_OK)) {
+        (!value ||
+         sqlite3_bind_text64(stmt, 1, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             DownVideoModel m;
             read(stmt, m);
@@ -278,7 +278,9 @@ std::size_t daoWalk(DownloadedVideoDao& dao) {
     for (const auto& subject : dao.getDownloadedVideoSubjects().value_or(DownloadedVideoDao::Videos{}))
         for (const auto& unit : dao.getDownloadedVideoUnitWithSubjectid(subject.subject_id.value_or(""))
                                     .value_or(DownloadedVideoDao::Videos{}))
-            videos += dao.getDownloadedVideoWithUnitid(unit.unit_id.value_or("")).value_or(DownloadedVideoDao::Videos{}).size();
+            videos += dao.getDownloadedVideoWithUnitid(unit.unit_id.value_or(""))
+                          .value_or(DownloadedVideoDao::Videos{})
+                          .size();
     return videos;
 }
 
@@ -412,4 +414,3 @@ void BM_DownloadedGroups(benchmark::State& state) {
 BENCHMARK(BM_SearchHistory)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_DownloadedInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_DownloadedGroups)->Unit(benchmark::kMillisecond)->Iterations(20);
-

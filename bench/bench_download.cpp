@@ -97,8 +97,8 @@ bool bareLibcurl(const fs::path& target) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFd);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &fd);
     long status = 0;
-    const bool ok = curl_easy_perform(e) == CURLE_OK && curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-                    status == 200;
+    const bool ok = curl_easy_perform(e) == CURLE_OK &&
+                    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
     curl_easy_cleanup(e);
     return ::close(fd) == 0 && ok;
 }
@@ -230,10 +230,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (rates().libcurl > 0 && rates().tool > 0) {
-        std::printf("ratio DownloadOperation / libcurl in-process: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().libcurl,
-                    rates().op, rates().libcurl);
-        std::printf("ratio DownloadOperation / curl tool: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().tool, rates().op,
-                    rates().tool);
+        std::printf("ratio DownloadOperation / libcurl in-process: %.3f (%.0f / %.0f MB/s)\n",
+                    rates().op / rates().libcurl, rates().op, rates().libcurl);
+        std::printf("ratio DownloadOperation / curl tool: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().tool,
+                    rates().op, rates().tool);
     }
     return 0;
 }

@@ -76,7 +76,9 @@ Cost run(const std::vector<std::string>& args, const std::vector<std::string>& e
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return cost;
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -92,11 +94,13 @@ double median(std::vector<double> v) {
 struct SampleService {
     SampleService(const fs::path& dir) {
         const fs::path out = dir / "service.out";
-        pid = spawn({(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
-                    {}, out);
+        pid = spawn(
+            {(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
+            {}, out);
         for (int i = 0; i < 250 && pid > 0; ++i) {
             const std::string text = readFile(out);
-            if (const auto at = text.find("listening on "); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            if (const auto at = text.find("listening on ");
+                at != std::string::npos && text.find('\n', at) != std::string::npos) {
                 address = text.substr(at + 13, text.find('\n', at) - at - 13);
                 return;
             }
@@ -136,9 +140,9 @@ void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
                 const Cost help = run({s.app.string(), "--help"}, {}, dir / "help.out");
                 const fs::path home = dir / ("home" + std::to_string(round) + "-" + std::to_string(k));
                 fs::create_directories(home);
-                const Cost root = run({s.app.string(), "--script", script.string()},
-                                      {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()},
-                                      dir / "root.out");
+                const Cost root =
+                    run({s.app.string(), "--script", script.string()},
+                        {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "root.out");
                 if (!help.ok || !root.ok || readFile(dir / "root.out").find("推荐") == std::string::npos) {
                     state.SkipWithError(("the application did not reach its root screen: " + s.app.string()).c_str());
                     return;

@@ -13,9 +13,8 @@
 
 namespace {
 
-const std::string kBody =
-    R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","platform":"linux","version":"1.5",)"
-    R"("channel":"bench","user_id":"","start_index":0,"page_size":10,"category_id":"12"})";
+const std::string kBody = R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","platform":"linux","version":"1.5",)"
+                          R"("channel":"bench","user_id":"","start_index":0,"page_size":10,"category_id":"12"})";
 const char* const kContentType = "application/json; charset=utf-8";
 
 testsupport::FakeService& service() {
@@ -71,8 +70,8 @@ void configure(CURL* e, const std::string& address, const Headers& headers, std:
 
 bool perform(CURL* e) {
     long status = 0;
-    return curl_easy_perform(e) == CURLE_OK &&
-           curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+    return curl_easy_perform(e) == CURLE_OK && curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+           status == 200;
 }
 
 // One handle for every transfer: the connection is reused.
@@ -110,5 +109,6 @@ BENCHMARK(BM_CurlEasyFreshHandle)->UseRealTime()->MeasureProcessCPUTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratio::run(argc, argv, {{"HttpClient POST / reused curl handle", "BM_HttpClientPost", "BM_CurlEasyReusedHandle"}});
+    return benchratio::run(argc, argv,
+                           {{"HttpClient POST / reused curl handle", "BM_HttpClientPost", "BM_CurlEasyReusedHandle"}});
 }

@@ -70,7 +70,8 @@ struct PlayerOnTheRealLoop {
         presenter = std::make_shared<ui::ViewController>();
         window->setRootViewController(presenter);
         window->makeKeyAndVisible();
-        player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::vector<DownVideoModel>{video}, 0, true, true);
+        player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::vector<DownVideoModel>{video}, 0, true,
+                                                                           true);
         presenter->presentViewController(player, false);
         RunLoop::main().runUntil([&] { return player->player->currentItem()->isProbeFinished(); }, 10.0);
     }
@@ -164,7 +165,8 @@ void BM_PlaybackOnTheRealLoopVsLibavDecoding(benchmark::State& state) {
     PlayerOnTheRealLoop env;
     BareDecoder bare(testsupport::sampleVideoPath());
     if (!bare.ok()) return state.SkipWithError("libav cannot read the sample");
-    if (env.player->panels.remainingTimeLabel->text() != "/00:08") return state.SkipWithError("the sample was not probed");
+    if (env.player->panels.remainingTimeLabel->text() != "/00:08")
+        return state.SkipWithError("the sample was not probed");
     std::vector<double> app, libav;
     int frames = 0;
     for (auto _ : state) {

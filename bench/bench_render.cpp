@@ -76,7 +76,8 @@ void BM_RenderHomePage(benchmark::State& state) {
         ui::Bitmap pixels = renderer.renderKeyWindow(kScale);
         benchmark::DoNotOptimize(pixels.bytes().data());
     }
-    state.counters["screens_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["screens_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fills"] = static_cast<double>(renderer.stats().fills);
     state.counters["texts"] = static_cast<double>(renderer.stats().texts);
     state.counters["images"] = static_cast<double>(renderer.stats().images);
@@ -187,7 +188,8 @@ void BM_CairoSameShapesDirectly(benchmark::State& state) {
         cairo_surface_destroy(surface);
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.counters["screens_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["screens_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fills"] = static_cast<double>(stats.fills);
     state.counters["texts"] = static_cast<double>(stats.texts);
     state.counters["images"] = static_cast<double>(stats.images);
@@ -210,7 +212,8 @@ bool writeBarePNG(cairo_surface_t* surface, const char* path) {
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < h; ++y) {
-            rgbaRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w, row.data());
+            rgbaRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                    row.data());
             png_write_row(png, row.data());
         }
         png_write_end(png, info);

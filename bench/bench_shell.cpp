@@ -34,8 +34,9 @@ struct Environment {
         if (!mkdtemp(pattern.data())) std::abort();
         home = pattern;
         service.setReply("/system/app_launch.aspx", {200, "text/html", R"({"data":{"open_ad":true}})"});
-        service.setReply("/video/get_home_category_list.aspx",
-                         {200, "text/html", R"({"data":{"category_list":[{"category_id":"g7","category_name":"七年级化学"}]}})"});
+        service.setReply(
+            "/video/get_home_category_list.aspx",
+            {200, "text/html", R"({"data":{"category_list":[{"category_id":"g7","category_name":"七年级化学"}]}})"});
     }
     ~Environment() {
         foundation::ProcessState::resetAll();

@@ -35,5 +35,6 @@ void CategoryHeaderView::tapAction() {
 
 void CategoryHeaderView::transformAnimation() {
     auto arrow = signImage_;
-    ui::View::animate(kArrowTurnDuration, [arrow] { arrow->setTransformRotation(arrow->transformRotation() + std::numbers::pi); });
+    ui::View::animate(kArrowTurnDuration,
+                      [arrow] { arrow->setTransformRotation(arrow->transformRotation() + std::numbers::pi); });
 }

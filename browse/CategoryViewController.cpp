@@ -62,7 +62,8 @@ void CategoryViewController::viewDidLoad() {
 
 void CategoryViewController::makeSearchBar() {
     categorySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, view().width(), 44});
-    categorySearchBar_->setBackgroundImage(imageWithColor_SearchBar(ui::Color::rgb255(246, 246, 246), *categorySearchBar_));
+    categorySearchBar_->setBackgroundImage(
+        imageWithColor_SearchBar(ui::Color::rgb255(246, 246, 246), *categorySearchBar_));
     categorySearchBar_->setDelegate(ui::WeakRef<ui::SearchBarDelegate>(ui::weakSelf(this)));
     categorySearchBar_->textField().setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     categorySearchBar_->setBarTintColor(ui::Color::rgb255(238, 238, 238));
@@ -74,8 +75,8 @@ void CategoryViewController::makeSearchBar() {
 void CategoryViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) {
-        SubjectBarColor::apply(nav->navigationBar(), subject_color ? SubjectBarColor::colorOfText(*subject_color)
-                                                                   : ui::Color::whiteColor());
+        SubjectBarColor::apply(nav->navigationBar(),
+                               subject_color ? SubjectBarColor::colorOfText(*subject_color) : ui::Color::whiteColor());
         nav->setNavigationBarHidden(false, true);
     }
     if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(false);
@@ -91,24 +92,25 @@ void CategoryViewController::requestCategoryData() {
     getCategoryProvider_ = provider;
     provider->category_id = category_id;
     provider->category_level = category_level;
-    provider->requestGetCategoryListHandler([weak = ui::weakSelf(this)](std::optional<std::vector<ZRCategoryEntity>> list,
-                                                                         foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) {
-            self->defaultFailedSolution(*error);
-            // Until a first list arrives a failure offers the retry.
-            if (self->categoryArray_.empty()) self->showNoNetWorkViewUnlessShown();
-            return;
-        }
-        // An empty list is not reported: the table stays as it was (at first empty under its search bar).
-        if (!list || list->empty()) return;
-        ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-        self->categoryArray_ = std::move(*list);
-        self->layoutTableHeaderView();
-        self->tableView()->reloadData();
-    });
+    provider->requestGetCategoryListHandler(
+        [weak = ui::weakSelf(this)](std::optional<std::vector<ZRCategoryEntity>> list,
+                                    foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) {
+                self->defaultFailedSolution(*error);
+                // Until a first list arrives a failure offers the retry.
+                if (self->categoryArray_.empty()) self->showNoNetWorkViewUnlessShown();
+                return;
+            }
+            // An empty list is not reported: the table stays as it was (at first empty under its search bar).
+            if (!list || list->empty()) return;
+            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->categoryArray_ = std::move(*list);
+            self->layoutTableHeaderView();
+            self->tableView()->reloadData();
+        });
 }
 
 void CategoryViewController::layoutTableHeaderView() {
@@ -158,7 +160,8 @@ std::int64_t CategoryViewController::numberOfRowsInSection(ui::TableView&, std::
 
 ui::TableViewCellPtr CategoryViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CategoryTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<CategoryTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell) cell = std::make_shared<CategoryTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < categoryArray_.size()) {

@@ -28,10 +28,10 @@ public:
     static constexpr const char* kReuseIdentifier = "CategoryIdentifier";
 
     static std::shared_ptr<CategoryViewController> createCategoryViewWithCategoryId(const std::string& categoryId,
-                                                                                   const std::string& categoryLevel);
+                                                                                    const std::string& categoryLevel);
     // A level deeper in the tree: the category's children, titled with its name, in its colour.
-    static std::shared_ptr<CategoryViewController> createCategoryViewWithCategoryEntity(const ZRCategoryEntity& entity,
-                                                                                       const std::string& Category_level);
+    static std::shared_ptr<CategoryViewController> createCategoryViewWithCategoryEntity(
+        const ZRCategoryEntity& entity, const std::string& Category_level);
     CategoryViewController();
     ~CategoryViewController() override;
 

@@ -143,8 +143,8 @@ void ClassifyViewController::gotoPlayWebView(const VideoEntity& entity) {
             self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
     };
     if (!isPlayWith3G()) return play();
-    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"), {"继续"},
-                              [play](std::int32_t) { play(); }, {});
+    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
+                              {"继续"}, [play](std::int32_t) { play(); }, {});
 }
 
 std::int64_t ClassifyViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
@@ -153,7 +153,8 @@ std::int64_t ClassifyViewController::numberOfRowsInSection(ui::TableView&, std::
 
 ui::TableViewCellPtr ClassifyViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CategoryRowCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<CategoryRowCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell) cell = std::make_shared<CategoryRowCell>();
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= categoryEntityList_.size()) return cell;
@@ -170,7 +171,7 @@ void ClassifyViewController::didSelectRowAtIndexPath(ui::TableView& tableView, c
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= categoryEntityList_.size()) return;
     ++level;
-    auto tree = CategoryViewController::createCategoryViewWithCategoryEntity(categoryEntityList_[row],
-                                                                            std::to_string(level));
+    auto tree =
+        CategoryViewController::createCategoryViewWithCategoryEntity(categoryEntityList_[row], std::to_string(level));
     if (auto* nav = navigationController()) nav->pushViewController(tree, true);
 }

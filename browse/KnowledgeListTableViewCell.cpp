@@ -68,7 +68,7 @@ double KnowledgeListTableViewCell::videoSeconds(const std::optional<std::string>
 }
 
 void KnowledgeListTableViewCell::reloadKnowLedgeListCellWithVideoListModel(const VideoListModel& model, bool hasLocal,
-                                                                         bool /*isDownloading*/, bool /*isPublish*/) {
+                                                                           bool /*isDownloading*/, bool /*isPublish*/) {
     setAccessoryView(hasLocal ? downloadedImage_ : nullptr);
     video_title_->setText(model.video_title.value_or(""));
     const double seconds = videoSeconds(model.video_length);

@@ -89,7 +89,7 @@ void MoreVideosViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= moreVideoArray_.size()) return;
-    auto unit = UnitDetailViewController::createUnitDetailViewWithCategory_id(
-        moreVideoArray_[row].unit_id.value_or(""), "");
+    auto unit =
+        UnitDetailViewController::createUnitDetailViewWithCategory_id(moreVideoArray_[row].unit_id.value_or(""), "");
     if (auto* nav = navigationController()) nav->pushViewController(unit, true);
 }

@@ -52,12 +52,14 @@ void RecommendViewController::viewDidLoad() {
     if (defaults.boolForKey(IsFirstLaunchKey)) {
         defaults.setBool(IsFirstLaunchKey, false);
         defaults.synchronize();
-        if (auto* nav = navigationController()) nav->pushViewController(std::make_shared<TutorialViewController>(), false);
+        if (auto* nav = navigationController())
+            nav->pushViewController(std::make_shared<TutorialViewController>(), false);
     }
 
     layoutView();
 
-    netWorkBannerView_ = std::make_shared<HomeNoNetWorkView>(ui::Rect{0, 0, recommendBannderView_->width(), kBannerHeight});
+    netWorkBannerView_ =
+        std::make_shared<HomeNoNetWorkView>(ui::Rect{0, 0, recommendBannderView_->width(), kBannerHeight});
     netWorkBannerView_->setDelegate(ui::WeakRef<HomeNoNetWorkViewDelegate>(self));
     netWorkBannerView_->setImage(ui::Image::named("icon_nointernet"));
 
@@ -111,7 +113,8 @@ void RecommendViewController::layoutView() {
 
 void RecommendViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (auto* nav = navigationController(); nav && nav->isNavigationBarHidden()) nav->setNavigationBarHidden(false, false);
+    if (auto* nav = navigationController(); nav && nav->isNavigationBarHidden())
+        nav->setNavigationBarHidden(false, false);
     foundation::NotificationCenter::defaultCenter().post(SETSHOWSTATUSBAR);
 }
 
@@ -150,8 +153,7 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     auto weak = ui::weakSelf(this);
     provider->requestGetHomeCategoryListHandler(
         [weak, endRefresh](std::optional<HomeCategoryModel> result, foundation::OptionalError error) {
-            if (auto self = weak.lock())
-                self->homeCategoryListDidComplete(std::move(result), error, endRefresh);
+            if (auto self = weak.lock()) self->homeCategoryListDidComplete(std::move(result), error, endRefresh);
         });
 }
 
@@ -201,7 +203,8 @@ ui::TableViewCellPtr RecommendViewController::cellForRowAtIndexPath(ui::TableVie
         auto cell = std::dynamic_pointer_cast<SubscribeButtonTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(kSubscribeIdentifier));
         if (!cell) {
-            cell = std::make_shared<SubscribeButtonTableViewCell>(ui::TableViewCellStyle::Default, kSubscribeIdentifier);
+            cell =
+                std::make_shared<SubscribeButtonTableViewCell>(ui::TableViewCellStyle::Default, kSubscribeIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
             cell->setDelegate(ui::WeakRef<SubscribeButtonTableViewCellDelegate>(self));
         }
@@ -278,7 +281,8 @@ void RecommendViewController::toLoginViewOrToSubscribeView() {
         presentViewController(login, true);
         return;
     }
-    UsageEvent::send("Subscribe", {{"HasSubscribe", homeCategoryModel_.has_subscription ? "HasSubscribe" : "NoSubscribe"}});
+    UsageEvent::send("Subscribe",
+                     {{"HasSubscribe", homeCategoryModel_.has_subscription ? "HasSubscribe" : "NoSubscribe"}});
     push(SubscriptionVideoViewController::createSubscriptionVideoView());
 }
 
@@ -290,7 +294,8 @@ void RecommendViewController::gotoMoreVideoWithVideo_id(const std::string& rowId
     push(list);
 }
 
-void RecommendViewController::gotoVideoDetaViewWithIndex(std::int64_t index, const std::vector<VideoListModel>& listArray) {
+void RecommendViewController::gotoVideoDetaViewWithIndex(std::int64_t index,
+                                                         const std::vector<VideoListModel>& listArray) {
     if (index < 0 || static_cast<std::size_t>(index) >= listArray.size()) return;
     UsageEvent::send("ChooseVideo", {{"CurrentView", "HomePageView"}});
     const auto& video = listArray[static_cast<std::size_t>(index)];
@@ -305,6 +310,6 @@ void RecommendViewController::gotoPlayWebView(const VideoEntity& entity) {
             self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
     };
     if (!isPlayWith3G()) return play();
-    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"), {"继续"},
-                              [play](std::int32_t) { play(); }, {});
+    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
+                              {"继续"}, [play](std::int32_t) { play(); }, {});
 }

@@ -51,15 +51,15 @@ void SearchResultsViewController::requestSearchVideo() {
     provider->search_value = searchText;
     // Held strongly: a reply after the screen was popped still updates it.
     auto self = std::static_pointer_cast<SearchResultsViewController>(shared_from_this());
-    provider->requestSearchVideoHandler([self](std::optional<std::vector<SearchSubjectEntity>> list,
-                                               foundation::OptionalError error) {
-        self->hideProgressHUD();
-        self->searchVideoProvider_.reset();
-        if (error) return self->defaultFailedSolution(*error);
-        self->searchResultsVideoEntityList_.clear();
-        if (list) self->searchResultsVideoEntityList_ = std::move(*list);
-        self->tableView()->reloadData();
-    });
+    provider->requestSearchVideoHandler(
+        [self](std::optional<std::vector<SearchSubjectEntity>> list, foundation::OptionalError error) {
+            self->hideProgressHUD();
+            self->searchVideoProvider_.reset();
+            if (error) return self->defaultFailedSolution(*error);
+            self->searchResultsVideoEntityList_.clear();
+            if (list) self->searchResultsVideoEntityList_ = std::move(*list);
+            self->tableView()->reloadData();
+        });
 }
 
 const std::vector<VideoListModel>& SearchResultsViewController::listInForce() const {
@@ -127,7 +127,8 @@ void SearchResultsViewController::searchDisplayControllerWillEndSearch() {
     foundation::log("searchDisplayControllerWillEndSearch ");
 }
 
-bool SearchResultsViewController::searchDisplayControllerShouldReloadTableForSearchString(const std::string& searchString) {
+bool SearchResultsViewController::searchDisplayControllerShouldReloadTableForSearchString(
+    const std::string& searchString) {
     if (searchString.empty()) return false;
     resultsVideoEntityList_.clear();
     return true;
@@ -154,7 +155,8 @@ ui::TableViewCellPtr SearchResultsViewController::cellForRowAtIndexPath(ui::Tabl
                                       : searchResultsVideoEntityList_.front().subject_name.value_or(""));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<SearchResultsTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kResultIdentifier));
+    auto cell = std::dynamic_pointer_cast<SearchResultsTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kResultIdentifier));
     if (!cell) cell = std::make_shared<SearchResultsTableViewCell>(ui::TableViewCellStyle::Default, kResultIdentifier);
     cell->setBackgroundColor(ui::Color::whiteColor());
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

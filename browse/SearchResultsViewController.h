@@ -21,8 +21,8 @@ public:
     static constexpr float kMessageYOffset = 120;
     static constexpr const char* kNoResultText = "抱歉，暂时没有符合的课程\n但是我们会加倍努力满足你的需要";
 
-    static std::shared_ptr<SearchResultsViewController> createSearchResultsViewWithSubjectId(const std::string& subjectId,
-                                                                                           const std::string& searchText);
+    static std::shared_ptr<SearchResultsViewController> createSearchResultsViewWithSubjectId(
+        const std::string& subjectId, const std::string& searchText);
     SearchResultsViewController();
     ~SearchResultsViewController() override;
 
@@ -36,7 +36,9 @@ public:
     const std::shared_ptr<ui::SearchBar>& searchResultsVideoBar() const { return searchBar(); }
     const std::shared_ptr<ui::BarButtonItem>& rightButton() const { return rightButton_; }
     bool isSearchAction() const { return isSearchAction_; }
-    const std::vector<SearchSubjectEntity>& searchResultsVideoEntityList() const { return searchResultsVideoEntityList_; }
+    const std::vector<SearchSubjectEntity>& searchResultsVideoEntityList() const {
+        return searchResultsVideoEntityList_;
+    }
     const std::vector<VideoListModel>& resultsVideoEntityList() const { return resultsVideoEntityList_; }
 
     void requestSearchVideo();

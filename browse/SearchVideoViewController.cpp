@@ -19,7 +19,9 @@ constexpr const char* kHistoryIdentifier = "HistoryIdentifier";
 constexpr const char* kSearchSubjectIdentifier = "SubjectIdentifier";
 constexpr const char* kSearchIdentifier = "searchIdentifier";
 
-std::size_t videoCount(const SearchSubjectEntity& subject) { return subject.video_list ? subject.video_list->size() : 0; }
+std::size_t videoCount(const SearchSubjectEntity& subject) {
+    return subject.video_list ? subject.video_list->size() : 0;
+}
 
 // "查看全部%ld条结果〉" while the subject has more hits than it shows.
 std::string moreResultsText(const SearchSubjectEntity& subject) {
@@ -90,25 +92,25 @@ void SearchVideoViewController::requestSearchVideoWithSearchValue(const std::str
     const std::uint64_t number = ++searchNumber_;
     // Held strongly: a reply after the screen was popped still updates it.
     auto self = std::static_pointer_cast<SearchVideoViewController>(shared_from_this());
-    provider->requestSearchVideoHandler([self, number](std::optional<std::vector<SearchSubjectEntity>> list,
-                                                       foundation::OptionalError error) {
-        self->hideProgressHUD();
-        if (number != self->searchNumber_) return;  // an earlier search's reply
-        self->searchVideoProvider_.reset();
-        if (error) {
-            self->defaultFailedSolution(*error);
-            // Results mode shows what it had: an empty section before any search came back.
+    provider->requestSearchVideoHandler(
+        [self, number](std::optional<std::vector<SearchSubjectEntity>> list, foundation::OptionalError error) {
+            self->hideProgressHUD();
+            if (number != self->searchNumber_) return;  // an earlier search's reply
+            self->searchVideoProvider_.reset();
+            if (error) {
+                self->defaultFailedSolution(*error);
+                // Results mode shows what it had: an empty section before any search came back.
+                self->tableView()->reloadData();
+                return;
+            }
+            self->searchVideoEntityList_.clear();
+            if (list && !list->empty()) {
+                self->searchVideoEntityList_ = std::move(*list);
+            } else {
+                self->showMessage(kNoResultText);
+            }
             self->tableView()->reloadData();
-            return;
-        }
-        self->searchVideoEntityList_.clear();
-        if (list && !list->empty()) {
-            self->searchVideoEntityList_ = std::move(*list);
-        } else {
-            self->showMessage(kNoResultText);
-        }
-        self->tableView()->reloadData();
-    });
+        });
 }
 
 void SearchVideoViewController::delButtonAction() {
@@ -175,7 +177,8 @@ void SearchVideoViewController::searchDisplayControllerDidEndSearch() {
     foundation::log("searchDisplayControllerDidEndSearch");
 }
 
-bool SearchVideoViewController::searchDisplayControllerShouldReloadTableForSearchString(const std::string& searchString) {
+bool SearchVideoViewController::searchDisplayControllerShouldReloadTableForSearchString(
+    const std::string& searchString) {
     if (searchString.empty()) return false;
     searchVideoEntityList_.clear();
     return true;
@@ -192,7 +195,8 @@ std::int64_t SearchVideoViewController::numberOfSectionsInTableView(ui::TableVie
 }
 
 std::int64_t SearchVideoViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    if (!isSearchAction_) return searchRecordsArray_.empty() ? 0 : static_cast<std::int64_t>(searchRecordsArray_.size()) + 1;
+    if (!isSearchAction_)
+        return searchRecordsArray_.empty() ? 0 : static_cast<std::int64_t>(searchRecordsArray_.size()) + 1;
     const auto* subject = subjectAt(section);
     return subject ? static_cast<std::int64_t>(videoCount(*subject)) + 1 : 0;
 }
@@ -202,7 +206,8 @@ ui::TableViewCellPtr SearchVideoViewController::cellForRowAtIndexPath(ui::TableV
     const auto searchCell = [&] {
         auto cell = std::dynamic_pointer_cast<SearchResultsTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(kSearchIdentifier));
-        if (!cell) cell = std::make_shared<SearchResultsTableViewCell>(ui::TableViewCellStyle::Default, kSearchIdentifier);
+        if (!cell)
+            cell = std::make_shared<SearchResultsTableViewCell>(ui::TableViewCellStyle::Default, kSearchIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         return cell;
     };
@@ -305,8 +310,8 @@ void SearchVideoViewController::didSelectResultRow(const ui::IndexPath& indexPat
         if (subject->total_count <= static_cast<std::int64_t>(videoCount(*subject))) return;
         foundation::log("查看更多搜索视频");
         UsageEvent::send("AllSearchResult");
-        auto results = SearchResultsViewController::createSearchResultsViewWithSubjectId(subject->subject_id.value_or(""),
-                                                                                         searchBarText_);
+        auto results = SearchResultsViewController::createSearchResultsViewWithSubjectId(
+            subject->subject_id.value_or(""), searchBarText_);
         if (auto* nav = navigationController()) nav->pushViewController(results, true);
         return;
     }

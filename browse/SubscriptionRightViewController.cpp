@@ -10,8 +10,9 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/VelloraColor.h"
 
-std::shared_ptr<SubscriptionRightViewController> SubscriptionRightViewController::createSubscriptionRightViewWithGradeList(
-    std::vector<GradeEntity> gradeList, std::int64_t withSubjectIndex) {
+std::shared_ptr<SubscriptionRightViewController>
+SubscriptionRightViewController::createSubscriptionRightViewWithGradeList(std::vector<GradeEntity> gradeList,
+                                                                          std::int64_t withSubjectIndex) {
     auto pane = std::make_shared<SubscriptionRightViewController>();
     pane->gradeList = std::move(gradeList);
     pane->subjectIndex = withSubjectIndex;
@@ -23,7 +24,8 @@ SubscriptionRightViewController::SubscriptionRightViewController() {
     countObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         SubscriptionCountNotification, [this](const foundation::Notification& note) {
             const auto count = note.userInfo && note.userInfo->is_array() ? note.userInfo->size() : 0;
-            foundation::log("SubscriptionCountNotification: " + (note.userInfo ? note.userInfo->dump() : std::string("null")));
+            foundation::log("SubscriptionCountNotification: " +
+                            (note.userInfo ? note.userInfo->dump() : std::string("null")));
             has_subscription = count < kMaxSubscriptions;
         });
 }
@@ -35,7 +37,7 @@ void SubscriptionRightViewController::viewDidLoad() {
 }
 
 void SubscriptionRightViewController::reloadSubscriptionRightViewDataWithGradeList(std::vector<GradeEntity> grades,
-                                                                                std::int64_t withSubjectIndex) {
+                                                                                   std::int64_t withSubjectIndex) {
     gradeList = std::move(grades);
     subjectIndex = withSubjectIndex;
     if (isViewLoaded()) tableView()->reloadData();
@@ -54,7 +56,7 @@ void SubscriptionRightViewController::showFollowed(ui::TableViewCell& cell, bool
 }
 
 ui::TableViewCellPtr SubscriptionRightViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                           const ui::IndexPath& indexPath) {
+                                                                            const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier);
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kReuseIdentifier);
@@ -69,7 +71,8 @@ ui::TableViewCellPtr SubscriptionRightViewController::cellForRowAtIndexPath(ui::
     return cell;
 }
 
-void SubscriptionRightViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void SubscriptionRightViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                              const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= gradeList.size()) return;
@@ -82,5 +85,6 @@ void SubscriptionRightViewController::didSelectRowAtIndexPath(ui::TableView& tab
     }
     grade.is_subscription = !grade.is_subscription;
     if (auto cell = tableView.cellForRowAtIndexPath(indexPath)) showFollowed(*cell, grade.is_subscription);
-    if (auto* d = delegate.get()) d->saveSubsrcriptionVideoWithSubjectIndex(subjectIndex, indexPath.row, grade.is_subscription);
+    if (auto* d = delegate.get())
+        d->saveSubsrcriptionVideoWithSubjectIndex(subjectIndex, indexPath.row, grade.is_subscription);
 }

@@ -31,7 +31,8 @@ public:
     SubscriptionRightViewController();
 
     void viewDidLoad() override;
-    void reloadSubscriptionRightViewDataWithGradeList(std::vector<GradeEntity> gradeList, std::int64_t withSubjectIndex);
+    void reloadSubscriptionRightViewDataWithGradeList(std::vector<GradeEntity> gradeList,
+                                                      std::int64_t withSubjectIndex);
 
     std::vector<GradeEntity> gradeList;
     std::int64_t subjectIndex = 0;

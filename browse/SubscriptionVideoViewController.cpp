@@ -72,7 +72,8 @@ void SubscriptionVideoViewController::installSaveButton() {
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock())) self->saveButtonAction();
+        if (auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock()))
+            self->saveButtonAction();
     });
     saveButtonItem_ = ui::BarButtonItem::withCustomView(button);
     navigationItem().setRightBarButtonItem(saveButtonItem_);
@@ -104,7 +105,8 @@ void SubscriptionVideoViewController::layoutView() {
 
 void SubscriptionVideoViewController::showSubscriptionRightViewWithGradeList(const std::vector<GradeEntity>& gradeList,
                                                                              std::int64_t SubIndex) {
-    if (subscriptionRightView_) subscriptionRightView_->reloadSubscriptionRightViewDataWithGradeList(gradeList, SubIndex);
+    if (subscriptionRightView_)
+        subscriptionRightView_->reloadSubscriptionRightViewDataWithGradeList(gradeList, SubIndex);
 }
 
 void SubscriptionVideoViewController::saveSubsrcriptionVideoWithSubjectIndex(std::int64_t subjectIndex,
@@ -126,7 +128,8 @@ void SubscriptionVideoViewController::saveSubsrcriptionVideoWithSubjectIndex(std
     else if (std::none_of(ids.begin(), ids.end(), same))
         ids.emplace_back(id);
 
-    foundation::NotificationCenter::defaultCenter().post(SubscriptionCountNotification, nullptr, foundation::Json(workingList()));
+    foundation::NotificationCenter::defaultCenter().post(SubscriptionCountNotification, nullptr,
+                                                         foundation::Json(workingList()));
     installSaveButton();
 }
 
@@ -134,7 +137,9 @@ void SubscriptionVideoViewController::saveButtonAction() { saveSubscription({});
 
 void SubscriptionVideoViewController::saveSubscription(std::function<void(bool)> done) {
     const auto ids = workingList();
-    if (!ids.empty()) UsageEvent::send("SaveSubscribe", services::AnalyticsAttributes{{"SubscribeNumber", foundation::Json(ids).dump()}});
+    if (!ids.empty())
+        UsageEvent::send("SaveSubscribe",
+                         services::AnalyticsAttributes{{"SubscribeNumber", foundation::Json(ids).dump()}});
     showProgressHUD();
     auto provider = std::make_shared<UserSubscriptionProvider>();
     userSubscriptionProvider_ = provider;
@@ -183,7 +188,8 @@ bool SubscriptionVideoViewController::navigationShouldPopOnBackButton() {
         [weak] {
             auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
             if (!self) return;
-            if (self->isUpdateSubscription) foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+            if (self->isUpdateSubscription)
+                foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
             self->leave();
         });
     return false;

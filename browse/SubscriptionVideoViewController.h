@@ -36,7 +36,8 @@ public:
     // Unchanged: lets the screen go; changed: keeps it and asks whether to save.
     bool navigationShouldPopOnBackButton() override;
 
-    void showSubscriptionRightViewWithGradeList(const std::vector<GradeEntity>& gradeList, std::int64_t SubIndex) override;
+    void showSubscriptionRightViewWithGradeList(const std::vector<GradeEntity>& gradeList,
+                                                std::int64_t SubIndex) override;
     void saveSubsrcriptionVideoWithSubjectIndex(std::int64_t subjectIndex, std::int64_t withGradeIndex,
                                                 bool has_Subscription) override;
     // The "保存" button.
@@ -49,8 +50,12 @@ public:
 
     std::vector<std::string> workingList() const;
     bool hasChanges() const;
-    const std::shared_ptr<SubscriptionleftViewController>& subscriptionLeftView() const { return subscriptionLeftView_; }
-    const std::shared_ptr<SubscriptionRightViewController>& subscriptionRightView() const { return subscriptionRightView_; }
+    const std::shared_ptr<SubscriptionleftViewController>& subscriptionLeftView() const {
+        return subscriptionLeftView_;
+    }
+    const std::shared_ptr<SubscriptionRightViewController>& subscriptionRightView() const {
+        return subscriptionRightView_;
+    }
     const std::shared_ptr<ui::BarButtonItem>& saveButtonItem() const { return saveButtonItem_; }
 
 private:

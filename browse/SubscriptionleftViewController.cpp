@@ -3,7 +3,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/VelloraColor.h"
 
-std::shared_ptr<SubscriptionleftViewController> SubscriptionleftViewController::createSubscriptionLeftViewWithSubjectList(
+std::shared_ptr<SubscriptionleftViewController>
+SubscriptionleftViewController::createSubscriptionLeftViewWithSubjectList(
     std::vector<SubscriptionVideoEntity> subjectList) {
     auto pane = std::make_shared<SubscriptionleftViewController>();
     pane->subjectList = std::move(subjectList);
@@ -14,7 +15,8 @@ void SubscriptionleftViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     tableView()->setRowHeight(kRowHeight);
     tableView()->reloadData();
-    if (!subjectList.empty()) tableView()->selectRowAtIndexPath(ui::IndexPath{0, 0}, false, ui::TableViewScrollPosition::None);
+    if (!subjectList.empty())
+        tableView()->selectRowAtIndexPath(ui::IndexPath{0, 0}, false, ui::TableViewScrollPosition::None);
 }
 
 std::int64_t SubscriptionleftViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
@@ -22,7 +24,7 @@ std::int64_t SubscriptionleftViewController::numberOfRowsInSection(ui::TableView
 }
 
 ui::TableViewCellPtr SubscriptionleftViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                          const ui::IndexPath& indexPath) {
+                                                                           const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier);
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);

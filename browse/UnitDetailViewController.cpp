@@ -320,7 +320,9 @@ void UnitDetailViewController::scrollViewDidEndDecelerating(ui::ScrollView& scro
     }
 }
 
-bool UnitDetailViewController::textViewShouldBeginEditing(ui::TextView& textView) { return textView.isFirstResponder(); }
+bool UnitDetailViewController::textViewShouldBeginEditing(ui::TextView& textView) {
+    return textView.isFirstResponder();
+}
 
 // --- Catalogue ---
 
@@ -430,30 +432,28 @@ void UnitDetailViewController::showGDT_ADActionWithGDTMobInterstitial(
 
 void UnitDetailViewController::toolbarActions(ui::Button& button) {
     switch (button.tag()) {
-        case kPraiseTag:
-            praiseAction();
-            break;
-        case kCollectTag:
-            if (collectRequesting_) return;
-            if (islogin()) {
-                auto alert = std::make_shared<ZRAlertView>("", "", std::static_pointer_cast<ZRAlertViewDelegate>(self()), 4);
-                alert->showInView(view());
-            } else if (collectButton->isSelected()) {
-                requestUnCollectCategory();
-            } else {
-                requestCollectCategory();
-            }
-            break;
-        case kDownloadTag: {
-            const auto& settings = services::Settings::current();
-            const int style = checkIfAppInstalledWithUrl(mainAppDeepLink()) ? 0 : 1;
-            auto alert = std::make_shared<ZRAlertView>(kMainAppName, settings.mainAppLogo,
-                                                       std::static_pointer_cast<ZRAlertViewDelegate>(self()), style);
+    case kPraiseTag: praiseAction(); break;
+    case kCollectTag:
+        if (collectRequesting_) return;
+        if (islogin()) {
+            auto alert =
+                std::make_shared<ZRAlertView>("", "", std::static_pointer_cast<ZRAlertViewDelegate>(self()), 4);
             alert->showInView(view());
-            break;
+        } else if (collectButton->isSelected()) {
+            requestUnCollectCategory();
+        } else {
+            requestCollectCategory();
         }
-        default:
-            break;
+        break;
+    case kDownloadTag: {
+        const auto& settings = services::Settings::current();
+        const int style = checkIfAppInstalledWithUrl(mainAppDeepLink()) ? 0 : 1;
+        auto alert = std::make_shared<ZRAlertView>(kMainAppName, settings.mainAppLogo,
+                                                   std::static_pointer_cast<ZRAlertViewDelegate>(self()), style);
+        alert->showInView(view());
+        break;
+    }
+    default: break;
     }
 }
 
@@ -542,28 +542,25 @@ bool UnitDetailViewController::checkIfAppInstalledWithUrl(const std::string& url
 
 void UnitDetailViewController::clickedOpenButton(std::int64_t tag) {
     switch (tag) {
-        case 0:
-            services::URLOpener::shared().openURL(mainAppDeepLink());
-            break;
-        case 1: {
-            storeSheet = services::StoreSheet::create();
-            storeSheet->setDelegate(std::static_pointer_cast<services::StoreSheetDelegate>(self()));
-            storeSheet->presentFromViewController(weak_from_this(), true);
-            storeSheet->loadProductWithIdentifier(services::Settings::current().mainAppStoreId,
-                                                  [](bool loaded, const foundation::OptionalError& error) {
-                                                      if (!loaded)
-                                                          foundation::log("store sheet: the main application did not load: " +
-                                                                          (error ? error->message : std::string()));
-                                                  });
-            break;
-        }
-        case 4: {
-            auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
-            presentViewController(login, true);
-            break;
-        }
-        default:
-            break;
+    case 0: services::URLOpener::shared().openURL(mainAppDeepLink()); break;
+    case 1: {
+        storeSheet = services::StoreSheet::create();
+        storeSheet->setDelegate(std::static_pointer_cast<services::StoreSheetDelegate>(self()));
+        storeSheet->presentFromViewController(weak_from_this(), true);
+        storeSheet->loadProductWithIdentifier(
+            services::Settings::current().mainAppStoreId, [](bool loaded, const foundation::OptionalError& error) {
+                if (!loaded)
+                    foundation::log("store sheet: the main application did not load: " +
+                                    (error ? error->message : std::string()));
+            });
+        break;
+    }
+    case 4: {
+        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+        presentViewController(login, true);
+        break;
+    }
+    default: break;
     }
 }
 

@@ -49,7 +49,7 @@ public:
     static constexpr double kToolBarHeight = 49;
     static constexpr double kTabHeight = 37;
     static constexpr double kSectionHeaderHeight = 34;
-    static constexpr double kRowHeight = 64;             // a video with a duration
+    static constexpr double kRowHeight = 64;  // a video with a duration
     static constexpr double kRowHeightNoDuration = 44;
     static constexpr const char* kMainAppName = "维洛拉";  // the main application's name in the alerts
     // Toolbar button tags.
@@ -59,7 +59,7 @@ public:
 
     // The title argument is not used: the page is always titled "单元详情".
     static std::shared_ptr<UnitDetailViewController> createUnitDetailViewWithCategory_id(const std::string& categoryId,
-                                                                                        const std::string& viewTitle);
+                                                                                         const std::string& viewTitle);
     UnitDetailViewController();
     ~UnitDetailViewController() override;
 

@@ -23,8 +23,11 @@ UnitListTableViewCell::UnitListTableViewCell(ui::TableViewCellStyle style, std::
     lineLabel_ = std::make_shared<ui::Label>();
     lineLabel_->setBackgroundColor(ui::Color::rgb255(200, 200, 200));
     content.addSubview(lineLabel_);
-    lineLabel_->pin().left(content, 10).right(content, 10).height(0.5).set(ui::Anchor::Top, content, ui::Anchor::Bottom,
-                                                                           -0.5);
+    lineLabel_->pin()
+        .left(content, 10)
+        .right(content, 10)
+        .height(0.5)
+        .set(ui::Anchor::Top, content, ui::Anchor::Bottom, -0.5);
 }
 
 void UnitListTableViewCell::reloadUnitListCellWithModel(const UnitModel& model) {

@@ -47,7 +47,8 @@ void UnitListViewController::viewDidLoad() {
 
 void UnitListViewController::makeSearchBar() {
     unitListSearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 0, view().width(), 44});
-    unitListSearchBar_->setBackgroundImage(imageWithColor_SearchBar(ui::Color::rgb255(246, 246, 246), *unitListSearchBar_));
+    unitListSearchBar_->setBackgroundImage(
+        imageWithColor_SearchBar(ui::Color::rgb255(246, 246, 246), *unitListSearchBar_));
     unitListSearchBar_->setDelegate(ui::WeakRef<ui::SearchBarDelegate>(ui::weakSelf(this)));
     unitListSearchBar_->textField().setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     unitListSearchBar_->setBarTintColor(ui::Color::rgb255(238, 238, 238));
@@ -59,9 +60,9 @@ void UnitListViewController::makeSearchBar() {
 void UnitListViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) {
-        SubjectBarColor::apply(nav->navigationBar(), subject_color
-                                                         ? std::optional<ui::Color>(SubjectBarColor::colorOfText(*subject_color))
-                                                         : std::nullopt);
+        SubjectBarColor::apply(
+            nav->navigationBar(),
+            subject_color ? std::optional<ui::Color>(SubjectBarColor::colorOfText(*subject_color)) : std::nullopt);
         nav->setNavigationBarHidden(false, true);
     }
     // Shown again although the base hides it on a second screen.
@@ -73,24 +74,24 @@ void UnitListViewController::requestData() {
     auto provider = std::make_shared<GetUnitListProvider>();
     getUnitListProvider_ = provider;
     provider->category_id = category_id;
-    provider->requestGetUnitListHandler([weak = ui::weakSelf(this)](std::optional<UnitListModel> record,
-                                                                     foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) {
-            self->defaultFailedSolution(*error);
-            // Until units arrive a failure offers the retry.
-            if (!hasUnits(self->unitListmodel_) && !self->netWorkView_->superview())
-                self->netWorkView_->showNoNetworkTo(self->view());
-            return;
-        }
-        // A record without units is shown as an empty table under the search bar.
-        if (!record) return;
-        ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-        self->unitListmodel_ = std::move(*record);
-        self->reloadData();
-    });
+    provider->requestGetUnitListHandler(
+        [weak = ui::weakSelf(this)](std::optional<UnitListModel> record, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) {
+                self->defaultFailedSolution(*error);
+                // Until units arrive a failure offers the retry.
+                if (!hasUnits(self->unitListmodel_) && !self->netWorkView_->superview())
+                    self->netWorkView_->showNoNetworkTo(self->view());
+                return;
+            }
+            // A record without units is shown as an empty table under the search bar.
+            if (!record) return;
+            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->unitListmodel_ = std::move(*record);
+            self->reloadData();
+        });
 }
 
 void UnitListViewController::reloadData() { tableView()->reloadData(); }
@@ -113,7 +114,8 @@ std::int64_t UnitListViewController::numberOfRowsInSection(ui::TableView&, std::
 
 ui::TableViewCellPtr UnitListViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<UnitListTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<UnitListTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (!cell) cell = std::make_shared<UnitListTableViewCell>(ui::TableViewCellStyle::Default, kReuseIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (const auto* unit = unitAt(indexPath.row)) cell->reloadUnitListCellWithModel(*unit);
@@ -125,6 +127,6 @@ void UnitListViewController::didSelectRowAtIndexPath(ui::TableView& tableView, c
     const auto* unit = unitAt(indexPath.row);
     if (!unit) return;
     auto page = UnitDetailViewController::createUnitDetailViewWithCategory_id(unit->unit_id.value_or(""),
-                                                                             unit->unit_name.value_or(""));
+                                                                              unit->unit_name.value_or(""));
     if (auto* nav = navigationController()) nav->pushViewController(page, true);
 }

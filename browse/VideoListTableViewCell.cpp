@@ -42,6 +42,6 @@ void VideoListTableViewCell::reloadDataWithEntity(const VideoEntity& entity) {
     entity_ = entity;
     if (!playVideoButton_) return;  // a bare row has nothing to fill
     playVideoButton_->setImageWithURL(entity.video_image.value_or(""), ui::ControlState::Normal,
-                                       velloraImage::placeholderSImage());
+                                      velloraImage::placeholderSImage());
     videoTitleLabel_->setText(entity.video_title.value_or(""));
 }

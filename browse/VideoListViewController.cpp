@@ -90,8 +90,8 @@ ui::TableViewCellPtr VideoListViewController::cellForRowAtIndexPath(ui::TableVie
         tableView.dequeueReusableCellWithIdentifier(VideoListTableViewCell::kReuseIdentifier));
     if (!cell) {
         cell = VideoListTableViewCell::loadFromInterfaceFile();
-        cell->setDelegate(
-            ui::WeakRef<VideoListTableCellDelegate>(std::static_pointer_cast<VideoListViewController>(shared_from_this())));
+        cell->setDelegate(ui::WeakRef<VideoListTableCellDelegate>(
+            std::static_pointer_cast<VideoListViewController>(shared_from_this())));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     const auto row = static_cast<std::size_t>(indexPath.row);

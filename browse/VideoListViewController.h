@@ -18,7 +18,8 @@ class VideoListViewController : public ZRBaseTableViewController,
                                 public VideoListTableCellDelegate,
                                 public ZRNoNetWorkViewDeleage {
 public:
-    static std::shared_ptr<VideoListViewController> videoListViewControllerWithCategoryId(const std::string& categoryId);
+    static std::shared_ptr<VideoListViewController> videoListViewControllerWithCategoryId(
+        const std::string& categoryId);
     VideoListViewController();
     ~VideoListViewController() override;
 

@@ -107,8 +107,10 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
                                                         foundation::OptionalError error) {
             auto self = weak.lock();
             if (!self) return;
-            if (header) self->finishRefreshFromHeader();
-            else self->finishRefreshFromFooter();
+            if (header)
+                self->finishRefreshFromHeader();
+            else
+                self->finishRefreshFromFooter();
             if (generation != self->generation_) return;  // a reload went out after it
             self->requestOut_ = false;
             self->hideProgressHUD();
@@ -130,20 +132,22 @@ void AllCommentViewController::joinDiscussAction() {
         return;
     }
     auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(videoId, true, std::nullopt,
-                                                                                        std::nullopt, std::nullopt);
+                                                                                          std::nullopt, std::nullopt);
     editor->setTitle("参与讨论");
-    editor->setDelegate(ui::WeakRef<WriteCommentViewDelegate>(
-        std::static_pointer_cast<AllCommentViewController>(shared_from_this())));
+    editor->setDelegate(
+        ui::WeakRef<WriteCommentViewDelegate>(std::static_pointer_cast<AllCommentViewController>(shared_from_this())));
     nav->presentViewController(std::make_shared<ZRBaseNavigationViewController>(editor), true);
 }
 
 void AllCommentViewController::pushAllReplies(const std::string& commentId) {
-    auto replies =
-        AllReplyViewController::createAllReplyViewControllerWithVideoId(videoId, commentId, commentId, std::nullopt, std::nullopt);
+    auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(videoId, commentId, commentId,
+                                                                                   std::nullopt, std::nullopt);
     if (auto* nav = navigationController()) nav->pushViewController(replies, true);
 }
 
-void AllCommentViewController::gotoAllReplyViewWithComment_id(const std::string& commentId) { pushAllReplies(commentId); }
+void AllCommentViewController::gotoAllReplyViewWithComment_id(const std::string& commentId) {
+    pushAllReplies(commentId);
+}
 
 void AllCommentViewController::gotoShowImageViewWithImage(const ui::ImagePtr& image) {
     auto viewer = std::make_shared<ShowCommentImageViewController>();
@@ -170,8 +174,7 @@ std::int64_t AllCommentViewController::numberOfRowsInSection(ui::TableView&, std
 ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) {
     const auto* comment = commentOfSection(indexPath.section);
-    const RowKind kind =
-        comment ? rowKind(comment->reply_count, embeddedOf(*comment), indexPath.row) : RowKind::Empty;
+    const RowKind kind = comment ? rowKind(comment->reply_count, embeddedOf(*comment), indexPath.row) : RowKind::Empty;
     switch (kind) {
     case RowKind::Comment: {
         auto cell = dequeueCommentCell<CommentTableViewCell>(tableView, kCommentRowIdentifier);
@@ -196,7 +199,9 @@ ui::TableViewCellPtr AllCommentViewController::cellForRowAtIndexPath(ui::TableVi
     }
     case RowKind::AllReplies: {
         auto cell = dequeueCommentCell<AllReplyCommentTableViewCell>(tableView, kAllReplyRowIdentifier);
-        if (!cell) cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllReplyRowIdentifier);
+        if (!cell)
+            cell =
+                std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllReplyRowIdentifier);
         cell->allReplyLabel()->setText("查看所有 " + std::to_string(comment->reply_count) + "条 回复>");
         return cell;
     }

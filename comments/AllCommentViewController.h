@@ -30,7 +30,8 @@ public:
     static std::int64_t numberOfRows(std::int64_t replyCount, std::int64_t embedded);
     static RowKind rowKind(std::int64_t replyCount, std::int64_t embedded, std::int64_t row);
 
-    static std::shared_ptr<AllCommentViewController> createAllCommentViewControllerWithVideoId(const std::string& videoId);
+    static std::shared_ptr<AllCommentViewController> createAllCommentViewControllerWithVideoId(
+        const std::string& videoId);
     AllCommentViewController();
     ~AllCommentViewController() override;
 

@@ -216,7 +216,8 @@ ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView
     if (indexPath.row == 0) {
         auto cell = dequeueReplyCell<ReplyCommentTableViewCell>(tableView, kReplyCommentIdentifier);
         if (!cell) {
-            cell = std::make_shared<ReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kReplyCommentIdentifier);
+            cell =
+                std::make_shared<ReplyCommentTableViewCell>(ui::TableViewCellStyle::Default, kReplyCommentIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
             cell->setBackgroundColor(ui::Color::clear());
             cell->setDelegate(ui::WeakRef<ReplyCommentTableViewCellDelegate>(self));

@@ -88,7 +88,8 @@ void CommentTableViewCell::reloadComentCellDataWithEntity(const CommentEntity& e
         timeLabel_->setFrame({left, commentContentLabel_->bottom() + 15, 200, 21});
     } else {
         commentImage_->setHidden(false);
-        commentImage_->setFrame({commentContentLabel_->left(), commentContentLabel_->bottom() + 10, kThumbSide, kThumbSide});
+        commentImage_->setFrame(
+            {commentContentLabel_->left(), commentContentLabel_->bottom() + 10, kThumbSide, kThumbSide});
         commentImage_->setImageWithURL(image + kThumbFormat);
         timeLabel_->setFrame({left, commentImage_->bottom() + 15, 200, 21});
     }

@@ -20,8 +20,8 @@ void JoinDiscussTableViewCell::awakeFromNib() {
     content.addSubview(titleLable_);
 
     const double lineLeft = titleLable_->right() + 10;
-    lineOneLabel_ = std::make_shared<ui::Label>(
-        ui::Rect{lineLeft, titleLable_->center().y - 0.25, width - 10 - lineLeft, 0.5});
+    lineOneLabel_ =
+        std::make_shared<ui::Label>(ui::Rect{lineLeft, titleLable_->center().y - 0.25, width - 10 - lineLeft, 0.5});
     lineOneLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     content.addSubview(lineOneLabel_);
 

@@ -13,8 +13,8 @@ void NoCommentTableViewCell::awakeFromNib() {
     noCommentLabel_->setFont(ui::Font::named("Helvetica-Bold", 12));
     noCommentLabel_->setTextColor(ui::Color::rgb255(205, 205, 205));
     noCommentLabel_->sizeToFit();
-    noCommentLabel_->setFrame({(content.width() - noCommentLabel_->width()) / 2, 75, noCommentLabel_->width(),
-                               noCommentLabel_->height()});
+    noCommentLabel_->setFrame(
+        {(content.width() - noCommentLabel_->width()) / 2, 75, noCommentLabel_->width(), noCommentLabel_->height()});
     noCommentLabel_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     content.addSubview(noCommentLabel_);
 }

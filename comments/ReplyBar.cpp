@@ -38,8 +38,7 @@ void ReplyBar::build(const Options& options) {
     table->setHeight(view->height() - kRestAboveBottom);
 
     // Kept 43 above the bottom when the view is later laid out shorter, below the bars.
-    replyView_ = std::make_shared<ui::View>(
-        ui::Rect{0, view->height() - kRestAboveBottom, table->width(), kBarHeight});
+    replyView_ = std::make_shared<ui::View>(ui::Rect{0, view->height() - kRestAboveBottom, table->width(), kBarHeight});
     replyView_->setAutoresizingMask(ui::FlexibleTopMargin);
     replyView_->setBackgroundColor(ui::Color::whiteColor());
 
@@ -60,8 +59,7 @@ void ReplyBar::build(const Options& options) {
     if (!options.placeholder.empty()) commentTextView_->setPlaceholder(options.placeholder);
     replyView_->addSubview(commentTextView_);
 
-    sendButton_ = std::make_shared<ui::Button>(
-        ui::Rect{replyView_->width() - 7 - 54, (kBarHeight - 31) / 2, 54, 31});
+    sendButton_ = std::make_shared<ui::Button>(ui::Rect{replyView_->width() - 7 - 54, (kBarHeight - 31) / 2, 54, 31});
     sendButton_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
     sendButton_->setClipsToBounds(true);
     sendButton_->setCornerRadius(2);

@@ -27,7 +27,7 @@ class ZRTextView;
 class ReplyBar : public ui::TextViewDelegate, public std::enable_shared_from_this<ReplyBar> {
 public:
     static constexpr double kBarHeight = 41;
-    static constexpr double kRestAboveBottom = 43;   // the bar's top, when built and after a send
+    static constexpr double kRestAboveBottom = 43;    // the bar's top, when built and after a send
     static constexpr double kLowestAboveBottom = 46;  // the bar's top at the lowest while the keyboard moves
     static constexpr double kMaxTextHeight = 80;
     static constexpr double kCaretMargin = 7;

@@ -23,7 +23,8 @@ void ReplyCommentTableViewCell::layoutView() {
     userAvatarImageView_->setClipsToBounds(true);
     content.addSubview(userAvatarImageView_);
 
-    userNickNameLabel_ = comments_layout::nickNameLabelBeside(*userAvatarImageView_, VelloraColor::LabelDescriptionColor());
+    userNickNameLabel_ =
+        comments_layout::nickNameLabelBeside(*userAvatarImageView_, VelloraColor::LabelDescriptionColor());
     content.addSubview(userNickNameLabel_);
 
     commentContentLabel_ = std::make_shared<ui::Label>(comments_layout::textFrameUnder(*userNickNameLabel_));
@@ -73,7 +74,8 @@ void ReplyCommentTableViewCell::reloadComentCellDataWithEntity(const CommentEnti
         timeLabel_->setFrame({10, commentContentLabel_->bottom() + 15, 200, 21});
     } else {
         commentImage_->setHidden(false);
-        commentImage_->setFrame({commentContentLabel_->left(), commentContentLabel_->bottom() + 10, kImageSide, kImageSide});
+        commentImage_->setFrame(
+            {commentContentLabel_->left(), commentContentLabel_->bottom() + 10, kImageSide, kImageSide});
         commentImage_->setImageWithURL(entity.image.value_or(""));
         timeLabel_->setFrame({10, commentImage_->bottom() + 15, 200, 21});
     }

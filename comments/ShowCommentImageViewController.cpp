@@ -51,7 +51,8 @@ void ShowCommentImageViewController::pinchPiece(ui::GestureRecognizer& recognize
     auto& pinch = static_cast<ui::PinchGestureRecognizer&>(recognizer);
     auto* view = pinch.view();
     if (!view) return;
-    if (pinch.state() == ui::GestureRecognizer::State::Began || pinch.state() == ui::GestureRecognizer::State::Changed) {
+    if (pinch.state() == ui::GestureRecognizer::State::Began ||
+        pinch.state() == ui::GestureRecognizer::State::Changed) {
         view->setTransformScale(view->transformScaleX() * pinch.scale(), view->transformScaleY() * pinch.scale());
         pinch.setScale(1.0);
     }

@@ -38,7 +38,8 @@ void ShowImageViewController::deleteAction() {
                                   auto self = std::static_pointer_cast<ShowImageViewController>(weak.lock());
                                   if (!self) return;
                                   if (auto* d = self->delegate()) d->gotoDeleteContectImage();
-                                  if (auto* nav = self->navigationController()) nav->popToRootViewControllerAnimated(true);
+                                  if (auto* nav = self->navigationController())
+                                      nav->popToRootViewControllerAnimated(true);
                               },
                               {});
 }

@@ -104,8 +104,7 @@ void SubCommentTableViewCell::reloadComentCellDataWithEntity(const SubCommentEnt
 void SubCommentTableViewCell::applyThreadPlacement(std::int64_t replyCount, std::int64_t row) {
     const ThreadPlacement p = threadPlacement(replyCount, row);
     const double top = p.top == ThreadPlacement::Top::AvatarTop ? userAvatarImageView_->top() : 0;
-    const double bottom =
-        p.bottom == ThreadPlacement::Bottom::TextBottom ? commentContentLabel_->bottom() : cellHight;
+    const double bottom = p.bottom == ThreadPlacement::Bottom::TextBottom ? commentContentLabel_->bottom() : cellHight;
     lineLabel_->setFrame({kLineLeft, top, 0.5, bottom - top});
     ruleLabel_->setHidden(!p.ruleShown);
 }

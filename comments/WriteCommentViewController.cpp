@@ -40,9 +40,10 @@ void WriteCommentViewController::viewDidLoad() {
     if (hasName) setTitle("回复" + *replyName);
     view().setBackgroundColor(ui::Color::rgb255(250, 250, 250));
 
-    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak = ui::weakSelf(this)](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->cancelButtonAction();
-    });
+    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain,
+                                               [weak = ui::weakSelf(this)](ui::BarButtonItem&) {
+                                                   if (auto self = weak.lock()) self->cancelButtonAction();
+                                               });
     cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
     navigationItem().setLeftBarButtonItem(cancel);
 
@@ -61,8 +62,8 @@ void WriteCommentViewController::viewDidLoad() {
     commentTextView_->setFont(ui::Font::systemFont(15));
     commentTextView_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     commentTextView_->setPlaceholder(hasName ? "回复" + *replyName : "我也来说几句");
-    commentTextView_->setDelegate(ui::WeakRef<ui::TextViewDelegate>(
-        std::static_pointer_cast<WriteCommentViewController>(shared_from_this())));
+    commentTextView_->setDelegate(
+        ui::WeakRef<ui::TextViewDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())));
     view().addSubview(commentTextView_);
 
     auto camera = ui::Image::named("btn_camera");
@@ -78,8 +79,8 @@ void WriteCommentViewController::viewDidLoad() {
 
     contectImageView_ = std::make_shared<ui::View>(photoButton_->frame());
     contectImageView_->setHidden(true);
-    contectImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [weak = ui::weakSelf(this)](ui::GestureRecognizer&) {
+    contectImageView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([weak = ui::weakSelf(this)](ui::GestureRecognizer&) {
             if (auto self = weak.lock()) self->showImage();
         }));
     contectImage_ = std::make_shared<ui::ImageView>(contectImageView_->bounds());
@@ -119,32 +120,36 @@ void WriteCommentViewController::SendAction() {
     writeCommentProvider_->reply_id = replyid;
     writeCommentProvider_->content = text;
     if (!pictureDataString.empty()) writeCommentProvider_->comment_image = pictureDataString;
-    writeCommentProvider_->requestWriteCommentHandler([weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (!error && isSuccess) {
-            self->userInteractionSolution("评论成功");
-            // The timer holds the editor until it has closed.
-            foundation::RunLoop::main().schedule(kCloseDelay, [self] { self->cancelButtonAction(); });
-            return;
-        }
-        if (error) self->defaultFailedSolution(*error);
-        self->btnRight_->setUserInteractionEnabled(true);
-    });
+    writeCommentProvider_->requestWriteCommentHandler(
+        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (!error && isSuccess) {
+                self->userInteractionSolution("评论成功");
+                // The timer holds the editor until it has closed.
+                foundation::RunLoop::main().schedule(kCloseDelay, [self] { self->cancelButtonAction(); });
+                return;
+            }
+            if (error) self->defaultFailedSolution(*error);
+            self->btnRight_->setUserInteractionEnabled(true);
+        });
 }
 
 void WriteCommentViewController::addPhotoAction() {
     auto sheet = ui::ActionSheet::create(
-        "", ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())),
+        "",
+        ui::WeakRef<ui::ActionSheetDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())),
         std::nullopt, std::nullopt, {kPictureFromCamera, kPictureFromAlbum, "取消"});
     sheet->showInView(view());
 }
 
 void WriteCommentViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, std::int64_t index) {
     const std::string title = sheet.buttonTitleAtIndex(index);
-    if (title == kPictureFromCamera) openPicker(ui::ImagePickerSourceType::Camera);
-    else if (title == kPictureFromAlbum) openPicker(ui::ImagePickerSourceType::PhotoLibrary);
+    if (title == kPictureFromCamera)
+        openPicker(ui::ImagePickerSourceType::Camera);
+    else if (title == kPictureFromAlbum)
+        openPicker(ui::ImagePickerSourceType::PhotoLibrary);
 }
 
 void WriteCommentViewController::openPicker(ui::ImagePickerSourceType source) {
@@ -171,8 +176,8 @@ void WriteCommentViewController::imagePickerDidFinishPicking(ui::ImagePickerCont
 void WriteCommentViewController::showImage() {
     auto viewer = std::make_shared<ShowImageViewController>();
     viewer->setImage(contectImage_->image());
-    viewer->setDelegate(ui::WeakRef<ShowImageViewDelegate>(
-        std::static_pointer_cast<WriteCommentViewController>(shared_from_this())));
+    viewer->setDelegate(
+        ui::WeakRef<ShowImageViewDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())));
     if (auto* nav = navigationController()) nav->pushViewController(viewer, true);
 }
 

@@ -69,9 +69,9 @@ void DownloadAlertView::layoutSubviews() {
     titleLabel_->setFrame({15, 24, width - 30, textHeight(*titleLabel_, width - 30)});
     messageLabel_->setFrame({0, 25, width, textHeight(*messageLabel_, width)});
     const ui::Size picture = imageView_->image() ? imageView_->image()->size() : ui::Size{0, 0};
-    imageView_->setFrame({(width - picture.width) / 2, titleLabel_->frame().maxY() + 21, picture.width, picture.height});
-    const double lineTop =
-        alertViewStyle == 1 ? messageLabel_->frame().maxY() + 70 : imageView_->frame().maxY() + 21;
+    imageView_->setFrame(
+        {(width - picture.width) / 2, titleLabel_->frame().maxY() + 21, picture.width, picture.height});
+    const double lineTop = alertViewStyle == 1 ? messageLabel_->frame().maxY() + 70 : imageView_->frame().maxY() + 21;
     lineLabel_->setFrame({0, lineTop, width, 0.5});
     alertButton_->setFrame({0, lineLabel_->frame().maxY(), width, 44});
     const double height = alertButton_->frame().maxY();
@@ -84,8 +84,8 @@ void DownloadAlertView::draw(const ui::Rect&) {
     progressView_ = std::make_shared<DownloadProgressView>();
     progressView_->setFrame({0, messageLabel_->frame().maxY() + 19, backView_->frame().width, 30});
     progressView_->viewWidth = backView_->frame().width;
-    progressView_->setDelegate(ui::WeakRef<DownloadProgressViewDelegate>(
-        std::static_pointer_cast<DownloadAlertView>(shared_from_this())));
+    progressView_->setDelegate(
+        ui::WeakRef<DownloadProgressViewDelegate>(std::static_pointer_cast<DownloadAlertView>(shared_from_this())));
     progressView_->updatePencentWithNum_TotalNum(static_cast<double>(num), static_cast<double>(totalNum));
     backView_->addSubview(progressView_);
 }
@@ -97,7 +97,8 @@ void DownloadAlertView::alertButtonAction() {
 
 void DownloadAlertView::reloadDataWithFileNum(std::int64_t count) {
     num += count;
-    if (progressView_) progressView_->updatePencentWithNum_TotalNum(static_cast<double>(num), static_cast<double>(totalNum));
+    if (progressView_)
+        progressView_->updatePencentWithNum_TotalNum(static_cast<double>(num), static_cast<double>(totalNum));
 }
 
 void DownloadAlertView::finishTranslate() { dismiss(true); }
@@ -114,7 +115,9 @@ void DownloadAlertView::present(bool) {
 
 void DownloadAlertView::dismiss(bool) {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    ui::View::animate(kFadeDuration, [this] { setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock()) self->removeFromSuperview();
-    });
+    ui::View::animate(
+        kFadeDuration, [this] { setAlpha(0); },
+        [weak](bool) {
+            if (auto self = weak.lock()) self->removeFromSuperview();
+        });
 }

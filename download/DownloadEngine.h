@@ -53,6 +53,6 @@ public:
 
     // The queue record the video page fills for its video from its detail and the address reply.
     static DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,
-                                          const std::optional<std::string>& videoImage,
-                                          const VideoDetailModel& detail, const DownloadUrlModel& address);
+                                          const std::optional<std::string>& videoImage, const VideoDetailModel& detail,
+                                          const DownloadUrlModel& address);
 };

@@ -19,9 +19,12 @@ void DownloadProgressView::updatePencentWithNum_TotalNum(double done, double tot
     if (pencent >= 1) {
         if (auto* d = delegate()) d->finishTranslate();
     }
-    if (std::isnan(pencent)) pencent = 1;
-    else if (pencent < 0) pencent = 0;
-    else if (pencent > 1) pencent = 1;
+    if (std::isnan(pencent))
+        pencent = 1;
+    else if (pencent < 0)
+        pencent = 0;
+    else if (pencent > 1)
+        pencent = 1;
     setNeedsDisplay();
 }
 

@@ -62,9 +62,8 @@ std::optional<DownVideoModel> DownloadQueue::firstIn(DownloadState state) const 
 
 bool DownloadQueue::update(const DownVideoModel& record, std::ptrdiff_t row) {
     const std::string id = record.videoId.value_or("");
-    const std::ptrdiff_t at = holds(row) && !id.empty() && records_[static_cast<std::size_t>(row)].videoId == id
-                                  ? row
-                                  : indexOf(id);
+    const std::ptrdiff_t at =
+        holds(row) && !id.empty() && records_[static_cast<std::size_t>(row)].videoId == id ? row : indexOf(id);
     if (at < 0) return false;
     records_[static_cast<std::size_t>(at)] = record;
     return true;

@@ -127,24 +127,26 @@ void DownloadedListEditor::multipleChoiceAction() {
     const bool selecting = !multipleChoiceBtn_->isSelected();
     const services::AnalyticsAttributes selectAll{{"eidt_page", options_.selectAllPage}};
     switch (options_.selectAllEvents) {
-        case SelectAllEvents::EveryTap:
+    case SelectAllEvents::EveryTap: UsageEvent::send("SelectAllDownloadList", selectAll); break;
+    case SelectAllEvents::WhenSelecting:
+        if (selecting) UsageEvent::send("SelectAllDownloadList", selectAll);
+        break;
+    case SelectAllEvents::SelectOrCancel:
+        if (selecting)
             UsageEvent::send("SelectAllDownloadList", selectAll);
-            break;
-        case SelectAllEvents::WhenSelecting:
-            if (selecting) UsageEvent::send("SelectAllDownloadList", selectAll);
-            break;
-        case SelectAllEvents::SelectOrCancel:
-            if (selecting) UsageEvent::send("SelectAllDownloadList", selectAll);
-            else UsageEvent::send("CancelDeleteHasDownload", {{"cancel_page", options_.editPage}});
-            break;
+        else
+            UsageEvent::send("CancelDeleteHasDownload", {{"cancel_page", options_.editPage}});
+        break;
     }
     auto& t = table();
     const std::int64_t first = options_.firstEntryRow ? options_.firstEntryRow() : 0;
     const std::int64_t rows = t.numberOfRowsInSection(0);
     for (std::int64_t row = first; row < rows; ++row) {
         const auto path = ui::IndexPath::forRow(row, 0);
-        if (selecting) t.selectRowAtIndexPath(path, false, ui::TableViewScrollPosition::None);
-        else t.deselectRowAtIndexPath(path, true);
+        if (selecting)
+            t.selectRowAtIndexPath(path, false, ui::TableViewScrollPosition::None);
+        else
+            t.deselectRowAtIndexPath(path, true);
     }
     multipleChoiceBtn_->setSelected(selecting);
     multipleChoiceBtn_->setTitle(selecting ? kDeselectAll : kSelectAll);

@@ -21,7 +21,8 @@ std::vector<const DownVideoModel*> DownloadedListViewController::selectedEntries
     const auto& list = listedRows();
     std::vector<const DownVideoModel*> entries;
     for (const auto row : rows)
-        if (row >= 0 && static_cast<std::size_t>(row) < list.size()) entries.push_back(&list[static_cast<std::size_t>(row)]);
+        if (row >= 0 && static_cast<std::size_t>(row) < list.size())
+            entries.push_back(&list[static_cast<std::size_t>(row)]);
     return entries;
 }
 
@@ -71,7 +72,7 @@ std::int64_t DownloadedListViewController::numberOfRowsInSection(ui::TableView&,
 bool DownloadedListViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
 
 ui::TableViewCellEditingStyle DownloadedListViewController::editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                         const ui::IndexPath&) {
+                                                                                          const ui::IndexPath&) {
     return ui::TableViewCellEditingStyle::Delete;
 }
 

@@ -23,7 +23,7 @@ public:
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath) override;
+                                                                const ui::IndexPath& indexPath) override;
     bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 

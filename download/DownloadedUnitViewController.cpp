@@ -46,8 +46,8 @@ void DownloadedUnitViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setToolbarHidden(true);
     downloadedVideoDao();
-    downloadedUnitArry = downloadedVideoDao().getDownloadedVideoUnitWithSubjectid(subject_id).value_or(
-        std::vector<DownVideoModel>{});
+    downloadedUnitArry =
+        downloadedVideoDao().getDownloadedVideoUnitWithSubjectid(subject_id).value_or(std::vector<DownVideoModel>{});
     if (downloadedUnitArry.empty()) return;
     editor_->makeEditButton();
     DownloadedUnitTableView().setEditing(false, true);
@@ -71,14 +71,16 @@ std::vector<std::string> DownloadedUnitViewController::videoIdsOfUnit(const Down
 void DownloadedUnitViewController::deleteUnitVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
                                                     ui::TableViewRowAnimation animation) {
     deleteVideos(videoIds);
-    dropRows(table, [this](const DownVideoModel& unit) { return videoIdsOfUnit(unit).empty(); }, animation);
+    dropRows(
+        table, [this](const DownVideoModel& unit) { return videoIdsOfUnit(unit).empty(); }, animation);
 }
 
 // --- Table ---
 
 ui::TableViewCellPtr DownloadedUnitViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                          const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<DownloadUnitTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<DownloadUnitTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<DownloadUnitTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         clearSelectionColour(*cell);

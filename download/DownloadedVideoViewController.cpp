@@ -41,7 +41,8 @@ void DownloadedVideoViewController::viewDidLoad() {
 }
 
 void DownloadedVideoViewController::layoutView() {
-    downloadedVideoArray = downloadedVideoDao().getDownloadedVideoWithUnitid(unit_id).value_or(std::vector<DownVideoModel>{});
+    downloadedVideoArray =
+        downloadedVideoDao().getDownloadedVideoWithUnitid(unit_id).value_or(std::vector<DownVideoModel>{});
     if (!downloadedVideoArray.empty()) editor_->makeEditButton();
     editor_->layoutToolbar();
 }
@@ -50,8 +51,8 @@ void DownloadedVideoViewController::deleteListedVideos(ui::TableView& table, con
                                                        ui::TableViewRowAnimation animation) {
     const auto removed = deleteVideos(videoIds);
     // Rows follow storage: a video whose file stays keeps its row.
-    dropRows(table, [&](const DownVideoModel& video) { return removed.count(video.videoId.value_or("")) > 0; },
-             animation);
+    dropRows(
+        table, [&](const DownVideoModel& video) { return removed.count(video.videoId.value_or("")) > 0; }, animation);
 }
 
 std::string DownloadedVideoViewController::getNetType() {
@@ -73,7 +74,8 @@ void DownloadedVideoViewController::movieFinishedCallback(const foundation::Noti
 
 ui::TableViewCellPtr DownloadedVideoViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                           const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<DownVideoTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);

@@ -18,7 +18,8 @@ public:
     static constexpr const char* kDeleteMessage = "确定删除所选已下载的视频吗?";
     static constexpr double kRowHeight = 64;
 
-    static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithUnitId(const std::string& unitId);
+    static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithUnitId(
+        const std::string& unitId);
 
     void viewDidLoad() override;
 

@@ -36,7 +36,8 @@ void DownloadingTableViewCell::layoutView() {
 
     // Placed by frame: filling the row fits its height and sets its width.
     const double titleLeft = playVideoButton_->frame().maxX() + 10;
-    videoTitleLabel_ = std::make_shared<ui::Label>(ui::Rect{titleLeft, 13, content.bounds().width - 50 - titleLeft, 35});
+    videoTitleLabel_ =
+        std::make_shared<ui::Label>(ui::Rect{titleLeft, 13, content.bounds().width - 50 - titleLeft, 35});
     videoTitleLabel_->setTextColor(VelloraColor::LabelTitleColor());
     videoTitleLabel_->setFont(ui::Font::systemFont(13));
     videoTitleLabel_->setNumberOfLines(0);

@@ -45,7 +45,8 @@ std::vector<std::shared_ptr<net::DownloadOperation>>& DownloadingViewController:
 
 ui::TableView& DownloadingViewController::downloadingTableView() {
     auto& table = *tableView();
-    if (table.rowHeight() != DownloadingTableViewCell::kRowHeight) table.setRowHeight(DownloadingTableViewCell::kRowHeight);
+    if (table.rowHeight() != DownloadingTableViewCell::kRowHeight)
+        table.setRowHeight(DownloadingTableViewCell::kRowHeight);
     return table;
 }
 
@@ -68,7 +69,8 @@ void DownloadingViewController::showRowSize(std::int64_t row, DownVideoModel& mo
     upDateDownVideoModelArrayWithModle_Index(model, row);
     if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) {
         const Transfer transfer = transferOfRow(row);
-        cell->showDownloadSize(bytes, DownloadingTableViewCell::totalMegabytes(model, transfer ? transfer->totalContentLength() : 0));
+        cell->showDownloadSize(
+            bytes, DownloadingTableViewCell::totalMegabytes(model, transfer ? transfer->totalContentLength() : 0));
     }
 }
 
@@ -102,9 +104,7 @@ void DownloadingViewController::crateNewDownOperateionWithModelList(const Downlo
     }
 }
 
-std::int64_t DownloadingViewController::rowOfVideo(const std::string& videoId) const {
-    return rows_.indexOf(videoId);
-}
+std::int64_t DownloadingViewController::rowOfVideo(const std::string& videoId) const { return rows_.indexOf(videoId); }
 
 bool DownloadingViewController::holdsRow(std::int64_t row) const {
     return row >= 0 && static_cast<std::size_t>(row) < rows_.size();
@@ -124,7 +124,7 @@ DownloadingViewController::Transfer DownloadingViewController::transferOfRow(std
 }
 
 void DownloadingViewController::upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model,
-                                                                          std::int64_t row) {
+                                                                         std::int64_t row) {
     rows_.replaceAt(row, DownloadQueue::whole(model));
 }
 
@@ -156,7 +156,8 @@ std::int64_t DownloadingViewController::numberOfRowsInSection(ui::TableView&, st
 
 ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                       const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<DownloadingTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<DownloadingTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) cell = std::make_shared<DownloadingTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
     const DownVideoModel record = recordAt(indexPath.row);
     const Transfer transfer = transferOfRow(indexPath.row);
@@ -175,16 +176,14 @@ void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, 
     const Transfer transfer = videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
     if (!transfer) return;
     auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
-    transfer->setCompletion(
-        [self, videoId](net::DownloadOperation& op) { self->transferSucceeded(videoId, op); },
-        [self, videoId](net::DownloadOperation& op, const foundation::Error& error) {
-            self->transferFailed(videoId, op, error.message);
-        });
+    transfer->setCompletion([self, videoId](net::DownloadOperation& op) { self->transferSucceeded(videoId, op); },
+                            [self, videoId](net::DownloadOperation& op, const foundation::Error& error) {
+                                self->transferFailed(videoId, op, error.message);
+                            });
     if (model.hasDownLoaded) return;
-    transfer->setProgress([self, videoId](net::DownloadOperation&, std::int64_t, std::int64_t, std::int64_t,
-                                          std::int64_t bytesForFile, std::int64_t fileLength) {
-        self->transferProgressed(videoId, bytesForFile, fileLength);
-    });
+    transfer->setProgress(
+        [self, videoId](net::DownloadOperation&, std::int64_t, std::int64_t, std::int64_t, std::int64_t bytesForFile,
+                        std::int64_t fileLength) { self->transferProgressed(videoId, bytesForFile, fileLength); });
     transfer->start();
 }
 
@@ -237,7 +236,7 @@ void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
 bool DownloadingViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return true; }
 
 ui::TableViewCellEditingStyle DownloadingViewController::editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                      const ui::IndexPath&) {
+                                                                                       const ui::IndexPath&) {
     return ui::TableViewCellEditingStyle::Delete;
 }
 
@@ -388,6 +387,7 @@ void DownloadingViewController::transferProgressed(const std::string& videoId, s
         }
     }
     char line[96];
-    std::snprintf(line, sizeof line, "Operation%i: totalBytesReadForFile: %lld", 1, static_cast<long long>(bytesForFile));
+    std::snprintf(line, sizeof line, "Operation%i: totalBytesReadForFile: %lld", 1,
+                  static_cast<long long>(bytesForFile));
     foundation::log(line);
 }

@@ -50,7 +50,7 @@ public:
     void crateNewDownOperateionWithModelList(const DownloadQueue& list);
     // The visible cell of a row, or none.
     std::shared_ptr<DownloadingTableViewCell> getCurrentCellWithSection_cellWithRow(std::int64_t section,
-                                                                                   std::int64_t row);
+                                                                                    std::int64_t row);
     // Binds the row's transfer to the row's video and, unless it is downloaded, starts it.
     void beginDownWithIndexRow_VideoEntity(std::int64_t row, const DownVideoModel& model);
     // Asks for the address of a row without one, or starts a downloading row with its own.
@@ -69,7 +69,7 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath) override;
+                                                                const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
 
@@ -88,8 +88,7 @@ private:
     void removeStoredEntry(const std::string& videoId);
 
     void transferSucceeded(const std::string& videoId, net::DownloadOperation& transfer);
-    void transferFailed(const std::string& videoId, net::DownloadOperation& transfer,
-                        const std::string& error);
+    void transferFailed(const std::string& videoId, net::DownloadOperation& transfer, const std::string& error);
     void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
     // The row's bytes in the copy and on its visible cell.
     void showRowSize(std::int64_t row, DownVideoModel& model, double bytes);

@@ -211,8 +211,8 @@ void OfflineDownloadViewController::layoutTableHeaderView() {
     });
     downloadedTableHeaderView->addSubview(button);
 
-    auto line = std::make_shared<ui::Label>(
-        ui::Rect{0, 44 - 0.5, ui::Application::shared().applicationFrame().width, 0.5});
+    auto line =
+        std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().applicationFrame().width, 0.5});
     line->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     downloadedTableHeaderView->addSubview(line);
 }
@@ -220,16 +220,16 @@ void OfflineDownloadViewController::layoutTableHeaderView() {
 std::string OfflineDownloadViewController::getSubjectImageWithSubjectId(const std::string& subjectId) {
     const int id = std::atoi(subjectId.c_str());
     switch (id) {
-        case 1: return "icon_math";
-        case 2: return "icon_chemistry";
-        case 3: return "icon_physics";
-        case 4: return "icon_biology";
-        case 5: return "icon_english";
-        case 6: return "icon_chinese";
-        case 9: return "icon_history";
-        case 10: return "icon_geography";
-        case 12: return "icon_politics";
-        default: return "icon_default";
+    case 1: return "icon_math";
+    case 2: return "icon_chemistry";
+    case 3: return "icon_physics";
+    case 4: return "icon_biology";
+    case 5: return "icon_english";
+    case 6: return "icon_chinese";
+    case 9: return "icon_history";
+    case 10: return "icon_geography";
+    case 12: return "icon_politics";
+    default: return "icon_default";
     }
 }
 
@@ -385,7 +385,8 @@ std::int64_t OfflineDownloadViewController::numberOfRowsInSection(ui::TableView&
 ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                           const ui::IndexPath& indexPath) {
     if (islogin()) {
-        auto cell = std::dynamic_pointer_cast<NoLoginTableViewCell>(table.dequeueReusableCellWithIdentifier(kNoLoginIdentifier));
+        auto cell = std::dynamic_pointer_cast<NoLoginTableViewCell>(
+            table.dequeueReusableCellWithIdentifier(kNoLoginIdentifier));
         if (!cell) {
             cell = std::make_shared<NoLoginTableViewCell>(ui::TableViewCellStyle::Default, kNoLoginIdentifier);
             cell->setBackgroundColor(ui::Color::clear());
@@ -396,7 +397,8 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
     }
     const std::int64_t q = queueRows();
     if (indexPath.row < q) {
-        auto cell = std::dynamic_pointer_cast<CachingTableViewCell>(table.dequeueReusableCellWithIdentifier(kQueueIdentifier));
+        auto cell =
+            std::dynamic_pointer_cast<CachingTableViewCell>(table.dequeueReusableCellWithIdentifier(kQueueIdentifier));
         if (!cell) {
             cell = std::make_shared<CachingTableViewCell>(ui::TableViewCellStyle::Default, kQueueIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -406,10 +408,11 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
     }
     const auto entry = static_cast<std::size_t>(indexPath.row - q);
     if (entry < dbDownloadedVideoArray.size()) {
-        auto cell =
-            std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(table.dequeueReusableCellWithIdentifier(kOfflineSubjectIdentifier));
+        auto cell = std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(
+            table.dequeueReusableCellWithIdentifier(kOfflineSubjectIdentifier));
         if (!cell) {
-            cell = std::make_shared<DownloadSubjectTableViewCell>(ui::TableViewCellStyle::Default, kOfflineSubjectIdentifier);
+            cell = std::make_shared<DownloadSubjectTableViewCell>(ui::TableViewCellStyle::Default,
+                                                                  kOfflineSubjectIdentifier);
             auto selected = std::make_shared<ui::View>(cell->frame());
             selected->setBackgroundColor(ui::Color::whiteColor());
             cell->setSelectedBackgroundView(selected);
@@ -420,7 +423,8 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
         cell->textLabel().setText(subject.subject_name.value_or(""));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kOlderIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<DownVideoTableViewCell>(table.dequeueReusableCellWithIdentifier(kOlderIdentifier));
     if (!cell) {
         cell = std::make_shared<DownVideoTableViewCell>(ui::TableViewCellStyle::Default, kOlderIdentifier);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -446,7 +450,7 @@ bool OfflineDownloadViewController::canEditRowAtIndexPath(ui::TableView&, const 
 }
 
 ui::TableViewCellEditingStyle OfflineDownloadViewController::editingStyleForRowAtIndexPath(ui::TableView&,
-                                                                                          const ui::IndexPath&) {
+                                                                                           const ui::IndexPath&) {
     return ui::TableViewCellEditingStyle::Delete;
 }
 
@@ -472,7 +476,8 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
     if (entry < dbDownloadedVideoArray.size()) {
         const auto& subject = dbDownloadedVideoArray[entry];
         UsageEvent::send("ClickHasDownloadList", {{"subject_id", subject.subject_name.value_or("")}});
-        auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject.subject_id.value_or(""));
+        auto units =
+            DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject.subject_id.value_or(""));
         units->setTitle(subject.subject_name.value_or(""));
         units->setHidesBottomBarWhenPushed(true);
         if (nav) nav->pushViewController(units, true);
@@ -505,7 +510,8 @@ void OfflineDownloadViewController::showUpdateOffer(const std::string& updateTyp
 
 void OfflineDownloadViewController::showOffer() {
     Block::alertViewWithTitle(
-        "更新分类", "整个更新过程需要一定时间，建议在wifi下进行，并且不要关闭应用。", std::string("以后再说"), {"立即更新"},
+        "更新分类", "整个更新过程需要一定时间，建议在wifi下进行，并且不要关闭应用。", std::string("以后再说"),
+        {"立即更新"},
         [weak = ui::weakSelf(this)](std::int32_t) {
             auto self = weak.lock();
             if (!self) return;
@@ -538,9 +544,10 @@ void OfflineDownloadViewController::upButtonAction() {
 }
 
 void OfflineDownloadViewController::showDownloadAlertView() {
-    dAlertView = std::make_shared<DownloadAlertView>("", "请不要关闭应用\n在更新等待的时间里,\n我想你可以写会儿作业", nullptr,
-                                                     "取消更新", 1);
-    dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
+    dAlertView = std::make_shared<DownloadAlertView>("", "请不要关闭应用\n在更新等待的时间里,\n我想你可以写会儿作业",
+                                                     nullptr, "取消更新", 1);
+    dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(
+        std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
     dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
     dAlertView->present(true);
 }
@@ -560,8 +567,10 @@ void OfflineDownloadViewController::requestGetDownloadedVideoInfo(const std::vec
     std::snprintf(count, sizeof count, "%ld", static_cast<long>(ids.size()));
     UsageEvent::send("UpdateVideoCount", {{"Video_Count", count}});
     if (ids.empty()) {
-        dAlertView = std::make_shared<DownloadAlertView>("更新分类完成", "", ui::Image::named("icon_done"), "立即体验", 0);
-        dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
+        dAlertView =
+            std::make_shared<DownloadAlertView>("更新分类完成", "", ui::Image::named("icon_done"), "立即体验", 0);
+        dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(
+            std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
         dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
         dAlertView->present(true);
         return;

@@ -114,7 +114,8 @@ ui::ViewPtr UnitDownloadViewController::createTableHeaderView() {
         used += fileSizeAtPath(it->path());
     }
     used *= 1.0f / 1048576.0f;
-    const double free = static_cast<double>(static_cast<std::int64_t>(foundation::Sandbox::freeSpace())) / 1024 / 1024 / 1024;
+    const double free =
+        static_cast<double>(static_cast<std::int64_t>(foundation::Sandbox::freeSpace())) / 1024 / 1024 / 1024;
     char text[96];
     std::snprintf(text, sizeof text, "已缓存%.1fM,剩余%0.2fG可用", static_cast<double>(used), free);
 
@@ -197,8 +198,10 @@ void UnitDownloadViewController::multipleChoiceAction() {
             const auto path = ui::IndexPath::forRow(r, s);
             const VideoListModel* video = videoAt(path);
             if (!video || !isSelectable(*video)) continue;
-            if (selecting) table.selectRowAtIndexPath(path, false, ui::TableViewScrollPosition::None);
-            else table.deselectRowAtIndexPath(path, false);
+            if (selecting)
+                table.selectRowAtIndexPath(path, false, ui::TableViewScrollPosition::None);
+            else
+                table.deselectRowAtIndexPath(path, false);
         }
     }
     multipleChoiceBtn->setSelected(selecting);
@@ -214,7 +217,8 @@ void UnitDownloadViewController::downloadAction() {
     for (const auto& path : ticked) {
         const VideoListModel* video = videoAt(path);
         if (!video) continue;
-        foundation::log("正在缓存的视频标题: " + video->video_title.value_or("") + " , " + video->video_id.value_or(""));
+        foundation::log("正在缓存的视频标题: " + video->video_title.value_or("") + " , " +
+                        video->video_id.value_or(""));
         readyDownloadVideoModelWithVideoListModel(*video);
     }
     beginWaitingDownload();
@@ -246,7 +250,8 @@ std::int64_t UnitDownloadViewController::numberOfRowsInSection(ui::TableView&, s
 
 ui::TableViewCellPtr UnitDownloadViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                        const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<UnitDownloadTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<UnitDownloadTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<UnitDownloadTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         auto selected = std::make_shared<ui::View>(cell->frame());
@@ -271,7 +276,8 @@ double UnitDownloadViewController::heightForFooterInSection(ui::TableView&, std:
 ui::ViewPtr UnitDownloadViewController::viewForHeaderInSection(ui::TableView&, std::int64_t section) {
     const auto& sections = unitDetailModel.knowledge_list;
     if (!sections || section < 0 || static_cast<std::size_t>(section) >= sections->size()) return nullptr;
-    return layoutSectionViewWithKnowledgeName((*sections)[static_cast<std::size_t>(section)].knowledge_name.value_or(""));
+    return layoutSectionViewWithKnowledgeName(
+        (*sections)[static_cast<std::size_t>(section)].knowledge_name.value_or(""));
 }
 
 bool UnitDownloadViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -284,7 +290,7 @@ bool UnitDownloadViewController::shouldIndentWhileEditingRowAtIndexPath(ui::Tabl
 }
 
 std::optional<ui::IndexPath> UnitDownloadViewController::willSelectRowAtIndexPath(ui::TableView& table,
-                                                                                const ui::IndexPath& indexPath) {
+                                                                                  const ui::IndexPath& indexPath) {
     auto cell = table.cellForRowAtIndexPath(indexPath);
     if (cell && !cell->isUserInteractionEnabled()) return std::nullopt;
     return indexPath;

@@ -108,7 +108,8 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
 
     // A page or a file that is not media is a failed transfer, never a stored video.
     net::DownloadRequest request{model.videoUrl.value_or(""), kTransferTimeout, &media::mediaFileProblem};
-    Transfer made = maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
+    Transfer made =
+        maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
     transfers_[*model.videoId] = made;
     if (old) {
         std::replace(downOperateionArray.begin(), downOperateionArray.end(), old, made);
@@ -122,7 +123,8 @@ ZRDownloadView::Transfer ZRDownloadView::make(const DownVideoModel& model, bool 
     dataFilePath();
     Transfer transfer = transferForVideoModel(model);
     downOperateion = transfer;
-    if (listed && std::find(downOperateionArray.begin(), downOperateionArray.end(), transfer) == downOperateionArray.end()) {
+    if (listed &&
+        std::find(downOperateionArray.begin(), downOperateionArray.end(), transfer) == downOperateionArray.end()) {
         downOperateionArray.push_back(transfer);
     }
     return transfer;
@@ -161,7 +163,7 @@ void ZRDownloadView::saveDownloadingVideoModel() { queue_->save(); }
 void ZRDownloadView::saveDownloadFinishVideoModel() {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.removeObjectForKey(downloadFinishedKey);
-    defaults.setObject(downloadFinishedKey,
-                       downFinishVideoModelArray_->is_array() ? *downFinishVideoModelArray_ : foundation::Json::array());
+    defaults.setObject(downloadFinishedKey, downFinishVideoModelArray_->is_array() ? *downFinishVideoModelArray_
+                                                                                   : foundation::Json::array());
     defaults.synchronize();
 }

@@ -61,7 +61,10 @@ void CustomPickerView::dismiss(bool) {
     const ui::Rect current = frame();
     auto self = ptr();
     ui::View::animate(
-        kSlideDuration, [this, current] { setFrame({0, current.height + 2, current.width, current.height}); },
+        kSlideDuration,
+        [this, current] {
+            setFrame({0, current.height + 2, current.width, current.height});
+        },
         [self](bool) { self->removeFromSuperview(); });
 }
 

@@ -7,13 +7,17 @@ void FadingView::show(bool animated) {
         removalTask_ = 0;
     }
     setAlpha(0);
-    if (animated) View::animate(kFadeDuration, [this] { setAlpha(1); });
-    else setAlpha(1);
+    if (animated)
+        View::animate(kFadeDuration, [this] { setAlpha(1); });
+    else
+        setAlpha(1);
 }
 
 void FadingView::hide(bool animated) {
-    if (animated) View::animate(kFadeDuration, [this] { setAlpha(0); });
-    else setAlpha(0);
+    if (animated)
+        View::animate(kFadeDuration, [this] { setAlpha(0); });
+    else
+        setAlpha(0);
     if (removalTask_) return;  // the earlier hide's removal stands
     auto self = std::static_pointer_cast<FadingView>(shared_from_this());
     removalTask_ = foundation::RunLoop::main().schedule(kRemovalDelay, [self] {

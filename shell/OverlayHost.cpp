@@ -9,7 +9,8 @@ namespace OverlayHost {
 namespace {
 RootViewProvider& provider() {
     static RootViewProvider instance;
-    static const foundation::StateReset reset("OverlayHost", [] { instance = nullptr; }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "OverlayHost", [] { instance = nullptr; }, foundation::ProcessState::Stage::Objects);
     return instance;
 }
 }  // namespace

@@ -31,7 +31,8 @@ ZRActivityView::ZRActivityView(const std::optional<std::string>& title, std::wea
     setFrame({0, 0, screen.width, screen.height});
     setBackgroundColor(ui::Color::black().withAlpha(0.2));
     setUserInteractionEnabled(true);
-    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tappedCancel(); }));
+    addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tappedCancel(); }));
     delegate_ = std::move(delegate);
     creatButtonsWithTitle(title, cancelButtonTitle, ShareButtonTitles, withShareButtonImagesName);
 }
@@ -106,8 +107,10 @@ void ZRActivityView::creatButtonsWithTitle(const std::optional<std::string>& tit
     }
 
     if (imageCount > 0) {
-        if (isHadTitle_) sheetHeight_ += kRowPitch * static_cast<double>(rows);
-        else sheetHeight_ = kRowPitch * static_cast<double>(rows) + 35;
+        if (isHadTitle_)
+            sheetHeight_ += kRowPitch * static_cast<double>(rows);
+        else
+            sheetHeight_ = kRowPitch * static_cast<double>(rows) + 35;
     }
 
     if (cancelButtonTitle) {
@@ -143,9 +146,8 @@ std::shared_ptr<ui::Label> ZRActivityView::creatTitleLabelWith(const std::string
 
 std::shared_ptr<ui::Button> ZRActivityView::creatShareButtonWithColumn(std::int64_t row, std::int64_t column) {
     auto button = std::make_shared<ui::Button>(
-        ui::ButtonType::Custom,
-        ui::Rect{75.0 * static_cast<double>(column) - 50, kRowPitch * static_cast<double>(row) - 50, kButtonSize,
-                 kButtonSize});
+        ui::ButtonType::Custom, ui::Rect{75.0 * static_cast<double>(column) - 50,
+                                         kRowPitch * static_cast<double>(row) - 50, kButtonSize, kButtonSize});
     button->setBackgroundColor(ui::Color::clear());
     return button;
 }
@@ -181,8 +183,10 @@ void ZRActivityView::showInView(ui::View& view) {
 
 void ZRActivityView::didClickOnImageIndex(ui::Button& button) {
     if (auto d = delegate_.lock()) {
-        if (isHadCancelButton_ && button.tag() == postionIndexNumber_ - 1) d->didClickOnCancelButton();
-        else d->didClickOnImageIndex(button.tag());
+        if (isHadCancelButton_ && button.tag() == postionIndexNumber_ - 1)
+            d->didClickOnCancelButton();
+        else
+            d->didClickOnImageIndex(button.tag());
     }
     tappedCancel();
 }

@@ -30,16 +30,16 @@ struct StyleLayout {
 const StyleLayout* layoutForStyle(std::int32_t style) {
     static const StyleLayout withIcon{
         220, {20, 15, 74, 74}, {109, 15, 70, 30}, {20, 110, 210, 30}, 12, {20, 158, 210, 34}, {}};
-    static const StyleLayout textOnly{
-        205, {20, 15, 0, 0}, {20, 15, 0, 0}, {20, 30, 210, 40}, 14, {20, 96, 210, 34}, {20, 140, 210, 34}};
-    static const StyleLayout textOnlyLowerCancel{
-        211, {20, 15, 0, 0}, {20, 15, 0, 0}, {20, 30, 210, 40}, 14, {20, 96, 210, 34}, {20, 150, 210, 34}};
+    static const StyleLayout textOnly{205, {20, 15, 0, 0},    {20, 15, 0, 0},    {20, 30, 210, 40},
+                                      14,  {20, 96, 210, 34}, {20, 140, 210, 34}};
+    static const StyleLayout textOnlyLowerCancel{211, {20, 15, 0, 0},    {20, 15, 0, 0},    {20, 30, 210, 40},
+                                                 14,  {20, 96, 210, 34}, {20, 150, 210, 34}};
     switch (style) {
-        case 0:
-        case 1: return &withIcon;
-        case 4: return &textOnly;
-        case 5: return &textOnlyLowerCancel;
-        default: return nullptr;
+    case 0:
+    case 1: return &withIcon;
+    case 4: return &textOnly;
+    case 5: return &textOnlyLowerCancel;
+    default: return nullptr;
     }
 }
 
@@ -73,7 +73,8 @@ void ZRAlertView::build(const std::string& title, const std::string& appIconImag
     layoutViewWithViewStyle(style);
 
     setUserInteractionEnabled(true);
-    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tappedCancel(); }));
+    addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tappedCancel(); }));
 
     if (deleage) delegate_ = std::move(deleage);
     if (!title.empty()) titleLabel_->setText(title);
@@ -81,29 +82,29 @@ void ZRAlertView::build(const std::string& title, const std::string& appIconImag
 
     const std::string cachingOffered = "本课程的缓存功能仅在「%@」开放使用";
     switch (style) {
-        case 0:
-            messageLabel_->setText(withTitle(cachingOffered, title));
-            openButton_->setTitle(withTitle("打开%@", title));
-            openButton_->setTitleColor(VelloraColor::themeGreenColor());
-            openButton_->setBorderColor(VelloraColor::themeGreenColor());
-            openButton_->setTag(0);
-            break;
-        case 1:
-            messageLabel_->setText(withTitle(cachingOffered, title));
-            openButton_->setTitle("未安装应用,去下载");
-            openButton_->setTitleColor(VelloraColor::themeYellowColor());
-            openButton_->setBorderColor(VelloraColor::themeYellowColor());
-            openButton_->setTag(1);
-            break;
-        case 4:
-        case 5:
-            messageLabel_->setText(style == 4 ? "关注功能需要登录后才可使用" : "缓存功能需要登录后才可使用");
-            openButton_->setTitle("登录/注册");
-            openButton_->setTitleColor(VelloraColor::themeYellowColor());
-            openButton_->setBorderColor(VelloraColor::themeYellowColor());
-            openButton_->setTag(4);  // both sign-in styles report 4
-            break;
-        default: break;
+    case 0:
+        messageLabel_->setText(withTitle(cachingOffered, title));
+        openButton_->setTitle(withTitle("打开%@", title));
+        openButton_->setTitleColor(VelloraColor::themeGreenColor());
+        openButton_->setBorderColor(VelloraColor::themeGreenColor());
+        openButton_->setTag(0);
+        break;
+    case 1:
+        messageLabel_->setText(withTitle(cachingOffered, title));
+        openButton_->setTitle("未安装应用,去下载");
+        openButton_->setTitleColor(VelloraColor::themeYellowColor());
+        openButton_->setBorderColor(VelloraColor::themeYellowColor());
+        openButton_->setTag(1);
+        break;
+    case 4:
+    case 5:
+        messageLabel_->setText(style == 4 ? "关注功能需要登录后才可使用" : "缓存功能需要登录后才可使用");
+        openButton_->setTitle("登录/注册");
+        openButton_->setTitleColor(VelloraColor::themeYellowColor());
+        openButton_->setBorderColor(VelloraColor::themeYellowColor());
+        openButton_->setTag(4);  // both sign-in styles report 4
+        break;
+    default: break;
     }
 }
 
@@ -174,5 +175,6 @@ void ZRAlertView::openButtonAction(ui::Button& button) {
 
 void ZRAlertView::tappedCancel() {
     auto self = ptr();
-    ui::View::animate(kFadeDuration, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+    ui::View::animate(
+        kFadeDuration, [self] { self->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }

@@ -9,8 +9,8 @@ struct OperationsSlot {
 };
 OperationsSlot& operationsSlot() {
     static OperationsSlot s;
-    static const foundation::StateReset reset("ZRDownloadOperations", [] { s.engine.reset(); },
-                                              foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ZRDownloadOperations", [] { s.engine.reset(); }, foundation::ProcessState::Stage::Objects);
     return s;
 }
 }  // namespace

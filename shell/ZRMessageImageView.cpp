@@ -31,8 +31,9 @@ ZRMessageImageView::ZRMessageImageView(const ui::Rect& frame) : FadingView(frame
     updateMessageFrameByViewFrame(frame);
 }
 
-std::shared_ptr<ZRMessageImageView> ZRMessageImageView::showMSGAddedTo_ImageAddtext_animated(
-    ui::View& view, const std::string& text, bool animated) {
+std::shared_ptr<ZRMessageImageView> ZRMessageImageView::showMSGAddedTo_ImageAddtext_animated(ui::View& view,
+                                                                                             const std::string& text,
+                                                                                             bool animated) {
     auto overlay = std::make_shared<ZRMessageImageView>(view.bounds());
     overlay->setText(text);
     view.addSubview(overlay);
@@ -57,7 +58,8 @@ void ZRMessageImageView::hideMSGForView(ui::View& view, bool /*animated*/) { hid
 void ZRMessageImageView::updateMessageFrameByViewFrame(const ui::Rect& frame) {
     const ui::Size picture = logoImgView_->frame().size();
     const float top = (static_cast<float>(frame.height) - static_cast<float>(picture.height) -
-                       static_cast<float>(kGap + kLabelHeight)) / 2.0f;
+                       static_cast<float>(kGap + kLabelHeight)) /
+                      2.0f;
     if (top < 0) {
         logoImgView_->setHidden(true);
         msLabel_->setTop((frame.height - msLabel_->height()) / 2);

@@ -15,8 +15,8 @@ public:
 
     // As large as `view`'s bounds, with the text.
     static std::shared_ptr<ZRMessageImageView> showMSGAddedTo_ImageAddtext_animated(ui::View& view,
-                                                                                   const std::string& text,
-                                                                                   bool animated);
+                                                                                    const std::string& text,
+                                                                                    bool animated);
     // The same, with the content moved by (xOffset, yOffset).
     static std::shared_ptr<ZRMessageImageView> showMSGAddedTo_text_xOffset_yOffset_animated(
         ui::View& view, const std::string& text, float xOffset, float yOffset, bool animated);

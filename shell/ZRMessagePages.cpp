@@ -9,8 +9,8 @@ struct PagesSlot {
 };
 PagesSlot& pagesSlot() {
     static PagesSlot s;
-    static const foundation::StateReset reset("ZRMessagePages", [] { s.pages = ZRMessagePages(); },
-                                              foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ZRMessagePages", [] { s.pages = ZRMessagePages(); }, foundation::ProcessState::Stage::Objects);
     return s;
 }
 }  // namespace

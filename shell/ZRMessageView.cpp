@@ -32,16 +32,18 @@ std::shared_ptr<ZRMessageView> ZRMessageView::showMSGAddedTo_text_animated(ui::V
     return overlay;
 }
 
-std::shared_ptr<ZRMessageView> ZRMessageView::showMSGAddedTo_text_xOffset_yOffset_animated(
-    ui::View& view, const std::string& text, float xOffset, float yOffset, bool animated) {
+std::shared_ptr<ZRMessageView> ZRMessageView::showMSGAddedTo_text_xOffset_yOffset_animated(ui::View& view,
+                                                                                           const std::string& text,
+                                                                                           float xOffset, float yOffset,
+                                                                                           bool animated) {
     auto overlay = makeOver(view, text, xOffset, yOffset);
     view.addSubview(overlay);
     overlay->show(animated);
     return overlay;
 }
 
-std::shared_ptr<ZRMessageView> ZRMessageView::showFullMSGAddedTo(ui::View& view, const std::string& text,
-                                                                 float xOffset, float yOffset, bool animated) {
+std::shared_ptr<ZRMessageView> ZRMessageView::showFullMSGAddedTo(ui::View& view, const std::string& text, float xOffset,
+                                                                 float yOffset, bool animated) {
     auto overlay = makeOver(view, text, xOffset, yOffset);
     overlay->updateMessageTextFrame();
     view.addSubview(overlay);

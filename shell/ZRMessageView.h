@@ -16,8 +16,10 @@ public:
     static std::shared_ptr<ZRMessageView> showMSGAddedTo_text_animated(ui::View& view, const std::string& text,
                                                                        bool animated);
     // Over `view`'s bounds moved by (xOffset, yOffset), the text at the overlay's top.
-    static std::shared_ptr<ZRMessageView> showMSGAddedTo_text_xOffset_yOffset_animated(
-        ui::View& view, const std::string& text, float xOffset, float yOffset, bool animated);
+    static std::shared_ptr<ZRMessageView> showMSGAddedTo_text_xOffset_yOffset_animated(ui::View& view,
+                                                                                       const std::string& text,
+                                                                                       float xOffset, float yOffset,
+                                                                                       bool animated);
     // As above, with the text moved by (xOffset, yOffset) inside the overlay as well.
     static std::shared_ptr<ZRMessageView> showFullMSGAddedTo(ui::View& view, const std::string& text, float xOffset,
                                                              float yOffset, bool animated);

@@ -7,8 +7,8 @@ ZRNoNetWorkView::ZRNoNetWorkView(const ui::Rect& frame) : FadingView(frame) {
     noNetWorkButton_->setImage(picture);
     noNetWorkButton_->setBackgroundColor(ui::Color::clear());
     const ui::Size size = picture ? picture->size() : ui::Size{};
-    noNetWorkButton_->setFrame({width() / 2 - size.width / 2, height() / 2 - size.height / 2 - 100, size.width,
-                                size.height});
+    noNetWorkButton_->setFrame(
+        {width() / 2 - size.width / 2, height() / 2 - size.height / 2 - 100, size.width, size.height});
     noNetWorkButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
         if (auto* d = deleage_.get()) d->noNetWorkClickRetryAction();
     });

@@ -40,8 +40,10 @@ void ZRScrollView::configureForScrollView(std::size_t count) {
     }
     setContentSize({static_cast<double>(count + 2) * w, h});
     // Resting on the first item already moves nothing, so run the page test directly.
-    if (contentOffset() == ui::Point{w, 0}) scrollViewDidScroll(*this);
-    else setContentOffset({w, 0});
+    if (contentOffset() == ui::Point{w, 0})
+        scrollViewDidScroll(*this);
+    else
+        setContentOffset({w, 0});
 }
 
 void ZRScrollView::startSlide() {

@@ -69,7 +69,8 @@ double ZRYearMonthPicker::widthForComponent(ui::PickerView&, std::int64_t compon
 
 double ZRYearMonthPicker::rowHeightForComponent(ui::PickerView&, std::int64_t) { return kRowHeight; }
 
-ui::ViewPtr ZRYearMonthPicker::viewForRow(ui::PickerView& picker, std::int64_t row, std::int64_t component, ui::ViewPtr) {
+ui::ViewPtr ZRYearMonthPicker::viewForRow(ui::PickerView& picker, std::int64_t row, std::int64_t component,
+                                          ui::ViewPtr) {
     const double wheelWidth = widthForComponent(picker, component);
     auto label = std::make_shared<ui::Label>();
     label->setBackgroundColor(ui::Color::clear());

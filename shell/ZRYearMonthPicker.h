@@ -62,7 +62,8 @@ private:
     std::int64_t numberOfRowsInComponent(ui::PickerView& picker, std::int64_t component) override;
     double widthForComponent(ui::PickerView& picker, std::int64_t component) override;
     double rowHeightForComponent(ui::PickerView& picker, std::int64_t component) override;
-    ui::ViewPtr viewForRow(ui::PickerView& picker, std::int64_t row, std::int64_t component, ui::ViewPtr reusing) override;
+    ui::ViewPtr viewForRow(ui::PickerView& picker, std::int64_t row, std::int64_t component,
+                           ui::ViewPtr reusing) override;
     void didSelectRow(ui::PickerView& picker, std::int64_t row, std::int64_t component) override;
 
     ui::WeakRef<ZRYearMonthPickerDeletage> ymdelegate_;

@@ -110,12 +110,14 @@ std::int64_t DetailOpinionsViewController::numberOfRowsInSection(ui::TableView&,
 ui::TableViewCellPtr DetailOpinionsViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                          const ui::IndexPath& indexPath) {
     if (indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<OpinionInfoTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kInfoCellId));
+        auto cell = std::dynamic_pointer_cast<OpinionInfoTableViewCell>(
+            tableView.dequeueReusableCellWithIdentifier(kInfoCellId));
         if (!cell) cell = std::make_shared<OpinionInfoTableViewCell>(ui::TableViewCellStyle::Default, kInfoCellId);
         cell->reloadOpinionInfoCellWithModel(detailModel);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<ReplyOpinionTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kMessageCellId));
+    auto cell = std::dynamic_pointer_cast<ReplyOpinionTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kMessageCellId));
     if (!cell) cell = std::make_shared<ReplyOpinionTableViewCell>(ui::TableViewCellStyle::Default, kMessageCellId);
     const auto index = static_cast<std::size_t>(indexPath.row - 1);
     if (detailModel.chats_list && index < detailModel.chats_list->size())

@@ -29,7 +29,9 @@ public:
     // Set by the opener before the push.
     std::string feedback_id;
     FeedbackDetailModel detailModel;
-    const std::shared_ptr<GetFeedbackDetailProvider>& getFeedbackDetailProvider() const { return getFeedbackDetailProvider_; }
+    const std::shared_ptr<GetFeedbackDetailProvider>& getFeedbackDetailProvider() const {
+        return getFeedbackDetailProvider_;
+    }
     const std::shared_ptr<ReplyFeedbackProvider>& replyFeedbackProvider() const { return replyFeedbackProvider_; }
     const std::shared_ptr<ReplyBar>& replyBar() const { return replyBar_; }
 

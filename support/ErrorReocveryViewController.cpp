@@ -38,11 +38,11 @@ void ErrorReocveryViewController::viewDidLoad() {
 
 void ErrorReocveryViewController::typeDidChange() {
     switch (needOf(errorId)) {
-        case Need::Optional: setSubmitTitleColor(VelloraColor::themeYellowColor()); break;
-        case Need::Required:
-            setSubmitTitleColor(textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
-            break;
-        case Need::NotSendable: break;
+    case Need::Optional: setSubmitTitleColor(VelloraColor::themeYellowColor()); break;
+    case Need::Required:
+        setSubmitTitleColor(textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
+        break;
+    case Need::NotSendable: break;
     }
 }
 
@@ -77,7 +77,8 @@ void ErrorReocveryViewController::initData() {
         self->hideProgressHUD();
         if (error) return self->defaultFailedSolution(*error);
         if (!isSuccess) return self->userInteractionSolution(kRefusedToast);
-        UsageEvent::send("SubmitCorrection", services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
+        UsageEvent::send("SubmitCorrection",
+                         services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
         if (auto* d = self->delegate.get()) d->showSubmitSuccessInfo();
     });

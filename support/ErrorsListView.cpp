@@ -23,12 +23,14 @@ ErrorsListView::ErrorsListView() {
     addSubview(yellowLine_);
 
     tapView_ = std::make_shared<ui::View>();
-    tapView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { cancelAction(); }));
+    tapView_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { cancelAction(); }));
     addSubview(tapView_);
 }
 
 void ErrorsListView::creastListTableView() {
-    listTableView_->pin().left(*this).right(*this).bottom(*this).height(static_cast<double>(listArray.size()) * kRowHeight);
+    listTableView_->pin().left(*this).right(*this).bottom(*this).height(static_cast<double>(listArray.size()) *
+                                                                        kRowHeight);
     yellowLine_->pin().left(*this).right(*this).height(0.5).above(*listTableView_);
     tapView_->pin().left(*this).right(*this).top(*this).above(*listTableView_);
     listTableView_->reloadData();
@@ -51,7 +53,10 @@ void ErrorsListView::dismiss(bool) {
     const ui::Rect current = frame();
     auto self = ptr();
     ui::View::animate(
-        kSlideDuration, [this, current] { setFrame({0, current.height + 2, current.width, current.height}); },
+        kSlideDuration,
+        [this, current] {
+            setFrame({0, current.height + 2, current.width, current.height});
+        },
         [self](bool) { self->removeFromSuperview(); });
 }
 

@@ -82,7 +82,8 @@ void FeedbackTableViewController::requestList() {
 }
 
 void FeedbackTableViewController::isStillHasNewReply() {
-    if (std::any_of(opinionsArray.begin(), opinionsArray.end(), [](const FeedbackEntity& e) { return e.has_new_reply; }))
+    if (std::any_of(opinionsArray.begin(), opinionsArray.end(),
+                    [](const FeedbackEntity& e) { return e.has_new_reply; }))
         return;
     auto user = getUserInfoEntity();
     if (!user) return;
@@ -110,7 +111,8 @@ ui::TableViewCellPtr FeedbackTableViewController::cellForRowAtIndexPath(ui::Tabl
         if (!cell) cell = std::make_shared<NoOpinionTableViewCell>(ui::TableViewCellStyle::Default, kEmptyCellId);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<OpinionsTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kThreadCellId));
+    auto cell =
+        std::dynamic_pointer_cast<OpinionsTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kThreadCellId));
     if (!cell) cell = std::make_shared<OpinionsTableViewCell>(ui::TableViewCellStyle::Default, kThreadCellId);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row < opinionsArray.size()) cell->reloaOpinionsCellWithEntity(opinionsArray[row]);

@@ -3,7 +3,8 @@
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
 
-JoinQQGroupTableViewCell::JoinQQGroupTableViewCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
+JoinQQGroupTableViewCell::JoinQQGroupTableViewCell()
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     groupTitleLabel_ = std::make_shared<ui::Label>();
     groupTitleLabel_->setFont(ui::Font::systemFont(15));
@@ -15,8 +16,8 @@ JoinQQGroupTableViewCell::JoinQQGroupTableViewCell() : ui::TableViewCell(ui::Tab
     groupCountLabel_->setTextColor(ui::Color::rgb255(153, 153, 153));
     contentView().addSubview(groupCountLabel_);
 
-    lineLabel_ = std::make_shared<ui::Label>(
-        ui::Rect{0, 77.5, ui::Application::shared().applicationFrame().width, 0.5});
+    lineLabel_ =
+        std::make_shared<ui::Label>(ui::Rect{0, 77.5, ui::Application::shared().applicationFrame().width, 0.5});
     lineLabel_->setBackgroundColor(ui::Color::lightGray());
     addSubview(lineLabel_);
 
@@ -43,5 +44,6 @@ void JoinQQGroupTableViewCell::layoutSubviews() {
     const double width = contentView().width();
     const double titleHeight = groupTitleLabel_->font().lineHeight();
     groupTitleLabel_->setFrame({15, 15, std::max(0.0, width - 15), titleHeight});
-    groupCountLabel_->setFrame({15, groupTitleLabel_->bottom() + 15, std::max(0.0, width - 15), groupCountLabel_->font().lineHeight()});
+    groupCountLabel_->setFrame(
+        {15, groupTitleLabel_->bottom() + 15, std::max(0.0, width - 15), groupCountLabel_->font().lineHeight()});
 }

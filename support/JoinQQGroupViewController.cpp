@@ -55,8 +55,8 @@ std::string JoinQQGroupViewController::groupCardAddress(const QQGroupsEntity& en
 }
 
 bool JoinQQGroupViewController::joinQQGroupWithEntity(const QQGroupsEntity& entity) {
-    UsageEvent::send("AddVlrGroup", {{"group_code", entity.group_code.value_or("")},
-                                     {"group_name", entity.group_name.value_or("")}});
+    UsageEvent::send("AddVlrGroup",
+                     {{"group_code", entity.group_code.value_or("")}, {"group_name", entity.group_name.value_or("")}});
     if (!services::QQApi::shared().isQQInstalled()) {
         userInteractionSolution("您未安装QQ");
         return false;
@@ -76,7 +76,8 @@ double JoinQQGroupViewController::heightForRowAtIndexPath(ui::TableView&, const 
     return JoinQQGroupTableViewCell::kRowHeight;
 }
 
-ui::TableViewCellPtr JoinQQGroupViewController::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr JoinQQGroupViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<JoinQQGroupTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(JoinQQGroupTableViewCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<JoinQQGroupTableViewCell>();

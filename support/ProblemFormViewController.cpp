@@ -61,8 +61,8 @@ void ProblemFormViewController::buildForm(const std::string& submitTitle, const 
     descriptionTextView_->setFont(ui::Font::systemFont(13));
     descriptionTextView_->setTextColor(VelloraColor::LabelTitleColor());
     descriptionTextView_->setPlaceholder(placeholder);
-    descriptionTextView_->setDelegate(ui::WeakRef<ui::TextViewDelegate>(
-        std::static_pointer_cast<ProblemFormViewController>(shared_from_this())));
+    descriptionTextView_->setDelegate(
+        ui::WeakRef<ui::TextViewDelegate>(std::static_pointer_cast<ProblemFormViewController>(shared_from_this())));
     root.addSubview(descriptionTextView_);
 
     const ui::Rect text = descriptionTextView_->frame();
@@ -85,7 +85,8 @@ void ProblemFormViewController::popErrorsList() {
     if (descriptionTextView_) descriptionTextView_->resignFirstResponder();
     listView_ = std::make_shared<ErrorsListView>();
     listView_->setFrame({0, 0, view().width(), view().height()});
-    listView_->delgate = ui::WeakRef<ErrorsListViewDelegate>(std::static_pointer_cast<ProblemFormViewController>(shared_from_this()));
+    listView_->delgate =
+        ui::WeakRef<ErrorsListViewDelegate>(std::static_pointer_cast<ProblemFormViewController>(shared_from_this()));
     listView_->setBackgroundColor(ui::Color::black().withAlpha(0.3));
     listView_->listArray = errorsArray;
     listView_->listIdArray = errorsIdArray;

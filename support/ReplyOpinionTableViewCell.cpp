@@ -37,18 +37,18 @@ ReplyOpinionTableViewCell::ReplyOpinionTableViewCell(ui::TableViewCellStyle styl
 void ReplyOpinionTableViewCell::reloadReplyOpinionCellWithEntity(const FeedbackChatsEntity& entity) {
     const double width = ui::Application::shared().applicationFrame().width;
     switch (entity.chat_type) {
-        case 0:
-            userAvatarImageView_->setImage(ui::Image::named("user_portrait"));
-            userNickNameLabel_->setText("我");
-            break;
-        case 1:
-            userAvatarImageView_->setImage(ui::Image::named("icon_vellora_headimg"));
-            userNickNameLabel_->setText("维洛拉");
-            break;
-        default:  // a reused row must not keep another message's sender
-            userAvatarImageView_->setImage(nullptr);
-            userNickNameLabel_->setText("");
-            break;
+    case 0:
+        userAvatarImageView_->setImage(ui::Image::named("user_portrait"));
+        userNickNameLabel_->setText("我");
+        break;
+    case 1:
+        userAvatarImageView_->setImage(ui::Image::named("icon_vellora_headimg"));
+        userNickNameLabel_->setText("维洛拉");
+        break;
+    default:  // a reused row must not keep another message's sender
+        userAvatarImageView_->setImage(nullptr);
+        userNickNameLabel_->setText("");
+        break;
     }
     const ui::Rect name = userNickNameLabel_->frame();
     commentContentLabel_->setFrame({name.x, name.maxY() + 5, width - name.x - 10, 0});

@@ -74,9 +74,8 @@ void ShareActivityView::awakeFromNib() {
         button->setTitleColor(ui::Color::rgb255(153, 153, 153));
         button->titleLabel().setFont(ui::Font::systemFont(12));
         button->setTitleEdgeInsets({kTitleTopInset, look.leftInset, 0, look.rightInset});
-        button->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control& sender) {
-            shareAction(static_cast<ui::Button&>(sender));
-        });
+        button->addAction(ui::ControlEvent::TouchUpInside,
+                          [this](ui::Control& sender) { shareAction(static_cast<ui::Button&>(sender)); });
         panel_->addSubview(button);
         buttons_.push_back(button);
     }
@@ -93,9 +92,8 @@ void ShareActivityView::awakeFromNib() {
     panel_->addSubview(cancelButton_);
 
     backdrop_ = std::make_shared<ui::View>();
-    backdrop_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) {
-        cancelAction();
-    }));
+    backdrop_->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { cancelAction(); }));
     addSubview(backdrop_);
     setNeedsLayout();
 }
@@ -217,7 +215,9 @@ void ShareActivityView::dismiss(bool /*animated*/) {
     auto self = shared_from_this();
     ui::View::animate(
         kSlideDuration,
-        [this] { setFrame({0, frame().height + 2.0, frame().width, frame().height}); },
+        [this] {
+            setFrame({0, frame().height + 2.0, frame().width, frame().height});
+        },
         [self](bool) { self->removeFromSuperview(); });
 }
 

@@ -126,7 +126,8 @@ void ShareHelper::shareWXApp(std::int64_t scene) {
     message.title = kAppShareTitle;
     message.description = kAppShareDescription;
     if (auto icon = ui::Image::named("AppIcon")) {
-        message.thumb = services::ShareImage{icon->size().width, icon->size().height, icon->scale(), icon->pngData(), "AppIcon"};
+        message.thumb =
+            services::ShareImage{icon->size().width, icon->size().height, icon->scale(), icon->pngData(), "AppIcon"};
     }
     message.webpageUrl = "";
     message.scene = static_cast<int>(scene);

@@ -60,7 +60,8 @@ std::int64_t VlrAppFamilyViewController::numberOfRowsInSection(ui::TableView&, s
 
 double VlrAppFamilyViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kRowHeight; }
 
-ui::TableViewCellPtr VlrAppFamilyViewController::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr VlrAppFamilyViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                       const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<vlrAppFamilyTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(vlrAppFamilyTableViewCell::kReuseIdentifier));
     if (!cell) {
@@ -94,9 +95,10 @@ void VlrAppFamilyViewController::openAppWithEntity(const AppFamilyEntity& entity
     auto self = std::static_pointer_cast<VlrAppFamilyViewController>(shared_from_this());
     sheet->setDelegate(std::weak_ptr<services::StoreSheetDelegate>(self));
     sheet->presentFromViewController(self, true);
-    sheet->loadProductWithIdentifier(entity.download_url.value_or(""), [](bool, const foundation::OptionalError& error) {
-        if (error) foundation::log("error :" + error->message);
-    });
+    sheet->loadProductWithIdentifier(entity.download_url.value_or(""),
+                                     [](bool, const foundation::OptionalError& error) {
+                                         if (error) foundation::log("error :" + error->message);
+                                     });
 }
 
 void VlrAppFamilyViewController::productViewControllerDidFinish(services::StoreSheet& sheet) { sheet.dismiss(true); }

@@ -36,8 +36,9 @@ void WebActivityViewController::setButtonImage(ui::Button& button, const char* n
 void WebActivityViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     auto* self = this;  // the controls belong to this screen's views
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withImage(
-        ui::Image::named("btn_browser_share"), ui::BarButtonItemStyle::Plain, [self](ui::BarButtonItem&) { self->shareAction(); }));
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withImage(ui::Image::named("btn_browser_share"), ui::BarButtonItemStyle::Plain,
+                                     [self](ui::BarButtonItem&) { self->shareAction(); }));
 
     const ui::Rect bounds = view().bounds();
     webView_ = std::make_shared<ui::WebView>(ui::Rect{0, 0, bounds.width, bounds.height - kBottomInset});
@@ -53,8 +54,9 @@ void WebActivityViewController::viewDidLoad() {
     const ui::Rect web = webView_->frame();
     toolbar_ = std::make_shared<ui::Toolbar>(ui::Rect{web.x, web.y + web.height, web.width, kToolbarHeight});
     toolbar_->setBackgroundColor(ui::Color::clear());
-    toolbar_->setItems({ui::BarButtonItem::withCustomView(backButton_), ui::BarButtonItem::withCustomView(forwardButton_),
-                        ui::BarButtonItem::flexibleSpace(), ui::BarButtonItem::withCustomView(refreshButton_)});
+    toolbar_->setItems({ui::BarButtonItem::withCustomView(backButton_),
+                        ui::BarButtonItem::withCustomView(forwardButton_), ui::BarButtonItem::flexibleSpace(),
+                        ui::BarButtonItem::withCustomView(refreshButton_)});
     view().addSubview(toolbar_);
 
     webProgress_ = std::make_shared<ui::WebViewProgress>();
@@ -67,7 +69,8 @@ void WebActivityViewController::viewDidLoad() {
         barWidth = navigation->navigationBar().bounds().width;
         barHeight = navigation->navigationBar().bounds().height;
     }
-    webProgressView_ = std::make_shared<ui::ProgressView>(ui::Rect{0, barHeight - kProgressHeight, barWidth, kProgressHeight});
+    webProgressView_ =
+        std::make_shared<ui::ProgressView>(ui::Rect{0, barHeight - kProgressHeight, barWidth, kProgressHeight});
     webProgressView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
 
     const auto address = recommendEntity.activity_url.value_or("");
@@ -116,9 +119,13 @@ void WebActivityViewController::refreshAction() {
     }
 }
 
-void WebActivityViewController::webViewDidStartLoad(ui::WebView&) { setButtonImage(*refreshButton_, "btn_browser_stop"); }
+void WebActivityViewController::webViewDidStartLoad(ui::WebView&) {
+    setButtonImage(*refreshButton_, "btn_browser_stop");
+}
 
-void WebActivityViewController::webViewDidFinishLoad(ui::WebView&) { setButtonImage(*refreshButton_, "btn_browser_refresh"); }
+void WebActivityViewController::webViewDidFinishLoad(ui::WebView&) {
+    setButtonImage(*refreshButton_, "btn_browser_refresh");
+}
 
 void WebActivityViewController::webViewDidFailLoadWithError(ui::WebView&, const foundation::Error&) {
     setButtonImage(*refreshButton_, "btn_browser_refresh");
@@ -126,6 +133,7 @@ void WebActivityViewController::webViewDidFailLoadWithError(ui::WebView&, const 
 
 void WebActivityViewController::webViewProgressUpdateProgress(ui::WebViewProgress&, float value) {
     setButtonImage(*backButton_, webView_->canGoBack() ? "btn_browser_back_highlight" : "btn_browser_back_normal");
-    setButtonImage(*forwardButton_, webView_->canGoForward() ? "btn_browser_advance_highlight" : "btn_browser_advance_normal");
+    setButtonImage(*forwardButton_,
+                   webView_->canGoForward() ? "btn_browser_advance_highlight" : "btn_browser_advance_normal");
     webProgressView_->setProgress(value, true);
 }

@@ -84,7 +84,8 @@ std::shared_ptr<ui::View> ZRSettingViewController::generateHeaderView() const {
     auto logoImage = ui::Image::named("logo_setting");
     const ui::Size logoSize = logoImage ? logoImage->size() : ui::Size{};
     auto logo = std::make_shared<ui::ImageView>(logoImage);
-    logo->setFrame({(width - logoSize.width) / 2, (kHeaderHeight - logoSize.height) / 2, logoSize.width, logoSize.height});
+    logo->setFrame(
+        {(width - logoSize.width) / 2, (kHeaderHeight - logoSize.height) / 2, logoSize.width, logoSize.height});
     header->addSubview(logo);
     auto version = centredLabel(foundation::Bundle::shortVersion(), 14, ui::Color::rgb255(128, 128, 128));
     version->setFrame({(width - version->width()) / 2, logo->bottom() + 3, version->width(), version->height()});
@@ -154,7 +155,8 @@ std::int64_t ZRSettingViewController::numberOfRowsInSection(ui::TableView&, std:
     }
 }
 
-ui::TableViewCellPtr ZRSettingViewController::cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr ZRSettingViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                    const ui::IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
@@ -200,7 +202,8 @@ void ZRSettingViewController::didSelectRowAtIndexPath(ui::TableView& tableView, 
         case 1: {
             UsageEvent::send("ScoreForVlr");
             // The store page itself (every system this runs as is 7.0 or later).
-            services::URLOpener::shared().openURL(services::Settings::withId(settings.appStorePage, settings.appStoreId));
+            services::URLOpener::shared().openURL(
+                services::Settings::withId(settings.appStorePage, settings.appStoreId));
             break;
         }
         case 2:

@@ -53,10 +53,11 @@ void ZRWeChatInfoViewController::actionToSaveImage() {
     UsageEvent::send("SaveWechatImage");
     ui::ProgressHUD::showHUDAddedTo(view(), true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    services::PhotoAlbum::shared().saveImage(ui::Image::named("vellora_qrcode"), [weak](const foundation::OptionalError& error) {
-        if (auto self = std::static_pointer_cast<ZRWeChatInfoViewController>(weak.lock()))
-            self->imageDidFinishSavingWithError(error);
-    });
+    services::PhotoAlbum::shared().saveImage(
+        ui::Image::named("vellora_qrcode"), [weak](const foundation::OptionalError& error) {
+            if (auto self = std::static_pointer_cast<ZRWeChatInfoViewController>(weak.lock()))
+                self->imageDidFinishSavingWithError(error);
+        });
 }
 
 void ZRWeChatInfoViewController::imageDidFinishSavingWithError(const foundation::OptionalError& error) {

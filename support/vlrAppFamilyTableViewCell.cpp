@@ -53,7 +53,8 @@ void vlrAppFamilyTableViewCell::layoutSubviews() {
 }
 
 std::optional<std::string> vlrAppFamilyTableViewCell::schemeAddress(const std::optional<std::string>& skipCode) {
-    if (!skipCode || skipCode->empty() || !std::isalpha(static_cast<unsigned char>(skipCode->front()))) return std::nullopt;
+    if (!skipCode || skipCode->empty() || !std::isalpha(static_cast<unsigned char>(skipCode->front())))
+        return std::nullopt;
     for (unsigned char c : *skipCode)
         if (!(std::isalnum(c) || c == '+' || c == '-' || c == '.')) return std::nullopt;
     return *skipCode + "://";

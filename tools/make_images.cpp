@@ -63,7 +63,8 @@ void drawText(Bitmap& b, const std::string& text, int x, int y, int w, int h, Rg
         if (const auto* g = glyph(c))
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 5; ++col)
-                    if ((*g)[row] & (0x10 >> col)) b.fillRect(left + col * scale, top + row * scale, scale, scale, colour);
+                    if ((*g)[row] & (0x10 >> col))
+                        b.fillRect(left + col * scale, top + row * scale, scale, scale, colour);
         left += 6 * scale;
     }
 }
@@ -190,8 +191,10 @@ int main(int argc, char** argv) {
             std::cerr << "make-images: skipped " << name << "\n";
             continue;
         }
-        const Bitmap bitmap = draw(name, static_cast<int>(std::lround(width * 2)), static_cast<int>(std::lround(height * 2)));
-        if (!foundation::writeFileAtomically(folder + "/" + name + "@2x.png", ui::ImageCoding::encodePNG(bitmap), 0644)) {
+        const Bitmap bitmap =
+            draw(name, static_cast<int>(std::lround(width * 2)), static_cast<int>(std::lround(height * 2)));
+        if (!foundation::writeFileAtomically(folder + "/" + name + "@2x.png", ui::ImageCoding::encodePNG(bitmap),
+                                             0644)) {
             std::cerr << "make-images: cannot write " << name << "@2x.png\n";
             return 1;
         }

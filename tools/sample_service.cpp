@@ -85,10 +85,9 @@ int main(int argc, char** argv) {
         for (const char* key : {"category_id", "comment_id"}) {
             if (body || !fields.is_object() || !fields.contains(key) || !fields[key].is_string()) continue;
             const auto id = fields[key].get<std::string>();
-            const bool plain = !id.empty() && id.size() <= 64 &&
-                               std::all_of(id.begin(), id.end(), [](unsigned char c) {
-                                   return std::isalnum(c) || c == '-' || c == '_';
-                               });
+            const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+                return std::isalnum(c) || c == '-' || c == '_';
+            });
             if (plain) body = readFile(root / (rel.string() + "." + id + ".json"));
         }
         if (!body) body = readFile(root / (rel.string() + ".json"));

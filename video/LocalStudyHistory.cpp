@@ -36,9 +36,7 @@ std::vector<std::string> LocalStudyHistory::videoIds() {
     return ids;
 }
 
-bool LocalStudyHistory::hasStoredVideoIds() {
-    return defaults().arrayForKey(LocalStudyHistoryVideoIdKey).is_array();
-}
+bool LocalStudyHistory::hasStoredVideoIds() { return defaults().arrayForKey(LocalStudyHistoryVideoIdKey).is_array(); }
 
 bool LocalStudyHistory::append(const VideoEntity& entity) {
     if (!entity.video_id || entity.video_id->empty()) return false;

@@ -5,8 +5,8 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
 
-std::shared_ptr<MoreRelateVideoViewController> MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(
-    const std::string& videoId) {
+std::shared_ptr<MoreRelateVideoViewController>
+MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(const std::string& videoId) {
     auto screen = std::make_shared<MoreRelateVideoViewController>();
     screen->videoId = videoId;
     return screen;

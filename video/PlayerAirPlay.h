@@ -19,8 +19,8 @@ public:
     void stop();
     // Reads the current route into deviceOutputType and airPlayDeviceName; true when it is AirPlay.
     bool isAirPlayActive();
-    void netServiceBrowser_didFindService_moreComing(media::NetServiceBrowser& browser, const media::NetService* service,
-                                                     bool moreComing) override;
+    void netServiceBrowser_didFindService_moreComing(media::NetServiceBrowser& browser,
+                                                     const media::NetService* service, bool moreComing) override;
 
     std::shared_ptr<media::NetServiceBrowser> netServiceBrowser;
     bool hasAirplayDevice = false;

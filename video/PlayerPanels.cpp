@@ -83,7 +83,10 @@ void PlayerPanels::buildAirPlayCover(ui::View& root) {
     airPlayActiveView->pin().edges(root);
     airPlayActiveImage = std::make_shared<ui::ImageView>(ui::Image::named("airplay"));
     airPlayActiveView->addSubview(airPlayActiveImage);
-    airPlayActiveImage->pin().size(airPlayActiveImage->frame().size()).centerX(*airPlayActiveView).top(*airPlayActiveView, 89.0);
+    airPlayActiveImage->pin()
+        .size(airPlayActiveImage->frame().size())
+        .centerX(*airPlayActiveView)
+        .top(*airPlayActiveView, 89.0);
     auto label = std::make_shared<ui::Label>();
     label->setText("此视频正在通过AirPlay播放");
     label->setFont(ui::Font::systemFont(14));
@@ -287,7 +290,8 @@ void PlayerPanels::showLocked(bool locked) {
 
 void PlayerPanels::followSystemVolume() {
     volumeObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        media::kSystemVolumeDidChangeNotification, [slider = std::weak_ptr<VeSlider>(volumeSlider)](const foundation::Notification& n) {
+        media::kSystemVolumeDidChangeNotification,
+        [slider = std::weak_ptr<VeSlider>(volumeSlider)](const foundation::Notification& n) {
             const auto me = slider.lock();
             if (!me || !n.userInfo) return;
             const auto it = n.userInfo->find(media::kSystemVolumeParameterKey);

@@ -13,7 +13,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
-}
+}  // namespace ui
 class VeSlider;
 class ZRLabel;
 

@@ -87,10 +87,12 @@ void VePlayerViewController::viewDidLoad() {
     loadCurrentEntry();
     armHide();
     center.post(OpenLandscapeNotificaion);
-    foregroundObservation_ = center.addObserver(
-        AppWillEnterForegroundKey, [fn = weakCall(&VePlayerViewController::AppWillEnterForegroundAction)](auto&) { fn(); });
-    backgroundObservation_ = center.addObserver(
-        AppDidEnterBackgroundKey, [fn = weakCall(&VePlayerViewController::AppDidEnterBackgroundAction)](auto&) { fn(); });
+    foregroundObservation_ =
+        center.addObserver(AppWillEnterForegroundKey,
+                           [fn = weakCall(&VePlayerViewController::AppWillEnterForegroundAction)](auto&) { fn(); });
+    backgroundObservation_ =
+        center.addObserver(AppDidEnterBackgroundKey,
+                           [fn = weakCall(&VePlayerViewController::AppDidEnterBackgroundAction)](auto&) { fn(); });
     adSlot->createGDTAd();
 }
 
@@ -276,7 +278,8 @@ void VePlayerViewController::showOrHidePanels() {
 }
 
 void VePlayerViewController::armHide() {
-    foundation::performAfterDelay(self(), kHideRequestKey, kHideDelay, [](VePlayerViewController& me) { me.hideView(); });
+    foundation::performAfterDelay(self(), kHideRequestKey, kHideDelay,
+                                  [](VePlayerViewController& me) { me.hideView(); });
 }
 
 void VePlayerViewController::cancelHide() {
@@ -442,23 +445,22 @@ void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, d
     using State = ui::GestureRecognizer::State;
     cancelHide();
     switch (recognizer.state()) {
-        case State::Began: {
-            if (closed_) break;
-            if (player) player->pause();
-            gestures.holdBegan(kStepInterval, [weak = std::weak_ptr<VePlayerViewController>(self()), seconds] {
-                if (auto me = weak.lock()) seconds > 0 ? me->fastForwardAction() : me->rewindAction();
-            });
-            break;
-        }
-        case State::Ended:
-        case State::Cancelled:
-        case State::Failed:
-            // A cancelled or failed press ends like a released one.
-            gestures.holdEnded();
-            if (player) player->play();
-            break;
-        default:
-            break;
+    case State::Began: {
+        if (closed_) break;
+        if (player) player->pause();
+        gestures.holdBegan(kStepInterval, [weak = std::weak_ptr<VePlayerViewController>(self()), seconds] {
+            if (auto me = weak.lock()) seconds > 0 ? me->fastForwardAction() : me->rewindAction();
+        });
+        break;
+    }
+    case State::Ended:
+    case State::Cancelled:
+    case State::Failed:
+        // A cancelled or failed press ends like a released one.
+        gestures.holdEnded();
+        if (player) player->play();
+        break;
+    default: break;
     }
     armHide();
 }

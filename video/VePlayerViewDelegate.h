@@ -10,5 +10,6 @@ class InterstitialAd;
 class VePlayerViewDelegate {
 public:
     virtual ~VePlayerViewDelegate() = default;
-    virtual void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& interstitial) = 0;
+    virtual void showGDT_ADActionWithGDTMobInterstitial(
+        const std::shared_ptr<services::InterstitialAd>& interstitial) = 0;
 };

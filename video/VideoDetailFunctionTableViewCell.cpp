@@ -30,12 +30,10 @@ void VideoDetailFunctionTableViewCell::registerInInterfaceFile() {
             return button;
         };
         auto* row = &cell;
-        cell.favoritesButton_ = textButton(0, "收藏", [row](ui::Control& c) {
-            row->favoritesButtonAction(static_cast<ui::Button&>(c));
-        });
-        cell.shareButton_ = textButton(third, "分享", [row](ui::Control& c) {
-            row->shareButtonAction(static_cast<ui::Button&>(c));
-        });
+        cell.favoritesButton_ =
+            textButton(0, "收藏", [row](ui::Control& c) { row->favoritesButtonAction(static_cast<ui::Button&>(c)); });
+        cell.shareButton_ =
+            textButton(third, "分享", [row](ui::Control& c) { row->shareButtonAction(static_cast<ui::Button&>(c)); });
         cell.downloadButton_ = std::make_shared<ui::Button>(ui::Rect{2 * third + 20, 13, 24, 24});
         cell.downloadButton_->setImage(ui::Image::named("ico_cloud_download"));
         cell.downloadButton_->addAction(ui::ControlEvent::TouchUpInside, [row](ui::Control& c) {

@@ -212,7 +212,8 @@ void VideoDetailViewController::reloadData() {
 
 void VideoDetailViewController::videoHasDownloadNotification() {
     if (!isViewLoaded()) return;
-    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)}, ui::TableViewRowAnimation::None);
+    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)},
+                                                  ui::TableViewRowAnimation::None);
 }
 
 void VideoDetailViewController::backButtonAction(ui::Button&) {
@@ -244,7 +245,8 @@ void VideoDetailViewController::gotoPlayVideo() {
     Block::alertViewWithTitle(
         kCellularTitle, kCellularMessage, "取消", {"继续"},
         [weak](std::int32_t) {
-            if (auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock())) self->playContinuousVideos();
+            if (auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock()))
+                self->playContinuousVideos();
         },
         [weak] {
             if (auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock())) self->hideProgressHUD();
@@ -254,7 +256,8 @@ void VideoDetailViewController::gotoPlayVideo() {
 void VideoDetailViewController::playContinuousVideos() {
     if (!videoDetailModel || !videoDetailModel->continuous_play_videos) return;
     const auto& model = *videoDetailModel;
-    UsageEvent::send("PlayVideo", {{"VideoId", model.video_id.value_or("")}, {"VideoTitle", model.video_title.value_or("")}});
+    UsageEvent::send("PlayVideo",
+                     {{"VideoId", model.video_id.value_or("")}, {"VideoTitle", model.video_title.value_or("")}});
     const auto& videos = *model.continuous_play_videos;
     std::int64_t index = model.continuous_play_current_index;
     if (index < 0 || index >= static_cast<std::int64_t>(videos.size())) index = 0;
@@ -285,13 +288,15 @@ std::int64_t VideoDetailViewController::shownReplies(const CommentEntity& commen
 
 std::int64_t VideoDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
     if (!videoDetailModel) return kFixedSections;
-    const auto comments = static_cast<std::int64_t>(videoDetailModel->comment_list ? videoDetailModel->comment_list->size() : 0);
+    const auto comments =
+        static_cast<std::int64_t>(videoDetailModel->comment_list ? videoDetailModel->comment_list->size() : 0);
     return comments + kFixedSections + (videoDetailModel->total_comment >= kAllRepliesFrom ? 1 : 0);
 }
 
 std::int64_t VideoDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
     if (section == kRelated) {
-        const bool any = videoDetailModel && videoDetailModel->related_video && !videoDetailModel->related_video->empty();
+        const bool any =
+            videoDetailModel && videoDetailModel->related_video && !videoDetailModel->related_video->empty();
         return any ? 1 : 0;
     }
     if (section < kFirstCommentSection) return 1;
@@ -332,7 +337,9 @@ ui::TableViewCellPtr VideoDetailViewController::cellForRowAtIndexPath(ui::TableV
     }
     case kDescription: {
         auto row = dequeue<VideoDescriptionTableViewCell>(tableView, kDescriptionIdentifier);
-        if (!row) row = std::make_shared<VideoDescriptionTableViewCell>(ui::TableViewCellStyle::Value1, kDescriptionIdentifier);
+        if (!row)
+            row =
+                std::make_shared<VideoDescriptionTableViewCell>(ui::TableViewCellStyle::Value1, kDescriptionIdentifier);
         row->reloadDataWithDescription(model.video_description.value_or(""));
         cell = row;
         break;
@@ -380,7 +387,8 @@ ui::TableViewCellPtr VideoDetailViewController::cellForRowAtIndexPath(ui::TableV
         break;
     }
     default:
-        if (const auto* comment = commentOfSection(indexPath.section)) return commentCell(tableView, *comment, indexPath.row);
+        if (const auto* comment = commentOfSection(indexPath.section))
+            return commentCell(tableView, *comment, indexPath.row);
         auto row = dequeue<AllCommentTableViewCell>(tableView, kAllCommentIdentifier);
         if (!row) {
             row = std::make_shared<AllCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllCommentIdentifier);
@@ -410,14 +418,16 @@ ui::TableViewCellPtr VideoDetailViewController::commentCell(ui::TableView& table
     }
     if (row <= replies) {
         auto cell = dequeue<SubCommentTableViewCell>(tableView, kSubCommentIdentifier);
-        if (!cell) cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
+        if (!cell)
+            cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->reloadComentCellDataWithEntity((*comment.sub_comment)[static_cast<std::size_t>(row - 1)]);
         cell->applyThreadPlacement(comment.reply_count, row);
         return cell;
     }
     auto cell = dequeue<AllReplyCommentTableViewCell>(tableView, kAllReplyIdentifier);
-    if (!cell) cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Value1, kAllReplyIdentifier);
+    if (!cell)
+        cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Value1, kAllReplyIdentifier);
     cell->allReplyLabel()->setText("查看所有 " + std::to_string(comment.reply_count) + "条 回复>");
     return cell;
 }
@@ -425,10 +435,12 @@ ui::TableViewCellPtr VideoDetailViewController::commentCell(ui::TableView& table
 double VideoDetailViewController::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     switch (indexPath.section) {
     case kTitle:
-        return std::static_pointer_cast<VideoTitleTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))->cellHight;
+        return std::static_pointer_cast<VideoTitleTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))
+            ->cellHight;
     case kFunction: return kFunctionHeight;
     case kDescription:
-        return std::static_pointer_cast<VideoDescriptionTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))->cellHight;
+        return std::static_pointer_cast<VideoDescriptionTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))
+            ->cellHight;
     case kLike: return kLikeHeight;
     case kRelated: return kRelatedHeight;
     case kJoinDiscuss: return kJoinDiscussHeight;
@@ -471,15 +483,13 @@ void VideoDetailViewController::videoDetailFunctionWithTag(ui::Button& sender) {
             return;
         }
         return requestCollectVideo();
-    case kShareTag:
-        return shareAction();
+    case kShareTag: return shareAction();
     case kCacheTag:
         UsageEvent::send("DownloadVideo", videoAttributes("VideoId"));
         downloadAction();
         foundation::NotificationCenter::defaultCenter().post(HideTipPopKey);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -488,17 +498,18 @@ void VideoDetailViewController::requestCollectVideo() {
     auto provider = std::make_shared<UserCollectVideoProvider>();
     collectVideoProvider = provider;
     provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
-    provider->requestUserCollectVideoHandler([weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        if (!isSuccess || !self->videoDetailModel) return;
-        self->userInteractionSolution("收藏成功");
-        UsageEvent::send("Collection", self->videoAttributes("VideoId"));
-        self->videoDetailModel->is_collected = true;
-        self->reloadData();
-    });
+    provider->requestUserCollectVideoHandler(
+        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            if (!isSuccess || !self->videoDetailModel) return;
+            self->userInteractionSolution("收藏成功");
+            UsageEvent::send("Collection", self->videoAttributes("VideoId"));
+            self->videoDetailModel->is_collected = true;
+            self->reloadData();
+        });
 }
 
 void VideoDetailViewController::requestUnCollectVideo() {
@@ -506,17 +517,18 @@ void VideoDetailViewController::requestUnCollectVideo() {
     auto provider = std::make_shared<UserUncollectVideoProvider>();
     uncollectVideoProvider = provider;
     provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
-    provider->requestUserUncollectVideoHandler([weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        if (!isSuccess || !self->videoDetailModel) return;
-        self->userInteractionSolution("取消收藏");
-        UsageEvent::send("CancelCollection", self->videoAttributes("VideoId"));
-        self->videoDetailModel->is_collected = false;
-        self->reloadData();
-    });
+    provider->requestUserUncollectVideoHandler(
+        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            if (!isSuccess || !self->videoDetailModel) return;
+            self->userInteractionSolution("取消收藏");
+            UsageEvent::send("CancelCollection", self->videoAttributes("VideoId"));
+            self->videoDetailModel->is_collected = false;
+            self->reloadData();
+        });
 }
 
 void VideoDetailViewController::shareAction() {
@@ -621,7 +633,8 @@ void VideoDetailViewController::beginDownloadAction() {
     // The engine queues the record once: it refuses a video stored or queued since the tap.
     if (!enqueueDownVideoModel(record))
         foundation::log("cache: video " + record.videoId.value_or("") + " was not queued");
-    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)}, ui::TableViewRowAnimation::None);
+    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)},
+                                                  ui::TableViewRowAnimation::None);
 }
 
 void VideoDetailViewController::login() {

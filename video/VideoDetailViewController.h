@@ -62,7 +62,8 @@ public:
     static constexpr std::int64_t kFixedSections = 6;
     static constexpr std::int64_t kFirstCommentSection = 6;
     static constexpr std::int64_t kShownReplies = 3;
-    static constexpr std::int64_t kAllRepliesFrom = 4;  // reply_count (total_comment) from which the all-replies (all-comments) row shows
+    static constexpr std::int64_t kAllRepliesFrom =
+        4;  // reply_count (total_comment) from which the all-replies (all-comments) row shows
     static constexpr const char* kCellularTitle = "温馨提示";
     static constexpr const char* kCellularMessage = "当前2G/3G/4G联网已关闭，继续使用将产生流量费用";
 

@@ -64,7 +64,8 @@ void VideoTitleTableViewCell::reloadTitleDataWithTitle(const std::string& title,
     if (foundation::UserDefaults::standard().boolForKey(IsHideTipKey)) {
         const ui::Size imageSize = tipImageView_->image() ? tipImageView_->image()->size() : ui::Size{};
         const double right = contentView().width() - 51;
-        tipImageView_->setFrame({right - imageSize.width, videoTitleLabel_->bottom() + 6, imageSize.width, imageSize.height});
+        tipImageView_->setFrame(
+            {right - imageSize.width, videoTitleLabel_->bottom() + 6, imageSize.width, imageSize.height});
         const ui::Size textSize = tipLabel_->sizeThatFits({0, 0});
         tipLabel_->setFrame({(imageSize.width - textSize.width) / 2, 5, textSize.width, textSize.height});
     }

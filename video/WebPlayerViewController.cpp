@@ -73,10 +73,10 @@ void WebPlayerViewController::viewDidLoad() {
     view().setBackgroundColor(ui::Color::whiteColor());
     toolBar_ = std::make_shared<ui::Toolbar>();
     toolBar_->setBarStyle(ui::BarStyle::Default);
-    auto back = ui::BarButtonItem::withTitle(
-        "返回", ui::BarButtonItemStyle::Plain, [weak = ui::weakSelf(this)](ui::BarButtonItem& item) {
-            if (auto self = weak.lock()) self->actionToBack(item);
-        });
+    auto back = ui::BarButtonItem::withTitle("返回", ui::BarButtonItemStyle::Plain,
+                                             [weak = ui::weakSelf(this)](ui::BarButtonItem& item) {
+                                                 if (auto self = weak.lock()) self->actionToBack(item);
+                                             });
     toolBar_->setItems({back});
     playerView_ = std::make_shared<ui::WebView>();
     playerView_->setDelegate(ui::WeakRef<ui::WebViewDelegate>(ui::weakSelf(this).lock()));

@@ -69,8 +69,7 @@ std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::videos(std::string
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoSubjects() {
     return videos(
-        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ",
-        {});
+        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ", {});
 }
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoUnitWithSubjectid(

@@ -25,30 +25,25 @@ void logError(sqlite3* db, const char* what, const char* sql) {
 
 bool bindJson(sqlite3_stmt* stmt, int index, const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null:
-            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        case Json::value_t::boolean:
-            return sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0) == SQLITE_OK;
-        case Json::value_t::number_integer:
-            return sqlite3_bind_int64(stmt, index, v.get<std::int64_t>()) == SQLITE_OK;
-        case Json::value_t::number_unsigned: {
-            const auto u = v.get<std::uint64_t>();
-            if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(u)) == SQLITE_OK;
-            return sqlite3_bind_double(stmt, index, static_cast<double>(u)) == SQLITE_OK;
-        }
-        case Json::value_t::number_float:
-            return sqlite3_bind_double(stmt, index, v.get<double>()) == SQLITE_OK;
-        case Json::value_t::string: {
-            const auto& s = v.get_ref<const std::string&>();
-            return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
-        }
-        case Json::value_t::binary: {
-            const auto& b = v.get_binary();
-            return sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-        }
-        default:
-            return false;  // objects, arrays and discarded values have no column form
+    case Json::value_t::null: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case Json::value_t::boolean: return sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0) == SQLITE_OK;
+    case Json::value_t::number_integer: return sqlite3_bind_int64(stmt, index, v.get<std::int64_t>()) == SQLITE_OK;
+    case Json::value_t::number_unsigned: {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(u)) == SQLITE_OK;
+        return sqlite3_bind_double(stmt, index, static_cast<double>(u)) == SQLITE_OK;
+    }
+    case Json::value_t::number_float: return sqlite3_bind_double(stmt, index, v.get<double>()) == SQLITE_OK;
+    case Json::value_t::string: {
+        const auto& s = v.get_ref<const std::string&>();
+        return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    }
+    case Json::value_t::binary: {
+        const auto& b = v.get_binary();
+        return sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: return false;  // objects, arrays and discarded values have no column form
     }
 }
 
@@ -149,18 +144,15 @@ int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) 
 
 Value Statement::column(int index) const {
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_INTEGER:
-            return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, index);
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* data = sqlite3_column_blob(stmt_, index);
-            const int size = sqlite3_column_bytes(stmt_, index);
-            return std::string(static_cast<const char*>(data), data ? static_cast<std::size_t>(size) : 0);
-        }
-        default:
-            return nullptr;
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt_, index);
+        const int size = sqlite3_column_bytes(stmt_, index);
+        return std::string(static_cast<const char*>(data), data ? static_cast<std::size_t>(size) : 0);
+    }
+    default: return nullptr;
     }
 }
 
@@ -178,21 +170,18 @@ std::optional<std::string_view> Statement::columnText(int index) const {
 
 Json Statement::columnJson(int index) const {
     switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_INTEGER:
-            return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, index);
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
-        }
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index));
-            return Json::binary(std::vector<std::uint8_t>(data, data + (data ? size : 0)));
-        }
-        default:
-            return nullptr;  // NULL
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index));
+        return Json::binary(std::vector<std::uint8_t>(data, data + (data ? size : 0)));
+    }
+    default: return nullptr;  // NULL
     }
 }
 
@@ -274,8 +263,7 @@ bool Connection::execute(std::string_view sql, const std::vector<Value>& values)
     Statement stmt = prepare(sql);
     if (!stmt || !stmt.bindAll(values)) return false;
     Statement::Step s;
-    while ((s = stmt.step()) == Statement::Step::Row) {
-    }
+    while ((s = stmt.step()) == Statement::Step::Row) {}
     return s == Statement::Step::Done;
 }
 

@@ -33,8 +33,7 @@ void ZRDataBase::createDB() {
     dbQueue.open();
 }
 
-bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict,
-                           const Values& values) {
+bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict, const Values& values) {
     db::Statement stmt = connection.prepare(sql);
     if (!stmt) return false;
     if (!(dict ? stmt.bindDictionary(*dict) : stmt.bindAll(values))) return false;
@@ -65,13 +64,9 @@ bool ZRDataBase::createTable(const std::string& definition) {
     return update("create table if not exists " + definition + " ", nullptr, {});
 }
 
-bool ZRDataBase::insertObjectData(std::string_view sql, const Json& objectDict) {
-    return update(sql, &objectDict, {});
-}
+bool ZRDataBase::insertObjectData(std::string_view sql, const Json& objectDict) { return update(sql, &objectDict, {}); }
 
-bool ZRDataBase::updataObjectData(std::string_view sql, const Json& objectDict) {
-    return update(sql, &objectDict, {});
-}
+bool ZRDataBase::updataObjectData(std::string_view sql, const Json& objectDict) { return update(sql, &objectDict, {}); }
 
 bool ZRDataBase::insertSingleData(std::string_view sql, const Values& values) { return update(sql, nullptr, values); }
 

@@ -70,7 +70,8 @@ struct KindOf<std::optional<std::vector<std::string>>> {
 // The table entry of one member, sent under `name`; its kind follows from the member's type.
 template <auto Member>
 Field field(std::string_view name) {
-    return Field{name, KindOf<membertable::TypeOf<Member>>::kind, &membertable::addressFromBase<Member, ZRBaseProvider>};
+    return Field{name, KindOf<membertable::TypeOf<Member>>::kind,
+                 &membertable::addressFromBase<Member, ZRBaseProvider>};
 }
 
 template <class T>

@@ -4,7 +4,7 @@
 
 const records::RecordClass& AgeEntity::recordClass() {
     static const auto cls = records::describe<AgeEntity>("AgeEntity", {
-        ZR_FIELD(AgeEntity, age),
-    });
+                                                                          ZR_FIELD(AgeEntity, age),
+                                                                      });
     return cls;
 }

@@ -11,7 +11,7 @@ struct AppFamilyEntity : ZRRecord<AppFamilyEntity> {
     std::optional<std::string> app_logo;
     std::optional<std::string> app_name;
     std::optional<std::string> download_url;  // store address
-    std::optional<std::string> skip_code;  // URL scheme that opens the application
+    std::optional<std::string> skip_code;     // URL scheme that opens the application
 
     static const records::RecordClass& recordClass();
     bool operator==(const AppFamilyEntity&) const = default;

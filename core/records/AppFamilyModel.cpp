@@ -4,7 +4,7 @@
 
 const records::RecordClass& AppFamilyModel::recordClass() {
     static const auto cls = records::describe<AppFamilyModel>("AppFamilyModel", {
-        ZR_FIELD(AppFamilyModel, app_list),
-    });
+                                                                                    ZR_FIELD(AppFamilyModel, app_list),
+                                                                                });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& AvatarEntity::recordClass() {
     static const auto cls = records::describe<AvatarEntity>("AvatarEntity", {
-        ZR_FIELD(AvatarEntity, avatar_url),
-    });
+                                                                                ZR_FIELD(AvatarEntity, avatar_url),
+                                                                            });
     return cls;
 }

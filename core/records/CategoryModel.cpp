@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& CategoryModel::recordClass() {
-    static const auto cls = records::describe<CategoryModel>("CategoryModel", {
-        ZR_FIELD(CategoryModel, category_list),
-    });
+    static const auto cls =
+        records::describe<CategoryModel>("CategoryModel", {
+                                                              ZR_FIELD(CategoryModel, category_list),
+                                                          });
     return cls;
 }

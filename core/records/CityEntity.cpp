@@ -4,8 +4,8 @@
 
 const records::RecordClass& CityEntity::recordClass() {
     static const auto cls = records::describe<CityEntity>("CityEntity", {
-        ZR_FIELD(CityEntity, city_id),
-        ZR_FIELD(CityEntity, city_name),
-    });
+                                                                            ZR_FIELD(CityEntity, city_id),
+                                                                            ZR_FIELD(CityEntity, city_name),
+                                                                        });
     return cls;
 }

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& CommentDetailModel::recordClass() {
-    static const auto cls = records::describe<CommentDetailModel>("CommentDetailModel", {
-        ZR_FIELD(CommentDetailModel, comment),
-    });
+    static const auto cls =
+        records::describe<CommentDetailModel>("CommentDetailModel", {
+                                                                        ZR_FIELD(CommentDetailModel, comment),
+                                                                    });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& CommentModel::recordClass() {
     static const auto cls = records::describe<CommentModel>("CommentModel", {
-        ZR_FIELD(CommentModel, comment_list),
-    });
+                                                                                ZR_FIELD(CommentModel, comment_list),
+                                                                            });
     return cls;
 }

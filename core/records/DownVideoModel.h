@@ -16,7 +16,7 @@ struct DownVideoModel : ZRRecord<DownVideoModel> {
     std::optional<std::string> videoUrl;
     std::optional<std::string> videoImage;
     std::optional<std::string> videoSize;  // "%.1fM" megabytes
-    std::int32_t DStatus = 0;  // a DownloadState as its number
+    std::int32_t DStatus = 0;              // a DownloadState as its number
     bool hasDownLoaded = false;
     float downloadSize = 0;  // bytes downloaded so far
     std::optional<std::string> subject_id;

@@ -63,16 +63,16 @@ const records::RecordClass& DownloadUrlModel::recordClass() {
             static_cast<DownloadUrlModel*>(record)->assignVideoSize(value);
         };
         return records::describe<DownloadUrlModel>("DownloadUrlModel", {
-            ZR_FIELD(DownloadUrlModel, download_url),
-            ZR_FIELD(DownloadUrlModel, is_new),
-            videoSize,
-            ZR_FIELD(DownloadUrlModel, subject_id),
-            ZR_FIELD(DownloadUrlModel, subject_name),
-            ZR_FIELD(DownloadUrlModel, grade_name),
-            ZR_FIELD(DownloadUrlModel, unit_id),
-            ZR_FIELD(DownloadUrlModel, unit_name),
-            ZR_FIELD(DownloadUrlModel, orderby),
-        });
+                                                                           ZR_FIELD(DownloadUrlModel, download_url),
+                                                                           ZR_FIELD(DownloadUrlModel, is_new),
+                                                                           videoSize,
+                                                                           ZR_FIELD(DownloadUrlModel, subject_id),
+                                                                           ZR_FIELD(DownloadUrlModel, subject_name),
+                                                                           ZR_FIELD(DownloadUrlModel, grade_name),
+                                                                           ZR_FIELD(DownloadUrlModel, unit_id),
+                                                                           ZR_FIELD(DownloadUrlModel, unit_name),
+                                                                           ZR_FIELD(DownloadUrlModel, orderby),
+                                                                       });
     }();
     return cls;
 }

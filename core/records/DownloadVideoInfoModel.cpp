@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& DownloadVideoInfoModel::recordClass() {
-    static const auto cls = records::describe<DownloadVideoInfoModel>("DownloadVideoInfoModel", {
-        ZR_FIELD(DownloadVideoInfoModel, video_list),
-    });
+    static const auto cls = records::describe<DownloadVideoInfoModel>("DownloadVideoInfoModel",
+                                                                      {
+                                                                          ZR_FIELD(DownloadVideoInfoModel, video_list),
+                                                                      });
     return cls;
 }

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& FeedbackModel::recordClass() {
-    static const auto cls = records::describe<FeedbackModel>("FeedbackModel", {
-        ZR_FIELD(FeedbackModel, feedback_list),
-    });
+    static const auto cls =
+        records::describe<FeedbackModel>("FeedbackModel", {
+                                                              ZR_FIELD(FeedbackModel, feedback_list),
+                                                          });
     return cls;
 }

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& ForgotResultEntity::recordClass() {
-    static const auto cls = records::describe<ForgotResultEntity>("ForgotResultEntity", {
-        ZR_FIELD(ForgotResultEntity, fgt_result),
-    });
+    static const auto cls =
+        records::describe<ForgotResultEntity>("ForgotResultEntity", {
+                                                                        ZR_FIELD(ForgotResultEntity, fgt_result),
+                                                                    });
     return cls;
 }

@@ -4,9 +4,9 @@
 
 const records::RecordClass& GradeEntity::recordClass() {
     static const auto cls = records::describe<GradeEntity>("GradeEntity", {
-        ZR_FIELD(GradeEntity, grade_id),
-        ZR_FIELD(GradeEntity, grade_name),
-        ZR_FIELD(GradeEntity, is_subscription),
-    });
+                                                                              ZR_FIELD(GradeEntity, grade_id),
+                                                                              ZR_FIELD(GradeEntity, grade_name),
+                                                                              ZR_FIELD(GradeEntity, is_subscription),
+                                                                          });
     return cls;
 }

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& LSearchRecordsModel::recordClass() {
-    static const auto cls = records::describe<LSearchRecordsModel>("LSearchRecordsModel", {
-        ZR_FIELD(LSearchRecordsModel, search_text),
-    });
+    static const auto cls =
+        records::describe<LSearchRecordsModel>("LSearchRecordsModel", {
+                                                                          ZR_FIELD(LSearchRecordsModel, search_text),
+                                                                      });
     return cls;
 }

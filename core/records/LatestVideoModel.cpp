@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& LatestVideoModel::recordClass() {
-    static const auto cls = records::describe<LatestVideoModel>("LatestVideoModel", {
-        ZR_FIELD(LatestVideoModel, video_list),
-    });
+    static const auto cls =
+        records::describe<LatestVideoModel>("LatestVideoModel", {
+                                                                    ZR_FIELD(LatestVideoModel, video_list),
+                                                                });
     return cls;
 }

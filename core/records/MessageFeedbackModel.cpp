@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& MessageFeedbackModel::recordClass() {
-    static const auto cls = records::describe<MessageFeedbackModel>("MessageFeedbackModel", {
-        ZR_FIELD(MessageFeedbackModel, feedback_id),
-    });
+    static const auto cls =
+        records::describe<MessageFeedbackModel>("MessageFeedbackModel", {
+                                                                            ZR_FIELD(MessageFeedbackModel, feedback_id),
+                                                                        });
     return cls;
 }

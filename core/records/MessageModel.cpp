@@ -4,8 +4,8 @@
 
 const records::RecordClass& MessageModel::recordClass() {
     static const auto cls = records::describe<MessageModel>("MessageModel", {
-        ZR_FIELD(MessageModel, m_type),
-        ZR_FIELD(MessageModel, m_package),
-    });
+                                                                                ZR_FIELD(MessageModel, m_type),
+                                                                                ZR_FIELD(MessageModel, m_package),
+                                                                            });
     return cls;
 }

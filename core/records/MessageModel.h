@@ -8,7 +8,7 @@
 #include "core/records/ZRRecord.h"
 
 struct MessageModel : ZRRecord<MessageModel> {
-    std::int64_t m_type = 0;  // 1 activity page, 2 feedback list, 3 feedback thread, 4 unit page
+    std::int64_t m_type = 0;                      // 1 activity page, 2 feedback list, 3 feedback thread, 4 unit page
     std::optional<records::JsonValue> m_package;  // the fields of the record the page is filled from
 
     static const records::RecordClass& recordClass();

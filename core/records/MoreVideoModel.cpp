@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& MoreVideoModel::recordClass() {
-    static const auto cls = records::describe<MoreVideoModel>("MoreVideoModel", {
-        ZR_FIELD(MoreVideoModel, video_list),
-    });
+    static const auto cls =
+        records::describe<MoreVideoModel>("MoreVideoModel", {
+                                                                ZR_FIELD(MoreVideoModel, video_list),
+                                                            });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& PlayVideoModel::recordClass() {
     static const auto cls = records::describe<PlayVideoModel>("PlayVideoModel", {
-        ZR_FIELD(PlayVideoModel, play_url),
-    });
+                                                                                    ZR_FIELD(PlayVideoModel, play_url),
+                                                                                });
     return cls;
 }

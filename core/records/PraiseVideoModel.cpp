@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& PraiseVideoModel::recordClass() {
-    static const auto cls = records::describe<PraiseVideoModel>("PraiseVideoModel", {
-        ZR_FIELD(PraiseVideoModel, praise_count),
-    });
+    static const auto cls =
+        records::describe<PraiseVideoModel>("PraiseVideoModel", {
+                                                                    ZR_FIELD(PraiseVideoModel, praise_count),
+                                                                });
     return cls;
 }

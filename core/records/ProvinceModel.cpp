@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& ProvinceModel::recordClass() {
-    static const auto cls = records::describe<ProvinceModel>("ProvinceModel", {
-        ZR_FIELD(ProvinceModel, province_list),
-    });
+    static const auto cls =
+        records::describe<ProvinceModel>("ProvinceModel", {
+                                                              ZR_FIELD(ProvinceModel, province_list),
+                                                          });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& QQGroupsModel::recordClass() {
     static const auto cls = records::describe<QQGroupsModel>("QQGroupsModel", {
-        ZR_FIELD(QQGroupsModel, qq_groups),
-    });
+                                                                                  ZR_FIELD(QQGroupsModel, qq_groups),
+                                                                              });
     return cls;
 }

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& RecommendModel::recordClass() {
-    static const auto cls = records::describe<RecommendModel>("RecommendModel", {
-        ZR_FIELD(RecommendModel, video_list),
-    });
+    static const auto cls =
+        records::describe<RecommendModel>("RecommendModel", {
+                                                                ZR_FIELD(RecommendModel, video_list),
+                                                            });
     return cls;
 }

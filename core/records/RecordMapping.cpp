@@ -48,47 +48,47 @@ void fillRecordList(const Field& f, void* record, const Json& array) {
 
 void fillField(const Field& f, void* record, const Json& v) {
     switch (f.kind) {
-        case Kind::Text:
-            if (auto t = textOf(v)) at<std::optional<std::string>>(f, record) = std::move(*t);
-            break;
-        case Kind::Int64:
-            if (auto n = integerOf(v)) at<std::int64_t>(f, record) = *n;
-            break;
-        case Kind::Int32:
-            if (auto n = integerOf(v)) {
-                constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-                constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-                at<std::int32_t>(f, record) = static_cast<std::int32_t>(*n < lo ? lo : (*n > hi ? hi : *n));
-            }
-            break;
-        case Kind::Double:
-            if (auto d = realOf(v)) at<double>(f, record) = *d;
-            break;
-        case Kind::Float:
-            if (auto d = realOf(v)) at<float>(f, record) = toFloat(*d);
-            break;
-        case Kind::Bool:
-            if (auto b = boolOf(v)) at<bool>(f, record) = *b;
-            break;
-        case Kind::Date:
-            if (v.is_primitive()) at<std::optional<RecordDate>>(f, record).emplace(JsonValue(v));
-            break;
-        case Kind::Dictionary:
-            if (v.is_object() && withinDepth(v, kMaxValueDepth)) at<std::optional<JsonValue>>(f, record).emplace(v);
-            break;
-        case Kind::Record:
-            if (v.is_object()) fill(f.element->elementClass(), f.element->make(f.member(record), 0), v);
-            break;
-        case Kind::RecordList:
-            if (v.is_array()) fillRecordList(f, record, v);
-            break;
-        case Kind::ValueList:
-            if (v.is_array() && withinDepth(v, kMaxValueDepth)) {
-                auto& list = at<std::optional<std::vector<JsonValue>>>(f, record).emplace();
-                list.reserve(v.size());
-                for (const auto& element : v) list.emplace_back(element);
-            }
-            break;
+    case Kind::Text:
+        if (auto t = textOf(v)) at<std::optional<std::string>>(f, record) = std::move(*t);
+        break;
+    case Kind::Int64:
+        if (auto n = integerOf(v)) at<std::int64_t>(f, record) = *n;
+        break;
+    case Kind::Int32:
+        if (auto n = integerOf(v)) {
+            constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+            constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+            at<std::int32_t>(f, record) = static_cast<std::int32_t>(*n < lo ? lo : (*n > hi ? hi : *n));
+        }
+        break;
+    case Kind::Double:
+        if (auto d = realOf(v)) at<double>(f, record) = *d;
+        break;
+    case Kind::Float:
+        if (auto d = realOf(v)) at<float>(f, record) = toFloat(*d);
+        break;
+    case Kind::Bool:
+        if (auto b = boolOf(v)) at<bool>(f, record) = *b;
+        break;
+    case Kind::Date:
+        if (v.is_primitive()) at<std::optional<RecordDate>>(f, record).emplace(JsonValue(v));
+        break;
+    case Kind::Dictionary:
+        if (v.is_object() && withinDepth(v, kMaxValueDepth)) at<std::optional<JsonValue>>(f, record).emplace(v);
+        break;
+    case Kind::Record:
+        if (v.is_object()) fill(f.element->elementClass(), f.element->make(f.member(record), 0), v);
+        break;
+    case Kind::RecordList:
+        if (v.is_array()) fillRecordList(f, record, v);
+        break;
+    case Kind::ValueList:
+        if (v.is_array() && withinDepth(v, kMaxValueDepth)) {
+            auto& list = at<std::optional<std::vector<JsonValue>>>(f, record).emplace();
+            list.reserve(v.size());
+            for (const auto& element : v) list.emplace_back(element);
+        }
+        break;
     }
 }
 
@@ -108,46 +108,41 @@ Json writeList(const Field& f, const void* record, bool full) {
 // The value of one field, or none when it is absent.
 std::optional<Json> writeField(const Field& f, const void* record, bool full) {
     switch (f.kind) {
-        case Kind::Text: {
-            const auto& t = at<std::optional<std::string>>(f, record);
-            if (t) return Json(*t);
-            return std::nullopt;
-        }
-        case Kind::Int64:
-            return Json(at<std::int64_t>(f, record));
-        case Kind::Int32:
-            return Json(at<std::int32_t>(f, record));
-        case Kind::Double:
-            return Json(at<double>(f, record));
-        case Kind::Float:
-            return Json(static_cast<double>(at<float>(f, record)));
-        case Kind::Bool:
-            return Json(at<bool>(f, record) ? 1 : 0);
-        case Kind::Date: {
-            const auto& d = at<std::optional<RecordDate>>(f, record);
-            if (d) return d->raw().json();
-            return std::nullopt;
-        }
-        case Kind::Dictionary: {
-            const auto& d = at<std::optional<JsonValue>>(f, record);
-            if (d) return d->json();
-            return std::nullopt;
-        }
-        case Kind::Record: {
-            const void* nested = f.element->at(f.member(const_cast<void*>(record)), 0);
-            if (nested) return writeRecord(f.element->elementClass(), nested, full);
-            return std::nullopt;
-        }
-        case Kind::RecordList:
-            if (f.element->present(f.member(const_cast<void*>(record)))) return writeList(f, record, full);
-            return std::nullopt;
-        case Kind::ValueList: {
-            const auto& list = at<std::optional<std::vector<JsonValue>>>(f, record);
-            if (!list) return std::nullopt;
-            Json out = Json::array();
-            for (const auto& element : *list) out.push_back(element.json());
-            return out;
-        }
+    case Kind::Text: {
+        const auto& t = at<std::optional<std::string>>(f, record);
+        if (t) return Json(*t);
+        return std::nullopt;
+    }
+    case Kind::Int64: return Json(at<std::int64_t>(f, record));
+    case Kind::Int32: return Json(at<std::int32_t>(f, record));
+    case Kind::Double: return Json(at<double>(f, record));
+    case Kind::Float: return Json(static_cast<double>(at<float>(f, record)));
+    case Kind::Bool: return Json(at<bool>(f, record) ? 1 : 0);
+    case Kind::Date: {
+        const auto& d = at<std::optional<RecordDate>>(f, record);
+        if (d) return d->raw().json();
+        return std::nullopt;
+    }
+    case Kind::Dictionary: {
+        const auto& d = at<std::optional<JsonValue>>(f, record);
+        if (d) return d->json();
+        return std::nullopt;
+    }
+    case Kind::Record: {
+        const void* nested = f.element->at(f.member(const_cast<void*>(record)), 0);
+        if (nested) return writeRecord(f.element->elementClass(), nested, full);
+        return std::nullopt;
+    }
+    case Kind::RecordList:
+        if (f.element->present(f.member(const_cast<void*>(record)))) return writeList(f, record, full);
+        return std::nullopt;
+    case Kind::ValueList: {
+        const auto& list = at<std::optional<std::vector<JsonValue>>>(f, record);
+        if (!list) return std::nullopt;
+        Json out = Json::array();
+        for (const auto& element : *list) out.push_back(element.json());
+        return out;
+    }
     }
     return std::nullopt;
 }

@@ -159,13 +159,13 @@ struct KindOf<std::optional<std::vector<JsonValue>>> {
     static constexpr Kind kind = Kind::ValueList;
 };
 template <class T>
-    requires detail::isRecord<T>
+requires detail::isRecord<T>
 struct KindOf<std::optional<T>> {
     static constexpr Kind kind = Kind::Record;
     static constexpr const ElementOps* ops = &detail::NestedOps<T>::ops;
 };
 template <class T>
-    requires detail::isRecord<T>
+requires detail::isRecord<T>
 struct KindOf<std::optional<std::vector<T>>> {
     static constexpr Kind kind = Kind::RecordList;
     static constexpr const ElementOps* ops = &detail::ListOps<T>::ops;

@@ -96,76 +96,54 @@ double leadingReal(std::string_view text) {
 
 std::optional<std::string> textOf(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string:
-            return value.get_ref<const std::string&>();
-        case Json::value_t::number_integer:
-            return std::to_string(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return std::to_string(value.get<std::uint64_t>());
-        case Json::value_t::number_float:
-            return numberText(value.get<double>());
-        case Json::value_t::boolean:
-            return value.get<bool>() ? "1" : "0";
-        default:
-            return std::nullopt;
+    case Json::value_t::string: return value.get_ref<const std::string&>();
+    case Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
+    case Json::value_t::number_float: return numberText(value.get<double>());
+    case Json::value_t::boolean: return value.get<bool>() ? "1" : "0";
+    default: return std::nullopt;
     }
 }
 
 std::optional<std::int64_t> integerOf(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::number_integer:
-            return value.get<std::int64_t>();
-        case Json::value_t::number_unsigned: {
-            const auto u = value.get<std::uint64_t>();
-            constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-            return static_cast<std::int64_t>(u > max ? max : u);
-        }
-        case Json::value_t::number_float:
-            return clampToInteger<std::int64_t>(value.get<double>());
-        case Json::value_t::boolean:
-            return value.get<bool>() ? 1 : 0;
-        case Json::value_t::string:
-            return leadingInteger(value.get_ref<const std::string&>());
-        default:
-            return std::nullopt;
+    case Json::value_t::number_integer: return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+        const auto u = value.get<std::uint64_t>();
+        constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        return static_cast<std::int64_t>(u > max ? max : u);
+    }
+    case Json::value_t::number_float: return clampToInteger<std::int64_t>(value.get<double>());
+    case Json::value_t::boolean: return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string: return leadingInteger(value.get_ref<const std::string&>());
+    default: return std::nullopt;
     }
 }
 
 std::optional<double> realOf(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::number_integer:
-            return static_cast<double>(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return static_cast<double>(value.get<std::uint64_t>());
-        case Json::value_t::number_float:
-            return finite(value.get<double>());
-        case Json::value_t::boolean:
-            return value.get<bool>() ? 1.0 : 0.0;
-        case Json::value_t::string:
-            return leadingReal(value.get_ref<const std::string&>());
-        default:
-            return std::nullopt;
+    case Json::value_t::number_integer: return static_cast<double>(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return static_cast<double>(value.get<std::uint64_t>());
+    case Json::value_t::number_float: return finite(value.get<double>());
+    case Json::value_t::boolean: return value.get<bool>() ? 1.0 : 0.0;
+    case Json::value_t::string: return leadingReal(value.get_ref<const std::string&>());
+    default: return std::nullopt;
     }
 }
 
 std::optional<bool> boolOf(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::boolean:
-            return value.get<bool>();
-        case Json::value_t::number_integer:
-            return value.get<std::int64_t>() != 0;
-        case Json::value_t::number_unsigned:
-            return value.get<std::uint64_t>() != 0;
-        case Json::value_t::number_float:
-            return value.get<double>() != 0;
-        case Json::value_t::string: {
-            const auto& s = value.get_ref<const std::string&>();
-            if (s.empty()) return false;
-            const char c = s[0];
-            return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-        }
-        default:
-            return std::nullopt;
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>() != 0;
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+    case Json::value_t::number_float: return value.get<double>() != 0;
+    case Json::value_t::string: {
+        const auto& s = value.get_ref<const std::string&>();
+        if (s.empty()) return false;
+        const char c = s[0];
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+    }
+    default: return std::nullopt;
     }
 }
 

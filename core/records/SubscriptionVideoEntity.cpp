@@ -3,9 +3,10 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& SubscriptionVideoEntity::recordClass() {
-    static const auto cls = records::describe<SubscriptionVideoEntity>("SubscriptionVideoEntity", {
-        ZR_FIELD(SubscriptionVideoEntity, subject_name),
-        ZR_FIELD(SubscriptionVideoEntity, grade_list),
-    });
+    static const auto cls = records::describe<SubscriptionVideoEntity>(
+        "SubscriptionVideoEntity", {
+                                       ZR_FIELD(SubscriptionVideoEntity, subject_name),
+                                       ZR_FIELD(SubscriptionVideoEntity, grade_list),
+                                   });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& UnitListModel::recordClass() {
     static const auto cls = records::describe<UnitListModel>("UnitListModel", {
-        ZR_FIELD(UnitListModel, unit_list),
-    });
+                                                                                  ZR_FIELD(UnitListModel, unit_list),
+                                                                              });
     return cls;
 }

@@ -4,9 +4,9 @@
 
 const records::RecordClass& UnitModel::recordClass() {
     static const auto cls = records::describe<UnitModel>("UnitModel", {
-        ZR_FIELD(UnitModel, unit_id),
-        ZR_FIELD(UnitModel, unit_image),
-        ZR_FIELD(UnitModel, unit_name),
-    });
+                                                                          ZR_FIELD(UnitModel, unit_id),
+                                                                          ZR_FIELD(UnitModel, unit_image),
+                                                                          ZR_FIELD(UnitModel, unit_name),
+                                                                      });
     return cls;
 }

@@ -16,7 +16,7 @@ struct VideoListModel : ZRRecord<VideoListModel> {
     std::optional<std::string> unit_name;
     std::optional<std::string> video_id;
     std::optional<std::string> video_length;  // seconds as decimal text
-    std::int64_t video_size = 0;  // bytes
+    std::int64_t video_size = 0;              // bytes
     std::optional<std::string> video_title;
     std::optional<std::string> video_image;
     std::int64_t orderby = 0;  // position in the unit

@@ -4,7 +4,7 @@
 
 const records::RecordClass& VideoModel::recordClass() {
     static const auto cls = records::describe<VideoModel>("VideoModel", {
-        ZR_FIELD(VideoModel, video_list),
-    });
+                                                                            ZR_FIELD(VideoModel, video_list),
+                                                                        });
     return cls;
 }

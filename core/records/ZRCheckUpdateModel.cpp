@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& ZRCheckUpdateModel::recordClass() {
-    static const auto cls = records::describe<ZRCheckUpdateModel>("ZRCheckUpdateModel", {
-        ZR_FIELD(ZRCheckUpdateModel, need_update),
-    });
+    static const auto cls =
+        records::describe<ZRCheckUpdateModel>("ZRCheckUpdateModel", {
+                                                                        ZR_FIELD(ZRCheckUpdateModel, need_update),
+                                                                    });
     return cls;
 }

@@ -4,7 +4,7 @@
 
 const records::RecordClass& ZRGradeModel::recordClass() {
     static const auto cls = records::describe<ZRGradeModel>("ZRGradeModel", {
-        ZR_FIELD(ZRGradeModel, grade_list),
-    });
+                                                                                ZR_FIELD(ZRGradeModel, grade_list),
+                                                                            });
     return cls;
 }

@@ -34,19 +34,13 @@ struct ZRRecord {
     }
 
     // Fills the fields named by the members of `object`; other fields keep their values.
-    void fill(const foundation::Json& object) {
-        records::fill(T::recordClass(), static_cast<T*>(this), object);
-    }
+    void fill(const foundation::Json& object) { records::fill(T::recordClass(), static_cast<T*>(this), object); }
     // The dictionary form (a foundation::Json object): "id" when set, numbers and yes/no always
     // (yes/no as 1 or 0), other fields only when present, nested records in their own form.
-    auto toDictionary() const {
-        return records::toDictionary(T::recordClass(), static_cast<const T*>(this));
-    }
+    auto toDictionary() const { return records::toDictionary(T::recordClass(), static_cast<const T*>(this)); }
     // The full form (a foundation::Json object): every declared field and no "id"; an absent
     // value is the empty text, nested records are in their own full form.
-    auto toFullDictionary() const {
-        return records::toFullDictionary(T::recordClass(), static_cast<const T*>(this));
-    }
+    auto toFullDictionary() const { return records::toFullDictionary(T::recordClass(), static_cast<const T*>(this)); }
 
     bool operator==(const ZRRecord&) const = default;
 };

@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& ZRSubjectModel::recordClass() {
-    static const auto cls = records::describe<ZRSubjectModel>("ZRSubjectModel", {
-        ZR_FIELD(ZRSubjectModel, subject_list),
-    });
+    static const auto cls =
+        records::describe<ZRSubjectModel>("ZRSubjectModel", {
+                                                                ZR_FIELD(ZRSubjectModel, subject_list),
+                                                            });
     return cls;
 }

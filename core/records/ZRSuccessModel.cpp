@@ -3,8 +3,9 @@
 #include "core/records/RecordMapping.h"
 
 const records::RecordClass& ZRSuccessModel::recordClass() {
-    static const auto cls = records::describe<ZRSuccessModel>("ZRSuccessModel", {
-        ZR_FIELD(ZRSuccessModel, is_success),
-    });
+    static const auto cls =
+        records::describe<ZRSuccessModel>("ZRSuccessModel", {
+                                                                ZR_FIELD(ZRSuccessModel, is_success),
+                                                            });
     return cls;
 }

@@ -58,7 +58,8 @@ void removeAtomicWriteLeftovers(const fs::path& file) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() != prefix.size() + kRandomLength || !name.starts_with(prefix)) continue;
-        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar)) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isTemplateChar))
+            continue;
         std::error_code typeError;
         if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) {
             std::error_code removeError;

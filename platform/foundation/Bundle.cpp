@@ -35,7 +35,8 @@ void Bundle::setResourcesPath(const fs::path& path) {
 }
 
 std::optional<fs::path> Bundle::pathForResource(const std::string& name, const std::string& type) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return std::nullopt;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return std::nullopt;
     fs::path p = resourcesPath() / (type.empty() ? name : name + "." + type);
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;

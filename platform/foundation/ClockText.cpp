@@ -16,8 +16,10 @@ std::string clockText(double seconds) {
     const int m = static_cast<int>(total / 60 % 60);
     const int s = static_cast<int>(total % 60);
     char buf[40];
-    if (h > 0) std::snprintf(buf, sizeof buf, "%lld:%02d:%02d", static_cast<long long>(h), m, s);
-    else std::snprintf(buf, sizeof buf, "%02d:%02d", m, s);
+    if (h > 0)
+        std::snprintf(buf, sizeof buf, "%lld:%02d:%02d", static_cast<long long>(h), m, s);
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d", m, s);
     return buf;
 }
 

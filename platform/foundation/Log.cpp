@@ -15,7 +15,8 @@ std::mutex& sinkMutex() {
 }
 LogSink& sinkRef() {
     static LogSink sink;
-    static const StateReset reset("LogSink", [] { setLogSink({}); }, ProcessState::Stage::Foundation);
+    static const StateReset reset(
+        "LogSink", [] { setLogSink({}); }, ProcessState::Stage::Foundation);
     return sink;
 }
 }  // namespace

@@ -27,8 +27,7 @@ struct NotificationCenter::State {
     }
 };
 
-ObserverToken::ObserverToken(ObserverToken&& other) noexcept
-    : state_(std::move(other.state_)), id_(other.id_) {
+ObserverToken::ObserverToken(ObserverToken&& other) noexcept : state_(std::move(other.state_)), id_(other.id_) {
     other.id_ = 0;
 }
 
@@ -53,15 +52,15 @@ void ObserverToken::reset() {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
-    static const StateReset reset("NotificationCenter", [] { center.removeAll(); }, ProcessState::Stage::Foundation);
+    static const StateReset reset(
+        "NotificationCenter", [] { center.removeAll(); }, ProcessState::Stage::Foundation);
     return center;
 }
 
 NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
-ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler,
-                                              const void* object) {
+ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler, const void* object) {
     const auto id = state_->nextId++;
     state_->observers.push_back({id, name, object, std::make_shared<Handler>(std::move(handler))});
     return ObserverToken(std::static_pointer_cast<void>(state_), id);

@@ -12,7 +12,7 @@ namespace foundation {
 
 struct Notification {
     std::string name;
-    const void* object = nullptr;  // the sender, compared by identity
+    const void* object = nullptr;    // the sender, compared by identity
     const Json* userInfo = nullptr;  // null when none was given
 };
 
@@ -46,8 +46,7 @@ public:
     ~NotificationCenter();
 
     // `object` non-null: only notifications posted with that sender.
-    [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler,
-                                            const void* object = nullptr);
+    [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler, const void* object = nullptr);
     void post(const std::string& name, const void* object = nullptr);
     void post(const std::string& name, const void* object, const Json& userInfo);
     std::size_t observerCount(const std::string& name) const;

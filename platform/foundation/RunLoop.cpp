@@ -24,7 +24,8 @@ RunLoop::RunLoop() {
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
-    static const StateReset reset("RunLoop", [] { loop.resetVirtual(); }, ProcessState::Stage::Foundation);
+    static const StateReset reset(
+        "RunLoop", [] { loop.resetVirtual(); }, ProcessState::Stage::Foundation);
     return loop;
 }
 
@@ -101,7 +102,8 @@ bool RunLoop::runDueIoTimers() {
     const auto now = IoClock::now();
     // Only those due now: a timer a handler sets for "at once" runs at the next look.
     std::vector<TaskId> due;
-    for (auto it = ioTimers_.begin(); it != ioTimers_.end() && it->first.first <= now; ++it) due.push_back(it->first.second);
+    for (auto it = ioTimers_.begin(); it != ioTimers_.end() && it->first.first <= now; ++it)
+        due.push_back(it->first.second);
     for (const TaskId id : due) {
         auto at = ioTimerIndex_.find(id);
         if (at == ioTimerIndex_.end()) continue;  // cancelled by an earlier one
@@ -318,8 +320,8 @@ void RunLoop::runDueWork(bool otherThreadsToo) {
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, Seconds realTimeout) {
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                             std::chrono::duration<double>(realTimeout.count()));
+    const auto deadline =
+        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(realTimeout.count()));
     for (;;) {
         runDueWork(true);
         if (predicate()) return true;

@@ -154,8 +154,8 @@ private:
 
     mutable std::mutex incomingMutex_;
     std::vector<Incoming> incoming_;
-    int wakeFd_ = -1;                // an eventfd: posts and stop() wake a loop asleep in poll(2)
-    bool sleeping_ = false;          // guarded by incomingMutex_
+    int wakeFd_ = -1;        // an eventfd: posts and stop() wake a loop asleep in poll(2)
+    bool sleeping_ = false;  // guarded by incomingMutex_
     bool stopRequested_ = false;
     std::thread::id owner_;          // guarded by incomingMutex_
     bool holdOtherThreads_ = false;  // guarded by incomingMutex_

@@ -99,7 +99,8 @@ namespace {
 // are pruned as the map is used.
 std::multimap<const void*, std::pair<std::string, std::uint64_t>>& performRequests() {
     static std::multimap<const void*, std::pair<std::string, std::uint64_t>> requests;
-    static const StateReset reset("performRequests", [] { requests.clear(); }, ProcessState::Stage::Foundation);
+    static const StateReset reset(
+        "performRequests", [] { requests.clear(); }, ProcessState::Stage::Foundation);
     return requests;
 }
 

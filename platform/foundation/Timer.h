@@ -29,9 +29,9 @@ public:
     void fire();
 
     // Each does nothing to an invalidated timer.
-    void pauseTimer();                                    // next fire date: the distant future
-    void resumeTimer();                                   // next fire date: now
-    void resumeTimerAfterTimeInterval(double interval);   // next fire date: now + interval
+    void pauseTimer();                                   // next fire date: the distant future
+    void resumeTimer();                                  // next fire date: now
+    void resumeTimerAfterTimeInterval(double interval);  // next fire date: now + interval
 
     static constexpr double kDistantFuture = 64'092'211'200.0;  // year 4001
 
@@ -78,8 +78,9 @@ void performAfterDelay(std::shared_ptr<T> target, double delay, Fn fn) {
 template <typename T, typename Fn>
 void performAfterDelay(std::shared_ptr<T> target, const std::string& key, double delay, Fn fn) {
     const void* identity = target.get();
-    filePerformRequest(identity, key,
-                       dispatchAfter(delay, [target = std::move(target), fn = std::move(fn)]() mutable { fn(*target); }));
+    filePerformRequest(identity, key, dispatchAfter(delay, [target = std::move(target), fn = std::move(fn)]() mutable {
+                           fn(*target);
+                       }));
 }
 
 }  // namespace foundation

@@ -84,9 +84,8 @@ ReadResult readStore(const fs::path& file, std::string& text) {
 // Renames a damaged store to "<name>.corrupt-<seconds since 1970>[-N]", never over an earlier
 // copy. Answers the new path, empty when it could not be renamed.
 fs::path setAside(const fs::path& file) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string stem = file.string() + ".corrupt-" + std::to_string(seconds);
     for (int n = 1;; ++n) {
         const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
@@ -127,14 +126,12 @@ UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>()), fil
     removeAtomicWriteLeftovers(file_);
     std::string text;
     switch (readStore(file_, text)) {
-    case ReadResult::Missing:
-        return;
+    case ReadResult::Missing: return;
     case ReadResult::Unreadable:
         // Left as it is: the app runs on the registered values and never writes over it.
         impl_->unreadable = true;
         return;
-    case ReadResult::Read:
-        break;
+    case ReadResult::Read: break;
     }
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_object()) {

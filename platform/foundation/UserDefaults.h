@@ -37,10 +37,10 @@ public:
     // The value (own, else registered), or none.
     std::optional<Json> objectForKey(const std::string& key) const;
     // Typed reads; a missing or mistyped value gives the empty answer of the type.
-    Json dictionaryForKey(const std::string& key) const;  // an object or null
-    Json arrayForKey(const std::string& key) const;       // an array or null
+    Json dictionaryForKey(const std::string& key) const;                    // an object or null
+    Json arrayForKey(const std::string& key) const;                         // an array or null
     std::optional<std::string> stringForKey(const std::string& key) const;  // numbers as text
-    bool boolForKey(const std::string& key) const;        // numbers non-zero; texts "YES"/"true"/non-zero numbers
+    bool boolForKey(const std::string& key) const;             // numbers non-zero; texts "YES"/"true"/non-zero numbers
     std::int64_t integerForKey(const std::string& key) const;  // doubles cut toward zero
     double doubleForKey(const std::string& key) const;
 

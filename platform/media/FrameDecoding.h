@@ -9,10 +9,10 @@
 namespace media {
 
 struct FrameRequest {
-    std::string location;         // as the media libraries open it ("file:/…", "http://…")
+    std::string location;            // as the media libraries open it ("file:/…", "http://…")
     const char* protocols = "file";  // the protocols it may use
-    bool network = false;         // reads may time out
-    double seconds = 0;           // the time wanted
+    bool network = false;            // reads may time out
+    double seconds = 0;              // the time wanted
     // Both zero: the last frame at or before the time; else the first frame from `before` ahead
     // of the time that lies within `after` past it.
     double before = 0;

@@ -76,7 +76,7 @@ ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame) {
     const int width = frame.width;
     const int height = frame.height;
     SwsContext* scaler = av.sws_getContext(width, height, static_cast<AVPixelFormat>(frame.format), width, height,
-                                        AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+                                           AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return nullptr;
     ui::Bitmap bitmap(width, height);
     std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
@@ -134,7 +134,8 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
     FrameDecoder d(av);
     AVDictionary* options = nullptr;
     av.av_dict_set(&options, "protocol_whitelist", request.protocols, 0);
-    if (request.network) av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
+    if (request.network)
+        av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
     int rc = av.avformat_open_input(&d.format, request.location.c_str(), nullptr, &options);
     av.av_dict_free(&options);
     if (rc < 0) return fail(frameAvError(av, rc));

@@ -33,11 +33,11 @@ Loaded load() {
             return out;
         }
     }
-#define VELLORA_LIBAV_RESOLVE(library, name)                                                                   \
-    out.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library.handle, #name));                   \
-    if (!out.functions.name) {                                                                                 \
-        out.error = std::string(library.soname) + " has no " #name;                                            \
-        return out;                                                                                            \
+#define VELLORA_LIBAV_RESOLVE(library, name)                                                \
+    out.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library.handle, #name)); \
+    if (!out.functions.name) {                                                              \
+        out.error = std::string(library.soname) + " has no " #name;                         \
+        return out;                                                                         \
     }
     VELLORA_LIBAV_FUNCTIONS(VELLORA_LIBAV_RESOLVE)
 #undef VELLORA_LIBAV_RESOLVE

@@ -17,35 +17,35 @@ extern "C" {
 namespace media {
 
 // Each function we call: its library and its name.
-#define VELLORA_LIBAV_FUNCTIONS(X)                                                                                      \
-    X(avutil, av_dict_free)                                                                                           \
-    X(avutil, av_dict_set)                                                                                            \
-    X(avutil, av_dict_set_int)                                                                                        \
-    X(avutil, av_frame_alloc)                                                                                         \
-    X(avutil, av_frame_clone)                                                                                         \
-    X(avutil, av_frame_free)                                                                                          \
-    X(avutil, av_frame_unref)                                                                                         \
-    X(avutil, av_log_set_level)                                                                                       \
-    X(avutil, av_strerror)                                                                                            \
-    X(avcodec, av_packet_alloc)                                                                                       \
-    X(avcodec, av_packet_free)                                                                                        \
-    X(avcodec, av_packet_unref)                                                                                       \
-    X(avcodec, avcodec_alloc_context3)                                                                                \
-    X(avcodec, avcodec_free_context)                                                                                  \
-    X(avcodec, avcodec_open2)                                                                                         \
-    X(avcodec, avcodec_parameters_to_context)                                                                         \
-    X(avcodec, avcodec_receive_frame)                                                                                 \
-    X(avcodec, avcodec_send_packet)                                                                                   \
-    X(avformat, av_find_best_stream)                                                                                  \
-    X(avformat, av_read_frame)                                                                                        \
-    X(avformat, av_seek_frame)                                                                                        \
-    X(avformat, avformat_alloc_context)                                                                               \
-    X(avformat, avformat_close_input)                                                                                 \
-    X(avformat, avformat_find_stream_info)                                                                            \
-    X(avformat, avformat_network_init)                                                                                \
-    X(avformat, avformat_open_input)                                                                                  \
-    X(swscale, sws_freeContext)                                                                                       \
-    X(swscale, sws_getContext)                                                                                        \
+#define VELLORA_LIBAV_FUNCTIONS(X)            \
+    X(avutil, av_dict_free)                   \
+    X(avutil, av_dict_set)                    \
+    X(avutil, av_dict_set_int)                \
+    X(avutil, av_frame_alloc)                 \
+    X(avutil, av_frame_clone)                 \
+    X(avutil, av_frame_free)                  \
+    X(avutil, av_frame_unref)                 \
+    X(avutil, av_log_set_level)               \
+    X(avutil, av_strerror)                    \
+    X(avcodec, av_packet_alloc)               \
+    X(avcodec, av_packet_free)                \
+    X(avcodec, av_packet_unref)               \
+    X(avcodec, avcodec_alloc_context3)        \
+    X(avcodec, avcodec_free_context)          \
+    X(avcodec, avcodec_open2)                 \
+    X(avcodec, avcodec_parameters_to_context) \
+    X(avcodec, avcodec_receive_frame)         \
+    X(avcodec, avcodec_send_packet)           \
+    X(avformat, av_find_best_stream)          \
+    X(avformat, av_read_frame)                \
+    X(avformat, av_seek_frame)                \
+    X(avformat, avformat_alloc_context)       \
+    X(avformat, avformat_close_input)         \
+    X(avformat, avformat_find_stream_info)    \
+    X(avformat, avformat_network_init)        \
+    X(avformat, avformat_open_input)          \
+    X(swscale, sws_freeContext)               \
+    X(swscale, sws_getContext)                \
     X(swscale, sws_scale)
 
 struct Libav {

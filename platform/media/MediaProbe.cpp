@@ -104,9 +104,8 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
         ProbeResults::failed(job, rc < 0 ? avError(av, rc) : makeError(-3, "no media streams"));
         return;
     }
-    const Time duration = ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE
-                              ? Time{ctx->duration, AV_TIME_BASE}
-                              : Time::invalid();
+    const Time duration =
+        ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE ? Time{ctx->duration, AV_TIME_BASE} : Time::invalid();
     ProbeResults::ready(job, duration);
 
     // The loaded range grows as packets are read; reported at the first packet, then a few times
@@ -121,8 +120,8 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
         const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (ts != AV_NOPTS_VALUE) {
             const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-            const double end = static_cast<double>(ts - start + std::max<std::int64_t>(packet->duration, 0)) *
-                               av_q2d(st->time_base);
+            const double end =
+                static_cast<double>(ts - start + std::max<std::int64_t>(packet->duration, 0)) * av_q2d(st->time_base);
             if (end > loaded) {
                 loaded = end;
                 unreported = true;

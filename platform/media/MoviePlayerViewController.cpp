@@ -65,9 +65,8 @@ void MoviePlayerViewController::viewDidLoad() {
     view().addSubview(picture);
     doneButton_ = std::make_shared<ui::Button>(ui::Rect{10, 20, 60, 30});
     doneButton_->setTitle("完成");
-    doneButton_->addAction(ui::ControlEvent::TouchUpInside, [player = moviePlayer_](ui::Control&) {
-        player->userExited();
-    });
+    doneButton_->addAction(ui::ControlEvent::TouchUpInside,
+                           [player = moviePlayer_](ui::Control&) { player->userExited(); });
     view().addSubview(doneButton_);
 }
 
@@ -83,7 +82,8 @@ void MoviePlayerViewController::viewWillDisappear(bool animated) {
     if (isBeingDismissed()) moviePlayer_->stop();
 }
 
-void MoviePlayerViewController::playPrerollAdWithCompletionHandler(std::function<void(foundation::OptionalError)> handler) {
+void MoviePlayerViewController::playPrerollAdWithCompletionHandler(
+    std::function<void(foundation::OptionalError)> handler) {
     if (handler) handler(std::nullopt);
 }
 

@@ -21,7 +21,8 @@ class Button;
 namespace media {
 
 inline constexpr const char* kMoviePlayerPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
-inline constexpr const char* kMoviePlayerPlaybackDidFinishReasonUserInfoKey = "MoviePlayerPlaybackDidFinishReasonUserInfoKey";
+inline constexpr const char* kMoviePlayerPlaybackDidFinishReasonUserInfoKey =
+    "MoviePlayerPlaybackDidFinishReasonUserInfoKey";
 enum class MovieFinishReason : int { PlaybackEnded = 0, PlaybackError = 1, UserExited = 2 };
 enum class MoviePlaybackState { Stopped, Playing, Paused };
 

@@ -78,8 +78,8 @@ private:
     std::shared_ptr<ProbeJob> job_;
 
     // Playback state, kept by the player.
-    double position_ = 0;  // seconds at anchor_
-    double anchor_ = 0;    // run-loop time of the last change
+    double position_ = 0;    // seconds at anchor_
+    double anchor_ = 0;      // run-loop time of the last change
     double movingRate_ = 0;  // rate at which the position moves now (0 when not moving)
     std::weak_ptr<Player> player_;
 };

@@ -3,7 +3,8 @@
 // the new value under kSystemVolumeParameterKey in its user information. Main thread only.
 namespace media {
 
-inline constexpr const char* kSystemVolumeDidChangeNotification = "AVSystemController_SystemVolumeDidChangeNotification";
+inline constexpr const char* kSystemVolumeDidChangeNotification =
+    "AVSystemController_SystemVolumeDidChangeNotification";
 inline constexpr const char* kSystemVolumeParameterKey = "AVSystemController_AudioVolumeNotificationParameter";
 
 class SystemVolume {

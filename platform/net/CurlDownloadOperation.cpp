@@ -226,9 +226,8 @@ public:
         state_ = State::Finished;
         ++generation_;
         client_.postToWorker([job = job_] { job->stop(); });
-        foundation::RunLoop::main().post([self = shared_from_this()] {
-            self->deliver(downloadError(kDownloadCancelled, "cancelled"));
-        });
+        foundation::RunLoop::main().post(
+            [self = shared_from_this()] { self->deliver(downloadError(kDownloadCancelled, "cancelled")); });
     }
 
     State state() const override { return state_; }
@@ -393,8 +392,8 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
     }
     if (trim(line).empty()) {
         if (job.status >= 100 && job.status < 200) return n;  // an interim reply
-        const bool redirect = job.status == 301 || job.status == 302 || job.status == 303 ||
-                              job.status == 307 || job.status == 308;
+        const bool redirect =
+            job.status == 301 || job.status == 302 || job.status == 303 || job.status == 307 || job.status == 308;
         if (redirect && job.hasLocation) return n;  // libcurl follows it
         return job.judge() ? n : 0;
     }
@@ -473,8 +472,9 @@ bool Job::judge() {
         return reject(downloadError(kDownloadHttpStatus, "HTTP status " + std::to_string(status)));
     }
     fd = ::open(partial.c_str(), flags, 0600);
-    if (fd < 0) return reject(downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " +
-                                                                    std::strerror(errno)));
+    if (fd < 0)
+        return reject(
+            downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " + std::strerror(errno)));
     verdict = Verdict::Accepted;
     slot->totalContentLength.store(fileLength);
     return true;
@@ -540,8 +540,8 @@ void Job::ended(CURLcode result) {
     const auto size = fs::file_size(partial, ec);
     if (ec) return finish(downloadError(kDownloadIncomplete, "the partial file is gone"));
     if (static_cast<std::int64_t>(size) != fileLength) {
-        return finish(downloadError(kDownloadIncomplete, "received " + std::to_string(size) + " of " +
-                                                             std::to_string(fileLength) + " bytes"));
+        return finish(downloadError(
+            kDownloadIncomplete, "received " + std::to_string(size) + " of " + std::to_string(fileLength) + " bytes"));
     }
     if (request.check) {
         if (const auto reason = request.check(partial)) {
@@ -556,8 +556,8 @@ void Job::ended(CURLcode result) {
             return finish(downloadError(kDownloadFileError, "cannot move the file to " + target.string()));
         }
     } else if (ec) {
-        return finish(downloadError(kDownloadFileError, "cannot move the file to " + target.string() + ": " +
-                                                            ec.message()));
+        return finish(
+            downloadError(kDownloadFileError, "cannot move the file to " + target.string() + ": " + ec.message()));
     }
     finish(std::nullopt);
 }

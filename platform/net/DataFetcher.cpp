@@ -21,7 +21,8 @@ bool HttpDataFetcher::isFetchableURL(const std::string& url) {
     if (scheme != "http" && scheme != "https") return false;
     const std::size_t hostStart = colon + 3;
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    const std::string host = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    const std::string host =
+        url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     if (host.empty()) return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;  // no spaces or control characters
@@ -31,7 +32,9 @@ bool HttpDataFetcher::isFetchableURL(const std::string& url) {
 void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
     if (!isFetchableURL(url)) {
         foundation::RunLoop::main().post([completion = std::move(completion)] {
-            if (completion) completion(std::nullopt, foundation::Error{kDataFetchErrorDomain, kFetchUnsupportedURL, "unsupported address"});
+            if (completion)
+                completion(std::nullopt,
+                           foundation::Error{kDataFetchErrorDomain, kFetchUnsupportedURL, "unsupported address"});
         });
         return;
     }
@@ -44,7 +47,8 @@ void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
         if (!completion) return;
         if (r.error) return completion(std::nullopt, r.error);
         if (r.status < 200 || r.status > 299)
-            return completion(std::nullopt, foundation::Error{kDataFetchErrorDomain, kFetchBadStatus, "status " + std::to_string(r.status)});
+            return completion(std::nullopt, foundation::Error{kDataFetchErrorDomain, kFetchBadStatus,
+                                                              "status " + std::to_string(r.status)});
         completion(r.body, std::nullopt);
     });
 }

@@ -34,7 +34,8 @@ public:
     static constexpr std::size_t kDefaultMaxBytes = 10u * 1024 * 1024;
     static constexpr double kDefaultTimeout = 60;
 
-    explicit HttpDataFetcher(HttpClient& client, std::size_t maxBytes = kDefaultMaxBytes, double timeout = kDefaultTimeout);
+    explicit HttpDataFetcher(HttpClient& client, std::size_t maxBytes = kDefaultMaxBytes,
+                             double timeout = kDefaultTimeout);
     // The process-wide client.
     HttpDataFetcher();
 

@@ -21,18 +21,18 @@ inline constexpr const char* kDownloadErrorDomain = "net.download";
 
 enum DownloadErrorCode : std::int64_t {
     kDownloadCancelled = 1,
-    kDownloadHttpStatus = 2,         // the reply's status is neither 200 nor 206
-    kDownloadBadRange = 3,           // a 206 whose Content-Range does not continue the partial file
+    kDownloadHttpStatus = 2,           // the reply's status is neither 200 nor 206
+    kDownloadBadRange = 3,             // a 206 whose Content-Range does not continue the partial file
     kDownloadRangeNotSatisfiable = 4,  // 416: the partial file is deleted
-    kDownloadNoLength = 5,           // the reply states no length
-    kDownloadIncomplete = 6,         // the transfer ended without the whole file
-    kDownloadFileError = 7,          // the partial or target file could not be written
-    kDownloadRefused = 8,            // a text reply (HTML or JSON) or a file the request's check refuses:
-                                     // the partial file is deleted
+    kDownloadNoLength = 5,             // the reply states no length
+    kDownloadIncomplete = 6,           // the transfer ended without the whole file
+    kDownloadFileError = 7,            // the partial or target file could not be written
+    kDownloadRefused = 8,              // a text reply (HTML or JSON) or a file the request's check refuses:
+                                       // the partial file is deleted
 };
 
 struct DownloadRequest {
-    std::string url;  // http or https, also after redirects
+    std::string url;          // http or https, also after redirects
     double timeout = 3600.0;  // seconds for each GET
     // Runs on the transfer's thread with the complete file before it replaces the target; a
     // reason refuses the file (kDownloadRefused). None: every complete file is kept.

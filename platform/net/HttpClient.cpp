@@ -48,10 +48,9 @@ size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
 }
 
 void postCompletion(HttpClient::Completion completion, HttpResponse response) {
-    foundation::RunLoop::main().post(
-        [completion = std::move(completion), response = std::move(response)] {
-            if (completion) completion(response);
-        });
+    foundation::RunLoop::main().post([completion = std::move(completion), response = std::move(response)] {
+        if (completion) completion(response);
+    });
 }
 
 // Easy handles kept for reuse (each keeps its buffers; connections live in the multi handle).

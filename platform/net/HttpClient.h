@@ -22,9 +22,9 @@ inline constexpr const char* kTransportErrorDomain = "net.transport";
 // One part of a multipart/form-data body: text data, or the contents of a file.
 struct FormPart {
     std::string name;
-    std::string data;             // used when `file` is empty
-    std::filesystem::path file;   // sent with its last path component as the file name
-    std::string contentType;      // empty: text parts none, file parts guessed from the extension
+    std::string data;            // used when `file` is empty
+    std::filesystem::path file;  // sent with its last path component as the file name
+    std::string contentType;     // empty: text parts none, file parts guessed from the extension
 
     static FormPart field(std::string name, std::string data, std::string contentType = {});
     static FormPart filePart(std::string name, std::filesystem::path file, std::string contentType = {});

@@ -50,15 +50,15 @@ void AnalyticsService::logLine(const std::string& text) const { foundation::log(
 void AnalyticsService::record(AnalyticsCall call) {
     using Kind = AnalyticsCall::Kind;
     switch (call.kind) {
-        case Kind::Start:
-            logLine("start (channel \"" + call.channel + "\", policy " + std::to_string(call.reportPolicy) + ")");
-            break;
-        case Kind::AppVersion: logLine("app version " + call.name); break;
-        case Kind::LogEnabled: logLine(std::string("own logging ") + (call.name == "1" ? "on" : "off")); break;
-        case Kind::UpdateCheck: logLine("update check"); break;
-        case Kind::PageBegin: logLine("page begin " + call.name); break;
-        case Kind::PageEnd: logLine("page end " + call.name); break;
-        case Kind::Event: logLine("event " + describe(call)); break;
+    case Kind::Start:
+        logLine("start (channel \"" + call.channel + "\", policy " + std::to_string(call.reportPolicy) + ")");
+        break;
+    case Kind::AppVersion: logLine("app version " + call.name); break;
+    case Kind::LogEnabled: logLine(std::string("own logging ") + (call.name == "1" ? "on" : "off")); break;
+    case Kind::UpdateCheck: logLine("update check"); break;
+    case Kind::PageBegin: logLine("page begin " + call.name); break;
+    case Kind::PageEnd: logLine("page end " + call.name); break;
+    case Kind::Event: logLine("event " + describe(call)); break;
     }
     keepRecent(calls_, std::move(call));
 }

@@ -17,9 +17,9 @@ struct AnalyticsCall {
     // Start: the application key or id; AppVersion: the version; PageBegin/PageEnd: the page
     // name; Event: the event id; LogEnabled: "1" or "0".
     std::string name;
-    std::string channel;     // Start
-    int reportPolicy = 0;    // Start (first service)
-    std::string label;       // Event (second service); "" for none
+    std::string channel;             // Start
+    int reportPolicy = 0;            // Start (first service)
+    std::string label;               // Event (second service); "" for none
     AnalyticsAttributes attributes;  // Event
 
     bool operator==(const AnalyticsCall&) const = default;

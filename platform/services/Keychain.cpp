@@ -84,12 +84,11 @@ std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
             error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
             return std::nullopt;
         }
-        store.items.push_back({s->get<std::string>(), entry["account"].get<std::string>(),
-                               entry["password"].get<std::string>()});
+        store.items.push_back(
+            {s->get<std::string>(), entry["account"].get<std::string>(), entry["password"].get<std::string>()});
     }
     return store;
 }
-
 
 OptionalError writeStore(const fs::path& file, const Store& store) {
     json doc = {{"version", 1}, {"items", json::array()}};

@@ -27,7 +27,8 @@ void PhotoAlbum::reset() { photoAlbumSlot().reset(); }
 
 void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
     std::string bytes;
-    if (image) bytes = image->format() == ui::Image::Format::Jpeg && !image->data().empty() ? image->data() : image->pngData();
+    if (image)
+        bytes = image->format() == ui::Image::Format::Jpeg && !image->data().empty() ? image->data() : image->pngData();
     saveImage(bytes, std::move(completion));
 }
 
@@ -47,8 +48,9 @@ void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) 
         error = foundation::Error{kErrorDomain, kWriteFailed, why};
     }
     keepRecent(saved_, {imageData, !error, file});
-    foundation::log("photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
-                    " (" + std::to_string(imageData.size()) + " bytes)");
+    foundation::log(
+        "photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
+        " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;
     foundation::RunLoop::main().post([completion = std::move(completion), error] { completion(error); });
 }

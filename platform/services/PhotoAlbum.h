@@ -14,9 +14,9 @@
 namespace services {
 
 struct SavedImage {
-    std::string data;             // the bytes handed over or encoded
+    std::string data;  // the bytes handed over or encoded
     bool saved = false;
-    std::filesystem::path file;   // where they were stored (saved only)
+    std::filesystem::path file;  // where they were stored (saved only)
     bool operator==(const SavedImage&) const = default;
 };
 

@@ -54,8 +54,6 @@ void PrimaryAnalytics::event(const std::string& eventId, const AnalyticsAttribut
     record(makeAnalyticsCall(AnalyticsCall::Kind::Event, eventId, {}, attributes));
 }
 
-void PrimaryAnalytics::setUpdateAnswer(const foundation::Json& answer) {
-    *updateAnswer_ = answer;
-}
+void PrimaryAnalytics::setUpdateAnswer(const foundation::Json& answer) { *updateAnswer_ = answer; }
 
 }  // namespace services

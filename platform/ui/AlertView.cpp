@@ -101,7 +101,8 @@ AlertView::AlertView(std::string title, std::string message, WeakRef<AlertViewDe
     for (const auto& t : otherButtonTitles) addButton(t);
 }
 
-std::shared_ptr<AlertView> AlertView::create(std::string title, std::string message, WeakRef<AlertViewDelegate> delegate,
+std::shared_ptr<AlertView> AlertView::create(std::string title, std::string message,
+                                             WeakRef<AlertViewDelegate> delegate,
                                              std::optional<std::string> cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles) {
     return std::make_shared<AlertView>(std::move(title), std::move(message), delegate, std::move(cancelButtonTitle),
@@ -138,8 +139,10 @@ std::string AlertView::description() const {
 
 // --- ActionSheet ---
 
-ActionSheet::ActionSheet(std::string title, WeakRef<ActionSheetDelegate> delegate, std::optional<std::string> cancelButtonTitle,
-                         std::optional<std::string> destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles)
+ActionSheet::ActionSheet(std::string title, WeakRef<ActionSheetDelegate> delegate,
+                         std::optional<std::string> cancelButtonTitle,
+                         std::optional<std::string> destructiveButtonTitle,
+                         const std::vector<std::string>& otherButtonTitles)
     : delegate_(delegate) {
     title_ = std::move(title);
     if (destructiveButtonTitle) destructiveIndex_ = addButton(*destructiveButtonTitle);
@@ -184,13 +187,16 @@ void ActionSheet::tellDidPresent() {
     if (auto* d = delegate()) d->didPresentActionSheet(*this);
 }
 
-std::string ActionSheet::description() const { return "ActionSheet title=" + dump::quoted(title_) + buttonsDescription(); }
+std::string ActionSheet::description() const {
+    return "ActionSheet title=" + dump::quoted(title_) + buttonsDescription();
+}
 
 // --- AlertCenter ---
 
 AlertCenter& AlertCenter::shared() {
     static AlertCenter c;
-    static const foundation::StateReset reset("ui::AlertCenter", [] { c.reset(); }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::AlertCenter", [] { c.reset(); }, foundation::ProcessState::Stage::Objects);
     return c;
 }
 

@@ -103,7 +103,8 @@ class AlertView : public SystemDialog {
 public:
     AlertView(std::string title, std::string message, WeakRef<AlertViewDelegate> delegate,
               std::optional<std::string> cancelButtonTitle, const std::vector<std::string>& otherButtonTitles = {});
-    static std::shared_ptr<AlertView> create(std::string title, std::string message, WeakRef<AlertViewDelegate> delegate,
+    static std::shared_ptr<AlertView> create(std::string title, std::string message,
+                                             WeakRef<AlertViewDelegate> delegate,
                                              std::optional<std::string> cancelButtonTitle,
                                              const std::vector<std::string>& otherButtonTitles = {});
 
@@ -146,7 +147,8 @@ public:
 class ActionSheet : public SystemDialog {
 public:
     ActionSheet(std::string title, WeakRef<ActionSheetDelegate> delegate, std::optional<std::string> cancelButtonTitle,
-                std::optional<std::string> destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles = {});
+                std::optional<std::string> destructiveButtonTitle,
+                const std::vector<std::string>& otherButtonTitles = {});
     static std::shared_ptr<ActionSheet> create(std::string title, WeakRef<ActionSheetDelegate> delegate,
                                                std::optional<std::string> cancelButtonTitle,
                                                std::optional<std::string> destructiveButtonTitle,

@@ -17,7 +17,8 @@ namespace ui {
 
 Application& Application::shared() {
     static Application app;
-    static const foundation::StateReset reset("ui::Application", &Application::resetShared, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset("ui::Application", &Application::resetShared,
+                                              foundation::ProcessState::Stage::Objects);
     return app;
 }
 
@@ -98,7 +99,8 @@ void Application::statusBarDidChange() {
 OrientationMask Application::supportedInterfaceOrientations(Window* window) const {
     OrientationMask mask = kOrientationMaskAllButUpsideDown;
     if (delegate_)
-        if (auto m = delegate_->supportedInterfaceOrientationsForWindow(const_cast<Application&>(*this), window)) mask = *m;
+        if (auto m = delegate_->supportedInterfaceOrientationsForWindow(const_cast<Application&>(*this), window))
+            mask = *m;
     if (window && window == keyWindow_)
         if (ViewController* vc = controllerOnScreen()) {
             const OrientationMask narrowed = mask & vc->supportedInterfaceOrientations();
@@ -120,12 +122,13 @@ void Application::attemptRotationToDeviceOrientation() {
         return;
     }
     if (onScreen)
-        if (auto preferred = onScreen->preferredInterfaceOrientationForPresentation(); preferred && (allowed & maskOf(*preferred))) {
+        if (auto preferred = onScreen->preferredInterfaceOrientationForPresentation();
+            preferred && (allowed & maskOf(*preferred))) {
             turnTo(*preferred);
             return;
         }
-    for (auto o : {InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft, InterfaceOrientation::Portrait,
-                   InterfaceOrientation::PortraitUpsideDown}) {
+    for (auto o : {InterfaceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft,
+                   InterfaceOrientation::Portrait, InterfaceOrientation::PortraitUpsideDown}) {
         if (allowed & maskOf(o)) {
             turnTo(o);
             return;
@@ -135,7 +138,8 @@ void Application::attemptRotationToDeviceOrientation() {
 
 void Application::orientForPresentation(const ViewController& presented) {
     const OrientationMask allowed = supportedInterfaceOrientations(keyWindow_);
-    if (auto preferred = presented.preferredInterfaceOrientationForPresentation(); preferred && (allowed & maskOf(*preferred))) {
+    if (auto preferred = presented.preferredInterfaceOrientationForPresentation();
+        preferred && (allowed & maskOf(*preferred))) {
         turnTo(*preferred);
         return;
     }

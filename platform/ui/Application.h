@@ -31,9 +31,11 @@ inline constexpr OrientationMask kOrientationMaskPortrait = 1u << 0;
 inline constexpr OrientationMask kOrientationMaskPortraitUpsideDown = 1u << 1;
 inline constexpr OrientationMask kOrientationMaskLandscapeLeft = 1u << 2;
 inline constexpr OrientationMask kOrientationMaskLandscapeRight = 1u << 3;
-inline constexpr OrientationMask kOrientationMaskLandscape = kOrientationMaskLandscapeLeft | kOrientationMaskLandscapeRight;
+inline constexpr OrientationMask kOrientationMaskLandscape =
+    kOrientationMaskLandscapeLeft | kOrientationMaskLandscapeRight;
 inline constexpr OrientationMask kOrientationMaskAll = 0xF;
-inline constexpr OrientationMask kOrientationMaskAllButUpsideDown = kOrientationMaskAll & ~kOrientationMaskPortraitUpsideDown;
+inline constexpr OrientationMask kOrientationMaskAllButUpsideDown =
+    kOrientationMaskAll & ~kOrientationMaskPortraitUpsideDown;
 
 constexpr OrientationMask maskOf(InterfaceOrientation o) { return 1u << static_cast<unsigned>(o); }
 constexpr bool isLandscape(InterfaceOrientation o) {
@@ -44,7 +46,7 @@ enum class ApplicationState { NotRunning, Active, Inactive, Background };
 
 // What the application was launched with.
 struct LaunchOptions {
-    std::optional<std::string> url;                // opened by another application
+    std::optional<std::string> url;  // opened by another application
     std::optional<std::string> sourceApplication;
 };
 
@@ -59,12 +61,14 @@ public:
     virtual void applicationDidBecomeActive(Application& /*app*/) {}
     virtual void applicationWillTerminate(Application& /*app*/) {}
     // Another application opens this one with `url`. The default hands it to applicationHandleOpenURL.
-    virtual bool applicationOpenURL(Application& app, const std::string& url, const std::string& /*sourceApplication*/) {
+    virtual bool applicationOpenURL(Application& app, const std::string& url,
+                                    const std::string& /*sourceApplication*/) {
         return applicationHandleOpenURL(app, url);
     }
     virtual bool applicationHandleOpenURL(Application& /*app*/, const std::string& /*url*/) { return false; }
     // None: the application's own default (all orientations but upside down).
-    virtual std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application& /*app*/, Window* /*window*/) {
+    virtual std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application& /*app*/,
+                                                                                   Window* /*window*/) {
         return std::nullopt;
     }
 };

@@ -8,7 +8,8 @@ BarButtonItem::~BarButtonItem() {
     if (button_) button_->removeActions(ControlEvent::AllEvents);
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const std::string& title, BarButtonItemStyle style, Action action) {
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const std::string& title, BarButtonItemStyle style,
+                                                        Action action) {
     auto item = std::make_shared<BarButtonItem>();
     item->setTitle(title);
     item->style_ = style;
@@ -32,29 +33,35 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem
     const char* title = nullptr;
     const char* image = nullptr;
     switch (system) {
-        case S::Done: title = "完成"; item->style_ = BarButtonItemStyle::Done; break;
-        case S::Cancel: title = "取消"; break;
-        case S::Edit: title = "编辑"; break;
-        case S::Save: title = "存储"; item->style_ = BarButtonItemStyle::Done; break;
-        case S::Undo: title = "撤销"; break;
-        case S::Redo: title = "重做"; break;
-        case S::FlexibleSpace:
-        case S::FixedSpace: break;
-        case S::Add: image = "system_add"; break;
-        case S::Compose: image = "system_compose"; break;
-        case S::Reply: image = "system_reply"; break;
-        case S::Action: image = "system_action"; break;
-        case S::Organize: image = "system_organize"; break;
-        case S::Bookmarks: image = "system_bookmarks"; break;
-        case S::Search: image = "system_search"; break;
-        case S::Refresh: image = "system_refresh"; break;
-        case S::Stop: image = "system_stop"; break;
-        case S::Camera: image = "system_camera"; break;
-        case S::Trash: image = "system_trash"; break;
-        case S::Play: image = "system_play"; break;
-        case S::Pause: image = "system_pause"; break;
-        case S::Rewind: image = "system_rewind"; break;
-        case S::FastForward: image = "system_fastforward"; break;
+    case S::Done:
+        title = "完成";
+        item->style_ = BarButtonItemStyle::Done;
+        break;
+    case S::Cancel: title = "取消"; break;
+    case S::Edit: title = "编辑"; break;
+    case S::Save:
+        title = "存储";
+        item->style_ = BarButtonItemStyle::Done;
+        break;
+    case S::Undo: title = "撤销"; break;
+    case S::Redo: title = "重做"; break;
+    case S::FlexibleSpace:
+    case S::FixedSpace: break;
+    case S::Add: image = "system_add"; break;
+    case S::Compose: image = "system_compose"; break;
+    case S::Reply: image = "system_reply"; break;
+    case S::Action: image = "system_action"; break;
+    case S::Organize: image = "system_organize"; break;
+    case S::Bookmarks: image = "system_bookmarks"; break;
+    case S::Search: image = "system_search"; break;
+    case S::Refresh: image = "system_refresh"; break;
+    case S::Stop: image = "system_stop"; break;
+    case S::Camera: image = "system_camera"; break;
+    case S::Trash: image = "system_trash"; break;
+    case S::Play: image = "system_play"; break;
+    case S::Pause: image = "system_pause"; break;
+    case S::Rewind: image = "system_rewind"; break;
+    case S::FastForward: image = "system_fastforward"; break;
     }
     if (title) item->setTitle(title);
     if (image) item->setImage(std::make_shared<Image>(image, Size{22, 22}));
@@ -67,7 +74,9 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(ViewPtr view) {
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() { return withSystemItem(BarButtonSystemItem::FlexibleSpace); }
+std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
+    return withSystemItem(BarButtonSystemItem::FlexibleSpace);
+}
 
 std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width) {
     auto item = withSystemItem(BarButtonSystemItem::FixedSpace);

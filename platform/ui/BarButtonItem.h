@@ -19,8 +19,29 @@ class Button;
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 
 enum class BarButtonSystemItem {
-    Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action, Organize,
-    Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward, Undo, Redo,
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward,
+    Undo,
+    Redo,
 };
 
 class BarButtonItem : public BarItem, public std::enable_shared_from_this<BarButtonItem> {
@@ -33,7 +54,8 @@ public:
     static std::shared_ptr<BarButtonItem> withTitle(const std::string& title,
                                                     BarButtonItemStyle style = BarButtonItemStyle::Plain,
                                                     Action action = {});
-    static std::shared_ptr<BarButtonItem> withImage(ImagePtr image, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+    static std::shared_ptr<BarButtonItem> withImage(ImagePtr image,
+                                                    BarButtonItemStyle style = BarButtonItemStyle::Plain,
                                                     Action action = {});
     // Done, Cancel, Edit, Save, Undo and Redo carry the titles "完成", "取消", "编辑", "存储",
     // "撤销", "重做"; the others an image named "system_<item>"; the spaces nothing.

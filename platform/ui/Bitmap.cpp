@@ -48,11 +48,13 @@ void Bitmap::fillRect(int x, int y, int width, int height, Rgba value) {
 Bitmap Bitmap::cropped(int x, int y, int width, int height) const {
     const int x0 = std::clamp(x, 0, width_), y0 = std::clamp(y, 0, height_);
     const int x1 = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + std::max(width, 0), x0, width_));
-    const int y1 = static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), y0, height_));
+    const int y1 =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), y0, height_));
     Bitmap out(x1 - x0, y1 - y0);
     if (out.empty()) return out;
     for (int row = 0; row < out.height_; ++row)
-        std::copy_n(&bytes_[(static_cast<std::size_t>(y0 + row) * width_ + x0) * 4], static_cast<std::size_t>(out.width_) * 4,
+        std::copy_n(&bytes_[(static_cast<std::size_t>(y0 + row) * width_ + x0) * 4],
+                    static_cast<std::size_t>(out.width_) * 4,
                     &out.bytes_[static_cast<std::size_t>(row) * out.width_ * 4]);
     return out;
 }
@@ -83,9 +85,12 @@ Bitmap Bitmap::scaled(int width, int height) const {
                 }
             }
             if (area <= 0 || a <= 0) continue;  // fully transparent
-            auto channel = [&](double sum) { return static_cast<std::uint8_t>(std::lround(std::clamp(sum / a, 0.0, 255.0))); };
-            out.setPixel(ox, oy, {channel(r), channel(g), channel(b),
-                                  static_cast<std::uint8_t>(std::lround(std::clamp(a / area, 0.0, 255.0)))});
+            auto channel = [&](double sum) {
+                return static_cast<std::uint8_t>(std::lround(std::clamp(sum / a, 0.0, 255.0)));
+            };
+            out.setPixel(ox, oy,
+                         {channel(r), channel(g), channel(b),
+                          static_cast<std::uint8_t>(std::lround(std::clamp(a / area, 0.0, 255.0)))});
         }
     }
     return out;

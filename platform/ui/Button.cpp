@@ -27,8 +27,10 @@ std::optional<T> Button::lookup(const std::map<unsigned, T>& values, ControlStat
 }
 
 void Button::setTitle(const std::optional<std::string>& title, ControlState state) {
-    if (title) titles_[static_cast<unsigned>(state)] = *title;
-    else titles_.erase(static_cast<unsigned>(state));
+    if (title)
+        titles_[static_cast<unsigned>(state)] = *title;
+    else
+        titles_.erase(static_cast<unsigned>(state));
     refresh();
 }
 
@@ -40,8 +42,10 @@ std::optional<std::string> Button::titleForState(ControlState state) const {
 std::string Button::currentTitle() const { return lookup(titles_, state()).value_or(""); }
 
 void Button::setTitleColor(const std::optional<Color>& color, ControlState state) {
-    if (color) titleColors_[static_cast<unsigned>(state)] = *color;
-    else titleColors_.erase(static_cast<unsigned>(state));
+    if (color)
+        titleColors_[static_cast<unsigned>(state)] = *color;
+    else
+        titleColors_.erase(static_cast<unsigned>(state));
     refresh();
 }
 
@@ -57,8 +61,10 @@ Color Button::currentTitleColor() const {
 
 void Button::setImage(ImagePtr image, ControlState state) {
     imageURLs_.erase(static_cast<unsigned>(state));
-    if (image) images_[static_cast<unsigned>(state)] = std::move(image);
-    else images_.erase(static_cast<unsigned>(state));
+    if (image)
+        images_[static_cast<unsigned>(state)] = std::move(image);
+    else
+        images_.erase(static_cast<unsigned>(state));
     refresh();
 }
 
@@ -71,8 +77,10 @@ ImagePtr Button::currentImage() const { return lookup(images_, state()).value_or
 
 void Button::setBackgroundImage(ImagePtr image, ControlState state) {
     backgroundImageURLs_.erase(static_cast<unsigned>(state));
-    if (image) backgroundImages_[static_cast<unsigned>(state)] = std::move(image);
-    else backgroundImages_.erase(static_cast<unsigned>(state));
+    if (image)
+        backgroundImages_[static_cast<unsigned>(state)] = std::move(image);
+    else
+        backgroundImages_.erase(static_cast<unsigned>(state));
     refresh();
 }
 
@@ -93,19 +101,22 @@ void Button::setBackgroundImageWithURL(const std::string& url, ControlState stat
 
 void Button::loadImage(bool background, const std::string& url, ControlState state, ImagePtr placeholder) {
     const unsigned key = static_cast<unsigned>(state);
-    if (background) setBackgroundImage(std::move(placeholder), state);
-    else setImage(std::move(placeholder), state);
+    if (background)
+        setBackgroundImage(std::move(placeholder), state);
+    else
+        setImage(std::move(placeholder), state);
     (background ? backgroundImageURLs_ : imageURLs_)[key] = url;
     ImageLoader* loader = ImageLoader::shared();
     if (!loader) return;
-    loader->load(*this, (background ? 0x100u : 0u) | key, url, [background, key, url](View& view, const ImagePtr& image) {
-        auto& button = static_cast<Button&>(view);
-        auto& urls = background ? button.backgroundImageURLs_ : button.imageURLs_;
-        auto it = urls.find(key);
-        if (it == urls.end() || it->second != url) return;  // replaced since
-        (background ? button.backgroundImages_ : button.images_)[key] = image;
-        button.refresh();
-    });
+    loader->load(*this, (background ? 0x100u : 0u) | key, url,
+                 [background, key, url](View& view, const ImagePtr& image) {
+                     auto& button = static_cast<Button&>(view);
+                     auto& urls = background ? button.backgroundImageURLs_ : button.imageURLs_;
+                     auto it = urls.find(key);
+                     if (it == urls.end() || it->second != url) return;  // replaced since
+                     (background ? button.backgroundImages_ : button.images_)[key] = image;
+                     button.refresh();
+                 });
 }
 
 std::string Button::imageURLForState(ControlState state) const {
@@ -182,33 +193,33 @@ void Button::layoutSubviews() {
 
     double groupX;
     switch (contentHorizontalAlignment()) {
-        case ContentHorizontalAlignment::Left:
-        case ContentHorizontalAlignment::Fill: groupX = content.x; break;
-        case ContentHorizontalAlignment::Right: groupX = content.maxX() - group; break;
-        default: groupX = content.midX() - group / 2; break;
+    case ContentHorizontalAlignment::Left:
+    case ContentHorizontalAlignment::Fill: groupX = content.x; break;
+    case ContentHorizontalAlignment::Right: groupX = content.maxX() - group; break;
+    default: groupX = content.midX() - group / 2; break;
     }
     auto y = [&](double h) {
         switch (contentVerticalAlignment()) {
-            case ContentVerticalAlignment::Top:
-            case ContentVerticalAlignment::Fill: return content.y;
-            case ContentVerticalAlignment::Bottom: return content.maxY() - h;
-            default: return content.midY() - h / 2;
+        case ContentVerticalAlignment::Top:
+        case ContentVerticalAlignment::Fill: return content.y;
+        case ContentVerticalAlignment::Bottom: return content.maxY() - h;
+        default: return content.midY() - h / 2;
         }
     };
     auto shift = [&](const EdgeInsets& e) -> Point {
         double dx;
         switch (contentHorizontalAlignment()) {
-            case ContentHorizontalAlignment::Left:
-            case ContentHorizontalAlignment::Fill: dx = e.left; break;
-            case ContentHorizontalAlignment::Right: dx = -e.right; break;
-            default: dx = (e.left - e.right) / 2; break;
+        case ContentHorizontalAlignment::Left:
+        case ContentHorizontalAlignment::Fill: dx = e.left; break;
+        case ContentHorizontalAlignment::Right: dx = -e.right; break;
+        default: dx = (e.left - e.right) / 2; break;
         }
         double dy;
         switch (contentVerticalAlignment()) {
-            case ContentVerticalAlignment::Top:
-            case ContentVerticalAlignment::Fill: dy = e.top; break;
-            case ContentVerticalAlignment::Bottom: dy = -e.bottom; break;
-            default: dy = (e.top - e.bottom) / 2; break;
+        case ContentVerticalAlignment::Top:
+        case ContentVerticalAlignment::Fill: dy = e.top; break;
+        case ContentVerticalAlignment::Bottom: dy = -e.bottom; break;
+        default: dy = (e.top - e.bottom) / 2; break;
         }
         return {dx, dy};
     };

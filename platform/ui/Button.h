@@ -31,7 +31,7 @@ public:
 
     void setTitle(const std::optional<std::string>& title, ControlState state = ControlState::Normal);
     std::optional<std::string> titleForState(ControlState state) const;  // exactly that state
-    std::string currentTitle() const;  // "" when none
+    std::string currentTitle() const;                                    // "" when none
     void setTitleColor(const std::optional<Color>& color, ControlState state = ControlState::Normal);
     std::optional<Color> titleColorForState(ControlState state) const;
     Color currentTitleColor() const;
@@ -46,7 +46,8 @@ public:
     // (when one is installed) fetches the address, http or https only; the picture replaces the
     // placeholder when it arrives. A newer address or an image set directly for the same state
     // supersedes a fetch still under way.
-    void setImageWithURL(const std::string& url, ControlState state = ControlState::Normal, ImagePtr placeholder = nullptr);
+    void setImageWithURL(const std::string& url, ControlState state = ControlState::Normal,
+                         ImagePtr placeholder = nullptr);
     void setBackgroundImageWithURL(const std::string& url, ControlState state = ControlState::Normal,
                                    ImagePtr placeholder = nullptr);
     // The address last set for exactly that state ("" when none).

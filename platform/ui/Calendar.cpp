@@ -32,7 +32,7 @@ double Calendar::dateFromComponents(const DateComponents& c) {
 }
 
 const std::vector<std::string>& Calendar::monthSymbols() {
-    static const std::vector<std::string> names{"一月", "二月", "三月", "四月", "五月", "六月",
+    static const std::vector<std::string> names{"一月", "二月", "三月", "四月", "五月",   "六月",
                                                 "七月", "八月", "九月", "十月", "十一月", "十二月"};
     return names;
 }

@@ -18,9 +18,9 @@ void Control::removeAction(std::uint64_t id) {
 }
 
 void Control::removeActions(ControlEvent events) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
-                                  [&](const Entry& e) { return intersects(e.events, events); }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return intersects(e.events, events); }),
+        actions_.end());
 }
 
 bool Control::hasActions(ControlEvent events) const {

@@ -37,16 +37,19 @@ std::optional<std::string> ownText(const View& v) {
         std::string t = b->currentTitle();
         return t.empty() ? std::nullopt : std::optional<std::string>(t);
     }
-    if (auto* l = dynamic_cast<const Label*>(&v)) return l->text().empty() ? std::nullopt : std::optional<std::string>(l->text());
+    if (auto* l = dynamic_cast<const Label*>(&v))
+        return l->text().empty() ? std::nullopt : std::optional<std::string>(l->text());
     if (auto* f = dynamic_cast<const TextField*>(&v)) {
-        if (f->text().empty()) return f->placeholder().empty() ? std::nullopt : std::optional<std::string>(f->placeholder());
+        if (f->text().empty())
+            return f->placeholder().empty() ? std::nullopt : std::optional<std::string>(f->placeholder());
         if (!f->isSecureTextEntry()) return f->text();
         // A secure field shows one dot per character, never its text.
         std::string dots;
         for (std::size_t i = 0; i < text::utf16Length(f->text()); ++i) dots += "•";
         return dots;
     }
-    if (auto* tv = dynamic_cast<const TextView*>(&v)) return tv->text().empty() ? std::nullopt : std::optional<std::string>(tv->text());
+    if (auto* tv = dynamic_cast<const TextView*>(&v))
+        return tv->text().empty() ? std::nullopt : std::optional<std::string>(tv->text());
     return std::nullopt;
 }
 
@@ -84,7 +87,8 @@ bool scrolls(const ScrollView& s) {
 bool hasTouchRecognizer(const View& v) {
     for (const auto& r : v.gestureRecognizers()) {
         if (!r->isEnabled()) continue;
-        if (dynamic_cast<const TapGestureRecognizer*>(r.get()) || dynamic_cast<const LongPressGestureRecognizer*>(r.get()) ||
+        if (dynamic_cast<const TapGestureRecognizer*>(r.get()) ||
+            dynamic_cast<const LongPressGestureRecognizer*>(r.get()) ||
             dynamic_cast<const PinchGestureRecognizer*>(r.get()))
             return true;
     }
@@ -393,7 +397,8 @@ std::vector<Driver::Touchable> Driver::touchables() {
     std::vector<Touchable> out;
     if (auto* dialog = AlertCenter::shared().top()) {
         for (std::int64_t i = 0; i < dialog->numberOfButtons(); ++i)
-            out.push_back({{}, dialog->weak_from_this(), i, "DialogButton " + dump::quoted(dialog->buttonTitleAtIndex(i))});
+            out.push_back(
+                {{}, dialog->weak_from_this(), i, "DialogButton " + dump::quoted(dialog->buttonTitleAtIndex(i))});
         return out;
     }
     Window* w = keyWindow();
@@ -402,14 +407,16 @@ std::vector<Driver::Touchable> Driver::touchables() {
     if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
         View& screen = top->view();
         if (reachPointOf(screen, *w, true))
-            out.push_back({screen.weak_from_this(), {}, -1, "Screen " + top->className() + " " + frameText(reachRect(screen))});
+            out.push_back(
+                {screen.weak_from_this(), {}, -1, "Screen " + top->className() + " " + frameText(reachRect(screen))});
     }
     collectTouchables(*w, *w, out);
     return out;
 }
 
 bool Driver::tap(const Touchable& touchable) {
-    if (auto dialog = touchable.dialog.lock()) return AlertCenter::shared().top() == dialog.get() && dialog->tapButtonAtIndex(touchable.dialogButton);
+    if (auto dialog = touchable.dialog.lock())
+        return AlertCenter::shared().top() == dialog.get() && dialog->tapButtonAtIndex(touchable.dialogButton);
     auto view = touchable.view.lock();
     Window* w = keyWindow();
     if (!view || !w || AlertCenter::shared().top() || !view->isDescendantOf(*w)) return false;

@@ -34,7 +34,8 @@ public:
     static TabBarController* topTabBarController();
 
     // The texts a view shows, in tree order: label texts, button titles, text field texts (their
-    // placeholders while empty; a secure field's as one dot per character), text view texts. Hidden and transparent views are left out.
+    // placeholders while empty; a secure field's as one dot per character), text view texts. Hidden and transparent
+    // views are left out.
     static std::vector<std::string> visibleTexts(const View& view);
 
     // Something a finger can touch now: a view of the key window (an enabled control, a table's

@@ -34,8 +34,10 @@ struct Finger::Session : std::enable_shared_from_this<Session> {
     void settle(GestureRecognizer& g) {
         if (winner || !(g.state() == State::Began || g.state() == State::Ended)) return;
         for (auto& r : recognizers) {
-            if (r.get() == &g) winner = r;
-            else r->fail();
+            if (r.get() == &g)
+                winner = r;
+            else
+                r->fail();
         }
         if (winner && winner->cancelsTouchesInView() && viewHasTouch) {
             viewHasTouch = false;

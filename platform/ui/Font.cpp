@@ -5,9 +5,7 @@
 
 namespace ui {
 
-Font Font::named(const std::string& name, double size) {
-    return {name, size, name.find("Bold") != std::string::npos};
-}
+Font Font::named(const std::string& name, double size) { return {name, size, name.find("Bold") != std::string::npos}; }
 
 double Font::lineHeight() const {
     // The small epsilon keeps 15 × 1.2 at 18 despite binary rounding.

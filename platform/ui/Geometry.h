@@ -48,7 +48,8 @@ struct Rect {
     // Half-open: the right and bottom edges are outside.
     bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
     Rect inset(const EdgeInsets& e) const {
-        return {x + e.left, y + e.top, std::max(0.0, width - e.left - e.right), std::max(0.0, height - e.top - e.bottom)};
+        return {x + e.left, y + e.top, std::max(0.0, width - e.left - e.right),
+                std::max(0.0, height - e.top - e.bottom)};
     }
     Rect offset(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
 };

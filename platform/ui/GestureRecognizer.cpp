@@ -38,8 +38,10 @@ void GestureRecognizer::touchesEnded(const Touch& touch) { touch_ = touch; }
 
 void GestureRecognizer::touchesCancelled(const Touch& touch) {
     touch_ = touch;
-    if (state_ == State::Began || state_ == State::Changed) setState(State::Cancelled);
-    else if (state_ == State::Possible) setState(State::Failed);
+    if (state_ == State::Began || state_ == State::Changed)
+        setState(State::Cancelled);
+    else if (state_ == State::Possible)
+        setState(State::Failed);
 }
 
 void GestureRecognizer::reset() { state_ = State::Possible; }

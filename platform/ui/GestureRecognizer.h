@@ -52,7 +52,7 @@ public:
 protected:
     // Moves to `state`; leaving Possible asks shouldBegin first. Runs the actions as described above.
     void setState(State state);
-    Point startLocation() const { return start_; }   // root coordinates
+    Point startLocation() const { return start_; }  // root coordinates
     // Where a gesture driven without touches (a pinch) happens, in root coordinates.
     void setTouchLocation(Point rootPoint);
     Point currentLocation() const { return touch_.location; }

@@ -14,9 +14,9 @@ GraphicsContext*& currentSlot() {
 
 const char* capName(LineCap cap) {
     switch (cap) {
-        case LineCap::Butt: return "butt";
-        case LineCap::Round: return "round";
-        case LineCap::Square: return "square";
+    case LineCap::Butt: return "butt";
+    case LineCap::Round: return "round";
+    case LineCap::Square: return "square";
     }
     return "butt";
 }
@@ -89,18 +89,20 @@ void GraphicsContext::drawText(const std::string& text, const Rect& rect, const 
 
 std::string Stroke::toString() const {
     switch (kind) {
-        case Kind::Line: {
-            std::string out = "line w=" + dump::number(lineWidth) + " cap=" + capName(cap) + " " + color.toString() + " ";
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                const bool starts = i > 0 && std::find(subpathStarts.begin(), subpathStarts.end(), i) != subpathStarts.end();
-                if (i > 0) out += starts ? " " : "-";
-                out += pointText(points[i]);
-            }
-            return out;
+    case Kind::Line: {
+        std::string out = "line w=" + dump::number(lineWidth) + " cap=" + capName(cap) + " " + color.toString() + " ";
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const bool starts =
+                i > 0 && std::find(subpathStarts.begin(), subpathStarts.end(), i) != subpathStarts.end();
+            if (i > 0) out += starts ? " " : "-";
+            out += pointText(points[i]);
         }
-        case Kind::FillRect: return "fill " + rectText(rect) + " " + color.toString();
-        case Kind::StrokeRect: return "stroke w=" + dump::number(lineWidth) + " " + rectText(rect) + " " + color.toString();
-        case Kind::Text: return "text \"" + text + "\" at " + rectText(rect) + " " + font.description() + " " + color.toString();
+        return out;
+    }
+    case Kind::FillRect: return "fill " + rectText(rect) + " " + color.toString();
+    case Kind::StrokeRect: return "stroke w=" + dump::number(lineWidth) + " " + rectText(rect) + " " + color.toString();
+    case Kind::Text:
+        return "text \"" + text + "\" at " + rectText(rect) + " " + font.description() + " " + color.toString();
     }
     return "";
 }

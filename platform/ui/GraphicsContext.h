@@ -17,9 +17,9 @@ enum class LineCap { Butt, Round, Square };
 struct Stroke {
     enum class Kind { Line, FillRect, StrokeRect, Text };
     Kind kind = Kind::Line;
-    std::vector<Point> points;  // Line: the path's points, each subpath after a moveTo
+    std::vector<Point> points;               // Line: the path's points, each subpath after a moveTo
     std::vector<std::size_t> subpathStarts;  // Line: the index in `points` where each subpath starts
-    Rect rect;                  // FillRect, StrokeRect; Text: where the text is drawn
+    Rect rect;                               // FillRect, StrokeRect; Text: where the text is drawn
     double lineWidth = 1;
     LineCap cap = LineCap::Butt;
     Color color = Color::black();

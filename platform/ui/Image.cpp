@@ -73,7 +73,9 @@ bool safeName(const std::string& name) {
 unsigned be16(std::string_view b, std::size_t i) {
     return (static_cast<unsigned char>(b[i]) << 8) | static_cast<unsigned char>(b[i + 1]);
 }
-unsigned long be32(std::string_view b, std::size_t i) { return (static_cast<unsigned long>(be16(b, i)) << 16) | be16(b, i + 2); }
+unsigned long be32(std::string_view b, std::size_t i) {
+    return (static_cast<unsigned long>(be16(b, i)) << 16) | be16(b, i + 2);
+}
 
 }  // namespace
 
@@ -215,7 +217,8 @@ std::shared_ptr<const Bitmap> Image::bitmap() const {
         if (!pixels_->done) {
             pixels_->done = true;
             if (auto bytes = readFile(pixels_->file))
-                if (auto decoded = ImageCoding::decode(*bytes)) pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*decoded));
+                if (auto decoded = ImageCoding::decode(*bytes))
+                    pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*decoded));
         }
         return pixels_->bitmap;
     }
@@ -256,7 +259,10 @@ std::string Image::description() const {
     if (!name_.empty()) return name_;
     if (fillColor_) return "color(" + fillColor_->toString() + ")";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s(%gx%g)", format_ == Format::Png ? "png" : format_ == Format::Jpeg ? "jpeg" : "image",
+    std::snprintf(buf, sizeof buf, "%s(%gx%g)",
+                  format_ == Format::Png    ? "png"
+                  : format_ == Format::Jpeg ? "jpeg"
+                                            : "image",
                   size_.width * scale_, size_.height * scale_);
     return buf;
 }

@@ -85,8 +85,6 @@ private:
 };
 
 // Same image, or both none.
-inline bool sameImage(const ImagePtr& a, const ImagePtr& b) {
-    return a == b || (a && b && *a == *b);
-}
+inline bool sameImage(const ImagePtr& a, const ImagePtr& b) { return a == b || (a && b && *a == *b); }
 
 }  // namespace ui

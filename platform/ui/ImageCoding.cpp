@@ -62,7 +62,8 @@ bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     if (tooLarge(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
@@ -125,7 +126,6 @@ bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
     return true;
 }
 
-
 // Whether every pixel of an RGBA row is fully opaque. The row is ANDed together 16 bytes at a
 // time in four lanes, so that the check costs little beside the encoder's own pass over the row.
 bool opaqueRow(const std::uint8_t* pixels, int width) {
@@ -154,8 +154,8 @@ std::optional<Bitmap> decode(std::string_view bytes, std::string* error) {
         if (!decodePng(bytes, out, error)) return std::nullopt;
         return out;
     }
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8 &&
-        static_cast<unsigned char>(bytes[2]) == 0xFF) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
         if (!decodeJpeg(bytes, out, error)) return std::nullopt;
         return out;
     }
@@ -213,7 +213,8 @@ std::string encodeJPEG(const Bitmap& bitmap, double quality) {
         if (!opaqueRow(src, bitmap.width())) {
             for (int x = 0; x < bitmap.width(); ++x) {
                 const unsigned a = src[x * 4 + 3];
-                for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
+                for (int c = 0; c < 3; ++c)
+                    row[x * 4 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
             }
             rows[0] = row.data();
         }

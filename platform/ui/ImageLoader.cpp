@@ -8,7 +8,8 @@ namespace ui {
 namespace {
 std::shared_ptr<ImageLoader>& installed() {
     static std::shared_ptr<ImageLoader> loader;
-    static const foundation::StateReset reset("ui::ImageLoader", [] { loader.reset(); }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::ImageLoader", [] { loader.reset(); }, foundation::ProcessState::Stage::Objects);
     return loader;
 }
 }  // namespace

@@ -19,7 +19,8 @@ struct Facts {
 
 Facts& facts() {
     static Facts f;
-    static const foundation::StateReset reset("ui::ImagePickerController", [] { f = {}; }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::ImagePickerController", [] { f = {}; }, foundation::ProcessState::Stage::Objects);
     return f;
 }
 
@@ -39,7 +40,9 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
     return type != SourceType::Camera;
 }
 
-void ImagePickerController::setSourceTypeAvailable(SourceType type, bool available) { facts().available[type] = available; }
+void ImagePickerController::setSourceTypeAvailable(SourceType type, bool available) {
+    facts().available[type] = available;
+}
 
 void ImagePickerController::resetSourceTypes() { facts() = {}; }
 
@@ -121,13 +124,16 @@ bool ImagePickerController::answer(ImagePtr image) {
         if (auto pixels = image->bitmap()) {
             const int side = std::min(pixels->width(), pixels->height());
             picked.editedImage = Image::imageWithBitmap(
-                pixels->cropped((pixels->width() - side) / 2, (pixels->height() - side) / 2, side, side), image->scale());
+                pixels->cropped((pixels->width() - side) / 2, (pixels->height() - side) / 2, side, side),
+                image->scale());
         }
     }
     answered_ = true;
     auto keep = shared_from_this();
-    if (auto* d = delegate()) d->imagePickerDidFinishPicking(*this, picked);
-    else dismissViewControllerAnimated(true);
+    if (auto* d = delegate())
+        d->imagePickerDidFinishPicking(*this, picked);
+    else
+        dismissViewControllerAnimated(true);
     return true;
 }
 
@@ -135,8 +141,10 @@ bool ImagePickerController::cancel() {
     if (answered_) return false;
     answered_ = true;
     auto keep = shared_from_this();
-    if (auto* d = delegate()) d->imagePickerDidCancel(*this);
-    else dismissViewControllerAnimated(true);
+    if (auto* d = delegate())
+        d->imagePickerDidCancel(*this);
+    else
+        dismissViewControllerAnimated(true);
     return true;
 }
 

@@ -8,7 +8,8 @@ namespace ui {
 namespace {
 ImageView::URLImageHandler& urlHandler() {
     static ImageView::URLImageHandler handler;
-    static const foundation::StateReset reset("ui::ImageView::urlHandler", [] { handler = nullptr; }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::ImageView::urlHandler", [] { handler = nullptr; }, foundation::ProcessState::Stage::Objects);
     return handler;
 }
 }  // namespace

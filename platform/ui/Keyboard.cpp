@@ -24,7 +24,8 @@ Rect rectFrom(const foundation::Notification& n, const char* key) {
 
 Keyboard& Keyboard::shared() {
     static Keyboard k;
-    static const foundation::StateReset reset("ui::Keyboard", [] { k.reset(); }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::Keyboard", [] { k.reset(); }, foundation::ProcessState::Stage::Objects);
     return k;
 }
 
@@ -71,8 +72,10 @@ bool Keyboard::typeText(std::string_view text) {
         TextInput* input = activeInput();
         if (!input) return false;
         const std::string ch(text.substr(start, pos - start));
-        if (ch == "\n") input->returnKeyPressed();
-        else input->insertText(ch);
+        if (ch == "\n")
+            input->returnKeyPressed();
+        else
+            input->insertText(ch);
     }
     return true;
 }

@@ -59,7 +59,8 @@ void Label::setPreferredMaxLayoutWidth(double width) {
 
 TextLayout Label::textLayout(double width) const {
     const double maxWidth = lines_ == 1 ? 0 : width;
-    const LineBreakMode mode = lineBreak_ == LineBreakMode::CharWrap ? LineBreakMode::CharWrap : LineBreakMode::WordWrap;
+    const LineBreakMode mode =
+        lineBreak_ == LineBreakMode::CharWrap ? LineBreakMode::CharWrap : LineBreakMode::WordWrap;
     if (attributed_) return TextMeasure::layout(*attributed_, font_, maxWidth, lines_, mode);
     return TextMeasure::layout(text_, font_, maxWidth, lines_, mode);
 }
@@ -100,8 +101,10 @@ void Label::describe(std::string& out) const {
     out += " font=" + dump::quoted(font_.description());
     out += " color=" + textColor_.toString();
     if (lines_ != 1) out += " lines=" + std::to_string(lines_);
-    if (alignment_ == TextAlignment::Center) out += " center";
-    else if (alignment_ == TextAlignment::Right) out += " right";
+    if (alignment_ == TextAlignment::Center)
+        out += " center";
+    else if (alignment_ == TextAlignment::Right)
+        out += " right";
     if (attributed_ && !attributed_->appliedRanges().empty()) out += " runs=" + std::to_string(styledRuns().size());
 }
 

@@ -19,7 +19,8 @@ PinBuilder& PinBuilder::add(Pin pin) {
     return *this;
 }
 
-PinBuilder& PinBuilder::set(Anchor anchor, const View& target, Anchor targetAnchor, double constant, double multiplier) {
+PinBuilder& PinBuilder::set(Anchor anchor, const View& target, Anchor targetAnchor, double constant,
+                            double multiplier) {
     Pin p;
     p.anchor = anchor;
     p.target = target.weak_from_this();
@@ -83,14 +84,14 @@ std::optional<Rect> rectIn(const View& parent, const View& target) {
 
 double anchorOf(const Rect& r, Anchor a) {
     switch (a) {
-        case Anchor::Left: return r.minX();
-        case Anchor::Right: return r.maxX();
-        case Anchor::Top: return r.minY();
-        case Anchor::Bottom: return r.maxY();
-        case Anchor::Width: return r.width;
-        case Anchor::Height: return r.height;
-        case Anchor::CenterX: return r.midX();
-        case Anchor::CenterY: return r.midY();
+    case Anchor::Left: return r.minX();
+    case Anchor::Right: return r.maxX();
+    case Anchor::Top: return r.minY();
+    case Anchor::Bottom: return r.maxY();
+    case Anchor::Width: return r.width;
+    case Anchor::Height: return r.height;
+    case Anchor::CenterX: return r.midX();
+    case Anchor::CenterY: return r.midY();
     }
     return 0;
 }
@@ -147,16 +148,22 @@ Rect View::frameFromPins(View& v, const std::function<void(View&)>& placeFirst) 
     };
 
     double w;
-    if (L && R) w = *R - *L;
-    else if (W) w = *W;
-    else w = natural().width >= 0 ? natural().width : f.width;
+    if (L && R)
+        w = *R - *L;
+    else if (W)
+        w = *W;
+    else
+        w = natural().width >= 0 ? natural().width : f.width;
     w = std::max(0.0, w);
     const double x = L ? *L : R ? *R - w : CX ? *CX - w / 2 : f.x;
 
     double h;
-    if (T && B) h = *B - *T;
-    else if (H) h = *H;
-    else h = natural().height >= 0 ? v.intrinsicHeightForWidth(w) : f.height;
+    if (T && B)
+        h = *B - *T;
+    else if (H)
+        h = *H;
+    else
+        h = natural().height >= 0 ? v.intrinsicHeightForWidth(w) : f.height;
     h = std::max(0.0, h);
     const double y = T ? *T : B ? *B - h : CY ? *CY - h / 2 : f.y;
     return {x, y, w, h};

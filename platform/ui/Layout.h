@@ -38,8 +38,7 @@ public:
     explicit PinBuilder(View& view) : view_(view) {}
 
     // anchor = target.targetAnchor × multiplier + constant.
-    PinBuilder& set(Anchor anchor, const View& target, Anchor targetAnchor, double constant = 0,
-                    double multiplier = 1);
+    PinBuilder& set(Anchor anchor, const View& target, Anchor targetAnchor, double constant = 0, double multiplier = 1);
     // anchor = constant (a size, or a position in the superview).
     PinBuilder& set(Anchor anchor, double constant);
 

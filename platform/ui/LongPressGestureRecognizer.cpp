@@ -41,8 +41,10 @@ void LongPressGestureRecognizer::touchesMoved(const Touch& touch) {
 void LongPressGestureRecognizer::touchesEnded(const Touch& touch) {
     GestureRecognizer::touchesEnded(touch);
     cancelTimer();
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
 void LongPressGestureRecognizer::touchesCancelled(const Touch& touch) {

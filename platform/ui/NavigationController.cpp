@@ -12,7 +12,8 @@
 namespace ui {
 
 NavigationController::NavigationController(ViewControllerPtr root) {
-    bar_ = std::make_shared<NavigationBar>(Rect{0, 0, Application::shared().screenBounds().width, NavigationBar::kHeight});
+    bar_ =
+        std::make_shared<NavigationBar>(Rect{0, 0, Application::shared().screenBounds().width, NavigationBar::kHeight});
     toolbar_ = std::make_shared<Toolbar>();
     toolbar_->setHidden(true);
     bar_->onBackButton = [this] { backButtonTapped(); };
@@ -23,7 +24,8 @@ NavigationController::NavigationController(ViewControllerPtr root) {
     swipeBack_->setCancelsTouchesInView(true);
     swipeBack_->shouldBegin = [this](GestureRecognizer& g) {
         if (children_.size() < 2 || !isViewLoaded()) return false;
-        const Point start = view().convertPointFrom(g.locationInView(nullptr) - static_cast<PanGestureRecognizer&>(g).translationInView(), nullptr);
+        const Point start = view().convertPointFrom(
+            g.locationInView(nullptr) - static_cast<PanGestureRecognizer&>(g).translationInView(), nullptr);
         const Point t = static_cast<PanGestureRecognizer&>(g).translationInView();
         return start.x <= kSwipeBackEdge && t.x > 0 && std::fabs(t.x) >= std::fabs(t.y);
     };

@@ -35,8 +35,10 @@ void PanGestureRecognizer::touchesMoved(const Touch& touch) {
 
 void PanGestureRecognizer::touchesEnded(const Touch& touch) {
     GestureRecognizer::touchesEnded(touch);
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else if (state() == State::Possible) setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+        setState(State::Ended);
+    else if (state() == State::Possible)
+        setState(State::Failed);
 }
 
 void PanGestureRecognizer::reset() {

@@ -20,7 +20,8 @@ std::optional<unsigned long> numberOf(const fs::path& file) {
     const std::string ext = file.extension().string();
     if (name.rfind("IMG_", 0) != 0 || (ext != ".png" && ext != ".jpg")) return std::nullopt;
     const std::string digits = name.substr(4, name.size() - 4 - ext.size());
-    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoul(digits);
 }

@@ -40,7 +40,9 @@ void PickerView::ensureData() {
         Column c;
         c.rows = std::max<std::int64_t>(0, ds->numberOfRowsInComponent(*this, i));
         const auto index = static_cast<std::size_t>(i);
-        c.selected = index < keepSelection.size() ? std::clamp<std::int64_t>(keepSelection[index], 0, std::max<std::int64_t>(0, c.rows - 1)) : 0;
+        c.selected = index < keepSelection.size()
+                         ? std::clamp<std::int64_t>(keepSelection[index], 0, std::max<std::int64_t>(0, c.rows - 1))
+                         : 0;
         c.view = std::make_shared<View>();
         c.view->setClipsToBounds(true);
         addSubview(c.view);
@@ -58,8 +60,10 @@ void PickerView::measure() {
         const auto comp = static_cast<std::int64_t>(i);
         const double w = d ? d->widthForComponent(*this, comp) : PickerViewDelegate::kAutomatic;
         c.width = w;
-        if (w < 0) ++automatic;
-        else total += w;
+        if (w < 0)
+            ++automatic;
+        else
+            total += w;
         const double h = d ? d->rowHeightForComponent(*this, comp) : PickerViewDelegate::kAutomatic;
         c.rowHeight = h > 0 ? h : kDefaultRowHeight;
     }
@@ -122,7 +126,8 @@ void PickerView::reloadComponent(std::int64_t component) {
     ensureData();
     if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return;
     Column& c = columns_[static_cast<std::size_t>(component)];
-    if (PickerViewDataSource* ds = dataSource()) c.rows = std::max<std::int64_t>(0, ds->numberOfRowsInComponent(*this, component));
+    if (PickerViewDataSource* ds = dataSource())
+        c.rows = std::max<std::int64_t>(0, ds->numberOfRowsInComponent(*this, component));
     c.selected = std::clamp<std::int64_t>(c.selected, 0, std::max<std::int64_t>(0, c.rows - 1));
     for (auto& [row, v] : c.shown) v->removeFromSuperview();
     c.shown.clear();

@@ -35,11 +35,13 @@ public:
     virtual ~PickerViewDelegate() = default;
     virtual double widthForComponent(PickerView& /*picker*/, std::int64_t /*component*/) { return kAutomatic; }
     virtual double rowHeightForComponent(PickerView& /*picker*/, std::int64_t /*component*/) { return kAutomatic; }
-    virtual std::optional<std::string> titleForRow(PickerView& /*picker*/, std::int64_t /*row*/, std::int64_t /*component*/) {
+    virtual std::optional<std::string> titleForRow(PickerView& /*picker*/, std::int64_t /*row*/,
+                                                   std::int64_t /*component*/) {
         return std::nullopt;
     }
     // `reusing` is a view of a row that left the wheel, if any.
-    virtual ViewPtr viewForRow(PickerView& /*picker*/, std::int64_t /*row*/, std::int64_t /*component*/, ViewPtr /*reusing*/) {
+    virtual ViewPtr viewForRow(PickerView& /*picker*/, std::int64_t /*row*/, std::int64_t /*component*/,
+                               ViewPtr /*reusing*/) {
         return nullptr;
     }
     virtual void didSelectRow(PickerView& /*picker*/, std::int64_t /*row*/, std::int64_t /*component*/) {}

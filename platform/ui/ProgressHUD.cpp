@@ -43,7 +43,9 @@ std::shared_ptr<ProgressHUD> ProgressHUD::showHUDAddedTo(View& view, bool animat
     return hud;
 }
 
-std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(const View& view) { return view.subviewsOfType<ProgressHUD>(); }
+std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::allHUDsForView(const View& view) {
+    return view.subviewsOfType<ProgressHUD>();
+}
 
 std::shared_ptr<ProgressHUD> ProgressHUD::HUDForView(const View& view) {
     auto all = allHUDsForView(view);
@@ -81,8 +83,10 @@ void ProgressHUD::show(bool animated) {
     setHidden(false);
     if (superview()) setFrame(superview()->bounds());
     refreshParts();
-    if (animated) View::animate(kAnimationDuration, [this] { setAlpha(1); });
-    else setAlpha(1);
+    if (animated)
+        View::animate(kAnimationDuration, [this] { setAlpha(1); });
+    else
+        setAlpha(1);
 }
 
 void ProgressHUD::hide(bool animated) {
@@ -174,8 +178,10 @@ void ProgressHUD::setYOffset(double y) {
 
 void ProgressHUD::refreshParts() {
     const bool spins = mode_ == ProgressHUDMode::Indeterminate;
-    if (spins && showing_) spinner_->startAnimating();
-    else spinner_->stopAnimating();
+    if (spins && showing_)
+        spinner_->startAnimating();
+    else
+        spinner_->stopAnimating();
     spinner_->setHidden(!spins);
     if (customView_) {
         const bool custom = mode_ == ProgressHUDMode::CustomView;
@@ -241,11 +247,11 @@ void ProgressHUD::layoutSubviews() {
 void ProgressHUD::describe(std::string& out) const {
     View::describe(out);
     switch (mode_) {
-        case ProgressHUDMode::Indeterminate: out += " mode=indeterminate"; break;
-        case ProgressHUDMode::Determinate:
-        case ProgressHUDMode::AnnularDeterminate: out += " mode=progress progress=" + dump::number(progress_); break;
-        case ProgressHUDMode::CustomView: out += " mode=custom"; break;
-        case ProgressHUDMode::Text: out += " mode=text"; break;
+    case ProgressHUDMode::Indeterminate: out += " mode=indeterminate"; break;
+    case ProgressHUDMode::Determinate:
+    case ProgressHUDMode::AnnularDeterminate: out += " mode=progress progress=" + dump::number(progress_); break;
+    case ProgressHUDMode::CustomView: out += " mode=custom"; break;
+    case ProgressHUDMode::Text: out += " mode=text"; break;
     }
 }
 

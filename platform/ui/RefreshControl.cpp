@@ -7,9 +7,9 @@ namespace ui {
 namespace {
 const char* textFor(bool header, RefreshControl::State state) {
     switch (state) {
-        case RefreshControl::State::Idle: return header ? "下拉刷新" : "上拉加载";
-        case RefreshControl::State::Pulling: return header ? "松开刷新" : "松开加载";
-        case RefreshControl::State::Refreshing: return header ? "刷新中…" : "加载中…";
+    case RefreshControl::State::Idle: return header ? "下拉刷新" : "上拉加载";
+    case RefreshControl::State::Pulling: return header ? "松开刷新" : "松开加载";
+    case RefreshControl::State::Refreshing: return header ? "刷新中…" : "加载中…";
     }
     return "";
 }
@@ -96,8 +96,10 @@ double RefreshControl::overshoot(ScrollView& sv) const {
 void RefreshControl::setState(State state) {
     state_ = state;
     label_->setText(textFor(header_, state));
-    if (state == State::Refreshing) spinner_->startAnimating();
-    else spinner_->stopAnimating();
+    if (state == State::Refreshing)
+        spinner_->startAnimating();
+    else
+        spinner_->stopAnimating();
 }
 
 void RefreshControl::scrollViewDidScroll(ScrollView& sv) {
@@ -148,8 +150,10 @@ void RefreshControl::endRefreshing() {
     ScrollView* sv = scrollView();
     if (!sv) return;
     EdgeInsets in = sv->contentInset();
-    if (header_) in.top = std::max(0.0, in.top - kHeight);
-    else in.bottom = std::max(0.0, in.bottom - kHeight);
+    if (header_)
+        in.top = std::max(0.0, in.top - kHeight);
+    else
+        in.bottom = std::max(0.0, in.bottom - kHeight);
     sv->setContentInset(in);
     const Point lo = sv->minContentOffset();
     const Point hi = sv->maxContentOffset();

@@ -17,21 +17,21 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
         auto& pan = static_cast<PanGestureRecognizer&>(g);
         const Point t = pan.translationInView();
         switch (g.state()) {
-            case GestureRecognizer::State::Began:
-                sv->beginDragging();
-                sv->panApplied_ = {};
-                [[fallthrough]];
-            case GestureRecognizer::State::Changed:
-                sv->dragBy(t - sv->panApplied_);
-                sv->panApplied_ = t;
-                break;
-            case GestureRecognizer::State::Ended:
-                sv->dragBy(t - sv->panApplied_);
-                sv->panApplied_ = t;
-                sv->endDragging(pan.velocityInView());
-                break;
-            case GestureRecognizer::State::Cancelled: sv->endDragging({}); break;
-            default: break;
+        case GestureRecognizer::State::Began:
+            sv->beginDragging();
+            sv->panApplied_ = {};
+            [[fallthrough]];
+        case GestureRecognizer::State::Changed:
+            sv->dragBy(t - sv->panApplied_);
+            sv->panApplied_ = t;
+            break;
+        case GestureRecognizer::State::Ended:
+            sv->dragBy(t - sv->panApplied_);
+            sv->panApplied_ = t;
+            sv->endDragging(pan.velocityInView());
+            break;
+        case GestureRecognizer::State::Cancelled: sv->endDragging({}); break;
+        default: break;
         }
     });
     pan_->shouldBegin = [](GestureRecognizer& g) {
@@ -53,23 +53,23 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
         auto keep = sv->weak_from_this().lock();
         auto& pinch = static_cast<PinchGestureRecognizer&>(g);
         switch (g.state()) {
-            case GestureRecognizer::State::Began: {
-                sv->zoomAtPinch_ = sv->zoom_;
-                sv->zooming_ = true;
-                ViewPtr view = sv->zoomView();
-                sv->tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginZooming(*sv, view.get()); });
-                [[fallthrough]];
-            }
-            case GestureRecognizer::State::Changed: sv->setZoomScale(sv->zoomAtPinch_ * pinch.scale()); break;
-            case GestureRecognizer::State::Ended:
-            case GestureRecognizer::State::Cancelled: {
-                sv->zooming_ = false;
-                ViewPtr view = sv->zoomView();
-                const double scale = sv->zoom_;
-                sv->tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*sv, view.get(), scale); });
-                break;
-            }
-            default: break;
+        case GestureRecognizer::State::Began: {
+            sv->zoomAtPinch_ = sv->zoom_;
+            sv->zooming_ = true;
+            ViewPtr view = sv->zoomView();
+            sv->tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginZooming(*sv, view.get()); });
+            [[fallthrough]];
+        }
+        case GestureRecognizer::State::Changed: sv->setZoomScale(sv->zoomAtPinch_ * pinch.scale()); break;
+        case GestureRecognizer::State::Ended:
+        case GestureRecognizer::State::Cancelled: {
+            sv->zooming_ = false;
+            ViewPtr view = sv->zoomView();
+            const double scale = sv->zoom_;
+            sv->tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*sv, view.get(), scale); });
+            break;
+        }
+        default: break;
         }
     });
     pinch_->shouldBegin = [](GestureRecognizer& g) {

@@ -29,7 +29,8 @@ public:
     virtual bool searchBarShouldEndEditing(SearchBar& /*bar*/) { return true; }
     virtual void searchBarTextDidEndEditing(SearchBar& /*bar*/) {}
     virtual void searchBarTextDidChange(SearchBar& /*bar*/, const std::string& /*text*/) {}
-    virtual bool searchBarShouldChangeTextInRange(SearchBar& /*bar*/, TextRange /*range*/, const std::string& /*text*/) {
+    virtual bool searchBarShouldChangeTextInRange(SearchBar& /*bar*/, TextRange /*range*/,
+                                                  const std::string& /*text*/) {
         return true;
     }
     virtual void searchBarSearchButtonClicked(SearchBar& /*bar*/) {}

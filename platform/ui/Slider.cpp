@@ -34,8 +34,10 @@ ImagePtr Slider::lookup(const std::map<unsigned, ImagePtr>& images, ControlState
 }
 
 void Slider::setThumbImage(ImagePtr image, ControlState state) {
-    if (image) thumbImages_[static_cast<unsigned>(state)] = std::move(image);
-    else thumbImages_.erase(static_cast<unsigned>(state));
+    if (image)
+        thumbImages_[static_cast<unsigned>(state)] = std::move(image);
+    else
+        thumbImages_.erase(static_cast<unsigned>(state));
     invalidateIntrinsicContentSize();
 }
 
@@ -47,8 +49,10 @@ ImagePtr Slider::thumbImageForState(ControlState state) const {
 ImagePtr Slider::currentThumbImage() const { return lookup(thumbImages_, state()); }
 
 void Slider::setMinimumTrackImage(ImagePtr image, ControlState state) {
-    if (image) minTrackImages_[static_cast<unsigned>(state)] = std::move(image);
-    else minTrackImages_.erase(static_cast<unsigned>(state));
+    if (image)
+        minTrackImages_[static_cast<unsigned>(state)] = std::move(image);
+    else
+        minTrackImages_.erase(static_cast<unsigned>(state));
 }
 
 ImagePtr Slider::minimumTrackImageForState(ControlState state) const {
@@ -57,8 +61,10 @@ ImagePtr Slider::minimumTrackImageForState(ControlState state) const {
 }
 
 void Slider::setMaximumTrackImage(ImagePtr image, ControlState state) {
-    if (image) maxTrackImages_[static_cast<unsigned>(state)] = std::move(image);
-    else maxTrackImages_.erase(static_cast<unsigned>(state));
+    if (image)
+        maxTrackImages_[static_cast<unsigned>(state)] = std::move(image);
+    else
+        maxTrackImages_.erase(static_cast<unsigned>(state));
 }
 
 ImagePtr Slider::maximumTrackImageForState(ControlState state) const {

@@ -70,7 +70,8 @@ void TabBarButton::describe(std::string& out) const {
 
 TabBar::Appearance& TabBar::appearance() {
     static Appearance a;
-    static const foundation::StateReset reset("ui::TabBar::appearance", [] { a = Appearance(); }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::TabBar::appearance", [] { a = Appearance(); }, foundation::ProcessState::Stage::Objects);
     return a;
 }
 
@@ -113,7 +114,9 @@ void TabBar::setSelectedItem(const std::shared_ptr<TabBarItem>& item) {
     for (auto& b : buttons_) b->setSelected(b->itemPtr() == item && item);
 }
 
-TabBarButton* TabBar::buttonAt(std::size_t index) const { return index < buttons_.size() ? buttons_[index].get() : nullptr; }
+TabBarButton* TabBar::buttonAt(std::size_t index) const {
+    return index < buttons_.size() ? buttons_[index].get() : nullptr;
+}
 
 Size TabBar::sizeThatFits(Size size) const { return {size.width, kHeight}; }
 

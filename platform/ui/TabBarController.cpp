@@ -166,7 +166,8 @@ void TabBarController::layoutContainer() {
         const double h = tabBar_->height();
         tabBar_->setFrame({0, b.height - h, b.width, h});
     }
-    if (shown_ && shown_->isViewLoaded() && shown_->view_->superview() == container_) shown_->view_->setFrame(childFrame());
+    if (shown_ && shown_->isViewLoaded() && shown_->view_->superview() == container_)
+        shown_->view_->setFrame(childFrame());
 }
 
 }  // namespace ui

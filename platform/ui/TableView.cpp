@@ -189,8 +189,10 @@ void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
     bool control = false;
     if (editing_ && !swipeMode_ && ds) {
         const bool editable = ds->canEditRowAtIndexPath(*this, ip);
-        const bool styled = editable && (!d || d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::None);
-        control = (allowsMultipleSelectionDuringEditing_ || styled) && (!d || d->shouldIndentWhileEditingRowAtIndexPath(*this, ip));
+        const bool styled =
+            editable && (!d || d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::None);
+        control = (allowsMultipleSelectionDuringEditing_ || styled) &&
+                  (!d || d->shouldIndentWhileEditingRowAtIndexPath(*this, ip));
     }
     if (cell.isEditing() != editing_) cell.setEditing(editing_, false);
     cell.setEditingControl(control);
@@ -315,8 +317,10 @@ void TableView::placeSupplementary() {
                     y = std::max(s.top, std::min(pinned, last));
                 }
                 s.header->setFrame({0, y, w, s.headerHeight});
-                if (s.header->superview() != this) addSubview(s.header);
-                else bringSubviewToFront(*s.header);
+                if (s.header->superview() != this)
+                    addSubview(s.header);
+                else
+                    bringSubviewToFront(*s.header);
             } else if (s.header->superview() == this) {
                 s.header->removeFromSuperview();
             }
@@ -487,18 +491,21 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     if (!validRow(ip)) return;
     layoutContent();
     const Rect r = rectForRowAtIndexPath(ip);
-    const double pinned = style_ == TableViewStyle::Plain ? sections_[static_cast<std::size_t>(ip.section)].headerHeight : 0;
+    const double pinned =
+        style_ == TableViewStyle::Plain ? sections_[static_cast<std::size_t>(ip.section)].headerHeight : 0;
     const double view = height();
     const double now = contentOffset().y;
     double y = now;
     switch (position) {
-        case TableViewScrollPosition::Top: y = r.y - pinned; break;
-        case TableViewScrollPosition::Middle: y = r.midY() - view / 2; break;
-        case TableViewScrollPosition::Bottom: y = r.maxY() - view; break;
-        case TableViewScrollPosition::None:
-            if (r.y - pinned < now) y = r.y - pinned;
-            else if (r.maxY() > now + view) y = r.maxY() - view;
-            break;
+    case TableViewScrollPosition::Top: y = r.y - pinned; break;
+    case TableViewScrollPosition::Middle: y = r.midY() - view / 2; break;
+    case TableViewScrollPosition::Bottom: y = r.maxY() - view; break;
+    case TableViewScrollPosition::None:
+        if (r.y - pinned < now)
+            y = r.y - pinned;
+        else if (r.maxY() > now + view)
+            y = r.maxY() - view;
+        break;
     }
     y = std::clamp(y, minContentOffset().y, maxContentOffset().y);
     setContentOffset({contentOffset().x, y}, animated);

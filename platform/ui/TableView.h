@@ -93,13 +93,17 @@ class TableViewDelegate : public ScrollViewDelegate {
 public:
     static constexpr double kAutomatic = -1;
 
-    virtual double heightForRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return kAutomatic; }
+    virtual double heightForRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
+        return kAutomatic;
+    }
     virtual double heightForHeaderInSection(TableView& /*tableView*/, std::int64_t /*section*/) { return kAutomatic; }
     virtual double heightForFooterInSection(TableView& /*tableView*/, std::int64_t /*section*/) { return kAutomatic; }
     virtual ViewPtr viewForHeaderInSection(TableView& /*tableView*/, std::int64_t /*section*/) { return nullptr; }
     virtual ViewPtr viewForFooterInSection(TableView& /*tableView*/, std::int64_t /*section*/) { return nullptr; }
     virtual void willDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
-    virtual bool shouldHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) { return true; }
+    virtual bool shouldHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
+        return true;
+    }
     // A touch on the row highlights its cell, then lifting unhighlights it, before the selection.
     virtual void didHighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
     virtual void didUnhighlightRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
@@ -112,7 +116,8 @@ public:
         return indexPath;
     }
     virtual void didDeselectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& /*tableView*/,
+                                                                    const IndexPath& /*indexPath*/) {
         return TableViewCellEditingStyle::Delete;
     }
     virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView& /*tableView*/,
@@ -143,12 +148,18 @@ public:
 
     // --- Data ---
     void reloadData();
-    void reloadSections(const std::set<std::int64_t>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertSections(const std::set<std::int64_t>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteSections(const std::set<std::int64_t>& sections, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
-    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadSections(const std::set<std::int64_t>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertSections(const std::set<std::int64_t>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteSections(const std::set<std::int64_t>& sections,
+                        TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,
+                                TableViewRowAnimation animation = TableViewRowAnimation::Automatic);
     void beginUpdates();
     void endUpdates();
 

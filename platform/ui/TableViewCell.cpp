@@ -88,7 +88,8 @@ void TableViewCell::setBackgroundView(ViewPtr view) {
 }
 
 void TableViewCell::setSelectedBackgroundView(ViewPtr view) {
-    if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this) selectedBackgroundView_->removeFromSuperview();
+    if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this)
+        selectedBackgroundView_->removeFromSuperview();
     selectedBackgroundView_ = std::move(view);
     refreshHighlight();
 }
@@ -134,7 +135,8 @@ void TableViewCell::setSeparatorInset(const std::optional<EdgeInsets>& inset) {
     setNeedsLayout();
 }
 
-void TableViewCell::applySeparator(TableViewCellSeparatorStyle style, const Color& color, const EdgeInsets& tableInset) {
+void TableViewCell::applySeparator(TableViewCellSeparatorStyle style, const Color& color,
+                                   const EdgeInsets& tableInset) {
     separator_->setHidden(style == TableViewCellSeparatorStyle::None);
     separator_->setBackgroundColor(color);
     tableSeparatorInset_ = tableInset;
@@ -165,11 +167,11 @@ void TableViewCell::hideDeleteConfirmation() {
 double TableViewCell::accessoryRoom() const {
     if (accessoryView_) return accessoryView_->width() + 30;
     switch (accessoryType_) {
-        case TableViewCellAccessoryType::None: return 0;
-        case TableViewCellAccessoryType::DisclosureIndicator:
-        case TableViewCellAccessoryType::Checkmark: return 33;
-        case TableViewCellAccessoryType::DetailButton: return 47;
-        case TableViewCellAccessoryType::DetailDisclosureButton: return 67;
+    case TableViewCellAccessoryType::None: return 0;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+    case TableViewCellAccessoryType::Checkmark: return 33;
+    case TableViewCellAccessoryType::DetailButton: return 47;
+    case TableViewCellAccessoryType::DetailDisclosureButton: return 67;
     }
     return 0;
 }
@@ -204,37 +206,37 @@ void TableViewCell::layoutSubviews() {
     }
     auto fit = [](Label& l) { return l.intrinsicContentSize(); };
     switch (style_) {
-        case TableViewCellStyle::Default:
-            if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0, cw - x - 15), h});
-            break;
-        case TableViewCellStyle::Value1: {
-            double detailLeft = cw - 15;
-            if (detailLabel_) {
-                const Size d = fit(*detailLabel_);
-                const double dw = std::max(0.0, std::min(d.width, cw - x - 15));
-                detailLeft = cw - 15 - dw;
-                detailLabel_->setFrame({detailLeft, (h - d.height) / 2, dw, std::max(0.0, d.height)});
-            }
-            if (textLabel_) {
-                const Size t = fit(*textLabel_);
-                const double tw = std::max(0.0, std::min(t.width, detailLeft - x - 5));
-                textLabel_->setFrame({x, (h - t.height) / 2, tw, std::max(0.0, t.height)});
-            }
-            break;
+    case TableViewCellStyle::Default:
+        if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0, cw - x - 15), h});
+        break;
+    case TableViewCellStyle::Value1: {
+        double detailLeft = cw - 15;
+        if (detailLabel_) {
+            const Size d = fit(*detailLabel_);
+            const double dw = std::max(0.0, std::min(d.width, cw - x - 15));
+            detailLeft = cw - 15 - dw;
+            detailLabel_->setFrame({detailLeft, (h - d.height) / 2, dw, std::max(0.0, d.height)});
         }
-        case TableViewCellStyle::Value2:
-            if (textLabel_) textLabel_->setFrame({15, 0, 67, h});
-            if (detailLabel_) detailLabel_->setFrame({97, 0, std::max(0.0, cw - 97 - 15), h});
-            break;
-        case TableViewCellStyle::Subtitle: {
-            const double th = textLabel_ ? std::max(0.0, fit(*textLabel_).height) : 0;
-            const double dh = detailLabel_ ? std::max(0.0, fit(*detailLabel_).height) : 0;
-            double y = (h - th - dh) / 2;
-            if (textLabel_) textLabel_->setFrame({x, y, std::max(0.0, cw - x - 15), th});
-            y += th;
-            if (detailLabel_) detailLabel_->setFrame({x, y, std::max(0.0, cw - x - 15), dh});
-            break;
+        if (textLabel_) {
+            const Size t = fit(*textLabel_);
+            const double tw = std::max(0.0, std::min(t.width, detailLeft - x - 5));
+            textLabel_->setFrame({x, (h - t.height) / 2, tw, std::max(0.0, t.height)});
         }
+        break;
+    }
+    case TableViewCellStyle::Value2:
+        if (textLabel_) textLabel_->setFrame({15, 0, 67, h});
+        if (detailLabel_) detailLabel_->setFrame({97, 0, std::max(0.0, cw - 97 - 15), h});
+        break;
+    case TableViewCellStyle::Subtitle: {
+        const double th = textLabel_ ? std::max(0.0, fit(*textLabel_).height) : 0;
+        const double dh = detailLabel_ ? std::max(0.0, fit(*detailLabel_).height) : 0;
+        double y = (h - th - dh) / 2;
+        if (textLabel_) textLabel_->setFrame({x, y, std::max(0.0, cw - x - 15), th});
+        y += th;
+        if (detailLabel_) detailLabel_->setFrame({x, y, std::max(0.0, cw - x - 15), dh});
+        break;
+    }
     }
 }
 
@@ -242,11 +244,11 @@ void TableViewCell::describe(std::string& out) const {
     View::describe(out);
     if (!reuseIdentifier_.empty()) out += " reuse=" + dump::quoted(reuseIdentifier_);
     switch (accessoryType_) {
-        case TableViewCellAccessoryType::None: break;
-        case TableViewCellAccessoryType::DisclosureIndicator: out += " accessory=disclosure"; break;
-        case TableViewCellAccessoryType::Checkmark: out += " accessory=checkmark"; break;
-        case TableViewCellAccessoryType::DetailButton: out += " accessory=detail"; break;
-        case TableViewCellAccessoryType::DetailDisclosureButton: out += " accessory=detail-disclosure"; break;
+    case TableViewCellAccessoryType::None: break;
+    case TableViewCellAccessoryType::DisclosureIndicator: out += " accessory=disclosure"; break;
+    case TableViewCellAccessoryType::Checkmark: out += " accessory=checkmark"; break;
+    case TableViewCellAccessoryType::DetailButton: out += " accessory=detail"; break;
+    case TableViewCellAccessoryType::DetailDisclosureButton: out += " accessory=detail-disclosure"; break;
     }
     if (selected_) out += " selected";
     if (editing_) out += " editing";

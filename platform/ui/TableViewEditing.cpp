@@ -18,8 +18,10 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
 std::vector<IndexPath> TableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
 
 void TableView::setCellSelected(const IndexPath& ip, bool selected, bool animated) {
-    if (selected) selected_.insert(ip);
-    else selected_.erase(ip);
+    if (selected)
+        selected_.insert(ip);
+    else
+        selected_.erase(ip);
     auto it = visible_.find(ip);
     if (it != visible_.end()) it->second->setSelected(selected, animated);
 }
@@ -29,7 +31,8 @@ void TableView::setCellHighlighted(const IndexPath& ip, bool highlighted) {
     if (it != visible_.end()) it->second->setHighlighted(highlighted);
 }
 
-void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position) {
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated,
+                                     TableViewScrollPosition position) {
     ensureData();
     if (!ip) {
         auto all = selected_;
@@ -56,7 +59,8 @@ void TableView::tapRowAtIndexPath(const IndexPath& ip) {
         endSwipe(true);
         return;
     }
-    const bool allowed = editing_ ? (allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_) : allowsSelection_;
+    const bool allowed =
+        editing_ ? (allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_) : allowsSelection_;
     if (!allowed) return;
     TableViewDelegate* d = delegate();
     if (d && !d->shouldHighlightRowAtIndexPath(*this, ip)) return;

@@ -12,7 +12,8 @@ namespace {
 
 // Row `row` of an old section in the new numbering: deletions counted in the old numbering,
 // insertions in the new.
-std::int64_t mapIndex(std::int64_t index, const std::set<std::int64_t>& deleted, const std::set<std::int64_t>& inserted) {
+std::int64_t mapIndex(std::int64_t index, const std::set<std::int64_t>& deleted,
+                      const std::set<std::int64_t>& inserted) {
     std::int64_t i = index - static_cast<std::int64_t>(std::distance(deleted.begin(), deleted.lower_bound(index)));
     for (std::int64_t ins : inserted)
         if (ins <= i) ++i;
@@ -103,7 +104,8 @@ void TableView::applyUpdate(const Update& u) {
         return mapIndex(os, u.deletedSections, u.insertedSections);
     };
     // Check the new counts against the changes.
-    if (newN != oldN - static_cast<std::int64_t>(u.deletedSections.size()) + static_cast<std::int64_t>(u.insertedSections.size())) {
+    if (newN != oldN - static_cast<std::int64_t>(u.deletedSections.size()) +
+                    static_cast<std::int64_t>(u.insertedSections.size())) {
         fullReloadAfterFault("section count " + std::to_string(newN) + " after changes to " + std::to_string(oldN));
         return;
     }
@@ -135,8 +137,10 @@ void TableView::applyUpdate(const Update& u) {
     };
     std::map<IndexPath, TableViewCellPtr> moved;
     for (auto& [ip, cell] : visible_) {
-        if (auto to = mapPath(ip)) moved[*to] = cell;
-        else enqueue(cell);
+        if (auto to = mapPath(ip))
+            moved[*to] = cell;
+        else
+            enqueue(cell);
     }
     visible_ = std::move(moved);
     std::set<IndexPath> selected;

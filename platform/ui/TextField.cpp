@@ -10,10 +10,10 @@ namespace ui {
 namespace {
 bool showsIn(TextFieldViewMode mode, bool editing) {
     switch (mode) {
-        case TextFieldViewMode::Never: return false;
-        case TextFieldViewMode::WhileEditing: return editing;
-        case TextFieldViewMode::UnlessEditing: return !editing;
-        case TextFieldViewMode::Always: return true;
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return editing;
+    case TextFieldViewMode::UnlessEditing: return !editing;
+    case TextFieldViewMode::Always: return true;
     }
     return false;
 }
@@ -186,7 +186,8 @@ void TextField::didMoveToWindow() {
 }
 
 Size TextField::intrinsicContentSize() const {
-    const double pad = borderStyle_ == TextBorderStyle::RoundedRect ? 14 : (borderStyle_ == TextBorderStyle::None ? 0 : 8);
+    const double pad =
+        borderStyle_ == TextBorderStyle::RoundedRect ? 14 : (borderStyle_ == TextBorderStyle::None ? 0 : 8);
     const Size t = TextMeasure::singleLineSize(text_.empty() ? placeholder_ : text_, font_);
     return {t.width + pad, std::max(t.height, font_.lineHeight()) + pad};
 }

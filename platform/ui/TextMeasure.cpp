@@ -59,8 +59,8 @@ bool canBreakBefore(const std::vector<Glyph>& g, std::size_t j, bool charWrap) {
     return prev == Kind::Space || prev == Kind::Wide || g[j].kind == Kind::Wide;
 }
 
-TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLineHeight, double maxWidth,
-                int maxLines, LineBreakMode mode, double lineSpacing) {
+TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLineHeight, double maxWidth, int maxLines,
+                LineBreakMode mode, double lineSpacing) {
     TextLayout out;
     const bool unlimited = !(maxWidth > 0);
     const bool charWrap = mode == LineBreakMode::CharWrap;
@@ -74,14 +74,14 @@ TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLi
             out.truncated = true;
             break;
         }
-        double width = 0;         // with trailing spaces
-        double content = 0;       // without trailing spaces
+        double width = 0;    // with trailing spaces
+        double content = 0;  // without trailing spaces
         double height = 0;
         std::size_t breakAt = 0;  // 0: no break opportunity yet
         double breakWidth = 0;
         std::size_t j = start;
-        std::size_t next = n;     // where the following line starts
-        std::size_t end = n;      // glyph index ending this line
+        std::size_t next = n;  // where the following line starts
+        std::size_t end = n;   // glyph index ending this line
         double lineWidth = -1;
         for (; j < n; ++j) {
             const Glyph& c = g[j];
@@ -166,9 +166,7 @@ TextLayout TextMeasure::layout(const AttributedString& text, const Font& baseFon
     return wrap(glyphs, text.string().size(), baseFont.lineHeight(), maxWidth, maxLines, mode, text.lineSpacing());
 }
 
-Size TextMeasure::singleLineSize(std::string_view text, const Font& font) {
-    return layout(text, font, 0, 1).size;
-}
+Size TextMeasure::singleLineSize(std::string_view text, const Font& font) { return layout(text, font, 0, 1).size; }
 
 Size TextMeasure::boundingSize(std::string_view text, const Font& font, double maxWidth, int maxLines) {
     return layout(text, font, maxWidth, maxLines).size;

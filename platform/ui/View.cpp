@@ -17,9 +17,7 @@ namespace ui {
 
 // --- Touch ---
 
-Point Touch::locationInView(const View* v) const {
-    return v ? v->convertPointFrom(location, nullptr) : location;
-}
+Point Touch::locationInView(const View* v) const { return v ? v->convertPointFrom(location, nullptr) : location; }
 
 Point Touch::previousLocationInView(const View* v) const {
     return v ? v->convertPointFrom(previousLocation, nullptr) : previousLocation;
@@ -73,7 +71,9 @@ Rect View::transformedFrame() const {
     return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
-void View::setCenter(Point c) { setFrame({c.x - frame_.width / 2, c.y - frame_.height / 2, frame_.width, frame_.height}); }
+void View::setCenter(Point c) {
+    setFrame({c.x - frame_.width / 2, c.y - frame_.height / 2, frame_.width, frame_.height});
+}
 
 void View::setLeft(double x) { setFrame({x, frame_.y, frame_.width, frame_.height}); }
 void View::setTop(double y) { setFrame({frame_.x, y, frame_.width, frame_.height}); }

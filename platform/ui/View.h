@@ -97,9 +97,9 @@ public:
     void setBottom(double bottom);  // y := bottom − height
     void setWidth(double width);
     void setHeight(double height);
-    void setPosx(float x);          // x := value (given in single precision)
+    void setPosx(float x);  // x := value (given in single precision)
     void setPosy(float y);
-    Point brPos() const { return {frame_.maxX(), frame_.maxY()}; }            // bottom-right corner
+    Point brPos() const { return {frame_.maxX(), frame_.maxY()}; }             // bottom-right corner
     Point centerPos() const { return {frame_.width / 2, frame_.height / 2}; }  // centre in own coordinates
 
     // --- Hierarchy ---
@@ -124,8 +124,10 @@ public:
     std::vector<std::shared_ptr<T>> descendantsOfType() const;
     template <typename T>
     bool isKindOf() const {
-        if constexpr (std::is_base_of_v<T, View>) return true;
-        else return dynamic_cast<const T*>(this) != nullptr;
+        if constexpr (std::is_base_of_v<T, View>)
+            return true;
+        else
+            return dynamic_cast<const T*>(this) != nullptr;
     }
     ViewPtr ptr() { return shared_from_this(); }
 
@@ -290,7 +292,7 @@ private:
     void autoresize(View& sub, Size oldSize, Size newSize);
     void markAncestorsForLayout();
     void queueDisplay();  // ViewPasses.cpp
-    void resolvePins();  // Layout.cpp
+    void resolvePins();   // Layout.cpp
     const View* pinTarget(Pin& pin, std::shared_ptr<const View>& hold) const;
     // The frame `sub`'s pins give it; `placeFirst` places a pinned sibling target before it is read.
     Rect frameFromPins(View& sub, const std::function<void(View&)>& placeFirst);

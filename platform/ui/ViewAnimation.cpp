@@ -17,7 +17,8 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
 namespace {
 View::AnimationObserver& animationObserver() {
     static View::AnimationObserver observer;
-    static const foundation::StateReset reset("ui::View::animationObserver", [] { observer = nullptr; }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::View::animationObserver", [] { observer = nullptr; }, foundation::ProcessState::Stage::Objects);
     return observer;
 }
 }  // namespace

@@ -23,7 +23,8 @@ struct PendingTransition {
 
 std::deque<PendingTransition>& pendingTransitions() {
     static std::deque<PendingTransition> list;
-    static const foundation::StateReset reset("ui::pendingTransitions", [] { list.clear(); }, foundation::ProcessState::Stage::Objects);
+    static const foundation::StateReset reset(
+        "ui::pendingTransitions", [] { list.clear(); }, foundation::ProcessState::Stage::Objects);
     return list;
 }
 
@@ -97,7 +98,8 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
 
 void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
     tabBarItem_ = std::move(item);
-    if (auto* tab = dynamic_cast<TabBarController*>(parent_)) tab->refreshTabBarItems();
+    if (auto* tab = dynamic_cast<TabBarController*>(parent_))
+        tab->refreshTabBarItems();
     else if (parent_)
         if (auto* tab2 = dynamic_cast<TabBarController*>(parent_->parent_)) tab2->refreshTabBarItems();
 }
@@ -130,7 +132,8 @@ void ViewController::removeFromParentViewController() {
 
 void ViewController::insertChild(ViewControllerPtr child, std::size_t index) {
     child->parent_ = this;
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), std::move(child));
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
+                     std::move(child));
 }
 
 void ViewController::removeChild(ViewController& child) {
@@ -197,7 +200,8 @@ void ViewController::endAppearanceTransition() {
     // Every child still in a transition ends with its parent.
     auto children = children_;
     for (auto& c : children)
-        if (c->appear_ == AppearState::Appearing || c->appear_ == AppearState::Disappearing) c->endAppearanceTransition();
+        if (c->appear_ == AppearState::Appearing || c->appear_ == AppearState::Disappearing)
+            c->endAppearanceTransition();
 }
 
 void ViewController::runTransition(double duration, std::function<void()> finish) {
@@ -256,7 +260,8 @@ ViewController* ViewController::presentedViewController() const {
     return nullptr;
 }
 
-void ViewController::presentViewController(ViewControllerPtr controller, bool animated, std::function<void()> completion) {
+void ViewController::presentViewController(ViewControllerPtr controller, bool animated,
+                                           std::function<void()> completion) {
     if (!controller) return;
     completePendingTransitions();
     ViewController* ctx = presentationContext();
@@ -382,8 +387,6 @@ Responder* ViewController::nextResponder() const {
     return parent_;
 }
 
-std::string ViewController::className() const {
-    return foundation::className(typeid(*this));
-}
+std::string ViewController::className() const { return foundation::className(typeid(*this)); }
 
 }  // namespace ui

@@ -123,7 +123,9 @@ public:
     virtual bool shouldAutorotate() const { return true; }
     // The orientation taken when this controller is presented; none keeps the current one while
     // it is allowed.
-    virtual std::optional<InterfaceOrientation> preferredInterfaceOrientationForPresentation() const { return std::nullopt; }
+    virtual std::optional<InterfaceOrientation> preferredInterfaceOrientationForPresentation() const {
+        return std::nullopt;
+    }
 
     // --- Children ---
     const std::vector<ViewControllerPtr>& childViewControllers() const { return children_; }

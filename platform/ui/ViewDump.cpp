@@ -35,10 +35,14 @@ std::optional<std::pair<unsigned, std::size_t>> decode(std::string_view text, st
     const unsigned lead = byte(i);
     std::size_t length;
     unsigned code, least;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, least = 0x10000;
-    else return std::nullopt;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07, least = 0x10000;
+    else
+        return std::nullopt;
     if (i + length > text.size()) return std::nullopt;
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
@@ -61,8 +65,10 @@ std::string escapeControls(std::string_view text, bool keepNewlines) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if ((c < 0x20 && !(keepNewlines && c == '\n')) || c == 0x7F) appendEscape(out, c);
-            else out += static_cast<char>(c);
+            if ((c < 0x20 && !(keepNewlines && c == '\n')) || c == 0x7F)
+                appendEscape(out, c);
+            else
+                out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -75,8 +81,10 @@ std::string escapeControls(std::string_view text, bool keepNewlines) {
             continue;
         }
         const auto [code, length] = *point;
-        if (code <= 0x9F || isBidiControl(code)) appendEscape(out, code);  // U+0080 to U+009F
-        else out.append(text.substr(i, length));
+        if (code <= 0x9F || isBidiControl(code))
+            appendEscape(out, code);  // U+0080 to U+009F
+        else
+            out.append(text.substr(i, length));
         i += length;
     }
     return out;

@@ -20,7 +20,7 @@ struct DumpOptions {
 std::string dumpViewTree(const View& root, const DumpOptions& options = {});
 
 namespace dump {
-std::string number(double value);          // "%g"
+std::string number(double value);  // "%g"
 // "..." with \" \\ \n escaped, and the other control characters as escapeControls writes them.
 std::string quoted(std::string_view text);
 // Control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F) and the bidirectional marks
@@ -28,7 +28,7 @@ std::string quoted(std::string_view text);
 // and a byte that is not part of well-formed UTF-8 as \x9b, so that texts from outside can
 // neither drive a terminal nor turn a printed line around; newlines stay when `keepNewlines`.
 std::string escapeControls(std::string_view text, bool keepNewlines = true);
-std::string rect(const Rect& rect);         // "(x,y,w,h)"
+std::string rect(const Rect& rect);  // "(x,y,w,h)"
 }  // namespace dump
 
 }  // namespace ui

@@ -92,7 +92,8 @@ void View::autoresize(View& sub, Size oldSize, Size newSize) {
     };
     const unsigned m = sub.autoresizingMask_;
     Rect f = sub.frame_;
-    axis(f.x, f.width, oldSize.width, newSize.width, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin);
+    axis(f.x, f.width, oldSize.width, newSize.width, m & FlexibleLeftMargin, m & FlexibleWidth,
+         m & FlexibleRightMargin);
     axis(f.y, f.height, oldSize.height, newSize.height, m & FlexibleTopMargin, m & FlexibleHeight,
          m & FlexibleBottomMargin);
     sub.setFrame(f);
@@ -161,8 +162,10 @@ void View::displayIfNeeded() {
         GraphicsContext::Scope scope(context);
         draw(bounds());
     }
-    if (context.strokes().empty()) drawing_.reset();
-    else drawing_ = std::make_shared<const std::vector<Stroke>>(context.strokes());
+    if (context.strokes().empty())
+        drawing_.reset();
+    else
+        drawing_ = std::make_shared<const std::vector<Stroke>>(context.strokes());
 }
 
 const std::vector<Stroke>& View::drawing() const {

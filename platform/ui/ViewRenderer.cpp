@@ -295,7 +295,9 @@ struct ViewRenderer::State {
                     a->end_index = end;
                     pango_attr_list_insert(attrs, a);
                 };
-                const auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+                const auto c16 = [](double v) {
+                    return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+                };
                 add(pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
                 add(pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
                 if (!(s.font == base)) add(pango_attr_font_desc_new(fontDescription(s.font)));
@@ -329,9 +331,12 @@ struct ViewRenderer::State {
             PangoLayout* pl = makeLayout(lineText, lineSpans, base);
             if ((last && layout.truncated) || tl.width > box.width + 0.5) {
                 PangoEllipsizeMode ellipsis = PANGO_ELLIPSIZE_NONE;
-                if (mode == LineBreakMode::TruncatingTail) ellipsis = PANGO_ELLIPSIZE_END;
-                else if (mode == LineBreakMode::TruncatingHead) ellipsis = PANGO_ELLIPSIZE_START;
-                else if (mode == LineBreakMode::TruncatingMiddle) ellipsis = PANGO_ELLIPSIZE_MIDDLE;
+                if (mode == LineBreakMode::TruncatingTail)
+                    ellipsis = PANGO_ELLIPSIZE_END;
+                else if (mode == LineBreakMode::TruncatingHead)
+                    ellipsis = PANGO_ELLIPSIZE_START;
+                else if (mode == LineBreakMode::TruncatingMiddle)
+                    ellipsis = PANGO_ELLIPSIZE_MIDDLE;
                 if (ellipsis != PANGO_ELLIPSIZE_NONE) {
                     pango_layout_set_width(pl, static_cast<int>(std::max(1.0, box.width) * PANGO_SCALE));
                     pango_layout_set_ellipsize(pl, ellipsis);
@@ -347,8 +352,10 @@ struct ViewRenderer::State {
             const double squeeze = natural > room + 0.25 && room > 0 ? room / natural : 1;
             const double w = natural * squeeze;
             double x = box.x;
-            if (alignment == TextAlignment::Center) x = box.x + (box.width - w) / 2;
-            else if (alignment == TextAlignment::Right) x = box.maxX() - w;
+            if (alignment == TextAlignment::Center)
+                x = box.x + (box.width - w) / 2;
+            else if (alignment == TextAlignment::Right)
+                x = box.maxX() - w;
             const double lineHeight = std::max(tl.height, 1.0);
             const double top = y + (lineHeight - h) / 2;
             const auto show = [&](double left, double y) {
@@ -411,11 +418,13 @@ struct ViewRenderer::State {
                 const std::size_t begin = text::utf8Offset(text, run.location);
                 const std::size_t end = text::utf8Offset(text, run.location + run.length);
                 spans.push_back({begin, end, run.attributes.color.value_or(color),
-                                 run.attributes.font.value_or(label.font()), run.attributes.underline.value_or(0) != 0});
+                                 run.attributes.font.value_or(label.font()),
+                                 run.attributes.underline.value_or(0) != 0});
             }
         }
         std::optional<std::pair<Color, Size>> shadow;
-        if (label.shadowColor() && label.shadowColor()->a > 0) shadow = std::make_pair(*label.shadowColor(), label.shadowOffset());
+        if (label.shadowColor() && label.shadowColor()->a > 0)
+            shadow = std::make_pair(*label.shadowColor(), label.shadowOffset());
         const double top = b.y + (b.height - height) / 2;
         drawLines(text, spans, label.font(), color, layout, {b.x, top, b.width, height}, label.textAlignment(),
                   label.lineBreakMode(), spacing, shadow);
@@ -471,9 +480,8 @@ struct ViewRenderer::State {
     void drawTextViewText(const TextView& view) {
         const EdgeInsets in = view.textContainerInset();
         const double width = std::max(0.0, view.width() - in.left - in.right - 2 * TextView::kLinePadding);
-        drawPlain(view.text(), view.font(), view.textColor(),
-                  {in.left + TextView::kLinePadding, in.top, width, 1e9}, view.textAlignment(), 0,
-                  LineBreakMode::WordWrap, false);
+        drawPlain(view.text(), view.font(), view.textColor(), {in.left + TextView::kLinePadding, in.top, width, 1e9},
+                  view.textAlignment(), 0, LineBreakMode::WordWrap, false);
     }
 
     void drawSwitch(const Switch& sw, const Rect& b) {
@@ -500,8 +508,10 @@ struct ViewRenderer::State {
         const auto part = [&](const Rect& r, ImagePtr image, const Color& c) {
             if (!image || !drawImage(*image, r)) fill(r, c, track.height / 2);
         };
-        part(minPart, slider.minimumTrackImageForState(slider.state()), slider.minimumTrackTintColor().value_or(slider.tintColor()));
-        part(maxPart, slider.maximumTrackImageForState(slider.state()), slider.maximumTrackTintColor().value_or(kTrackColor));
+        part(minPart, slider.minimumTrackImageForState(slider.state()),
+             slider.minimumTrackTintColor().value_or(slider.tintColor()));
+        part(maxPart, slider.maximumTrackImageForState(slider.state()),
+             slider.maximumTrackTintColor().value_or(kTrackColor));
         if (const ImagePtr image = slider.currentThumbImage(); image && drawImage(*image, thumb)) return;
         const double r = std::min(thumb.width, thumb.height) / 2;
         circle({thumb.midX(), thumb.midY() + 1}, r, Color::black().withAlpha(0.15));
@@ -511,7 +521,8 @@ struct ViewRenderer::State {
     void drawProgress(const ProgressView& view, const Rect& b) {
         const double fraction = std::clamp(static_cast<double>(view.progress()), 0.0, 1.0);
         const Rect done{b.x, b.y, b.width * fraction, b.height};
-        if (!view.trackImage() || !drawImage(*view.trackImage(), b)) fill(b, view.trackTintColor().value_or(kTrackColor));
+        if (!view.trackImage() || !drawImage(*view.trackImage(), b))
+            fill(b, view.trackTintColor().value_or(kTrackColor));
         if (!view.progressImage() || !drawImage(*view.progressImage(), done))
             fill(done, view.progressTintColor().value_or(view.tintColor()));
     }
@@ -529,8 +540,8 @@ struct ViewRenderer::State {
     }
 
     void drawSpinner(const ActivityIndicatorView& spinner, const Rect& b) {
-        const Color base = spinner.color().value_or(spinner.style() == ActivityIndicatorStyle::Gray ? Color::gray()
-                                                                                                     : Color::whiteColor());
+        const Color base = spinner.color().value_or(
+            spinner.style() == ActivityIndicatorStyle::Gray ? Color::gray() : Color::whiteColor());
         const double r = std::min(b.width, b.height) / 2;
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (int i = 0; i < 12; ++i) {
@@ -645,8 +656,10 @@ struct ViewRenderer::State {
                 for (std::size_t i = 0; i < s.points.size(); ++i) {
                     const bool starts = i == 0 || (next < s.subpathStarts.size() && s.subpathStarts[next] == i);
                     while (next < s.subpathStarts.size() && s.subpathStarts[next] <= i) ++next;
-                    if (starts) cairo_move_to(cr, s.points[i].x, s.points[i].y);
-                    else cairo_line_to(cr, s.points[i].x, s.points[i].y);
+                    if (starts)
+                        cairo_move_to(cr, s.points[i].x, s.points[i].y);
+                    else
+                        cairo_line_to(cr, s.points[i].x, s.points[i].y);
                 }
                 cairo_stroke(cr);
                 ++stats->fills;
@@ -740,11 +753,13 @@ struct ViewRenderer::State {
         fill(panel, kDialogPanel, 13);
         drawPlain(alert.title(), titleFont, Color::black(), {panel.x + pad, panel.y + pad, textW, titleH},
                   TextAlignment::Center, 0, LineBreakMode::WordWrap, false);
-        drawPlain(alert.message(), messageFont, Color::black(), {panel.x + pad, panel.maxY() - buttonsH - pad - messageH, textW, messageH},
-                  TextAlignment::Center, 0, LineBreakMode::WordWrap, false);
+        drawPlain(alert.message(), messageFont, Color::black(),
+                  {panel.x + pad, panel.maxY() - buttonsH - pad - messageH, textW, messageH}, TextAlignment::Center, 0,
+                  LineBreakMode::WordWrap, false);
         for (std::int64_t i = 0; i < n; ++i) {
-            Rect cell = sideBySide ? Rect{panel.x + w / 2 * static_cast<double>(i), panel.maxY() - buttonH, w / 2, buttonH}
-                                   : Rect{panel.x, panel.y + textBlock + buttonH * static_cast<double>(i), w, buttonH};
+            Rect cell = sideBySide
+                            ? Rect{panel.x + w / 2 * static_cast<double>(i), panel.maxY() - buttonH, w / 2, buttonH}
+                            : Rect{panel.x, panel.y + textBlock + buttonH * static_cast<double>(i), w, buttonH};
             fill({cell.x, cell.y, cell.width, 0.5}, kHairline);
             if (sideBySide && i == 1) fill({cell.x, cell.y, 0.5, cell.height}, kHairline);
             const bool cancel = i == alert.cancelButtonIndex();
@@ -763,8 +778,8 @@ struct ViewRenderer::State {
         const double groupH = titleH + buttonH * static_cast<double>(grouped);
         double y = screen.maxY() - margin - (cancel >= 0 ? buttonH + margin : 0) - groupH;
         if (groupH > 0) fill({screen.x + margin, y, w, groupH}, kDialogPanel, 13);
-        drawPlain(sheet.title(), titleFont, Color::gray(), {screen.x + margin + 16, y, w - 32, titleH}, TextAlignment::Center, 0,
-                  LineBreakMode::WordWrap, true);
+        drawPlain(sheet.title(), titleFont, Color::gray(), {screen.x + margin + 16, y, w - 32, titleH},
+                  TextAlignment::Center, 0, LineBreakMode::WordWrap, true);
         y += titleH;
         for (std::int64_t i = 0; i < n; ++i) {
             if (i == cancel) continue;
@@ -772,8 +787,8 @@ struct ViewRenderer::State {
             if (y > screen.maxY() - margin - groupH - (cancel >= 0 ? buttonH + margin : 0) + 0.5)
                 fill({cell.x, cell.y, cell.width, 0.5}, kHairline);
             drawPlain(sheet.buttonTitleAtIndex(i), Font::systemFont(20),
-                      i == sheet.destructiveButtonIndex() ? kDestructive : Color::systemBlue(), cell, TextAlignment::Center, 1,
-                      LineBreakMode::TruncatingMiddle, true);
+                      i == sheet.destructiveButtonIndex() ? kDestructive : Color::systemBlue(), cell,
+                      TextAlignment::Center, 1, LineBreakMode::TruncatingMiddle, true);
             y += buttonH;
         }
         if (cancel >= 0) {
@@ -786,8 +801,10 @@ struct ViewRenderer::State {
 
     void drawDialog(const SystemDialog& dialog, const Rect& screen) {
         fill(screen, Color::black().withAlpha(0.4));
-        if (auto* alert = dynamic_cast<const AlertView*>(&dialog)) drawAlert(*alert, screen);
-        else if (auto* sheet = dynamic_cast<const ActionSheet*>(&dialog)) drawActionSheet(*sheet, screen);
+        if (auto* alert = dynamic_cast<const AlertView*>(&dialog))
+            drawAlert(*alert, screen);
+        else if (auto* sheet = dynamic_cast<const ActionSheet*>(&dialog))
+            drawActionSheet(*sheet, screen);
     }
 };
 
@@ -827,7 +844,8 @@ bool coversItself(const View& root) {
 // that size; cleared first unless `covered` (the drawing paints every pixel).
 template <typename Draw>
 cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw) {
-    if (st.canvas && (cairo_image_surface_get_width(st.canvas) != w || cairo_image_surface_get_height(st.canvas) != h)) {
+    if (st.canvas &&
+        (cairo_image_surface_get_width(st.canvas) != w || cairo_image_surface_get_height(st.canvas) != h)) {
         cairo_surface_destroy(st.canvas);
         st.canvas = nullptr;
     }

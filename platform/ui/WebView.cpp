@@ -16,7 +16,8 @@ std::string schemeOf(const std::string& url) {
     if (colon == std::string::npos || colon == 0) return {};
     std::string scheme = url.substr(0, colon);
     if (!std::isalpha(static_cast<unsigned char>(scheme[0])) ||
-        !std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
+        !std::all_of(scheme.begin(), scheme.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }))
         return {};
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme;
@@ -134,7 +135,8 @@ void WebViewProgress::report(float value) {
     }
 }
 
-bool WebViewProgress::webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url, WebViewNavigationType type) {
+bool WebViewProgress::webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url,
+                                                        WebViewNavigationType type) {
     if (auto* d = webViewProxyDelegate.get()) return d->webViewShouldStartLoadWithRequest(webView, url, type);
     return true;
 }

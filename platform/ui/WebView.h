@@ -122,7 +122,8 @@ public:
     float progress() const { return progress_; }
     void reset();
 
-    bool webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url, WebViewNavigationType type) override;
+    bool webViewShouldStartLoadWithRequest(WebView& webView, const std::string& url,
+                                           WebViewNavigationType type) override;
     void webViewDidStartLoad(WebView& webView) override;
     void webViewDidFinishLoad(WebView& webView) override;
     void webViewDidFailLoadWithError(WebView& webView, const foundation::Error& error) override;

@@ -21,8 +21,10 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     auto old = root_;
     const bool shown = isVisible();
     if (controller) {
-        if (shown) controller->loadForAppearance();
-        else controller->loadViewIfNeeded();
+        if (shown)
+            controller->loadForAppearance();
+        else
+            controller->loadViewIfNeeded();
     }
     ViewController* oldTop = old ? old->topOfPresentationChain() : nullptr;
     if (shown && oldTop) oldTop->beginAppearanceTransition(false, false);

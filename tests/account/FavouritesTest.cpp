@@ -82,10 +82,11 @@ TEST_F(FavouritesTest, SelectAllAndConfirmSendOneRequestInRowOrder) {
     advance(1.0);
     EXPECT_TRUE(shows(UserFavoritesListViewController::kEmptyText));
     EXPECT_TRUE(screen->editButton->isHidden());
-    EXPECT_EQ(eventsWithAttributes(),
-              (std::vector<std::string>{"MyFavorites", "EditMyFavorites Delete=Delete", "EditMyFavorites AllSelect=AllSelect",
-                                        "EditMyFavorites Delete=Delete", "EditMyFavorites Cancel=Cancel Delete=Delete",
-                                        "EditMyFavorites Delete=Delete", "DeleteMyFavorites DeleteCount=3"}));
+    EXPECT_EQ(
+        eventsWithAttributes(),
+        (std::vector<std::string>{"MyFavorites", "EditMyFavorites Delete=Delete", "EditMyFavorites AllSelect=AllSelect",
+                                  "EditMyFavorites Delete=Delete", "EditMyFavorites Cancel=Cancel Delete=Delete",
+                                  "EditMyFavorites Delete=Delete", "DeleteMyFavorites DeleteCount=3"}));
 }
 
 TEST_F(FavouritesTest, AFailedDeletionsIdsGoAgainWithTheNextAndRowsKeepTheirVideos) {
@@ -149,5 +150,5 @@ TEST_F(FavouritesTest, OnlyTheLatestListIsShown) {
     EXPECT_FALSE(loadingShows());
 }
 
-}  // namespace
+}  // namespace favourites_test
 }  // namespace liststest

@@ -94,5 +94,5 @@ TEST_F(FollowedCoursesTest, OfflineShowsThePlaceholderAndARetryAsksAgain) {
     settle();
 }
 
-}  // namespace
+}  // namespace followed_courses_test
 }  // namespace liststest

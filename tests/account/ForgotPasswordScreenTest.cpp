@@ -32,9 +32,11 @@ protected:
     void serviceKnows(std::vector<std::string> known) {
         service().setScript(kForgotPath, [known](const testsupport::RecordedRequest& request) {
             const auto body = Json::parse(request.body, nullptr, false);
-            const bool found = body.is_object() && body.contains("login_name") && body["login_name"].is_string() &&
-                               std::find(known.begin(), known.end(), body["login_name"].get<std::string>()) != known.end();
-            return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"fgt_result", found ? 1 : 0}}}}.dump(), 0.2};
+            const bool found =
+                body.is_object() && body.contains("login_name") && body["login_name"].is_string() &&
+                std::find(known.begin(), known.end(), body["login_name"].get<std::string>()) != known.end();
+            return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"fgt_result", found ? 1 : 0}}}}.dump(),
+                                             0.2};
         });
     }
 
@@ -169,8 +171,8 @@ TEST_F(ForgotPasswordScreenTest, TheOfferRegistersTheLastAttemptedAddress) {
     advance(1.0);
     ASSERT_NE(topAs<RegisterViewController>(), nullptr);
     EXPECT_EQ(fieldText(0), "Unknown@example.com");
-    EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "ForgetPassword", "ForgetPasswordNext",
-                                                  "RegisteWithoutAcount"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"UserCenter", "ForgetPassword", "ForgetPasswordNext", "RegisteWithoutAcount"}));
 }
 
 TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
@@ -180,8 +182,7 @@ TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
         const char* toast;
     };
     const Failure failures[] = {
-        {"refusal", {200, "text/html", R"({"error_code":2001,"error_message":"请求过于频繁"})", 0},
-         "请求过于频繁"},
+        {"refusal", {200, "text/html", R"({"error_code":2001,"error_message":"请求过于频繁"})", 0}, "请求过于频繁"},
         {"no usable reply", {500, "text/html", "", 0}, "网络连接失败,请检查网络连接"},
     };
     for (const bool offerBefore : {false, true}) {
@@ -227,5 +228,5 @@ TEST_F(ForgotPasswordScreenTest, AReplyAfterTheFormWasLeftOpensNothing) {
     EXPECT_EQ(login->navigationController()->viewControllers().size(), 1u);
 }
 
-}  // namespace
+}  // namespace forgot_password_screen_test
 }  // namespace signintest

@@ -135,5 +135,5 @@ TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuest
     EXPECT_EQ(topAs<TouristLoginViewController>()->touristCountLabel->text(), "小明");
 }
 
-}  // namespace
+}  // namespace guest_screens_test
 }  // namespace signintest

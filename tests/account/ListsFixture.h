@@ -27,7 +27,10 @@ inline Json unit(const std::string& id) {
     return Json{{"unit_id", id}, {"unit_name", "单元" + id}, {"unit_image", ""}};
 }
 inline Json video(const std::string& id) {
-    return Json{{"video_id", id}, {"video_title", "视频" + id}, {"video_image", ""}, {"subject_name", "化学"},
+    return Json{{"video_id", id},
+                {"video_title", "视频" + id},
+                {"video_image", ""},
+                {"subject_name", "化学"},
                 {"subject_color", "ff8800"}};
 }
 inline Json videos(const std::vector<std::string>& ids) {
@@ -76,8 +79,7 @@ protected:
     // Empty-state messages on the top screen's view, not on their way out.
     std::size_t messagesShown() const {
         std::size_t count = 0;
-        for (const auto& message : top()->view().subviewsOfType<ZRMessageView>())
-            count += !message->isRemovalPending();
+        for (const auto& message : top()->view().subviewsOfType<ZRMessageView>()) count += !message->isRemovalPending();
         return count;
     }
     bool placeholderShows() const {

@@ -255,5 +255,5 @@ TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {
                                                   "TouristLogin"}));
 }
 
-}  // namespace
+}  // namespace login_screen_test
 }  // namespace signintest

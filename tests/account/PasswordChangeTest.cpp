@@ -54,7 +54,8 @@ protected:
     ui::TextField* field(std::int64_t section, std::int64_t row) const {
         auto cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section));
         if (auto login = std::dynamic_pointer_cast<LoginTableViewCell>(cell)) return login->inputTextField.get();
-        if (auto upPassword = std::dynamic_pointer_cast<UpPasswordTableViewCell>(cell)) return upPassword->inputTextField.get();
+        if (auto upPassword = std::dynamic_pointer_cast<UpPasswordTableViewCell>(cell))
+            return upPassword->inputTextField.get();
         return nullptr;
     }
     // Types into the fields in order, as the user does; the last keeps the keyboard.
@@ -92,7 +93,8 @@ TEST_F(PasswordChangeTest, TheFormShowsItsRowsAndReportsItsFirstFailingCheck) {
     EXPECT_EQ(screen->tableView()->style(), ui::TableViewStyle::Grouped);
     for (const char* text : {"原密码:", "输入新密码:", "确认新密码:", "完成修改"}) EXPECT_TRUE(shows(text)) << text;
     EXPECT_EQ(screen->titleForHeaderInSection(*screen->tableView(), 1), "新密码长度请设置在6-20位:");
-    EXPECT_TRUE(field(0, 0)->isSecureTextEntry() && field(1, 0)->isSecureTextEntry() && field(1, 1)->isSecureTextEntry());
+    EXPECT_TRUE(field(0, 0)->isSecureTextEntry() && field(1, 0)->isSecureTextEntry() &&
+                field(1, 1)->isSecureTextEntry());
     ASSERT_FALSE(events().empty());
     EXPECT_EQ(events().back(), "ChangePassword");
 
@@ -197,7 +199,9 @@ TEST_F(PasswordChangeTest, AFailedOrRefusedChangeLeavesTheFormAndTheUser) {
         std::optional<std::string> toast;
     };
     const Case cases[] = {
-        {"refused", {200, "text/html", Json{{"error_code", 2001}, {"error_message", "原密码错误"}}.dump(), 0}, "原密码错误"},
+        {"refused",
+         {200, "text/html", Json{{"error_code", 2001}, {"error_message", "原密码错误"}}.dump(), 0},
+         "原密码错误"},
         {"no usable reply", {500, "text/html", "", 0}, "网络连接失败,请检查网络连接"},
         {"a no without an error", {200, "text/html", Json{{"data", {{"is_success", 0}}}}.dump(), 0}, std::nullopt},
     };
@@ -224,5 +228,5 @@ TEST_F(PasswordChangeTest, AFailedOrRefusedChangeLeavesTheFormAndTheUser) {
     EXPECT_EQ(top(), center.get());
 }
 
-}  // namespace
+}  // namespace password_change_test
 }  // namespace signintest

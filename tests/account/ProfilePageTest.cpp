@@ -27,8 +27,15 @@ constexpr char kAgePath[] = "/user/update_age.aspx";
 constexpr char kAvatarPath[] = "/user/update_avatar.aspx";
 
 Json profile() {
-    return Json{{"nickname", "小明"}, {"security_login_name", "student@example.com"}, {"sex", 2}, {"sex_info", ""},
-                {"age", ""}, {"region", ""}, {"school", "第一中学"}, {"specialty", ""}, {"profession", ""}};
+    return Json{{"nickname", "小明"},
+                {"security_login_name", "student@example.com"},
+                {"sex", 2},
+                {"sex_info", ""},
+                {"age", ""},
+                {"region", ""},
+                {"school", "第一中学"},
+                {"specialty", ""},
+                {"profession", ""}};
 }
 
 class ProfilePageTest : public ListsTest {
@@ -52,7 +59,8 @@ protected:
     ui::TextField& editorField() {
         auto* editor = topAs<UpdataInfoViewController>();
         EXPECT_NE(editor, nullptr);
-        auto cell = std::dynamic_pointer_cast<UpUserInfoTableViewCell>(editor->tableView()->cellForRowAtIndexPath({0, 0}));
+        auto cell =
+            std::dynamic_pointer_cast<UpUserInfoTableViewCell>(editor->tableView()->cellForRowAtIndexPath({0, 0}));
         return *cell->inputTextField;
     }
 
@@ -191,7 +199,8 @@ TEST_F(ProfilePageTest, SaveLimitsAndTheNicknameReply) {
 }
 
 TEST_F(ProfilePageTest, TheSexTickFollowsTheCode) {
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{1, 0}, {0, 1}, {2, UpdateSexViewController::kNoRow}, {7, 0}};
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {1, 0}, {0, 1}, {2, UpdateSexViewController::kNoRow}, {7, 0}};
     for (const auto& [code, row] : cases) {
         auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", code);
         EXPECT_EQ(chooser->currentIndex, row) << code;
@@ -203,7 +212,8 @@ TEST_F(ProfilePageTest, TheSexTickFollowsTheCode) {
     auto* chooser = topAs<UpdateSexViewController>();
     ASSERT_NE(chooser, nullptr);
     for (std::int64_t r = 0; r < 2; ++r)
-        EXPECT_EQ(chooser->tableView()->cellForRowAtIndexPath({0, r})->accessoryType(), ui::TableViewCellAccessoryType::None);
+        EXPECT_EQ(chooser->tableView()->cellForRowAtIndexPath({0, r})->accessoryType(),
+                  ui::TableViewCellAccessoryType::None);
     refuse(kInfoPath, "修改失败");
     tap("女");
     waitForReplies();
@@ -297,10 +307,9 @@ TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
     const struct {
         int x, y;
         ui::Rgba expected;
-    } samples[] = {{160, 160, kRed}, {480, 160, kGreen}, {160, 480, kBlue}, {480, 480, kWhite},
-                   {4, 160, kRed}, {635, 480, kWhite}};  // the edges: no black band
-    for (const auto& s : samples)
-        EXPECT_TRUE(near(sent->pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
+    } samples[] = {{160, 160, kRed},   {480, 160, kGreen}, {160, 480, kBlue},
+                   {480, 480, kWhite}, {4, 160, kRed},     {635, 480, kWhite}};  // the edges: no black band
+    for (const auto& s : samples) EXPECT_TRUE(near(sent->pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
 
     EXPECT_EQ(toast(), "头像修改成功");
     EXPECT_EQ(page->userDetailEntity->avatar, "http://127.0.0.1:9/avatar/u-1.jpg");
@@ -406,5 +415,5 @@ TEST_F(ProfilePageTest, LoggingOutPopsBackSignedOut) {
     settle();
 }
 
-}  // namespace
+}  // namespace profile_page_test
 }  // namespace liststest

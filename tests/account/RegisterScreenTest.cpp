@@ -124,8 +124,7 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "用户条款");
     ASSERT_TRUE(page->termsWebView);
-    EXPECT_EQ(page->termsWebView->requestedURLs(),
-              std::vector<std::string>{"https://terms.example/userlisence.html"});
+    EXPECT_EQ(page->termsWebView->requestedURLs(), std::vector<std::string>{"https://terms.example/userlisence.html"});
     EXPECT_EQ(page->termsWebView->delegate(), nullptr);
     EXPECT_TRUE(page->termsWebView->allowsInlineMediaPlayback());
     EXPECT_FALSE(page->termsWebView->mediaPlaybackRequiresUserAction());
@@ -163,5 +162,5 @@ TEST_F(RegisterScreenTest, TermsPageWithoutANetworkStaysEmpty) {
     EXPECT_FALSE(page->termsWebView) << "no reload when the network returns";
 }
 
-}  // namespace
+}  // namespace register_screen_test
 }  // namespace signintest

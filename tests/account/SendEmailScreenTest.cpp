@@ -89,5 +89,5 @@ TEST_F(SendEmailScreenTest, LeavingTheScreenFreesItAndStopsTheTimer) {
     }
 }
 
-}  // namespace
+}  // namespace send_email_screen_test
 }  // namespace signintest

@@ -90,5 +90,5 @@ TEST_F(SignInErrorsTest, ErrorsShowTheirTextAndChangeNothing) {
     EXPECT_EQ(service().requestCount(), 10u);
 }
 
-}  // namespace
+}  // namespace sign_in_errors_test
 }  // namespace signintest

@@ -38,8 +38,11 @@ inline constexpr char kVisitorPath[] = "/user/visitor_login.aspx";
 // A user record as the service sends it.
 inline Json userRecord(const std::string& userId, const std::string& nickname, bool isVisitor = false,
                        bool canBindingGuest = false) {
-    return Json{{"user_id", userId}, {"nickname", nickname}, {"avatar", ""},
-                {"is_visitor", isVisitor}, {"can_binding_guest", canBindingGuest}};
+    return Json{{"user_id", userId},
+                {"nickname", nickname},
+                {"avatar", ""},
+                {"is_visitor", isVisitor},
+                {"can_binding_guest", canBindingGuest}};
 }
 
 // What the device keeps between sign-ins.
@@ -52,8 +55,8 @@ struct Kept {
 };
 
 inline void PrintTo(const Kept& k, std::ostream* os) {
-    *os << "email=" << k.email.value_or("-") << " password=" << (k.password ? "set" : "-") << " record=" << k.record.dump()
-        << " guest=" << (k.guest ? k.guest->user_id.value_or("") : "-");
+    *os << "email=" << k.email.value_or("-") << " password=" << (k.password ? "set" : "-")
+        << " record=" << k.record.dump() << " guest=" << (k.guest ? k.guest->user_id.value_or("") : "-");
 }
 
 class SignInTest : public testsupport::ScreenHarness {
@@ -101,7 +104,8 @@ protected:
     }
     // The name on the personal centre's header card.
     std::string headerName() const {
-        auto card = std::dynamic_pointer_cast<UCHeaderTableViewCell>(center->tableView()->cellForRowAtIndexPath({0, 0}));
+        auto card =
+            std::dynamic_pointer_cast<UCHeaderTableViewCell>(center->tableView()->cellForRowAtIndexPath({0, 0}));
         return card ? card->UserNameLabel->text() : "<no card>";
     }
     // The window's root: the tab bar controller that the login stack is presented over.
@@ -148,9 +152,7 @@ protected:
     static void storeGuestRow(const std::string& userId, const std::string& nickname) {
         ASSERT_TRUE(VisitorUserInfoDao().visitorRegister(UserInfoEntity::fromJson(userRecord(userId, nickname, true))));
     }
-    static void signInStored(const Json& record) {
-        defaults().setObject(UserDefaultLoginInfoKey, record);
-    }
+    static void signInStored(const Json& record) { defaults().setObject(UserDefaultLoginInfoKey, record); }
 
     // Records the names of notifications as they are posted, with `probe` run at each.
     void watch(const std::vector<std::string>& names, std::function<void(const std::string&)> probe = {}) {

@@ -29,7 +29,9 @@ protected:
         return screen;
     }
     static std::vector<std::string> localIds() { return LocalStudyHistory::videoIds(); }
-    std::size_t allRequests() { return requestsTo(kHistoryPath).size() + requestsTo(kSyncPath).size() + requestsTo(kClearPath).size(); }
+    std::size_t allRequests() {
+        return requestsTo(kHistoryPath).size() + requestsTo(kSyncPath).size() + requestsTo(kClearPath).size();
+    }
 };
 
 TEST_F(StudyHistoryTest, SignedOutShowsTheLocalHistoryOldestFirst) {
@@ -175,7 +177,8 @@ TEST_F(StudyHistoryTest, RowsOfBothListsOpenTheVideoPageAndThePlayer) {
         const char* path;
     };
     const Case cases[] = {
-        {"StudyHistoryView", [] { return StudyHistoryViewController::createStudyHistoryViewController(); }, kHistoryPath},
+        {"StudyHistoryView", [] { return StudyHistoryViewController::createStudyHistoryViewController(); },
+         kHistoryPath},
         {"FavoritesListView", [] { return UserFavoritesListViewController::createUserFavoritesListViewController(); },
          "/user/get_favorites.aspx"},
     };
@@ -192,8 +195,9 @@ TEST_F(StudyHistoryTest, RowsOfBothListsOpenTheVideoPageAndThePlayer) {
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->hidesBottomBarWhenPushed());
         const auto events = primaryEvents();
-        const auto choose = std::find_if(events.rbegin(), events.rend(),
-                                         [](const services::AnalyticsCall& call) { return call.name == "ChooseVideo"; });
+        const auto choose = std::find_if(events.rbegin(), events.rend(), [](const services::AnalyticsCall& call) {
+            return call.name == "ChooseVideo";
+        });
         ASSERT_NE(choose, events.rend());
         EXPECT_EQ(choose->attributes, (services::AnalyticsAttributes{{"CurrentView", c.view}}));
         navigation()->popViewControllerAnimated(false);
@@ -217,5 +221,5 @@ TEST_F(StudyHistoryTest, RowsOfBothListsOpenTheVideoPageAndThePlayer) {
     }
 }
 
-}  // namespace
+}  // namespace study_history_test
 }  // namespace liststest

@@ -38,7 +38,8 @@ public:
 class UserCenterTest : public SignInTest {
 protected:
     UCHeaderTableViewCell& card() {
-        auto cell = std::dynamic_pointer_cast<UCHeaderTableViewCell>(center->tableView()->cellForRowAtIndexPath({0, 0}));
+        auto cell =
+            std::dynamic_pointer_cast<UCHeaderTableViewCell>(center->tableView()->cellForRowAtIndexPath({0, 0}));
         EXPECT_NE(cell, nullptr);
         cards.push_back(cell);
         return *cell;
@@ -113,7 +114,8 @@ TEST_F(UserCenterTest, AnAvatarShowsOnlyWhileSignedIn) {
     showUserCenter();
     EXPECT_EQ(card().userAvatarImageView->imageURL(), service().baseAddress() + "/missing.png");
     settle();
-    EXPECT_EQ(card().userAvatarImageView->image()->name(), "user_portrait") << "a picture that fails keeps the placeholder";
+    EXPECT_EQ(card().userAvatarImageView->image()->name(), "user_portrait")
+        << "a picture that fails keeps the placeholder";
 
     storeAndReappear(Json::object());
     EXPECT_EQ(card().userAvatarImageView->image()->name(), "user_portrait");
@@ -221,7 +223,8 @@ TEST_F(UserCenterTest, LogOutAsksByTheQueueAndClearsInOrder) {
     const Case cases[] = {
         {Json(), AccountLogOut::kPlainMessage, AccountLogOut::kPlainButton},
         {Json::array(), AccountLogOut::kPlainMessage, AccountLogOut::kPlainButton},
-        {Json::array({Json{{"videoId", "1001"}, {"DStatus", 1}}}), AccountLogOut::kQueueMessage, AccountLogOut::kQueueButton},
+        {Json::array({Json{{"videoId", "1001"}, {"DStatus", 1}}}), AccountLogOut::kQueueMessage,
+         AccountLogOut::kQueueButton},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -336,5 +339,5 @@ TEST_F(UserCenterTest, FeedbackDoneLetsGoOfTheListAndSaysSo) {
     EXPECT_FALSE(shows("反馈提交成功"));
 }
 
-}  // namespace
+}  // namespace user_center_test
 }  // namespace signintest

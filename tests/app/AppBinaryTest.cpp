@@ -50,7 +50,8 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     const auto home = out.find(homePage);
     EXPECT_NE(home, std::string::npos) << out;
     // "更多" opens the more-videos list of its row, ten videos to begin with.
-    const auto more = out.find("screen: MoreVideosViewController\ntitle: \"八年级化学\"\nbar buttons: \"返回\"\nrows: ", home);
+    const auto more =
+        out.find("screen: MoreVideosViewController\ntitle: \"八年级化学\"\nbar buttons: \"返回\"\nrows: ", home);
     EXPECT_NE(more, std::string::npos) << out;
     // Back on the home page, a pull reloads it; nothing runs after quit.
     const auto again = out.find(homePage, more);
@@ -65,7 +66,8 @@ TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     const fs::path script = dir / "script.txt";
-    std::ofstream(script) << "wait 4\nscreen\nwait 3\ndrag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\nwait 3\nquit\n";
+    std::ofstream(script)
+        << "wait 4\nscreen\nwait 3\ndrag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\nwait 3\nquit\n";
     const fs::path out = dir / "app.out";
     Child child({app.string(), "--script", script.string()},
                 {"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
@@ -81,7 +83,7 @@ TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
         return {};
     };
     const char* const media[] = {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample",
-                                 "libx264", "libx265", "libaom", "libdav1d", "libvpx"};
+                                 "libx264",     "libx265",    "libaom",    "libdav1d",   "libvpx"};
     const std::string atRoot = mapsOnceShown("tabs: 0:\"推荐\"");
     ASSERT_NE(atRoot.find("/vellora"), std::string::npos) << "the maps of the application";
     for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
@@ -96,8 +98,8 @@ TEST_F(AppBinaryTest, TheSampleUnitsVideosPlayTheServedSampleWithTheClockMovingU
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ndrag -400 0\nwait 0.5\nplayer u101\nwait 2\nscreen\nwait 2\nscreen\nwait 3.5\nscreen\nquit\n",
-        address, &status);
+        "wait 4\ndrag -400 0\nwait 0.5\nplayer u101\nwait 2\nscreen\nwait 2\nscreen\nwait 3.5\nscreen\nquit\n", address,
+        &status);
     EXPECT_EQ(status, 0) << out;
     std::vector<std::string> screens;
     for (auto at = out.find("screen: VePlayerViewController\n"); at != std::string::npos;
@@ -134,13 +136,17 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("  0.1 \"•••••••\"\n"), std::string::npos) << "the password shows as dots\n" << out;
     EXPECT_EQ(out.find("secret1"), std::string::npos) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"小维同学\"\n  0.1 \"我关注的课程\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"小维同学\"\n  0.1 \"我关注的课程\"\n"),
+              std::string::npos)
+        << out;
 
     fs::remove_all(dir / "home");
     fs::create_directories(dir / "home");
     out = runScript(start + "tap 游客登录\ntap 同意以游客身份登录\nwait 1\nscreen\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"游客90001\" \"绑定账号\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"游客90001\" \"绑定账号\"\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
@@ -196,7 +202,8 @@ TEST_F(AppBinaryTest, SignedInTheSubscribeRowOpensTheEditorThatSavesOnLeaving) {
         "tap 保存\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    const auto editor = out.find("screen: SubscriptionVideoViewController\ntitle: \"管理订阅\"\nbar buttons: \"返回\" \"保存\"\n");
+    const auto editor =
+        out.find("screen: SubscriptionVideoViewController\ntitle: \"管理订阅\"\nbar buttons: \"返回\" \"保存\"\n");
     ASSERT_NE(editor, std::string::npos) << out;
     // The grade's follow mark, then ticked by the tap.
     const auto unticked = out.find("  0.2 \"九年级\" [btn_select_normal]\n", editor);
@@ -212,14 +219,16 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     int status = 0;
-    const std::string out = runScript(
-        kSignIn + "cache 1001\ncache ../x\ndownloads\nwait 6\ndownloads\nquit\n", address, &status);
+    const std::string out =
+        runScript(kSignIn + "cache 1001\ncache ../x\ndownloads\nwait 6\ndownloads\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
     // The served sample comes at 2048 bytes a second: under way after a second, done after six.
     const std::string title = "\"化学是一门以实验为基础的科学\"";
-    const auto first = out.find("queue: 1\n  0 1001 " + title + " downloading 0 bytes\ntransfers: 1\n  1001 executing ");
+    const auto first =
+        out.find("queue: 1\n  0 1001 " + title + " downloading 0 bytes\ntransfers: 1\n  1001 executing ");
     EXPECT_NE(first, std::string::npos) << out;
-    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n  1001 " + title + " 6174 bytes\n", first), std::string::npos)
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n  1001 " + title + " 6174 bytes\n", first),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("error: video ../x is not queued"), std::string::npos) << out;
     const fs::path file = dir / "home" / "Documents" / "DownloadFolder" / "1001.mov";
@@ -242,12 +251,14 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        kSignIn + "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
-        "tap 暂停\nwait 4\nscreen\ndownloads\nquit\n",
+        kSignIn +
+            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
+            "tap 暂停\nwait 4\nscreen\ndownloads\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    const std::string row = "screen: DownloadingViewController\ntitle: \"正在缓存\"\nbar buttons: \"返回\"\nrows: 1\n"
-                            "  0.0 \"化学是一门以实验为基础的科学\" ";
+    const std::string row =
+        "screen: DownloadingViewController\ntitle: \"正在缓存\"\nbar buttons: \"返回\"\nrows: 1\n"
+        "  0.0 \"化学是一门以实验为基础的科学\" ";
     const auto running = out.find(row + "\"缓存中\" \"0.0M/0.0M\"\n");
     EXPECT_NE(running, std::string::npos) << out;
     const auto paused = out.find(row + "\"暂停\" \"0.0M/0.0M\"\n", running);
@@ -264,32 +275,37 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        kSignIn + "cache 1001\ntap [detail_back]\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
-        "screen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
+        kSignIn +
+            "cache 1001\ntap [detail_back]\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
+            "screen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    const auto units = out.find("screen: DownloadedUnitViewController\nbar buttons: \"返回\" \"编辑\"\nrows: 1\n"
-                                "  0.0 \"物质的变化和性质\" \"九年级\"\n");
+    const auto units = out.find(
+        "screen: DownloadedUnitViewController\nbar buttons: \"返回\" \"编辑\"\nrows: 1\n"
+        "  0.0 \"物质的变化和性质\" \"九年级\"\n");
     EXPECT_NE(units, std::string::npos) << out;
-    const auto videos = out.find("screen: DownloadedVideoViewController\ntitle: \"物质的变化和性质\"\n"
-                                 "bar buttons: \"返回\" \"编辑\"\nrows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"0.0M\"\n",
-                                 units);
+    const auto videos = out.find(
+        "screen: DownloadedVideoViewController\ntitle: \"物质的变化和性质\"\n"
+        "bar buttons: \"返回\" \"编辑\"\nrows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"0.0M\"\n",
+        units);
     EXPECT_NE(videos, std::string::npos) << out;
-    EXPECT_NE(out.find("screen: VePlayerViewController\ntexts: \"化学是一门以实验为基础的科学\"", videos), std::string::npos)
+    EXPECT_NE(out.find("screen: VePlayerViewController\ntexts: \"化学是一门以实验为基础的科学\"", videos),
+              std::string::npos)
         << out;
 
     fs::rename(dir / "home", dir / "first-home");  // a fresh home for the picker
     const std::string picked = runScript(
-        "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n", address,
-        &status);
+        "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n",
+        address, &status);
     EXPECT_EQ(status, 0) << picked;
     EXPECT_NE(picked.find(" section 1: \"基本操作\"\n  1.0 \"药品的取用\" \"2.5M\"\n  1.1 \"物质的加热\"\n"
                           "toolbar: \"全选\" \"开始缓存\"\n"),
               std::string::npos)
         << picked;
-    EXPECT_NE(picked.find("queue: 3\n  0 2001 \"认识常用仪器\" downloading 0 bytes\n  1 2002 \"药品的取用\" waiting 0 bytes\n"
-                          "  2 2003 \"物质的加热\" waiting 0 bytes\ntransfers: 1\n  2001 executing "),
-              std::string::npos)
+    EXPECT_NE(
+        picked.find("queue: 3\n  0 2001 \"认识常用仪器\" downloading 0 bytes\n  1 2002 \"药品的取用\" waiting 0 bytes\n"
+                    "  2 2003 \"物质的加热\" waiting 0 bytes\ntransfers: 1\n  2001 executing "),
+        std::string::npos)
         << picked;
     EXPECT_EQ(picked.find("error:"), std::string::npos) << picked;
 }
@@ -300,11 +316,13 @@ TEST_F(AppBinaryTest, OfflineOverviewOfTheSampleHomeMigratesItsOlderDownloads) {
     fs::copy(sourceDir() / "resources" / "sample-home", dir / "home", fs::copy_options::recursive);
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ncache 1001\nwait 10\nopen offline\nwait 1\nscreen\ntap 以后再说\nscreen\ntap 更新\ntap 立即更新\nwait 2\n"
+        "wait 4\ncache 1001\nwait 10\nopen offline\nwait 1\nscreen\ntap 以后再说\nscreen\ntap 更新\ntap 立即更新\nwait "
+        "2\n"
         "screen\ntap 立即体验\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    const std::string head = "screen: OfflineDownloadViewController\ntitle: \"离线缓存\"\nbar buttons: \"返回\" \"编辑\"\n";
+    const std::string head =
+        "screen: OfflineDownloadViewController\ntitle: \"离线缓存\"\nbar buttons: \"返回\" \"编辑\"\n";
     const std::string prompt = "table header: \"是否更新缓存分类,让课程更有序?\" \"更新\"\n";
     const std::string listed = "rows: 3\n  0.0 \"化学\"\n  0.1 \"原子的结构\" \"0.0M\"\n  0.2 \"元素\" \"0.0M\"\n";
     const auto offer = out.find(prompt + listed + "Alert title=\"更新分类\"");
@@ -325,8 +343,8 @@ TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRef
     std::ofstream(input) << std::string(200000, 'x') << "\nwait 1000\nscreen\nquit\n";
     const fs::path out = dir / "app.out";
     // Nothing listens at the service's address: the launch request simply fails.
-    Child child({app.string()}, {"VELLORA_SERVICE=http://127.0.0.1:9", "VELLORA_HOME=" + (dir / "home").string()},
-                out, input);
+    Child child({app.string()}, {"VELLORA_SERVICE=http://127.0.0.1:9", "VELLORA_HOME=" + (dir / "home").string()}, out,
+                input);
     EXPECT_EQ(child.wait(15), 0) << "still waiting after quit";
     EXPECT_EQ(readFile(out), "error: line longer than 65536 bytes, not run\n");
 }
@@ -375,16 +393,19 @@ TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
         "toolbar: [btn_praise] \"12\" [btn_attention] [btn_download]\n");
     EXPECT_NE(first, std::string::npos) << out;
     // Praised (the service's new count), and following asks for a sign-in.
-    const auto praised = out.find("toolbar: [btn_praised] \"13\" [btn_attention] [btn_download]\n"
-                                  "card: \"关注功能需要登录后才可使用\" \"登录/注册\"",
-                                  first);
+    const auto praised = out.find(
+        "toolbar: [btn_praised] \"13\" [btn_attention] [btn_download]\n"
+        "card: \"关注功能需要登录后才可使用\" \"登录/注册\"",
+        first);
     EXPECT_NE(praised, std::string::npos) << out;
     // Another tile, another unit of the sample service.
-    EXPECT_NE(out.find("texts: \"走进化学实验室\"\nbuttons: \"课程简介\" \"课程目录\"\nrows: 5\n section 0: \"常用仪器\"\n",
-                       praised),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("texts: \"走进化学实验室\"\nbuttons: \"课程简介\" \"课程目录\"\nrows: 5\n section 0: \"常用仪器\"\n",
+                 praised),
+        std::string::npos)
         << out;
-    EXPECT_NE(out.find("error: no button a finger can reach shows the image \"[btn_nothing]\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: no button a finger can reach shows the image \"[btn_nothing]\"\n"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find("error: nothing"), std::string::npos) << out;
 }
 
@@ -397,7 +418,8 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
     const std::string out = runScript(
         "wait 3.5\ntab 1\nwait 1\ntap 七年级化学\nwait 0.5\nscreen\ntap 七年级化学\nwait 0.5\ntap 八年级化学\n"
         "wait 0.5\nscreen\ntap 我们周围的空气\nwait 1\nscreen\ntap 氧气的性质\nwait 1\nscreen\n"
-        "back\nwait 0.5\ntab 0\nwait 0.5\ntap [btn_search]\nwait 1\nscreen\ntap 搜索一个课题、单元、知识点\ntype 燃烧\nreturn\n"
+        "back\nwait 0.5\ntab 0\nwait 0.5\ntap [btn_search]\nwait 1\nscreen\ntap 搜索一个课题、单元、知识点\ntype "
+        "燃烧\nreturn\n"
         "wait 1\nscreen\ntap 查看全部4条结果〉\nwait 1\nscreen\nback\nwait 0.5\ntap 燃烧\ntap 取消\nwait 0.5\nscreen\n"
         "quit\n",
         address, &status);
@@ -407,36 +429,43 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
         "screen: CategoryViewController\ntable header: \"搜索维洛拉初中化学\"\nrows: 2\n section 0: \"七年级化学\"\n"
         "  0.0 \"走进化学世界\"\n  0.1 \"化学实验室之旅\"\n section 1: \"八年级化学\"\n section 2: \"九年级化学\"\n");
     EXPECT_NE(open, std::string::npos) << out;
-    const auto other = out.find("rows: 2\n section 0: \"七年级化学\"\n section 1: \"八年级化学\"\n  1.0 \"我们周围的空气\"\n"
-                                "  1.1 \"物质构成的奥秘\"\n section 2: \"九年级化学\"\n",
-                                open);
+    const auto other = out.find(
+        "rows: 2\n section 0: \"七年级化学\"\n section 1: \"八年级化学\"\n  1.0 \"我们周围的空气\"\n"
+        "  1.1 \"物质构成的奥秘\"\n section 2: \"九年级化学\"\n",
+        open);
     EXPECT_NE(other, std::string::npos) << out;
     // A node's unit list keeps the tab bar; a unit opens its page.
-    const auto units = out.find("tabs: 0:\"推荐\" 1:\"分类\"* 2:\"我的\"\nscreen: UnitListViewController\n"
-                                "title: \"我们周围的空气\"\nbar buttons: \"返回\"\ntable header: \"搜索我们周围的空气\"\nrows: 2\n"
-                                "  0.0 \"空气的成分\"\n  0.1 \"氧气的性质\"\n",
-                                other);
+    const auto units = out.find(
+        "tabs: 0:\"推荐\" 1:\"分类\"* 2:\"我的\"\nscreen: UnitListViewController\n"
+        "title: \"我们周围的空气\"\nbar buttons: \"返回\"\ntable header: \"搜索我们周围的空气\"\nrows: 2\n"
+        "  0.0 \"空气的成分\"\n  0.1 \"氧气的性质\"\n",
+        other);
     EXPECT_NE(units, std::string::npos) << out;
-    const auto page = out.find("screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"我们周围的空气\"\n"
-                               "texts: \"氧气的性质\"\n",
-                               units);
+    const auto page = out.find(
+        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"我们周围的空气\"\n"
+        "texts: \"氧气的性质\"\n",
+        units);
     EXPECT_NE(page, std::string::npos) << out;
     // The home page's search: an empty history, then the sample subjects.
-    const auto empty = out.find("screen: SearchVideoViewController\nbar buttons: \"返回\"\n"
-                                "bar fields: \"搜索一个课题、单元、知识点\"\n"
-                                "message: \"没有搜索记录\\n快来开启你的搜索之旅吧～\"\nrows: 0\n",
-                                page);
+    const auto empty = out.find(
+        "screen: SearchVideoViewController\nbar buttons: \"返回\"\n"
+        "bar fields: \"搜索一个课题、单元、知识点\"\n"
+        "message: \"没有搜索记录\\n快来开启你的搜索之旅吧～\"\nrows: 0\n",
+        page);
     EXPECT_NE(empty, std::string::npos) << out;
-    const auto results = out.find("bar fields: \"燃烧\"\nrows: 6\n  0.0 \"七年级化学\" \"查看全部4条结果〉\"\n"
-                                  "  0.1 \"物质的变化和性质 第1讲\"\n  0.2 \"走进化学实验室 第1讲\"\n  1.0 \"八年级化学\"\n",
-                                  empty);
+    const auto results = out.find(
+        "bar fields: \"燃烧\"\nrows: 6\n  0.0 \"七年级化学\" \"查看全部4条结果〉\"\n"
+        "  0.1 \"物质的变化和性质 第1讲\"\n  0.2 \"走进化学实验室 第1讲\"\n  1.0 \"八年级化学\"\n",
+        empty);
     EXPECT_NE(results, std::string::npos) << out;
-    const auto all = out.find("screen: SearchResultsViewController\nbar buttons: \"返回\"\nbar fields: \"在结果中搜索\"\n"
-                              "rows: 5\n  0.0 \"七年级化学\"\n",
-                              results);
+    const auto all = out.find(
+        "screen: SearchResultsViewController\nbar buttons: \"返回\"\nbar fields: \"在结果中搜索\"\n"
+        "rows: 5\n  0.0 \"七年级化学\"\n",
+        results);
     EXPECT_NE(all, std::string::npos) << out;
-    EXPECT_NE(out.find("bar fields: \"搜索一个课题、单元、知识点\"\nrows: 2\n  0.0 \"历史记录\"\n  0.1 \"燃烧\"\n", all),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("bar fields: \"搜索一个课题、单元、知识点\"\nrows: 2\n  0.0 \"历史记录\"\n  0.1 \"燃烧\"\n", all),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
     // The search key is the console's return command.
@@ -459,8 +488,9 @@ TEST_F(AppBinaryTest, AFingerSendsAFeedbackWithItsTypeAndRepliesInItsThread) {
         "type 谢谢\ntap 回复\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    const auto sent = out.find("screen: FeedbackTableViewController\ntitle: \"意见反馈\"\nbar buttons: \"返回\"\n"
-                               "texts: \"提交反馈成功！\"\n");
+    const auto sent = out.find(
+        "screen: FeedbackTableViewController\ntitle: \"意见反馈\"\nbar buttons: \"返回\"\n"
+        "texts: \"提交反馈成功！\"\n");
     EXPECT_NE(sent, std::string::npos) << out;
     const auto thread = out.find("  #5 ZRTextView (", sent);
     EXPECT_NE(thread, std::string::npos) << out;
@@ -477,10 +507,11 @@ TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesAComments
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(
-        kSignIn + "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\n"
-                  "tap 删除\nwait 1\nscreen\ndownloads\nback\nvideo 1001\nwait 1.5\ndrag 0 -900\nwait 0.5\n"
-                  "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\npinch 160 284 1.5\ndump\nback\nwait 1\n"
-                  "screen\nquit\n",
+        kSignIn +
+            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\n"
+            "tap 删除\nwait 1\nscreen\ndownloads\nback\nvideo 1001\nwait 1.5\ndrag 0 -900\nwait 0.5\n"
+            "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\npinch 160 284 1.5\ndump\nback\nwait 1\n"
+            "screen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
     const auto swiped = out.find("rows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"缓存中\" ");
@@ -503,9 +534,11 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     Child child({app.string(), "--help"}, {}, out);
     EXPECT_EQ(child.wait(10), 0);
     const std::string text = readFile(out);
-    for (const char* command : {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT",
-                                "cache VIDEO", "downloads", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "open offline", "background", "foreground", "quit", "--script FILE"})
+    for (const char* command :
+         {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT", "cache VIDEO", "downloads",
+          "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "open offline", "background",
+          "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 
-}  // namespace
+}  // namespace app_binary_test

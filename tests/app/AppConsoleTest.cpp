@@ -51,9 +51,9 @@ protected:
     // Opens the page of video 1001 (praised 12 times) from the root screen.
     VideoDetailViewController* openVideoPage() {
         defaults().setBool(IsFirstLaunchKey, false);
-        service().setReply("/video/get_video.aspx",
-                           {200, "text/html",
-                            dataReply({{"video_id", "1001"}, {"video_title", "蜡烛的燃烧"}, {"praise_count", 12}})});
+        service().setReply(
+            "/video/get_video.aspx",
+            {200, "text/html", dataReply({{"video_id", "1001"}, {"video_title", "蜡烛的燃烧"}, {"praise_count", 12}})});
         launchToRoot();
         run("video 1001");
         settle();
@@ -65,10 +65,13 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     defaults().setBool(IsFirstLaunchKey, false);
     // Retitles the terminal, rings, clears it and starts a colour with the one-byte CSI (U+009B).
     // The right-to-left override would turn the rest of a printed line around.
-    const std::string name = "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B" "31m\u202E";
-    service().setReply(kHomeCategoriesPath,
-                       {200, "text/html",
-                        dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
+    const std::string name =
+        "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B"
+        "31m\u202E";
+    service().setReply(
+        kHomeCategoriesPath,
+        {200, "text/html",
+         dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", name}}})}})});
     launchToRoot();
     waitForRequests(kHomeCategoriesPath, 1);
     defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "v1"}, {"videoTitle", name}}}));
@@ -110,8 +113,12 @@ TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
         bool runs;
         const char* printed;
     } cases[] = {
-        {"open", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
-        {"open nowhere", false, "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
+        {"open", false,
+         "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos "
+         "CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
+        {"open nowhere", false,
+         "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos "
+         "CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
         {"open picker", false, "error: open picker needs one unit id"},
         {"openoffline", false, "error: unknown command \"openoffline\" (see --help)"},
         {"back now", false, "error: back takes no argument"},
@@ -265,16 +272,16 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
 }
 
-
 TEST_F(AppConsoleTest, AnUpwardDragMovesThePageNotItsSidewaysStrip) {
     defaults().setBool(IsFirstLaunchKey, false);
     nlohmann::json related = nlohmann::json::array(), comments = nlohmann::json::array();
     for (int i = 0; i < 4; ++i) related.push_back({{"video_id", "r" + std::to_string(i)}, {"video_title", "相关"}});
     for (int i = 0; i < 6; ++i) comments.push_back({{"comment_id", "c" + std::to_string(i)}, {"content", "评论"}});
-    service().setReply("/video/get_video.aspx",
-                       {200, "text/html",
-                        dataReply({{"video_id", "1001"}, {"related_video", related}, {"total_comment", 6},
-                                   {"comment_list", comments}})});
+    service().setReply(
+        "/video/get_video.aspx",
+        {200, "text/html",
+         dataReply(
+             {{"video_id", "1001"}, {"related_video", related}, {"total_comment", 6}, {"comment_list", comments}})});
     launchToRoot();
     ASSERT_TRUE(console.execute("video 1001"));
     waitForRequests("/video/get_video.aspx", 1);
@@ -295,5 +302,5 @@ TEST_F(AppConsoleTest, AnUpwardDragMovesThePageNotItsSidewaysStrip) {
     EXPECT_GT(strip->relateVideoScrollView()->contentOffset().x, 0);
 }
 
-}  // namespace
+}  // namespace app_console_test
 }  // namespace apptest

@@ -19,9 +19,7 @@ namespace app_delegate_test {
 
 class AppDelegateTest : public AppTest {
 protected:
-    ui::OrientationMask orientations() {
-        return ui::Application::shared().supportedInterfaceOrientations(window());
-    }
+    ui::OrientationMask orientations() { return ui::Application::shared().supportedInterfaceOrientations(window()); }
 };
 
 TEST_F(AppDelegateTest, LandscapeOnlyWhileAPlayerIsOpen) {
@@ -103,9 +101,9 @@ TEST_F(AppDelegateTest, LaterIsSilentAndNoUpdateNoPrompt) {
         bool prompt;
         std::string message;
     };
-    for (const auto& c : {Case{{{"update", false}, {"update_log", "x"}}, false, ""},
-                          Case{Json::object(), false, ""}, Case{{{"update", "YES"}}, true, ""},
-                          Case{{{"update", 1}, {"update_log", "新"}}, true, "新"}}) {
+    for (const auto& c :
+         {Case{{{"update", false}, {"update_log", "x"}}, false, ""}, Case{Json::object(), false, ""},
+          Case{{{"update", "YES"}}, true, ""}, Case{{{"update", 1}, {"update_log", "新"}}, true, "新"}}) {
         ui::Application::resetShared();
         services::URLOpener::reset();
         services::PrimaryAnalytics::shared().setUpdateAnswer(c.answer);
@@ -143,7 +141,7 @@ TEST_F(AppDelegateTest, RequestConfigurationAnswers) {
     EXPECT_EQ(config.network_Type(), "WIFI");
 }
 
-}  // namespace
+}  // namespace app_delegate_test
 }  // namespace apptest
 
 namespace apptest {
@@ -173,5 +171,5 @@ TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalle
     EXPECT_TRUE(home->hasDownloadingVideoWithVideoId("v1"));
 }
 
-}  // namespace
+}  // namespace app_delegate_test
 }  // namespace apptest

@@ -117,7 +117,8 @@ TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
     for (const auto& file : files) EXPECT_EQ(modeOf(file), 0600u) << file;
 
     // Loosened between two runs: tightened at the next start.
-    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(db,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(foundation::Sandbox::documents(), fs::perms::owner_all | fs::perms::group_read |
                                                           fs::perms::group_exec | fs::perms::others_read |
                                                           fs::perms::others_exec);
@@ -129,7 +130,7 @@ TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
     EXPECT_EQ(modeOf(db), 0600u);
 }
 
-}  // namespace
+}  // namespace app_launch_test
 }  // namespace apptest
 
 namespace apptest {
@@ -138,7 +139,7 @@ namespace app_launch_test {
 // --- The two-day rule at launch ---
 
 struct StaleCase {
-    std::int64_t age;     // whole seconds since the last reply
+    std::int64_t age;  // whole seconds since the last reply
     bool signsOut;
     double fraction = 0;  // of the current second when the app launches
 };
@@ -176,5 +177,5 @@ INSTANTIATE_TEST_SUITE_P(Boundary, TwoDayRuleAtLaunch,
                                            StaleCase{172799, true, 0.6}, StaleCase{172799, false, 0.4},
                                            StaleCase{10 * 86400, true}, StaleCase{0, false}));
 
-}  // namespace
+}  // namespace app_launch_test
 }  // namespace apptest

@@ -18,8 +18,8 @@ namespace app_lifecycle_test {
 
 namespace fs = std::filesystem;
 
-const Json kFlagsOn = {{"is_visitor", true},  {"can_binding_guest", true}, {"feedback_has_new_reply", true},
-                       {"open_ad", true},     {"is_publish", true},        {"launch_image", ""}};
+const Json kFlagsOn = {{"is_visitor", true}, {"can_binding_guest", true}, {"feedback_has_new_reply", true},
+                       {"open_ad", true},    {"is_publish", true},        {"launch_image", ""}};
 
 class AppLifecycleTest : public AppTest {
 protected:
@@ -96,8 +96,8 @@ TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {
     leaveAndReturn();
     waitForReplies();
 
-    EXPECT_EQ(posted, (std::vector<std::string>{RefreshRecommendViewKey, RefreshUserCenterKey,
-                                                AppWillEnterForegroundKey}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey}));
     EXPECT_EQ(storedRecord(), Json::object());
     EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
     EXPECT_EQ(service().requestsTo(kLaunchPath).size(), 1u) << "only the loading screen's request";
@@ -209,5 +209,5 @@ TEST_F(AppLifecycleTest, LateLaunchReplyStillStoresTheFlags) {
     EXPECT_TRUE(loading.expired()) << "let go once the reply has run";
 }
 
-}  // namespace
+}  // namespace app_lifecycle_test
 }  // namespace apptest

@@ -23,7 +23,6 @@ namespace app_binary {
 
 namespace fs = std::filesystem;
 
-
 inline fs::path binaryDir() {
     if (const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR"); dir && *dir) return dir;
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -96,13 +95,14 @@ protected:
     // Starts the sample service; answers its address.
     std::string startService() {
         const fs::path out = dir / "service.out";
-        service = std::make_unique<Child>(
-            std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(),
-                                     (sourceDir() / "resources" / "sample-service").string()},
-            std::vector<std::string>{}, out);
+        service =
+            std::make_unique<Child>(std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(),
+                                                             (sourceDir() / "resources" / "sample-service").string()},
+                                    std::vector<std::string>{}, out);
         for (int i = 0; i < 250; ++i) {
             const std::string text = readFile(out);
-            if (const auto at = text.find("listening on "); at != std::string::npos && text.find('\n', at) != std::string::npos)
+            if (const auto at = text.find("listening on ");
+                at != std::string::npos && text.find('\n', at) != std::string::npos)
                 return text.substr(at + 13, text.find('\n', at) - at - 13);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

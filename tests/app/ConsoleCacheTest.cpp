@@ -29,8 +29,11 @@ protected:
         service().setReply("/video/get_video.aspx", {200, "text/html", dataReply({{"video_title", "蜡烛的燃烧"}})});
         service().setReply("/video/get_download_url.aspx",
                            {200, "text/html",
-                            dataReply({{"download_url", "http://127.0.0.1:9/files/v.mov"}, {"video_size", "3145728"},
-                                       {"subject_id", "s1"}, {"subject_name", "化学"}, {"unit_id", "u1"},
+                            dataReply({{"download_url", "http://127.0.0.1:9/files/v.mov"},
+                                       {"video_size", "3145728"},
+                                       {"subject_id", "s1"},
+                                       {"subject_name", "化学"},
+                                       {"unit_id", "u1"},
                                        {"unit_name", "空气"}})});
         launchToRoot();
         waitForReplies();

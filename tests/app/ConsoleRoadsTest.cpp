@@ -28,11 +28,13 @@ protected:
 TEST_F(ConsoleRoadsTest, EachRoadShowsItsScreenWithWhatTheServiceSent) {
     const Json videos = {{"video_list", Json::array({{{"video_id", "v1"}, {"video_title", "蜡烛的燃烧"}}})}};
     service().setReply("/video/get_video_list.aspx", {200, "text/html", dataReply(videos)});
-    service().setReply("/category/get_category.aspx",
-                       {200, "text/html",
-                        dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", "七年级"}}})}})});
-    service().setReply("/video/get_video.aspx",
-                       {200, "text/html", dataReply({{"video_id", "v1"}, {"video_title", "蜡烛的燃烧"}, {"youku_id", "XM1"}})});
+    service().setReply(
+        "/category/get_category.aspx",
+        {200, "text/html",
+         dataReply({{"category_list", Json::array({{{"category_id", "g7"}, {"category_name", "七年级"}}})}})});
+    service().setReply(
+        "/video/get_video.aspx",
+        {200, "text/html", dataReply({{"video_id", "v1"}, {"video_title", "蜡烛的燃烧"}, {"youku_id", "XM1"}})});
     const struct {
         std::string line;
         std::string screen;

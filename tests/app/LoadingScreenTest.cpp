@@ -78,8 +78,8 @@ TEST_P(LaunchPictureAddress, OnlyWebAddressesAreLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, LaunchPictureAddress,
                          ::testing::Values(AddressCase{"http://127.0.0.1/launch.jpg", true},
-                                           AddressCase{"HTTPS://cdn.example/launch.png", true},
-                                           AddressCase{"", false}, AddressCase{"ftp://cdn.example/launch.png", false},
+                                           AddressCase{"HTTPS://cdn.example/launch.png", true}, AddressCase{"", false},
+                                           AddressCase{"ftp://cdn.example/launch.png", false},
                                            AddressCase{"file:///etc/passwd", false},
                                            AddressCase{"javascript:alert(1)", false},
                                            AddressCase{"launch.png", false}));
@@ -132,5 +132,5 @@ TEST_F(LoadingScreenTest, SignedInUserKeepsEveryOtherField) {
     EXPECT_EQ(*stored, expected);
 }
 
-}  // namespace
+}  // namespace loading_screen_test
 }  // namespace apptest

@@ -36,15 +36,23 @@ TEST_F(ProcessResetTest, EveryPieceOfStateReturnsToItsStart) {
     int animationsHeard = 0;
     foundation::ObserverToken token;
     const State states[] = {
-        {"user defaults", [] { defaults().registerDefaults({{"k", true}}); },
+        {"user defaults",
+         [] {
+             defaults().registerDefaults({{"k", true}});
+         },
          [] { return !defaults().objectForKey("k"); }},
         {"notification observers",
          [&] { token = foundation::NotificationCenter::defaultCenter().addObserver("n", [](const auto&) {}); },
          [] { return foundation::NotificationCenter::defaultCenter().observerCount("n") == 0; }},
         {"reachability", [] { foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi); },
          [] { return !foundation::Reachability::shared().isReachable(); }},
-        {"screen", [] { foundation::Screen::setBounds({375, 667}); },
-         [] { return foundation::Screen::bounds() == foundation::Size{320, 568}; }},
+        {"screen",
+         [] {
+             foundation::Screen::setBounds({375, 667});
+         },
+         [] {
+             return foundation::Screen::bounds() == foundation::Size{320, 568};
+         }},
         {"first analytics service", [] { services::PrimaryAnalytics::shared().beginLogPageView("p"); },
          [] { return services::PrimaryAnalytics::shared().calls().empty(); }},
         {"second analytics service", [] { services::SecondaryAnalytics::shared().beginLogPageView("p"); },
@@ -93,5 +101,5 @@ TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
     EXPECT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 0u);
 }
 
-}  // namespace
+}  // namespace process_reset_test
 }  // namespace apptest

@@ -79,10 +79,12 @@ std::string describe(ui::ViewController* page) {
     if (!page) return "";
     if (auto* thread = dynamic_cast<DetailOpinionsViewController*>(page)) return "thread " + thread->feedback_id;
     if (dynamic_cast<FeedbackTableViewController*>(page)) return "feedback list";
-    if (auto* unit = dynamic_cast<UnitDetailViewController*>(page)) return "unit " + unit->category_id + " " + unit->title();
+    if (auto* unit = dynamic_cast<UnitDetailViewController*>(page))
+        return "unit " + unit->category_id + " " + unit->title();
     if (auto* activity = dynamic_cast<WebActivityViewController*>(page)) {
         const auto* web = activity->webView().get();
-        return "activity " + activity->title() + " " + (web && !web->requestedURLs().empty() ? web->requestedURLs().back() : "");
+        return "activity " + activity->title() + " " +
+               (web && !web->requestedURLs().empty() ? web->requestedURLs().back() : "");
     }
     return "other";
 }
@@ -95,7 +97,8 @@ struct Route {
 };
 
 const Route kRoutes[] = {
-    {1, R"({"activity_url": "http://127.0.0.1/activity", "video_title": "活动"})", 0, "activity 活动 http://127.0.0.1/activity"},
+    {1, R"({"activity_url": "http://127.0.0.1/activity", "video_title": "活动"})", 0,
+     "activity 活动 http://127.0.0.1/activity"},
     {2, "{}", 2, "feedback list"},
     {3, R"({"feedback_id": "F1"})", 2, "thread F1"},
     {4, R"({"unit_id": "u101", "unit_name": "物质的变化"})", 0, "unit u101 单元详情"},
@@ -122,5 +125,5 @@ TEST_F(RootScreenTest, PushMessagesOpenTheirPageOnTheirTab) {
     }
 }
 
-}  // namespace
+}  // namespace root_screen_test
 }  // namespace apptest

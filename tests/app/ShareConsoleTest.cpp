@@ -20,11 +20,12 @@ protected:
 
 TEST_F(ShareConsoleTest, OpenActivityThenTheShareButtonShowsTheSheet) {
     defaults().setBool(IsFirstLaunchKey, false);
-    service().setReply(kBannerPath, {200, "text/html",
-                                     dataReply({{"video_list", Json::array({{{"video_id", "v1"}, {"video_title", "一讲"}},
-                                                                            {{"video_title", "实验周"},
-                                                                             {"activity_url", "http://pages.test/a.html"},
-                                                                             {"is_activity", true}}})}})});
+    service().setReply(kBannerPath,
+                       {200, "text/html",
+                        dataReply({{"video_list", Json::array({{{"video_id", "v1"}, {"video_title", "一讲"}},
+                                                               {{"video_title", "实验周"},
+                                                                {"activity_url", "http://pages.test/a.html"},
+                                                                {"is_activity", true}}})}})});
     launchToRoot();
     waitForRequests(kBannerPath, 1);
     settle();
@@ -39,7 +40,8 @@ TEST_F(ShareConsoleTest, OpenActivityThenTheShareButtonShowsTheSheet) {
     settle();
     out.str("");
     ASSERT_TRUE(console.execute("screen"));
-    EXPECT_NE(out.str().find("over the screen: \"QQ\" \"微信\" \"朋友圈\" \"微博\" \"在safari中打开\" \"复制链接\" \"取消\"\n"),
+    EXPECT_NE(out.str().find(
+                  "over the screen: \"QQ\" \"微信\" \"朋友圈\" \"微博\" \"在safari中打开\" \"复制链接\" \"取消\"\n"),
               std::string::npos)
         << out.str();
 
@@ -59,5 +61,5 @@ TEST_F(ShareConsoleTest, OpenActivityWithoutOneFails) {
     EXPECT_EQ(out.str(), "error: the banner has no activity\n");
 }
 
-}  // namespace
+}  // namespace share_console_test
 }  // namespace apptest

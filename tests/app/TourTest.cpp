@@ -66,7 +66,8 @@ protected:
     // nothing else, as ./run-demo --tour makes the home.
     void prepareTourHome() {
         const fs::path home = dir / "home";
-        fs::copy(sourceDir() / "resources" / "sample-home" / "Documents", home / "Documents", fs::copy_options::recursive);
+        fs::copy(sourceDir() / "resources" / "sample-home" / "Documents", home / "Documents",
+                 fs::copy_options::recursive);
         fs::copy(sourceDir() / "resources" / "tour-home", home,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(home / "Media" / "PhotoAlbum");

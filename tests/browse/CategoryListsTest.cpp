@@ -39,7 +39,8 @@ testsupport::ServiceReply categoriesReply(const std::vector<std::pair<std::strin
 testsupport::ServiceReply videosReply(const std::vector<std::string>& titles) {
     Json list = Json::array();
     for (const auto& title : titles)
-        list.push_back({{"video_id", "id-" + title}, {"video_title", title}, {"video_image", "http://pictures.test/v.png"}});
+        list.push_back(
+            {{"video_id", "id-" + title}, {"video_title", title}, {"video_image", "http://pictures.test/v.png"}});
     return {200, "text/html", dataReply({{"video_list", list}})};
 }
 
@@ -193,7 +194,8 @@ TEST_F(CategoryListsTest, TheSearchBarOpensTheSearchScreenWithoutTakingTheKeyboa
 // --- The video list ---
 
 TEST_F(CategoryListsTest, VideoRepliesReplaceTheRowsAndARowOpensTheVideoPage) {
-    queueReplies(kVideoListPath, {videosReply({"燃烧", "氧化"}), kFailed, videosReply({}), videosReply({"燃烧", "氧化"})});
+    queueReplies(kVideoListPath,
+                 {videosReply({"燃烧", "氧化"}), kFailed, videosReply({}), videosReply({"燃烧", "氧化"})});
     auto list = showPushed(VideoListViewController::videoListViewControllerWithCategoryId("c7"));
     settle();
     EXPECT_EQ(bodiesTo(kVideoListPath).at(0)["category_id"], "c7");
@@ -281,5 +283,5 @@ TEST_F(CategoryListsTest, TheWebPlayerOpensAtOnceOnWiFiAndOnACellularNetworkAfte
     }
 }
 
-}  // namespace
+}  // namespace category_lists_test
 }  // namespace apptest

@@ -49,7 +49,8 @@ testsupport::ServiceReply categoriesReply(const std::vector<Category>& categorie
 testsupport::ServiceReply unitsReply(const std::vector<std::string>& names) {
     Json list = Json::array();
     for (const auto& name : names)
-        list.push_back({{"unit_id", "u-" + name}, {"unit_name", name}, {"unit_image", "http://pictures.test/" + name + ".png"}});
+        list.push_back(
+            {{"unit_id", "u-" + name}, {"unit_name", name}, {"unit_image", "http://pictures.test/" + name + ".png"}});
     return {200, "text/html", dataReply({{"unit_list", list}})};
 }
 
@@ -103,9 +104,9 @@ protected:
 };
 
 TEST_F(CategoryTabTest, SectionsOpenAndCloseWithTheirArrowsAndLinesFollowTheRowsPlace) {
-    service().setReply(kCategoryPath, categoriesReply({{"七年级", {"走进化学", "空气", "水"}},
-                                                       {"八年级", {}},
-                                                       {"九年级", {"溶液", "酸和碱"}}}));
+    service().setReply(
+        kCategoryPath,
+        categoriesReply({{"七年级", {"走进化学", "空气", "水"}}, {"八年级", {}}, {"九年级", {"溶液", "酸和碱"}}}));
     auto tab = showTab();
     const auto body = bodiesTo(kCategoryPath).at(0);
     EXPECT_EQ(body["category_id"], "0");
@@ -341,7 +342,7 @@ TEST_F(CategoryTabTest, TheTabOffersTheRetryUntilAFirstListArrives) {
     for (const bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         foundation::Reachability::shared().setStatus(online ? foundation::NetworkStatus::ViaWiFi
-                                                             : foundation::NetworkStatus::NotReachable);
+                                                            : foundation::NetworkStatus::NotReachable);
         service().clearRequests();
         queueReplies(kCategoryPath, {kFailed, categoriesReply({}), categoriesReply({{"七年级", {"空气"}}})});
         auto tab = show(CategoryViewController::createCategoryViewWithCategoryId("0", "3"));
@@ -398,5 +399,5 @@ TEST_F(CategoryTabTest, TheUnitListOffersTheRetryAfterAFailure) {
     EXPECT_EQ(list->unitListTableView().numberOfRowsInSection(0), 1);
 }
 
-}  // namespace
+}  // namespace category_tab_test
 }  // namespace apptest

@@ -50,8 +50,11 @@ inline std::string bannerReply(int count) {
     Json items = Json::array();
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        Json item = {{"video_title", "banner " + n}, {"video_image", "http://pictures.test/b" + n + ".png"},
-                     {"unit_id", "unit-b" + n}, {"unit_name", "unit b" + n}, {"is_activity", i == 1}};
+        Json item = {{"video_title", "banner " + n},
+                     {"video_image", "http://pictures.test/b" + n + ".png"},
+                     {"unit_id", "unit-b" + n},
+                     {"unit_name", "unit b" + n},
+                     {"is_activity", i == 1}};
         if (i == 1) item["activity_url"] = "http://pages.test/activity/1.html";
         items.push_back(item);
     }
@@ -65,7 +68,8 @@ inline std::string categoriesReply(int count, bool hasSubscription) {
         const std::string name = "c" + std::to_string(i);
         Json videos = Json::array();
         for (int j = 0; j < 4; ++j) videos.push_back(videoJson(name, j));
-        list.push_back({{"category_id", "id-" + name}, {"category_name", name}, {"has_more", true}, {"video_list", videos}});
+        list.push_back(
+            {{"category_id", "id-" + name}, {"category_name", name}, {"has_more", true}, {"video_list", videos}});
     }
     return dataReply({{"has_subscription", hasSubscription}, {"category_list", list}});
 }

@@ -354,5 +354,5 @@ TEST_F(HomePageTest, WebPlayerOpensAtOnceOrAfterTheCellularQuestion) {
     EXPECT_NE(dynamic_cast<WebPlayerViewController*>(home()->presentedViewController()), nullptr);
 }
 
-}  // namespace
+}  // namespace home_page_test
 }  // namespace apptest

@@ -53,7 +53,8 @@ protected:
     }
     static std::string marked(const RecommendBannerView& banner) {
         std::string dots;
-        for (const auto& dot : banner.pageView()->pointArray()) dots += dot->image()->name() == "point_yellow" ? "*" : ".";
+        for (const auto& dot : banner.pageView()->pointArray())
+            dots += dot->image()->name() == "point_yellow" ? "*" : ".";
         return dots;
     }
     BannerTaps taps;
@@ -122,7 +123,9 @@ TEST_F(HomeViewsTest, CategoryRowLaysOutOneTilePerVideoAndReportsTaps) {
     struct Taps : HomeCategoryTableViewCellDelegate {
         std::vector<std::pair<std::string, std::string>> more;
         std::vector<std::pair<std::int64_t, std::string>> tiles;
-        void gotoMoreVideoWithVideo_id(const std::string& id, const std::string& name) override { more.emplace_back(id, name); }
+        void gotoMoreVideoWithVideo_id(const std::string& id, const std::string& name) override {
+            more.emplace_back(id, name);
+        }
         void gotoVideoDetaViewWithIndex(std::int64_t index, const std::vector<VideoListModel>& list) override {
             tiles.emplace_back(index, *list.at(static_cast<std::size_t>(index)).video_title);
         }
@@ -187,7 +190,8 @@ TEST_F(HomeViewsTest, SubscribeRowTextFollowsTheNumberOfCategories) {
         HomeCategoryModel model;
         model.category_list = std::vector<HomeCategoryEntity>(count);
         row.hasLoginOrNot(model);
-        EXPECT_EQ(row.subscribeButton()->currentTitle(), count < 3 ? "订阅你想要的，发现更适合你的内容" : "发现更适合你的内容")
+        EXPECT_EQ(row.subscribeButton()->currentTitle(),
+                  count < 3 ? "订阅你想要的，发现更适合你的内容" : "发现更适合你的内容")
             << count;
     }
     EXPECT_EQ(row.subscribeButton()->currentTitleColor(), ui::Color::rgb255(247, 203, 13));
@@ -258,5 +262,5 @@ TEST_F(HomeViewsTest, VideoListRowShowsTheWholeTitleFromAboveTheThumbnail) {
     EXPECT_EQ(row->entity().video_title, entity.video_title);
 }
 
-}  // namespace
+}  // namespace home_views_test
 }  // namespace shelltest

@@ -44,7 +44,9 @@ protected:
         loop().advance(1.0);  // the push
         return list();
     }
-    MoreVideosViewController* list() const { return dynamic_cast<MoreVideosViewController*>(stack(0)->topViewController()); }
+    MoreVideosViewController* list() const {
+        return dynamic_cast<MoreVideosViewController*>(stack(0)->topViewController());
+    }
     ui::RefreshFooter& footer() const { return *ui::RefreshFooter::of(*list()->tableView()); }
     std::vector<Json> pageRequests() {
         std::vector<Json> out;
@@ -112,7 +114,8 @@ TEST_F(MoreVideosTest, PullUpWhileAPageIsOnItsWayIsIgnored) {
 }
 
 TEST_F(MoreVideosTest, FailuresShowTheirMessageAndKeepTheVideos) {
-    queuePages({{200, "text/html", R"({"error_code":3,"error_message":"列表暂不可用"})", 0.3}, page(0, 4),
+    queuePages({{200, "text/html", R"({"error_code":3,"error_message":"列表暂不可用"})", 0.3},
+                page(0, 4),
                 {503, "text/html", ""}});
     auto* more = openList();
     waitForRequests(kMoreVideosPath, 1);
@@ -147,5 +150,5 @@ TEST_F(MoreVideosTest, RowsShowTheSharedVideoRowAndOpenTheUnitPage) {
     EXPECT_FALSE(more->tableView()->indexPathForSelectedRow());
 }
 
-}  // namespace
+}  // namespace more_videos_test
 }  // namespace apptest

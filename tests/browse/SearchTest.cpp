@@ -55,7 +55,8 @@ protected:
         service().setReply(kSearchPath, subjectsReply({}));
     }
     std::shared_ptr<SearchVideoViewController> openSearch(const std::string& categoryId = "") {
-        auto screen = showPushed(SearchVideoViewController::createSearchVideoViewWithCategoryid(categoryId, "搜索一个课题"));
+        auto screen =
+            showPushed(SearchVideoViewController::createSearchVideoViewWithCategoryid(categoryId, "搜索一个课题"));
         settle();
         return screen;
     }
@@ -165,10 +166,12 @@ TEST_F(SearchTest, ASearchListsItsSubjectsAndCancelReturnsToTheHistory) {
     EXPECT_EQ(secondaryEvents().back().name, "SearchAction");
 
     auto& table = screen->searchTableView();
-    EXPECT_EQ(rows(table), (std::vector<std::vector<std::string>>{
-                               {"七年级化学 | 查看全部12条结果〉", "燃烧 第1讲", "燃烧 第2讲"}, {"八年级化学", "燃烧的条件"}}));
+    EXPECT_EQ(rows(table),
+              (std::vector<std::vector<std::string>>{{"七年级化学 | 查看全部12条结果〉", "燃烧 第1讲", "燃烧 第2讲"},
+                                                     {"八年级化学", "燃烧的条件"}}));
     // The last video of a subject has no line under it.
-    for (const auto& [path, hidden] : std::vector<std::pair<ui::IndexPath, bool>>{{{0, 1}, false}, {{0, 2}, true}, {{1, 1}, true}}) {
+    for (const auto& [path, hidden] :
+         std::vector<std::pair<ui::IndexPath, bool>>{{{0, 1}, false}, {{0, 2}, true}, {{1, 1}, true}}) {
         auto row = std::dynamic_pointer_cast<SearchResultsTableViewCell>(table.cellForRowAtIndexPath(path));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->lineLabel()->isHidden(), hidden) << path.toString();
@@ -247,7 +250,8 @@ TEST_F(SearchTest, AnEmptyReplyShowsItsMessageAndAFailureKeepsTheResults) {
 }
 
 TEST_F(SearchTest, SubjectRowsWithMoreHitsOpenTheSubjectsResultsAndVideoRowsTheUnitPage) {
-    service().setReply(kSearchPath, subjectsReply({{"七年级化学", 12, {"燃烧 第1讲"}}, {"八年级化学", 1, {"燃烧的条件"}}}));
+    service().setReply(kSearchPath,
+                       subjectsReply({{"七年级化学", 12, {"燃烧 第1讲"}}, {"八年级化学", 1, {"燃烧的条件"}}}));
     auto screen = openSearch();
     enterInBar(*screen->searchVideoBar(), "燃烧");
     settle();
@@ -331,7 +335,8 @@ protected:
 };
 
 TEST_F(SubjectResultsTest, ShowsTheFirstSubjectsVideosAndOpensTheirUnits) {
-    auto screen = openResults({{"七年级化学", 3, {"燃烧 第1讲", "燃烧 第2讲", "燃烧 第3讲"}}, {"八年级化学", 1, {"燃烧的条件"}}});
+    auto screen =
+        openResults({{"七年级化学", 3, {"燃烧 第1讲", "燃烧 第2讲", "燃烧 第3讲"}}, {"八年级化学", 1, {"燃烧的条件"}}});
     const auto body = bodiesTo(kSearchPath).at(0);
     EXPECT_EQ(body["category_id"], "s7");
     EXPECT_EQ(body["search_value"], "燃烧");
@@ -368,8 +373,9 @@ TEST_F(SubjectResultsTest, TheFilterNarrowsTheWholeListCaseSensitivelyAndCancelR
         settle();
         EXPECT_TRUE(screen->isSearchAction());
         EXPECT_EQ(rows(table), c.rows);
-        EXPECT_EQ(message(table), c.rows[0].empty() ? std::optional<std::string>(SearchResultsViewController::kNoResultText)
-                                                    : std::nullopt);
+        EXPECT_EQ(message(table), c.rows[0].empty()
+                                      ? std::optional<std::string>(SearchResultsViewController::kNoResultText)
+                                      : std::nullopt);
         EXPECT_TRUE(screen->navigationItem().hidesBackButton());
     }
     EXPECT_EQ(primaryEvents().back().name, "SearchInResult");
@@ -378,7 +384,8 @@ TEST_F(SubjectResultsTest, TheFilterNarrowsTheWholeListCaseSensitivelyAndCancelR
     settle();
     EXPECT_FALSE(screen->navigationItem().hidesBackButton());
     EXPECT_EQ(message(table), std::nullopt);
-    EXPECT_EQ(rows(table), (std::vector<std::vector<std::string>>{{"七年级化学", "ABC 燃烧", "abc 氧气", "燃烧和灭火"}}));
+    EXPECT_EQ(rows(table),
+              (std::vector<std::vector<std::string>>{{"七年级化学", "ABC 燃烧", "abc 氧气", "燃烧和灭火"}}));
 }
 
 TEST_F(SubjectResultsTest, AFailureOrAnEmptyReplyLeavesAnEmptyTableThatTheFilterLeavesAlone) {
@@ -397,5 +404,5 @@ TEST_F(SubjectResultsTest, AFailureOrAnEmptyReplyLeavesAnEmptyTableThatTheFilter
     }
 }
 
-}  // namespace
+}  // namespace search_test
 }  // namespace apptest

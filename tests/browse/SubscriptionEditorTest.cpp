@@ -30,7 +30,7 @@ std::string listReply(const std::vector<std::string>& followed) {
         return list;
     };
     return dataReply({{"subject_list", Json::array({{{"subject_name", "化学"}, {"grade_list", grades("g", 8)}},
-                                                     {{"subject_name", "物理"}, {"grade_list", grades("p", 2)}}})},
+                                                    {{"subject_name", "物理"}, {"grade_list", grades("p", 2)}}})},
                       {"subscription_ids", followed}});
 }
 const testsupport::ServiceReply kSaved{200, "text/html", dataReply({{"is_success", 1}})};
@@ -81,7 +81,9 @@ protected:
         for (const auto& body : bodiesTo(kSavePath)) out.push_back(body["subscription_ids"]);
         return out;
     }
-    std::size_t refreshes() const { return static_cast<std::size_t>(std::count(posted.begin(), posted.end(), RefreshRecommendViewKey)); }
+    std::size_t refreshes() const {
+        return static_cast<std::size_t>(std::count(posted.begin(), posted.end(), RefreshRecommendViewKey));
+    }
 };
 
 TEST_F(SubscriptionEditorTest, TickingStopsAtSixAcrossSubjectsAndUntickingMakesRoom) {
@@ -289,5 +291,5 @@ TEST_F(SubscriptionEditorTest, AbsentListsReadAsEmptyAndSaveAsEmpty) {
     EXPECT_EQ(refreshes(), 1u);
 }
 
-}  // namespace
+}  // namespace subscription_editor_test
 }  // namespace apptest

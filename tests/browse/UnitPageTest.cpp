@@ -44,8 +44,8 @@ Json unitJson(const std::vector<int>& counts) {
         }
         points.push_back({{"knowledge_name", "知识点 " + std::to_string(i)}, {"video_list", videos}});
     }
-    return {{"unit_id", "u1"},          {"unit_name", "燃烧和灭火"}, {"unit_description", "认识燃烧的条件"},
-            {"praise_count", 12},       {"IsPraise", false},        {"IsAttention", false},
+    return {{"unit_id", "u1"},         {"unit_name", "燃烧和灭火"}, {"unit_description", "认识燃烧的条件"},
+            {"praise_count", 12},      {"IsPraise", false},         {"IsAttention", false},
             {"knowledge_list", points}};
 }
 
@@ -146,9 +146,18 @@ TEST_F(UnitPageTest, RowsShowDurationsAndNoneForBadLengths) {
         double rowHeight;
     };
     const Case cases[] = {
-        {"59", "00:59", 64},      {"600", "10:00", 64},      {"3599", "59:59", 64},  {"3600", "1:00:00", 64},
-        {"5025.7", "1:23:45", 64}, {"46800", "13:00:00", 64}, {"0", "", 44},         {"", "", 44},
-        {"abc", "", 44},           {"-5", "", 44},            {"0x40", "", 44},       {"nan", "", 44},
+        {"59", "00:59", 64},
+        {"600", "10:00", 64},
+        {"3599", "59:59", 64},
+        {"3600", "1:00:00", 64},
+        {"5025.7", "1:23:45", 64},
+        {"46800", "13:00:00", 64},
+        {"0", "", 44},
+        {"", "", 44},
+        {"abc", "", 44},
+        {"-5", "", 44},
+        {"0x40", "", 44},
+        {"nan", "", 44},
     };
     Json videos = Json::array();
     for (const auto& c : cases) videos.push_back({{"video_id", "d"}, {"video_title", "t"}, {"video_length", c.length}});
@@ -276,7 +285,8 @@ TEST_F(UnitPageTest, ARowPlaysTheWholeUnitFromThatVideoAndTheClosedPlayersAdShow
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->currentIndex, c.index);
         std::vector<std::string> ids;
-        for (const auto& entry : player->entityArray) ids.push_back(std::get<VideoListModel>(entry).video_id.value_or(""));
+        for (const auto& entry : player->entityArray)
+            ids.push_back(std::get<VideoListModel>(entry).video_id.value_or(""));
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < c.counts.size(); ++i)
             for (int j = 0; j < c.counts[i]; ++j) expected.push_back("v" + std::to_string(i) + "-" + std::to_string(j));
@@ -542,5 +552,5 @@ TEST_F(UnitPageTest, OfflineThePlaceholderRetriesAndEachReplyLeavesOneSetOfViews
     EXPECT_EQ(bands, 1);
 }
 
-}  // namespace
+}  // namespace unit_page_test
 }  // namespace apptest

@@ -58,8 +58,12 @@ protected:
     static std::size_t sections(AllCommentViewController& screen) {
         return static_cast<std::size_t>(screen.numberOfSectionsInTableView(screen.allCommentTableView()));
     }
-    static ui::RefreshControl& header(AllCommentViewController& s) { return *ui::RefreshHeader::of(s.allCommentTableView()); }
-    static ui::RefreshControl& footer(AllCommentViewController& s) { return *ui::RefreshFooter::of(s.allCommentTableView()); }
+    static ui::RefreshControl& header(AllCommentViewController& s) {
+        return *ui::RefreshHeader::of(s.allCommentTableView());
+    }
+    static ui::RefreshControl& footer(AllCommentViewController& s) {
+        return *ui::RefreshFooter::of(s.allCommentTableView());
+    }
 };
 
 TEST_F(AllCommentsScreenTest, SectionRowsFollowTheReplyCountAndTheEmbeddedReplies) {
@@ -94,10 +98,10 @@ TEST_F(AllCommentsScreenTest, SectionRowsFollowTheReplyCountAndTheEmbeddedReplie
             std::snprintf(height, sizeof height, "%g", screen->heightForRowAtIndexPath(table, path));
             rows.push_back(screen->cellForRowAtIndexPath(table, path)->reuseIdentifier() + " " + height);
             EXPECT_EQ(static_cast<int>(AllCommentViewController::rowKind(c.replyCount, c.embedded, r)),
-                      static_cast<int>(r == 0 ? Kind::Comment
-                                        : r <= c.embedded ? Kind::Reply
-                                        : rows.back().starts_with("allReply") ? Kind::AllReplies
-                                                                              : Kind::Empty));
+                      static_cast<int>(r == 0                                ? Kind::Comment
+                                       : r <= c.embedded                     ? Kind::Reply
+                                       : rows.back().starts_with("allReply") ? Kind::AllReplies
+                                                                             : Kind::Empty));
         }
         EXPECT_EQ(rows, c.rows);
     }
@@ -261,5 +265,5 @@ TEST_F(AllCommentsScreenTest, RowsOpenTheRepliesOfTheirCommentAndComingBackAsksN
     EXPECT_EQ(sections(*screen), 2u);
 }
 
-}  // namespace
+}  // namespace all_comments_screen_test
 }  // namespace commentstest

@@ -71,9 +71,9 @@ TEST_F(AllReplyScreenTest, RowsAreTheCommentThenItsRepliesOrThePlaceholder) {
     settle();
 
     auto full = open(commentJson(7, 3, 3));
-    EXPECT_EQ(rows(*full), (std::vector<std::string>{"commentIdentifier 101", "replySubCommentcardIdentifier 97",
-                                                     "replySubCommentcardIdentifier 97",
-                                                     "replySubCommentcardIdentifier 97"}));
+    EXPECT_EQ(rows(*full),
+              (std::vector<std::string>{"commentIdentifier 101", "replySubCommentcardIdentifier 97",
+                                        "replySubCommentcardIdentifier 97", "replySubCommentcardIdentifier 97"}));
     auto last = std::dynamic_pointer_cast<ReplySubCommentTableViewCell>(
         full->cellForRowAtIndexPath(full->allReplyTableView(), ui::IndexPath::forRow(3, 0)));
     EXPECT_EQ(last->parent_id, "c7");
@@ -134,7 +134,7 @@ TEST_F(AllReplyScreenTest, TextGrowsToEightyThenScrollsAndKeepsTheCaretInSight) 
 
     text.setTextContainerInset({8, 0, 8, 0});
     text.setText("");
-    typeInBar(*screen, wide(85));  // six lines, the caret on the sixth: its bottom at 8 + 6 × 18 = 116
+    typeInBar(*screen, wide(85));    // six lines, the caret on the sixth: its bottom at 8 + 6 × 18 = 116
     text.setContentOffset({0, 24});  // the caret 116 − (24 + 80) = 12 below the visible text
     type("水");
     EXPECT_EQ(text.contentOffset().y, 24 + 12 + 7);
@@ -246,7 +246,8 @@ TEST_F(AllReplyScreenTest, SendingShowsTheResultAndReloadsOrPutsTheTextBack) {
     const auto events = primaryEvents();
     std::vector<std::string> names;
     for (const auto& e : events) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ReplyComment", "SendReplyCommnet", "SendReplyCommnet", "ReplyFeedback"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ReplyComment", "SendReplyCommnet", "SendReplyCommnet", "ReplyFeedback"}));
 }
 
 TEST_F(AllReplyScreenTest, PictureOpensTheViewerAndTheBarShowsAgainOnReturn) {
@@ -267,5 +268,5 @@ TEST_F(AllReplyScreenTest, PictureOpensTheViewerAndTheBarShowsAgainOnReturn) {
     EXPECT_EQ(navigation()->navigationBar().barTintColor(), ui::Color::whiteColor());
 }
 
-}  // namespace
+}  // namespace all_reply_screen_test
 }  // namespace commentstest

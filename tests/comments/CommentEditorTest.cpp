@@ -35,7 +35,8 @@ protected:
         CommentsTest::TearDown();
     }
     // Presents an editor for video v1 titled "分子" over a plain screen, as the video page does.
-    WriteCommentViewController* open(const std::optional<std::string>& replyName = std::nullopt, bool showButton = true) {
+    WriteCommentViewController* open(const std::optional<std::string>& replyName = std::nullopt,
+                                     bool showButton = true) {
         auto root = show(std::make_shared<ZRBaseViewController>());
         auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(
             "v1", showButton, replyName ? std::optional<std::string>("c1") : std::nullopt,
@@ -56,7 +57,8 @@ TEST_F(CommentEditorTest, LooksForACommentAndForAReply) {
         const char* title;
         const char* placeholder;
     };
-    for (const auto& c : {Case{std::nullopt, true, "分子", "我也来说几句"}, Case{"小红", false, "回复小红", "回复小红"}}) {
+    for (const auto& c :
+         {Case{std::nullopt, true, "分子", "我也来说几句"}, Case{"小红", false, "回复小红", "回复小红"}}) {
         SCOPED_TRACE(c.title);
         auto* editor = open(c.replyName, c.showButton);
         EXPECT_EQ(editor->title(), c.title);
@@ -192,5 +194,5 @@ TEST_F(CommentEditorTest, CancellingTellsTheDelegateAndCloses) {
     EXPECT_EQ(closings->count, 1);
 }
 
-}  // namespace
+}  // namespace comment_editor_test
 }  // namespace commentstest

@@ -37,14 +37,20 @@ std::string wide(int n) {
 
 CommentEntity comment(const std::string& content, std::optional<std::string> image, std::int64_t replyCount = 0,
                       const std::string& nickname = "小明") {
-    Json j = {{"comment_id", "c1"}, {"comment_date", "3分钟前"}, {"content", content}, {"reply_count", replyCount},
+    Json j = {{"comment_id", "c1"},
+              {"comment_date", "3分钟前"},
+              {"content", content},
+              {"reply_count", replyCount},
               {"comment_user", {{"user_id", "u1"}, {"nickname", nickname}}}};
     if (image) j["image"] = *image;
     return CommentEntity::fromJson(j);
 }
 SubCommentEntity reply(const std::string& content, const std::string& nickname = "同学",
                        std::optional<std::string> replyTo = std::nullopt) {
-    Json j = {{"comment_id", "s1"}, {"comment_date", "昨天"}, {"content", content}, {"real_date", "2026-12-01 10:00"},
+    Json j = {{"comment_id", "s1"},
+              {"comment_date", "昨天"},
+              {"content", content},
+              {"real_date", "2026-12-01 10:00"},
               {"comment_user", {{"user_id", "u2"}, {"nickname", nickname}}}};
     if (replyTo) j["reply_user"] = {{"user_id", "u3"}, {"nickname", *replyTo}};
     return SubCommentEntity::fromJson(j);
@@ -69,8 +75,9 @@ struct Recorder : CommentTableViewCellDelegate,
     void toReplyUserCommentWithVideoid(const std::string& v, const std::string& p, const std::string& r,
                                        const std::string& name, const std::optional<records::RecordDate>& date,
                                        double height, std::int64_t row) override {
-        calls.push_back("reply " + v + " " + p + " " + r + " " + name + " " + (date ? date->raw().text().value_or("?") : "-") +
-                        " " + std::to_string(static_cast<int>(height)) + " " + std::to_string(row));
+        calls.push_back("reply " + v + " " + p + " " + r + " " + name + " " +
+                        (date ? date->raw().text().value_or("?") : "-") + " " +
+                        std::to_string(static_cast<int>(height)) + " " + std::to_string(row));
     }
 };
 
@@ -284,11 +291,15 @@ TEST_F(CommentRowsTest, ReplyTextColoursTheAnsweredNameInUtf16Ranges) {
         std::vector<Run> runs;
     };
     const Case cases[] = {
-        {"answering a reply", reply("你好", "同学", "小红"), "@小红 你好",
+        {"answering a reply",
+         reply("你好", "同学", "小红"),
+         "@小红 你好",
          {{0, 3, attributes(blue)}, {3, 1, attributes({})}, {4, 2, attributes(grey)}}},
         {"answering the comment", reply("你好"), "你好", {{0, 2, attributes(grey)}}},
         {"empty content", reply("", "同学", "小红"), "@小红 ", {{0, 3, attributes(blue)}, {3, 1, attributes({})}}},
-        {"nickname outside the BMP", reply("好", "同学", "小😀"), "@小😀 好",
+        {"nickname outside the BMP",
+         reply("好", "同学", "小😀"),
+         "@小😀 好",
          {{0, 4, attributes(blue)}, {4, 1, attributes({})}, {5, 1, attributes(grey)}}},
     };
     auto sub = make<SubCommentTableViewCell>();
@@ -407,4 +418,4 @@ TEST_F(CommentRowsTest, DiscussionRowsOfTheVideoPageReportTapsInTheirWholeArea) 
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"write", "write", "allComments"}));
 }
 
-}  // namespace
+}  // namespace comment_rows_test

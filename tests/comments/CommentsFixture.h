@@ -18,16 +18,22 @@ inline constexpr char kWritePath[] = "/comment/write_comment.aspx";
 
 // Reply "s<i>" by "同学<i>"; one line of text.
 inline Json replyJson(int i) {
-    return {{"comment_id", "s" + std::to_string(i)}, {"content", "回复" + std::to_string(i)},
-            {"comment_date", "昨天"}, {"real_date", "2026-12-01 10:00"},
+    return {{"comment_id", "s" + std::to_string(i)},
+            {"content", "回复" + std::to_string(i)},
+            {"comment_date", "昨天"},
+            {"real_date", "2026-12-01 10:00"},
             {"comment_user", {{"user_id", "u" + std::to_string(i)}, {"nickname", "同学" + std::to_string(i)}}}};
 }
 // Comment "c<i>" with `replyCount` replies of which `given` come with it.
 inline Json commentJson(int i, int replyCount = 0, int given = 0) {
     Json replies = Json::array();
     for (int r = 0; r < given; ++r) replies.push_back(replyJson(r));
-    return {{"comment_id", "c" + std::to_string(i)}, {"content", "评论" + std::to_string(i)},
-            {"comment_date", "3分钟前"}, {"image", ""}, {"reply_count", replyCount}, {"sub_comment", replies},
+    return {{"comment_id", "c" + std::to_string(i)},
+            {"content", "评论" + std::to_string(i)},
+            {"comment_date", "3分钟前"},
+            {"image", ""},
+            {"reply_count", replyCount},
+            {"sub_comment", replies},
             {"comment_user", {{"user_id", "a" + std::to_string(i)}, {"nickname", "小明"}}}};
 }
 inline testsupport::ServiceReply dataReply(const Json& data, double delay = 0) {

@@ -161,4 +161,4 @@ TEST_F(PictureViewersTest, PhotoViewerAsksBeforeDeletingAndThenReturnsToTheEdito
     EXPECT_EQ(recorder->stackAtCall, std::vector<std::size_t>{3}) << "told before the stack goes back";
 }
 
-}  // namespace
+}  // namespace picture_viewers_test

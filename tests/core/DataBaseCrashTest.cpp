@@ -74,8 +74,7 @@ TEST_F(DataBaseCrashTest, KilledWriterLeavesEveryStoredRowWhole) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_EQ(got, 1) << "the writer stopped before its first row";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer ended by itself, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, status " << status;
 
     DownloadedVideoDao dao;
     {
@@ -106,4 +105,4 @@ TEST_F(DataBaseCrashTest, KilledWriterLeavesEveryStoredRowWhole) {
     RecordProperty("rows_before_kill", static_cast<int>(seen.size()));
 }
 
-}  // namespace
+}  // namespace data_base_crash_test

@@ -94,7 +94,8 @@ TEST_F(DataBaseTest, PositionalValuesMustMatchTheParameters) {
     EXPECT_FALSE(base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string("a")}));
     EXPECT_FALSE(base.insertSingleData("insert into probe (name) values (?)", {std::string("a"), std::int64_t{1}}));
     EXPECT_TRUE(rows().empty());
-    EXPECT_TRUE(base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string("a"), std::int64_t{1}}));
+    EXPECT_TRUE(
+        base.insertSingleData("insert into probe (name, n) values (?, ?)", {std::string("a"), std::int64_t{1}}));
     EXPECT_TRUE(base.updataSingleData("update probe set size = ? where name = ?", {0.25, std::string("a")}));
     EXPECT_EQ(rows(), (std::vector<Json>{Json{{"name", "a"}, {"size", 0.25}, {"n", 1}}}));
     EXPECT_TRUE(base.deleteData("delete from probe where name = ?", {std::string("a")}));
@@ -220,4 +221,4 @@ TEST_F(DataBaseTest, StatementBindsByNameAndPositionAndReadsEveryColumnKind) {
     EXPECT_FALSE(connection.prepare("select from where").valid());
 }
 
-}  // namespace
+}  // namespace data_base_test

@@ -173,9 +173,10 @@ TEST_F(DownloadedVideoDaoTest, AnOlderTableGainsTheLaterColumnsAndKeepsItsRows) 
             "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
             "orderby integer)"));
         for (const char* id : {"old1", "old2"})
-            ASSERT_TRUE(old.execute("insert into downloadVideo values (?, 's', 'S', 'u', 'U', 'G', 'T', 'url', "
-                                    "'img', '1.0M', 5)",
-                                    {std::string(id)}));
+            ASSERT_TRUE(
+                old.execute("insert into downloadVideo values (?, 's', 'S', 'u', 'U', 'G', 'T', 'url', "
+                            "'img', '1.0M', 5)",
+                            {std::string(id)}));
     }
 
     EXPECT_TRUE(dao.hasDownloadedVideoWithVideoId("old1"));
@@ -218,4 +219,4 @@ TEST_F(DownloadedVideoDaoTest, ATableThatCannotBeAlteredAnswersNoAndNone) {
     EXPECT_FALSE(dao.hasDownloadedVideoWithVideoId("v"));
 }
 
-}  // namespace
+}  // namespace downloaded_video_dao_test

@@ -95,19 +95,19 @@ EndpointCase record(std::string name, std::string path, Json own, Send send) {
 }
 // A member list: the completion gets the elements of that member only.
 EndpointCase member(std::string name, std::string path, const char* member, Json own, Send send) {
-    return {std::move(name), "/" + path, std::move(own),
-            {{"id", "r1"}, {member, {{{"id", "m1"}}, {{"id", "m2"}}}}}, {"m1", "m2"}, std::move(send)};
+    return {std::move(name), "/" + path,     std::move(own), {{"id", "r1"}, {member, {{{"id", "m1"}}, {{"id", "m2"}}}}},
+            {"m1", "m2"},    std::move(send)};
 }
 // A yes-or-no endpoint: the completion gets the record's flag, set here by `flagField`.
 EndpointCase flag(std::string name, std::string path, Json flagField, Json own, Send send) {
     return {std::move(name), "/" + path, std::move(own), std::move(flagField), true, std::move(send)};
 }
 
-#define SEND(Class, method, ...)                                                \
+#define SEND(Class, method, ...)                                                   \
     [](const std::shared_ptr<Outcome>& o, [[maybe_unused]] const fs::path& home) { \
-        auto p = std::make_shared<Class>();                                     \
-        __VA_ARGS__;                                                            \
-        p->method(recorder(o));                                                 \
+        auto p = std::make_shared<Class>();                                        \
+        __VA_ARGS__;                                                               \
+        p->method(recorder(o));                                                    \
     }
 
 const Json kSuccess = {{"is_success", 1}};
@@ -123,10 +123,10 @@ std::vector<EndpointCase> cases() {
                        {{"raster_id", "r9"}, {"start_index", 20}, {"page_size", 10}},
                        SEND(GetMoreRasterVideoProvider, requestGetMoreRasterVideoHandler, p->raster_id = "r9",
                             p->start_index = 20, p->page_size = 10)));
-    c.push_back(member("GetCategoryProvider", "category/get_category.aspx", "category_list",
-                       {{"category_id", "0"}, {"category_level", "3"}},
-                       SEND(GetCategoryProvider, requestGetCategoryListHandler, p->category_id = "0",
-                            p->category_level = "3")));
+    c.push_back(member(
+        "GetCategoryProvider", "category/get_category.aspx", "category_list",
+        {{"category_id", "0"}, {"category_level", "3"}},
+        SEND(GetCategoryProvider, requestGetCategoryListHandler, p->category_id = "0", p->category_level = "3")));
     c.push_back(record("GetUnitListProvider", "category/get_unit_list.aspx", {{"category_id", "c1"}},
                        SEND(GetUnitListProvider, requestGetUnitListHandler, p->category_id = "c1")));
     c.push_back(record("GetUnitDetailProvider", "category/get_unit_detail.aspx", {{"category_id", "u2"}},
@@ -139,10 +139,10 @@ std::vector<EndpointCase> cases() {
                      SEND(UnCollectCategoryProvider, requestUnCollectCategoryHandler, p->category_id = "u5")));
     c.push_back(member("GetVideoListProvider", "video/get_video_list.aspx", "video_list", {{"category_id", "c6"}},
                        SEND(GetVideoListProvider, requestGetVideoListHandler, p->category_id = "c6")));
-    c.push_back(member("SearchVideoProvider", "video/search_video.aspx", "subject_list",
-                       {{"search_value", "氧化 反应"}, {"category_id", ""}},
-                       SEND(SearchVideoProvider, requestSearchVideoHandler, p->search_value = "氧化 反应",
-                            p->category_id = "")));
+    c.push_back(member(
+        "SearchVideoProvider", "video/search_video.aspx", "subject_list",
+        {{"search_value", "氧化 反应"}, {"category_id", ""}},
+        SEND(SearchVideoProvider, requestSearchVideoHandler, p->search_value = "氧化 反应", p->category_id = "")));
     c.push_back(record("GetSubscriptionListProvider", "subscription/get_subscription_list.aspx", Json::object(),
                        SEND(GetSubscriptionListProvider, requestGetSubscriptionListHandler)));
     c.push_back(flag("UserSubscriptionProvider", "subscription/user_subscription.aspx", kSuccess,
@@ -152,16 +152,15 @@ std::vector<EndpointCase> cases() {
     c.push_back(member("GetLatestVideoListProvider", "video/get_latest_video.aspx", "video_list",
                        {{"start_index", 0}, {"page_size", 10}},
                        SEND(GetLatestVideoListProvider, requestGetLatestVideoListHandler, p->page_size = 10)));
-    c.push_back(member("GetHottestVideoListProvider", "video/get_hottest_video.aspx", "video_list",
-                       {{"start_index", 30}, {"page_size", 10}},
-                       SEND(GetHottestVideoListProvider, requestGetHottestVideoListHandler, p->start_index = 30,
-                            p->page_size = 10)));
+    c.push_back(member(
+        "GetHottestVideoListProvider", "video/get_hottest_video.aspx", "video_list",
+        {{"start_index", 30}, {"page_size", 10}},
+        SEND(GetHottestVideoListProvider, requestGetHottestVideoListHandler, p->start_index = 30, p->page_size = 10)));
     c.push_back(member("ZRGetSubjectListProvider", "video/get_subject.ashx", "subject_list", Json::object(),
                        SEND(ZRGetSubjectListProvider, requestGetSubjectListHandler)));
     c.push_back(member("ZRGetGradeListProvider", "video/get_grade.ashx", "grade_list", {{"subject_id", "s1"}},
                        SEND(ZRGetGradeListProvider, requestGetGradeListHandler, p->subject_id = "s1")));
-    c.push_back(member("ZRGetKnowledgeListProvider", "video/get_knowledge.ashx", "knowledge_list",
-                       {{"grade_id", "g7"}},
+    c.push_back(member("ZRGetKnowledgeListProvider", "video/get_knowledge.ashx", "knowledge_list", {{"grade_id", "g7"}},
                        SEND(ZRGetKnowledgeListProvider, requestGetKnowledgeListHandler, p->grade_id = "g7")));
 
     // Video, comment and download.
@@ -182,26 +181,28 @@ std::vector<EndpointCase> cases() {
                        SEND(GetVideoCommentProvider, requestGetVideoCommentHandler, p->video_id = "v7",
                             p->start_index = 10, p->page_size = 10)));
     {
-        EndpointCase detail{"GetCommentDetailProvider", "/comment/get_comment_detail.aspx", {{"comment_id", "k1"}},
-                            {{"id", "r1"}, {"comment", {{"id", "m1"}}}}, "m1",
+        EndpointCase detail{"GetCommentDetailProvider",
+                            "/comment/get_comment_detail.aspx",
+                            {{"comment_id", "k1"}},
+                            {{"id", "r1"}, {"comment", {{"id", "m1"}}}},
+                            "m1",
                             SEND(GetCommentDetailProvider, requestGetCommentDetailHandler, p->comment_id = "k1")};
         c.push_back(std::move(detail));
     }
-    c.push_back(flag("WriteCommentProvider", "comment/write_comment.aspx", kSuccess,
-                     {{"video_id", "v8"}, {"content", "好"}, {"parent_id", "k2"}, {"reply_id", "k3"},
-                      {"comment_image", "/9j/4AA="}},
-                     SEND(WriteCommentProvider, requestWriteCommentHandler, p->video_id = "v8", p->content = "好",
-                          p->parent_id = "k2", p->reply_id = "k3", p->comment_image = "/9j/4AA=")));
+    c.push_back(flag(
+        "WriteCommentProvider", "comment/write_comment.aspx", kSuccess,
+        {{"video_id", "v8"}, {"content", "好"}, {"parent_id", "k2"}, {"reply_id", "k3"}, {"comment_image", "/9j/4AA="}},
+        SEND(WriteCommentProvider, requestWriteCommentHandler, p->video_id = "v8", p->content = "好",
+             p->parent_id = "k2", p->reply_id = "k3", p->comment_image = "/9j/4AA=")));
     c.push_back(flag("VideoCorrectionProvider", "video/video_correction.aspx", kSuccess,
                      {{"video_id", "v9"}, {"error_type", 3}, {"error_content", "声音不同步"}},
-                     SEND(VideoCorrectionProvider, requestVideoCorrectionHandler, p->video_id = "v9",
-                          p->error_type = 3, p->error_content = "声音不同步")));
+                     SEND(VideoCorrectionProvider, requestVideoCorrectionHandler, p->video_id = "v9", p->error_type = 3,
+                          p->error_content = "声音不同步")));
     {
         // Its record needs an address (a reply without one fails).
-        EndpointCase address = record("GetDownloadUrlProvider", "video/get_download_url.aspx",
-                                      {{"video_id", "v10"}, {"current_url", ""}},
-                                      SEND(GetDownloadUrlProvider, requestGetDownloadUrlHandler, p->video_id = "v10",
-                                           p->current_url = ""));
+        EndpointCase address = record(
+            "GetDownloadUrlProvider", "video/get_download_url.aspx", {{"video_id", "v10"}, {"current_url", ""}},
+            SEND(GetDownloadUrlProvider, requestGetDownloadUrlHandler, p->video_id = "v10", p->current_url = ""));
         address.data["download_url"] = "http://127.0.0.1:9/v10.mov";
         c.push_back(std::move(address));
     }
@@ -210,25 +211,29 @@ std::vector<EndpointCase> cases() {
                        SEND(GetDownloadedVideoInfoProvider, requestGetDownloadedVideoInfoHandler,
                             p->video_ids = std::vector<std::string>{"v11", "v12"})));
     {
-        EndpointCase upload = flag("ZRUploadVideoProvider", "upload/upload_video.ashx", kSuccess,
-                                   {{"video_id", "v13"}, {"video_title", "实验"}, {"video_category_id", "c13"}},
-                                   SEND(ZRUploadVideoProvider, requestUploadVideoHandler, p->video_id = "v13",
-                                        p->video_title = "实验", p->video_category_id = "c13",
-                                        std::ofstream(home / "clip.mov") << "movie-bytes",
-                                        p->zipFilePath = (home / "clip.mov").string()));
+        EndpointCase upload =
+            flag("ZRUploadVideoProvider", "upload/upload_video.ashx", kSuccess,
+                 {{"video_id", "v13"}, {"video_title", "实验"}, {"video_category_id", "c13"}},
+                 SEND(ZRUploadVideoProvider, requestUploadVideoHandler, p->video_id = "v13", p->video_title = "实验",
+                      p->video_category_id = "c13", std::ofstream(home / "clip.mov") << "movie-bytes",
+                      p->zipFilePath = (home / "clip.mov").string()));
         upload.upload = true;
         c.push_back(std::move(upload));
     }
 
     // Account, profile and history.
     c.push_back(record("UserRegisterProvider", "user/register.aspx",
-                       {{"login_name", "a@b.cn"}, {"password", "e52d98c459819a11775936d8dfbb7929"},
-                        {"binding_now", true}, {"guest_id", "g-1"}},
+                       {{"login_name", "a@b.cn"},
+                        {"password", "e52d98c459819a11775936d8dfbb7929"},
+                        {"binding_now", true},
+                        {"guest_id", "g-1"}},
                        SEND(UserRegisterProvider, requestUserRegisterHandler, p->login_name = "a@b.cn",
                             p->setPassword("secret1"), p->binding_now = true, p->guest_id = "g-1")));
     c.push_back(record("UserLoginProvider", "user/login.aspx",
-                       {{"login_name", "a@b.cn"}, {"password", "e52d98c459819a11775936d8dfbb7929"},
-                        {"binding_now", false}, {"guest_id", "g-2"}},
+                       {{"login_name", "a@b.cn"},
+                        {"password", "e52d98c459819a11775936d8dfbb7929"},
+                        {"binding_now", false},
+                        {"guest_id", "g-2"}},
                        SEND(UserLoginProvider, requestUserLoginHandler, p->login_name = "a@b.cn",
                             p->setPassword("secret1"), p->guest_id = "g-2")));
     c.push_back(record("UserVisitorLoginProvider", "user/visitor_login.aspx", {{"visitor_user_id", ""}},
@@ -238,27 +243,30 @@ std::vector<EndpointCase> cases() {
                        SEND(VisitorCompleteInfoProvider, requestVisitorCompleteInfoHandler, p->login_name = "c@d.cn",
                             p->setPassword("secret1"))));
     {
-        EndpointCase bind{"UserBindingGuestInfoProvider", "/user/binding_guest.aspx", {{"guest_id", "g-3"}},
-                          Json::object(), "no result",
+        EndpointCase bind{"UserBindingGuestInfoProvider",
+                          "/user/binding_guest.aspx",
+                          {{"guest_id", "g-3"}},
+                          Json::object(),
+                          "no result",
                           SEND(UserBindingGuestInfoProvider, requestUserBindingGuestInfoHandler, p->guest_id = "g-3")};
         c.push_back(std::move(bind));
     }
     c.push_back(flag("UserForgotPasswordProvider", "user/forgot_password.aspx", {{"fgt_result", 1}},
                      {{"login_name", "a@b.cn"}},
                      SEND(UserForgotPasswordProvider, requestUserForgotPasswordHandler, p->login_name = "a@b.cn")));
-    c.push_back(flag("UpdatePasswordProvider", "user/update_password.aspx", kSuccess,
-                     {{"old_password", "e52d98c459819a11775936d8dfbb7929"},
-                      {"n_password", "2c02562bdaf9dd90549bc77847d415c6"}},
-                     SEND(UpdatePasswordProvider, requestUpdatePasswordHandler, p->setOld_password("secret1"),
-                          p->setN_password("n3w-Pass"))));
+    c.push_back(
+        flag("UpdatePasswordProvider", "user/update_password.aspx", kSuccess,
+             {{"old_password", "e52d98c459819a11775936d8dfbb7929"}, {"n_password", "2c02562bdaf9dd90549bc77847d415c6"}},
+             SEND(UpdatePasswordProvider, requestUpdatePasswordHandler, p->setOld_password("secret1"),
+                  p->setN_password("n3w-Pass"))));
     c.push_back(record("GetUserDetailProvider", "user/get_user_detail.aspx", Json::object(),
                        SEND(GetUserDetailProvider, requestGetUserDetailHandler)));
     c.push_back(flag("UpdateNickNameProvider", "user/update_nickname.aspx", kSuccess, {{"nickname", "小明"}},
                      SEND(UpdateNickNameProvider, requestUpdateNickNameHandler, p->nickname = "小明")));
-    c.push_back(flag("UpdateUserInfoProvider", "user/update_user_info.aspx", kSuccess,
-                     {{"column_name", "region"}, {"value", "110100"}},
-                     SEND(UpdateUserInfoProvider, requestUpdateUserInfoHandler, p->column_name = "region",
-                          p->value = "110100")));
+    c.push_back(flag(
+        "UpdateUserInfoProvider", "user/update_user_info.aspx", kSuccess,
+        {{"column_name", "region"}, {"value", "110100"}},
+        SEND(UpdateUserInfoProvider, requestUpdateUserInfoHandler, p->column_name = "region", p->value = "110100")));
     c.push_back(record("UserUpdateAgeProvider", "user/update_age.aspx", {{"birthday", "2001"}},
                        SEND(UserUpdateAgeProvider, requestUserUpdateAgeHandler, p->birthday = "2001")));
     c.push_back(record("UserUpdateAvatarProvider", "user/update_avatar.aspx", {{"avatar", "/9j/4AAQ"}},
@@ -275,12 +283,11 @@ std::vector<EndpointCase> cases() {
                        {{"video_ids", {"v15", "v16"}}},
                        SEND(UserSyncHistoryProvider, requestUserUserSyncHistoryHandler,
                             p->video_ids = std::vector<std::string>{"v15", "v16"})));
-    c.push_back(member("ClearHistoryProvider", "user/clear_history.aspx", "video_list", {{"video_id_list", {"v17"}}},
-                       SEND(ClearHistoryProvider, requestClearHistoryHandler,
-                            p->video_id_list = std::vector<std::string>{"v17"})));
+    c.push_back(member(
+        "ClearHistoryProvider", "user/clear_history.aspx", "video_list", {{"video_id_list", {"v17"}}},
+        SEND(ClearHistoryProvider, requestClearHistoryHandler, p->video_id_list = std::vector<std::string>{"v17"})));
     c.push_back(member("GetUserCategoryFavoritesProvider", "user/get_user_category_favorites.aspx", "unit_list",
-                       Json::object(),
-                       SEND(GetUserCategoryFavoritesProvider, requestGetUserCategoryFavoritesHandler)));
+                       Json::object(), SEND(GetUserCategoryFavoritesProvider, requestGetUserCategoryFavoritesHandler)));
 
     // System and feedback.
     c.push_back(record("SystemAppLaunchProvider", "system/app_launch.aspx",
@@ -297,10 +304,9 @@ std::vector<EndpointCase> cases() {
                             p->feedback_ids = std::vector<std::string>{"f3"})));
     c.push_back(record("GetFeedbackDetailProvider", "system/get_feedback_detail.aspx", {{"feedback_id", "f4"}},
                        SEND(GetFeedbackDetailProvider, requestGetFeedbackDetailHandler, p->feedback_id = "f4")));
-    c.push_back(record("ReplyFeedbackProvider", "system/reply_feedback.aspx",
-                       {{"feedback_id", "f5"}, {"chat_content", "谢谢"}},
-                       SEND(ReplyFeedbackProvider, requestReplyFeedbackHandler, p->feedback_id = "f5",
-                            p->chat_content = "谢谢")));
+    c.push_back(record(
+        "ReplyFeedbackProvider", "system/reply_feedback.aspx", {{"feedback_id", "f5"}, {"chat_content", "谢谢"}},
+        SEND(ReplyFeedbackProvider, requestReplyFeedbackHandler, p->feedback_id = "f5", p->chat_content = "谢谢")));
     c.push_back(member("SystemGetQQGroupsProvider", "system/get_qq_groups.aspx", "qq_groups", Json::object(),
                        SEND(SystemGetQQGroupsProvider, requestSystemGetQQGroupsHandler)));
     c.push_back(member("GetAppFamilyProvider", "system/get_app_family.aspx", "app_list", Json::object(),
@@ -374,4 +380,4 @@ TEST_P(EndpointTableTest, PostsItsFieldsAndCompletesWithItsShape) {
 INSTANTIATE_TEST_SUITE_P(AllEndpoints, EndpointTableTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace endpoint_table_test

@@ -80,28 +80,17 @@ Json sampleOf(const records::RecordClass& cls);
 // A value of the field's kind, as the dictionary form writes it, different from the default.
 Json sampleValue(const records::Field& f) {
     switch (f.kind) {
-        case Kind::Text:
-            return std::string(f.name) + "-text";
-        case Kind::Int64:
-            return 9007199254740993;  // beyond double precision
-        case Kind::Int32:
-            return -7;
-        case Kind::Double:
-            return 2.5;
-        case Kind::Float:
-            return 0.75;
-        case Kind::Bool:
-            return 1;
-        case Kind::Date:
-            return "2015-03-02 10:20:30";
-        case Kind::Dictionary:
-            return {{"k", "v"}, {"n", {1, 2}}};
-        case Kind::Record:
-            return sampleOf(f.element->elementClass());
-        case Kind::RecordList:
-            return {sampleOf(f.element->elementClass()), sampleOf(f.element->elementClass())};
-        case Kind::ValueList:
-            return {"a", 1, true};
+    case Kind::Text: return std::string(f.name) + "-text";
+    case Kind::Int64: return 9007199254740993;  // beyond double precision
+    case Kind::Int32: return -7;
+    case Kind::Double: return 2.5;
+    case Kind::Float: return 0.75;
+    case Kind::Bool: return 1;
+    case Kind::Date: return "2015-03-02 10:20:30";
+    case Kind::Dictionary: return {{"k", "v"}, {"n", {1, 2}}};
+    case Kind::Record: return sampleOf(f.element->elementClass());
+    case Kind::RecordList: return {sampleOf(f.element->elementClass()), sampleOf(f.element->elementClass())};
+    case Kind::ValueList: return {"a", 1, true};
     }
     return nullptr;
 }
@@ -115,19 +104,18 @@ Json sampleOf(const records::RecordClass& cls) {
 template <class T>
 class EveryRecord : public ::testing::Test {};
 
-using AllRecords = ::testing::Types<
-    RecommendModel, RecommendEntity, HomeCategoryModel, HomeCategoryEntity, VideoListModel,
-    CategoryModel, ZRCategoryEntity, ZRGradeModel, ZRSubjectModel, ZRKnowLedgeModel,
-    UnitListModel, UnitModel, UnitDetailModel, KnowledgeListModel, SubscriptionVideoModel,
-    SubscriptionVideoEntity, GradeEntity, SearchVideoModel, SearchSubjectEntity, MoreVideoModel,
-    PraiseCategoryModel, VideoModel, LatestVideoModel, HottestVideoModel, VideoEntity,
-    VideoDetailModel, PlayVideoModel, PraiseVideoModel, UserInfoEntity, AppLaunchEntity,
-    UserInfoDetailEntity, ForgotResultEntity, AvatarEntity, AgeEntity, ZRSuccessModel,
-    ZRCheckUpdateModel, ProvinceModel, ProvinceEntity, CityEntity, CommentModel,
-    CommentDetailModel, CommentEntity, SubCommentEntity, FeedbackModel, FeedbackEntity,
-    FeedbackDetailModel, FeedbackChatsEntity, AppFamilyModel, AppFamilyEntity, QQGroupsModel,
-    QQGroupsEntity, MessageModel, MessageFeedbackModel, DownVideoModel, DownloadUrlModel,
-    DownloadVideoInfoModel, DownloadVideoInfoEntity, LSearchRecordsModel>;
+using AllRecords =
+    ::testing::Types<RecommendModel, RecommendEntity, HomeCategoryModel, HomeCategoryEntity, VideoListModel,
+                     CategoryModel, ZRCategoryEntity, ZRGradeModel, ZRSubjectModel, ZRKnowLedgeModel, UnitListModel,
+                     UnitModel, UnitDetailModel, KnowledgeListModel, SubscriptionVideoModel, SubscriptionVideoEntity,
+                     GradeEntity, SearchVideoModel, SearchSubjectEntity, MoreVideoModel, PraiseCategoryModel,
+                     VideoModel, LatestVideoModel, HottestVideoModel, VideoEntity, VideoDetailModel, PlayVideoModel,
+                     PraiseVideoModel, UserInfoEntity, AppLaunchEntity, UserInfoDetailEntity, ForgotResultEntity,
+                     AvatarEntity, AgeEntity, ZRSuccessModel, ZRCheckUpdateModel, ProvinceModel, ProvinceEntity,
+                     CityEntity, CommentModel, CommentDetailModel, CommentEntity, SubCommentEntity, FeedbackModel,
+                     FeedbackEntity, FeedbackDetailModel, FeedbackChatsEntity, AppFamilyModel, AppFamilyEntity,
+                     QQGroupsModel, QQGroupsEntity, MessageModel, MessageFeedbackModel, DownVideoModel,
+                     DownloadUrlModel, DownloadVideoInfoModel, DownloadVideoInfoEntity, LSearchRecordsModel>;
 TYPED_TEST_SUITE(EveryRecord, AllRecords);
 
 TYPED_TEST(EveryRecord, FillsEveryFieldAndRoundTripsThroughItsDictionaryForm) {
@@ -203,4 +191,4 @@ TYPED_TEST(EveryRecord, FullFormHoldsEveryFieldAndReadsBack) {
     EXPECT_TRUE(TypeParam::fromJson(full) == expected) << TypeParam::fromJson(full).toDictionary();
 }
 
-}  // namespace
+}  // namespace every_record_test

@@ -78,14 +78,12 @@ TEST_F(SearchRecordsDaoTest, EmptyingLeavesNoHistoryAndIdsGoOnGrowing) {
 class VisitorUserInfoDaoTest : public testsupport::VelloraTest {
 protected:
     static UserInfoEntity guest(const char* id, const char* nickname, bool isVisitor = true) {
-        Json j = {{"user_id", id}, {"is_visitor", isVisitor}, {"can_binding_guest", true},
-                  {"avatar", "http://a/1.png"}, {"level", 3}, {"open_ad", true}};
+        Json j = {{"user_id", id}, {"is_visitor", isVisitor}, {"can_binding_guest", true}, {"avatar", "http://a/1.png"},
+                  {"level", 3},    {"open_ad", true}};
         if (nickname) j["nickname"] = nickname;
         return UserInfoEntity::fromJson(j);
     }
-    std::int64_t rowCount() {
-        return dao.selectAllData("select * from visitorUserInfo").size();
-    }
+    std::int64_t rowCount() { return dao.selectAllData("select * from visitorUserInfo").size(); }
 
     VisitorUserInfoDao dao;
 };
@@ -191,20 +189,34 @@ TEST_F(PraiseDaoTest, UnitPraiseInsertsThenUpdatesOneRow) {
 TEST_F(PraiseDaoTest, VideoPraisedTwiceKeepsOneRowWithItsFields) {
     VideoDetailDao dao;
     EXPECT_FALSE(dao.VideoHasPraiseWithVideoId("v1"));
-    auto video = VideoDetailModel::fromJson(Json{{"video_id", "v1"}, {"video_title", "分子"}, {"video_image", "i.png"},
-                                                 {"youku_id", "y1"}, {"total_comment", 4}, {"play_count", "12"},
-                                                 {"video_description", "d"}, {"can_download", true},
-                                                 {"is_praise", true}, {"praise_count", "5"},
+    auto video = VideoDetailModel::fromJson(Json{{"video_id", "v1"},
+                                                 {"video_title", "分子"},
+                                                 {"video_image", "i.png"},
+                                                 {"youku_id", "y1"},
+                                                 {"total_comment", 4},
+                                                 {"play_count", "12"},
+                                                 {"video_description", "d"},
+                                                 {"can_download", true},
+                                                 {"is_praise", true},
+                                                 {"praise_count", "5"},
                                                  {"comment_list", Json::array({{{"comment_id", "c"}}})}});
     ASSERT_TRUE(dao.localPraiseWithVideoDetailModel(video));
     ASSERT_TRUE(dao.localPraiseWithVideoDetailModel(video));
     EXPECT_TRUE(dao.VideoHasPraiseWithVideoId("v1"));
     const auto rows = dao.selectAllData("select * from videoDetail");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (Json{{"video_id", "v1"}, {"video_image", "i.png"}, {"video_title", "分子"},
-                             {"youku_id", "y1"}, {"total_comment", 4}, {"play_count", "12"},
-                             {"video_description", "d"}, {"can_download", 1}, {"is_download", 0},
-                             {"has_more_related", 0}, {"is_collected", 0}, {"is_praise", 1},
+    EXPECT_EQ(rows[0], (Json{{"video_id", "v1"},
+                             {"video_image", "i.png"},
+                             {"video_title", "分子"},
+                             {"youku_id", "y1"},
+                             {"total_comment", 4},
+                             {"play_count", "12"},
+                             {"video_description", "d"},
+                             {"can_download", 1},
+                             {"is_download", 0},
+                             {"has_more_related", 0},
+                             {"is_collected", 0},
+                             {"is_praise", 1},
                              {"praise_count", "5"}}));
 }
 
@@ -229,4 +241,4 @@ TEST_F(PraiseDaoTest, AVideoLackingTextsCanStillBePraisedButNotOneLackingItsId) 
     EXPECT_EQ(dao.selectAllData("select * from videoDetail").size(), 1u);
 }
 
-}  // namespace
+}  // namespace local_tables_test

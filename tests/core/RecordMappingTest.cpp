@@ -14,8 +14,8 @@ struct ProbeItem : ZRRecord<ProbeItem> {
     std::int64_t count = 0;
 
     static const records::RecordClass& recordClass() {
-        static const auto cls = records::describe<ProbeItem>(
-            "ProbeItem", {ZR_FIELD(ProbeItem, name), ZR_FIELD(ProbeItem, count)});
+        static const auto cls =
+            records::describe<ProbeItem>("ProbeItem", {ZR_FIELD(ProbeItem, name), ZR_FIELD(ProbeItem, count)});
         return cls;
     }
     bool operator==(const ProbeItem&) const = default;
@@ -281,8 +281,8 @@ TEST(RecordValues, JsonValueText) {
 TEST(RecordDate, ReadsDateTextsAndKeepsOtherValuesRaw) {
     using namespace std::chrono;
     const auto at = [](int y, unsigned m, unsigned d, int h, int mi, int s, int ms = 0) {
-        return records::RecordDate::Time(sys_days(year(y) / month(m) / day(d))) + hours(h) + minutes(mi) +
-               seconds(s) + milliseconds(ms);
+        return records::RecordDate::Time(sys_days(year(y) / month(m) / day(d))) + hours(h) + minutes(mi) + seconds(s) +
+               milliseconds(ms);
     };
     struct Case {
         const char* text;
@@ -315,4 +315,4 @@ TEST(RecordDate, ReadsDateTextsAndKeepsOtherValuesRaw) {
     EXPECT_FALSE(records::RecordDate(records::JsonValue(Json(1425270000))).time().has_value());
 }
 
-}  // namespace
+}  // namespace record_mapping_test

@@ -405,7 +405,8 @@ TEST_F(RequestManagerTest, AnInstalledTransportCarriesRequestsUntilAReset) {
 
     std::vector<std::string> order;
     auto list = std::make_shared<GetVideoListProvider>();
-    list->requestGetVideoListHandler([&](auto videos, auto) { order.push_back(videos ? videos->at(0).objectId.value_or("") : "-"); });
+    list->requestGetVideoListHandler(
+        [&](auto videos, auto) { order.push_back(videos ? videos->at(0).objectId.value_or("") : "-"); });
     auto update = std::make_shared<CheckUpdateProvider>();
     update->requestCheckUpdateHandler([&](auto...) { order.push_back("update"); });
     auto login = std::make_shared<UserLoginProvider>();
@@ -502,4 +503,4 @@ TEST(ServiceConfigUrl, ResolvesPathsAsRelativeReferences) {
         EXPECT_EQ(net::ServiceConfig::resolve(c.base, c.reference), c.url) << c.base << " + " << c.reference;
 }
 
-}  // namespace
+}  // namespace request_manager_test

@@ -247,4 +247,4 @@ TEST(ServiceRecords, DownloadSizeBecomesMegabyteText) {
     EXPECT_EQ(DownloadUrlModel::sizeText(static_cast<float>(5767168)), "5.5M");
 }
 
-}  // namespace
+}  // namespace service_records_test

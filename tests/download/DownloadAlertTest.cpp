@@ -176,11 +176,12 @@ TEST(CachingTableViewCellTest, CountInYellowFollowedByTheThreeCharactersInTitleG
         EXPECT_EQ(label.text(), count + "个任务");
         ASSERT_TRUE(label.attString());
         const auto& text = *label.attString();
-        for (std::size_t i = 0; i < count.size(); ++i) EXPECT_EQ(text.attributesAt(i).color, VelloraColor::themeYellowColor());
+        for (std::size_t i = 0; i < count.size(); ++i)
+            EXPECT_EQ(text.attributesAt(i).color, VelloraColor::themeYellowColor());
         for (std::size_t i = count.size(); i < count.size() + 3; ++i)
             EXPECT_EQ(text.attributesAt(i).color, VelloraColor::LabelTitleColor());
         EXPECT_EQ(cell.lineLabel()->frame().minY(), 69);
     }
 }
 
-}  // namespace
+}  // namespace download_alert_test

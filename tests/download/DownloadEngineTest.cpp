@@ -63,7 +63,8 @@ protected:
             const Json body = Json::parse(r.body);
             return testsupport::ServiceReply{
                 200, "text/html",
-                Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}, {"video_size", "1.5M"}}}}.dump()};
+                Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}, {"video_size", "1.5M"}}}}
+                    .dump()};
         });
     }
     void TearDown() override {
@@ -99,7 +100,9 @@ protected:
         for (const auto& e : queue()) out.push_back(e.value("DStatus", -1));
         return out;
     }
-    static std::vector<ZRDownloadView::Transfer>& list() { return ZRDownloadView::sharedInstance().downOperateionArray; }
+    static std::vector<ZRDownloadView::Transfer>& list() {
+        return ZRDownloadView::sharedInstance().downOperateionArray;
+    }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
     // Checks that `count` address requests went out in all and runs their replies.
     void repliesOf(std::size_t count) {
@@ -169,7 +172,8 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_TRUE(logged("自动下载"));
 
     ASSERT_TRUE(made->at(1)->succeed());
-    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey)) << "an empty queue is no key";
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey))
+        << "an empty queue is no key";
     EXPECT_EQ(notifications, 2);
     EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("v2"));
     EXPECT_EQ(addressRequests(), 1u);
@@ -287,8 +291,8 @@ TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDa
         int notifications;
         std::size_t requests;
     };
-    for (const Case& c : {Case{"already a row", true, {"v2"}, {0}, 1, 1},
-                          Case{"broken database", false, {"v1", "v2"}, {2, 1}, 0, 0}}) {
+    for (const Case& c :
+         {Case{"already a row", true, {"v2"}, {0}, 1, 1}, Case{"broken database", false, {"v1", "v2"}, {2, 1}, 0, 0}}) {
         SCOPED_TRACE(c.name);
         ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
@@ -339,9 +343,15 @@ TEST_F(DownloadEngineTest, PickerQueuesEachVideoOnceInTheSetFormWithoutAnAddress
         EXPECT_FALSE(screen->readyDownloadVideoModelWithVideoListModel(m)) << id;
     }
     EXPECT_EQ(ids(), (std::vector<std::string>{"q", "n"}));
-    EXPECT_EQ(queue()[1], Json({{"videoId", "n"}, {"videoTitle", "新"}, {"videoImage", "nil"}, {"videoSize", "1.5M"},
-                               {"DStatus", 1}, {"hasDownLoaded", 0}, {"downloadSize", 0.0}, {"unit_id", "u1"},
-                               {"orderby", 4}}));
+    EXPECT_EQ(queue()[1], Json({{"videoId", "n"},
+                                {"videoTitle", "新"},
+                                {"videoImage", "nil"},
+                                {"videoSize", "1.5M"},
+                                {"DStatus", 1},
+                                {"hasDownLoaded", 0},
+                                {"downloadSize", 0.0},
+                                {"unit_id", "u1"},
+                                {"orderby", 4}}));
     EXPECT_TRUE(made->empty()) << "queued, not started";
     EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("old"));
     EXPECT_FALSE(screen->hasDownloadedVideoWithVideoId("n"));
@@ -523,4 +533,4 @@ TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
     EXPECT_TRUE(made->empty());
 }
 
-}  // namespace
+}  // namespace download_engine_test

@@ -88,7 +88,8 @@ TEST_F(DownloadEngineTransferTest, VideoPageEntryStoresTheServedFileAndAFileAddr
     ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(notifications, 1);
-    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") ==
+                testsupport::fileRouteBytes(videoFile(N), 0, N));
     const auto rows = DownloadedVideoDao().getDownloadedVideos();
     ASSERT_TRUE(rows && rows->size() == 1u);
     EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N));
@@ -136,9 +137,9 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     service().setFile("/files/v1.mov", videoFile(N, 512 * 1024));
     service().setReply("/video/get_video.aspx",
                        {200, "text/html", Json{{"data", {{"video_id", "v1"}, {"video_title", "第1讲"}}}}.dump()});
-    service().setReply("/video/get_download_url.aspx",
-                       {200, "text/html",
-                        Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", "2097152"}}}}.dump()});
+    service().setReply(
+        "/video/get_download_url.aspx",
+        {200, "text/html", Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", "2097152"}}}}.dump()});
 
     // A signed-in user caches the video from the page the cache command opens, and the
     // application is killed part way.
@@ -195,11 +196,12 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     const auto gets = service().requestsTo("/files/v1.mov");
     ASSERT_EQ(gets.size(), 1u);
     EXPECT_EQ(gets[0].header("Range"), "bytes=" + std::to_string(held) + "-");
-    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") ==
+                testsupport::fileRouteBytes(videoFile(N), 0, N));
     const auto rows = DownloadedVideoDao().getDownloadedVideos();
     ASSERT_TRUE(rows && rows->size() == 1u);
     EXPECT_EQ(rows->at(0).downloadSize, static_cast<float>(N)) << "the whole file, not the resumed part";
     EXPECT_TRUE(queue().empty());
 }
 
-}  // namespace
+}  // namespace download_engine_transfer_test

@@ -51,8 +51,8 @@ TEST_F(DownloadQueueTest, AQueueOfEarlierRunsLoadsAndIsWrittenBackByteForByte) {
     addressed.hasDownLoaded = true;
     DownVideoModel unnamed;
     unnamed.videoTitle = "无编号";
-    const Json written = Json::array(
-        {page.toFullDictionary(), picker.toDictionary(), addressed.toDictionary(), unnamed.toDictionary()});
+    const Json written =
+        Json::array({page.toFullDictionary(), picker.toDictionary(), addressed.toDictionary(), unnamed.toDictionary()});
     UserDefaults::standard().setObject(DownloadQueue::kStorageKey, written);
     const std::string before = fileBytes();
 

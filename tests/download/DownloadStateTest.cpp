@@ -48,9 +48,17 @@ TEST_F(DownloadStateTest, VideoIdsNameFilesOnlyInsideTheDownloadFolder) {
         bool named;
     };
     const std::vector<Case> cases = {
-        {"v12_a-B", true},         {std::string(64, 'a'), true}, {"", false},     {".", false},
-        {"..", false},             {"../x", false},              {"a/b", false},  {std::string(65, 'a'), false},
-        {"\xe8\xa7\x86\xe9\xa2\x91", false},                       {"a b", false},  {"a\\b", false},
+        {"v12_a-B", true},
+        {std::string(64, 'a'), true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x", false},
+        {"a/b", false},
+        {std::string(65, 'a'), false},
+        {"\xe8\xa7\x86\xe9\xa2\x91", false},
+        {"a b", false},
+        {"a\\b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -220,8 +228,9 @@ TEST_F(DownloadStateTest, WithoutAMakerTransfersAreTheLibcurlOperation) {
     auto transfer = s.downLoadVideoWithVideoModel(video("v1"));
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(dynamic_cast<FakeDownloadOperation*>(transfer.get()), nullptr);
-    EXPECT_EQ(transfer->temporaryPath(), net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov"));
+    EXPECT_EQ(transfer->temporaryPath(),
+              net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov"));
     EXPECT_TRUE(transfer->isReady());
 }
 
-}  // namespace
+}  // namespace download_state_test

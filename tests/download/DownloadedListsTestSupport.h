@@ -107,7 +107,8 @@ protected:
     }
 
     // `field` of each entry of a screen's list, in order; the table shows one row per entry.
-    static std::vector<std::string> listedTexts(ZRBaseTableViewController& screen, const std::vector<DownVideoModel>& list,
+    static std::vector<std::string> listedTexts(ZRBaseTableViewController& screen,
+                                                const std::vector<DownVideoModel>& list,
                                                 std::optional<std::string> DownVideoModel::*field) {
         std::vector<std::string> out;
         for (const auto& entry : list) out.push_back((entry.*field).value_or(""));

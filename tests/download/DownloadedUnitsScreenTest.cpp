@@ -225,4 +225,4 @@ TEST_F(DownloadedUnitsScreenTest, DeletingEveryUnitPops) {
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
 }
 
-}  // namespace
+}  // namespace downloaded_units_screen_test

@@ -154,4 +154,4 @@ TEST_F(DownloadedVideosScreenTest, DeletingAllPopsAndEditModeClosesASwipedRow) {
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
 }
 
-}  // namespace
+}  // namespace downloaded_videos_screen_test

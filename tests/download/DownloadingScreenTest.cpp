@@ -90,7 +90,8 @@ protected:
         return out;
     }
     static std::shared_ptr<FakeDownloadOperation> transferOf(const std::string& id) {
-        return std::dynamic_pointer_cast<FakeDownloadOperation>(ZRDownloadView::sharedInstance().transferForVideoId(id));
+        return std::dynamic_pointer_cast<FakeDownloadOperation>(
+            ZRDownloadView::sharedInstance().transferForVideoId(id));
     }
     static std::vector<std::string> executing() {
         std::vector<std::string> out;
@@ -156,7 +157,8 @@ TEST_F(DownloadingScreenTest, HeadTheEngineRunsKeepsItsOneTransferAndReportsToTh
     EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray.size(), 1u);
     EXPECT_EQ(head->starts, 1);
     ASSERT_TRUE(head->hasProgressHandler());
-    ASSERT_TRUE(head->deliverProgress(1, 1, 1, static_cast<std::int64_t>(2.5 * kMB), static_cast<std::int64_t>(10 * kMB)));
+    ASSERT_TRUE(
+        head->deliverProgress(1, 1, 1, static_cast<std::int64_t>(2.5 * kMB), static_cast<std::int64_t>(10 * kMB)));
     EXPECT_EQ(sizeShown(*screen, 0), "2.5M/12.5M");
     ASSERT_TRUE(head->succeed());
     advance(0.5);
@@ -194,18 +196,41 @@ TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"offline", {video("v1", 0, true), video("v2", 1, true)}, true, {0},
-         {"缓存中", "等待中"}, {0, 1}, {"v1"}, {}},
-        {"no transfer", {video("v1", 0, true), video("v2", 1, false)}, false, {1},
-         {"缓存中", "缓存中"}, {0, 0}, {"v1", "v2"}, {}},
-        {"running, the next waits", {video("v1", 0, true), video("v2", 1, true)}, false, {0},
-         {"暂停", "缓存中"}, {2, 0}, {"v2"}, {"PauseDownloading"}},
-        {"running, the next is paused", {video("v1", 0, true), video("v2", 2, true)}, false, {0},
-         {"暂停", "暂停"}, {2, 2}, {}, {"PauseDownloading"}},
+        {"offline", {video("v1", 0, true), video("v2", 1, true)}, true, {0}, {"缓存中", "等待中"}, {0, 1}, {"v1"}, {}},
+        {"no transfer",
+         {video("v1", 0, true), video("v2", 1, false)},
+         false,
+         {1},
+         {"缓存中", "缓存中"},
+         {0, 0},
+         {"v1", "v2"},
+         {}},
+        {"running, the next waits",
+         {video("v1", 0, true), video("v2", 1, true)},
+         false,
+         {0},
+         {"暂停", "缓存中"},
+         {2, 0},
+         {"v2"},
+         {"PauseDownloading"}},
+        {"running, the next is paused",
+         {video("v1", 0, true), video("v2", 2, true)},
+         false,
+         {0},
+         {"暂停", "暂停"},
+         {2, 2},
+         {},
+         {"PauseDownloading"}},
         {"running, the last row", {video("v1", 0, true)}, false, {0}, {"暂停"}, {2}, {}, {"PauseDownloading"}},
         {"paused, resumed", {video("v1", 0, true)}, false, {0, 0}, {"缓存中"}, {2}, {"v1"}, {"PauseDownloading"}},
-        {"ready, started", {video("v1", 0, true), video("v2", 2, true)}, false, {1},
-         {"缓存中", "缓存中"}, {0, 0}, {"v1", "v2"}, {"StartDownloading"}},
+        {"ready, started",
+         {video("v1", 0, true), video("v2", 2, true)},
+         false,
+         {1},
+         {"缓存中", "缓存中"},
+         {0, 0},
+         {"v1", "v2"},
+         {"StartDownloading"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +304,7 @@ TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithA
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, failing);
     EXPECT_TRUE(fresh->isReady());
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray,
-              std::vector<ZRDownloadView::Transfer>{fresh});
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray, std::vector<ZRDownloadView::Transfer>{fresh});
 
     tapRow(0);  // ready: started again
     advance(0.5);
@@ -389,9 +413,8 @@ TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
     };
     const auto mb = [](double m) { return static_cast<std::int64_t>(m * kMB); };
     const Case cases[] = {
-        {"12.5M", 0, "5.0M/12.5M", 0.4f},   {"12.5M", mb(20), "5.0M/12.5M", 0.4f},
-        {"", 0, "5.0M/0.0M", 0},            {"", mb(20), "5.0M/20.0M", 0.25f},
-        {"0.0M", 0, "5.0M/0.0M", 0},        {"0.0M", mb(20), "5.0M/20.0M", 0.25f},
+        {"12.5M", 0, "5.0M/12.5M", 0.4f},  {"12.5M", mb(20), "5.0M/12.5M", 0.4f}, {"", 0, "5.0M/0.0M", 0},
+        {"", mb(20), "5.0M/20.0M", 0.25f}, {"0.0M", 0, "5.0M/0.0M", 0},           {"0.0M", mb(20), "5.0M/20.0M", 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.videoSize + "\" known " + std::to_string(c.knownLength));
@@ -414,4 +437,4 @@ TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
     EXPECT_LE(cell.videoTitleLabel()->frame().height, 35);
 }
 
-}  // namespace
+}  // namespace downloading_screen_test

@@ -35,7 +35,8 @@ TEST_F(OfflineEditingTest, TheQueueRowIsNeverSelected) {
     EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
     EXPECT_EQ(deleteColour(), kGrey);
     tap("全选");
-    EXPECT_EQ(screen->tableView()->indexPathsForSelectedRows(), std::vector<ui::IndexPath>{ui::IndexPath::forRow(1, 0)});
+    EXPECT_EQ(screen->tableView()->indexPathsForSelectedRows(),
+              std::vector<ui::IndexPath>{ui::IndexPath::forRow(1, 0)});
     EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(0, 0)));
 }
 
@@ -158,4 +159,4 @@ TEST_F(OfflineEditingTest, FilesThatCannotBeRemovedKeepTheirEntries) {
     EXPECT_EQ(firstTexts(), (std::vector<std::string>{"数学", "旧o1"}));
 }
 
-}  // namespace
+}  // namespace offline_editing_test

@@ -166,4 +166,4 @@ TEST_F(OfflineMigrationTest, AnUnknownAndAnAlreadyStoredVideoEachEndTheRun) {
     EXPECT_TRUE(rowLeft("fine"));
 }
 
-}  // namespace
+}  // namespace offline_migration_test

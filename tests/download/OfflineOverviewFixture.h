@@ -37,11 +37,17 @@ protected:
         service().setScript(kInfoPath, [this](const RecordedRequest& r) {
             const auto body = nlohmann::json::parse(r.body);
             std::vector<std::string> ids;
-            for (const auto& id : body.value("video_ids", nlohmann::json::array())) ids.push_back(id.get<std::string>());
+            for (const auto& id : body.value("video_ids", nlohmann::json::array()))
+                ids.push_back(id.get<std::string>());
             nlohmann::json list = nlohmann::json::array();
             for (const auto& id : answer(ids))
-                list.push_back({{"video_id", id}, {"subject_id", "2"}, {"subject_name", "化学"}, {"unit_id", "u1"},
-                                {"unit_name", "走进化学实验室"}, {"grade_name", "九年级"}, {"orderby", 1}});
+                list.push_back({{"video_id", id},
+                                {"subject_id", "2"},
+                                {"subject_name", "化学"},
+                                {"unit_id", "u1"},
+                                {"unit_name", "走进化学实验室"},
+                                {"grade_name", "九年级"},
+                                {"orderby", 1}});
             return ServiceReply{200, "text/html", nlohmann::json{{"data", {{"video_list", list}}}}.dump()};
         });
     }
@@ -49,12 +55,15 @@ protected:
     static void signIn() {
         foundation::UserDefaults::standard().setObject(UserDefaultLoginInfoKey, {{"user_id", "20001"}});
     }
-    static void signOut() { foundation::UserDefaults::standard().setObject(UserDefaultLoginInfoKey, nlohmann::json::object()); }
+    static void signOut() {
+        foundation::UserDefaults::standard().setObject(UserDefaultLoginInfoKey, nlohmann::json::object());
+    }
     // Older-format entries with their files (unless said).
     static void storeOlder(const std::vector<std::string>& ids, StoredFile file = StoredFile::Present) {
         auto list = ZRDownloadView::storedFinishedList();
         for (const auto& id : ids) {
-            list.push_back({{"videoId", id}, {"videoTitle", "旧" + id}, {"videoSize", "2.0M"}, {"hasDownLoaded", true}});
+            list.push_back(
+                {{"videoId", id}, {"videoTitle", "旧" + id}, {"videoSize", "2.0M"}, {"hasDownLoaded", true}});
             ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
             const auto path = *DownloadFiles::videoFilePath(id);
             if (file == StoredFile::Present) std::ofstream(path, std::ios::binary) << "movie";
@@ -90,9 +99,10 @@ protected:
         auto& table = *screen->tableView();
         table.layoutIfNeeded();
         if (!OfflineDownloadViewController::islogin()) {
-            EXPECT_EQ(table.numberOfRowsInSection(0),
-                      static_cast<std::int64_t>(screen->dbDownloadedVideoArray.size() +
-                                                screen->udDownloadedVideoArray().size() + (screen->downloadingCount ? 1 : 0)))
+            EXPECT_EQ(
+                table.numberOfRowsInSection(0),
+                static_cast<std::int64_t>(screen->dbDownloadedVideoArray.size() +
+                                          screen->udDownloadedVideoArray().size() + (screen->downloadingCount ? 1 : 0)))
                 << "rows and lists match";
         }
         for (const auto& cell : table.visibleCells()) out.push_back(ui::Driver::visibleTexts(*cell));
@@ -115,12 +125,15 @@ protected:
     bool overlayShows() { return shows(OfflineDownloadViewController::kEmptyText); }
     std::vector<std::vector<std::string>> askedBatches() {
         std::vector<std::vector<std::string>> out;
-        for (const auto& body : bodiesTo(kInfoPath)) out.push_back(body.at("video_ids").get<std::vector<std::string>>());
+        for (const auto& body : bodiesTo(kInfoPath))
+            out.push_back(body.at("video_ids").get<std::vector<std::string>>());
         return out;
     }
 
     // The ids the service answers for a batch, in its order (all of them by default).
-    std::function<std::vector<std::string>(const std::vector<std::string>&)> answer = [](const auto& ids) { return ids; };
+    std::function<std::vector<std::string>(const std::vector<std::string>&)> answer = [](const auto& ids) {
+        return ids;
+    };
 };
 
 }  // namespace testsupport

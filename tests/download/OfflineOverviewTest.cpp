@@ -64,7 +64,8 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
     EXPECT_EQ(firstTexts(), (std::vector<std::string>{CachingTableViewCell::kCaption, "化学", "物理", "旧o1"}));
     auto& table = *screen->tableView();
     std::vector<double> heights;
-    for (int row = 0; row < 4; ++row) heights.push_back(screen->heightForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
+    for (int row = 0; row < 4; ++row)
+        heights.push_back(screen->heightForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
     EXPECT_EQ(heights, (std::vector<double>{70, 70, 70, 85}));
     EXPECT_TRUE(editButtonShows());
     EXPECT_TRUE(table.tableHeaderView()) << "the update prompt";
@@ -102,19 +103,21 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].name, "PlayDownloaded");
     EXPECT_TRUE(events[0].attributes.empty());
-    foundation::NotificationCenter::defaultCenter().post(NativeMoviePlayerViewController::kPlaybackDidFinish, movie->moviePlayer().get());
+    foundation::NotificationCenter::defaultCenter().post(NativeMoviePlayerViewController::kPlaybackDidFinish,
+                                                         movie->moviePlayer().get());
     advance(1.0);
     EXPECT_EQ(top(), screen.get()) << "dismissed at its end";
 }
 
 TEST_F(OfflineOverviewTest, SubjectIcons) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1", "icon_math"},       {"2", "icon_chemistry"}, {"3", "icon_physics"},   {"4", "icon_biology"},
-        {"5", "icon_english"},    {"6", "icon_chinese"},   {"9", "icon_history"},   {"10", "icon_geography"},
-        {"12", "icon_politics"},  {"7", "icon_default"},   {"8", "icon_default"},   {"11", "icon_default"},
+        {"1", "icon_math"},      {"2", "icon_chemistry"}, {"3", "icon_physics"}, {"4", "icon_biology"},
+        {"5", "icon_english"},   {"6", "icon_chinese"},   {"9", "icon_history"}, {"10", "icon_geography"},
+        {"12", "icon_politics"}, {"7", "icon_default"},   {"8", "icon_default"}, {"11", "icon_default"},
         {"x", "icon_default"},
     };
-    for (const auto& [id, image] : cases) EXPECT_EQ(OfflineDownloadViewController::getSubjectImageWithSubjectId(id), image) << id;
+    for (const auto& [id, image] : cases)
+        EXPECT_EQ(OfflineDownloadViewController::getSubjectImageWithSubjectId(id), image) << id;
 }
 
 TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpace) {
@@ -137,4 +140,4 @@ TEST_F(OfflineOverviewTest, AFinishWhileShownRebuildsTheListsOnly) {
     EXPECT_FALSE(editButtonShows()) << "the edit button comes with the next appearance";
 }
 
-}  // namespace
+}  // namespace offline_overview_test

@@ -188,9 +188,9 @@ TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
         bool yellow;
     };
     const std::vector<Step> steps = {
-        {0, 0, "全选", true},      {1, 0, "全选", true}, {0, 1, "取消全选", true},  // every row ticked
-        {1, 0, "全选", true},                                                        // one unticked
-        {0, 0, "全选", true},      {0, 1, "全选", false},                            // the last unticked
+        {0, 0, "全选", true}, {1, 0, "全选", true},  {0, 1, "取消全选", true},  // every row ticked
+        {1, 0, "全选", true},                                                   // one unticked
+        {0, 0, "全选", true}, {0, 1, "全选", false},                            // the last unticked
     };
     for (const auto& s : steps) {
         tapRow(s.row, s.section);
@@ -226,7 +226,8 @@ TEST_F(UnitDownloadPickerTest, HeaderTellsTheFolderSizeAndFreeSpaceOnlyWhenTheFo
 
     ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
     fs::create_directories(DownloadFiles::downloadFolder() / "old");
-    for (const auto& path : {DownloadFiles::downloadFolder() / "x.mov", DownloadFiles::downloadFolder() / "old" / "y.mov"})
+    for (const auto& path :
+         {DownloadFiles::downloadFolder() / "x.mov", DownloadFiles::downloadFolder() / "old" / "y.mov"})
         std::ofstream(path, std::ios::binary) << std::string(1048576, 'x');
     foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{3} * 1024 * 1024 * 1024 / 2);
     auto screen = open(unit({{listed("a")}}));
@@ -239,8 +240,8 @@ TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {
     struct Case {
         std::string name;
         std::vector<DownVideoModel> before;
-        std::string transfer;      // "", "executing" or "paused"
-        bool queuedMeanwhile;      // the ticked video is queued by others before the tap
+        std::string transfer;  // "", "executing" or "paused"
+        bool queuedMeanwhile;  // the ticked video is queued by others before the tap
         std::optional<std::string> asked;
     };
     const std::vector<Case> cases = {
@@ -292,4 +293,4 @@ TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStar
     EXPECT_TRUE(logged("正在缓存的视频标题: 第s讲 , s"));
 }
 
-}  // namespace
+}  // namespace unit_download_picker_test

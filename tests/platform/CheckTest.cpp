@@ -38,10 +38,9 @@ TEST_P(CheckDeathTest, AMainThreadOnlyCallFromAnotherThreadAborts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, CheckDeathTest,
-    ::testing::Values(
-        MainThreadCase{"run_loop_schedule", [] { foundation::RunLoop::main().schedule(1.0, [] {}); }},
-        MainThreadCase{"run_loop_cancel", [] { foundation::RunLoop::main().cancel(1); }},
-        MainThreadCase{"view_add_subview", [] { ui::View().addSubview(std::make_shared<ui::View>()); }}),
+    ::testing::Values(MainThreadCase{"run_loop_schedule", [] { foundation::RunLoop::main().schedule(1.0, [] {}); }},
+                      MainThreadCase{"run_loop_cancel", [] { foundation::RunLoop::main().cancel(1); }},
+                      MainThreadCase{"view_add_subview", [] { ui::View().addSubview(std::make_shared<ui::View>()); }}),
     [](const ::testing::TestParamInfo<MainThreadCase>& info) { return std::string(info.param.what); });
 
 TEST(CheckTest, AFailedCheckNamesItsConditionFileAndLine) {

@@ -53,15 +53,19 @@ class DownloadOperationTest : public testsupport::VelloraTest {
 protected:
     static constexpr std::size_t kSize = 200 * 1024;
 
-    fs::path target(const std::string& name) const { return foundation::Sandbox::documents() / "DownloadFolder" / name; }
+    fs::path target(const std::string& name) const {
+        return foundation::Sandbox::documents() / "DownloadFolder" / name;
+    }
 
     std::shared_ptr<DownloadOperation> make(const std::string& url, const fs::path& target, Outcome& out,
                                             double timeout = 3600) {
         auto op = DownloadOperation::make({url, timeout}, target, client);
         op->setCompletion([&out](DownloadOperation&) { ++out.successes; },
                           [&out](DownloadOperation&, const Error& e) { out.failures.push_back(e); });
-        op->setProgress([&out](DownloadOperation&, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d,
-                               std::int64_t e) { out.progress.push_back({a, b, c, d, e}); });
+        op->setProgress(
+            [&out](DownloadOperation&, std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e) {
+                out.progress.push_back({a, b, c, d, e});
+            });
         return op;
     }
 
@@ -75,7 +79,9 @@ protected:
     }
 
     // Lets the worker and the loop settle for `seconds` of real time.
-    static void settle(double seconds = 0.2) { runUntil([] { return false; }, seconds); }
+    static void settle(double seconds = 0.2) {
+        runUntil([] { return false; }, seconds);
+    }
 
     net::HttpClient client;
 };
@@ -94,7 +100,7 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
         std::string name;
         std::string partialBefore;  // bytes in the partial file before the start
         std::function<Reply(std::size_t, const testsupport::RecordedRequest&)> fault;  // none: the file routes
-        std::string path;                                                             // file route when no fault
+        std::string path;                                                              // file route when no fault
         double timeout;
         std::optional<std::pair<std::string, std::int64_t>> error;  // none: success
         Partial partialAfter;
@@ -104,9 +110,9 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
     const std::string total = std::to_string(N);
     auto range = [&](const std::string& value, std::size_t bodyFrom) {
         return [=](std::size_t, const testsupport::RecordedRequest&) {
-            return Reply{FaultServer::head(206, {{"Content-Range", value},
-                                                 {"Content-Length", std::to_string(N - bodyFrom)}}) +
-                         patternBytes(bodyFrom, N - bodyFrom)};
+            return Reply{
+                FaultServer::head(206, {{"Content-Range", value}, {"Content-Length", std::to_string(N - bodyFrom)}}) +
+                patternBytes(bodyFrom, N - bodyFrom)};
         };
     };
     const std::string transport = net::kTransportErrorDomain;
@@ -119,9 +125,9 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
          "", 3600, std::pair{transport, CURLE_PARTIAL_FILE}, Partial::Prefix, true},
         {"206 short body without a length", patternBytes(0, N / 4),
          [&](std::size_t, const auto&) {
-             return Reply{FaultServer::head(206, {{"Content-Range", "bytes " + K + "-" + std::to_string(N - 1) + "/" +
-                                                                        total}}) +
-                          patternBytes(N / 4, N / 4)};
+             return Reply{
+                 FaultServer::head(206, {{"Content-Range", "bytes " + K + "-" + std::to_string(N - 1) + "/" + total}}) +
+                 patternBytes(N / 4, N / 4)};
          },
          "", 3600, std::pair{download, net::kDownloadIncomplete}, Partial::Prefix, true},
         {"drop mid-body", "",
@@ -129,12 +135,12 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
              return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N / 3), End::Reset};
          },
          "", 3600, std::pair{transport, 0}, Partial::Prefix, true},
-        {"206 starting early", patternBytes(0, N / 4), range("bytes " + std::to_string(N / 4 - 10) + "-" +
-                                                             std::to_string(N - 1) + "/" + total, N / 4 - 10),
-         "", 3600, std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
-        {"206 starting late", patternBytes(0, N / 4), range("bytes " + std::to_string(N / 4 + 10) + "-" +
-                                                            std::to_string(N - 1) + "/" + total, N / 4 + 10),
-         "", 3600, std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"206 starting early", patternBytes(0, N / 4),
+         range("bytes " + std::to_string(N / 4 - 10) + "-" + std::to_string(N - 1) + "/" + total, N / 4 - 10), "", 3600,
+         std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
+        {"206 starting late", patternBytes(0, N / 4),
+         range("bytes " + std::to_string(N / 4 + 10) + "-" + std::to_string(N - 1) + "/" + total, N / 4 + 10), "", 3600,
+         std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
         {"206 garbled", patternBytes(0, N / 4), range("bytes " + K + "-x/" + total, N / 4), "", 3600,
          std::pair{download, net::kDownloadBadRange}, Partial::Unchanged, true},
         {"206 without a total", patternBytes(0, N / 4), range("bytes " + K + "-" + std::to_string(N - 1) + "/*", N / 4),
@@ -148,9 +154,8 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
              return Reply{FaultServer::head(500, {{"Content-Length", "5"}}) + "oops!"};
          },
          "", 3600, std::pair{download, net::kDownloadHttpStatus}, Partial::Unchanged, true},
-        {"no length", "",
-         [&](std::size_t, const auto&) { return Reply{FaultServer::head(200) + patternBytes(0, N)}; }, "", 3600,
-         std::pair{download, net::kDownloadNoLength}, Partial::Absent, true},
+        {"no length", "", [&](std::size_t, const auto&) { return Reply{FaultServer::head(200) + patternBytes(0, N)}; },
+         "", 3600, std::pair{download, net::kDownloadNoLength}, Partial::Absent, true},
         {"redirect to http", "",
          [&](std::size_t, const auto&) {
              return Reply{FaultServer::head(302, {{"Location", fileAddress}, {"Content-Length", "0"}})};
@@ -192,12 +197,8 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
             EXPECT_FALSE(fs::exists(file));
         }
         switch (c.partialAfter) {
-        case Partial::Absent:
-            EXPECT_FALSE(fs::exists(partial));
-            break;
-        case Partial::Unchanged:
-            EXPECT_EQ(readFile(partial), c.partialBefore);
-            break;
+        case Partial::Absent: EXPECT_FALSE(fs::exists(partial)); break;
+        case Partial::Unchanged: EXPECT_EQ(readFile(partial), c.partialBefore); break;
         case Partial::Prefix: {
             const std::string got = readFile(partial);
             EXPECT_LT(got.size(), N);
@@ -228,7 +229,7 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
 TEST_F(DownloadOperationTest, OnlyHttpAddressesAreFetched) {
     writeFile(home() / "secret.txt", "secret");
     for (const std::string& url : {"file://" + (home() / "secret.txt").string(), std::string("ftp://127.0.0.1/x"),
-                                  std::string("not an address")}) {
+                                   std::string("not an address")}) {
         SCOPED_TRACE(url);
         const fs::path file = target("v.mov");
         const Outcome out = run(url, file);
@@ -378,17 +379,17 @@ TEST_F(DownloadOperationTest, TextRepliesAndRefusedFilesAreFailuresThatKeepNothi
             headers.emplace_back("Content-Range", "bytes 1000-" + std::to_string(999 + c.body.size()) + "/" +
                                                       std::to_string(1000 + c.body.size()));
         }
-        FaultServer server([&](std::size_t, const auto&) { return Reply{FaultServer::head(c.status, headers) + c.body}; });
+        FaultServer server(
+            [&](std::size_t, const auto&) { return Reply{FaultServer::head(c.status, headers) + c.body}; });
         std::vector<fs::path> checked;
         Outcome out;
-        auto op = DownloadOperation::make(
-            {server.address("/page"), 3600,
-             [&](const fs::path& f) -> std::optional<std::string> {
-                 checked.push_back(f);
-                 if (c.refusedByCheck) return "not media";
-                 return std::nullopt;
-             }},
-            file, client);
+        auto op = DownloadOperation::make({server.address("/page"), 3600,
+                                           [&](const fs::path& f) -> std::optional<std::string> {
+                                               checked.push_back(f);
+                                               if (c.refusedByCheck) return "not media";
+                                               return std::nullopt;
+                                           }},
+                                          file, client);
         op->setCompletion([&out](DownloadOperation&) { ++out.successes; },
                           [&out](DownloadOperation&, const Error& e) { out.failures.push_back(e); });
         op->start();
@@ -441,7 +442,8 @@ TEST_F(DownloadOperationTest, TargetOnAnotherFileSystemIsCopiedThenRenamed) {
             fs::remove_all(dir, e);
         }
     } cleanup{other};
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     ASSERT_EQ(::stat(home().c_str(), &here), 0);
     ASSERT_EQ(::stat(other.c_str(), &there), 0);
     if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the sandbox's file system";
@@ -535,4 +537,4 @@ TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
     EXPECT_EQ(digest(readFile(file)), digest(patternBytes(0, N)));
 }
 
-}  // namespace
+}  // namespace download_operation_test

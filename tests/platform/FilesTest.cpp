@@ -108,4 +108,4 @@ TEST_F(FilesTest, EmptyingAFolderKeepsItAndNeverReachesOutsideTheHome) {
     EXPECT_TRUE(fs::is_directory(home_ / "Library"));
 }
 
-}  // namespace
+}  // namespace files_test

@@ -92,7 +92,12 @@ TEST_F(FoundationTest, PostsFromOtherThreadsRunOnTheLoop) {
     const auto mainId = std::this_thread::get_id();
     std::thread::id ranOn;
     bool done = false;
-    std::thread t([&] { loop.post([&] { ranOn = std::this_thread::get_id(); done = true; }); });
+    std::thread t([&] {
+        loop.post([&] {
+            ranOn = std::this_thread::get_id();
+            done = true;
+        });
+    });
     EXPECT_TRUE(loop.runUntil([&] { return done; }, 5.0));
     t.join();
     EXPECT_EQ(ranOn, mainId);
@@ -168,8 +173,8 @@ TEST_F(FoundationTest, RealLoopSleepsWhileItsNextTimerIsFarAway) {
     auto& loop = RunLoop::main();
     loop.useRealClock();
     const auto paused = Timer::scheduledTimer(1.0, false, [](Timer&) {});
-    paused->pauseTimer();                     // due in the distant future
-    loop.schedule(1e10, [] {});               // due in 317 years
+    paused->pauseTimer();        // due in the distant future
+    loop.schedule(1e10, [] {});  // due in 317 years
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         loop.stop();
@@ -265,7 +270,10 @@ TEST_F(FoundationTest, NotificationsReachObserversInOrderWhileTheyChange) {
     second = center.addObserver("N", [&](const foundation::Notification&) { heard.push_back("second"); });
     int sender = 0;
     auto filtered = center.addObserver(
-        "N", [&](const foundation::Notification& n) { heard.push_back(n.userInfo ? (*n.userInfo)["k"].get<std::string>() : "none"); },
+        "N",
+        [&](const foundation::Notification& n) {
+            heard.push_back(n.userInfo ? (*n.userInfo)["k"].get<std::string>() : "none");
+        },
         &sender);
     center.post("N", &sender, Json{{"k", "v"}});
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "v"}));
@@ -534,13 +542,10 @@ TEST_F(FoundationTest, TemporaryFilesOfInterruptedDefaultsWritesAreRemovedWhenTh
         bool removed;
     };
     const std::vector<Case> cases = {
-        {"defaults.json.Ab12Cd", true},         // a write cut short by a kill
-        {"defaults.json.000000", true},
-        {"defaults.json.corrupt-1800000000", false},  // a damaged store set aside
-        {"defaults.json.bak", false},
-        {"defaults.json.Ab12C-", false},
-        {"defaults.json.Ab12Cde", false},
-        {"other.json.Ab12Cd", false},
+        {"defaults.json.Ab12Cd", true},                                                 // a write cut short by a kill
+        {"defaults.json.000000", true},   {"defaults.json.corrupt-1800000000", false},  // a damaged store set aside
+        {"defaults.json.bak", false},     {"defaults.json.Ab12C-", false},
+        {"defaults.json.Ab12Cde", false}, {"other.json.Ab12Cd", false},
     };
     for (const auto& c : cases) std::ofstream(folder / c.name) << "{";
     fs::create_directory(folder / "defaults.json.Fo1der");  // only files go
@@ -557,8 +562,9 @@ TEST_F(FoundationTest, SandboxFoldersAreCreatedPrivateAndLooserModesTightened) {
         return st.st_mode & 0777;
     };
     const auto fresh = home_ / "parent" / "home";
-    const std::vector<fs::path> folders = {fresh, fresh / "Documents", fresh / "Library", fresh / "Library/Preferences",
-                                           fresh / "Library/Caches", fresh / "tmp"};
+    const std::vector<fs::path> folders = {
+        fresh,        fresh / "Documents", fresh / "Library", fresh / "Library/Preferences", fresh / "Library/Caches",
+        fresh / "tmp"};
     const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                       fs::perms::others_exec;
     foundation::Sandbox::setHome(fresh);
@@ -607,8 +613,16 @@ TEST(ExpandTest, MD5HashHashesTheUtf16LengthPrefix) {
 
 TEST(ExpandTest, HexFromString) {
     const std::vector<std::pair<std::optional<std::string>, std::int64_t>> cases = {
-        {std::nullopt, 1}, {"", 1},      {"F7CB0D", 16239373}, {"0x10", 16}, {"0X1f", 31},
-        {"zz", 0},         {"1g", 1},    {"  ff", 255},        {"ffffffff", 4294967295}, {"1ffffffff", 4294967295},
+        {std::nullopt, 1},
+        {"", 1},
+        {"F7CB0D", 16239373},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"zz", 0},
+        {"1g", 1},
+        {"  ff", 255},
+        {"ffffffff", 4294967295},
+        {"1ffffffff", 4294967295},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(Expand::HexFromString(in), want) << (in ? *in : "(none)");
 }
@@ -616,13 +630,13 @@ TEST(ExpandTest, HexFromString) {
 TEST(ExpandTest, EmailPattern) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"student@example.com", true},
-        {"Student@example.com", true},       // only the first character may be a capital
+        {"Student@example.com", true},  // only the first character may be a capital
         {"stUdent@example.com", false},
         {"a.b-c_d@mail.example.com", true},
-        {"ab@example.c", false},             // final part of one letter
-        {"ab@example.abcdef", false},        // six letters
+        {"ab@example.c", false},       // final part of one letter
+        {"ab@example.abcdef", false},  // six letters
         {"ab@example.com.cn", true},
-        {"ab@example.com.cnn", true},         // "example.com" then ".cnn"
+        {"ab@example.com.cnn", true},  // "example.com" then ".cnn"
         {"ab@example.com.cnnnnn", false},
         {"abexample.com", false},
         {"a..b@example.com", false},
@@ -630,11 +644,21 @@ TEST(ExpandTest, EmailPattern) {
         {"ab.@example.com", false},
         {"_x@example.org", true},
         {"\xE5\x8C\x96x@example.org", true},  // a non-ASCII letter first
-        {"\xE3\x80\x85" "a@b.com", true},      // U+3005, a modifier letter
-        {"\xE3\x80\x87" "a@b.com", true},      // U+3007, a letter number
-        {"\xF0\x9F\x98\x80" "a@b.com", false},  // an emoji is no letter
-        {"\xC3\x97" "a@b.com", false},          // U+00D7, a symbol
-        {"\xD9\xA3" "a@b.com", true},           // U+0663, an Arabic-Indic digit
+        {"\xE3\x80\x85"
+         "a@b.com",
+         true},  // U+3005, a modifier letter
+        {"\xE3\x80\x87"
+         "a@b.com",
+         true},  // U+3007, a letter number
+        {"\xF0\x9F\x98\x80"
+         "a@b.com",
+         false},  // an emoji is no letter
+        {"\xC3\x97"
+         "a@b.com",
+         false},  // U+00D7, a symbol
+        {"\xD9\xA3"
+         "a@b.com",
+         true},  // U+0663, an Arabic-Indic digit
         {"ab@example.com ", false},
         {"", false},
     };
@@ -700,4 +724,4 @@ TEST(ClassNameTest, DropsTheNamespacesOfTheClassButNotOfItsArguments) {
     EXPECT_EQ(foundation::className(typeid(TopLevelThing)), "TopLevelThing");
 }
 
-}  // namespace
+}  // namespace foundation_test

@@ -16,9 +16,9 @@ namespace http_client_test {
 
 using foundation::RunLoop;
 using namespace net;
+using ::testing::StartsWith;
 using testsupport::FakeReply;
 using testsupport::FakeService;
-using ::testing::StartsWith;
 
 class HttpClientTest : public testsupport::VelloraTest {
 protected:
@@ -85,7 +85,8 @@ TEST_F(HttpClientTest, SendsTheBodyWithTheGivenContentTypeAndNoExpect) {
 
 TEST_F(HttpClientTest, UploadsAFieldAndAFileAsMultipart) {
     const auto file = home() / "Documents" / "clip.zip";
-    const std::string bytes = std::string("PK\x03\x04\0\xff", 6) + std::string(2 << 20, 'z');  // big enough for 100-continue
+    const std::string bytes =
+        std::string("PK\x03\x04\0\xff", 6) + std::string(2 << 20, 'z');  // big enough for 100-continue
     std::ofstream(file, std::ios::binary) << bytes;
 
     HttpRequest request{ServiceConfig::baseAddress() + "/upload", {}, {}, {}};
@@ -288,4 +289,4 @@ TEST_F(HttpClientTest, GetSendsNoBodyAndALimitEndsAnOversizedReply) {
     EXPECT_EQ(done.size(), 3u) << "one completion each";
 }
 
-}  // namespace
+}  // namespace http_client_test

@@ -39,11 +39,13 @@ std::vector<Layer> readTable(const fs::path& file) {
         std::string folder;
         if (!(words >> folder)) continue;
         if (folder.back() != ':' || folder.size() < 2)
-            throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": expected \"folder: allowed folders\"");
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) +
+                                     ": expected \"folder: allowed folders\"");
         folder.pop_back();
         for (const Layer& l : table)
             if (l.folder == folder)
-                throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + folder + " is listed twice");
+                throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + folder +
+                                         " is listed twice");
         Layer layer{folder, {}};
         for (std::string word; words >> word;) layer.allowed.push_back(word);
         table.push_back(std::move(layer));
@@ -52,8 +54,8 @@ std::vector<Layer> readTable(const fs::path& file) {
 }
 
 bool within(const std::string& path, const std::string& folder) {
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 std::string topFolder(const std::string& path) { return path.substr(0, path.find('/')); }
@@ -118,7 +120,8 @@ std::vector<std::string> check(const fs::path& root, const std::vector<Layer>& t
         if (!it->is_regular_file() || !isSource(path) || it.depth() == 0) continue;
         const std::string relative = path.lexically_relative(root).generic_string();
         const std::string layerName = layerOf(table, relative);
-        const auto layer = std::find_if(table.begin(), table.end(), [&](const Layer& l) { return l.folder == layerName; });
+        const auto layer =
+            std::find_if(table.begin(), table.end(), [&](const Layer& l) { return l.folder == layerName; });
         if (layer == table.end()) {
             violations.push_back(relative + ": its folder has no layer in " + kTableFile);
             continue;
@@ -171,10 +174,18 @@ TEST_F(LayerCheckTest, TheSourceTreeKeepsItsLayers) {
 
 // Headers that the planted files include; none of them includes anything.
 const std::vector<std::pair<std::string, std::string>> kTargets = {
-    {"platform/foundation/Json.h", ""}, {"platform/net/Http.h", ""},   {"platform/ui/View.h", ""},
-    {"platform/media/Player.h", ""},    {"platform/services/Share.h", ""}, {"core/records/Unit.h", ""},
-    {"core/db/Dao.h", ""},              {"shell/Base.h", ""},           {"browse/Home.h", ""},
-    {"video/Player.h", ""},             {"app/AppDelegate.h", ""},      {"tests/support/Fake.h", ""},
+    {"platform/foundation/Json.h", ""},
+    {"platform/net/Http.h", ""},
+    {"platform/ui/View.h", ""},
+    {"platform/media/Player.h", ""},
+    {"platform/services/Share.h", ""},
+    {"core/records/Unit.h", ""},
+    {"core/db/Dao.h", ""},
+    {"shell/Base.h", ""},
+    {"browse/Home.h", ""},
+    {"video/Player.h", ""},
+    {"app/AppDelegate.h", ""},
+    {"tests/support/Fake.h", ""},
 };
 
 TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
@@ -220,22 +231,24 @@ TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
 
 TEST_F(LayerCheckTest, IncludesTheLayersAllowPass) {
     plant(root_, kTargets);
-    plant(root_, {
-        {"platform/net/Ok.cpp", "#include \"platform/foundation/Json.h\"\n#include \"platform/net/Http.h\"\n"},
-        {"platform/services/Ok.cpp", "#include \"platform/ui/View.h\"\n#include \"platform/net/Http.h\"\n"},
-        {"core/records/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/net/Http.h\"\n"},
-        {"shell/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/media/Player.h\"\n"},
-        {"browse/Ok.cpp", "#include \"video/Player.h\"\n#include \"shell/Base.h\"\n#include \"core/db/Dao.h\"\n"},
-        {"app/Ok.cpp", "#include \"browse/Home.h\"\n#include \"shell/Base.h\"\n"},
-        {"tests/browse/OkTest.cpp", "#include \"app/AppDelegate.h\"\n#include \"Fixture.h\"\n"},
-        {"tests/browse/Fixture.h", "#include \"tests/support/Fake.h\"\n"},
-        // Angle brackets, names of no project file, comments and other text are not includes.
-        {"core/db/Other.cpp", "#include <shell/Base.h>\n#include \"nlohmann/json.hpp\"\n"
-                              "// #include \"shell/Base.h\"\nconst char* s = \"#include \\\"app/AppDelegate.h\\\"\";\n"},
-        // Build folders are not sources.
-        {"build/CMakeCache.txt", ""},
-        {"build/core/Generated.cpp", "#include \"app/AppDelegate.h\"\n"},
-    });
+    plant(root_,
+          {
+              {"platform/net/Ok.cpp", "#include \"platform/foundation/Json.h\"\n#include \"platform/net/Http.h\"\n"},
+              {"platform/services/Ok.cpp", "#include \"platform/ui/View.h\"\n#include \"platform/net/Http.h\"\n"},
+              {"core/records/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/net/Http.h\"\n"},
+              {"shell/Ok.cpp", "#include \"core/db/Dao.h\"\n#include \"platform/media/Player.h\"\n"},
+              {"browse/Ok.cpp", "#include \"video/Player.h\"\n#include \"shell/Base.h\"\n#include \"core/db/Dao.h\"\n"},
+              {"app/Ok.cpp", "#include \"browse/Home.h\"\n#include \"shell/Base.h\"\n"},
+              {"tests/browse/OkTest.cpp", "#include \"app/AppDelegate.h\"\n#include \"Fixture.h\"\n"},
+              {"tests/browse/Fixture.h", "#include \"tests/support/Fake.h\"\n"},
+              // Angle brackets, names of no project file, comments and other text are not includes.
+              {"core/db/Other.cpp",
+               "#include <shell/Base.h>\n#include \"nlohmann/json.hpp\"\n"
+               "// #include \"shell/Base.h\"\nconst char* s = \"#include \\\"app/AppDelegate.h\\\"\";\n"},
+              // Build folders are not sources.
+              {"build/CMakeCache.txt", ""},
+              {"build/core/Generated.cpp", "#include \"app/AppDelegate.h\"\n"},
+          });
     EXPECT_EQ(check(root_, projectTable()), std::vector<std::string>{});
 }
 
@@ -259,4 +272,4 @@ TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
     }
 }
 
-}  // namespace
+}  // namespace layer_check_test

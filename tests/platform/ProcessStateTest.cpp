@@ -27,7 +27,8 @@ std::vector<std::string> heardProbes() {
 
 TEST(ProcessStateTest, ResetsRunStageByStageTheLatestRegisteredFirst) {
     const auto add = [](const std::string& name, Stage stage) {
-        ProcessState::add(name, [name] { heard().push_back(name); }, stage);
+        ProcessState::add(
+            name, [name] { heard().push_back(name); }, stage);
     };
     add("order.foundation", Stage::Foundation);
     add("order.objects.early", Stage::Objects);
@@ -39,8 +40,8 @@ TEST(ProcessStateTest, ResetsRunStageByStageTheLatestRegisteredFirst) {
 
     heard().clear();
     ProcessState::resetAll();
-    EXPECT_EQ(heardProbes(), (std::vector<std::string>{"order.objects.late", "order.objects.early",
-                                                        "order.services", "order.foundation"}));
+    EXPECT_EQ(heardProbes(), (std::vector<std::string>{"order.objects.late", "order.objects.early", "order.services",
+                                                       "order.foundation"}));
     const auto names = ProcessState::names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "order.services"), 1);
 }
@@ -75,4 +76,4 @@ TEST(ProcessStateTest, AnInstallationUndoesItselfOnce) {
     EXPECT_EQ(undone, 5);
 }
 
-}  // namespace
+}  // namespace process_state_test

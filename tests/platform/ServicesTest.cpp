@@ -249,7 +249,8 @@ TEST_F(ServicesTest, BothAnalyticsServicesRecordStartsPagesAndEvents) {
     EXPECT_EQ(first.calls(AnalyticsCall::Kind::Start)[0].reportPolicy, 6);
     EXPECT_EQ(second.calls(AnalyticsCall::Kind::Start)[0].channel, "AppStore");
 
-    for (AnalyticsService* service : {static_cast<AnalyticsService*>(&first), static_cast<AnalyticsService*>(&second)}) {
+    for (AnalyticsService* service :
+         {static_cast<AnalyticsService*>(&first), static_cast<AnalyticsService*>(&second)}) {
         service->beginLogPageView("LoginViewController");
         service->endLogPageView("LoginViewController");
     }
@@ -270,10 +271,9 @@ TEST_F(ServicesTest, BothAnalyticsServicesRecordStartsPagesAndEvents) {
         EXPECT_EQ(seen, pages);
     }
     EXPECT_EQ(first.events(),
-              (std::vector<AnalyticsCall>{
-                  makeAnalyticsCall(AnalyticsCall::Kind::Event, "UserLogin"),
-                  makeAnalyticsCall(AnalyticsCall::Kind::Event, "PlayVideo", "",
-                                    {{"VideoId", "42"}, {"VideoTitle", "化学变化"}})}));
+              (std::vector<AnalyticsCall>{makeAnalyticsCall(AnalyticsCall::Kind::Event, "UserLogin"),
+                                          makeAnalyticsCall(AnalyticsCall::Kind::Event, "PlayVideo", "",
+                                                            {{"VideoId", "42"}, {"VideoTitle", "化学变化"}})}));
     ASSERT_EQ(second.events().size(), 2u);
     EXPECT_EQ(second.events()[1].label, "视频信息");
     EXPECT_EQ(second.events()[1].attributes, (AnalyticsAttributes{{"VideoID", "42"}}));
@@ -314,8 +314,7 @@ TEST_F(ServicesTest, RecordersKeepAWindowOfTheRecentCallsOnALongRun) {
         EXPECT_GE(kept.size(), kRecordWindow);
         EXPECT_LT(kept.size(), 2 * kRecordWindow);
         // The latest calls, in order, none missing.
-        for (std::size_t k = 0; k < kept.size(); ++k)
-            ASSERT_EQ(kept[k], std::to_string(total - kept.size() + k)) << k;
+        for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(kept[k], std::to_string(total - kept.size() + k)) << k;
     }
 }
 
@@ -336,8 +335,8 @@ TEST_F(ServicesTest, URLOpenerAnswersByInstalledScheme) {
         {"vlrmain://", false, true},
         {"://", false, false},
         {"", false, false},
-        {"mqqapi://card?uin=1 2", false, false},     // a blank is not allowed in a URL
-        {"mqqapi://card?name=群", false, false},     // nor is an unescaped non-ASCII character
+        {"mqqapi://card?uin=1 2", false, false},  // a blank is not allowed in a URL
+        {"mqqapi://card?name=群", false, false},  // nor is an unescaped non-ASCII character
         {"1mqqapi://card", false, false},
     };
     for (const auto& c : cases) EXPECT_EQ(opener.canOpenURL(c.url), c.before) << c.url;
@@ -347,7 +346,8 @@ TEST_F(ServicesTest, URLOpenerAnswersByInstalledScheme) {
 
     EXPECT_TRUE(opener.openURL(card));
     EXPECT_FALSE(opener.openURL("itms-apps://itunes.example/app/id1"));
-    EXPECT_EQ(opener.openedURLs(), (std::vector<OpenedURL>{{card, true}, {"itms-apps://itunes.example/app/id1", false}}));
+    EXPECT_EQ(opener.openedURLs(),
+              (std::vector<OpenedURL>{{card, true}, {"itms-apps://itunes.example/app/id1", false}}));
 }
 
 // --- Share services ---
@@ -463,9 +463,10 @@ TEST_F(ServicesTest, InterstitialLoadsThenPresentsAndIsDismissed) {
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"loaded 1234567890123456", "dismissed"}));
 
     using K = AdCall::Kind;
-    EXPECT_EQ(AdService::shared().calls(),
-              (std::vector<AdCall>{{K::Create, 0}, {K::PresentIgnored, 0}, {K::Load, 0}, {K::Loaded, 0},
-                                   {K::Present, 0}, {K::Dismissed, 0}}));
+    EXPECT_EQ(
+        AdService::shared().calls(),
+        (std::vector<AdCall>{
+            {K::Create, 0}, {K::PresentIgnored, 0}, {K::Load, 0}, {K::Loaded, 0}, {K::Present, 0}, {K::Dismissed, 0}}));
 
     // A second interstitial fails; a cleared delegate hears nothing more.
     auto next = InterstitialAd::create("1234567890", "1234567890123456");
@@ -498,9 +499,8 @@ TEST_F(ServicesTest, StoreSheetStaysOpenAfterAFailedLoadUntilTheUserClosesIt) {
     sheet->setDelegate(delegate);
     sheet->presentFromViewController({}, true);
     std::vector<std::pair<bool, foundation::OptionalError>> results;
-    sheet->loadProductWithIdentifier("987654321", [&](bool loaded, const foundation::OptionalError& error) {
-        results.emplace_back(loaded, error);
-    });
+    sheet->loadProductWithIdentifier(
+        "987654321", [&](bool loaded, const foundation::OptionalError& error) { results.emplace_back(loaded, error); });
     EXPECT_EQ(sheet->loadState(), StoreSheet::LoadState::Loading);
     ASSERT_TRUE(sheet->failLoad({"Store", 0, "not found"}));
     EXPECT_FALSE(sheet->completeLoad());

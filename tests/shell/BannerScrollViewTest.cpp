@@ -229,7 +229,8 @@ TEST_F(PageControlTest, DotsAreFivePointsThreeApartAndTheCurrentOneIsYellow) {
     control.setCurrentPage(2);
     std::vector<std::string> names;
     for (const auto& dot : control.pointArray()) names.push_back(dot->image()->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"point_gray", "point_gray", "point_yellow", "point_gray", "point_gray"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"point_gray", "point_gray", "point_yellow", "point_gray", "point_gray"}));
 
     // Fewer dots replace the old ones; the page is marked again only when set.
     control.setNumberOfPage(2);
@@ -240,4 +241,4 @@ TEST_F(PageControlTest, DotsAreFivePointsThreeApartAndTheCurrentOneIsYellow) {
     EXPECT_EQ(control.pointArray()[0]->image()->name(), "point_gray");
 }
 
-}  // namespace
+}  // namespace banner_scroll_view_test

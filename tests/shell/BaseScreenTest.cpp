@@ -87,8 +87,10 @@ TEST_F(BaseScreenTest, PageViewsBeginBeforeAppearingAndEndOnceAppeared) {
     EXPECT_EQ(expectPages(services::PrimaryAnalytics::shared()).size(), 3u);
     loop().advance(1.0);
     const std::vector<std::pair<AnalyticsCall::Kind, std::string>> expected = {
-        {AnalyticsCall::Kind::PageBegin, "PlainScreen"}, {AnalyticsCall::Kind::PageEnd, "PlainScreen"},
-        {AnalyticsCall::Kind::PageBegin, "PlainScreen"}, {AnalyticsCall::Kind::PageEnd, "PlainScreen"}};
+        {AnalyticsCall::Kind::PageBegin, "PlainScreen"},
+        {AnalyticsCall::Kind::PageEnd, "PlainScreen"},
+        {AnalyticsCall::Kind::PageBegin, "PlainScreen"},
+        {AnalyticsCall::Kind::PageEnd, "PlainScreen"}};
     EXPECT_EQ(expectPages(services::PrimaryAnalytics::shared()), expected);
     EXPECT_EQ(expectPages(services::SecondaryAnalytics::shared()), expected);
 }
@@ -163,17 +165,16 @@ TEST_F(BaseScreenTest, StoredUserRecordForms) {
         bool hasRecord;
     };
     const Case cases[] = {
-        {std::nullopt, true, false},
-        {Json::object(), true, false},
-        {Json{{"user_id", ""}}, true, true},
-        {Json{{"nickname", "x"}}, true, true},
-        {Json{{"user_id", 42}}, false, true},
-        {Json{{"user_id", "U1"}}, false, true},
+        {std::nullopt, true, false},          {Json::object(), true, false},
+        {Json{{"user_id", ""}}, true, true},  {Json{{"nickname", "x"}}, true, true},
+        {Json{{"user_id", 42}}, false, true}, {Json{{"user_id", "U1"}}, false, true},
         {Json::array(), true, false},
     };
     for (const auto& c : cases) {
-        if (c.stored) defaults.setObject(UserDefaultLoginInfoKey, *c.stored);
-        else defaults.removeObjectForKey(UserDefaultLoginInfoKey);
+        if (c.stored)
+            defaults.setObject(UserDefaultLoginInfoKey, *c.stored);
+        else
+            defaults.removeObjectForKey(UserDefaultLoginInfoKey);
         const std::string what = c.stored ? c.stored->dump() : "none";
         EXPECT_EQ(ZRBaseViewController::islogin(), c.signedOut) << what;
         EXPECT_EQ(ZRBaseViewController::getUserInfoEntity().has_value(), c.hasRecord) << what;
@@ -188,9 +189,10 @@ TEST_F(BaseScreenTest, StoredUserRecordForms) {
     user.can_binding_guest = true;
     user.objectId = "not stored";
     ZRBaseViewController::saveUserInfoEntity(user);
-    const Json expected = {{"user_id", "U2"}, {"nickname", ""},       {"avatar", ""},   {"level", 0},
-                           {"should_bind", 0}, {"is_visitor", 0},     {"can_binding_guest", 1},
-                           {"feedback_has_new_reply", 0}, {"open_ad", 0}, {"is_publish", 0}};
+    const Json expected = {
+        {"user_id", "U2"},  {"nickname", ""},  {"avatar", ""},           {"level", 0},
+        {"should_bind", 0}, {"is_visitor", 0}, {"can_binding_guest", 1}, {"feedback_has_new_reply", 0},
+        {"open_ad", 0},     {"is_publish", 0}};
     EXPECT_EQ(defaults.dictionaryForKey(UserDefaultLoginInfoKey), expected);
     UserDefaults reread(defaults.file());
     EXPECT_EQ(reread.dictionaryForKey(UserDefaultLoginInfoKey), expected) << "synchronised";
@@ -253,4 +255,4 @@ TEST_F(BaseScreenTest, SearchBarAndItsBackground) {
     EXPECT_EQ(line->backgroundColor(), ui::Color::rgb255(200, 200, 200));
 }
 
-}  // namespace
+}  // namespace base_screen_test

@@ -28,12 +28,9 @@ TEST_F(BlockAlertTest, CancelRunsTheCancelBlockAndOtherButtonsTheirPositionAmong
         std::vector<std::int32_t> positions;
     };
     const Case cases[] = {
-        {"取消", {"A", "B"}, "取消", {"取消", "A", "B"}, 1, {}},
-        {"取消", {"A", "B"}, "A", {"取消", "A", "B"}, 0, {0}},
-        {"取消", {"A", "B"}, "B", {"取消", "A", "B"}, 0, {1}},
-        {std::nullopt, {"A", "B"}, "A", {"A", "B"}, 0, {0}},
-        {std::nullopt, {"A", "B"}, "B", {"A", "B"}, 0, {1}},
-        {"以后再说", {}, "以后再说", {"以后再说"}, 1, {}},
+        {"取消", {"A", "B"}, "取消", {"取消", "A", "B"}, 1, {}}, {"取消", {"A", "B"}, "A", {"取消", "A", "B"}, 0, {0}},
+        {"取消", {"A", "B"}, "B", {"取消", "A", "B"}, 0, {1}},   {std::nullopt, {"A", "B"}, "A", {"A", "B"}, 0, {0}},
+        {std::nullopt, {"A", "B"}, "B", {"A", "B"}, 0, {1}},     {"以后再说", {}, "以后再说", {"以后再说"}, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cancel.value_or("(no cancel)") + " / " + c.tapped);
@@ -77,7 +74,7 @@ TEST_F(BlockAlertTest, BlocksAreOptionalReplaceableAndReleasedWithTheAlert) {
 
     // A block set later replaces the stored one; the getters hand out what is stored.
     Block::setDismissBlock(*alert, [&heard](std::int32_t i) { heard.push_back("second " + std::to_string(i)); });
-    Block::dismissBlock(*alert)(7);
+    Block::dismissBlock (*alert)(7);
     EXPECT_EQ(heard, Strings{"second 7"});
     heard.clear();
 
@@ -92,4 +89,4 @@ TEST_F(BlockAlertTest, BlocksAreOptionalReplaceableAndReleasedWithTheAlert) {
     EXPECT_TRUE(watched.expired()) << "the blocks go with the alert";
 }
 
-}  // namespace
+}  // namespace block_alert_test

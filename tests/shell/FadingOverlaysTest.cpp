@@ -124,8 +124,10 @@ TEST_F(FadingViewTest, ShowAndHideWithAndWithoutAnimation) {
         auto overlay = std::make_shared<ZRMessageView>(ui::Rect{0, 0, 320, 400});
         root->addSubview(overlay);
         takeAnimations();
-        if (c.show) overlay->show(c.animated);
-        else overlay->hide(c.animated);
+        if (c.show)
+            overlay->show(c.animated);
+        else
+            overlay->hide(c.animated);
         EXPECT_EQ(takeAnimations(), c.animations);
         EXPECT_EQ(overlay->alpha(), c.alpha);
         loop().advance(0.399);
@@ -161,4 +163,4 @@ TEST_F(FadingViewTest, ThePendingRemovalKeepsTheViewAliveAndASecondHideKeepsTheF
     EXPECT_TRUE(root->subviews().empty());
 }
 
-}  // namespace
+}  // namespace fading_overlays_test

@@ -105,7 +105,8 @@ TEST_F(MessageOverlaysTest, ThePictureAndTextAreCentredAsABlockWhenThereIsRoom) 
 }
 
 TEST_F(MessageOverlaysTest, OffsetsMoveTheContentOfThePictureOverlay) {
-    auto overlay = ZRMessageImageView::showMSGAddedTo_text_xOffset_yOffset_animated(*list, "暂无缓存视频", 0, -40, true);
+    auto overlay =
+        ZRMessageImageView::showMSGAddedTo_text_xOffset_yOffset_animated(*list, "暂无缓存视频", 0, -40, true);
     EXPECT_EQ(overlay->frame(), (ui::Rect{0, 0, 320, 400}));
     EXPECT_EQ(overlay->messageImageView()->frame(), (ui::Rect{0, -40, 320, 400}));
     const auto& logo = *overlay->logoImgView();
@@ -117,4 +118,4 @@ TEST_F(MessageOverlaysTest, OffsetsMoveTheContentOfThePictureOverlay) {
     overlay->removeFromSuperview();
 }
 
-}  // namespace
+}  // namespace message_overlays_test

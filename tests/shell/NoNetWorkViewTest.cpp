@@ -84,7 +84,7 @@ TEST_F(NoNetWorkViewTest, HomePlaceholderPutsItsImageOnTheButtonWhenShownAndCent
     EXPECT_EQ(delegate->retries, 1);
 }
 
-}  // namespace
+}  // namespace no_net_work_view_test
 
 namespace no_net_work_view_test {
 
@@ -125,9 +125,11 @@ TEST_F(NoNetWorkTableViewCellTest, TapReportsTheUsageEventToBothServicesThenAsks
     using services::AnalyticsCall;
     const services::AnalyticsAttributes content{{"Object", "Content"}};
     EXPECT_EQ(services::PrimaryAnalytics::shared().events(),
-              std::vector<AnalyticsCall>{services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
+              std::vector<AnalyticsCall>{
+                  services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
     EXPECT_EQ(services::SecondaryAnalytics::shared().events(),
-              std::vector<AnalyticsCall>{services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
+              std::vector<AnalyticsCall>{
+                  services::makeAnalyticsCall(AnalyticsCall::Kind::Event, "RefreshHomePage", "", content)});
     EXPECT_EQ(delegate->requests, 1);
     EXPECT_EQ(delegate->eventsSeenAtRequest, 1u) << "the event goes out before the delegate hears";
 
@@ -138,4 +140,4 @@ TEST_F(NoNetWorkTableViewCellTest, TapReportsTheUsageEventToBothServicesThenAsks
     EXPECT_EQ(services::SecondaryAnalytics::shared().events().size(), 2u);
 }
 
-}  // namespace
+}  // namespace no_net_work_view_test

@@ -14,9 +14,9 @@ TEST(ThemeTest, ColoursMatchTheirHexadecimalValues) {
         const char* hex;
     };
     const Case cases[] = {
-        {VelloraColor::themeYellowColor(), "F7CB0D"},      {VelloraColor::themeGrayColor(), "FAFAFA"},
-        {VelloraColor::themeGreenColor(), "8FC31F"},       {VelloraColor::ButtonGrayColor(), "DDDDDD"},
-        {VelloraColor::LabelTitleColor(), "444444"},       {VelloraColor::LabelPlayCountColor(), "BCBCBC"},
+        {VelloraColor::themeYellowColor(), "F7CB0D"},          {VelloraColor::themeGrayColor(), "FAFAFA"},
+        {VelloraColor::themeGreenColor(), "8FC31F"},           {VelloraColor::ButtonGrayColor(), "DDDDDD"},
+        {VelloraColor::LabelTitleColor(), "444444"},           {VelloraColor::LabelPlayCountColor(), "BCBCBC"},
         {VelloraColor::VideoListImageBorderColor(), "C8C8C8"}, {VelloraColor::LabelDescriptionColor(), "666666"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.colour, fromHexText(c.hex)) << c.hex;
@@ -56,4 +56,4 @@ TEST(ThemeTest, PlaceholderImagesArePackagedImagesWithPixels) {
     EXPECT_FALSE(*velloraImage::moreLogoImage() == *velloraImage::userPortraitImage());
 }
 
-}  // namespace
+}  // namespace theme_test

@@ -11,7 +11,9 @@ namespace tutorial_test {
 
 class TutorialTest : public AppTest {
 protected:
-    TutorialViewController* tutorial() const { return dynamic_cast<TutorialViewController*>(stack(0)->topViewController()); }
+    TutorialViewController* tutorial() const {
+        return dynamic_cast<TutorialViewController*>(stack(0)->topViewController());
+    }
     // Drags the pictures so that the content offset ends at `x`, then lifts the finger.
     void dragTo(double x) {
         auto& scroll = *tutorial()->scrollView();
@@ -82,5 +84,5 @@ TEST_F(TutorialTest, ShortScreensShowThe480Pictures) {
     EXPECT_EQ(pictureNames(), (std::vector<std::string>{"tutorial_1_480", "tutorial_4_480"}));
 }
 
-}  // namespace
+}  // namespace tutorial_test
 }  // namespace apptest

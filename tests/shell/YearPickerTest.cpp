@@ -224,4 +224,4 @@ TEST_F(YearPickerTest, MonthWheelBesideTheYears) {
     EXPECT_EQ(single.numberOfComponents(), 1);
 }
 
-}  // namespace
+}  // namespace year_picker_test

@@ -35,7 +35,8 @@ protected:
     std::shared_ptr<ZRActivityView> showSheet(const std::optional<std::string>& title,
                                               const std::shared_ptr<ZRActivityViewDelegate>& delegate,
                                               const std::optional<std::string>& cancel,
-                                              const std::optional<Strings>& titles, const std::optional<Strings>& images) {
+                                              const std::optional<Strings>& titles,
+                                              const std::optional<Strings>& images) {
         auto sheet = std::make_shared<ZRActivityView>(title, delegate, cancel, titles, images);
         auto elsewhere = std::make_shared<ui::View>();
         sheet->showInView(*elsewhere);
@@ -252,4 +253,4 @@ TEST_F(ZRActivityViewTest, ADelegateThatHasGoneIsNotCalled) {
     EXPECT_EQ(sheet->superview(), nullptr);
 }
 
-}  // namespace
+}  // namespace zr_activity_view_test

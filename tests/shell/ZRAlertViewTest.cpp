@@ -52,14 +52,54 @@ TEST_F(ZRAlertViewTest, EachStyleHasItsTextsColoursTagAndLayout) {
         ui::Rect open, cancel;
     };
     const Case cases[] = {
-        {0, "本课程的缓存功能仅在「维洛拉」开放使用", "打开维洛拉", green, 0, 220, {20, 15, 74, 74}, {109, 15, 70, 30},
-         {20, 110, 210, 30}, 12, {20, 158, 210, 34}, none},
-        {1, "本课程的缓存功能仅在「维洛拉」开放使用", "未安装应用,去下载", yellow, 1, 220, {20, 15, 74, 74},
-         {109, 15, 70, 30}, {20, 110, 210, 30}, 12, {20, 158, 210, 34}, none},
-        {4, "关注功能需要登录后才可使用", "登录/注册", yellow, 4, 205, {20, 15, 0, 0}, {20, 15, 0, 0}, {20, 30, 210, 40},
-         14, {20, 96, 210, 34}, {20, 140, 210, 34}},
-        {5, "缓存功能需要登录后才可使用", "登录/注册", yellow, 4, 211, {20, 15, 0, 0}, {20, 15, 0, 0}, {20, 30, 210, 40},
-         14, {20, 96, 210, 34}, {20, 150, 210, 34}},
+        {0,
+         "本课程的缓存功能仅在「维洛拉」开放使用",
+         "打开维洛拉",
+         green,
+         0,
+         220,
+         {20, 15, 74, 74},
+         {109, 15, 70, 30},
+         {20, 110, 210, 30},
+         12,
+         {20, 158, 210, 34},
+         none},
+        {1,
+         "本课程的缓存功能仅在「维洛拉」开放使用",
+         "未安装应用,去下载",
+         yellow,
+         1,
+         220,
+         {20, 15, 74, 74},
+         {109, 15, 70, 30},
+         {20, 110, 210, 30},
+         12,
+         {20, 158, 210, 34},
+         none},
+        {4,
+         "关注功能需要登录后才可使用",
+         "登录/注册",
+         yellow,
+         4,
+         205,
+         {20, 15, 0, 0},
+         {20, 15, 0, 0},
+         {20, 30, 210, 40},
+         14,
+         {20, 96, 210, 34},
+         {20, 140, 210, 34}},
+        {5,
+         "缓存功能需要登录后才可使用",
+         "登录/注册",
+         yellow,
+         4,
+         211,
+         {20, 15, 0, 0},
+         {20, 15, 0, 0},
+         {20, 30, 210, 40},
+         14,
+         {20, 96, 210, 34},
+         {20, 150, 210, 34}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
@@ -114,8 +154,10 @@ TEST_F(ZRAlertViewTest, LaterOrATapOutsideTheOpenButtonClosesSilently) {
         auto delegate = std::make_shared<TagRecorder>();
         auto alert = showAlert(c.style, delegate);
         takeAnimations();
-        if (c.onCancelButton) ui::tap(*alert->canceledButton());
-        else ui::tapAt(*root, c.rootPoint);
+        if (c.onCancelButton)
+            ui::tap(*alert->canceledButton());
+        else
+            ui::tapAt(*root, c.rootPoint);
         EXPECT_TRUE(delegate->tags.empty());
         expectClosedInAQuarterSecond(*alert);
     }
@@ -172,4 +214,4 @@ TEST_F(ZRAlertViewTest, WithoutAHostItShowsInTheGivenView) {
     alert->removeFromSuperview();
 }
 
-}  // namespace
+}  // namespace zr_alert_view_test

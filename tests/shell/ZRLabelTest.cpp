@@ -160,4 +160,4 @@ TEST_F(ZRLabelTest, TheTextLayerKeepsTheSizeOfTheFirstDrawing) {
     EXPECT_EQ(label.textLayer()->string->string(), "共12个视频");
 }
 
-}  // namespace
+}  // namespace zr_label_test

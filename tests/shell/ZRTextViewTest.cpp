@@ -98,4 +98,4 @@ TEST_F(ZRTextViewTest, PlaceholderTextFollowsAtTheNextDrawingButTheColourIsFixed
     EXPECT_EQ(view->placeholderColor(), ui::Color::red());
 }
 
-}  // namespace
+}  // namespace zr_text_view_test

@@ -20,7 +20,8 @@ void FakeDataFetcher::fetch(const std::string& url, Completion completion) {
     });
 }
 
-bool FakeDataFetcher::answer(const std::string& url, std::optional<std::string> bytes, foundation::OptionalError error) {
+bool FakeDataFetcher::answer(const std::string& url, std::optional<std::string> bytes,
+                             foundation::OptionalError error) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->url != url) continue;
         Completion completion = std::move(it->completion);
@@ -33,16 +34,21 @@ bool FakeDataFetcher::answer(const std::string& url, std::optional<std::string> 
     return false;
 }
 
-bool FakeDataFetcher::succeed(const std::string& url, std::string bytes) { return answer(url, std::move(bytes), std::nullopt); }
+bool FakeDataFetcher::succeed(const std::string& url, std::string bytes) {
+    return answer(url, std::move(bytes), std::nullopt);
+}
 
-bool FakeDataFetcher::fail(const std::string& url, foundation::Error error) { return answer(url, std::nullopt, std::move(error)); }
+bool FakeDataFetcher::fail(const std::string& url, foundation::Error error) {
+    return answer(url, std::nullopt, std::move(error));
+}
 
 void FakeDataFetcher::setReply(const std::string& url, std::string bytes) { canned_[url] = std::move(bytes); }
 
 void FakeDataFetcher::setFailure(const std::string& url) { canned_[url] = std::nullopt; }
 
 std::string pngBytes(unsigned width, unsigned height) {
-    return ui::ImageCoding::encodePNG(ui::Bitmap(static_cast<int>(width), static_cast<int>(height), {40, 120, 200, 255}));
+    return ui::ImageCoding::encodePNG(
+        ui::Bitmap(static_cast<int>(width), static_cast<int>(height), {40, 120, 200, 255}));
 }
 
 }  // namespace testsupport

@@ -105,7 +105,8 @@ struct FakeService::Impl {
             const auto dash = rangeText.find('-');
             if (dash != std::string::npos && dash > 0) {
                 first = std::stoull(rangeText.substr(0, dash));
-                if (dash + 1 < rangeText.size()) last = std::min<std::uint64_t>(last, std::stoull(rangeText.substr(dash + 1)));
+                if (dash + 1 < rangeText.size())
+                    last = std::min<std::uint64_t>(last, std::stoull(rangeText.substr(dash + 1)));
                 if (first >= route.size || first > last) {
                     res.status = 416;
                     res.set_header("Content-Range", "bytes */" + std::to_string(route.size));
@@ -118,8 +119,7 @@ struct FakeService::Impl {
         }
         const std::uint64_t length = route.size == 0 ? 0 : last + 1 - first;
         res.set_content_provider(
-            length, "application/octet-stream",
-            [first, route](size_t offset, size_t want, httplib::DataSink& sink) {
+            length, "application/octet-stream", [first, route](size_t offset, size_t want, httplib::DataSink& sink) {
                 const std::uint64_t rate = route.bytesPerSecond;
                 std::size_t chunk = std::min<std::size_t>(want, 256 * 1024);
                 if (rate > 0) {
@@ -150,15 +150,15 @@ struct FakeService::Impl {
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
         if (reply.stream) {
-            res.set_chunked_content_provider(
-                reply.contentType, [stream = reply.stream](size_t sent, httplib::DataSink& sink) {
-                    const std::optional<std::string> chunk = stream(sent);
-                    if (!chunk) {
-                        sink.done();
-                        return true;
-                    }
-                    return chunk->empty() || sink.write(chunk->data(), chunk->size());
-                });
+            res.set_chunked_content_provider(reply.contentType,
+                                             [stream = reply.stream](size_t sent, httplib::DataSink& sink) {
+                                                 const std::optional<std::string> chunk = stream(sent);
+                                                 if (!chunk) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return chunk->empty() || sink.write(chunk->data(), chunk->size());
+                                             });
             return;
         }
         if (reply.bytesPerSecond > 0) {
@@ -166,8 +166,7 @@ struct FakeService::Impl {
             res.set_content_provider(
                 reply.body.size(), reply.contentType,
                 [body = reply.body, rate = reply.bytesPerSecond](size_t offset, size_t want, httplib::DataSink& sink) {
-                    const std::size_t chunk =
-                        std::min<std::size_t>(want, std::max<std::uint64_t>(1, rate / 50));
+                    const std::size_t chunk = std::min<std::size_t>(want, std::max<std::uint64_t>(1, rate / 50));
                     std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
                     return sink.write(body.data() + offset, chunk);
                 });
@@ -178,8 +177,7 @@ struct FakeService::Impl {
     }
 
     // POST bodies are streamed so that multipart parts keep their order.
-    void respondToPost(const httplib::Request& req, httplib::Response& res,
-                       const httplib::ContentReader& reader) {
+    void respondToPost(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         RecordedRequest r = record(req);
         if (req.is_multipart_form_data()) {
             reader(
@@ -209,9 +207,7 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
     };
     s.Get(".*", plain).Put(".*", plain).Patch(".*", plain).Delete(".*", plain).Options(".*", plain);
     s.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res,
-                                      const httplib::ContentReader& reader) {
-        impl->respondToPost(req, res, reader);
-    });
+                                      const httplib::ContentReader& reader) { impl->respondToPost(req, res, reader); });
     // Enough threads for many transfers at once; idle keep-alive connections are closed by the
     // destructor, so a generous time-out costs nothing.
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };

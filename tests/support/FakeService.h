@@ -17,7 +17,7 @@ struct FakeReply {
     int status = 200;
     std::string contentType = "text/html";
     std::string body;
-    int delayMs = 0;  // real time before the reply is sent
+    int delayMs = 0;                                                // real time before the reply is sent
     std::vector<std::pair<std::string, std::string>> headers = {};  // further reply headers
     // When above 0, `body` (or the range of it asked for) is sent at this many bytes a second.
     std::uint64_t bytesPerSecond = 0;
@@ -36,8 +36,8 @@ std::string patternBytes(std::uint64_t offset, std::size_t count);
 struct FileRoute {
     std::uint64_t size = 0;
     std::uint64_t bytesPerSecond = 0;  // throttle; 0: as fast as possible
-    bool ranges = true;  // false: ranges are ignored (always 200)
-    std::string head = {};  // the file's first bytes in place of pattern bytes
+    bool ranges = true;                // false: ranges are ignored (always 200)
+    std::string head = {};             // the file's first bytes in place of pattern bytes
 };
 
 // The bytes of `route`'s file from `offset` on, `count` of them.

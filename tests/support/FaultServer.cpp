@@ -78,9 +78,7 @@ struct FaultServer::Impl {
             sent += static_cast<std::size_t>(n);
         }
         switch (reply.end) {
-        case Reply::End::Close:
-            ::shutdown(fd, SHUT_WR);
-            break;
+        case Reply::End::Close: ::shutdown(fd, SHUT_WR); break;
         case Reply::End::Reset: {
             linger hard{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);

@@ -28,7 +28,7 @@ struct ServiceReply {
     int status = 200;  // 0: no HTTP reply at all (the transfer fails)
     std::string contentType = "text/html";
     std::string body;
-    double delay = 0;  // virtual seconds from the request to its reply
+    double delay = 0;   // virtual seconds from the request to its reply
     bool held = false;  // waits until release(path), as if the path were on hold
 };
 

@@ -17,10 +17,10 @@ struct RecordedRequest {
     std::string method;
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;                 // empty for multipart bodies: see parts
+    std::string body;                                         // empty for multipart bodies: see parts
     std::vector<std::pair<std::string, std::string>> params;  // the query's parameters
-    std::vector<RecordedPart> parts;  // multipart/form-data parts in order
-    int remotePort = 0;               // the client's port: one port, one connection (loopback only)
+    std::vector<RecordedPart> parts;                          // multipart/form-data parts in order
+    int remotePort = 0;  // the client's port: one port, one connection (loopback only)
 
     // The first value of a header (name compared case-insensitively), empty when absent.
     std::string header(const std::string& name) const;

@@ -49,8 +49,8 @@ std::vector<std::shared_ptr<ui::ProgressHUD>> overlaysOnShow() {
     const auto addFrom = [&](const ui::View& view) { add(ui::ProgressHUD::allHUDsForView(view)); };
     auto* top = ui::Driver::topViewController();
     if (top && top->isViewLoaded()) add(top->view().descendantsOfType<ui::ProgressHUD>());
-    for (auto* screen = top; screen && !dynamic_cast<ui::NavigationController*>(screen) &&
-                             !dynamic_cast<ui::TabBarController*>(screen);
+    for (auto* screen = top;
+         screen && !dynamic_cast<ui::NavigationController*>(screen) && !dynamic_cast<ui::TabBarController*>(screen);
          screen = screen->parentViewController())
         if (screen->isViewLoaded()) addFrom(screen->view());
     if (auto* window = ui::Driver::keyWindow()) {

@@ -18,8 +18,12 @@ namespace app_family_test {
 constexpr char kFamilyPath[] = "/system/get_app_family.aspx";
 
 Json app(const std::string& name, const std::string& skipCode, const std::string& storeId) {
-    return {{"app_name", name}, {"app_description", name + "的介绍"}, {"app_logo", "http://pictures.test/logo.png"},
-            {"skip_code", skipCode}, {"download_url", storeId}, {"app_id", "1"}};
+    return {{"app_name", name},
+            {"app_description", name + "的介绍"},
+            {"app_logo", "http://pictures.test/logo.png"},
+            {"skip_code", skipCode},
+            {"download_url", storeId},
+            {"app_id", "1"}};
 }
 
 testsupport::ServiceReply familyReply(const Json& list) { return {200, "text/html", dataReply({{"app_list", list}})}; }
@@ -50,8 +54,8 @@ protected:
 TEST_F(AppFamilyTest, RowsShowOpenInstallOrNoButton) {
     const auto ownId = services::Settings::current().appStoreId;
     service().setReply(kFamilyPath, familyReply({app("维洛拉", "vellorachem", ownId), app("数学", "vlrmath", "111"),
-                                                 app("物理", "vlrphysics", "222"), app("坏", "javascript:alert(1)//", "333"),
-                                                 app("空", "", "444")}));
+                                                 app("物理", "vlrphysics", "222"),
+                                                 app("坏", "javascript:alert(1)//", "333"), app("空", "", "444")}));
     services::URLOpener::shared().addInstalledScheme("vellorachem");
     services::URLOpener::shared().addInstalledScheme("vlrmath");
     services::URLOpener::shared().addInstalledScheme("javascript");
@@ -118,7 +122,9 @@ TEST_F(AppFamilyTest, PlaceholderStaysUntilANonEmptyList) {
     auto page = open();
     EXPECT_TRUE(requestsTo(kFamilyPath).empty());
     auto placeholder = page->netWorkView();
-    const auto shows = [&] { return placeholder->superview() && !placeholder->isHidden() && placeholder->alpha() > 0.01; };
+    const auto shows = [&] {
+        return placeholder->superview() && !placeholder->isHidden() && placeholder->alpha() > 0.01;
+    };
     ASSERT_TRUE(shows());
 
     ui::tap(*placeholder->noNetWorkButton());
@@ -142,5 +148,5 @@ TEST_F(AppFamilyTest, RecommendationPageLoadsTheServicePage) {
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 0, 320, 504}));
 }
 
-}  // namespace
+}  // namespace app_family_test
 }  // namespace apptest

@@ -52,7 +52,8 @@ TEST_F(CommunityPagesTest, SavingTheQRCodeStoresItInTheAlbumAndTellsForOneAndAHa
     EXPECT_NE(ui::PhotoLibrary::load(ui::PhotoLibrary::items().back()), nullptr);
     EXPECT_EQ(events("SaveWechatImage").size(), 2u);
 
-    services::PhotoAlbum::shared().setFailure(foundation::Error{services::PhotoAlbum::kErrorDomain, services::PhotoAlbum::kRefused, "denied"});
+    services::PhotoAlbum::shared().setFailure(
+        foundation::Error{services::PhotoAlbum::kErrorDomain, services::PhotoAlbum::kRefused, "denied"});
     tap("btn_saveqr");
     advance(0.1);
     EXPECT_EQ(toast(), "保存失败");
@@ -62,8 +63,10 @@ TEST_F(CommunityPagesTest, SavingTheQRCodeStoresItInTheAlbumAndTellsForOneAndAHa
 }
 
 TEST_F(CommunityPagesTest, GroupsListOnceAndAFailureLeavesTheListEmpty) {
-    service().setReply(kGroupsPath, groupsReply({{{"group_name", "维洛拉交流一群"}, {"group_code", "123456"}, {"group_key_ios", "ab12"}},
-                                                 {{"group_name", "维洛拉交流二群"}, {"group_code", "654321"}, {"group_key_ios", "cd34"}}}));
+    service().setReply(
+        kGroupsPath,
+        groupsReply({{{"group_name", "维洛拉交流一群"}, {"group_code", "123456"}, {"group_key_ios", "ab12"}},
+                     {{"group_name", "维洛拉交流二群"}, {"group_code", "654321"}, {"group_key_ios", "cd34"}}}));
     auto page = showPushed(std::make_shared<JoinQQGroupViewController>());
     waitForRequests(kGroupsPath, 1);
     auto& table = *page->tableView();
@@ -81,7 +84,9 @@ TEST_F(CommunityPagesTest, GroupsListOnceAndAFailureLeavesTheListEmpty) {
 }
 
 TEST_F(CommunityPagesTest, JoiningTestsQQThenOpensTheCardWhenItCan) {
-    service().setReply(kGroupsPath, groupsReply(Json::array({{{"group_name", "一群"}, {"group_code", "123456"}, {"group_key_ios", "ab12"}}})));
+    service().setReply(
+        kGroupsPath,
+        groupsReply(Json::array({{{"group_name", "一群"}, {"group_code", "123456"}, {"group_key_ios", "ab12"}}})));
     auto page = showPushed(std::make_shared<JoinQQGroupViewController>());
     waitForRequests(kGroupsPath, 1);
 
@@ -98,8 +103,9 @@ TEST_F(CommunityPagesTest, JoiningTestsQQThenOpensTheCardWhenItCan) {
     services::URLOpener::shared().addInstalledScheme("mqqapi");
     tapRow(0);
     ASSERT_EQ(services::URLOpener::shared().openedURLs().size(), 1u);
-    EXPECT_EQ(services::URLOpener::shared().openedURLs()[0].url,
-              "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=123456&key=ab12&card_type=group&source=external");
+    EXPECT_EQ(
+        services::URLOpener::shared().openedURLs()[0].url,
+        "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=123456&key=ab12&card_type=group&source=external");
     EXPECT_EQ(page->groupsEntity.group_code, "123456");
     EXPECT_EQ(events("AddVlrGroup").size(), 3u);
 }
@@ -123,12 +129,12 @@ TEST_F(CommunityPagesTest, GroupCardValuesAreEscaped) {
         group.group_code = c.code;
         group.group_key_ios = c.key;
         const auto address = JoinQQGroupViewController::groupCardAddress(group);
-        EXPECT_EQ(address, std::string("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=") + c.uin + "&key=" +
-                               c.keyParameter + "&card_type=group&source=external");
+        EXPECT_EQ(address, std::string("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=") + c.uin +
+                               "&key=" + c.keyParameter + "&card_type=group&source=external");
         EXPECT_EQ(services::URLOpener::queryValue(address, "card_type"), "group");
         EXPECT_EQ(services::URLOpener::queryValue(address, "uin"), c.uin);
     }
 }
 
-}  // namespace
+}  // namespace community_pages_test
 }  // namespace apptest

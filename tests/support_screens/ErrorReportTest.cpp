@@ -223,5 +223,5 @@ TEST_F(ErrorReportTest, ThePanelSlidesInHalfASecondAndTheAreaAboveKeepsTheEarlie
     EXPECT_EQ(slides.size(), 4u);
 }
 
-}  // namespace
+}  // namespace error_report_test
 }  // namespace supporttest

@@ -33,7 +33,8 @@ protected:
         ProblemFormTest::SetUp();
         setPackageFile(SubmitFeedbackViewController::kTypesResource,
                        R"([{"name": "程序错误", "id": 1}, {"name": "课程需求", "id": " 12x"}])");
-        service().setReply("/system/get_feedback_list.aspx", {200, "text/html", dataReply({{"feedback_list", Json::array()}})});
+        service().setReply("/system/get_feedback_list.aspx",
+                           {200, "text/html", dataReply({{"feedback_list", Json::array()}})});
         service().setReply(kPath, created("f7"));
     }
     // The list, then its "新建反馈".
@@ -71,14 +72,14 @@ TEST_P(FeedbackCounterTest, CountsUtf16UnitsAndTurnsRedPastTheLimit) {
     EXPECT_EQ(submitColor(), c.text.empty() ? kGrey : kYellow);  // the limit plays no part
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FeedbackCounterTest,
-                         ::testing::Values(CounterCase{"Empty", "", "280", false}, CounterCase{"One", "a", "279", false},
-                                           CounterCase{"Full", repeat("反", 280), "0", false},
-                                           CounterCase{"OneOver", repeat("反", 281), "超出1个字", true},
-                                           CounterCase{"OutsideTheBasicPlane", "\xF0\x9F\x98\x80", "278", false},
-                                           CounterCase{"PairPastTheLimit", repeat("反", 279) + "\xF0\x9F\x98\x80",
-                                                       "超出1个字", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FeedbackCounterTest,
+    ::testing::Values(CounterCase{"Empty", "", "280", false}, CounterCase{"One", "a", "279", false},
+                      CounterCase{"Full", repeat("反", 280), "0", false},
+                      CounterCase{"OneOver", repeat("反", 281), "超出1个字", true},
+                      CounterCase{"OutsideTheBasicPlane", "\xF0\x9F\x98\x80", "278", false},
+                      CounterCase{"PairPastTheLimit", repeat("反", 279) + "\xF0\x9F\x98\x80", "超出1个字", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SubmitCase {
     const char* name;
@@ -168,5 +169,5 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheFormAndTheIdsAndADoubleTapSendsOnce) {
     settle();
 }
 
-}  // namespace
+}  // namespace feedback_form_test
 }  // namespace supporttest

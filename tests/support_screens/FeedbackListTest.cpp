@@ -20,8 +20,11 @@ constexpr char kListPath[] = "/system/get_feedback_list.aspx";
 constexpr char kSubmitPath[] = "/system/feedback.aspx";
 
 Json thread(const std::string& id, bool unread) {
-    return {{"feedback_id", id}, {"feedback_type_name", "类型" + id}, {"feedback_content", "内容" + id},
-            {"feedback_date", "2026-12-0" + id.substr(1)}, {"has_new_reply", unread}};
+    return {{"feedback_id", id},
+            {"feedback_type_name", "类型" + id},
+            {"feedback_content", "内容" + id},
+            {"feedback_date", "2026-12-0" + id.substr(1)},
+            {"has_new_reply", unread}};
 }
 testsupport::ServiceReply listReply(const Json& threads) {
     return {200, "text/html", dataReply({{"feedback_list", threads}})};
@@ -110,7 +113,7 @@ TEST_F(FeedbackListTest, StoredIdsAreSentAndTheRowsKeepTheReplysOrderWithTheirMa
 
 struct CheckCase {
     const char* name;
-    std::optional<Json> threads;  // none: the reply carries no list
+    std::optional<Json> threads;       // none: the reply carries no list
     std::optional<bool> storedBefore;  // none: no stored record
     std::optional<bool> storedAfter;
 };
@@ -131,10 +134,11 @@ TEST_P(NewReplyCheckTest, TheStoredFlagIsClearedOnlyWhenNoThreadIsUnread) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, NewReplyCheckTest,
-    ::testing::Values(CheckCase{"OneMarkedKeepsTheFlag", Json::array({thread("f1", false), thread("f2", true)}), true, true},
-                      CheckCase{"NoneMarkedClearsIt", Json::array({thread("f1", false)}), true, false},
-                      CheckCase{"NoListClearsIt", std::nullopt, true, false},
-                      CheckCase{"NoRecordWritesNothing", Json::array({thread("f1", false)}), std::nullopt, std::nullopt}),
+    ::testing::Values(
+        CheckCase{"OneMarkedKeepsTheFlag", Json::array({thread("f1", false), thread("f2", true)}), true, true},
+        CheckCase{"NoneMarkedClearsIt", Json::array({thread("f1", false)}), true, false},
+        CheckCase{"NoListClearsIt", std::nullopt, true, false},
+        CheckCase{"NoRecordWritesNothing", Json::array({thread("f1", false)}), std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedbackListTest, AFailedReplyKeepsTheRowsAndTheFlag) {
@@ -194,5 +198,5 @@ TEST_F(FeedbackListTest, AfterASubmissionTheListSendsTheNewIdAndConfirms) {
     settle();
 }
 
-}  // namespace
+}  // namespace feedback_list_test
 }  // namespace supporttest

@@ -31,17 +31,23 @@ Json message(int type, const std::string& text) {
     return {{"chat_type", type}, {"chat_content", text}, {"chat_date", "12-1" + std::to_string(type)}};
 }
 testsupport::ServiceReply threadReply(const std::string& feedback, const Json& messages) {
-    return {200, "text/html", dataReply({{"feedback_id", "f1"}, {"feedback_content", feedback},
-                                         {"feedback_date", "2026-12-01"}, {"chats_list", messages}})};
+    return {200, "text/html",
+            dataReply({{"feedback_id", "f1"},
+                       {"feedback_content", feedback},
+                       {"feedback_date", "2026-12-01"},
+                       {"chats_list", messages}})};
 }
 
 class FeedbackThreadTest : public apptest::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        service().setReply(kListPath, {200, "text/html", dataReply({{"feedback_list", Json::array({{
-            {"feedback_id", "f1"}, {"feedback_type_name", "程序错误"}, {"feedback_content", "闪退"}}})}})});
-        service().setReply(kThreadPath, threadReply("闪退", Json::array({message(1, "请更新到最新版本"), message(0, "好的")})));
+        service().setReply(kListPath, {200, "text/html",
+                                       dataReply({{"feedback_list", Json::array({{{"feedback_id", "f1"},
+                                                                                  {"feedback_type_name", "程序错误"},
+                                                                                  {"feedback_content", "闪退"}}})}})});
+        service().setReply(kThreadPath,
+                           threadReply("闪退", Json::array({message(1, "请更新到最新版本"), message(0, "好的")})));
         service().setReply(kReplyPath, {200, "text/html", dataReply(message(0, "x"))});
     }
     // The list, then the thread's row.
@@ -73,8 +79,9 @@ TEST_F(FeedbackThreadTest, RowsShowTheFeedbackThenEachMessageWithItsSenderAndHei
         for (int i = 0; i < 45; ++i) s += "反";
         return s;
     }();
-    service().setReply(kThreadPath, threadReply(threeLines, Json::array({message(1, "已收到"), message(0, "谢谢"),
-                                                                          message(2, "系统消息")})));
+    service().setReply(
+        kThreadPath,
+        threadReply(threeLines, Json::array({message(1, "已收到"), message(0, "谢谢"), message(2, "系统消息")})));
     auto* screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(title(), "反馈详情");
@@ -187,5 +194,5 @@ TEST_F(FeedbackThreadTest, ShowingTheKeyboardScrollsTheNewestMessageToTheTopOnce
     settle();
 }
 
-}  // namespace
+}  // namespace feedback_thread_test
 }  // namespace supporttest

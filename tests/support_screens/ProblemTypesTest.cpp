@@ -50,20 +50,22 @@ TEST_P(RequestNumberTest, IdsBecomeNumbersByCheckedScanning) {
 }
 
 constexpr std::int64_t kMax32 = 2147483647, kMin32 = -2147483648LL;
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max(), kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max(),
+                       kMin64 = std::numeric_limits<std::int64_t>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, RequestNumberTest,
-    ::testing::Values(NumberCase{R"("3")", 3, 3}, NumberCase{R"("  \t-12abc")", -12, -12}, NumberCase{R"("+7")", 7, 7},
-                      NumberCase{R"("abc")", 0, 0}, NumberCase{R"("")", 0, 0}, NumberCase{R"("- 5")", 0, 0},
-                      NumberCase{R"("2147483648")", kMax32, 2147483648LL},
-                      NumberCase{R"("-2147483649")", kMin32, -2147483649LL},
-                      NumberCase{R"("99999999999999999999")", kMax32, kMax64},
-                      NumberCase{R"("-9223372036854775808")", kMin32, kMin64},
-                      NumberCase{R"("-99999999999999999999")", kMin32, kMin64}, NumberCase{"5", 5, 5},
-                      NumberCase{"-5", -5, -5}, NumberCase{"3.9", 3, 3}, NumberCase{"1e30", kMax32, kMax64},
-                      NumberCase{"18446744073709551615", kMax32, kMax64}, NumberCase{"null", 0, 0},
-                      NumberCase{"true", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Ids, RequestNumberTest,
+                         ::testing::Values(NumberCase{R"("3")", 3, 3}, NumberCase{R"("  \t-12abc")", -12, -12},
+                                           NumberCase{R"("+7")", 7, 7}, NumberCase{R"("abc")", 0, 0},
+                                           NumberCase{R"("")", 0, 0}, NumberCase{R"("- 5")", 0, 0},
+                                           NumberCase{R"("2147483648")", kMax32, 2147483648LL},
+                                           NumberCase{R"("-2147483649")", kMin32, -2147483649LL},
+                                           NumberCase{R"("99999999999999999999")", kMax32, kMax64},
+                                           NumberCase{R"("-9223372036854775808")", kMin32, kMin64},
+                                           NumberCase{R"("-99999999999999999999")", kMin32, kMin64},
+                                           NumberCase{"5", 5, 5}, NumberCase{"-5", -5, -5}, NumberCase{"3.9", 3, 3},
+                                           NumberCase{"1e30", kMax32, kMax64},
+                                           NumberCase{"18446744073709551615", kMax32, kMax64}, NumberCase{"null", 0, 0},
+                                           NumberCase{"true", 0, 0}));
 
-}  // namespace
+}  // namespace problem_types_test
 }  // namespace supporttest

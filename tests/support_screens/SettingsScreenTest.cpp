@@ -148,16 +148,19 @@ TEST_F(SettingsScreenTest, RowsOpenTheirPagesAndAddresses) {
     };
     const std::vector<Case> cases = {
         {"关注微信", [](ui::ViewController* vc) { return dynamic_cast<ZRWeChatInfoViewController*>(vc) != nullptr; }},
-        {"加入维洛拉交流群", [](ui::ViewController* vc) { return dynamic_cast<JoinQQGroupViewController*>(vc) != nullptr; }},
+        {"加入维洛拉交流群",
+         [](ui::ViewController* vc) { return dynamic_cast<JoinQQGroupViewController*>(vc) != nullptr; }},
         {"隐私条款",
          [&](ui::ViewController* vc) {
              auto* terms = dynamic_cast<RegisterTermsViewController*>(vc);
-             return terms && terms->currentUrl == settings.webHost + "/privacy_policy.html" && terms->title() == "隐私条款";
+             return terms && terms->currentUrl == settings.webHost + "/privacy_policy.html" &&
+                    terms->title() == "隐私条款";
          }},
         {"用户条款",
          [&](ui::ViewController* vc) {
              auto* terms = dynamic_cast<RegisterTermsViewController*>(vc);
-             return terms && terms->currentUrl == settings.webHost + "/userlisence.html" && terms->title() == "用户条款";
+             return terms && terms->currentUrl == settings.webHost + "/userlisence.html" &&
+                    terms->title() == "用户条款";
          }},
     };
     for (const auto& c : cases) {
@@ -185,5 +188,5 @@ TEST_F(SettingsScreenTest, LeavingEnablesTheSwipeBack) {
     EXPECT_TRUE(swipe.isEnabled());
 }
 
-}  // namespace
+}  // namespace settings_screen_test
 }  // namespace apptest

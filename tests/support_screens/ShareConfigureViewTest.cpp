@@ -40,8 +40,8 @@ TEST_F(ShareConfigureViewTest, TheWeChatIdAnywhereSendsTheURLToWeChat) {
         const bool answer = ShareConfigureView::handleOpenURL(c.url);
         ASSERT_EQ(services::WeChatApi::shared().handledURLs().size(), weChatBefore + (c.toWeChat ? 1 : 0));
         ASSERT_EQ(services::QQApi::shared().handledURLs().size(), qqBefore + (c.toWeChat ? 0 : 1));
-        const auto& handled =
-            c.toWeChat ? services::WeChatApi::shared().handledURLs().back() : services::QQApi::shared().handledURLs().back();
+        const auto& handled = c.toWeChat ? services::WeChatApi::shared().handledURLs().back()
+                                         : services::QQApi::shared().handledURLs().back();
         EXPECT_EQ(handled.url, c.url);
         EXPECT_EQ(answer, handled.taken);
     }
@@ -57,5 +57,5 @@ TEST_F(ShareConfigureViewTest, OneInstanceKeepsTheQQAuthorisation) {
     EXPECT_EQ(authorisation->delegate().lock().get(), ShareConfigureView::shareConfig().get());
 }
 
-}  // namespace
+}  // namespace share_configure_view_test
 }  // namespace apptest

@@ -54,8 +54,8 @@ TEST_F(ShareMessagesTest, QQCutsTitleAndDescriptionAtWholeCodePoints) {
     const std::vector<Case> cases = {
         {"at the limits", repeat("氧", 128), repeat("a", 512), repeat("氧", 128), repeat("a", 512)},
         {"one over", repeat("氧", 129), repeat("a", 513), repeat("氧", 128), repeat("a", 512)},
-        {"emoji across unit 128", repeat("a", 127) + emoji + "b", repeat("a", 511) + emoji,
-         repeat("a", 127), repeat("a", 511)},
+        {"emoji across unit 128", repeat("a", 127) + emoji + "b", repeat("a", 511) + emoji, repeat("a", 127),
+         repeat("a", 511)},
         {"emoji ending at unit 128", repeat("a", 126) + emoji + "b", "", repeat("a", 126) + emoji, ""},
     };
     for (const auto& c : cases) {
@@ -140,8 +140,8 @@ TEST_F(ShareMessagesTest, QQResultCodesShowTheirAlertOrNothing) {
         const char* message;  // none: no alert
     };
     const std::vector<Case> cases = {
-        {0, nullptr}, {7, nullptr}, {-2, nullptr}, {-1, "发送失败"}, {1, "未安装手Q"}, {2, "API接口不支持"},
-        {3, "发送参数错误"}, {4, "发送参数错误"}, {5, "发送参数错误"}, {6, "App未注册"},
+        {0, nullptr},         {7, nullptr},        {-2, nullptr},       {-1, "发送失败"},    {1, "未安装手Q"},
+        {2, "API接口不支持"}, {3, "发送参数错误"}, {4, "发送参数错误"}, {5, "发送参数错误"}, {6, "App未注册"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -186,5 +186,5 @@ TEST_F(ShareMessagesTest, AppShareCarriesThePackagedIconAndAnEmptyAddress) {
     EXPECT_FALSE(message.thumb->data.empty());
 }
 
-}  // namespace
+}  // namespace share_messages_test
 }  // namespace apptest

@@ -84,11 +84,16 @@ TEST_F(ShareSheetTest, EachTargetSendsItsEventFirstThenShares) {
         const char* toast;  // none: no toast
     };
     const std::vector<Case> cases = {
-        {"QQ", "QQ", true, nullptr},          {"QQ", "QQ", false, "您未安装QQ"},
-        {"微信", "WeChat", true, nullptr},     {"微信", "WeChat", false, "您未安装微信"},
-        {"朋友圈", "ShareQuan", true, nullptr}, {"朋友圈", "ShareQuan", false, "您未安装微信"},
-        {"微博", "Weibo", true, nullptr},      {"微博", "Weibo", false, "您未安装微博"},
-        {"在safari中打开", "Safari", false, nullptr}, {"复制链接", "CopyUrl", false, "复制成功"},
+        {"QQ", "QQ", true, nullptr},
+        {"QQ", "QQ", false, "您未安装QQ"},
+        {"微信", "WeChat", true, nullptr},
+        {"微信", "WeChat", false, "您未安装微信"},
+        {"朋友圈", "ShareQuan", true, nullptr},
+        {"朋友圈", "ShareQuan", false, "您未安装微信"},
+        {"微博", "Weibo", true, nullptr},
+        {"微博", "Weibo", false, "您未安装微博"},
+        {"在safari中打开", "Safari", false, nullptr},
+        {"复制链接", "CopyUrl", false, "复制成功"},
     };
     fetcher->setFailure(kPicture);
     auto sheet = open();
@@ -133,7 +138,7 @@ TEST_F(ShareSheetTest, BrowserOpensOnlyWebAddresses) {
         bool opens;
     };
     const std::vector<Case> cases = {
-        {"https://example.com/a?b=1", true}, {"HTTP://example.com/", true}, {"", false},
+        {"https://example.com/a?b=1", true}, {"HTTP://example.com/", true},  {"", false},
         {"weixin://dl/chat", false},         {"javascript:alert(1)", false}, {"/relative/page", false},
     };
     fetcher->setFailure(kPicture);
@@ -275,5 +280,5 @@ TEST_F(ShareSheetTest, RecordComesFromTheActivityItem) {
     EXPECT_EQ(sheet->targetButton(0).frame().origin(), (ui::Point{36, 11}));
 }
 
-}  // namespace
+}  // namespace share_sheet_test
 }  // namespace apptest

@@ -141,5 +141,5 @@ TEST_F(WebActivityPageTest, ShareItemOpensANewSheetEachTime) {
     EXPECT_NE(page->shareView(), first);
 }
 
-}  // namespace
+}  // namespace web_activity_page_test
 }  // namespace apptest

@@ -71,14 +71,26 @@ TEST_F(LocalStudyHistoryTest, RemovingTakesTheEntryFromBothArrays) {
     };
     auto entry = [](const char* id) { return Json{{"video_id", id}, {"video_title", std::string("t") + id}}; };
     const Case cases[] = {
-        {"the middle of three", Json::array({entry("1"), entry("2"), entry("3")}), Json::array({"1", "2", "3"}), "2",
-         {"t1", "t3"}, {"1", "3"}},
+        {"the middle of three",
+         Json::array({entry("1"), entry("2"), entry("3")}),
+         Json::array({"1", "2", "3"}),
+         "2",
+         {"t1", "t3"},
+         {"1", "3"}},
         {"ids longer than entries", Json::array({entry("1")}), Json::array({"1", "2", "3"}), "3", {"t1"}, {"1", "2"}},
-        {"entries longer than ids", Json::array({entry("1"), entry("2"), entry("3")}), Json::array({"1"}), "3",
-         {"t1", "t2"}, {"1"}},
+        {"entries longer than ids",
+         Json::array({entry("1"), entry("2"), entry("3")}),
+         Json::array({"1"}),
+         "3",
+         {"t1", "t2"},
+         {"1"}},
         {"not in the ids", Json::array({entry("1"), entry("2")}), Json::array({"1"}), "2", {"t1"}, {"1"}},
-        {"odd values among them", Json::array({7, entry("1"), entry("2")}), Json::array({nullptr, "1", "2"}), "1",
-         {"t2"}, {"2"}},
+        {"odd values among them",
+         Json::array({7, entry("1"), entry("2")}),
+         Json::array({nullptr, "1", "2"}),
+         "1",
+         {"t2"},
+         {"2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,4 +120,4 @@ TEST_F(LocalStudyHistoryTest, ClearRemovesBothKeysAndDamagedValuesReadAsEmpty) {
     EXPECT_EQ(LocalStudyHistory::entities().size(), 1u);
 }
 
-}  // namespace
+}  // namespace local_study_history_test

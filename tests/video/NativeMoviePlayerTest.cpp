@@ -23,7 +23,9 @@ protected:
         }
         tokens.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
             media::kMoviePlayerPlaybackDidFinishNotification, [this](const foundation::Notification& n) {
-                finishes.emplace_back(n.object, n.userInfo ? n.userInfo->value(media::kMoviePlayerPlaybackDidFinishReasonUserInfoKey, -1) : -1);
+                finishes.emplace_back(
+                    n.object,
+                    n.userInfo ? n.userInfo->value(media::kMoviePlayerPlaybackDidFinishReasonUserInfoKey, -1) : -1);
             }));
     }
     // The offline overview's steps: the screen of the file, prepared, presented.
@@ -84,4 +86,4 @@ TEST_F(NativeMoviePlayerTest, TheDoneButtonFinishesOnceAndThePreRollNeverRuns) {
     EXPECT_FALSE(ran);
 }
 
-}  // namespace
+}  // namespace native_movie_player_test

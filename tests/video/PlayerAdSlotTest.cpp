@@ -75,5 +75,5 @@ INSTANTIATE_TEST_SUITE_P(
                       AdCase{"no_delegate", User::AdsOn, false, {"close"}, Outcome::Loads, false, false, 1}),
     [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.what); });
 
-}  // namespace
+}  // namespace player_ad_slot_test
 }  // namespace playertest

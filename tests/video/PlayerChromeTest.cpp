@@ -25,8 +25,8 @@ public:
     }
     std::vector<double> panelAlphas() const {
         std::vector<double> out;
-        for (const auto& panel : {player->panels.titleView, player->panels.controlView, player->panels.progressView, player->panels.airplayView,
-                                  player->panels.volumeSliderView})
+        for (const auto& panel : {player->panels.titleView, player->panels.controlView, player->panels.progressView,
+                                  player->panels.airplayView, player->panels.volumeSliderView})
             out.push_back(panel->alpha());
         return out;
     }
@@ -157,18 +157,20 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
         std::function<void(PlayerChromeTest&, VePlayerViewController&)> act;
     } controls[] = {
         {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.playButton)); }},
-        {"previous", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.previousButton)); }},
+        {"previous",
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.previousButton)); }},
         {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.nextButton)); }},
         {"next at the end",
          [](PlayerChromeTest& t, VePlayerViewController& p) {
              p.currentIndex = 2;
              t.tapAt(t.centreOf(*p.panels.nextButton));
          }},
-        {"lock", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.lockScreenButton)); }},
-        {"progress slider", [](PlayerChromeTest& t, VePlayerViewController& p) {
-             t.tapAt(t.centreOf(*p.panels.videoProgressSlider));
-         }},
-        {"volume slider", [](PlayerChromeTest&, VePlayerViewController& p) {
+        {"lock",
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.lockScreenButton)); }},
+        {"progress slider",
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.videoProgressSlider)); }},
+        {"volume slider",
+         [](PlayerChromeTest&, VePlayerViewController& p) {
              p.panels.volumeSlider->setValue(0.3f);
              p.panels.volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
          }},
@@ -226,7 +228,7 @@ TEST_F(PlayerChromeTest, CoversAndPanelButtonsNeverShowOrHideThePanelsButTheVolu
         const char* what;
         ui::Point point;
     } touches[] = {
-        {"title cover", {300, 25}},          {"upper progress cover, over the time", {520, 300}},
+        {"title cover", {300, 25}},           {"upper progress cover, over the time", {520, 300}},
         {"lower progress cover", {520, 313}}, {"AirPlay cover", {22, 125}},
         {"play button", {284, 249}},
     };
@@ -331,14 +333,16 @@ TEST_F(PlayerChromeTest, TheAirPlayCoverStaysUntilAServiceIsFoundAndThenForGood)
     EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
     tapAt(centreOf(*player->panels.noAirplayButton));
     EXPECT_TRUE(panelsShown()) << "the cover takes the tap and does nothing";
-    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}, true));
+    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(
+        media::NetService{"local.", "_airplay._tcp.", "客厅电视"}, true));
     EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
-    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
+    ASSERT_TRUE(
+        player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
     EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
     // The route view is reached now.
     auto* hit = player->view().hitTest(centreOf(*player->panels.noAirplayButton));
     EXPECT_EQ(hit, routeView(*player));
 }
 
-}  // namespace
+}  // namespace player_chrome_test
 }  // namespace playertest

@@ -65,7 +65,8 @@ TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.25f);
     EXPECT_EQ(player->panels.currentProgressLabel->text(), "00:02/00:08");
     EXPECT_DOUBLE_EQ(player->videoLength, 8.0);
-    EXPECT_DOUBLE_EQ(player->panels.progressBufferView->width(), player->panels.progressBackView->width()) << "all of it read";
+    EXPECT_DOUBLE_EQ(player->panels.progressBufferView->width(), player->panels.progressBackView->width())
+        << "all of it read";
     EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 0.0);
 }
 
@@ -132,7 +133,9 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     EXPECT_TRUE(player->isClosed());
     EXPECT_FALSE(player->player) << "the player object is dropped";
     EXPECT_FALSE(player->timeObserver);
-    EXPECT_EQ(foundation::NotificationCenter::defaultCenter().observerCount(media::kPlayerItemDidPlayToEndTimeNotification), 0u);
+    EXPECT_EQ(
+        foundation::NotificationCenter::defaultCenter().observerCount(media::kPlayerItemDidPlayToEndTimeNotification),
+        0u);
     EXPECT_TRUE(player->isLockScreen);
     EXPECT_EQ(player->adSlot->showGDTAdType, 1);
     auto ad = services::AdService::shared().lastInterstitial();
@@ -217,7 +220,8 @@ TEST_F(PlayerCoreTest, AirPlayCoversThePictureAndTheFoundServiceUncoversItsButto
     EXPECT_GT(player->panels.progressBufferView->width(), 0.0);
 
     EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
-    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
+    ASSERT_TRUE(
+        player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
     EXPECT_TRUE(player->airPlay->hasAirplayDevice);
     EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
     ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(std::nullopt));
@@ -257,7 +261,7 @@ TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
     service().setScript(kPlayPath, [sample](const testsupport::RecordedRequest& r) {
         const std::string id = nlohmann::json::parse(r.body).value("video_id", "");
         return testsupport::ServiceReply{200, "text/html", R"({"data":{"play_url":")" + sample + "?" + id + R"("}})",
-                                      id == "v1" ? 0.4 : 0.0};
+                                         id == "v1" ? 0.4 : 0.0};
     });
     auto& manager = ZRBaseNetAPIManager::sharedManager();
     const auto before = manager.requestsInFlight();
@@ -326,5 +330,5 @@ TEST_F(PlayerCoreTest, ALocalIdThatCannotNameAFileFailsAsMissing) {
     }
 }
 
-}  // namespace
+}  // namespace player_core_test
 }  // namespace playertest

@@ -84,7 +84,8 @@ protected:
         answerPlayRequests();
         auto& center = foundation::NotificationCenter::defaultCenter();
         openToken = center.addObserver(OpenLandscapeNotificaion, [this](const foundation::Notification&) { ++opened; });
-        closeToken = center.addObserver(CloseLandscapeNotificaion, [this](const foundation::Notification&) { ++closed; });
+        closeToken =
+            center.addObserver(CloseLandscapeNotificaion, [this](const foundation::Notification&) { ++closed; });
         presenter = show(std::make_shared<Presenter>());
     }
     void TearDown() override {
@@ -117,9 +118,12 @@ protected:
     // sample on another thread) to end.
     bool itemShown() {
         waitForReplies();
-        return runUntil([&] {
-            return player->player && player->player->currentItem() && player->player->currentItem()->isProbeFinished();
-        }, 15.0);
+        return runUntil(
+            [&] {
+                return player->player && player->player->currentItem() &&
+                       player->player->currentItem()->isProbeFinished();
+            },
+            15.0);
     }
     std::string lastToast() {
         for (const auto& hud : ui::ProgressHUD::allHUDsForView(player->view()))

@@ -60,7 +60,13 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
         {"vertical then sideways", {{0, -10}, {10, 0}, {-10, 1}}, false, false, 0.55f, {V}, 0.125f, ""},
         {"first move at 45 degrees", {{10, -10}, {20, 0}}, false, false, 0.55f, {V}, 0.125f, ""},
         {"one right", {{10, 0}}, false, false, 0.5f, {P}, 0.75f, "ico_fast-forward"},
-        {"right past the end", std::vector<ui::Point>(3, {12, 1}), false, false, 0.5f, {P, P, P}, 1.0f,
+        {"right past the end",
+         std::vector<ui::Point>(3, {12, 1}),
+         false,
+         false,
+         0.5f,
+         {P, P, P},
+         1.0f,
          "ico_fast-forward"},
         {"sideways then vertical", {{10, 2}, {0, -10}, {1, 10}}, false, false, 0.5f, {P}, 0.75f, "ico_fast-forward"},
         {"left at the start", {{-10, 0}}, false, false, 0.5f, {P}, 0.0f, "ico_rewind"},
@@ -85,8 +91,10 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
             EXPECT_EQ(overlayImage(), c.overlay);
         }
         player->panels.playButton->setImage(ui::Image::named("btn_play"), ui::ControlState::Normal);
-        if (c.cancelled) finger.cancel();
-        else finger.up();
+        if (c.cancelled)
+            finger.cancel();
+        else
+            finger.up();
 
         EXPECT_EQ(panelsShown(), !c.toggles);
         EXPECT_FLOAT_EQ(volume(), c.volume);
@@ -195,5 +203,5 @@ TEST_F(PlayerGestureTest, TheConsolesFingerReachesTheVideoAndThePanels) {
     EXPECT_EQ(closed, 1);
 }
 
-}  // namespace
+}  // namespace player_gesture_test
 }  // namespace playertest

@@ -23,7 +23,8 @@ protected:
         return nullptr;
     }
     static ui::ImagePtr sampleFrameAt(double seconds) {
-        auto generator = media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
+        auto generator =
+            media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
         generator->requestedTimeToleranceBefore = media::Time::zero();
         generator->requestedTimeToleranceAfter = media::Time::zero();
         return generator->copyCGImageAtTime(media::Time::withSeconds(seconds, 600), nullptr, nullptr);
@@ -57,11 +58,13 @@ TEST_F(PlayerPictureTest, EachPlayersPictureShowsTheFrameAtItsPosition) {
          }},
         {"movie player",
          [&] {
-             auto screen = std::make_shared<NativeMoviePlayerViewController>("file://" + testsupport::sampleVideoPath().string());
+             auto screen =
+                 std::make_shared<NativeMoviePlayerViewController>("file://" + testsupport::sampleVideoPath().string());
              screen->playPath = testsupport::sampleVideoPath().string();
              screen->moviePlayer()->prepareToPlay();
              media::presentMoviePlayerViewControllerAnimated(*presenter, screen);
-             EXPECT_TRUE(runUntil([&] { return screen->moviePlayer()->player()->currentItem()->isProbeFinished(); }, 15.0));
+             EXPECT_TRUE(
+                 runUntil([&] { return screen->moviePlayer()->player()->currentItem()->isProbeFinished(); }, 15.0));
              return screen->moviePlayer()->player();
          }},
     };
@@ -81,7 +84,8 @@ TEST_F(PlayerPictureTest, EachPlayersPictureShowsTheFrameAtItsPosition) {
         ASSERT_TRUE(layer->shownFrame());
         const auto expected = sampleFrameAt(at);
         ASSERT_TRUE(expected);
-        EXPECT_TRUE(layer->shownFrame()->bitmap()->bytes() == expected->bitmap()->bytes()) << "the frame at " << at << " s";
+        EXPECT_TRUE(layer->shownFrame()->bitmap()->bytes() == expected->bitmap()->bytes())
+            << "the frame at " << at << " s";
         layer->setHidden(true);
         const ui::Bitmap without = renderer.renderKeyWindow(1.0);
         layer->setHidden(false);

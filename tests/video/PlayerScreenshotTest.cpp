@@ -73,7 +73,8 @@ TEST_F(PlayerScreenshotTest, AFrameOfTheCachedVideoGoesToTheAlbumAsPng) {
 
 TEST_F(PlayerScreenshotTest, AFrameOffTheTimeIsAskedForFiveTimesAndTheLastOneSaved) {
     auto attempts = std::make_shared<int>(0);
-    ImageGenerator::setMaker([attempts](const std::string& url) { return std::make_shared<OffByAFrame>(url, attempts); });
+    ImageGenerator::setMaker(
+        [attempts](const std::string& url) { return std::make_shared<OffByAFrame>(url, attempts); });
     openLocalAt(2.05);
     EXPECT_EQ(shoot(), "保存图片成功");
     EXPECT_EQ(*attempts, 5);
@@ -103,7 +104,8 @@ TEST_F(PlayerScreenshotTest, WithoutAFrameOrAnAlbumTheFailureShows) {
             openLocalAt(1.0);
         }
         if (c.kind == kUnreadable)
-            std::ofstream(foundation::Sandbox::documents() / DownloadFolderName / "d1.mov", std::ios::trunc) << "broken";
+            std::ofstream(foundation::Sandbox::documents() / DownloadFolderName / "d1.mov", std::ios::trunc)
+                << "broken";
         if (c.kind == kRefusingAlbum)
             services::PhotoAlbum::shared().setFailure(
                 foundation::Error{services::PhotoAlbum::kErrorDomain, services::PhotoAlbum::kRefused, "denied"});
@@ -138,5 +140,5 @@ TEST_F(PlayerScreenshotTest, ThePlayersHistoryWriterKeepsEachVideoOnce) {
     EXPECT_EQ(player->videoEntityArray[1].video_id, "h2");
 }
 
-}  // namespace
+}  // namespace player_screenshot_test
 }  // namespace playertest

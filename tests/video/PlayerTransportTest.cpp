@@ -78,8 +78,9 @@ TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNe
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v3", "v2"}));
-    EXPECT_EQ(controls(), (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
-                                                    "PlayerControl:Next", "PlayerControl:Previous"}));
+    EXPECT_EQ(controls(),
+              (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
+                                        "PlayerControl:Next", "PlayerControl:Previous"}));
 }
 
 TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
@@ -180,5 +181,5 @@ TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) 
     EXPECT_EQ(loop().pendingCount(), 0u);
 }
 
-}  // namespace
+}  // namespace player_transport_test
 }  // namespace playertest

@@ -57,7 +57,9 @@ protected:
     }
     void pressFavourite() { press(shown<VideoDetailFunctionTableViewCell>(1)->favoritesButton()); }
     void pressPraise() { press(shown<LikeVideoTableViewCell>(3)->praiseButton()); }
-    std::string favouriteTitle() { return shown<VideoDetailFunctionTableViewCell>(1)->favoritesButton()->currentTitle(); }
+    std::string favouriteTitle() {
+        return shown<VideoDetailFunctionTableViewCell>(1)->favoritesButton()->currentTitle();
+    }
     // The card alert on show over the page.
     ZRAlertView* card() const {
         for (const auto& view : page->view().subviews())
@@ -106,7 +108,8 @@ TEST_F(VideoPageActionsTest, FavouriteSignedInChangesOnlyOnSuccess) {
         EXPECT_EQ(favouriteTitle(), step.titleAfter);
         EXPECT_EQ(toast(), step.toast ? std::optional<std::string>(step.toast) : std::nullopt);
         if (step.event) {
-            EXPECT_EQ(eventsFrom(events), (std::vector{event(step.event, {{"VideoId", "v1"}, {"VideoTitle", "分子"}})}));
+            EXPECT_EQ(eventsFrom(events),
+                      (std::vector{event(step.event, {{"VideoId", "v1"}, {"VideoTitle", "分子"}})}));
             EXPECT_EQ(secondaryEvents().back().name, step.event);
             EXPECT_EQ(secondaryEvents().back().attributes, eventsFrom(events).back().attributes);
         } else {
@@ -177,9 +180,12 @@ TEST_F(VideoPageActionsTest, ShareGoesToTheChosenInstalledClientWithItsEvents) {
         const char* missing;  // the toast
     };
     const Case cases[] = {
-        {"share_wechat", false, nullptr, "您未安装微信"}, {"share_quan", false, nullptr, "您未安装微信"},
-        {"share_weibo", false, nullptr, "您未安装微博"},  {"share_qq", false, nullptr, "您未安装QQ"},
-        {"share_wechat", true, "微信", nullptr},    {"share_quan", true, "微信朋友圈", nullptr},
+        {"share_wechat", false, nullptr, "您未安装微信"},
+        {"share_quan", false, nullptr, "您未安装微信"},
+        {"share_weibo", false, nullptr, "您未安装微博"},
+        {"share_qq", false, nullptr, "您未安装QQ"},
+        {"share_wechat", true, "微信", nullptr},
+        {"share_quan", true, "微信朋友圈", nullptr},
         {"share_weibo", true, "微博", nullptr},
         {"share_qq", true, "QQ", nullptr},  // last: the QQ client's answer may show an alert
     };
@@ -194,7 +200,8 @@ TEST_F(VideoPageActionsTest, ShareGoesToTheChosenInstalledClientWithItsEvents) {
         const auto first = primaryEvents().size();
         const auto second = secondaryEvents().size();
         tap("分享");
-        for (const char* text : {"分享到社交平台", "微信好友", "微信朋友圈", "新浪微博", "QQ", "取消"}) EXPECT_TRUE(shows(text)) << text;
+        for (const char* text : {"分享到社交平台", "微信好友", "微信朋友圈", "新浪微博", "QQ", "取消"})
+            EXPECT_TRUE(shows(text)) << text;
         tap(c.image);
         auto secondEvents = secondaryEvents();
         ASSERT_GE(secondEvents.size(), second + 1);
@@ -347,7 +354,6 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     ASSERT_NE(topAs<ShowCommentImageViewController>(), nullptr);
     EXPECT_EQ(topAs<ShowCommentImageViewController>()->image(), picture);
     pop();
-
 }
 
 TEST_F(VideoPageActionsTest, TheErrorReportSentShowsItsToastBackOnThePage) {
@@ -453,5 +459,5 @@ TEST_F(VideoPageActionsTest, AFailedMoreRelatedRequestLeavesTheListEmpty) {
     EXPECT_EQ(more->relateVideoTableView().numberOfRowsInSection(0), 0);
 }
 
-}  // namespace
+}  // namespace video_page_actions_test
 }  // namespace videopage

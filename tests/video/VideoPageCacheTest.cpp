@@ -22,8 +22,13 @@ using testsupport::FakeDownloadOperation;
 constexpr char kAddressPath[] = "/video/get_download_url.aspx";
 
 Json address(const Json& size = "3145728") {
-    return {{"download_url", "http://127.0.0.1:9/files/v1.mov"}, {"video_size", size}, {"subject_id", "s1"},
-            {"subject_name", "化学"}, {"grade_name", "九年级"}, {"unit_id", "u1"}, {"unit_name", "空气"},
+    return {{"download_url", "http://127.0.0.1:9/files/v1.mov"},
+            {"video_size", size},
+            {"subject_id", "s1"},
+            {"subject_name", "化学"},
+            {"grade_name", "九年级"},
+            {"unit_id", "u1"},
+            {"unit_name", "空气"},
             {"orderby", 3}};
 }
 
@@ -102,48 +107,91 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"stored in the table", true,
+        {"stored in the table",
+         true,
          [](testsupport::InProcessService&) {
              DownVideoModel stored = queued("v1");
              stored.hasDownLoaded = true;
              ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(stored));
          },
-         "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
-        {"stored by an earlier version", false,
+         "该视频已缓存完成",
+         nullptr,
+         0,
+         {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
+        {"stored by an earlier version",
+         false,
          [](testsupport::InProcessService&) {
              foundation::UserDefaults::standard().setObject(downloadFinishedKey,
                                                             Json::array({{{"videoId", "v0"}}, {{"videoId", "v1"}}}));
          },
-         "该视频已缓存完成", nullptr, 0, {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
-        {"signed out", false, [](testsupport::InProcessService&) {}, nullptr, "缓存功能需要登录后才可使用", 0,
+         "该视频已缓存完成",
+         nullptr,
+         0,
+         {"DownloadVideo", "DownloadVideo", "HasDownloaded"}},
+        {"signed out",
+         false,
+         [](testsupport::InProcessService&) {},
+         nullptr,
+         "缓存功能需要登录后才可使用",
+         0,
          {"DownloadVideo", "DownloadVideo"}},
-        {"signed out and queued", false, [](testsupport::InProcessService&) { setQueue({queued("v1")}); }, nullptr,
-         "缓存功能需要登录后才可使用", 0, {"DownloadVideo", "DownloadVideo"}},
-        {"queued", true, [](testsupport::InProcessService&) { setQueue({queued("v0"), queued("v1")}); },
-         "该视频已在您的缓存列表中", nullptr, 0, {"DownloadVideo", "DownloadVideo"}},
-        {"address refused", true,
+        {"signed out and queued",
+         false,
+         [](testsupport::InProcessService&) { setQueue({queued("v1")}); },
+         nullptr,
+         "缓存功能需要登录后才可使用",
+         0,
+         {"DownloadVideo", "DownloadVideo"}},
+        {"queued",
+         true,
+         [](testsupport::InProcessService&) {
+             setQueue({queued("v0"), queued("v1")});
+         },
+         "该视频已在您的缓存列表中",
+         nullptr,
+         0,
+         {"DownloadVideo", "DownloadVideo"}},
+        {"address refused",
+         true,
          [](testsupport::InProcessService& s) {
              s.setReply(kAddressPath, {200, "text/html", R"({"error_code":3,"error_message":"视频不可缓存"})"});
          },
-         "视频不可缓存", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
-        {"no network", true,
-         [](testsupport::InProcessService& s) { s.setReply(kAddressPath, {503, "text/html", ""}); },
-         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+         "视频不可缓存",
+         nullptr,
+         1,
+         {"DownloadVideo", "DownloadVideo"}},
+        {"no network",
+         true,
+         [](testsupport::InProcessService& s) {
+             s.setReply(kAddressPath, {503, "text/html", ""});
+         },
+         "网络连接失败,请检查网络连接",
+         nullptr,
+         1,
+         {"DownloadVideo", "DownloadVideo"}},
         // Nothing to download: no transfer of an empty address.
-        {"a reply without an address", true,
+        {"a reply without an address",
+         true,
          [](testsupport::InProcessService& s) {
              Json reply = address();
              reply.erase("download_url");
              s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
          },
-         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
-        {"a reply with an empty address", true,
+         "网络连接失败,请检查网络连接",
+         nullptr,
+         1,
+         {"DownloadVideo", "DownloadVideo"}},
+        {"a reply with an empty address",
+         true,
          [](testsupport::InProcessService& s) {
              Json reply = address();
              reply["download_url"] = "";
              s.setReply(kAddressPath, {200, "text/html", dataOf(reply)});
          },
-         "网络连接失败,请检查网络连接", nullptr, 1, {"DownloadVideo", "DownloadVideo"}},
+         "网络连接失败,请检查网络连接",
+         nullptr,
+         1,
+         {"DownloadVideo", "DownloadVideo"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +259,8 @@ TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     EXPECT_EQ(ZRDownloadView::sharedInstance().queue().toJson(), DownloadQueue::storedJson());
     ASSERT_EQ(made->size(), 1u);
     EXPECT_EQ((*made)[0]->starts, 1);
-    EXPECT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr) << "the row shows the caching state";
+    EXPECT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr)
+        << "the row shows the caching state";
 
     // Stored since: the engine's finish reloads the row as cached, and the next tap says so.
     ASSERT_TRUE((*made)[0]->succeed());
@@ -237,7 +286,8 @@ TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
     EXPECT_EQ(queue[1]["videoId"], "v1");
     EXPECT_EQ(queue[1]["DStatus"], 1);
     EXPECT_EQ(queue[1]["videoImage"], "http://127.0.0.1:1/own.png");
-    EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel->video_size().value_or("")) << "as the reply's record has it";
+    EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel->video_size().value_or(""))
+        << "as the reply's record has it";
     EXPECT_TRUE(made->empty()) << "no transfer for a waiting video";
 }
 
@@ -258,5 +308,5 @@ TEST_F(VideoPageCacheTest, ASecondTapBeforeTheAddressCameQueuesTheVideoOnce) {
     EXPECT_EQ(tipPops, 2);
 }
 
-}  // namespace
+}  // namespace video_page_cache_test
 }  // namespace videopage

@@ -25,19 +25,23 @@ using Json = nlohmann::json;
 inline constexpr char kDetailPath[] = "/video/get_video.aspx";
 
 inline Json relatedVideo(int i) {
-    return {{"video_id", "r" + std::to_string(i)}, {"video_title", "相关" + std::to_string(i)},
+    return {{"video_id", "r" + std::to_string(i)},
+            {"video_title", "相关" + std::to_string(i)},
             {"video_image", "http://127.0.0.1:1/r" + std::to_string(i) + ".png"}};
 }
 inline Json reply(int i) {
-    return {{"comment_id", "s" + std::to_string(i)}, {"content", "回复" + std::to_string(i)},
+    return {{"comment_id", "s" + std::to_string(i)},
+            {"content", "回复" + std::to_string(i)},
             {"comment_user", {{"user_id", "u" + std::to_string(i)}, {"nickname", "同学" + std::to_string(i)}}}};
 }
 // A comment "c<i>" with `replyCount` replies of which `given` come with it.
 inline Json comment(int i, int replyCount, int given) {
     Json replies = Json::array();
     for (int r = 0; r < given; ++r) replies.push_back(reply(r));
-    return {{"comment_id", "c" + std::to_string(i)}, {"content", "评论" + std::to_string(i)},
-            {"reply_count", replyCount}, {"sub_comment", replies}};
+    return {{"comment_id", "c" + std::to_string(i)},
+            {"content", "评论" + std::to_string(i)},
+            {"reply_count", replyCount},
+            {"sub_comment", replies}};
 }
 
 // The detail of video `id` with `related` related videos and the comments given.

@@ -163,7 +163,9 @@ TEST_F(VideoPageTest, AFinishedDownloadReloadsTheFunctionRowOnceAfterManyAppeara
 
 class PlayRoadTest : public VideoPageTest {
 protected:
-    VePlayerViewController* player() const { return dynamic_cast<VePlayerViewController*>(page->presentedViewController()); }
+    VePlayerViewController* player() const {
+        return dynamic_cast<VePlayerViewController*>(page->presentedViewController());
+    }
     std::shared_ptr<VideoDetailViewController> page;
 };
 
@@ -241,5 +243,5 @@ TEST_F(PlayRoadTest, AnInterstitialHandedBackShowsOverThePage) {
     EXPECT_EQ(ad->presentedFrom().lock().get(), static_cast<ui::ViewController*>(page.get()));
 }
 
-}  // namespace
+}  // namespace video_page_flow_test
 }  // namespace videopage

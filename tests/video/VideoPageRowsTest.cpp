@@ -39,7 +39,8 @@ TEST_F(VideoPageTest, SectionsRowsIdentifiersAndHeightsFollowTheReply) {
     const std::string reply = " subCommentcardIdentifier 61";
     const std::string allReplies = " cardIdentifierDefault 44";
     const std::string allComments = " allCommentCardIdentifierDefault 44";
-    const Json three = Json::array({videopage::comment(0, 0, 0), videopage::comment(1, 0, 0), videopage::comment(2, 0, 0)});
+    const Json three =
+        Json::array({videopage::comment(0, 0, 0), videopage::comment(1, 0, 0), videopage::comment(2, 0, 0)});
     struct Case {
         const char* name;
         Json reply;
@@ -90,8 +91,9 @@ TEST_F(VideoPageTest, TitleAndDescriptionHeightsFollowTheirText) {
     };
     // Title: 21-point lines of 26 at 300 points (14 wide characters a line), 45 besides.
     // Description: 15-point lines of 18, 5 between lines, 10 below.
-    for (const auto& c : {Case{"分子", "", 71, 10}, Case{"分子和原子的区别与联系以及它们的相同点和不同点", "水", 97, 28},
-                          Case{"原子", "一二三四五六七八九十一二三四五六七八九十一二三", 71, 51}}) {
+    for (const auto& c :
+         {Case{"分子", "", 71, 10}, Case{"分子和原子的区别与联系以及它们的相同点和不同点", "水", 97, 28},
+          Case{"原子", "一二三四五六七八九十一二三四五六七八九十一二三", 71, 51}}) {
         SCOPED_TRACE(c.title);
         Json reply = detail("v1");
         reply["video_title"] = c.title;
@@ -133,7 +135,8 @@ TEST_F(VideoPageTest, ThreadLinesFollowTheReplyCount) {
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             auto row = cellAt<SubCommentTableViewCell>(*page, 6, static_cast<std::int64_t>(i + 1));
             ASSERT_TRUE(row);
-            EXPECT_EQ(row->lineLabel()->frame(), (ui::Rect{50, c.rows[i].top, 0.5, c.rows[i].height})) << "row " << i + 1;
+            EXPECT_EQ(row->lineLabel()->frame(), (ui::Rect{50, c.rows[i].top, 0.5, c.rows[i].height}))
+                << "row " << i + 1;
             EXPECT_EQ(!row->ruleLabel()->isHidden(), c.rows[i].rule) << "row " << i + 1;
         }
         if (c.replyCount >= 4) {
@@ -304,5 +307,5 @@ TEST_F(VideoPageTest, RelatedRowLineAndMoreButtonFollowHasMore) {
     }
 }
 
-}  // namespace
+}  // namespace video_page_rows_test
 }  // namespace videopage

@@ -96,7 +96,8 @@ TEST(WebPlayerAddressTest, TheEmbedAddressIsSignedAndItsValuesEncoded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WebPlayerViewController::embedAddress("http://embed.example", c.youku, kStamp, kKey, c.uid), c.expected);
+        EXPECT_EQ(WebPlayerViewController::embedAddress("http://embed.example", c.youku, kStamp, kKey, c.uid),
+                  c.expected);
     }
     EXPECT_EQ(Expand::MD5Hash("XNjA1_1800000000.000000_00000000000000000000000000000000"),
               WebPlayerViewController::embedAddress("h", "XNjA1", 1800000000.0, "00000000000000000000000000000000",
@@ -134,7 +135,8 @@ TEST_F(WebPlayerTest, OpensTurnedWithItsFramesAndLoadsTheSignedAddress) {
         EXPECT_EQ(line.find(kKey), std::string::npos) << line;
         EXPECT_EQ(line.find("u7"), std::string::npos) << line;
     }
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "url :http://embed.example/player/youkuplayer.html"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "url :http://embed.example/player/youkuplayer.html"),
+              logged.end());
 }
 
 TEST_F(WebPlayerTest, BackWaitsForTheLoadToEndThenCloses) {
@@ -175,7 +177,11 @@ TEST_F(WebPlayerTest, PlayingSignedOutKeepsEachVideoOnceInBothLists) {
         {"one video twice", nullptr, nullptr, {"v1", "v1"}, {"v1"}},
         {"three videos in order", nullptr, nullptr, {"v3", "v1", "v2"}, {"v3", "v1", "v2"}},
         {"the id list missing", Json::array({entry("a"), entry("b")}), nullptr, {"v1"}, {"a", "b", "v1"}},
-        {"the id list shorter", Json::array({entry("a"), entry("b")}), Json::array({"a"}), {"b", "v1"}, {"a", "b", "v1"}},
+        {"the id list shorter",
+         Json::array({entry("a"), entry("b")}),
+         Json::array({"a"}),
+         {"b", "v1"},
+         {"a", "b", "v1"}},
         {"the records shorter", Json::array({entry("a")}), Json::array({"a", "b"}), {"b"}, {"a", "b"}},
     };
     for (const auto& c : cases) {
@@ -197,4 +203,4 @@ TEST_F(WebPlayerTest, PlayingSignedOutKeepsEachVideoOnceInBothLists) {
     }
 }
 
-}  // namespace
+}  // namespace web_player_test

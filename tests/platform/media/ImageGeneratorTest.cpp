@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 class ImageGeneratorTest : public testsupport::VelloraTest {
 protected:
     static std::shared_ptr<ImageGenerator> sample() {
-        auto generator = ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
+        auto generator =
+            ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
         generator->requestedTimeToleranceBefore = Time::zero();
         generator->requestedTimeToleranceAfter = Time::zero();
         return generator;
@@ -33,8 +34,8 @@ TEST_F(ImageGeneratorTest, ZeroToleranceGivesTheLastFrameAtOrBeforeTheTime) {
         double requested;
         double actual;
     };
-    for (const auto& c : {Case{0.0, 0.0}, Case{1.0, 1.0}, Case{1.1, 1.0}, Case{2.39, 2.2}, Case{7.95, 7.8},
-                          Case{30.0, 7.8}}) {
+    for (const auto& c :
+         {Case{0.0, 0.0}, Case{1.0, 1.0}, Case{1.1, 1.0}, Case{2.39, 2.2}, Case{7.95, 7.8}, Case{30.0, 7.8}}) {
         SCOPED_TRACE(c.requested);
         Time actual = Time::invalid();
         foundation::OptionalError error;
@@ -62,9 +63,9 @@ TEST_F(ImageGeneratorTest, FramesAtDifferentTimesDifferAndSaveAsPng) {
 TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
     const fs::path junk = foundation::Sandbox::documents() / "junk.mov";
     std::ofstream(junk) << "not a movie";
-    for (const std::string& url : {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(),
-                                  "file://" + junk.string(), std::string("http://127.0.0.1:9/sample.mov"),
-                                  std::string("relative.mov")}) {
+    for (const std::string& url :
+         {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(), "file://" + junk.string(),
+          std::string("http://127.0.0.1:9/sample.mov"), std::string("relative.mov")}) {
         SCOPED_TRACE(url);
         Time actual = Time::invalid();
         foundation::OptionalError error;
@@ -76,4 +77,4 @@ TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
     }
 }
 
-}  // namespace
+}  // namespace image_generator_test

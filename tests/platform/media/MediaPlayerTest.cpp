@@ -77,8 +77,8 @@ TEST_F(MediaPlayerTest, MediaFilesAreServedWholeOrByByteRange) {
         {"", 200, file, ""},
         {"bytes=100-199", 206, file.substr(100, 100), "bytes 100-199/" + size},
         {"bytes=6000-", 206, file.substr(6000), "bytes 6000-" + std::to_string(file.size() - 1) + "/" + size},
-        {"bytes=-10", 206, file.substr(file.size() - 10), "bytes " + std::to_string(file.size() - 10) + "-" +
-                                                               std::to_string(file.size() - 1) + "/" + size},
+        {"bytes=-10", 206, file.substr(file.size() - 10),
+         "bytes " + std::to_string(file.size() - 10) + "-" + std::to_string(file.size() - 1) + "/" + size},
         {"bytes=99999-", 416, "", "bytes */" + size},
         {"bytes=abc", 416, "", ""},  // refused by the server before the route runs
     };
@@ -191,7 +191,7 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(heard, std::vector<double>{0.0});
     heard.clear();
-    player->play();  // start
+    player->play();                // start
     RunLoop::main().advance(1.0);  // ten intervals
     ASSERT_EQ(heard.size(), 11u);
     EXPECT_EQ(heard.front(), 0.0);
@@ -289,7 +289,8 @@ TEST_F(MediaPlayerTest, TheClockHoldsAtTheEndOfWhatIsLoaded) {
 // taken and not as the player plays.
 TEST_F(MediaPlayerTest, APictureOfThePlayerLayerShowsTheFrameAtThePosition) {
     auto frameAt = [](double seconds) {
-        auto generator = media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
+        auto generator =
+            media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
         generator->requestedTimeToleranceBefore = Time::zero();
         generator->requestedTimeToleranceAfter = Time::zero();
         return generator->copyCGImageAtTime(Time::withSeconds(seconds, 600), nullptr, nullptr);
@@ -355,4 +356,4 @@ TEST_F(MediaPlayerTest, AReleasedItemStopsItsProbe) {
     EXPECT_EQ(next->status(), PlayerItem::Status::ReadyToPlay);
 }
 
-}  // namespace
+}  // namespace media_player_test

@@ -45,7 +45,8 @@ TEST_F(AnimationTest, ValuesChangeAtOnceAndTheCompletionRunsAfterDelayPlusDurati
 
 TEST_F(AnimationTest, ZeroDurationCompletesOnTheNextTurn) {
     bool done = false;
-    View::animate(0, [] {}, [&](bool) { done = true; });
+    View::animate(
+        0, [] {}, [&](bool) { done = true; });
     EXPECT_FALSE(done);
     endTurn();
     EXPECT_TRUE(done);
@@ -55,11 +56,12 @@ TEST_F(AnimationTest, TheObserverHearsEachAnimationAsItStarts) {
     std::vector<std::pair<double, double>> heard;
     View::setAnimationObserver([&](double duration, double delay) { heard.emplace_back(duration, delay); });
     View::animate(0.25, [] {});
-    View::animate(0.3, 0.1, [] {}, [](bool) {});
+    View::animate(
+        0.3, 0.1, [] {}, [](bool) {});
     View::setAnimationObserver({});
     View::animate(1, [] {});
     EXPECT_EQ(heard, (std::vector<std::pair<double, double>>{{0.25, 0}, {0.3, 0.1}}));
     loop().advance(0.4);
 }
 
-}  // namespace
+}  // namespace animation_test

@@ -126,4 +126,4 @@ TEST_F(BarsTest, TabBarTakesTheAppearanceAndShowsItemsInTint) {
     EXPECT_EQ(a->view().frame(), (Rect{0, 0, 320, 568 - 49}));
 }
 
-}  // namespace
+}  // namespace bars_test

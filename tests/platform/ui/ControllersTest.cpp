@@ -130,8 +130,8 @@ TEST_F(ControllersTest, PopToRootAndSetViewControllersDetachTheRest) {
     // A push during a running animation finishes the animation first.
     nav->pushViewController(a, true);
     nav->pushViewController(b, true);
-    EXPECT_EQ(take(), (Log{"R willDisappear+", "A willAppear+", "R didDisappear+", "A didAppear+",
-                           "A willDisappear+", "B willAppear+"}));
+    EXPECT_EQ(take(), (Log{"R willDisappear+", "A willAppear+", "R didDisappear+", "A didAppear+", "A willDisappear+",
+                           "B willAppear+"}));
     loop().advance(NavigationController::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"A didDisappear+", "B didAppear+"}));
 }
@@ -342,7 +342,8 @@ TEST_F(ControllersTest, PresentedScreenTakesItsPreferredOrientationAndALockHolds
 
     delegate->landscape = true;
     root->presentViewController(player, false);
-    EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::LandscapeRight) << "held upright, presented as preferred";
+    EXPECT_EQ(app.interfaceOrientation(), InterfaceOrientation::LandscapeRight)
+        << "held upright, presented as preferred";
     EXPECT_EQ(player->view().frame(), (Rect{0, 0, 568, 320}));
 
     const struct {
@@ -395,10 +396,10 @@ TEST_F(ControllersTest, SwipeBackFromTheLeftEdgePopsUnlessSwitchedOffOrRefused) 
         Point from, by;
         std::size_t depth;
     } cases[] = {
-        {false, true, {5, 300}, {200, 0}, 2},    // switched off by the screen
-        {true, true, {60, 300}, {200, 0}, 2},    // not from the edge
-        {true, true, {5, 300}, {-3, 200}, 2},    // not rightward
-        {true, false, {5, 300}, {200, 0}, 2},    // the screen refuses, as for the back button
+        {false, true, {5, 300}, {200, 0}, 2},  // switched off by the screen
+        {true, true, {60, 300}, {200, 0}, 2},  // not from the edge
+        {true, true, {5, 300}, {-3, 200}, 2},  // not rightward
+        {true, false, {5, 300}, {200, 0}, 2},  // the screen refuses, as for the back button
         {true, true, {5, 300}, {200, 0}, 1},
     };
     for (const auto& c : cases) {
@@ -443,4 +444,4 @@ TEST_F(ControllersTest, LifecycleDriverFiresTheDelegateInOrder) {
                              "open tencent://x", "terminate"}));
 }
 
-}  // namespace
+}  // namespace controllers_test

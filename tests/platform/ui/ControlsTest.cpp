@@ -69,7 +69,8 @@ TEST_F(ControlsTest, AQuarterTurnedSliderTakesTouchesWhereItStandsAndFollowsTheF
     const struct {
         Point point;
         bool onSlider;
-    } touches[] = {{{432, 120}, true}, {{432, 205}, true}, {{405, 160}, false}, {{440, 152}, true}, {{440, 235}, false}};
+    } touches[] = {
+        {{432, 120}, true}, {{432, 205}, true}, {{405, 160}, false}, {{440, 152}, true}, {{440, 235}, false}};
     for (const auto& t : touches) EXPECT_EQ(root->hitTest(t.point) == slider.get(), t.onSlider) << t.point.y;
 
     // The track's travel is 94 − 31 = 63 points, upwards.
@@ -137,11 +138,11 @@ TEST_F(ControlsTest, TitleInsetsWidenOrNarrowTheTitlesRoomBesideAnImage) {
     };
     // A 50 × 50 picture filling a 50-point button; the title "1234" is 24 wide at 12 points.
     const Case cases[] = {
-        {{0, 0, 0, 0}, 0},        // no room beside the picture
-        {{70, -40, 0, 0}, 24},    // under the picture, widened to the left
-        {{0, -10, 0, 0}, 10},     // widened a little: cut
-        {{0, -20, 0, -20}, 24},   // widened on both sides
-        {{0, 20, 0, -30}, 10},    // narrowed on one side, widened on the other
+        {{0, 0, 0, 0}, 0},       // no room beside the picture
+        {{70, -40, 0, 0}, 24},   // under the picture, widened to the left
+        {{0, -10, 0, 0}, 10},    // widened a little: cut
+        {{0, -20, 0, -20}, 24},  // widened on both sides
+        {{0, 20, 0, -30}, 10},   // narrowed on one side, widened on the other
     };
     for (const Case& c : cases) {
         auto praise = std::make_shared<Button>(Rect{0, 0, 50, 50});
@@ -154,4 +155,4 @@ TEST_F(ControlsTest, TitleInsetsWidenOrNarrowTheTitlesRoomBesideAnImage) {
     }
 }
 
-}  // namespace
+}  // namespace controls_test

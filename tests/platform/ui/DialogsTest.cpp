@@ -52,7 +52,8 @@ TEST_F(DialogsTest, AlertButtonIndicesAndTheClickedThenDismissedOrder) {
         EXPECT_EQ(AlertCenter::shared().topAlert()->cancelButtonIndex(), c.cancel ? 0 : -1);
         EXPECT_TRUE(AlertCenter::shared().tapButton(c.tap));
         const std::string i = std::to_string(c.index);
-        EXPECT_EQ(log->calls, (Log{"clicked " + i + " " + c.tap, "willDismiss " + i + " shown", "didDismiss " + i + " gone"}));
+        EXPECT_EQ(log->calls,
+                  (Log{"clicked " + i + " " + c.tap, "willDismiss " + i + " shown", "didDismiss " + i + " gone"}));
         EXPECT_EQ(blocks, (Log{"clicked " + i, "dismissed " + i}));
         EXPECT_EQ(AlertCenter::shared().top(), nullptr);
     }
@@ -174,8 +175,10 @@ TEST_F(DialogsTest, CalendarFollowsTheVirtualClock) {
     EXPECT_EQ(Calendar::yearString(d), "1850");
     EXPECT_EQ(Calendar::monthSymbols().size(), 12u);
     EXPECT_EQ(Calendar::monthOfDate(Calendar::dateFromComponents({2015, 13, 1})), 1) << "month 13 rolls over";
-    if (oldTz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (oldTz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -219,7 +222,8 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
     web->failLoad({"x", 5, "frame failed"});
     web->finishLoad();
     EXPECT_FALSE(web->isLoading());
-    EXPECT_EQ(page->calls, (Log{"should http://example.test/a", "start", "start", "start", "finish", "fail 5", "finish"}));
+    EXPECT_EQ(page->calls,
+              (Log{"should http://example.test/a", "start", "start", "start", "finish", "fail 5", "finish"}));
     ASSERT_EQ(reported.size(), 4u);
     EXPECT_FLOAT_EQ(reported[0], 0.1f);
     EXPECT_FLOAT_EQ(reported[1], 0.1f + 0.8f / 3);
@@ -243,4 +247,4 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
     EXPECT_TRUE(web->canGoForward());
 }
 
-}  // namespace
+}  // namespace dialogs_test

@@ -49,7 +49,9 @@ public:
             if (auto self = std::static_pointer_cast<List>(weak.lock())) ++self->refreshes;
         });
     }
-    std::int64_t numberOfRowsInSection(TableView&, std::int64_t) override { return static_cast<std::int64_t>(rows.size()); }
+    std::int64_t numberOfRowsInSection(TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(rows.size());
+    }
     TableViewCellPtr cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
         auto cell = t.dequeueReusableCellWithIdentifier("cell");
         if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "cell");
@@ -61,7 +63,8 @@ public:
     std::optional<std::string> titleForHeaderInSection(TableView&, std::int64_t) override { return "气体"; }
     void didSelectRowAtIndexPath(TableView& t, const IndexPath& ip) override {
         t.deselectRowAtIndexPath(ip, true);
-        navigationController()->pushViewController(std::make_shared<Detail>(rows[static_cast<std::size_t>(ip.row)]), true);
+        navigationController()->pushViewController(std::make_shared<Detail>(rows[static_cast<std::size_t>(ip.row)]),
+                                                   true);
     }
 };
 
@@ -72,7 +75,8 @@ TEST_F(DriverTest, DrivesTabsTablesNavigationTypingAndDialogs) {
     list->setTitle("推荐");
     auto other = std::make_shared<Detail>("我的");
     auto tab = std::make_shared<TabBarController>();
-    tab->setViewControllers({std::make_shared<NavigationController>(list), std::make_shared<NavigationController>(other)});
+    tab->setViewControllers(
+        {std::make_shared<NavigationController>(list), std::make_shared<NavigationController>(other)});
     auto window = showInWindow(tab);
     endTurn();
     EXPECT_EQ(Driver::topViewController(), list.get());
@@ -198,11 +202,11 @@ TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinge
         bool tapped;
         int Captions::*counter;
     } cases[] = {
-        {"朋友圈", true, &Captions::icon},         // the title-less icon over its caption
-        {"实验小组", true, &Captions::card},       // the view whose tap recognizer it lies in
+        {"朋友圈", true, &Captions::icon},              // the title-less icon over its caption
+        {"实验小组", true, &Captions::card},            // the view whose tap recognizer it lies in
         {"  清空历史纪录 ", true, &Captions::cleared},  // white space ignored on both sides
-        {"60秒后可重新发送邮件", true, nullptr},    // a finger reaches it; a disabled button does nothing
-        {"剩余空间", false, nullptr},              // a text that belongs to nothing a finger can work
+        {"60秒后可重新发送邮件", true, nullptr},        // a finger reaches it; a disabled button does nothing
+        {"剩余空间", false, nullptr},                   // a text that belongs to nothing a finger can work
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -235,4 +239,4 @@ TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinge
     EXPECT_EQ(nav->topViewController(), root.get());
 }
 
-}  // namespace
+}  // namespace driver_test

@@ -98,7 +98,9 @@ public:
     std::shared_ptr<View> zoomed;
     std::vector<std::string> calls;
     ViewPtr viewForZoomingInScrollView(ScrollView&) override { return zoomed; }
-    void scrollViewWillBeginZooming(ScrollView&, View* v) override { calls.push_back(v ? "willBegin" : "willBegin none"); }
+    void scrollViewWillBeginZooming(ScrollView&, View* v) override {
+        calls.push_back(v ? "willBegin" : "willBegin none");
+    }
     void scrollViewDidZoom(ScrollView& s) override { calls.push_back("zoom " + std::to_string(s.zoomScale())); }
     void scrollViewDidEndZooming(ScrollView&, View*, double scale) override {
         calls.push_back("end " + std::to_string(scale));
@@ -151,11 +153,11 @@ TEST_F(GesturesAndDrawingTest, ScrollRectToVisibleMovesTheLeastWithinTheContent)
         Rect rect;
         Point to;
     } cases[] = {
-        {{0, 0}, {0, 100, 320, 100}, {0, 0}},        // already visible
-        {{0, 0}, {0, 500, 320, 100}, {0, 200}},      // below: its bottom at the view's bottom
-        {{0, 800}, {0, 300, 320, 100}, {0, 300}},    // above: its top at the view's top
-        {{0, 0}, {0, 1000, 320, 900}, {0, 1000}},    // taller than the view: its top
-        {{0, 0}, {0, 1950, 320, 200}, {0, 1600}},    // beyond the content: the end
+        {{0, 0}, {0, 100, 320, 100}, {0, 0}},      // already visible
+        {{0, 0}, {0, 500, 320, 100}, {0, 200}},    // below: its bottom at the view's bottom
+        {{0, 800}, {0, 300, 320, 100}, {0, 300}},  // above: its top at the view's top
+        {{0, 0}, {0, 1000, 320, 900}, {0, 1000}},  // taller than the view: its top
+        {{0, 0}, {0, 1950, 320, 200}, {0, 1600}},  // beyond the content: the end
         {{0, 500}, {0, -50, 10, 10}, {0, 0}},
     };
     for (const auto& c : cases) {
@@ -261,4 +263,4 @@ TEST_F(GesturesAndDrawingTest, DrawingIsRecordedAsStrokesOfTheLastDisplayPass) {
     EXPECT_EQ(progress.toString(), "line w=4 cap=round " + Color::rgb255(247, 201, 16).toString() + " (11,5)-(94.5,5)");
 }
 
-}  // namespace
+}  // namespace gestures_and_drawing_test

@@ -114,8 +114,8 @@ TEST_F(ImageLoaderTest, CacheDropsTheLeastRecentlyUsedPictures) {
         foundation::RunLoop::main().runUntilIdle();
     }
     // a, b fetched; a from the cache; c pushes b out; a cached; b fetched again.
-    EXPECT_EQ(fetcher->requests(), (std::vector<std::string>{"http://x.test/a", "http://x.test/b", "http://x.test/c",
-                                                              "http://x.test/b"}));
+    EXPECT_EQ(fetcher->requests(),
+              (std::vector<std::string>{"http://x.test/a", "http://x.test/b", "http://x.test/c", "http://x.test/b"}));
     EXPECT_EQ(loader->cachedCount(), 2u);
 }
 
@@ -169,4 +169,4 @@ TEST_F(ImageLoaderTest, ButtonsTakeRemoteImagesPerStateThroughTheLoader) {
     EXPECT_EQ(other->currentBackgroundImage(), button->currentBackgroundImage());
 }
 
-}  // namespace
+}  // namespace image_loader_test

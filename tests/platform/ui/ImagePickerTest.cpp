@@ -172,8 +172,10 @@ TEST_F(ImagePickerTest, TheCameraTakesAPictureOnlyWhereThereIsOne) {
         ASSERT_TRUE(tap(*picker, "拍照"));
         ASSERT_EQ(delegate->picks.size(), 1u);
         EXPECT_EQ(delegate->picks[0].originalImage->size(), (Size{120, 90}));
-        if (editing) EXPECT_EQ(delegate->picks[0].editedImage->size(), (Size{90, 90}));
-        else EXPECT_EQ(delegate->picks[0].editedImage, nullptr);
+        if (editing)
+            EXPECT_EQ(delegate->picks[0].editedImage->size(), (Size{90, 90}));
+        else
+            EXPECT_EQ(delegate->picks[0].editedImage, nullptr);
         foundation::RunLoop::main().advance(1);
     }
 }
@@ -202,7 +204,7 @@ TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     const fs::path folder = PhotoLibrary::folder();
     EXPECT_TRUE(folder.string().rfind(home().string(), 0) == 0) << "inside the app's home";
     ASSERT_EQ(PhotoLibrary::items(), (std::vector<fs::path>{folder / "IMG_0001.png", folder / "IMG_0002.jpg",
-                                                             folder / "IMG_0003.png", folder / "IMG_0004.jpg"}));
+                                                            folder / "IMG_0003.png", folder / "IMG_0004.jpg"}));
     auto first = PhotoLibrary::load(folder / "IMG_0001.png");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), (Size{30, 20}));
@@ -226,4 +228,4 @@ TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     EXPECT_FALSE(album.savedImages().back().saved);
 }
 
-}  // namespace
+}  // namespace image_picker_test

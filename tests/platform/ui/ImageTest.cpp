@@ -130,8 +130,16 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
     };
     const Case cases[] = {
         {"png", [&] { return ImageCoding::encodePNG(source); }, Image::Format::Png, 0, {255, 255, 255, 128}},
-        {"jpeg 0.9", [&] { return ImageCoding::encodeJPEG(source, 0.9); }, Image::Format::Jpeg, 8, {128, 128, 128, 255}},
-        {"jpeg 0.0", [&] { return ImageCoding::encodeJPEG(source, 0.0); }, Image::Format::Jpeg, 40, {128, 128, 128, 255}},
+        {"jpeg 0.9",
+         [&] { return ImageCoding::encodeJPEG(source, 0.9); },
+         Image::Format::Jpeg,
+         8,
+         {128, 128, 128, 255}},
+        {"jpeg 0.0",
+         [&] { return ImageCoding::encodeJPEG(source, 0.0); },
+         Image::Format::Jpeg,
+         40,
+         {128, 128, 128, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,7 +225,8 @@ TEST_F(ImageTest, ScaledCopiesHaveTheAskedSize) {
         Size points;
         int pixelWidth, pixelHeight;
     };
-    for (const Case& c : {Case{{20, 10}, 40, 20}, Case{{7, 3}, 14, 6}, Case{{100, 50}, 200, 100}, Case{{0.2, 0.2}, 1, 1}}) {
+    for (const Case& c :
+         {Case{{20, 10}, 40, 20}, Case{{7, 3}, 14, 6}, Case{{100, 50}, 200, 100}, Case{{0.2, 0.2}, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.points.width << "x" << c.points.height);
         auto copy = image->scaledToSize(c.points);
         ASSERT_TRUE(copy);
@@ -299,4 +308,4 @@ TEST_F(ImageTest, ImageViewsHoldRemoteAddresses) {
     ImageView::setURLImageHandler({});
 }
 
-}  // namespace
+}  // namespace image_test

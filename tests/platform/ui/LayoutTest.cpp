@@ -123,7 +123,7 @@ TEST_F(LayoutTest, PassesRunOncePerTurnAndOnDemand) {
     EXPECT_EQ(root->layouts, 2);
 }
 
-}  // namespace
+}  // namespace layout_test
 
 namespace layout_test {
 
@@ -214,4 +214,4 @@ TEST_F(LayoutTest, TheLayoutCheckNamesTextAtZeroSizeAndPinnedSiblingsLeftAtTheOr
     EXPECT_EQ(layoutFaults(*root).size(), 1u);
 }
 
-}  // namespace
+}  // namespace layout_test

@@ -39,10 +39,12 @@ Rgba at(const Bitmap& b, double x, double y) {
 
 ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 3) {
     const auto off = [&](int a, int e) { return std::abs(a - e) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
-        return ::testing::AssertionFailure() << "rgba(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                             << "," << int(actual.a) << "), expected rgba(" << int(expected.r) << ","
-                                             << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
+        off(actual.a, expected.a))
+        return ::testing::AssertionFailure()
+               << "rgba(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
+               << "), expected rgba(" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+               << int(expected.a) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -180,7 +182,8 @@ TEST_F(RendererTest, LabelTextStaysInsideItsFrame) {
         // Alignment: the ink's side of the frame.
         const Rect leftHalf{c.frame.x, c.frame.y, c.frame.width / 2, c.frame.height};
         const Rect rightHalf{c.frame.midX(), c.frame.y, c.frame.width / 2, c.frame.height};
-        const int inLeft = inkAround(pixels, leftHalf, dark).inside, inRight = inkAround(pixels, rightHalf, dark).inside;
+        const int inLeft = inkAround(pixels, leftHalf, dark).inside,
+                  inRight = inkAround(pixels, rightHalf, dark).inside;
         if (c.alignment == TextAlignment::Left && !c.fills) {
             EXPECT_GT(inLeft, inRight) << c.text;
         }
@@ -404,4 +407,4 @@ TEST_F(RendererTest, NoKeyWindowIsAnError) {
     EXPECT_EQ(error, "no key window");
 }
 
-}  // namespace
+}  // namespace renderer_test

@@ -55,8 +55,10 @@ std::shared_ptr<ScrollView> pager(Recorder& rec) {
 // The banner's wrap: resting on a copy page jumps to the real page.
 void wrapAtCopies(ScrollView& s) {
     const double x = s.contentOffset().x;
-    if (x == 0) s.setContentOffset({960, 0});
-    else if (x == 1280) s.setContentOffset({320, 0});
+    if (x == 0)
+        s.setContentOffset({960, 0});
+    else if (x == 1280)
+        s.setContentOffset({320, 0});
 }
 
 TEST_F(ScrollViewTest, AHandlerMayMoveTheOffsetFromInsideDidScroll) {
@@ -113,7 +115,7 @@ TEST_F(ScrollViewTest, PagedDragSettlesOnTheNearestPage) {
         EXPECT_FALSE(s->isDecelerating());
     }
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"willBeginDragging", "scroll 330", "didEndDragging decelerate",
-                                                  "willBeginDecelerating", "scroll 320", "didEndDecelerating"}));
+                                                   "willBeginDecelerating", "scroll 320", "didEndDecelerating"}));
 
     // A drag that ends exactly on a page does not decelerate.
     rec.calls.clear();
@@ -176,4 +178,4 @@ TEST_F(ScrollViewTest, TouchesDragTheContentAndCancelTheButtonUnderTheFinger) {
     EXPECT_EQ(tileTaps, 1);
 }
 
-}  // namespace
+}  // namespace scroll_view_test

@@ -29,7 +29,9 @@ public:
     bool editable = false;
 
     std::int64_t numberOfSectionsInTableView(TableView&) override { return static_cast<std::int64_t>(rows.size()); }
-    std::int64_t numberOfRowsInSection(TableView&, std::int64_t s) override { return rows[static_cast<std::size_t>(s)]; }
+    std::int64_t numberOfRowsInSection(TableView&, std::int64_t s) override {
+        return rows[static_cast<std::size_t>(s)];
+    }
     TableViewCellPtr cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
         ++cellCalls;
         auto cell = std::dynamic_pointer_cast<Row>(table.dequeueReusableCellWithIdentifier("row"));
@@ -52,7 +54,9 @@ public:
         if (ip.row == 13) return std::nullopt;
         return ip;
     }
-    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didSelect " + ip.toString()); }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        calls.push_back("didSelect " + ip.toString());
+    }
     void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override {
         calls.push_back("didDeselect " + ip.toString());
     }
@@ -62,8 +66,12 @@ public:
         --rows[static_cast<std::size_t>(ip.section)];
         table.deleteRowsAtIndexPaths({ip});
     }
-    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("willEdit " + ip.toString()); }
-    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didEndEdit " + ip.toString()); }
+    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        calls.push_back("willEdit " + ip.toString());
+    }
+    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        calls.push_back("didEndEdit " + ip.toString());
+    }
 };
 
 class TableViewTest : public UiTest {
@@ -377,4 +385,4 @@ TEST_F(TableViewTest, ATouchHighlightsAndUnhighlightsTheRowBeforeSelecting) {
     EXPECT_TRUE(highlights->calls.empty()) << "selection from code highlights nothing";
 }
 
-}  // namespace
+}  // namespace table_view_test

@@ -157,8 +157,8 @@ TEST_F(TextInputTest, TextViewGrowsWithItsTextAndRefusesAReturn) {
     auto d = std::make_shared<Delegate>();
     tv->setDelegate(d);
     int posted = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver(
-        kTextViewTextDidChangeNotification, [&](const foundation::Notification&) { ++posted; });
+    auto token = NotificationCenter::defaultCenter().addObserver(kTextViewTextDidChangeNotification,
+                                                                 [&](const foundation::Notification&) { ++posted; });
 
     EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 8 + 18 + 8);
     tv->setText("abc");
@@ -222,4 +222,4 @@ TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
     EXPECT_FALSE(Keyboard::shared().isVisible());
 }
 
-}  // namespace
+}  // namespace text_input_test

@@ -49,7 +49,14 @@ TEST_F(TextTest, WrappingRules) {
         {"一二三四五六", 20, 2, LineBreakMode::WordWrap, {"一二", "三四"}, {20, 24}},
         {"宽", 5, 0, LineBreakMode::WordWrap, {"宽"}, {10, 12}},
         {"", 100, 0, LineBreakMode::WordWrap, {}, {0, 0}},
-        {"a\xCC\x81" "b", 0, 0, LineBreakMode::WordWrap, {"a\xCC\x81" "b"}, {10, 12}},  // combining accent
+        {"a\xCC\x81"
+         "b",
+         0,
+         0,
+         LineBreakMode::WordWrap,
+         {"a\xCC\x81"
+          "b"},
+         {10, 12}},  // combining accent
     };
     for (const auto& c : cases) {
         const TextLayout l = TextMeasure::layout(c.text, font, c.width, c.maxLines, c.mode);
@@ -132,4 +139,4 @@ TEST_F(TextTest, LaterAttributeRangesOverrideEarlierOnes) {
     EXPECT_EQ(label.styledRuns()[0].attributes.color, grey);
 }
 
-}  // namespace
+}  // namespace text_test

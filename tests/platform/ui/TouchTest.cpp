@@ -100,12 +100,9 @@ TEST_F(TouchTest, HitTestingPrefersTheFrontMostVisibleView) {
         View* expected;
     };
     const Case cases[] = {
-        {"visible", false, 1.0, true, front.get()},
-        {"hidden", true, 1.0, true, back.get()},
-        {"alpha 0.01", false, 0.01, true, back.get()},
-        {"alpha 0.02", false, 0.02, true, front.get()},
-        {"alpha 0", false, 0.0, true, back.get()},
-        {"no interaction", false, 1.0, false, back.get()},
+        {"visible", false, 1.0, true, front.get()},    {"hidden", true, 1.0, true, back.get()},
+        {"alpha 0.01", false, 0.01, true, back.get()}, {"alpha 0.02", false, 0.02, true, front.get()},
+        {"alpha 0", false, 0.0, true, back.get()},     {"no interaction", false, 1.0, false, back.get()},
     };
     for (const auto& c : cases) {
         front->setHidden(c.hidden);
@@ -194,7 +191,8 @@ TEST_F(TouchTest, LongPressBeginsOnTheVirtualClock) {
     auto root = makeView(0, 0, 320, 480);
     std::vector<State> states;
     int taps = 0;
-    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) { states.push_back(g.state()); });
+    auto press =
+        std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) { states.push_back(g.state()); });
     root->addGestureRecognizer(press);
     root->addGestureRecognizer(tapCounter(taps));
 
@@ -220,12 +218,12 @@ TEST_F(TouchTest, SwipeNeedsDistanceInItsDirection) {
     auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { ++swipes; });
     swipe->setDirection(SwipeGestureRecognizer::Left);
     root->addGestureRecognizer(swipe);
-    ui::pan(*root, {200, 100}, {80, 0}, 4, 0.1);  // rightwards
-    ui::pan(*root, {200, 100}, {-40, 0}, 4, 0.1);  // too short
+    ui::pan(*root, {200, 100}, {80, 0}, 4, 0.1);    // rightwards
+    ui::pan(*root, {200, 100}, {-40, 0}, 4, 0.1);   // too short
     ui::pan(*root, {200, 100}, {-60, 40}, 4, 0.1);  // too steep
     EXPECT_EQ(swipes, 0);
     ui::pan(*root, {200, 100}, {-80, 10}, 4, 0.1);
     EXPECT_EQ(swipes, 1);
 }
 
-}  // namespace
+}  // namespace touch_test

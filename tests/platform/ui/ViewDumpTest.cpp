@@ -72,8 +72,14 @@ TEST_F(ViewDumpTest, PrintedTextsEscapeControlsBidiMarksAndBytesThatAreNotUTF8) 
         std::string out;
     } cases[] = {
         {"plain and Chinese", "七年级 a\n", "七年级 a\n"},
-        {"C0, DEL and C1 controls", "\x1b[2J\x7f\xC2\x9B" "31m", "\\u001b[2J\\u007f\\u009b31m"},
-        {"a lone 8-bit CSI", "x\x9b" "31mA", "x\\x9b31mA"},
+        {"C0, DEL and C1 controls",
+         "\x1b[2J\x7f\xC2\x9B"
+         "31m",
+         "\\u001b[2J\\u007f\\u009b31m"},
+        {"a lone 8-bit CSI",
+         "x\x9b"
+         "31mA",
+         "x\\x9b31mA"},
         {"right-to-left override and isolate", "a\u202Eb\u2067c\u2069", "a\\u202eb\\u2067c\\u2069"},
         {"marks and embeddings", "\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2068",
          "\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d\\u2066\\u2068"},
@@ -99,4 +105,4 @@ TEST_F(ViewDumpTest, ColourHelpers) {
     EXPECT_EQ(Color::clear().toString(), "#00000000");
 }
 
-}  // namespace
+}  // namespace view_dump_test

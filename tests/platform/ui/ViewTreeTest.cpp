@@ -186,4 +186,4 @@ TEST_F(ViewTreeTest, CoordinateConversionIncludesScrollOffsets) {
     EXPECT_EQ(inner->convertPointFrom({16, -4}, root.get()), (Point{1, 1}));
 }
 
-}  // namespace
+}  // namespace view_tree_test

@@ -40,12 +40,18 @@ using Log = std::vector<std::string>;
 class LogVC : public ui::ViewController {
 public:
     LogVC(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {}
-    void viewDidLoad() override { add("load"); if (onLoad) onLoad(*this); }
+    void viewDidLoad() override {
+        add("load");
+        if (onLoad) onLoad(*this);
+    }
     void viewWillAppear(bool a) override { add(a ? "willAppear+" : "willAppear"); }
     void viewDidAppear(bool a) override { add(a ? "didAppear+" : "didAppear"); }
     void viewWillDisappear(bool a) override { add(a ? "willDisappear+" : "willDisappear"); }
     void viewDidDisappear(bool a) override { add(a ? "didDisappear+" : "didDisappear"); }
-    bool navigationShouldPopOnBackButton() override { add("shouldPop"); return allowPop; }
+    bool navigationShouldPopOnBackButton() override {
+        add("shouldPop");
+        return allowPop;
+    }
     bool prefersStatusBarHidden() const override { return hidesStatusBar; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return orientations; }
     bool shouldAutorotate() const override { return autorotates; }
