@@ -1,6 +1,5 @@
 #include "platform/media/ImageGenerator.h"
 
-#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -26,28 +25,9 @@ foundation::Error frameError(std::int64_t code, std::string message) {
 
 foundation::Error frameAvError(const Libav& av, int rc) { return frameError(rc, libavErrorText(av, rc)); }
 
-std::string decodePercent(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-// The file path of a local address; none for any other.
+// The file path of a local address (a file:// address or an absolute path); none for any other.
 std::optional<std::string> frameFilePath(const std::string& url) {
-    if (url.rfind("file://", 0) == 0) {
-        std::string rest = url.substr(7);
-        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
-        if (rest.empty() || rest[0] != '/') return std::nullopt;
-        return decodePercent(rest);
-    }
+    if (auto path = fileUrlPath(url)) return path;
     if (!url.empty() && url[0] == '/') return url;
     return std::nullopt;
 }

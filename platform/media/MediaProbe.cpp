@@ -199,13 +199,20 @@ private:
 
 }  // namespace
 
+std::optional<std::string> fileUrlPath(const std::string& url) {
+    if (url.rfind("file://", 0) != 0) return std::nullopt;
+    std::string rest = url.substr(7);
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    return percentDecode(rest);
+}
+
 std::optional<MediaTarget> mediaTarget(const std::string& url) {
     auto starts = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
     if (starts("file://")) {
-        std::string rest = url.substr(7);
-        if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
-        if (rest.empty() || rest[0] != '/') return std::nullopt;
-        return MediaTarget{"file:" + percentDecode(rest), "file", false};
+        const auto path = fileUrlPath(url);
+        if (!path) return std::nullopt;
+        return MediaTarget{"file:" + *path, "file", false};
     }
     if (starts("http://") || starts("https://")) return MediaTarget{url, "http,https,tcp,tls", true};
     return std::nullopt;

@@ -25,6 +25,9 @@ struct MediaTarget {
     bool network = false;
 };
 std::optional<MediaTarget> mediaTarget(const std::string& url);
+// The file path of a file:// address ("file://localhost/…" too), percent escapes decoded; none
+// for any other address or a path that is not absolute.
+std::optional<std::string> fileUrlPath(const std::string& url);
 
 // Queues the job; its results reach job->item on the main run loop unless it is cancelled first.
 void startProbe(const std::shared_ptr<ProbeJob>& job);

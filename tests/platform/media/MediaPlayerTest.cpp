@@ -9,11 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImageGenerator.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/media/PlayerItem.h"
@@ -354,6 +357,33 @@ TEST_F(MediaPlayerTest, AReleasedItemStopsItsProbe) {
     auto next = PlayerItem::playerItemWithURL(sampleFileURL());
     ASSERT_TRUE(probed(next));
     EXPECT_EQ(next->status(), PlayerItem::Status::ReadyToPlay);
+}
+
+// The path the probe and the frame grabber open for a file address.
+TEST(MediaAddressTest, FileAddressesGiveAbsoluteDecodedPaths) {
+    const struct {
+        const char* url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///Documents/a.mov", "/Documents/a.mov"},
+        {"file://localhost/Documents/a.mov", "/Documents/a.mov"},
+        {"file:///Down%20load/%E5%8C%96.mov", "/Down load/化.mov"},
+        {"file:///a%2g%4", "/a%2g%4"},  // not an escape: kept as it stands
+        {"file://relative/a.mov", std::nullopt},
+        {"file://", std::nullopt},
+        {"/Documents/a.mov", std::nullopt},
+        {"http://127.0.0.1/a.mov", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(media::fileUrlPath(c.url), c.path);
+        const auto target = media::mediaTarget(c.url);
+        if (c.path) {
+            ASSERT_TRUE(target.has_value());
+            EXPECT_EQ(target->location, "file:" + *c.path);
+            EXPECT_FALSE(target->network);
+        }
+    }
 }
 
 }  // namespace media_player_test
