@@ -8,8 +8,6 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/WeakRef.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/VelloraColor.h"
@@ -34,20 +32,13 @@ std::shared_ptr<GuestUpInfoViewController> GuestUpInfoViewController::createGues
 }
 
 void GuestUpInfoViewController::viewDidLoad() {
-    ZRBaseTableViewController::viewDidLoad();
+    EmailFormViewController::viewDidLoad();
     setTitle("绑定账号");
-    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
-    auto weak = ui::weakSelf(this);
-    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->cancelButtonAction();
-    });
-    cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
-    navigationItem().setLeftBarButtonItem(cancel);
+    addCancelItem();
     buildHeaderView();
     buildFootView();
     tableView()->setTableHeaderView(guestUpInfoHeaderView);
     tableView()->setTableFooterView(guestUpInfoFootView);
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
 }
 
 void GuestUpInfoViewController::buildHeaderView() {
@@ -79,36 +70,25 @@ void GuestUpInfoViewController::buildFootView() {
     const double width = view().width();
     guestUpInfoFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
     guestUpInfoFootView->setBackgroundColor(ui::Color::clear());
-    auto weak = ui::weakSelf(this);
-    auto act = [weak](void (GuestUpInfoViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto self = weak.lock()) ((*self).*action)();
-        };
-    };
 
     guestUpInfoFootView->addSubview(lineLabel({0, 0.5, width, 0.5}));
 
     submitButton =
         AccountFormSupport::makeFilledButton("确认绑定", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
-    submitButton->addAction(ui::ControlEvent::TouchUpInside, act(&GuestUpInfoViewController::submitButtonAction));
+    submitButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &GuestUpInfoViewController::submitButtonAction));
     guestUpInfoFootView->addSubview(submitButton);
 
     registerButton = AccountFormSupport::makeRegisterLink();
     registerButton->setFrame({(width - registerButton->width()) / 2, submitButton->bottom() + 15,
                               registerButton->width(), registerButton->height()});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(&GuestUpInfoViewController::registerBtnAction));
+    registerButton->addAction(ui::ControlEvent::TouchUpInside,
+                              act(this, &GuestUpInfoViewController::registerBtnAction));
     guestUpInfoFootView->addSubview(registerButton);
-}
-
-std::int64_t GuestUpInfoViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(titleArray.size());
 }
 
 ui::TableViewCellPtr GuestUpInfoViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) {
-    const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
-    auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
-                                                   titleArray.at(static_cast<std::size_t>(indexPath.row)));
+    auto cell = formRowFor(tableView, indexPath);
     auto& field = cell->inputTextField();
     if (indexPath.row == 0) {
         field.setPlaceholder("维洛拉账号");
@@ -126,13 +106,6 @@ bool GuestUpInfoViewController::textFieldShouldBeginEditing(ui::TextField&) {
     return true;
 }
 
-bool GuestUpInfoViewController::textFieldShouldReturn(ui::TextField& field) {
-    AccountFormSupport::returnPressed(*tableView(), field, [this] { submitButtonAction(); });
-    return true;
-}
-
-void GuestUpInfoViewController::cancelButtonAction() { dismissViewControllerAnimated(true); }
-
 void GuestUpInfoViewController::submitButtonAction() {
     foundation::log("提交");
     textFieldResignFirstResponder();
@@ -146,30 +119,11 @@ void GuestUpInfoViewController::registerBtnAction() {
         nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(std::nullopt), true);
 }
 
-std::string GuestUpInfoViewController::inputTextWithIndexPathForRow(std::int64_t row) {
-    return AccountFormSupport::fieldText(*tableView(), row);
-}
-
-RegisterTableViewCell* GuestUpInfoViewController::getCurrentCellWithSection(std::int64_t section,
-                                                                            std::int64_t indexRow) {
-    return AccountFormSupport::formRow(*tableView(), section, indexRow);
-}
-
-void GuestUpInfoViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
-
-void GuestUpInfoViewController::keyboardAnimations(double offset) {
-    AccountFormSupport::scrollTable(*tableView(), offset);
-}
-
 void GuestUpInfoViewController::requestDataWithUserName(const std::string& name, const std::string& PassWord) {
     showProgressHUD();
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
     auto provider = std::make_shared<UserLoginProvider>();
     loginProvider = provider;
-    provider->login_name = name;
-    provider->setPassword(PassWord);
-    provider->binding_now = true;
-    if (guest) provider->guest_id = guest->user_id;
+    fillAccountRequest(*provider, name, PassWord, true);
 
     Held<GuestUpInfoViewController> held(std::static_pointer_cast<GuestUpInfoViewController>(shared_from_this()));
     provider->requestUserLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {

@@ -10,24 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "account/EmailFormViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextField.h"
-#include "shell/ZRBaseTableViewController.h"
 
-class RegisterTableViewCell;
 class UserLoginProvider;
-class VisitorUserInfoDao;
 
-class GuestUpInfoViewController : public ZRBaseTableViewController, public ui::TextFieldDelegate {
+class GuestUpInfoViewController : public EmailFormViewController {
 public:
     static std::shared_ptr<GuestUpInfoViewController> createGuestUpInfoView();
     GuestUpInfoViewController();
     ~GuestUpInfoViewController() override;
 
-    std::vector<ui::ImagePtr> titleArray;
     std::shared_ptr<UserLoginProvider> loginProvider;
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
     ui::ViewPtr guestUpInfoHeaderView;
     ui::ViewPtr guestUpInfoFootView;
     std::shared_ptr<ui::Button> submitButton;
@@ -37,22 +31,16 @@ public:
 
     void viewDidLoad() override;
 
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
-    void cancelButtonAction();
     void submitButtonAction();
     void registerBtnAction();
 
-    std::string inputTextWithIndexPathForRow(std::int64_t row);
-    RegisterTableViewCell* getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow);
-    void textFieldResignFirstResponder();
     void requestDataWithUserName(const std::string& name, const std::string& PassWord);
-    void keyboardAnimations(double offset);
 
 private:
+    void submitForm() override { submitButtonAction(); }
     void buildHeaderView();
     void buildFootView();
 };

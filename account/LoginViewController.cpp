@@ -12,7 +12,6 @@
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/WeakRef.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -30,23 +29,14 @@ std::shared_ptr<LoginViewController> LoginViewController::loginViewController() 
 }
 
 void LoginViewController::viewDidLoad() {
-    ZRBaseTableViewController::viewDidLoad();
-    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
-
-    auto weak = ui::weakSelf(this);
-    auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
-        if (auto self = weak.lock()) self->cancelButtonAction();
-    });
-    cancel->setTintColor(ui::Color::rgb255(153, 153, 153));
-    navigationItem().setLeftBarButtonItem(cancel);
+    EmailFormViewController::viewDidLoad();
+    addCancelItem();
 
     auto tourist = std::make_shared<ui::Button>(ui::Rect{0, 0, 68, 27});
     tourist->setTitle("游客登录");
     tourist->setTitleColor(VelloraColor::themeYellowColor());
     tourist->titleLabel().setFont(ui::Font::boldSystemFont(16));
-    tourist->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->touristLoginAction();
-    });
+    tourist->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::touristLoginAction));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(tourist));
 
     auto titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 30});
@@ -60,24 +50,16 @@ void LoginViewController::viewDidLoad() {
     buildFootView();
     tableView()->setTableHeaderView(loginTableHeaderView);
     tableView()->setTableFooterView(loginTableFootView);
-
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
 }
 
 void LoginViewController::buildFootView() {
     const double width = view().width();
     loginTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
     loginTableFootView->setBackgroundColor(ui::Color::clear());
-    auto weak = ui::weakSelf(this);
-    auto act = [weak](void (LoginViewController::*action)()) {
-        return [weak, action](ui::Control&) {
-            if (auto self = weak.lock()) ((*self).*action)();
-        };
-    };
 
     loginButton =
         AccountFormSupport::makeFilledButton("登录", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
-    loginButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::loginButtonAction));
+    loginButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::loginButtonAction));
     loginTableFootView->addSubview(loginButton);
 
     forgotPawButton = std::make_shared<ui::Button>();
@@ -87,25 +69,19 @@ void LoginViewController::buildFootView() {
     forgotPawButton->setTitleColor(ui::Color::rgb255(128, 127, 127));
     forgotPawButton->setFrame(
         {loginButton->left(), loginButton->bottom() + 24, forgotPawButton->intrinsicContentSize().width, 10});
-    forgotPawButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::forgotPawButtonAction));
+    forgotPawButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::forgotPawButtonAction));
     loginTableFootView->addSubview(forgotPawButton);
 
     registerButton = AccountFormSupport::makeRegisterLink();
     registerButton->setFrame({loginButton->right() - registerButton->width(), forgotPawButton->top(),
                               registerButton->width(), registerButton->height()});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(&LoginViewController::registerBtnAction));
+    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::registerBtnAction));
     loginTableFootView->addSubview(registerButton);
-}
-
-std::int64_t LoginViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(titleArray.size());
 }
 
 ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                 const ui::IndexPath& indexPath) {
-    const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
-    auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
-                                                   titleArray.at(static_cast<std::size_t>(indexPath.row)));
+    auto cell = formRowFor(tableView, indexPath);
     auto& field = cell->inputTextField();
     if (indexPath.row == 1) {
         field.setPlaceholder("密码");
@@ -124,13 +100,6 @@ bool LoginViewController::textFieldShouldBeginEditing(ui::TextField&) {
     keyboardAnimations(100);
     return true;
 }
-
-bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
-    AccountFormSupport::returnPressed(*tableView(), field, [this] { loginButtonAction(); });
-    return true;
-}
-
-void LoginViewController::cancelButtonAction() { dismissViewControllerAnimated(true); }
 
 void LoginViewController::touristLoginAction() {
     UsageEvent::send("TouristLogin");
@@ -164,27 +133,11 @@ void LoginViewController::registerBtnAction() {
         nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(std::nullopt), true);
 }
 
-std::string LoginViewController::inputTextWithIndexPathForRow(std::int64_t row) {
-    return AccountFormSupport::fieldText(*tableView(), row);
-}
-
-RegisterTableViewCell* LoginViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
-    return AccountFormSupport::formRow(*tableView(), section, indexRow);
-}
-
-void LoginViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
-
-void LoginViewController::keyboardAnimations(double offset) { AccountFormSupport::scrollTable(*tableView(), offset); }
-
 void LoginViewController::requestLoginWithUserName(const std::string& name, const std::string& PassWord) {
     showProgressHUD();
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
     auto provider = std::make_shared<UserLoginProvider>();
     loginProvider = provider;
-    provider->login_name = name;
-    provider->setPassword(PassWord);
-    provider->binding_now = false;
-    if (guest) provider->guest_id = guest->user_id;
+    fillAccountRequest(*provider, name, PassWord, false);
 
     Held<LoginViewController> held(std::static_pointer_cast<LoginViewController>(shared_from_this()));
     provider->requestUserLoginHandler(

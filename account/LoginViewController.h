@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "account/EmailFormViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextField.h"
-#include "shell/ZRBaseTableViewController.h"
 
-class RegisterTableViewCell;
 class UserLoginProvider;
-class VisitorUserInfoDao;
 
-class LoginViewController : public ZRBaseTableViewController, public ui::TextFieldDelegate {
+class LoginViewController : public EmailFormViewController {
 public:
     static std::shared_ptr<LoginViewController> loginViewController();
     LoginViewController();
@@ -31,13 +27,10 @@ public:
     // Runs after a successful e-mail login, once the dismissal has begun.
     std::function<void()> loginFinishBlock;
 
-    // Row icons, in row order ("icon_email", "icon_password").
-    std::vector<ui::ImagePtr> titleArray;
     // The lower-cased e-mail of the last press of the login button (the forgot link: row 0 as typed).
     std::string userName;
     std::string userPaw;
     std::shared_ptr<UserLoginProvider> loginProvider;
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
     ui::ViewPtr loginTableHeaderView;
     ui::ViewPtr loginTableFootView;
     std::shared_ptr<ui::Button> loginButton;
@@ -49,25 +42,19 @@ public:
     void viewDidLoad() override;
     ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
 
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
     // --- Actions ---
-    void cancelButtonAction();
     void touristLoginAction();
     void loginButtonAction();
     void forgotPawButtonAction();
     void registerBtnAction();
 
-    std::string inputTextWithIndexPathForRow(std::int64_t row);
-    RegisterTableViewCell* getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow);
-    void textFieldResignFirstResponder();
     void requestLoginWithUserName(const std::string& name, const std::string& PassWord);
-    void keyboardAnimations(double offset);
 
 private:
+    void submitForm() override { loginButtonAction(); }
     void buildFootView();
 };

@@ -5,7 +5,6 @@
 #include "account/LoginCredentials.h"
 #include "account/RegisterTableViewCell.h"
 #include "account/RegisterTermsViewController.h"
-#include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserRegisterProvider.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,14 +29,12 @@ std::shared_ptr<RegisterViewController> RegisterViewController::reisterViewContr
 }
 
 void RegisterViewController::viewDidLoad() {
-    ZRBaseTableViewController::viewDidLoad();
+    EmailFormViewController::viewDidLoad();
     setTitle("注册");
-    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
     buildFootView();
     registerTableHeaderView = AccountFormSupport::makeLogoHeader(view().width());
     tableView()->setTableHeaderView(registerTableHeaderView);
     tableView()->setTableFooterView(registerTableFootView);
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
 }
 
 void RegisterViewController::buildFootView() {
@@ -72,21 +69,14 @@ void RegisterViewController::buildFootView() {
     registerButton =
         AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
                                              {15, termsLabel->bottom() + 24, width - 30, 38});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->registerButtonAction();
-    });
+    registerButton->addAction(ui::ControlEvent::TouchUpInside,
+                              act(this, &RegisterViewController::registerButtonAction));
     registerTableFootView->addSubview(registerButton);
-}
-
-std::int64_t RegisterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(titleArray.size());
 }
 
 ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath) {
-    const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
-    auto cell = AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
-                                                   titleArray.at(static_cast<std::size_t>(indexPath.row)));
+    auto cell = formRowFor(tableView, indexPath);
     auto& field = cell->inputTextField();
     if (indexPath.row == 0) {
         field.setText(userName.value_or(""));
@@ -98,11 +88,6 @@ ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView
         field.setReturnKeyType(ui::ReturnKeyType::Done);
     }
     return cell;
-}
-
-bool RegisterViewController::textFieldShouldReturn(ui::TextField& field) {
-    AccountFormSupport::returnPressed(*tableView(), field, [this] { registerButtonAction(); });
-    return true;
 }
 
 void RegisterViewController::registerButtonAction() {
@@ -133,26 +118,12 @@ void RegisterViewController::jumpUsers() {
              "注册用户专享");
 }
 
-std::string RegisterViewController::inputTextWithIndexPathForRow(std::int64_t row) {
-    return AccountFormSupport::fieldText(*tableView(), row);
-}
-
-RegisterTableViewCell* RegisterViewController::getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow) {
-    return AccountFormSupport::formRow(*tableView(), section, indexRow);
-}
-
-void RegisterViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
-
 void RegisterViewController::requestRegisterUserWithUserName(const std::string& name, const std::string& Password) {
     showProgressHUD();
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
     const auto user = getUserInfoEntity();
     auto provider = std::make_shared<UserRegisterProvider>();
     registerProvider = provider;
-    provider->login_name = name;
-    provider->setPassword(Password);
-    provider->binding_now = user && user->is_visitor;
-    if (guest) provider->guest_id = guest->user_id;
+    fillAccountRequest(*provider, name, Password, user && user->is_visitor);
 
     Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
     provider->requestUserRegisterHandler(

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "account/EmailFormViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextField.h"
-#include "shell/ZRBaseTableViewController.h"
 
-class RegisterTableViewCell;
 class UserRegisterProvider;
-class VisitorUserInfoDao;
 class ZRLabel;
 
-class RegisterViewController : public ZRBaseTableViewController, public ui::TextFieldDelegate {
+class RegisterViewController : public EmailFormViewController {
 public:
     // `email` fills the e-mail row as handed over (none: empty).
     static std::shared_ptr<RegisterViewController> reisterViewControllerWithEmail(
@@ -33,9 +29,7 @@ public:
     // First the e-mail handed over; at each press of the button, row 0 lower-cased.
     std::optional<std::string> userName;
     std::string userPaw;
-    std::vector<ui::ImagePtr> titleArray;
     std::shared_ptr<UserRegisterProvider> registerProvider;
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
     ui::ViewPtr registerTableHeaderView;
     ui::ViewPtr registerTableFootView;
     std::shared_ptr<ZRLabel> termsLabel;
@@ -46,20 +40,16 @@ public:
     void viewDidLoad() override;
     ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
 
-    std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    bool textFieldShouldReturn(ui::TextField& field) override;
 
     void registerButtonAction();
     void gotoTermsWebView();
     void jumpUsers();
 
-    std::string inputTextWithIndexPathForRow(std::int64_t row);
-    RegisterTableViewCell* getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow);
-    void textFieldResignFirstResponder();
     void requestRegisterUserWithUserName(const std::string& name, const std::string& Password);
 
 private:
+    void submitForm() override { registerButtonAction(); }
     void buildFootView();
     void openPage(const char* event, const std::string& address, const char* title);
 };
