@@ -1,6 +1,7 @@
 #include "account/KeptVideoListViewController.h"
 
 #include "browse/VideoTableViewCell.h"
+#include "browse/WebPlayerLaunch.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/ZRNoNetWorkView.h"
 
@@ -17,7 +18,7 @@ bool KeptVideoListViewController::showsNoNetWork() {
 }
 
 void KeptVideoListViewController::gotoPlayWebView(const VideoEntity& entity) {
-    KeptVideoRows::gotoPlayWebView(*this, entity);
+    WebPlayerLaunch::present(*this, entity);
 }
 
 // --- Rows ---

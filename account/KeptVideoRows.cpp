@@ -4,11 +4,8 @@
 
 #include "browse/VideoTableViewCell.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/Block.h"
 #include "shell/UsageEvent.h"
-#include "shell/ZRBaseViewController.h"
 #include "video/VideoDetailViewController.h"
-#include "video/WebPlayerViewController.h"
 
 std::shared_ptr<VideoTableViewCell> KeptVideoRows::cellForRow(std::size_t row, const VideoEntity& entity,
                                                               const Setup& setup) {
@@ -38,15 +35,4 @@ void KeptVideoRows::openVideoPage(ui::ViewController& from, const VideoEntity& e
     auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(entity);
     page->setHidesBottomBarWhenPushed(true);
     if (auto* nav = from.navigationController()) nav->pushViewController(page, true);
-}
-
-void KeptVideoRows::gotoPlayWebView(ui::ViewController& from, const VideoEntity& entity) {
-    std::weak_ptr<ui::ViewController> weak = from.weak_from_this();
-    auto play = [weak, entity] {
-        if (auto self = weak.lock())
-            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    };
-    if (!ZRBaseViewController::isPlayWith3G()) return play();
-    Block::alertViewWithTitle(VideoDetailViewController::kCellularTitle, VideoDetailViewController::kCellularMessage,
-                              std::string("取消"), {"继续"}, [play](std::int32_t) { play(); }, {});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The video rows of the favourites and the study history. Each row position gets one
 // VideoTableViewCell, built on first demand and kept until the next list; deleting rows takes
-// their cells along, so a kept cell always shows its own row's video. Also the two row actions
-// both lists share: opening the video page and playing in the web player.
+// their cells along, so a kept cell always shows its own row's video. Also the row action both
+// lists share: opening the video page.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,8 +32,6 @@ public:
     // The event ChooseVideo {"CurrentView": currentView}, then the video page pushed with the tab
     // bar hidden.
     static void openVideoPage(ui::ViewController& from, const VideoEntity& entity, const std::string& currentView);
-    // The web player presented; on a cellular network only after "继续".
-    static void gotoPlayWebView(ui::ViewController& from, const VideoEntity& entity);
 
 private:
     std::vector<std::shared_ptr<VideoTableViewCell>> cells_;

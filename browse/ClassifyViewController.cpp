@@ -2,16 +2,15 @@
 
 #include "browse/CategoryViewController.h"
 #include "browse/SearchVideoViewController.h"
+#include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetCategoryProvider.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/Block.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRNoNetWorkView.h"
-#include "video/WebPlayerViewController.h"
 
 namespace {
 
@@ -136,16 +135,7 @@ bool ClassifyViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
     return false;
 }
 
-void ClassifyViewController::gotoPlayWebView(const VideoEntity& entity) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto play = [weak, entity] {
-        if (auto self = weak.lock())
-            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    };
-    if (!isPlayWith3G()) return play();
-    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
-                              {"继续"}, [play](std::int32_t) { play(); }, {});
-}
+void ClassifyViewController::gotoPlayWebView(const VideoEntity& entity) { WebPlayerLaunch::present(*this, entity); }
 
 std::int64_t ClassifyViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
     return static_cast<std::int64_t>(categoryEntityList_.size());

@@ -8,6 +8,7 @@
 #include "browse/SubscribeButtonTableViewCell.h"
 #include "browse/SubscriptionVideoViewController.h"
 #include "browse/UnitDetailViewController.h"
+#include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetHomeCategoryListProvider.h"
 #include "core/providers/GetRecommendVideoProvider.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,14 +18,12 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/Block.h"
 #include "shell/HomeNoNetWorkView.h"
 #include "shell/TutorialViewController.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
 #include "support/WebActivityViewController.h"
-#include "video/WebPlayerViewController.h"
 
 namespace {
 constexpr char kSubscribeIdentifier[] = "SubscribeIdentifier";
@@ -303,13 +302,4 @@ void RecommendViewController::gotoVideoDetaViewWithIndex(std::int64_t index,
                                                                        video.unit_name.value_or("")));
 }
 
-void RecommendViewController::gotoPlayWebView(const VideoEntity& entity) {
-    auto weak = ui::weakSelf(this);
-    auto play = [weak, entity] {
-        if (auto self = weak.lock())
-            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    };
-    if (!isPlayWith3G()) return play();
-    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
-                              {"继续"}, [play](std::int32_t) { play(); }, {});
-}
+void RecommendViewController::gotoPlayWebView(const VideoEntity& entity) { WebPlayerLaunch::present(*this, entity); }

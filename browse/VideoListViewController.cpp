@@ -1,15 +1,14 @@
 #include "browse/VideoListViewController.h"
 
 #include "browse/VideoListTableViewCell.h"
+#include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetVideoListProvider.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/Block.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "video/VideoDetailViewController.h"
-#include "video/WebPlayerViewController.h"
 
 VideoListViewController::VideoListViewController() = default;
 VideoListViewController::~VideoListViewController() = default;
@@ -70,14 +69,7 @@ void VideoListViewController::requestVideoListData() {
 void VideoListViewController::noNetWorkClickRetryAction() { requestVideoListData(); }
 
 void VideoListViewController::gotoPlayWebView(const VideoEntity& entity) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto play = [weak, entity] {
-        if (auto self = weak.lock())
-            self->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    };
-    if (!isPlayWith3G()) return play();
-    Block::alertViewWithTitle("温馨提示", "当前2G/3G/4G联网已关闭，继续使用将产生流量费用", std::string("取消"),
-                              {"继续播放"}, [play](std::int32_t) { play(); }, {});
+    WebPlayerLaunch::present(*this, entity, "继续播放");
 }
 
 std::int64_t VideoListViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
