@@ -50,15 +50,6 @@ protected:
         AppTest::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     }
-    // The replies to `path`, in order; the last one repeats.
-    void queueReplies(const std::string& path, std::vector<testsupport::ServiceReply> replies) {
-        auto queue = std::make_shared<std::vector<testsupport::ServiceReply>>(std::move(replies));
-        auto taken = std::make_shared<std::size_t>(0);
-        service().setScript(path, [queue, taken](const testsupport::RecordedRequest&) {
-            const std::size_t i = std::min((*taken)++, queue->size() - 1);
-            return (*queue)[i];
-        });
-    }
     static bool placeholderShows(const std::shared_ptr<ZRNoNetWorkView>& placeholder) {
         return placeholder && placeholder->superview() && !placeholder->isHidden() && placeholder->alpha() > 0.01;
     }
@@ -84,7 +75,8 @@ TEST_F(CategoryListsTest, CategoryRepliesReplaceTheRowsAndOnlyAListHidesThePlace
     ASSERT_TRUE(placeholderShows(list->netWorkView()));
 
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-    queueReplies(kCategoryPath, {kFailed, categoriesReply({}), categoriesReply({{"酸", "FF0000"}, {"碱", ""}})});
+    service().setReplies(kCategoryPath,
+                         {kFailed, categoriesReply({}), categoriesReply({{"酸", "FF0000"}, {"碱", ""}})});
     retry(*list->netWorkView());
     advance(0.5);
     EXPECT_EQ(toast(), "服务器忙");
@@ -194,8 +186,8 @@ TEST_F(CategoryListsTest, TheSearchBarOpensTheSearchScreenWithoutTakingTheKeyboa
 // --- The video list ---
 
 TEST_F(CategoryListsTest, VideoRepliesReplaceTheRowsAndARowOpensTheVideoPage) {
-    queueReplies(kVideoListPath,
-                 {videosReply({"燃烧", "氧化"}), kFailed, videosReply({}), videosReply({"燃烧", "氧化"})});
+    service().setReplies(kVideoListPath,
+                         {videosReply({"燃烧", "氧化"}), kFailed, videosReply({}), videosReply({"燃烧", "氧化"})});
     auto list = showPushed(VideoListViewController::videoListViewControllerWithCategoryId("c7"));
     settle();
     EXPECT_EQ(bodiesTo(kVideoListPath).at(0)["category_id"], "c7");
@@ -243,7 +235,7 @@ TEST_F(CategoryListsTest, OfflineTheVideoListWaitsForARetryThatBringsVideos) {
     ASSERT_TRUE(placeholderShows(list->netWorkView()));
 
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-    queueReplies(kVideoListPath, {videosReply({}), videosReply({"燃烧"})});
+    service().setReplies(kVideoListPath, {videosReply({}), videosReply({"燃烧"})});
     retry(*list->netWorkView());
     settle();
     EXPECT_TRUE(placeholderShows(list->netWorkView()));

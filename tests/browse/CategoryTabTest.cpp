@@ -60,13 +60,6 @@ protected:
         AppTest::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     }
-    void queueReplies(const std::string& path, std::vector<testsupport::ServiceReply> replies) {
-        auto queue = std::make_shared<std::vector<testsupport::ServiceReply>>(std::move(replies));
-        auto taken = std::make_shared<std::size_t>(0);
-        service().setScript(path, [queue, taken](const testsupport::RecordedRequest&) {
-            return (*queue)[std::min((*taken)++, queue->size() - 1)];
-        });
-    }
     // The tab's own screen, loaded.
     std::shared_ptr<CategoryViewController> showTab() {
         auto tab = show(CategoryViewController::createCategoryViewWithCategoryId("0", "3"));
@@ -344,7 +337,7 @@ TEST_F(CategoryTabTest, TheTabOffersTheRetryUntilAFirstListArrives) {
         foundation::Reachability::shared().setStatus(online ? foundation::NetworkStatus::ViaWiFi
                                                             : foundation::NetworkStatus::NotReachable);
         service().clearRequests();
-        queueReplies(kCategoryPath, {kFailed, categoriesReply({}), categoriesReply({{"七年级", {"空气"}}})});
+        service().setReplies(kCategoryPath, {kFailed, categoriesReply({}), categoriesReply({{"七年级", {"空气"}}})});
         auto tab = show(CategoryViewController::createCategoryViewWithCategoryId("0", "3"));
         advance(0.5);
         if (online) {
@@ -377,7 +370,7 @@ TEST_F(CategoryTabTest, TheTabOffersTheRetryUntilAFirstListArrives) {
 
 // A failure puts up the placeholder; any list the service answers, empty or not, takes it away.
 TEST_F(CategoryTabTest, TheUnitListOffersTheRetryAfterAFailure) {
-    queueReplies(kUnitListPath, {kFailed, unitsReply({}), unitsReply({"物质的变化"}), kFailed});
+    service().setReplies(kUnitListPath, {kFailed, unitsReply({}), unitsReply({"物质的变化"}), kFailed});
     UnitModel node;
     node.unit_id = "n1";
     node.unit_name = "空气";

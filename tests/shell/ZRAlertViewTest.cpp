@@ -40,6 +40,14 @@ TEST_F(ZRAlertViewTest, EachStyleHasItsTextsColoursTagAndLayout) {
     const ui::Color green = VelloraColor::themeGreenColor();
     const ui::Color yellow = VelloraColor::themeYellowColor();
     const ui::Rect none{};
+    // Where the card's parts sit: the app styles show the icon and title; the login styles do not.
+    struct Layout {
+        ui::Rect icon, title, message;
+        double messageFont;
+        ui::Rect open;
+    };
+    const Layout app{{20, 15, 74, 74}, {109, 15, 70, 30}, {20, 110, 210, 30}, 12, {20, 158, 210, 34}};
+    const Layout login{{20, 15, 0, 0}, {20, 15, 0, 0}, {20, 30, 210, 40}, 14, {20, 96, 210, 34}};
     struct Case {
         int style;
         const char* message;
@@ -47,59 +55,15 @@ TEST_F(ZRAlertViewTest, EachStyleHasItsTextsColoursTagAndLayout) {
         ui::Color colour;
         std::int64_t tag;
         double cardHeight;
-        ui::Rect icon, title, message_;
-        double messageFont;
-        ui::Rect open, cancel;
+        const Layout& layout;
+        ui::Rect cancel;
     };
+    const char* const cacheInApp = "本课程的缓存功能仅在「维洛拉」开放使用";
     const Case cases[] = {
-        {0,
-         "本课程的缓存功能仅在「维洛拉」开放使用",
-         "打开维洛拉",
-         green,
-         0,
-         220,
-         {20, 15, 74, 74},
-         {109, 15, 70, 30},
-         {20, 110, 210, 30},
-         12,
-         {20, 158, 210, 34},
-         none},
-        {1,
-         "本课程的缓存功能仅在「维洛拉」开放使用",
-         "未安装应用,去下载",
-         yellow,
-         1,
-         220,
-         {20, 15, 74, 74},
-         {109, 15, 70, 30},
-         {20, 110, 210, 30},
-         12,
-         {20, 158, 210, 34},
-         none},
-        {4,
-         "关注功能需要登录后才可使用",
-         "登录/注册",
-         yellow,
-         4,
-         205,
-         {20, 15, 0, 0},
-         {20, 15, 0, 0},
-         {20, 30, 210, 40},
-         14,
-         {20, 96, 210, 34},
-         {20, 140, 210, 34}},
-        {5,
-         "缓存功能需要登录后才可使用",
-         "登录/注册",
-         yellow,
-         4,
-         211,
-         {20, 15, 0, 0},
-         {20, 15, 0, 0},
-         {20, 30, 210, 40},
-         14,
-         {20, 96, 210, 34},
-         {20, 150, 210, 34}},
+        {0, cacheInApp, "打开维洛拉", green, 0, 220, app, none},
+        {1, cacheInApp, "未安装应用,去下载", yellow, 1, 220, app, none},
+        {4, "关注功能需要登录后才可使用", "登录/注册", yellow, 4, 205, login, {20, 140, 210, 34}},
+        {5, "缓存功能需要登录后才可使用", "登录/注册", yellow, 4, 211, login, {20, 150, 210, 34}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("style " + std::to_string(c.style));
@@ -111,11 +75,11 @@ TEST_F(ZRAlertViewTest, EachStyleHasItsTextsColoursTagAndLayout) {
         EXPECT_EQ(alert->alpha(), 1);
 
         EXPECT_EQ(alert->backgroundView()->frame(), (ui::Rect{35, 174, 250, c.cardHeight}));
-        EXPECT_EQ(alert->appIconImage()->frame(), c.icon);
-        EXPECT_EQ(alert->titleLabel()->frame(), c.title);
-        EXPECT_EQ(alert->messageLabel()->frame(), c.message_);
-        EXPECT_EQ(alert->messageLabel()->font(), ui::Font::systemFont(c.messageFont));
-        EXPECT_EQ(alert->openButton()->frame(), c.open);
+        EXPECT_EQ(alert->appIconImage()->frame(), c.layout.icon);
+        EXPECT_EQ(alert->titleLabel()->frame(), c.layout.title);
+        EXPECT_EQ(alert->messageLabel()->frame(), c.layout.message);
+        EXPECT_EQ(alert->messageLabel()->font(), ui::Font::systemFont(c.layout.messageFont));
+        EXPECT_EQ(alert->openButton()->frame(), c.layout.open);
         EXPECT_EQ(alert->canceledButton()->frame(), c.cancel);
 
         EXPECT_EQ(alert->titleLabel()->text(), "维洛拉") << "the title goes into the label in every style";

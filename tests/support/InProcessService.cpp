@@ -1,5 +1,6 @@
 #include "tests/support/InProcessService.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,13 @@ void InProcessService::setReply(const std::string& path, ServiceReply reply) {
 }
 
 void InProcessService::setScript(const std::string& path, Script script) { scripts_[path] = std::move(script); }
+
+void InProcessService::setReplies(const std::string& path, std::vector<ServiceReply> replies) {
+    auto taken = std::make_shared<std::size_t>(0);
+    setScript(path, [replies = std::move(replies), taken](const RecordedRequest&) {
+        return replies[std::min((*taken)++, replies.size() - 1)];
+    });
+}
 
 bool InProcessService::hasReply(const std::string& path) const { return scripts_.count(path) != 0; }
 

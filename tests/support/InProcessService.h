@@ -48,6 +48,8 @@ public:
     void setReply(const std::string& path, ServiceReply reply);
     // A reply computed per request, when the request is sent.
     void setScript(const std::string& path, Script script);
+    // The replies (at least one) for `path` in turn, one a request; the last one repeats.
+    void setReplies(const std::string& path, std::vector<ServiceReply> replies);
     // Whether `path` has a reply or script of its own.
     bool hasReply(const std::string& path) const;
     // The reply for paths without one of their own (404, empty body, at first).
