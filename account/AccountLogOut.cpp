@@ -21,7 +21,7 @@ void loginOutAction(std::function<void()> onLoggedOut) {
                                   store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
                                   DownloadQueue::removeStored();
                                   if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
-                                  store.synchronize();
+                                  (void)store.synchronize();  // the store logs a failed write and retries it
                                   if (onLoggedOut) onLoggedOut();
                               },
                               {});

@@ -25,7 +25,7 @@ void moveLegacyPassword() {
         }
     }
     defaults.removeObjectForKey(kLegacyPasswordKey);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void rememberEmail(const std::string& email) {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.removeObjectForKey(userEmailKey);
     defaults.setString(userEmailKey, email);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 std::string storedPassword() {

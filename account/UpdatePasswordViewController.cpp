@@ -161,6 +161,6 @@ void UpdatePasswordViewController::requestData() {
 void UpdatePasswordViewController::loginOut() {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.removeObjectForKey(UserDefaultLoginInfoKey);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
     if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
 }

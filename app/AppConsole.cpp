@@ -581,7 +581,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"downloads", "",
-         "the download queue (each video's state and bytes), the transfers (state, bytes held of the file's length) "
+         "the download queue (each video's state, named downloading, waiting, paused or finished, and bytes), the "
+         "transfers (state, bytes held of the file's length) "
          "and the downloaded videos with their file sizes",
          [](AppConsole& c, Args) {
              c.print(describeDownloads());
@@ -801,16 +802,15 @@ void AppConsole::openPicker(const std::string& unitId) {
 
 std::string AppConsole::describeDownloads() {
     namespace fs = std::filesystem;
-    static const char* const states[] = {"downloading", "waiting", "paused"};
     std::ostringstream out;
     const DownloadQueue queue = DownloadQueue::load();
     out << "queue: " << queue.size() << "\n";
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const DownVideoModel& record = queue[i];
-        const bool known = record.DStatus >= 0 && record.DStatus <= 2;
+        const char* state = downloadStateName(record.state());
         out << "  " << i << " " << record.videoId.value_or("") << " "
             << ui::dump::quoted(record.videoTitle.value_or("")) << " "
-            << (known ? states[record.DStatus] : "state " + std::to_string(record.DStatus)) << " "
+            << (state ? state : "state " + std::to_string(record.DStatus)) << " "
             << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
     }
     auto& state = ZRDownloadView::sharedInstance();

@@ -190,7 +190,7 @@ void AppDelegate::signOut() {
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, Json::object());
     DownloadQueue::removeStored();
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
     if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
 }
 

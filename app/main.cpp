@@ -16,6 +16,7 @@
 
 #include "app/AppConsole.h"
 #include "app/AppDelegate.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     loop.run();
     std::cout.flush();
     // Quit, SIGTERM and SIGINT end here: nothing the store acknowledged is lost.
-    foundation::UserDefaults::flushStandard();
+    if (!foundation::UserDefaults::flushStandard()) foundation::log("exit: the defaults store could not be written");
     // The reader thread may still wait on standard input: leave without joining it.
     std::_Exit(0);
 }

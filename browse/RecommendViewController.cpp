@@ -50,7 +50,7 @@ void RecommendViewController::viewDidLoad() {
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(IsFirstLaunchKey)) {
         defaults.setBool(IsFirstLaunchKey, false);
-        defaults.synchronize();
+        (void)defaults.synchronize();  // the store logs a failed write and retries it
         if (auto* nav = navigationController())
             nav->pushViewController(std::make_shared<TutorialViewController>(), false);
     }

@@ -30,7 +30,7 @@ void DownloadQueue::save() const {
     defaults.removeObjectForKey(kStorageKey);
     if (records_.empty()) return;
     defaults.setObject(kStorageKey, toJson());
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 void DownloadQueue::removeStored() { foundation::UserDefaults::standard().removeObjectForKey(kStorageKey); }

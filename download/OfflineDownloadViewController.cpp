@@ -155,7 +155,7 @@ void OfflineDownloadViewController::appear() {
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(IsTipUpdateKey) && !udDownloadedVideoArray_->empty()) {
         defaults.setBool(IsTipUpdateKey, false);
-        defaults.synchronize();
+        (void)defaults.synchronize();  // the store logs a failed write and retries it
         showUpdateOffer("AlertView");
     }
     table.reloadData();

@@ -165,5 +165,5 @@ void ZRDownloadView::saveDownloadFinishVideoModel() {
     defaults.removeObjectForKey(downloadFinishedKey);
     defaults.setObject(downloadFinishedKey, downFinishVideoModelArray_->is_array() ? *downFinishVideoModelArray_
                                                                                    : foundation::Json::array());
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }

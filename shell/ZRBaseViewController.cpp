@@ -128,7 +128,7 @@ void ZRBaseViewController::saveUserInfoEntity(const std::optional<UserInfoEntity
     if (dict.empty()) return;
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, dict);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 std::int64_t ZRBaseViewController::lastRequestSuccessTime() {

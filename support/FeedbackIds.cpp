@@ -24,7 +24,7 @@ void append(const std::string& id) {
     if (!stored.is_array()) stored = foundation::Json::array();
     stored.push_back(id);
     defaults.setObject(feedbackIdsKey, stored);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 }  // namespace FeedbackIds

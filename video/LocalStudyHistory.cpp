@@ -55,7 +55,7 @@ bool LocalStudyHistory::append(const VideoEntity& entity) {
     if (std::any_of(ids.begin(), ids.end(), [&](const foundation::Json& id) { return sameId(id, videoId); })) {
         if (rebuilt) {
             defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
-            defaults().synchronize();
+            (void)defaults().synchronize();  // the store logs a failed write and retries it
         }
         return false;
     }
@@ -63,7 +63,7 @@ bool LocalStudyHistory::append(const VideoEntity& entity) {
     ids.push_back(videoId);
     defaults().setObject(LocalStudyHistoryEntityKey, list);
     defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
-    defaults().synchronize();
+    (void)defaults().synchronize();  // the store logs a failed write and retries it
     return true;
 }
 
@@ -88,12 +88,12 @@ bool LocalStudyHistory::remove(const std::string& videoId) {
     if (list.size() == listSize && ids.size() == idsSize) return false;
     defaults().setObject(LocalStudyHistoryEntityKey, list);
     defaults().setObject(LocalStudyHistoryVideoIdKey, ids);
-    defaults().synchronize();
+    (void)defaults().synchronize();  // the store logs a failed write and retries it
     return true;
 }
 
 void LocalStudyHistory::clear() {
     defaults().removeObjectForKey(LocalStudyHistoryEntityKey);
     defaults().removeObjectForKey(LocalStudyHistoryVideoIdKey);
-    defaults().synchronize();
+    (void)defaults().synchronize();  // the store logs a failed write and retries it
 }

@@ -95,7 +95,7 @@ void VideoDetailFunctionTableViewCell::downloadButtonAction(ui::Button& sender) 
     auto& defaults = foundation::UserDefaults::standard();
     if (defaults.boolForKey(IsHideTipKey)) {
         defaults.setBool(IsHideTipKey, false);
-        defaults.synchronize();
+        (void)defaults.synchronize();  // the store logs a failed write and retries it
     }
     report(sender);
 }

@@ -306,7 +306,7 @@ bool Transaction::commit() {
 }
 
 void Transaction::rollback() {
-    if (active_) connection_.execute("rollback");
+    if (active_) (void)connection_.execute("rollback");  // execute logs a failure; there is no caller to tell
     active_ = false;
 }
 

@@ -38,16 +38,16 @@ public:
 
     int parameterCount() const;
     // 1-based position.
-    bool bind(int index, const Value& value);
+    [[nodiscard]] bool bind(int index, const Value& value);
     // The full parameter name, prefix included (":name").
-    bool bind(std::string_view name, const Value& value);
+    [[nodiscard]] bool bind(std::string_view name, const Value& value);
     // Every positional value in order; false when the count differs from the parameter count.
-    bool bindAll(const std::vector<Value>& values);
+    [[nodiscard]] bool bindAll(const std::vector<Value>& values);
     // Each parameter ":key" (or "@key", "$key") takes the value of `key` in `dictionary`
     // (numbers as integers or reals by their kind, booleans as 1 or 0, texts as text, null as
     // NULL). False, with nothing bound, when a parameter has no key in the dictionary, is
     // nameless, or its value is an object or array. Keys that name no parameter are ignored.
-    bool bindDictionary(const foundation::Json& dictionary);
+    [[nodiscard]] bool bindDictionary(const foundation::Json& dictionary);
 
     Step step();
     // The current row as an object of column name to number, string, null or binary.
@@ -61,7 +61,7 @@ public:
     // One column as row() holds it: a number, a string, null or binary.
     foundation::Json columnJson(int index) const;
     // Ready to be stepped again; the bindings stay.
-    bool reset();
+    [[nodiscard]] bool reset();
     void finalize();
 
     sqlite3_stmt* handle() const { return stmt_; }
@@ -92,14 +92,14 @@ public:
     // Opens the file for reading and writing, creating it when missing (mode 0600; group and other
     // access to an existing file are taken away), with a busy timeout.
     // True when open (also when it already was).
-    bool open();
+    [[nodiscard]] bool open();
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
     // An invalid statement when the connection is closed or the text does not prepare.
     Statement prepare(std::string_view sql);
     // Prepares, binds the positional values and steps once (rows are discarded).
-    bool execute(std::string_view sql, const std::vector<Value>& values = {});
+    [[nodiscard]] bool execute(std::string_view sql, const std::vector<Value>& values = {});
 
     // None when the question could not be asked.
     std::optional<bool> tableExists(std::string_view table);
@@ -125,7 +125,7 @@ public:
     ~Transaction();
 
     bool active() const { return active_; }
-    bool commit();
+    [[nodiscard]] bool commit();
     void rollback();
 
 private:

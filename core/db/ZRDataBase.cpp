@@ -30,7 +30,8 @@ db::Connection ZRDataBase::getVlrDB() const { return db::Connection(getdbPath())
 
 void ZRDataBase::createDB() {
     dbQueue = getVlrDB();
-    dbQueue.open();
+    // open() logs a failure; each statement on the closed connection then fails and says so.
+    (void)dbQueue.open();
 }
 
 bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict, const Values& values) {

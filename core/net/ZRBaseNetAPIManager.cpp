@@ -64,7 +64,7 @@ void noteRequestTime() {
     const auto now = static_cast<std::int64_t>(foundation::RunLoop::main().wallNow());
     if (defaults.hasOwnValue(S_Request_Time) && defaults.objectForKey(S_Request_Time) == Json(now)) return;
     defaults.setInteger(S_Request_Time, now);
-    defaults.synchronize();
+    (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
 void completeWithServerError(const ZRBaseProvider& provider) {

@@ -10,6 +10,17 @@
 // whose file is complete), never stored.
 enum class DownloadState : std::int32_t { Finished = -1, Downloading = 0, Waiting = 1, Paused = 2 };
 
+// The state's name as the console prints it; none for a number that names no state.
+constexpr const char* downloadStateName(DownloadState state) {
+    switch (state) {
+    case DownloadState::Finished: return "finished";
+    case DownloadState::Downloading: return "downloading";
+    case DownloadState::Waiting: return "waiting";
+    case DownloadState::Paused: return "paused";
+    }
+    return nullptr;
+}
+
 struct DownVideoModel : ZRRecord<DownVideoModel> {
     std::optional<std::string> videoTitle;
     std::optional<std::string> videoId;  // the file in the download folder is this id with ".mov"

@@ -112,7 +112,8 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::resetStandard() { standardSlot().reset(); }
 
 void UserDefaults::saveStandard() {
-    if (auto& slot = standardSlot(); slot && slot->impl_->dirty) slot->synchronize();
+    // A failed write is logged by the writer and tried again by the flush at exit.
+    if (auto& slot = standardSlot(); slot && slot->impl_->dirty) (void)slot->synchronize();
 }
 
 bool UserDefaults::flushStandard() {
@@ -148,7 +149,8 @@ UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>()), fil
     log("UserDefaults: damaged store set aside as " + aside.filename().string());
 }
 
-UserDefaults::~UserDefaults() { flush(); }
+// A failed write is logged by the writer; nothing is left to report it to.
+UserDefaults::~UserDefaults() { (void)flush(); }
 
 void UserDefaults::changed() {
     impl_->dirty = true;
@@ -161,7 +163,7 @@ void UserDefaults::changed() {
         auto impl = weak.lock();
         if (!impl) return;  // the store is gone (it flushed itself)
         impl->savePosted = false;
-        if (impl->dirty) synchronize();
+        if (impl->dirty) (void)synchronize();  // a failed write is logged and retried at the next save
     });
 }
 
@@ -273,7 +275,7 @@ bool UserDefaults::synchronize() {
 
 bool UserDefaults::flush() {
     if (impl_->unreadable) return false;
-    if (impl_->dirty || impl_->writeFailed->load()) synchronize();
+    if (impl_->dirty || impl_->writeFailed->load()) (void)synchronize();  // the outcome is read below
     BackgroundFileWriter::shared().waitIdle();
     return !impl_->writeFailed->load();
 }

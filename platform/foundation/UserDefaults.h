@@ -55,15 +55,15 @@ public:
     // Writes the store now: its current values go to the background writer at once (temporary
     // file, fsync, rename, fsync of the folder, all off the calling thread). Answers false, writing
     // nothing, while the file found at start could not be read, and after a write that failed.
-    bool synchronize();
+    [[nodiscard]] bool synchronize();
     // Writes any unsaved change and waits until the file holds the store (at exit). Answers
     // whether it does.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     // The standard store, if it is loaded: `saveStandard` hands unsaved changes to the writer
     // (entering the background), `flushStandard` also waits for the disk (before the process exits).
     static void saveStandard();
-    static bool flushStandard();
+    [[nodiscard]] static bool flushStandard();
     const std::filesystem::path& file() const { return file_; }
 
 private:

@@ -165,7 +165,7 @@ TEST_F(LoginScreenTest, CancelClosesWithoutTheFinishBlock) {
 TEST_F(LoginScreenTest, RowsShowTheRememberedLoginAndAnOldPasswordMovesOutOfTheDefaults) {
     defaults().setString(userEmailKey, "old@example.com");
     defaults().setString("userPass", "oldpass1");
-    defaults().synchronize();
+    ASSERT_TRUE(defaults().synchronize());
     presentLogin();
     EXPECT_EQ(fieldText(0), "old@example.com");
     EXPECT_EQ(fieldText(1), "oldpass1");

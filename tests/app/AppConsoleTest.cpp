@@ -251,6 +251,24 @@ TEST_F(AppConsoleTest, QuitOnStandardInputEndsAPendingWaitWhileAScriptRunsInOrde
     EXPECT_EQ(typedQuits, 1);
 }
 
+TEST_F(AppConsoleTest, DownloadsNamesEachQueuedState) {
+    nlohmann::json queue = nlohmann::json::array();
+    for (const int state : {0, 1, 2, -1, 7})
+        queue.push_back({{"videoId", "v" + std::to_string(state)}, {"videoTitle", "t"}, {"DStatus", state}});
+    defaults().setObject(DownloadQueue::kStorageKey, queue);
+    out.str("");
+    ASSERT_TRUE(console.execute("downloads"));
+    EXPECT_EQ(out.str().rfind("queue: 5\n"
+                              "  0 v0 \"t\" downloading 0 bytes\n"
+                              "  1 v1 \"t\" waiting 0 bytes\n"
+                              "  2 v2 \"t\" paused 0 bytes\n"
+                              "  3 v-1 \"t\" finished 0 bytes\n"
+                              "  4 v7 \"t\" state 7 0 bytes\n",
+                              0),
+              0u)
+        << out.str();
+}
+
 TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     defaults().setBool(IsFirstLaunchKey, false);
     service().setReply("/video/get_video.aspx",

@@ -146,7 +146,7 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, Json{{"user_id", "u1"}});
     defaults.setObject(S_Request_Time, static_cast<std::int64_t>(std::time(nullptr)));  // no 2-day sign-out
-    defaults.synchronize();
+    ASSERT_TRUE(defaults.flush()) << "the file the application reads holds the sign-in";
     const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
     const std::string app = (fs::path(dir && *dir ? dir : "build") / "vellora").string();
     const fs::path script = home() / "script.txt";
