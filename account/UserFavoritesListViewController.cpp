@@ -11,14 +11,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/Block.h"
+#include "shell/SelectionToolbar.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRNoNetWorkView.h"
-
-namespace {
-const ui::Color kListGrey = ui::Color::rgb255(153, 153, 153);
-}
 
 std::shared_ptr<UserFavoritesListViewController>
 UserFavoritesListViewController::createUserFavoritesListViewController() {
@@ -48,26 +45,12 @@ void UserFavoritesListViewController::viewDidLoad() {
     });
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(editButton));
 
-    multipleChoiceBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
-    multipleChoiceBtn->setBackgroundColor(ui::Color::whiteColor());
-    multipleChoiceBtn->setBorderWidth(0.5);
-    multipleChoiceBtn->setBorderColor(kListGrey);
-    multipleChoiceBtn->setCornerRadius(3);
-    multipleChoiceBtn->setClipsToBounds(true);
-    multipleChoiceBtn->titleLabel().setFont(ui::Font::systemFont(15));
-    multipleChoiceBtn->setTitleColor(kListGrey);
-    multipleChoiceBtn->setTitle("全选");
+    multipleChoiceBtn = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
     multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
     });
 
-    delBtn = std::make_shared<ui::Button>(ui::Rect{0, 0, 140, 30});
-    delBtn->setCornerRadius(3);
-    delBtn->setClipsToBounds(true);
-    delBtn->setBackgroundColor(kListGrey);
-    delBtn->setTitleColor(ui::Color::whiteColor());
-    delBtn->titleLabel().setFont(ui::Font::systemFont(15));
-    delBtn->setTitle("删除");
+    delBtn = SelectionToolbar::actionButton("删除");
     delBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->delAction();
     });
@@ -173,8 +156,7 @@ void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& t
 // --- Edit mode ---
 
 void UserFavoritesListViewController::updateDeleteColour() {
-    const bool any = !tableView()->indexPathsForSelectedRows().empty();
-    delBtn->setBackgroundColor(any ? VelloraColor::themeYellowColor() : kListGrey);
+    SelectionToolbar::showTicked(*delBtn, !tableView()->indexPathsForSelectedRows().empty());
 }
 
 void UserFavoritesListViewController::editButtonAction() {

@@ -9,25 +9,10 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/Block.h"
+#include "shell/SelectionToolbar.h"
 #include "shell/UsageEvent.h"
-#include "shell/VelloraColor.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/ZRKeys.h"
-
-namespace {
-
-const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
-
-std::shared_ptr<ui::Button> toolbarButton(const std::string& title) {
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{0, 0, 140, 30});
-    button->setCornerRadius(3);
-    button->setClipsToBounds(true);
-    button->titleLabel().setFont(ui::Font::systemFont(15));
-    button->setTitle(title);
-    return button;
-}
-
-}  // namespace
 
 DownloadedListEditor::DownloadedListEditor(ZRBaseTableViewController& screen, Options options)
     : screen_(screen), options_(std::move(options)) {}
@@ -49,16 +34,10 @@ void DownloadedListEditor::layoutToolbar() {
         nav->toolbar().setBarStyle(ui::BarStyle::Default);
         nav->setToolbarHidden(true);
     }
-    multipleChoiceBtn_ = toolbarButton(kSelectAll);
-    multipleChoiceBtn_->setBorderWidth(0.5);
-    multipleChoiceBtn_->setBorderColor(kGrey);
-    multipleChoiceBtn_->setBackgroundColor(ui::Color::clear());
-    multipleChoiceBtn_->setTitleColor(kGrey);
+    multipleChoiceBtn_ = SelectionToolbar::outlineButton(kSelectAll, ui::Color::clear());
     multipleChoiceBtn_->addAction(ui::ControlEvent::TouchUpInside,
                                   through(screen_, this, [](DownloadedListEditor& e) { e.multipleChoiceAction(); }));
-    delBtn_ = toolbarButton(kDelete);
-    delBtn_->setBackgroundColor(kGrey);
-    delBtn_->setTitleColor(ui::Color::whiteColor());
+    delBtn_ = SelectionToolbar::actionButton(kDelete);
     delBtn_->addAction(ui::ControlEvent::TouchUpInside,
                        through(screen_, this, [](DownloadedListEditor& e) { e.delAction(); }));
     screen_.setToolbarItems({ui::BarButtonItem::withCustomView(multipleChoiceBtn_), ui::BarButtonItem::flexibleSpace(),
@@ -89,8 +68,7 @@ void DownloadedListEditor::showToolbar(bool shows) {
 
 void DownloadedListEditor::updateDeleteColour() {
     if (!delBtn_) return;
-    const bool any = !table().indexPathsForSelectedRows().empty();
-    delBtn_->setBackgroundColor(any ? VelloraColor::themeYellowColor() : kGrey);
+    SelectionToolbar::showTicked(*delBtn_, !table().indexPathsForSelectedRows().empty());
 }
 
 void DownloadedListEditor::rightEditingAction() {

@@ -16,24 +16,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/SelectionToolbar.h"
 #include "shell/VelloraColor.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const ui::Color kPickerGrey = ui::Color::rgb255(153, 153, 153);
-
-std::shared_ptr<ui::Button> pickerToolbarButton(const std::string& title) {
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{0, 0, 140, 30});
-    button->setCornerRadius(3);
-    button->setClipsToBounds(true);
-    button->titleLabel().setFont(ui::Font::systemFont(15));
-    button->setTitle(title);
-    return button;
-}
-
-}  // namespace
 
 std::shared_ptr<UnitDownloadViewController> UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(
     const UnitDetailModel& unitDetailModel) {
@@ -137,18 +123,12 @@ void UnitDownloadViewController::layoutToolBar() {
     if (toolBar) toolBar->removeFromSuperview();
     const auto weak = ui::weakSelf(this);
 
-    multipleChoiceBtn = pickerToolbarButton("全选");
-    multipleChoiceBtn->setBorderWidth(0.5);
-    multipleChoiceBtn->setBorderColor(kPickerGrey);
-    multipleChoiceBtn->setBackgroundColor(ui::Color::whiteColor());
-    multipleChoiceBtn->setTitleColor(kPickerGrey);
+    multipleChoiceBtn = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
     multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
     });
 
-    downloadButton = pickerToolbarButton("开始缓存");
-    downloadButton->setBackgroundColor(kPickerGrey);
-    downloadButton->setTitleColor(ui::Color::whiteColor());
+    downloadButton = SelectionToolbar::actionButton("开始缓存");
     downloadButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->downloadAction();
     });
@@ -183,7 +163,7 @@ ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const
 void UnitDownloadViewController::updateButtons() {
     auto& table = unitDownloadTableView();
     const auto ticked = static_cast<std::int64_t>(table.indexPathsForSelectedRows().size());
-    if (downloadButton) downloadButton->setBackgroundColor(ticked > 0 ? VelloraColor::themeYellowColor() : kPickerGrey);
+    if (downloadButton) SelectionToolbar::showTicked(*downloadButton, ticked > 0);
     if (!multipleChoiceBtn) return;
     const bool all = ticked >= canSelectedRowCount();
     multipleChoiceBtn->setSelected(all);
@@ -207,7 +187,7 @@ void UnitDownloadViewController::multipleChoiceAction() {
     multipleChoiceBtn->setSelected(selecting);
     multipleChoiceBtn->setTitle(selecting ? "取消全选" : "全选");
     const bool ticked = !table.indexPathsForSelectedRows().empty();
-    if (downloadButton) downloadButton->setBackgroundColor(ticked ? VelloraColor::themeYellowColor() : kPickerGrey);
+    if (downloadButton) SelectionToolbar::showTicked(*downloadButton, ticked);
 }
 
 void UnitDownloadViewController::downloadAction() {
