@@ -1,4 +1,4 @@
-// The application: AppDelegate on the real clock against $VELLORA_SERVICE, with its sandbox at
+// The application: AppDelegate on the real (or skipping) clock against $VELLORA_SERVICE, with its sandbox at
 // $VELLORA_HOME, driven by commands on standard input (or from --script FILE, a regular file; the
 // application leaves at its end).
 #include <pthread.h>
@@ -26,10 +26,12 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: vellora [--script FILE]\n"
+    out << "usage: vellora [--script FILE] [--skip-idle]\n"
            "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME.\n"
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
-           "even during a wait) or from FILE, run in order (the application leaves at its end).\n\n"
+           "even during a wait) or from FILE, run in order (the application leaves at its end).\n"
+           "With --skip-idle, time a command waits out passes at once while no request, download or\n"
+           "video read is under way (they keep real time): a wait for timers alone takes no real time.\n\n"
         << AppConsole::helpText();
 }
 
@@ -37,6 +39,7 @@ void usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::string script;
+    bool skipIdle = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--script" && i + 1 < argc) {
             script = argv[++i];
+            continue;
+        }
+        if (arg == "--skip-idle") {
+            skipIdle = true;
             continue;
         }
         std::cerr << "vellora: unknown argument " << arg << "\n";
@@ -97,6 +104,8 @@ int main(int argc, char** argv) {
         app.terminate();
         loop.stop();
     });
+    // Time jumps only while a command waits; waiting on standard input keeps real time.
+    if (skipIdle) loop.useSkippingClock([&console] { return console.isWaiting(); });
     app.launch(std::make_shared<AppDelegate>());
 
     if (!script.empty()) {

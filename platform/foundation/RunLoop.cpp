@@ -37,11 +37,12 @@ double RunLoop::realNow() const {
     return wallAtStart + duration<double>(steady_clock::now() - steadyAtStart).count();
 }
 
-double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow(); }
+double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow() + skipped_; }
 
 double RunLoop::wallNow() const {
     using namespace std::chrono;
-    const double wall = virtual_ ? virtualNow_ : duration<double>(system_clock::now().time_since_epoch()).count();
+    const double wall =
+        virtual_ ? virtualNow_ : duration<double>(system_clock::now().time_since_epoch()).count() + skipped_;
     return wall + wallOffset_;
 }
 
@@ -288,6 +289,8 @@ void RunLoop::resetVirtual(double startTime) {
         holdOtherThreads_ = false;
     }
     virtual_ = true;
+    mayJump_ = nullptr;
+    skipped_ = 0;
     virtualNow_ = startTime;
     wallOffset_ = 0;
     ++epoch_;
@@ -340,7 +343,66 @@ std::size_t RunLoop::pendingCount() const {
     return n;
 }
 
-void RunLoop::useRealClock() { virtual_ = false; }
+void RunLoop::useRealClock() {
+    virtual_ = false;
+    mayJump_ = nullptr;
+}
+
+void RunLoop::useSkippingClock(std::function<bool()> mayJump) {
+    virtual_ = false;
+    mayJump_ = std::move(mayJump);
+}
+
+RunLoop::OutsideWork RunLoop::outsideWork() {
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    ++outsideWork_;
+    return OutsideWork(this);
+}
+
+std::size_t RunLoop::outsideWorkCount() const {
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    return outsideWork_;
+}
+
+RunLoop::OutsideWork& RunLoop::OutsideWork::operator=(OutsideWork&& other) noexcept {
+    if (this != &other) {
+        release();
+        loop_ = other.loop_;
+        other.loop_ = nullptr;
+    }
+    return *this;
+}
+
+void RunLoop::OutsideWork::release() {
+    RunLoop* loop = loop_;
+    if (!loop) return;
+    loop_ = nullptr;
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(loop->incomingMutex_);
+        --loop->outsideWork_;
+        // A skipping loop asleep for the work may jump now.
+        wake = loop->sleeping_ && loop->outsideWork_ == 0;
+    }
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(loop->wakeFd_, &one, sizeof one);
+    }
+}
+
+bool RunLoop::jumpToNextDue() {
+    if (virtual_ || !mayJump_ || queue_.empty()) return false;
+    const double wait = queue_.begin()->first.due - now();
+    if (!(wait > 0) || !(wait < kMaxWaitSeconds) || !mayJump_()) return false;
+    // What is ready on a descriptor runs first: its answer may be what the loop waits for.
+    if (hasIo() && waitForIo(0)) return true;
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        if (!incoming_.empty() || stopRequested_ || outsideWork_ > 0) return false;
+    }
+    skipped_ += wait;
+    return true;
+}
 
 void RunLoop::stop() {
     bool wake;
@@ -370,6 +432,7 @@ void RunLoop::run() {
         }
         drainIncoming(true);
         if (runOneDueBy(now())) continue;
+        if (jumpToNextDue()) continue;
         // A far due time (or the distant future): wait at most a day at a time, then look again.
         double wait = queue_.empty() ? kMaxWaitSeconds : queue_.begin()->first.due - now();
         if (!(wait < kMaxWaitSeconds)) wait = kMaxWaitSeconds;

@@ -2,7 +2,8 @@
 // The main run loop: a queue of tasks and timers ordered by due time (posting order among
 // equals), and the file descriptors it watches (the HTTP client's sockets) with their real-time
 // timeouts. Other threads only post. Under test the clock is virtual and moves only through
-// advance(); the running app uses the real clock and sleeps in poll(2) between due times.
+// advance(); the running app uses the real clock and sleeps in poll(2) between due times, or a
+// skipping clock that jumps over the times it would only sleep.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -99,8 +100,37 @@ public:
     // thread that called resetVirtual() is the loop's own; resetVirtual() lifts the hold.
     void holdPostsFromOtherThreads(bool hold);
 
+    // --- Outside work ---
+    // Work under way outside the loop's turns (a request on the wire, a transfer or a read on
+    // another thread) whose answer the loop will run. While any is held, a skipping clock keeps
+    // real pace. Taken and released on any thread; released when destroyed.
+    class OutsideWork {
+    public:
+        OutsideWork() = default;
+        OutsideWork(OutsideWork&& other) noexcept : loop_(other.loop_) { other.loop_ = nullptr; }
+        OutsideWork& operator=(OutsideWork&& other) noexcept;
+        OutsideWork(const OutsideWork&) = delete;
+        OutsideWork& operator=(const OutsideWork&) = delete;
+        ~OutsideWork() { release(); }
+        void release();
+        bool held() const { return loop_ != nullptr; }
+
+    private:
+        friend class RunLoop;
+        explicit OutsideWork(RunLoop* loop) : loop_(loop) {}
+        RunLoop* loop_ = nullptr;
+    };
+    OutsideWork outsideWork();
+    std::size_t outsideWorkCount() const;
+
     // --- Real clock (the app) ---
     void useRealClock();
+    // The real clock, except that while `mayJump()` holds, nothing is posted or ready and no
+    // outside work is under way, the time to the next due task passes at once: waiting on timers
+    // alone takes no real time. now() and wallNow() move by the time jumped.
+    void useSkippingClock(std::function<bool()> mayJump);
+    // Seconds the skipping clock has jumped so far.
+    double skippedSeconds() const { return skipped_; }
     // Runs until stop(); sleeps between due times.
     void run();
     // Thread-safe.
@@ -138,6 +168,8 @@ private:
     // of ready descriptors and due I/O timers. Answers whether any ran.
     bool waitForIo(double seconds);
     bool runDueIoTimers();
+    // Under the skipping clock: jumps to the next due task when nothing else is under way.
+    bool jumpToNextDue();
     double secondsToNextIoTimer() const;
     void runDueWork(bool otherThreadsToo);
     bool runOneDueBy(double limit);
@@ -145,6 +177,8 @@ private:
     double realNow() const;
 
     bool virtual_ = false;
+    std::function<bool()> mayJump_;  // the skipping clock's condition; empty: the real clock
+    double skipped_ = 0;
     double wallOffset_ = 0;
     std::uint64_t epoch_ = 0;
     double virtualNow_ = kDefaultVirtualStart;
@@ -159,6 +193,7 @@ private:
     bool stopRequested_ = false;
     std::thread::id owner_;          // guarded by incomingMutex_
     bool holdOtherThreads_ = false;  // guarded by incomingMutex_
+    std::size_t outsideWork_ = 0;    // guarded by incomingMutex_
 
     std::map<WatchId, Watch> watches_;
     WatchId nextWatch_ = 1;

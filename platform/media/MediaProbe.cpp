@@ -154,7 +154,8 @@ public:
     void add(const std::shared_ptr<ProbeJob>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        queue_.push_back(job);
+        // Outside work until the job's last answer is posted.
+        queue_.push_back({job, foundation::RunLoop::main().outsideWork()});
         cv_.notify_one();
     }
 
@@ -162,7 +163,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
-            for (auto& job : queue_) job->cancelled = true;
+            for (auto& queued : queue_) queued.job->cancelled = true;
             if (current_) current_->cancelled = true;
             cv_.notify_one();
         }
@@ -174,16 +175,17 @@ private:
 
     void run() {
         for (;;) {
-            std::shared_ptr<ProbeJob> job;
+            Queued next;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
                 if (stopping_) return;
-                job = queue_.front();
+                next = std::move(queue_.front());
                 queue_.pop_front();
-                current_ = job;
+                current_ = next.job;
             }
-            if (!job->cancelled) probe(job);
+            if (!next.job->cancelled) probe(next.job);
+            next.work.release();
             std::lock_guard<std::mutex> lock(mutex_);
             current_.reset();
         }
@@ -191,7 +193,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<std::shared_ptr<ProbeJob>> queue_;
+    struct Queued {
+        std::shared_ptr<ProbeJob> job;
+        foundation::RunLoop::OutsideWork work;
+    };
+    std::deque<Queued> queue_;
     std::shared_ptr<ProbeJob> current_;
     bool stopping_ = false;
     std::thread thread_;

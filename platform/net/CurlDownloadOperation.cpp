@@ -214,6 +214,7 @@ public:
     void pause() override {
         if (state_ != State::Executing) return;
         state_ = State::Paused;
+        executing_.release();
         ++generation_;
         client_.postToWorker([job = job_] { job->stop(); });
     }
@@ -224,6 +225,7 @@ public:
     void cancel() override {
         if (state_ == State::Finished) return;
         state_ = State::Finished;
+        executing_.release();
         ++generation_;
         client_.postToWorker([job = job_] { job->stop(); });
         foundation::RunLoop::main().post(
@@ -240,6 +242,7 @@ public:
     void ended(std::uint64_t gen, const OptionalError& error) {
         if (gen != generation_ || state_ != State::Executing) return;
         state_ = State::Finished;
+        executing_.release();
         deliver(error);
     }
 
@@ -267,6 +270,7 @@ public:
 private:
     void begin() {
         state_ = State::Executing;
+        executing_ = foundation::RunLoop::main().outsideWork();
         const std::uint64_t gen = ++generation_;
         if (!client_.postToWorker([job = job_, gen] { job->begin(gen); })) {
             foundation::RunLoop::main().post([weak = weak_from_this(), gen] {
@@ -293,6 +297,7 @@ private:
     std::shared_ptr<ProgressSlot> slot_;
     std::shared_ptr<Job> job_;
     State state_ = State::Ready;
+    foundation::RunLoop::OutsideWork executing_;  // while the transfer is under way
     std::uint64_t generation_ = 0;
     Success success_;
     Failure failure_;

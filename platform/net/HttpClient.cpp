@@ -27,6 +27,7 @@ struct Transfer {
     curl_mime* mime = nullptr;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    foundation::RunLoop::OutsideWork onTheWire;  // from the start to the end of the exchange
 
     ~Transfer() {
         curl_mime_free(mime);
@@ -238,6 +239,7 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
         t->response.error = transportError(CURLE_FAILED_INIT, curl_multi_strerror(rc));
         return postCompletion(std::move(t->completion), std::move(t->response));
     }
+    t->onTheWire = loop.outsideWork();
     running.emplace(t->easy, std::move(t));
 }
 

@@ -1,5 +1,7 @@
 // The application binary as a child process against the sample service: a script through the
 // loading screen prints the root screen with its three tabs; bad commands are reported.
+#include <sys/stat.h>
+
 #include <regex>
 #include <string>
 
@@ -65,12 +67,19 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
 TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
-    const fs::path script = dir / "script.txt";
-    std::ofstream(script)
-        << "wait 4\nscreen\nwait 3\ndrag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\nwait 3\nquit\n";
+    // Commands come through a pipe, a step at a time: the process idles at each screen until its
+    // maps are read.
+    const fs::path commands = dir / "commands";
+    ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
+    const int writer = ::open(commands.c_str(), O_RDWR);  // so that the child's read end opens at once
+    ASSERT_GE(writer, 0);
+    const std::unique_ptr<const int, void (*)(const int*)> closeWriter(&writer, [](const int* fd) { ::close(*fd); });
+    const auto send = [&](const std::string& lines) {
+        ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    };
     const fs::path out = dir / "app.out";
-    Child child({app.string(), "--script", script.string()},
-                {"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
+    Child child({app.string(), "--skip-idle"},
+                {"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out, commands);
     ASSERT_GT(child.pid, 0);
     const fs::path maps = "/proc/" + std::to_string(child.pid) + "/maps";
     // The process's maps once its output holds `text`.
@@ -84,12 +93,15 @@ TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
     };
     const char* const media[] = {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample",
                                  "libx264",     "libx265",    "libaom",    "libdav1d",   "libvpx"};
+    send("wait 4\nscreen\n");
     const std::string atRoot = mapsOnceShown("tabs: 0:\"推荐\"");
     ASSERT_NE(atRoot.find("/vellora"), std::string::npos) << "the maps of the application";
     for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
+    send("drag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\n");
     const std::string playing = mapsOnceShown("screen: VePlayerViewController");
     for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so"})
         EXPECT_NE(playing.find(library), std::string::npos) << library << " once a video plays";
+    send("quit\n");
     EXPECT_EQ(child.wait(30), 0) << readFile(out);
 }
 

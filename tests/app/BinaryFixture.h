@@ -109,12 +109,12 @@ protected:
         ADD_FAILURE() << "the sample service did not start";
         return {};
     }
-    // Runs the application with `script` as its --script file; answers its output.
+    // Runs the application with `script` as its --script file, skipping idle time; answers its output.
     std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 30) {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         const fs::path out = dir / "app.out";
-        Child child({app.string(), "--script", file.string()},
+        Child child({app.string(), "--script", file.string(), "--skip-idle"},
                     {"VELLORA_SERVICE=" + service, "VELLORA_HOME=" + (dir / "home").string()}, out);
         *status = child.wait(seconds);
         return readFile(out);

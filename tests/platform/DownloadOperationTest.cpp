@@ -246,13 +246,17 @@ TEST_F(DownloadOperationTest, PauseKeepsThePartialFileAndResumeAsksFromItsLength
     const fs::path file = target("v1.mov");
     Outcome out;
     auto op = make(fileUrl(service(), "/slow"), file, out);
+    // Outside work of the loop while executing: a skipping clock keeps real time.
+    const std::size_t idle = foundation::RunLoop::main().outsideWorkCount();
     op->start();
     EXPECT_TRUE(op->isExecuting());
+    EXPECT_EQ(foundation::RunLoop::main().outsideWorkCount(), idle + 1);
     ASSERT_TRUE(runUntil([&] { return !out.progress.empty() && out.progress.back()[3] > 256 * 1024; }, 10));
     EXPECT_EQ(op->totalContentLength(), static_cast<std::int64_t>(N));
 
     op->pause();
     EXPECT_TRUE(op->isPaused());
+    EXPECT_EQ(foundation::RunLoop::main().outsideWorkCount(), idle);
     op->start();  // not ready: nothing happens
     EXPECT_TRUE(op->isPaused());
     const std::size_t reports = out.progress.size();
@@ -274,6 +278,7 @@ TEST_F(DownloadOperationTest, PauseKeepsThePartialFileAndResumeAsksFromItsLength
     EXPECT_EQ(replacedSuccesses, 1);
     EXPECT_EQ(out.completions(), 0);
     EXPECT_TRUE(op->isFinished());
+    EXPECT_EQ(foundation::RunLoop::main().outsideWorkCount(), idle);
     ASSERT_EQ(service().requestsTo("/slow").size(), 1u);
     EXPECT_EQ(service().requestsTo("/slow")[0].header("Range"), "bytes=" + std::to_string(held) + "-");
     EXPECT_EQ(readFile(file), patternBytes(0, N));
@@ -301,11 +306,13 @@ TEST_F(DownloadOperationTest, CancelReportsOneFailure) {
         const fs::path file = target("v1.mov");
         Outcome out;
         auto op = make(fileUrl(service(), "/slow"), file, out);
+        const std::size_t idle = foundation::RunLoop::main().outsideWorkCount();
         op->start();
         ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 10));
         if (pausedFirst) op->pause();
         op->cancel();
         EXPECT_TRUE(op->isFinished());
+        EXPECT_EQ(foundation::RunLoop::main().outsideWorkCount(), idle) << "no outside work after a cancel";
         op->resume();
         op->start();
         EXPECT_TRUE(op->isFinished());

@@ -189,6 +189,52 @@ TEST_F(FoundationTest, RealLoopSleepsWhileItsNextTimerIsFarAway) {
     loop.resetVirtual();
 }
 
+// The skipping clock jumps over a wait for timers alone; while outside work is under way (a
+// request, a transfer) it keeps real time, so an answer posted at the work's end comes before a
+// timer due later; and it keeps real time while its condition fails.
+TEST_F(FoundationTest, SkippingClockJumpsOverTimersButNotOverOutsideWork) {
+    using namespace std::chrono_literals;
+    auto& loop = RunLoop::main();
+    bool mayJump = true;
+    loop.useSkippingClock([&] { return mayJump; });
+    std::vector<std::string> order;
+    const double start = loop.now();
+    const double wallStart = loop.wallNow();
+    loop.schedule(3600, [&] {
+        order.push_back("an hour");
+        loop.stop();
+    });
+    loop.run();
+    EXPECT_GE(loop.now() - start, 3600);
+    EXPECT_GE(loop.wallNow() - wallStart, 3600) << "the dates on show move with it";
+    EXPECT_GE(loop.skippedSeconds(), 3599);
+
+    const std::size_t idle = loop.outsideWorkCount();
+    auto work = loop.outsideWork();
+    EXPECT_EQ(loop.outsideWorkCount(), idle + 1);
+    std::thread worker([&loop, &order, work = std::move(work)]() mutable {
+        std::this_thread::sleep_for(50ms);
+        loop.post([&order] { order.push_back("the answer"); });
+        work.release();
+    });
+    loop.schedule(3600, [&] {
+        order.push_back("an hour later");
+        loop.stop();
+    });
+    loop.run();
+    worker.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"an hour", "the answer", "an hour later"}));
+    EXPECT_EQ(loop.outsideWorkCount(), idle);
+
+    mayJump = false;
+    const double skipped = loop.skippedSeconds();
+    loop.schedule(0.05, [&] { loop.stop(); });
+    loop.run();
+    EXPECT_EQ(loop.skippedSeconds(), skipped) << "no jump while the condition fails";
+    loop.resetVirtual();
+    EXPECT_EQ(loop.skippedSeconds(), 0);
+}
+
 TEST_F(FoundationTest, OneShotTimerFiresOnceAndReleasesItself) {
     int fires = 0;
     std::weak_ptr<Timer> weak;

@@ -261,6 +261,18 @@ TEST_F(HttpClientTest, RequestsInARowShareOneConnectionAndCompleteInTheLoopsTurn
     EXPECT_EQ(requests[2].remotePort, requests[0].remotePort);
 }
 
+// A request is outside work of the loop from its start to its end: a skipping clock keeps real
+// time while it is on the wire, and jumps again once it has ended.
+TEST_F(HttpClientTest, ARequestIsOutsideWorkOfTheLoopUntilItEnds) {
+    service().setReply("/a", {200, "text/html", "a"});
+    const std::size_t idle = RunLoop::main().outsideWorkCount();
+    client.send(post("/a"), collect());
+    client.send(post("/unknown"), collect());
+    EXPECT_EQ(RunLoop::main().outsideWorkCount(), idle + 2);
+    ASSERT_TRUE(runUntilCount(done, 2));
+    EXPECT_EQ(RunLoop::main().outsideWorkCount(), idle);
+}
+
 TEST_F(HttpClientTest, GetSendsNoBodyAndALimitEndsAnOversizedReply) {
     service().setReply("/pic.png", {200, "image/png", std::string(4096, 'p')});
     HttpRequest get;

@@ -52,11 +52,15 @@ protected:
 TEST_F(MediaPlayerTest, TheSampleIsProbedFromAFileAndOverHttp) {
     for (const bool overHttp : {false, true}) {
         SCOPED_TRACE(overHttp ? "http" : "file");
+        // The probe is outside work of the loop (a skipping clock keeps real time) until it ends.
+        const std::size_t idle = RunLoop::main().outsideWorkCount();
         auto item = PlayerItem::playerItemWithURL(overHttp ? servedSampleURL() : sampleFileURL());
         EXPECT_EQ(item->status(), PlayerItem::Status::Unknown);
         EXPECT_FALSE(item->duration().isValid());
         EXPECT_TRUE(item->loadedTimeRanges().empty());
+        EXPECT_EQ(RunLoop::main().outsideWorkCount(), idle + 1);
         ASSERT_TRUE(probed(item));
+        EXPECT_TRUE(runUntil([&] { return RunLoop::main().outsideWorkCount() == idle; }));
         EXPECT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
         EXPECT_DOUBLE_EQ(item->duration().seconds(), 8.0);
         ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
