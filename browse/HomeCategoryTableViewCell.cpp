@@ -11,6 +11,8 @@ HomeCategoryTableViewCell::HomeCategoryTableViewCell(ui::TableViewCellStyle styl
     layoutView();
 }
 
+HomeCategoryTableViewCell::~HomeCategoryTableViewCell() { videoScrollView_->setDataSource(nullptr); }
+
 void HomeCategoryTableViewCell::layoutView() {
     auto& content = contentView();
     if (!titleLabel_) {
@@ -35,8 +37,9 @@ void HomeCategoryTableViewCell::layoutView() {
         moreButton_->pin().right(content, 10).top(content, 22).width(arrowSize.width + 30).height(arrowSize.height);
     }
     if (!videoScrollView_) {
-        videoScrollView_ = std::make_shared<ui::ScrollView>();
+        videoScrollView_ = std::make_shared<ui::TileStripView>(kTilePitch, ui::Size{kTileWidth, kTileHeight});
         videoScrollView_->setShowsHorizontalScrollIndicator(false);
+        videoScrollView_->setDataSource(ui::WeakRef<ui::TileStripDataSource>(this));
         content.addSubview(videoScrollView_);
         videoScrollView_->pin().below(*titleLabel_, 10).left(*titleLabel_).right(content).height(155);
     }
@@ -47,21 +50,29 @@ void HomeCategoryTableViewCell::reloadVideoDataWithEntity(const HomeCategoryEnti
     raster_id_ = entity.category_id.value_or("");
     entityListArray_ = entity.video_list.value_or(std::vector<VideoListModel>{});
 
-    const auto tiles = videoScrollView_->subviews();
-    for (const auto& tile : tiles) tile->removeFromSuperview();
-
     moreButton_->setHidden(!entity.has_more);
     titleLabel_->setText(entity.category_name.value_or(""));
 
-    for (std::size_t i = 0; i < entityListArray_.size(); ++i) {
-        auto tile = layoutViewWithEntity(entityListArray_[i]);
-        tile->setFrame({kTilePitch * static_cast<double>(i), 0, kTileWidth, kTileHeight});
-        tile->setTag(static_cast<std::int64_t>(i));
+    videoScrollView_->setContentSize({kTilePitch * static_cast<double>(entityListArray_.size()), 0});
+    videoScrollView_->reloadData();
+}
+
+std::int64_t HomeCategoryTableViewCell::numberOfTiles(ui::TileStripView&) {
+    return static_cast<std::int64_t>(entityListArray_.size());
+}
+
+ui::ViewPtr HomeCategoryTableViewCell::tileAtIndex(ui::TileStripView& strip, std::int64_t index) {
+    const VideoListModel& video = entityListArray_.at(static_cast<std::size_t>(index));
+    ui::ViewPtr tile = strip.dequeueReusableTile();
+    if (tile) {
+        fillTile(*tile, video);
+    } else {
+        tile = layoutViewWithEntity(video);
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             [this](ui::GestureRecognizer& recognizer) { videoViewTapGestAction(recognizer); }));
-        videoScrollView_->addSubview(tile);
     }
-    videoScrollView_->setContentSize({kTilePitch * static_cast<double>(entityListArray_.size()), 0});
+    tile->setTag(index);
+    return tile;
 }
 
 std::shared_ptr<ui::View> HomeCategoryTableViewCell::layoutViewWithEntity(const VideoListModel& entity) {
@@ -69,28 +80,40 @@ std::shared_ptr<ui::View> HomeCategoryTableViewCell::layoutViewWithEntity(const 
     tile->setBackgroundColor(ui::Color::clear());
 
     auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kTileWidth, 67});
-    picture->setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
     picture->setBorderWidth(0.5);
     picture->setBorderColor(VelloraColor::VideoListImageBorderColor());
     tile->addSubview(picture);
 
-    auto title = std::make_shared<ui::Label>(ui::Rect{0, picture->bottom() + 8, kTileWidth, 0});
+    auto title = std::make_shared<ui::Label>();
     title->setNumberOfLines(2);
     title->setFont(ui::Font::systemFont(14));
     title->setBackgroundColor(ui::Color::clear());
     title->setTextColor(VelloraColor::LabelTitleColor());
-    title->setText(entity.video_title.value_or(""));
-    title->sizeToFit();
     tile->addSubview(title);
 
-    auto badge = std::make_shared<ui::Label>(ui::Rect{title->left(), picture->bottom() + 50, 0, 0});
-    badge->setText(entity.subject_name.value_or(""));
+    auto badge = std::make_shared<ui::Label>();
     badge->setTextColor(ui::Color::whiteColor());
     badge->setFont(ui::Font::systemFont(12));
-    badge->setBackgroundColor(ui::Color::hex(Expand::HexFromString(entity.subject_color)));
-    badge->sizeToFit();
     tile->addSubview(badge);
+    fillTile(*tile, entity);
     return tile;
+}
+
+void HomeCategoryTableViewCell::fillTile(ui::View& tile, const VideoListModel& entity) {
+    const auto& parts = tile.subviews();
+    auto& picture = static_cast<ui::ImageView&>(*parts.at(0));
+    auto& title = static_cast<ui::Label&>(*parts.at(1));
+    auto& badge = static_cast<ui::Label&>(*parts.at(2));
+    picture.setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
+
+    title.setFrame({0, picture.bottom() + 8, kTileWidth, 0});
+    title.setText(entity.video_title.value_or(""));
+    title.sizeToFit();
+
+    badge.setFrame({title.left(), picture.bottom() + 50, 0, 0});
+    badge.setText(entity.subject_name.value_or(""));
+    badge.setBackgroundColor(ui::Color::hex(Expand::HexFromString(entity.subject_color)));
+    badge.sizeToFit();
 }
 
 void HomeCategoryTableViewCell::videoViewTapGestAction(ui::GestureRecognizer& recognizer) {

@@ -1,7 +1,7 @@
 #pragma once
 // A home category row: the category's name, a "更多" button when the service holds more of its
-// videos, and a sideways strip of video tiles (picture, title, subject badge), all rebuilt for
-// every category the row shows.
+// videos, and a sideways strip of video tiles (picture, title, subject badge). Only the tiles on
+// show have views: a tile that leaves the strip is filled again for the video that comes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,26 +12,29 @@
 #include "core/records/VideoListModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TileStripView.h"
 #include "platform/ui/WeakRef.h"
 
 namespace ui {
 class GestureRecognizer;
 }
 
-class HomeCategoryTableViewCell : public ui::TableViewCell {
+class HomeCategoryTableViewCell : public ui::TableViewCell, public ui::TileStripDataSource {
 public:
     static constexpr double kTileWidth = 120;
     static constexpr double kTileHeight = 130;
     static constexpr double kTilePitch = 130;
 
     HomeCategoryTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
+    ~HomeCategoryTableViewCell() override;
 
-    // Shows the category: its id, name, "更多" when it has more, and one tile per video.
+    // Shows the category: its id, name, "更多" when it has more, and a tile per video on show.
     void reloadVideoDataWithEntity(const HomeCategoryEntity& entity);
     // A new tile for a video (not yet placed).
     std::shared_ptr<ui::View> layoutViewWithEntity(const VideoListModel& entity);
+    // Shows another video in a tile made by layoutViewWithEntity.
+    static void fillTile(ui::View& tile, const VideoListModel& entity);
     // A tile's tap: the delegate hears the tile's index and the row's list.
     void videoViewTapGestAction(ui::GestureRecognizer& recognizer);
     // "更多": the delegate hears the row's id and the name shown.
@@ -40,11 +43,15 @@ public:
     const std::string& raster_id() const { return raster_id_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
-    const std::shared_ptr<ui::ScrollView>& videoScrollView() const { return videoScrollView_; }
+    const std::shared_ptr<ui::TileStripView>& videoScrollView() const { return videoScrollView_; }
     const std::vector<VideoListModel>& entityListArray() const { return entityListArray_; }
 
     HomeCategoryTableViewCellDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ui::WeakRef<HomeCategoryTableViewCellDelegate> delegate) { delegate_ = delegate; }
+
+    std::int64_t numberOfTiles(ui::TileStripView& strip) override;
+    // Tile `index`, reused or new, filled with its video, tagged with its index and taking taps.
+    ui::ViewPtr tileAtIndex(ui::TileStripView& strip, std::int64_t index) override;
 
 private:
     void layoutView();
@@ -52,7 +59,7 @@ private:
     std::string raster_id_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> moreButton_;
-    std::shared_ptr<ui::ScrollView> videoScrollView_;
+    std::shared_ptr<ui::TileStripView> videoScrollView_;
     std::vector<VideoListModel> entityListArray_;
     ui::WeakRef<HomeCategoryTableViewCellDelegate> delegate_;
 };

@@ -10,6 +10,10 @@
 RelatedVideoTableViewCell::RelatedVideoTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
 
+RelatedVideoTableViewCell::~RelatedVideoTableViewCell() {
+    if (relateVideoScrollView_) relateVideoScrollView_->setDataSource(nullptr);
+}
+
 void RelatedVideoTableViewCell::registerInInterfaceFile() {
     CellInterfaceFile::registerCell<RelatedVideoTableViewCell>([](RelatedVideoTableViewCell& cell) {
         const double width = ui::Application::shared().applicationFrame().width;
@@ -25,7 +29,8 @@ void RelatedVideoTableViewCell::registerInInterfaceFile() {
         cell.moreButton_->setTitle("更多");
         cell.moreButton_->titleLabel().setFont(ui::Font::systemFont(14));
         content.addSubview(cell.moreButton_);
-        cell.relateVideoScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{10, 35, width - 10, 130});
+        cell.relateVideoScrollView_ = std::make_shared<ui::TileStripView>(kTilePitch, ui::Size{kTileWidth, kTileHeight},
+                                                                          ui::Rect{10, 35, width - 10, 130});
         content.addSubview(cell.relateVideoScrollView_);
         cell.awakeFromNib();
     });
@@ -39,44 +44,60 @@ void RelatedVideoTableViewCell::awakeFromNib() {
     moreButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control& c) { moreButtonAction(c); });
     moreButton_->setTitleColor(VelloraColor::LabelPlayCountColor());
     relateVideoScrollView_->setShowsHorizontalScrollIndicator(false);
+    relateVideoScrollView_->setDataSource(ui::WeakRef<ui::TileStripDataSource>(this));
     const double width = ui::Application::shared().applicationFrame().width;
     lineOneLabel_ = std::make_shared<ui::Label>(ui::Rect{91, 21, width - 100, 0.5});
     lineOneLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     contentView().addSubview(lineOneLabel_);
 }
 
-void RelatedVideoTableViewCell::reloadRelatedVideoDataWithEntiy(const std::vector<VideoEntity>& entities) {
+void RelatedVideoTableViewCell::reloadRelatedVideoDataWithEntiy(std::vector<VideoEntity> entities) {
     if (!relateVideoScrollView_) return;  // a bare row has nothing to fill
-    const auto tiles = relateVideoScrollView_->subviews();
-    for (const auto& tile : tiles) tile->removeFromSuperview();
-    count_ = entities.size();
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        auto tile = layoutViewWithEntity(entities[i]);
-        tile->setFrame({kTilePitch * static_cast<double>(i), 0, kTileWidth, kTileHeight});
-        tile->setTag(static_cast<std::int64_t>(i));
+    entities_ = std::move(entities);
+    relateVideoScrollView_->setContentSize({kTilePitch * static_cast<double>(entities_.size()) + 10, 0});
+    relateVideoScrollView_->reloadData();
+}
+
+std::int64_t RelatedVideoTableViewCell::numberOfTiles(ui::TileStripView&) {
+    return static_cast<std::int64_t>(entities_.size());
+}
+
+ui::ViewPtr RelatedVideoTableViewCell::tileAtIndex(ui::TileStripView& strip, std::int64_t index) {
+    const VideoEntity& video = entities_.at(static_cast<std::size_t>(index));
+    ui::ViewPtr tile = strip.dequeueReusableTile();
+    if (tile) {
+        fillTile(*tile, video);
+    } else {
+        tile = layoutViewWithEntity(video);
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             [this](ui::GestureRecognizer& recognizer) { videoViewTapGestAction(recognizer); }));
-        relateVideoScrollView_->addSubview(tile);
     }
-    relateVideoScrollView_->setContentSize({kTilePitch * static_cast<double>(entities.size()) + 10, 0});
+    tile->setTag(index);
+    return tile;
 }
 
 std::shared_ptr<ui::View> RelatedVideoTableViewCell::layoutViewWithEntity(const VideoEntity& entity) {
     auto tile = std::make_shared<ui::View>();
     tile->setBackgroundColor(ui::Color::clear());
     auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kTileWidth, 67});
-    picture->setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
     picture->setBorderWidth(0.5);
     picture->setBorderColor(VelloraColor::VideoListImageBorderColor());
     tile->addSubview(picture);
     auto title = std::make_shared<ui::Label>(ui::Rect{0, picture->bottom() + 8, kTileWidth, 50});
-    title->setText(entity.video_title.value_or(""));
     title->setNumberOfLines(3);
     title->setFont(ui::Font::systemFont(14));
     title->setTextColor(VelloraColor::LabelTitleColor());
     title->setBackgroundColor(ui::Color::clear());
     tile->addSubview(title);
+    fillTile(*tile, entity);
     return tile;
+}
+
+void RelatedVideoTableViewCell::fillTile(ui::View& tile, const VideoEntity& entity) {
+    const auto& parts = tile.subviews();
+    static_cast<ui::ImageView&>(*parts.at(0))
+        .setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
+    static_cast<ui::Label&>(*parts.at(1)).setText(entity.video_title.value_or(""));
 }
 
 void RelatedVideoTableViewCell::moreButtonAction(ui::Control&) {
@@ -87,6 +108,6 @@ void RelatedVideoTableViewCell::videoViewTapGestAction(ui::GestureRecognizer& se
     auto* tile = sender.view();
     if (!tile) return;
     const std::int64_t index = tile->tag();
-    if (index < 0 || static_cast<std::size_t>(index) >= count_) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= entities_.size()) return;
     if (auto* d = delegate_.get()) d->gotoVideoDetaViewWithIndex(index);
 }

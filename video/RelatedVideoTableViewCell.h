@@ -1,7 +1,7 @@
 #pragma once
 // The video page's strip of related videos: a heading, the more button, a separator line and a
-// horizontal scroll view of tiles (picture and title), one per video. Taken ready-made from the
-// shared cell file.
+// horizontal strip of tiles (picture and title), a tile per video on show, reused as the strip
+// scrolls. Taken ready-made from the shared cell file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,12 +11,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TileStripView.h"
 #include "platform/ui/WeakRef.h"
 #include "video/RelatedVideoDelegate.h"
 
-class RelatedVideoTableViewCell : public ui::TableViewCell {
+class RelatedVideoTableViewCell : public ui::TableViewCell, public ui::TileStripDataSource {
 public:
     // The row as the shared cell file holds it.
     static constexpr const char* kReuseIdentifier = "relatedVideoIdentifier";
@@ -27,6 +27,7 @@ public:
 
     RelatedVideoTableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
                               std::string reuseIdentifier = {});
+    ~RelatedVideoTableViewCell() override;
 
     // Adds the row to the shared cell file "Vellora" (again: the same entry).
     static void registerInInterfaceFile();
@@ -35,25 +36,31 @@ public:
 
     // Connects the more button and adds the separator line.
     void awakeFromNib();
-    // Replaces the tiles with one per video.
-    void reloadRelatedVideoDataWithEntiy(const std::vector<VideoEntity>& entities);
+    // Shows the videos: a tile per video on show. The row keeps the list.
+    void reloadRelatedVideoDataWithEntiy(std::vector<VideoEntity> entities);
     std::shared_ptr<ui::View> layoutViewWithEntity(const VideoEntity& entity);
+    // Shows another video in a tile made by layoutViewWithEntity.
+    static void fillTile(ui::View& tile, const VideoEntity& entity);
     void moreButtonAction(ui::Control& sender);
     void videoViewTapGestAction(ui::GestureRecognizer& sender);
+
+    std::int64_t numberOfTiles(ui::TileStripView& strip) override;
+    // Tile `index`, reused or new, filled with its video, tagged with its index and taking taps.
+    ui::ViewPtr tileAtIndex(ui::TileStripView& strip, std::int64_t index) override;
 
     RelatedVideoDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ui::WeakRef<RelatedVideoDelegate> delegate) { delegate_ = delegate; }
     // None on a bare row.
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
-    const std::shared_ptr<ui::ScrollView>& relateVideoScrollView() const { return relateVideoScrollView_; }
+    const std::shared_ptr<ui::TileStripView>& relateVideoScrollView() const { return relateVideoScrollView_; }
     const std::shared_ptr<ui::Label>& lineOneLabel() const { return lineOneLabel_; }
 
 private:
     ui::WeakRef<RelatedVideoDelegate> delegate_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> moreButton_;
-    std::shared_ptr<ui::ScrollView> relateVideoScrollView_;
+    std::shared_ptr<ui::TileStripView> relateVideoScrollView_;
     std::shared_ptr<ui::Label> lineOneLabel_;
-    std::size_t count_ = 0;
+    std::vector<VideoEntity> entities_;
 };

@@ -33,7 +33,7 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
 }
 
 TableView::~TableView() {
-    for (auto& [ip, cell] : visible_) cell->hideDeleteConfirmation();
+    for (auto& [ip, cell] : cells_.visible) cell->hideDeleteConfirmation();
 }
 
 void TableView::setDataSource(WeakRef<TableViewDataSource> dataSource) {
@@ -49,8 +49,7 @@ void TableView::setDelegate(WeakRef<TableViewDelegate> delegate) {
 
 void TableView::invalidateAll() {
     endSwipe(false);
-    for (auto& [ip, cell] : visible_) enqueue(cell);
-    visible_.clear();
+    cells_.retireAll([this](const TableViewCellPtr& cell) { enqueue(cell); });
     selected_.clear();
     dataValid_ = false;
     setNeedsLayout();
@@ -130,8 +129,7 @@ void TableView::layoutContent() {
 
 void TableView::reloadData() {
     endSwipe(false);
-    for (auto& [ip, cell] : visible_) enqueue(cell);
-    visible_.clear();
+    cells_.retireAll([this](const TableViewCellPtr& cell) { enqueue(cell); });
     selected_.clear();
     pending_ = {};
     dataValid_ = false;
@@ -158,25 +156,19 @@ bool TableView::validRow(const IndexPath& ip) const {
 // --- Cells ---
 
 TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = pool_.find(identifier);
-    if (it == pool_.end() || it->second.empty()) return nullptr;
-    TableViewCellPtr cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
+    TableViewCellPtr cell = cells_.dequeue(identifier);
+    if (cell) cell->prepareForReuse();
     return cell;
 }
 
-std::size_t TableView::reusePoolSize(const std::string& identifier) const {
-    auto it = pool_.find(identifier);
-    return it == pool_.end() ? 0 : it->second.size();
-}
+std::size_t TableView::reusePoolSize(const std::string& identifier) const { return cells_.poolSize(identifier); }
 
 void TableView::enqueue(const TableViewCellPtr& cell) {
     cell->hideDeleteConfirmation();
     cell->removeFromSuperview();
     cell->setSelected(false);
     cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    cells_.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
@@ -231,39 +223,26 @@ void TableView::tile() {
     tiling_ = true;
     auto keep = weak_from_this().lock();
     const double top = contentOffset().y;
-    const std::vector<IndexPath> want = rowsIn(top, top + height());
-    const std::set<IndexPath> wanted(want.begin(), want.end());
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-        } else {
-            enqueue(it->second);
-            it = visible_.erase(it);
-        }
-    }
-    bool added = false;
-    for (const IndexPath& ip : want) {
-        auto it = visible_.find(ip);
-        if (it != visible_.end()) {
-            configure(*it->second, ip);
-            continue;
-        }
-        TableViewDataSource* ds = dataSource();
-        if (!ds) break;
-        TableViewCellPtr cell = ds->cellForRowAtIndexPath(*this, ip);
-        if (!cell) {
-            foundation::logf("Table view: no cell for row %s", ip.toString().c_str());
-            continue;
-        }
-        configure(*cell, ip);
-        wrapper_->addSubview(cell);
-        cell->layoutIfNeeded();
-        visible_[ip] = cell;
-        added = true;
-        if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, ip);
-    }
+    const bool added = cells_.retile(
+        rowsIn(top, top + height()), [this](const TableViewCellPtr& cell) { enqueue(cell); },
+        [this](TableViewCell& cell, const IndexPath& ip) { configure(cell, ip); },
+        [this](const IndexPath& ip) {
+            TableViewDataSource* ds = dataSource();
+            if (!ds) return false;
+            TableViewCellPtr cell = ds->cellForRowAtIndexPath(*this, ip);
+            if (!cell) {
+                foundation::logf("Table view: no cell for row %s", ip.toString().c_str());
+                return false;
+            }
+            configure(*cell, ip);
+            wrapper_->addSubview(cell);
+            cell->layoutIfNeeded();
+            cells_.visible[ip] = cell;
+            if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, ip);
+            return true;
+        });
     if (added)
-        for (auto& [ip, cell] : visible_) wrapper_->bringSubviewToFront(*cell);  // index path order
+        for (auto& [ip, cell] : cells_.visible) wrapper_->bringSubviewToFront(*cell);  // index path order
     placeSupplementary();
     tiling_ = false;
 }
@@ -346,25 +325,25 @@ void TableView::placeSupplementary() {
 std::vector<TableViewCellPtr> TableView::visibleCells() {
     tile();
     std::vector<TableViewCellPtr> out;
-    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    for (auto& [ip, cell] : cells_.visible) out.push_back(cell);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     tile();
     std::vector<IndexPath> out;
-    for (auto& [ip, cell] : visible_) out.push_back(ip);
+    for (auto& [ip, cell] : cells_.visible) out.push_back(ip);
     return out;
 }
 
 TableViewCellPtr TableView::cellForRowAtIndexPath(const IndexPath& ip) {
     tile();
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    auto it = cells_.visible.find(ip);
+    return it == cells_.visible.end() ? nullptr : it->second;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
-    for (auto& [ip, c] : visible_)
+    for (auto& [ip, c] : cells_.visible)
         if (c.get() == &cell) return ip;
     return std::nullopt;
 }

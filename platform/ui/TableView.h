@@ -42,11 +42,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewReuse.h"
 #include "platform/ui/WeakRef.h"
 
 namespace ui {
@@ -299,8 +299,7 @@ private:
     ViewPtr tableFooterView_;
     ViewPtr backgroundView_;
     ViewPtr wrapper_;  // holds the cells, in content coordinates
-    std::map<IndexPath, TableViewCellPtr> visible_;
-    std::unordered_map<std::string, std::vector<TableViewCellPtr>> pool_;
+    ViewReuse<IndexPath, TableViewCell> cells_;
     std::set<IndexPath> selected_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     Color separatorColor_ = Color::rgb255(200, 199, 204);

@@ -22,13 +22,13 @@ void TableView::setCellSelected(const IndexPath& ip, bool selected, bool animate
         selected_.insert(ip);
     else
         selected_.erase(ip);
-    auto it = visible_.find(ip);
-    if (it != visible_.end()) it->second->setSelected(selected, animated);
+    auto it = cells_.visible.find(ip);
+    if (it != cells_.visible.end()) it->second->setSelected(selected, animated);
 }
 
 void TableView::setCellHighlighted(const IndexPath& ip, bool highlighted) {
-    auto it = visible_.find(ip);
-    if (it != visible_.end()) it->second->setHighlighted(highlighted);
+    auto it = cells_.visible.find(ip);
+    if (it != cells_.visible.end()) it->second->setHighlighted(highlighted);
 }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated,
@@ -101,7 +101,7 @@ void TableView::setEditing(bool editing, bool) {
     editing_ = editing;
     auto all = selected_;
     for (const auto& s : all) setCellSelected(s, false, false);
-    for (auto& [ip, cell] : visible_) configure(*cell, ip);
+    for (auto& [ip, cell] : cells_.visible) configure(*cell, ip);
     setNeedsLayout();
 }
 
@@ -119,7 +119,7 @@ bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& ip) {
     editing_ = true;
     swipedRow_ = ip;
     swipeOrigin_ = ip;
-    for (auto& [vip, cell] : visible_) configure(*cell, vip);
+    for (auto& [vip, cell] : cells_.visible) configure(*cell, vip);
     return true;
 }
 
@@ -137,7 +137,7 @@ void TableView::endSwipe(bool notify) {
     swipeMode_ = false;
     editing_ = false;
     swipedRow_.reset();
-    for (auto& [ip, cell] : visible_) configure(*cell, ip);
+    for (auto& [ip, cell] : cells_.visible) configure(*cell, ip);
     if (notify)
         if (TableViewDelegate* d = delegate()) d->didEndEditingRowAtIndexPath(*this, swipeOrigin_);
 }

@@ -136,13 +136,13 @@ void TableView::applyUpdate(const Update& u) {
         return IndexPath{ns, mapIndex(ip.row, deleted, rowsOf(u.insertedRows, ns))};
     };
     std::map<IndexPath, TableViewCellPtr> moved;
-    for (auto& [ip, cell] : visible_) {
+    for (auto& [ip, cell] : cells_.visible) {
         if (auto to = mapPath(ip))
             moved[*to] = cell;
         else
             enqueue(cell);
     }
-    visible_ = std::move(moved);
+    cells_.visible = std::move(moved);
     std::set<IndexPath> selected;
     for (const auto& ip : selected_)
         if (auto to = mapPath(ip)) selected.insert(*to);

@@ -45,6 +45,20 @@ inline Json videoJson(const std::string& prefix, int i, const std::string& color
             {"unit_name", "unit " + prefix + " " + n}};
 }
 
+// The JSON text of `count` videos "<prefix> video <i>" of unit "unit-<prefix>-<i>" (long lists:
+// written as text, quicker than JSON values).
+inline std::string videoListText(const std::string& prefix, int count) {
+    std::string text = "[";
+    text.reserve(static_cast<std::size_t>(count) * (80 + 3 * prefix.size()));
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text.append(i > 0 ? R"(,{"video_id":")" : R"({"video_id":")").append(prefix).append("v").append(n);
+        text.append(R"(","video_title":")").append(prefix).append(" video ").append(n);
+        text.append(R"(","unit_id":"unit-)").append(prefix).append("-").append(n).append(R"("})");
+    }
+    return text + "]";
+}
+
 // `count` banner items "banner <i>" of unit "unit-b<i>"; item 1 is an activity page.
 inline std::string bannerReply(int count) {
     Json items = Json::array();

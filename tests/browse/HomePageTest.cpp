@@ -1,5 +1,7 @@
 // The home page in the root tabs against the fake service: its rows, the two requests and their
 // placeholders, refreshes, tab taps, and every road out of it.
+#include <set>
+
 #include "account/LoginViewController.h"
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
@@ -273,6 +275,53 @@ TEST_F(HomePageTest, TileAndMoreButtonOfACategoryRow) {
     EXPECT_TRUE(more->hidesBottomBarWhenPushed());
     EXPECT_TRUE(tabs()->tabBar().isHidden());
     EXPECT_TRUE(events().empty()) << "更多 sends no event";
+}
+
+TEST_F(HomePageTest, ARowOfAHundredThousandTilesKeepsViewsForTheTilesOnShow) {
+    service().setReply(kHomeCategoriesPath,
+                       {200, "text/html",
+                        R"({"data":{"has_subscription":false,"category_list":[{"category_id":"id-c0",)"
+                        R"("category_name":"c0","has_more":true,"video_list":)" +
+                            videoListText("c0", 100000) + "}]}}"});
+    openHome();
+    auto row = std::dynamic_pointer_cast<HomeCategoryTableViewCell>(
+        home()->recommendTableView().cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(row, nullptr);
+    auto& strip = *row->videoScrollView();
+    ASSERT_EQ(strip.contentSize().width, 130.0 * 100000);
+    std::set<const ui::View*> tiles;
+    auto shown = [&] {
+        std::vector<std::string> titles;
+        for (const auto& tile : strip.visibleTiles()) {
+            tiles.insert(tile.get());
+            titles.push_back(static_cast<ui::Label&>(*tile->subviews().at(1)).text());
+        }
+        return titles;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"c0 video 0", "c0 video 1", "c0 video 2"}));
+
+    // A finger moves the strip on by some tiles; then it goes to the far end and back to the middle.
+    const ui::Rect onWindow = strip.convertRectTo(strip.bounds(), nullptr);
+    swipe({onWindow.midX() + 120, onWindow.midY()}, {onWindow.midX() - 120, onWindow.midY()});
+    advance(1);
+    ASSERT_GT(strip.contentOffset().x, 240);
+    const auto first = static_cast<std::size_t>(strip.contentOffset().x / 130);
+    EXPECT_EQ(shown().front(), "c0 video " + std::to_string(first));
+    strip.setContentOffset({strip.maxContentOffset().x, 0});
+    advance(0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"c0 video 99997", "c0 video 99998", "c0 video 99999"}));
+    strip.setContentOffset({130.0 * 50000, 0});
+    advance(0);
+    EXPECT_EQ(shown().front(), "c0 video 50000");
+    EXPECT_LE(tiles.size(), 4u) << "the strip reuses its few tiles";
+    EXPECT_LE(strip.subviews().size(), 3u);
+
+    // A tile on show opens its own video's unit.
+    tap("c0 video 50001");
+    settle();
+    auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->category_id, "unit-c0-50001");
 }
 
 TEST_F(HomePageTest, OutOfRangeIndexesAreIgnored) {

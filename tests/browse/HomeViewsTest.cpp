@@ -119,7 +119,7 @@ TEST_F(HomeViewsTest, BannerWithOneItemTurnsOntoItsCopyAndKeepsItsTitle) {
     EXPECT_EQ(banner->pageView()->center().y, title.center().y);
 }
 
-TEST_F(HomeViewsTest, CategoryRowLaysOutOneTilePerVideoAndReportsTaps) {
+TEST_F(HomeViewsTest, CategoryRowLaysOutATilePerVideoOnShowAndReportsTaps) {
     struct Taps : HomeCategoryTableViewCellDelegate {
         std::vector<std::pair<std::string, std::string>> more;
         std::vector<std::pair<std::int64_t, std::string>> tiles;
@@ -143,7 +143,7 @@ TEST_F(HomeViewsTest, CategoryRowLaysOutOneTilePerVideoAndReportsTaps) {
     row->reloadVideoDataWithEntity(first);
     endTurn();
     const auto tiles = row->videoScrollView()->subviews();
-    ASSERT_EQ(tiles.size(), 4u);
+    ASSERT_EQ(tiles.size(), 3u) << "the tiles on show of 310 points";
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         EXPECT_EQ(tiles[i]->frame(), (ui::Rect{130.0 * static_cast<double>(i), 0, 120, 130})) << i;
         EXPECT_EQ(tiles[i]->tag(), static_cast<std::int64_t>(i));
@@ -163,14 +163,20 @@ TEST_F(HomeViewsTest, CategoryRowLaysOutOneTilePerVideoAndReportsTaps) {
     EXPECT_EQ(parts[2]->backgroundColor(), ui::Color::rgb255(255, 136, 0));
     EXPECT_FALSE(row->moreButton()->isHidden());
 
-    // The third tile, scrolled into view, reports index 2; "更多" the row's id and name.
+    // Scrolled on, the fourth tile shows in the first one's view; the third reports index 2, "更多"
+    // the row's id and name.
     row->videoScrollView()->setContentOffset({130, 0});
+    endTurn();
+    EXPECT_EQ(row->videoScrollView()->tileAtIndex(3), tiles[0]);
+    EXPECT_EQ(static_cast<ui::Label&>(*tiles[0]->subviews().at(1)).text(), "v3");
     ASSERT_TRUE(ui::tap(*tiles[2]));
     ASSERT_TRUE(ui::tap(*row->moreButton()));
     EXPECT_EQ(heard.tiles, (std::vector<std::pair<std::int64_t, std::string>>{{2, "v2"}}));
     EXPECT_EQ(heard.more, (std::vector<std::pair<std::string, std::string>>{{"g7", "七年级化学"}}));
 
-    // Reused for a category of two videos without more: old tiles go, tags and list are the new ones.
+    // Scrolled back and reused for a category of two videos without more: the tiles on show are
+    // filled anew, tags and list are the new ones.
+    row->videoScrollView()->setContentOffset({0, 0});
     HomeCategoryEntity second;
     second.category_id = "g8";
     second.category_name = "八年级化学";

@@ -1,5 +1,9 @@
 // The more-videos list of a home row: paging by pull-up, the empty page that ends it, a pull-up
-// while a page is on its way, failures, and the unit page of a row.
+// while a page is on its way, failures, the unit page of a row, and a long list that leaves no
+// trace once the screen is gone.
+#include <algorithm>
+#include <memory>
+#include <set>
 
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
@@ -148,6 +152,41 @@ TEST_F(MoreVideosTest, RowsShowTheSharedVideoRowAndOpenTheUnitPage) {
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->category_id, "unit-m-3");
     EXPECT_FALSE(more->tableView()->indexPathForSelectedRow());
+}
+
+TEST_F(MoreVideosTest, AHundredThousandVideosKeepAScreenfulOfRowsAndGoWithTheScreen) {
+    queuePages({{200, "text/html", R"({"data":{"video_list":)" + videoListText("m", 100000) + "}}"}});
+    std::weak_ptr<ui::ViewController> screen;
+    std::vector<std::weak_ptr<ui::TableViewCell>> lastShown;
+    {
+        auto* more = openList();
+        waitForRequests(kMoreVideosPath, 1);
+        screen = more->shared_from_this();
+        auto& table = *more->tableView();
+        ASSERT_EQ(table.numberOfRowsInSection(0), 100000);
+        // A finger scrolls a little; then the list runs through to its end.
+        const ui::Rect onWindow = table.convertRectTo(table.bounds(), nullptr);
+        swipe({onWindow.midX(), onWindow.midY() + 100}, {onWindow.midX(), onWindow.midY() - 100});
+        advance(1);
+        ASSERT_GT(table.contentOffset().y, 0);
+        std::set<const ui::TableViewCell*> cells;
+        const double end = table.maxContentOffset().y;
+        for (double y = table.contentOffset().y;; y = std::min(y + 7919, end)) {
+            table.setContentOffset({0, y});
+            advance(0);
+            for (const auto& cell : table.visibleCells()) cells.insert(cell.get());
+            if (y == end) break;
+        }
+        auto last = std::dynamic_pointer_cast<VideoTableViewCell>(table.visibleCells().back());
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->videoTitleLabel()->text(), "m video 99999");
+        EXPECT_LE(cells.size(), static_cast<std::size_t>(table.height() / table.rowHeight()) + 2);
+        for (const auto& cell : table.visibleCells()) lastShown.push_back(cell);
+    }
+    back();
+    settle();
+    EXPECT_TRUE(screen.expired()) << "the popped screen is freed";
+    for (const auto& cell : lastShown) EXPECT_TRUE(cell.expired()) << "with its rows";
 }
 
 }  // namespace more_videos_test

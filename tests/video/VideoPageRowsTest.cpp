@@ -1,6 +1,9 @@
 // The video page's sections and rows: which row stands where, with which reuse identifier and
-// height, for the shapes a detail reply takes; the thread lines of replies; the rows' own states.
+// height, for the shapes a detail reply takes; the thread lines of replies; the rows' own states;
+// a long related row, and the page freed once popped.
+#include <memory>
 #include <numbers>
+#include <string>
 
 #include "comments/AllReplyCommentTableViewCell.h"
 #include "comments/JoinDiscussTableViewCell.h"
@@ -291,6 +294,45 @@ TEST_F(VideoPageTest, RelatedStripLaysOutOneTilePerVideo) {
         }
         EXPECT_EQ(strip->relateVideoScrollView()->contentSize().width, c.contentWidth);
     }
+}
+
+TEST_F(VideoPageTest, ARelatedRowOfAHundredThousandKeepsAFewTilesAndThePageGoesWhenPopped) {
+    std::string related = R"("related_video":[)";
+    related.reserve(100000 * 50);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string n = std::to_string(i);
+        related.append(i > 0 ? R"(,{"video_id":"r)" : R"({"video_id":"r)").append(n);
+        related.append(R"(","video_title":"相关)").append(n).append(R"("})");
+    }
+    std::string data = dataOf(detail("v1"));
+    const std::string empty = R"("related_video":[)";
+    data.replace(data.find(empty), empty.size(), related);
+    service().setScript(kDetailPath, [&](const testsupport::RecordedRequest& request) {
+        const auto id = Json::parse(request.body).value("video_id", "");
+        return testsupport::ServiceReply{200, "text/html", id == "v1" ? data : dataOf(detail(id))};
+    });
+
+    std::weak_ptr<VideoDetailViewController> gone;
+    {
+        auto page = open();
+        gone = page;
+        auto& table = page->videoDetailTableView();
+        table.scrollToRowAtIndexPath({4, 0}, ui::TableViewScrollPosition::Top, false);
+        auto row = std::dynamic_pointer_cast<RelatedVideoTableViewCell>(table.cellForRowAtIndexPath({4, 0}));
+        ASSERT_NE(row, nullptr);
+        auto& strip = *row->relateVideoScrollView();
+        EXPECT_EQ(strip.contentSize().width, 130.0 * 100000 + 10);
+        EXPECT_EQ(strip.subviews().size(), 3u) << "the tiles on show";
+        strip.setContentOffset({strip.maxContentOffset().x, 0});
+        advance(0);
+        EXPECT_EQ(strip.indexesOfVisibleTiles(), (std::vector<std::int64_t>{99997, 99998, 99999}));
+        EXPECT_EQ(strip.subviews().size(), 3u);
+        tap("相关99998");
+        advance(1.0);
+        EXPECT_EQ(bodiesTo(kDetailPath).back()["video_id"], "r99998");
+    }
+    pop();
+    EXPECT_TRUE(gone.expired()) << "the popped page is freed";
 }
 
 TEST_F(VideoPageTest, RelatedRowLineAndMoreButtonFollowHasMore) {

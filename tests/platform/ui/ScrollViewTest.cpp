@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TileStripView.h"
 #include "platform/ui/ViewDump.h"
 
 namespace scroll_view_test {
@@ -176,6 +178,71 @@ TEST_F(ScrollViewTest, TouchesDragTheContentAndCancelTheButtonUnderTheFinger) {
     strip->setContentOffset({0, 0});
     tap(*tile);
     EXPECT_EQ(tileTaps, 1);
+}
+
+// Tiles tagged with their index; counts the views it makes.
+class Tiles : public TileStripDataSource {
+public:
+    std::int64_t count = 100000;
+    int made = 0;
+    std::int64_t numberOfTiles(TileStripView&) override { return count; }
+    ViewPtr tileAtIndex(TileStripView& strip, std::int64_t index) override {
+        ViewPtr tile = strip.dequeueReusableTile();
+        if (!tile) {
+            tile = std::make_shared<View>();
+            ++made;
+        }
+        tile->setTag(index);
+        return tile;
+    }
+};
+
+TEST_F(ScrollViewTest, AStripOfTilesHasViewsOnlyForTheTilesOnShow) {
+    auto tiles = std::make_shared<Tiles>();
+    auto strip = std::make_shared<TileStripView>(130, Size{120, 130}, Rect{0, 0, 310, 155});
+    strip->setDataSource(tiles);
+    strip->setContentSize({130.0 * 100000, 0});
+    struct Case {
+        double offset;
+        std::vector<std::int64_t> shown;
+    };
+    const double end = 130.0 * 100000 - 310;
+    const std::vector<Case> cases = {
+        {0, {0, 1, 2}},
+        {100, {0, 1, 2, 3}},               // tile 3 begins 20 points before the right edge
+        {120, {1, 2, 3}},                  // tile 0 ends at the left edge
+        {6499900, {49999, 50000, 50001}},  // the gap after 50001 at the right edge
+        {end, {99997, 99998, 99999}},      // the end
+        {0, {0, 1, 2}},                    // and back
+    };
+    std::vector<std::weak_ptr<View>> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        strip->setContentOffset({c.offset, 0});
+        EXPECT_EQ(strip->indexesOfVisibleTiles(), c.shown);
+        for (std::int64_t index : c.shown) {
+            auto tile = strip->tileAtIndex(index);
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->tag(), index);
+            EXPECT_EQ(tile->frame(), (Rect{130.0 * static_cast<double>(index), 0, 120, 130}));
+            EXPECT_EQ(tile->superview(), strip.get());
+            seen.push_back(tile);
+        }
+        EXPECT_EQ(strip->subviews().size(), c.shown.size()) << "tiles that left wait outside the strip";
+    }
+    EXPECT_EQ(tiles->made, 4) << "no more views than tiles on show at once";
+    EXPECT_EQ(strip->reusePoolSize(), 1u);
+
+    // A reload of two tiles fills the tiles on show anew and keeps the others waiting.
+    tiles->count = 2;
+    strip->reloadData();
+    EXPECT_EQ(strip->indexesOfVisibleTiles(), (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(strip->tileAtIndex(1)->tag(), 1);
+    EXPECT_EQ(strip->reusePoolSize(), 2u);
+    EXPECT_EQ(tiles->made, 4);
+    strip.reset();
+    endTurn();
+    for (const auto& tile : seen) EXPECT_TRUE(tile.expired()) << "the strip holds its tiles alone";
 }
 
 }  // namespace scroll_view_test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "WindowFixture.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/InterfaceFile.h"
@@ -122,6 +125,22 @@ TEST_F(TableViewTest, OnlyRowsInTheViewportHaveCellsAndScrollingReusesThem) {
     // Cells sit in the content in index path order.
     auto cells = table->visibleCells();
     EXPECT_EQ(cells.front()->superview()->subviews().front(), cells.front());
+}
+
+TEST_F(TableViewTest, AHundredThousandRowsScrolledEndToEndKeepAScreenfulOfCells) {
+    source->rows = {100000};
+    table->reloadData();
+    std::set<const TableViewCell*> cells;
+    const double end = table->maxContentOffset().y;
+    ASSERT_EQ(end, 44.0 * 100000 - 440);
+    for (double y = 0;; y = std::min(y + 4397, end)) {  // a stride that lands anywhere in a row
+        table->setContentOffset({0, y});
+        for (auto& cell : table->visibleCells()) cells.insert(cell.get());
+        if (y == end) break;
+    }
+    EXPECT_EQ(visibleTexts().back(), "row 0.99999");
+    EXPECT_LE(source->made, 11) << "a screenful and one";
+    EXPECT_EQ(cells.size(), static_cast<std::size_t>(source->made)) << "every cell on show was one of those";
 }
 
 TEST_F(TableViewTest, HeightsHeadersAndScrollingToARow) {
