@@ -1,6 +1,7 @@
 #include "app/AppConsole.h"
 #include "app/ConsoleRoads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -40,6 +41,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRAlertView.h"
@@ -133,6 +135,20 @@ void collectFields(const ui::View& view, std::vector<std::string>& out) {
     }
     for (const auto& sub : view.subviews())
         if (!view.isInternalSubview(*sub)) collectFields(*sub, out);
+}
+
+// The web pages on show under `view`: `web page: "ADDRESS" loaded` (or loading, not loaded).
+void collectPages(const ui::View& view, std::vector<std::string>& out) {
+    if (!shows(view)) return;
+    if (auto* page = dynamic_cast<const ui::WebView*>(&view)) {
+        const std::string state = page->isLoaded()                              ? "loaded"
+                                  : page->isLoading() || page->hasPendingLoad() ? "loading"
+                                                                                : "not loaded";
+        if (!page->currentURL().empty()) out.push_back(ui::dump::quoted(page->currentURL()) + " " + state);
+        return;
+    }
+    for (const auto& sub : view.subviews())
+        if (!view.isInternalSubview(*sub)) collectPages(*sub, out);
 }
 
 // The card alerts on show among the direct subviews of `view`.
@@ -349,7 +365,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "navigation title, bar buttons (image buttons as `[IMAGE]`) and bar fields (a search bar's text, or its "
          "placeholder while empty), texts, buttons, each table's header texts and visible rows (with their section "
          "headers, also of sections without rows, and a row's picture mark as `[IMAGE]`), a toolbar's items (image "
-         "buttons as `[IMAGE]`), any card alert and any alert; then, under `controls:`, everything a finger can touch "
+         "buttons as `[IMAGE]`), its web pages (`web page: \"ADDRESS\" loaded`, `loading` or `not loaded`), any card "
+         "alert and any alert; then, under `controls:`, everything a finger can touch "
          "now, each with a handle for `tap #N` and the part of it a finger reaches in window points (`#12 Button "
          "\"更多\" (270,463 40×21)`, `#13 Button [like] \"46\"`): the top screen's own view (`Screen`), buttons, "
          "fields (`(keyboard)` marks the one typed into), sliders, switches, table rows (`Row 0.1`), views that take "
@@ -921,6 +938,9 @@ std::string AppConsole::describeScreen() {
             for (const auto& item : toolbar) out << " " << item;
             out << "\n";
         }
+        std::vector<std::string> pages;
+        collectPages(top->view(), pages);
+        for (const auto& page : pages) out << "web page: " << page << "\n";
     }
     // Card alerts over the top screen or the root screen.
     std::vector<std::vector<std::string>> cards;
@@ -928,10 +948,13 @@ std::string AppConsole::describeScreen() {
     if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
     if (window) collectCards(*window, cards);  // the download cards, over the whole window
     for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
-    // Views laid over the whole window above the root screen (the share sheet).
+    // Views laid over the whole window above the root screen (the share sheet); the screens
+    // presented over the root lie there too, and the top one's texts are listed above.
+    std::vector<const ui::View*> screens;
+    for (ui::ViewController* vc = window->rootViewController(); vc; vc = vc->presentedViewController())
+        if (vc->isViewLoaded()) screens.push_back(&vc->view());
     for (const auto& sub : window->subviews()) {
-        auto* root = window->rootViewController();
-        if ((root->isViewLoaded() && sub.get() == &root->view()) || !shows(*sub)) continue;
+        if (std::find(screens.begin(), screens.end(), sub.get()) != screens.end() || !shows(*sub)) continue;
         const auto texts = ui::Driver::visibleTexts(*sub);
         if (!texts.empty()) out << "over the screen: " << quotedList(texts) << "\n";
     }

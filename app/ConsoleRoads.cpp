@@ -12,6 +12,7 @@
 #include "browse/ClassifyViewController.h"
 #include "browse/VideoListViewController.h"
 #include "core/providers/GetVideoDetailProvider.h"
+#include "platform/services/StoreService.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -143,9 +144,21 @@ const std::vector<ConsoleCommand>& others() {
     static const std::vector<ConsoleCommand> table = {
         {"page", "OUTCOME",
          "the front-most web page's side: its loads asked for and running finish (`page finish`) or fail as offline "
-         "(`page fail`); this build fetches no page, so a web view's load ends only when told",
+         "(`page fail`), or a store sheet's loading product; this build fetches no page, so a web view's load ends "
+         "only when told",
          [](AppConsole& c, Args argument) {
              if (argument != "finish" && argument != "fail") return c.fail("page needs finish or fail");
+             // A store sheet's product page lies over every other page.
+             const auto& sheets = services::StoreService::shared().sheets();
+             for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+                 const auto& sheet = *it;
+                 if (!sheet->isPresented() || sheet->loadState() != services::StoreSheet::LoadState::Loading) continue;
+                 if (argument == "finish")
+                     sheet->completeLoad();
+                 else
+                     sheet->failLoad({"SKErrorDomain", 0, "Cannot connect to the store"});
+                 return true;
+             }
              auto* window = ui::Driver::keyWindow();
              auto* page = window ? frontWebView(*window) : nullptr;
              if (!page) return c.fail("no web page on show");

@@ -28,24 +28,30 @@ Tour& tour() {
 }
 
 // The screens on show, from the window's root down to the top screen (as `screen` finds it),
-// each with the child screens it shows.
-void screensOnShow(ui::ViewController& vc, std::vector<std::string>& out, int depth = 0) {
+// each with the child screens it shows; under a screen presented over them, the screens it
+// covers (out of the window while it shows) count too.
+void screensOnShow(ui::ViewController& vc, std::vector<std::string>& out, int depth = 0, bool covered = false) {
     if (depth > 64) return;
     out.push_back(vc.className());
-    if (auto* presented = vc.presentedViewController(); presented && !presented->isBeingDismissed())
-        return screensOnShow(*presented, out, depth + 1);
+    if (auto* presented = vc.presentedViewController(); presented && !presented->isBeingDismissed()) {
+        screensOnShow(*presented, out, depth + 1, covered);
+        covered = true;
+    }
     if (auto* nav = dynamic_cast<ui::NavigationController*>(&vc)) {
-        if (auto* top = nav->topViewController()) screensOnShow(*top, out, depth + 1);
+        if (auto* top = nav->topViewController()) screensOnShow(*top, out, depth + 1, covered);
         return;
     }
     if (auto* tabs = dynamic_cast<ui::TabBarController*>(&vc)) {
-        if (auto* selected = tabs->selectedViewController()) screensOnShow(*selected, out, depth + 1);
+        if (auto* selected = tabs->selectedViewController()) screensOnShow(*selected, out, depth + 1, covered);
         return;
     }
-    // A child shows when its view is in the window (one added after its parent appeared too).
-    for (const auto& child : vc.childViewControllers())
-        if (child->isOnScreen() || (child->isViewLoaded() && child->view().window() && !child->view().isHidden()))
-            screensOnShow(*child, out, depth + 1);
+    // A child shows when its view is in the window (one added after its parent appeared too), or
+    // under a presented screen, in its parent's view.
+    for (const auto& child : vc.childViewControllers()) {
+        const bool inTree = child->isViewLoaded() && !child->view().isHidden() &&
+                            (covered ? child->view().superview() != nullptr : child->view().window() != nullptr);
+        if (child->isOnScreen() || inTree) screensOnShow(*child, out, depth + 1, covered);
+    }
 }
 
 bool visit(AppConsole& console, const std::string& argument) {
@@ -96,7 +102,8 @@ const std::vector<ConsoleCommand>& commands() {
          }},
         {"visit", "CLASS [known-layout-faults]",
          "checks that a screen of class CLASS is on show (the top screen, one it shows as a child, or a screen "
-         "under them, the root included), writes its picture and its `screen` text into the tour's folder "
+         "under them, the root included, also when covered by a sheet or player presented over it), writes its picture "
+         "and its `screen` text into the tour's folder "
          "(NN-CLASS.png, NN-CLASS.txt) and reports any text the layout left at zero size or any pinned view left at "
          "(0,0) as an error (as a note with `known-layout-faults`)",
          visit},

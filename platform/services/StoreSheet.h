@@ -1,7 +1,8 @@
 #pragma once
 // The in-application store sheet: made by a screen, presented from it, asked to load one product
-// by its store id, and closed by the user with its own button, which the delegate hears. Loads
-// complete only when a test says so (completeLoad / failLoad); the user's close is tapDone().
+// by its store id, and closed by the user with its own button, which the delegate hears. Presented
+// from a screen, it shows as a screen of its own over it (the product's state and a "完成" button
+// that calls tapDone()). Loads complete only when told (completeLoad / failLoad).
 // Every sheet is kept in StoreService's record until the service is reset. Main thread only.
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ public:
     static std::shared_ptr<StoreSheet> create();
 
     void setDelegate(std::weak_ptr<StoreSheetDelegate> delegate) { delegate_ = std::move(delegate); }
-    // Presents the sheet modally over `presenter` (not owned).
+    // Presents the sheet modally over `presenter` (not owned; none: nothing shows).
     void presentFromViewController(std::weak_ptr<ui::ViewController> presenter, bool animated);
     void dismiss(bool animated);
     // Starts loading the product with this store item id; `completion` runs when the load ends.
@@ -56,11 +57,14 @@ public:
 private:
     StoreSheet() = default;
     bool finishLoad(const foundation::OptionalError& error);
+    // The presented screen shows the load's state.
+    void showState();
 
     std::size_t index_ = 0;
     std::weak_ptr<StoreSheetDelegate> delegate_;
     std::weak_ptr<ui::ViewController> presenter_;
     bool presented_ = false;
+    std::shared_ptr<ui::ViewController> screen_;
     std::string productIdentifier_;
     LoadState loadState_ = LoadState::None;
     LoadCompletion completion_;

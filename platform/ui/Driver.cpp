@@ -273,7 +273,9 @@ bool tapOnBehalf(View& shown, View& target, Window& window) {
         View* hit = window.hitTest(r.center());
         // A disabled control lets the touch through to what lies under it, as it does a finger's.
         auto* control = dynamic_cast<Control*>(&target);
-        const bool through = control && !control->isEnabled() && hit && target.isDescendantOf(*hit);
+        // So does one that takes no touches (a caption drawn as a button).
+        const bool through = control && (!control->isEnabled() || !control->isUserInteractionEnabled()) && hit &&
+                             target.isDescendantOf(*hit);
         if (through || (hit && hit->isDescendantOf(target) && ownerOf(hit) == &target)) {
             ui::tapAt(window, r.center());
             return true;

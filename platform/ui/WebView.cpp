@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -42,7 +43,27 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type) {
     }
     requested_.push_back(url);
     pending_ = true;
+    loaded_ = false;
+    showCaption();
     return true;
+}
+
+void WebView::showCaption() {
+    const std::string url = currentURL();
+    const bool shown = isLoaded() && !url.empty() && url != "about:blank";
+    if (!caption_) {
+        if (!shown) return;
+        const Rect b = bounds();
+        caption_ = std::make_shared<Label>(Rect{20, std::max(0.0, b.height / 2 - 40), std::max(0.0, b.width - 40), 60});
+        caption_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin | FlexibleBottomMargin);
+        caption_->setTextAlignment(TextAlignment::Center);
+        caption_->setNumberOfLines(3);
+        caption_->setFont(Font::systemFont(13));
+        caption_->setTextColor(Color::rgb255(153, 153, 153));
+        addSubview(caption_);
+    }
+    caption_->setText(url);
+    caption_->setHidden(!shown);
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -100,14 +121,18 @@ void WebView::startLoad() {
 void WebView::finishLoad() {
     if (activeLoads_ == 0) return;
     --activeLoads_;
+    if (activeLoads_ == 0 && !pending_) loaded_ = true;
     auto keep = weak_from_this().lock();
+    showCaption();
     if (auto* d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::failLoad(const foundation::Error& error) {
     if (activeLoads_ == 0) return;
     --activeLoads_;
+    loaded_ = false;
     auto keep = weak_from_this().lock();
+    showCaption();
     if (auto* d = delegate()) d->webViewDidFailLoadWithError(*this, error);
 }
 

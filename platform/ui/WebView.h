@@ -1,7 +1,9 @@
 #pragma once
 // A web view stand-in: it keeps the address it is asked to load, a back-forward history and the
-// loading state, and tells its delegate of loads; nothing is fetched or drawn. The page's side is
-// driven from outside (tests, the command driver): loads start, finish and fail when told.
+// loading state, and tells its delegate of loads; nothing is fetched. Once a page's loads have all
+// finished it shows the page's address in place of its content (blank while loading or after a
+// failure). The page's side is driven from outside (tests, the command driver): loads start,
+// finish and fail when told.
 //
 // loadRequest asks webViewShouldStartLoadWithRequest; when allowed the address becomes the current
 // page (forward history is dropped) and a load is pending until startLoad. An empty address loads
@@ -19,6 +21,7 @@
 
 namespace ui {
 
+class Label;
 class WebView;
 
 inline constexpr const char* kWebViewErrorDomain = "web.url";
@@ -80,11 +83,16 @@ public:
     void clickLink(const std::string& url);
     // A load asked for and not started yet.
     bool hasPendingLoad() const { return pending_; }
+    // The page has loaded: none of its loads pending or running, and the last to end finished.
+    bool isLoaded() const { return loaded_ && !pending_ && activeLoads_ == 0; }
 
     void describe(std::string& out) const override;
+    bool isInternalSubview(const View& subview) const override { return &subview == caption_.get(); }
 
 private:
     bool navigate(const std::string& url, WebViewNavigationType type);
+    // Shows the page's address once it has loaded.
+    void showCaption();
 
     WeakRef<WebViewDelegate> delegate_;
     std::vector<std::string> history_;
@@ -93,6 +101,8 @@ private:
     std::string html_;
     int activeLoads_ = 0;
     bool pending_ = false;
+    bool loaded_ = false;
+    std::shared_ptr<Label> caption_;
     bool scalesPageToFit_ = false;
     bool inlineMedia_ = false;
     bool mediaNeedsUser_ = true;

@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/services/WeChatApi.h"
 #include "platform/ui/ImageCoding.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -288,6 +289,27 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     out.str("");
     EXPECT_TRUE(console.execute("screen"));
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
+}
+
+TEST_F(AppConsoleTest, AScreenPresentedOverTheRootIsListedOnceAndASheetOverItApart) {
+    defaults().setBool(IsFirstLaunchKey, false);
+    launchToRoot();
+    auto presented = std::make_shared<ui::ViewController>();
+    auto label = std::make_shared<ui::Label>(ui::Rect{20, 100, 200, 30});
+    label->setText("弹出的屏幕");
+    presented->view().addSubview(label);
+    ui::Driver::topViewController()->presentViewController(presented, false);
+    settle();
+    std::string text = screen();
+    EXPECT_EQ(text.find("弹出的屏幕"), text.rfind("弹出的屏幕")) << text;
+    EXPECT_NE(text.find("texts: \"弹出的屏幕\""), std::string::npos) << text;
+
+    auto sheet = std::make_shared<ui::Label>(ui::Rect{0, 400, 320, 40});
+    sheet->setText("盖在上面");
+    ui::Driver::keyWindow()->addSubview(sheet);
+    text = screen();
+    EXPECT_NE(text.find("over the screen: \"盖在上面\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("弹出的屏幕"), text.rfind("弹出的屏幕")) << text;
 }
 
 TEST_F(AppConsoleTest, AnUpwardDragMovesThePageNotItsSidewaysStrip) {

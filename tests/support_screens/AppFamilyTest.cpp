@@ -5,6 +5,7 @@
 #include "platform/services/StoreService.h"
 #include "platform/services/StoreSheet.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "support/AppRecommendViewController.h"
@@ -100,20 +101,29 @@ TEST_F(AppFamilyTest, TheButtonTestsAgainAtTheTap) {
     EXPECT_EQ(row(*page, 0).openButton().currentTitle(), "安装");
 }
 
-TEST_F(AppFamilyTest, AStoreLoadThatFailsIsLoggedAndTheSheetStays) {
+TEST_F(AppFamilyTest, AStoreLoadThatFailsIsLoggedAndTheSheetStaysUntilItsButtonIsTapped) {
     service().setReply(kFamilyPath, familyReply(Json::array({app("物理", "vlrphysics", "222")})));
     auto page = open();
     ui::tap(row(*page, 0).openButton());
+    advance(0.5);
     auto sheet = services::StoreService::shared().sheets().back();
     EXPECT_TRUE(sheet->isPresented());
     EXPECT_EQ(sheet->productIdentifier(), "222");
+    // The sheet shows over the page as a screen of its own, with the product's state.
+    ui::ViewController* shown = ui::Driver::topViewController();
+    ASSERT_NE(shown, page.get());
+    const auto texts = [shown] { return ui::Driver::visibleTexts(shown->view()); };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"应用商店", "完成", "正在载入…"}));
     ASSERT_TRUE(sheet->failLoad({"store", 5, "unknown item"}));
     advance(0.1);
     EXPECT_TRUE(sheet->isPresented());
+    EXPECT_EQ(texts().back(), "无法载入商品 222");
     const auto lines = logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "error :unknown item"), lines.end());
-    ASSERT_TRUE(sheet->tapDone());
+    ASSERT_TRUE(ui::Driver::tapText("完成"));
+    advance(0.5);
     EXPECT_FALSE(sheet->isPresented());
+    EXPECT_EQ(ui::Driver::topViewController(), page.get());
 }
 
 TEST_F(AppFamilyTest, PlaceholderStaysUntilANonEmptyList) {

@@ -101,7 +101,7 @@ TEST_F(CommunityPagesTest, JoiningTestsQQThenOpensTheCardWhenItCan) {
     EXPECT_TRUE(services::URLOpener::shared().openedURLs().empty());
 
     services::URLOpener::shared().addInstalledScheme("mqqapi");
-    tapRow(0);
+    tap("加入");  // a button drawn as a caption: it takes no touch, the row under it does
     ASSERT_EQ(services::URLOpener::shared().openedURLs().size(), 1u);
     EXPECT_EQ(
         services::URLOpener::shared().openedURLs()[0].url,

@@ -8,6 +8,7 @@
 #include "platform/ui/Calendar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 
 namespace dialogs_test {
@@ -202,6 +203,12 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
     std::vector<float> reported;
     progress->progressBlock = [&](float p) { reported.push_back(p); };
     web->setDelegate(progress);
+    // What the page shows: its address once loaded, in place of content this build does not fetch.
+    const auto caption = [&web]() -> std::string {
+        for (const auto& sub : web->subviews())
+            if (auto* label = dynamic_cast<Label*>(sub.get()); label && !label->isHidden()) return label->text();
+        return "";
+    };
 
     web->loadRequest("");
     EXPECT_TRUE(page->calls.empty()) << "an empty address loads nothing";
@@ -220,8 +227,11 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
     EXPECT_TRUE(web->isLoading());
     web->finishLoad();
     web->failLoad({"x", 5, "frame failed"});
+    EXPECT_EQ(caption(), "");
     web->finishLoad();
     EXPECT_FALSE(web->isLoading());
+    EXPECT_TRUE(web->isLoaded());
+    EXPECT_EQ(caption(), "http://example.test/a");
     EXPECT_EQ(page->calls,
               (Log{"should http://example.test/a", "start", "start", "start", "finish", "fail 5", "finish"}));
     ASSERT_EQ(reported.size(), 4u);
@@ -237,8 +247,11 @@ TEST_F(DialogsTest, WebViewLoadsThroughItsDelegateAndTheProgressEstimate) {
     EXPECT_EQ(web->currentURL(), "http://example.test/b");
     EXPECT_TRUE(web->canGoBack());
     EXPECT_FALSE(web->canGoForward());
+    EXPECT_EQ(caption(), "") << "a page asked for shows nothing until it has loaded";
     web->startLoad();
     web->stopLoading();
+    EXPECT_FALSE(web->isLoaded());
+    EXPECT_EQ(caption(), "");
     EXPECT_EQ(page->calls, (Log{"should http://example.test/b", "should http://example.test/blocked", "start",
                                 "fail " + std::to_string(kWebViewCancelledCode)}));
     EXPECT_EQ(reported, (std::vector<float>{0.1f, 1.0f}));
