@@ -10,6 +10,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/ui/Bitmap.h"
@@ -112,11 +113,26 @@ Rgba colourOf(const std::string& name) {
     return palette[h % (sizeof palette / sizeof palette[0])];
 }
 
+// Images drawn as one flat colour: the personal centre's header background and its row icons,
+// which sit behind or beside texts of their own.
+const Rgba* plainColourOf(const std::string& name) {
+    static const std::pair<const char*, Rgba> plain[] = {
+        {"user_bg", {247, 203, 13, 255}},   {"ico_pay_attention_to", {143, 195, 31, 255}},
+        {"advise", {90, 160, 230, 255}},    {"set", {150, 150, 150, 255}},
+        {"recommend", {240, 110, 80, 255}},
+    };
+    for (const auto& [plainName, colour] : plain)
+        if (name == plainName) return &colour;
+    return nullptr;
+}
+
 Bitmap draw(const std::string& name, int w, int h) {
     const Rgba white{255, 255, 255, 255}, grey{170, 170, 170, 255}, yellow{247, 203, 13, 255};
     Bitmap b(w, h);
     const double side = std::min(w, h);
-    if (startsWith(name, "point_") || name == "btn_slider") {
+    if (const Rgba* colour = plainColourOf(name)) {
+        b.fillRect(0, 0, w, h, *colour);
+    } else if (startsWith(name, "point_") || name == "btn_slider") {
         const Rgba c = name == "point_gray" ? grey : name == "btn_slider" ? white : yellow;
         if (name == "btn_slider") fillCircle(b, w / 2.0, h / 2.0, side / 2, grey);
         fillCircle(b, w / 2.0, h / 2.0, name == "btn_slider" ? side / 2 - 2 : side / 2, c);

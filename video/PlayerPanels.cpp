@@ -243,7 +243,9 @@ void PlayerPanels::buildSeekOverlay(ui::View& root) {
     progressDirectionImage->pin().left(*showProgressView).right(*showProgressView).top(*showProgressView).height(70);
     currentProgressLabel = std::make_shared<ZRLabel>();
     showProgressView->addSubview(currentProgressLabel);
-    currentProgressLabel->pin().size({70, 15}).centerX(*showProgressView).top(*showProgressView, 60);
+    // As wide as the overlay and centred: "00:08/00:08" at 13 points is wider than 70.
+    currentProgressLabel->setTextAlignment(ui::TextAlignment::Center);
+    currentProgressLabel->pin().size({108, 15}).centerX(*showProgressView).top(*showProgressView, 60);
 }
 
 void PlayerPanels::fade(double alpha) {

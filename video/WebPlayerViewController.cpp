@@ -85,10 +85,11 @@ void WebPlayerViewController::viewDidLoad() {
     view().addSubview(toolBar_);
     view().addSubview(playerView_);
 
+    // Both span the view's width, also once it has turned to landscape. The view is still
+    // portrait here: its width is the landscape height, so the web view reaches the bottom there.
     const double width = view().width();
-    toolBar_->setFrame({0, kToolbarTop, width, kToolbarHeight});
-    // The view is still portrait here: its width is the landscape height.
-    playerView_->setFrame({0, kWebViewTop, width, width - kWebViewTop});
+    toolBar_->pin().left(view()).right(view()).top(view(), kToolbarTop).height(kToolbarHeight);
+    playerView_->pin().left(view()).right(view()).top(view(), kWebViewTop).height(width - kWebViewTop);
 
     loadVideo();
     if (islogin()) createStudyHistory(currentVideoEntity);

@@ -184,7 +184,11 @@ Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
 void Button::layoutSubviews() {
     const Rect content = bounds().inset(contentInsets_);
     const ImagePtr image = currentImage();
-    const Size i = image ? image->size() : Size{0, 0};
+    // An image larger than the content is shrunk to it, each side on its own (a thumbnail fills
+    // its button); a smaller one keeps its size.
+    Size i = image ? image->size() : Size{0, 0};
+    i.width = std::min(i.width, std::max(0.0, content.width));
+    i.height = std::min(i.height, std::max(0.0, content.height));
     Size t = titleSize();
     // The title's room: what the image leaves, widened by outward (negative) title insets and
     // narrowed by inward ones.

@@ -633,8 +633,13 @@ struct ViewRenderer::State {
         if (auto* progress = dynamic_cast<const ProgressView*>(&view)) return drawProgress(*progress, b);
         if (auto* dots = dynamic_cast<const PageControl*>(&view)) return drawPageDots(*dots, b);
         if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) return drawSpinner(*spinner, b);
-        if (auto* nav = dynamic_cast<const NavigationBar*>(&view))
-            return drawBar(b, nav->backgroundImage(), nav->barTintColor(), nav->barStyle(), false, nav->shadowImage());
+        if (auto* nav = dynamic_cast<const NavigationBar*>(&view)) {
+            // A bar right under the status bar reaches up behind it, as its background does on a phone.
+            const double top = nav->convertPointTo({0, 0}, nullptr).y;
+            const double behind = top > 0 && top <= Application::kStatusBarHeight ? top : 0;
+            return drawBar({b.x, b.y - behind, b.width, b.height + behind}, nav->backgroundImage(), nav->barTintColor(),
+                           nav->barStyle(), false, nav->shadowImage());
+        }
         if (auto* tabs = dynamic_cast<const TabBar*>(&view)) return drawTabBar(*tabs, b);
         if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return drawAccessory(*cell, b);
         if (auto* toolbar = dynamic_cast<const Toolbar*>(&view))

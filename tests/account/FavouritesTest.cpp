@@ -4,6 +4,7 @@
 #include "account/UserFavoritesListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/VelloraColor.h"
 #include "tests/account/ListsFixture.h"
@@ -148,6 +149,19 @@ TEST_F(FavouritesTest, OnlyTheLatestListIsShown) {
     advance(1.0);
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"视频42", "视频43"}));
     EXPECT_FALSE(loadingShows());
+}
+
+TEST_F(FavouritesTest, AThumbnailLargerThanItsButtonStaysInsideItsRow) {
+    showFavourites({"51"});
+    auto row = std::dynamic_pointer_cast<VideoTableViewCell>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    auto& thumbnail = *row->playVideoButton();
+    // A picture as the service sends them, far larger than the button.
+    thumbnail.setImage(std::make_shared<ui::Image>("thumbnail", ui::Size{394, 468}));
+    row->layoutIfNeeded();
+    const ui::Rect shown = thumbnail.imageView().convertRectTo(thumbnail.imageView().bounds(), row.get());
+    EXPECT_EQ(shown, thumbnail.frame());
+    EXPECT_LE(shown.maxY(), row->bounds().height);
 }
 
 }  // namespace favourites_test

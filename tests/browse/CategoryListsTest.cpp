@@ -11,6 +11,7 @@
 #include "browse/VideoListViewController.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/Image.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/app/AppFixture.h"
@@ -210,10 +211,18 @@ TEST_F(CategoryListsTest, VideoRepliesReplaceTheRowsAndARowOpensTheVideoPage) {
     settle();
     ASSERT_EQ(table.numberOfRowsInSection(0), 2);
 
-    // A tap on the thumbnail is a tap on the row.
+    // A picture far larger than the thumbnail stays inside it, and so inside its row.
     auto row = std::dynamic_pointer_cast<VideoListTableViewCell>(table.cellForRowAtIndexPath({0, 1}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->videoTitleLabel()->text(), "氧化");
+    auto& thumbnail = *row->playVideoButton();
+    thumbnail.setImage(std::make_shared<ui::Image>("thumbnail", ui::Size{394, 468}));
+    row->layoutIfNeeded();
+    const ui::Rect shown = thumbnail.imageView().convertRectTo(thumbnail.imageView().bounds(), row.get());
+    EXPECT_EQ(shown, thumbnail.frame());
+    EXPECT_LE(shown.maxY(), row->bounds().height);
+
+    // A tap on the thumbnail is a tap on the row.
     ASSERT_NE(ui::tap(*row->playVideoButton()), nullptr);
     advance(1.0);
     auto* page = topAs<VideoDetailViewController>();

@@ -104,7 +104,7 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
         EXPECT_EQ(player->panels.volumeSlider->frame(), (ui::Rect{-15, 49, 94, 16}));
         EXPECT_EQ(player->panels.volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
         EXPECT_EQ(player->panels.progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
-        EXPECT_EQ(player->panels.currentProgressLabel->frame(), (ui::Rect{19, 60, 70, 15}));
+        EXPECT_EQ(player->panels.currentProgressLabel->frame(), (ui::Rect{0, 60, 108, 15}));
         EXPECT_EQ(player->panels.titleLabel->frame().width, c.title.width);
         player->backAction();
         loop().advance(7.0);

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRLabel.h"
+#include "platform/ui/TextMeasure.h"
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
@@ -64,6 +65,9 @@ TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     EXPECT_EQ(player->panels.remainingTimeLabel->text(), "/00:08");
     EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.25f);
     EXPECT_EQ(player->panels.currentProgressLabel->text(), "00:02/00:08");
+    EXPECT_GE(player->panels.currentProgressLabel->width(),
+              ui::TextMeasure::singleLineSize("00:02/00:08", ui::Font::systemFont(13)).width)
+        << "the overlay's clock text is not cut";
     EXPECT_DOUBLE_EQ(player->videoLength, 8.0);
     EXPECT_DOUBLE_EQ(player->panels.progressBufferView->width(), player->panels.progressBackView->width())
         << "all of it read";

@@ -114,6 +114,11 @@ TEST_F(WebPlayerTest, OpensTurnedWithItsFramesAndLoadsTheSignedAddress) {
     EXPECT_EQ(heard, (std::vector<std::string>{OpenLandscapeNotificaion}));
     EXPECT_EQ(player->toolBar()->frame(), (ui::Rect{0, 20, 320, 44}));
     EXPECT_EQ(player->playerView()->frame(), (ui::Rect{0, 64, 320, 320 - 64}));
+    // Turned to landscape, the bar and the page span the screen's width; the page reaches the bottom.
+    player->view().setFrame({0, 0, 568, 320});
+    player->view().layoutIfNeeded();
+    EXPECT_EQ(player->toolBar()->frame(), (ui::Rect{0, 20, 568, 44}));
+    EXPECT_EQ(player->playerView()->frame(), (ui::Rect{0, 64, 568, 320 - 64}));
     EXPECT_TRUE(player->playerView()->allowsInlineMediaPlayback());
     EXPECT_FALSE(player->playerView()->mediaPlaybackRequiresUserAction());
     EXPECT_EQ(player->preferredInterfaceOrientationForPresentation(), ui::InterfaceOrientation::LandscapeRight);

@@ -131,6 +131,25 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
     EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
 }
 
+TEST_F(ControlsTest, AnImageLargerThanItsButtonIsShrunkToIt) {
+    struct Case {
+        Size image;
+        Rect expected;
+    };
+    // A 135 × 76 thumbnail button; a picture keeps its size up to the button's, each side apart.
+    const Case cases[] = {
+        {{197, 234}, {0, 0, 135, 76}},   // larger both ways: fills the button
+        {{320, 40}, {0, 18, 135, 40}},   // wider only: as wide, centred vertically
+        {{60, 40}, {37.5, 18, 60, 40}},  // smaller: its own size, centred
+    };
+    for (const Case& c : cases) {
+        auto thumbnail = std::make_shared<Button>(Rect{10, 12, 135, 76});
+        thumbnail->setImage(std::make_shared<Image>("picture", c.image));
+        thumbnail->layoutIfNeeded();
+        EXPECT_EQ(thumbnail->imageView().frame(), c.expected) << c.image.width << "x" << c.image.height;
+    }
+}
+
 TEST_F(ControlsTest, TitleInsetsWidenOrNarrowTheTitlesRoomBesideAnImage) {
     struct Case {
         EdgeInsets insets;

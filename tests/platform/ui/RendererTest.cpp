@@ -390,6 +390,8 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
     const Point middle = window->bounds().center();
     EXPECT_TRUE(near(at(before, middle.x, middle.y), kWhite));
     EXPECT_TRUE(near(at(before, 5, barFrame.y + 5), kBlue)) << "the bar in its tint";
+    ASSERT_EQ(barFrame.y, Application::kStatusBarHeight);
+    EXPECT_TRUE(near(at(before, 5, 5), kBlue)) << "the bar's tint behind the status bar";
     EXPECT_GT(inkAround(before, barFrame, dark).inside, 20) << "the bar's title";
 
     auto alert = AlertView::create("提示", "Message", nullptr, std::string("OK"));
