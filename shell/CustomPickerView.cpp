@@ -1,9 +1,8 @@
 #include "shell/CustomPickerView.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Calendar.h"
-#include "platform/ui/Window.h"
+#include "shell/SlidingSheet.h"
 #include "shell/VelloraColor.h"
 
 CustomPickerView::CustomPickerView(const ui::Rect& frame) : View(frame) {
@@ -45,27 +44,17 @@ CustomPickerView::CustomPickerView(const ui::Rect& frame) : View(frame) {
 }
 
 void CustomPickerView::present(bool) {
-    const auto& windows = ui::Application::shared().windows();
-    if (windows.empty()) return;
     const ui::Size screen = foundation::Screen::bounds();
-    setFrame({0, screen.height, screen.width, screen.height});
-    backgroundView_->setFrame(bounds());
-    pickView_->setFrame({0, screen.height - kPanelHeight, screen.width, kPanelHeight});
-    windows.back()->addSubview(ptr());
-    ui::View::animate(kSlideDuration, [this, screen] { setFrame({0, 0, screen.width, screen.height}); });
+    SlidingSheet::slideUp(*this, screen, kSlideDuration, [this, screen] {
+        backgroundView_->setFrame(bounds());
+        pickView_->setFrame({0, screen.height - kPanelHeight, screen.width, kPanelHeight});
+    });
 }
 
 void CustomPickerView::dismiss(bool) {
     if (!window()) return;
     backgroundView_->setBackgroundColor(ui::Color::clear());
-    const ui::Rect current = frame();
-    auto self = ptr();
-    ui::View::animate(
-        kSlideDuration,
-        [this, current] {
-            setFrame({0, current.height + 2, current.width, current.height});
-        },
-        [self](bool) { self->removeFromSuperview(); });
+    SlidingSheet::slideDown(*this, kSlideDuration);
 }
 
 void CustomPickerView::onCancelBtnTapped() { dismiss(true); }

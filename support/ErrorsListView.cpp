@@ -1,9 +1,8 @@
 #include "support/ErrorsListView.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
+#include "shell/SlidingSheet.h"
 #include "shell/VelloraColor.h"
 #include "support/ErrorListTableViewCell.h"
 
@@ -38,26 +37,13 @@ void ErrorsListView::creastListTableView() {
 }
 
 void ErrorsListView::present(bool) {
-    const auto& windows = ui::Application::shared().windows();
-    if (windows.empty()) return;
-    const ui::Size screen = foundation::Screen::bounds();
-    setFrame({0, screen.height, screen.width, screen.height});
-    windows.back()->addSubview(ptr());
-    layoutIfNeeded();
-    ui::View::animate(kSlideDuration, [this, screen] { setFrame({0, 0, screen.width, screen.height}); });
+    SlidingSheet::slideUp(*this, foundation::Screen::bounds(), kSlideDuration, [this] { layoutIfNeeded(); });
 }
 
 void ErrorsListView::dismiss(bool) {
     if (!superview()) return;
     setBackgroundColor(ui::Color::clear());
-    const ui::Rect current = frame();
-    auto self = ptr();
-    ui::View::animate(
-        kSlideDuration,
-        [this, current] {
-            setFrame({0, current.height + 2, current.width, current.height});
-        },
-        [self](bool) { self->removeFromSuperview(); });
+    SlidingSheet::slideDown(*this, kSlideDuration);
 }
 
 void ErrorsListView::cancelAction() { dismiss(true); }

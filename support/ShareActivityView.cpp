@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "shell/SlidingSheet.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "support/ShareHelper.h"
@@ -201,24 +202,14 @@ void ShareActivityView::send(std::int64_t tag) {
 void ShareActivityView::cancelAction() { dismiss(true); }
 
 void ShareActivityView::present(bool /*animated*/) {
-    auto& app = ui::Application::shared();
-    if (app.windows().empty()) return;
-    const ui::Rect screen = app.screenBounds();
-    setFrame({0, screen.height, screen.width, screen.height});
-    app.windows().back()->addSubview(shared_from_this());
-    ui::View::animate(kSlideDuration, [this] { setFrame({0, 0, frame().width, frame().height}); });
+    const ui::Rect screen = ui::Application::shared().screenBounds();
+    SlidingSheet::slideUp(*this, {screen.width, screen.height}, kSlideDuration);
 }
 
 void ShareActivityView::dismiss(bool /*animated*/) {
     if (!window()) return;
     setBackgroundColor(ui::Color::clear());
-    auto self = shared_from_this();
-    ui::View::animate(
-        kSlideDuration,
-        [this] {
-            setFrame({0, frame().height + 2.0, frame().width, frame().height});
-        },
-        [self](bool) { self->removeFromSuperview(); });
+    SlidingSheet::slideDown(*this, kSlideDuration);
 }
 
 void ShareActivityView::userInteractionSolution(const std::string& text) {
