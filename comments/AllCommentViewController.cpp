@@ -11,7 +11,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseNavigationViewController.h"
@@ -77,12 +76,7 @@ void AllCommentViewController::viewDidLoad() {
 
 void AllCommentViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (auto* nav = navigationController()) {
-        nav->setNavigationBarHidden(false, false);
-        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
-        nav->navigationBar().setAlpha(1.0);
-    }
-    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+    showWhiteBarWithoutTabs();
     tableView()->reloadData();
 }
 

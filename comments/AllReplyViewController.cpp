@@ -10,7 +10,6 @@
 #include "core/providers/WriteCommentProvider.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRBaseNavigationViewController.h"
@@ -57,12 +56,7 @@ void AllReplyViewController::viewDidLoad() {
 
 void AllReplyViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (auto* nav = navigationController()) {
-        nav->setNavigationBarHidden(false, false);
-        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
-        nav->navigationBar().setAlpha(1.0);
-    }
-    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+    showWhiteBarWithoutTabs();
     replyBar_->startObservingKeyboard();
 }
 

@@ -86,6 +86,15 @@ void ZRBaseViewController::hideProgressHUD() {
     if (progressHUD_) progressHUD_->hide(true);
 }
 
+void ZRBaseViewController::showWhiteBarWithoutTabs() {
+    if (auto* nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
+        nav->navigationBar().setAlpha(1.0);
+    }
+    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+}
+
 DownloadedVideoDao& ZRBaseViewController::downloadedVideoDao() {
     if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
     return *downloadedVideoDao_;

@@ -44,6 +44,8 @@ public:
     // Shows or hides the loading overlay, animated.
     void showProgressHUD();
     void hideProgressHUD();
+    // Shows the navigation bar, white and opaque, and hides the tab bar (the screens of a thread).
+    void showWhiteBarWithoutTabs();
 
     // A push message whose page this screen opens when its view loads.
     std::optional<MessageModel> messageModel;

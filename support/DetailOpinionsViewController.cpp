@@ -3,10 +3,6 @@
 #include "comments/ReplyBar.h"
 #include "core/providers/GetFeedbackDetailProvider.h"
 #include "core/providers/ReplyFeedbackProvider.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRTextView.h"
 #include "support/OpinionInfoTableViewCell.h"
@@ -37,12 +33,7 @@ void DetailOpinionsViewController::viewDidLoad() {
 
 void DetailOpinionsViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (auto* nav = navigationController()) {
-        nav->setNavigationBarHidden(false, false);
-        nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
-        nav->navigationBar().setAlpha(1.0);
-    }
-    if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
+    showWhiteBarWithoutTabs();
     requestData();
     replyBar_->startObservingKeyboard();
 }
