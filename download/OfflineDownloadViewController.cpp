@@ -3,34 +3,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "account/LoginViewController.h"
 #include "core/db/DownloadedVideoDao.h"
-#include "core/providers/GetDownloadedVideoInfoProvider.h"
-#include "core/records/DownloadVideoInfoEntity.h"
 #include "download/CachingTableViewCell.h"
 #include "download/DownVideoTableViewCell.h"
-#include "download/DownloadAlertView.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadSubjectTableViewCell.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadingViewController.h"
 #include "download/NoLoginTableViewCell.h"
+#include "download/OfflineMigration.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/WeakRef.h"
-#include "shell/Block.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseNavigationViewController.h"
@@ -60,7 +57,8 @@ std::shared_ptr<OfflineDownloadViewController> OfflineDownloadViewController::cr
 }
 
 OfflineDownloadViewController::OfflineDownloadViewController()
-    : udDownloadedVideoArray_(std::make_unique<Json>(Json::array())) {}
+    : migration(std::make_shared<OfflineMigration>(*this)),
+      udDownloadedVideoArray_(std::make_unique<Json>(Json::array())) {}
 
 OfflineDownloadViewController::~OfflineDownloadViewController() = default;
 
@@ -156,7 +154,7 @@ void OfflineDownloadViewController::appear() {
     if (defaults.boolForKey(IsTipUpdateKey) && !udDownloadedVideoArray_->empty()) {
         defaults.setBool(IsTipUpdateKey, false);
         (void)defaults.synchronize();  // the store logs a failed write and retries it
-        showUpdateOffer("AlertView");
+        migration->showUpdateOffer("AlertView");
     }
     table.reloadData();
 }
@@ -185,36 +183,7 @@ void OfflineDownloadViewController::usedSpaceAndfreeSpace() {
 }
 
 void OfflineDownloadViewController::layoutTableHeaderView() {
-    const double width = view().frame().width;
-    downloadedTableHeaderView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 44});
-    downloadedTableHeaderView->setBackgroundColor(ui::Color::whiteColor());
-    auto label = std::make_shared<ui::Label>();
-    label->setText(kPromptText);
-    label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(ui::Color::rgb255(153, 153, 153));
-    label->setBackgroundColor(ui::Color::clear());
-    label->sizeToFit();
-    label->setFrame({10, 10, label->frame().width, 21});
-    downloadedTableHeaderView->addSubview(label);
-
-    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{width - 10 - 56, 10, 56, 26});
-    button->titleLabel().setFont(ui::Font::systemFont(13));
-    button->setCornerRadius(3);
-    button->setClipsToBounds(true);
-    button->setBorderWidth(1);
-    button->setBorderColor(VelloraColor::themeYellowColor());
-    button->setTitle("更新");
-    button->setTitleColor(ui::Color::whiteColor());
-    button->setBackgroundColor(VelloraColor::themeYellowColor());
-    button->addAction(ui::ControlEvent::TouchUpInside, [weak = ui::weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock()) self->upButtonAction();
-    });
-    downloadedTableHeaderView->addSubview(button);
-
-    auto line =
-        std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().applicationFrame().width, 0.5});
-    line->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
-    downloadedTableHeaderView->addSubview(line);
+    downloadedTableHeaderView = migration->makePrompt(view().frame().width);
 }
 
 std::string OfflineDownloadViewController::getSubjectImageWithSubjectId(const std::string& subjectId) {
@@ -499,167 +468,4 @@ void OfflineDownloadViewController::didDeselectRowAtIndexPath(ui::TableView& tab
     if (indexPath.row < queueRows())
         if (auto cell = table.cellForRowAtIndexPath(indexPath)) cell->setSelected(false, false);
     editor_->updateDeleteColour();
-}
-
-// --- Migration ---
-
-void OfflineDownloadViewController::showUpdateOffer(const std::string& updateType) {
-    UsageEvent::send("ShowUpdateAlert", {{"update_type", updateType}});
-    showOffer();
-}
-
-void OfflineDownloadViewController::showOffer() {
-    Block::alertViewWithTitle(
-        "更新分类", "整个更新过程需要一定时间，建议在wifi下进行，并且不要关闭应用。", std::string("以后再说"),
-        {"立即更新"},
-        [weak = ui::weakSelf(this)](std::int32_t) {
-            auto self = weak.lock();
-            if (!self) return;
-            UsageEvent::send("ImmediatelyUpdate");
-            self->startRun();
-        },
-        [weak = ui::weakSelf(this)] {
-            auto self = weak.lock();
-            if (!self) return;
-            UsageEvent::send("UpdateLaber");
-            self->cancelUpdate = true;
-        });
-}
-
-void OfflineDownloadViewController::startRun() {
-    cancelUpdate = false;
-    passedOver_.clear();
-    showDownloadAlertView();
-    requestGetDownloadedVideoInfo(getSyncVideo());
-}
-
-void OfflineDownloadViewController::upButtonAction() {
-    UsageEvent::send("ShowUpdateAlert", {{"update_type", "TopPrompt"}});
-    originateAction();
-    if (isNoNetWork()) {
-        userInteractionSolution("无网络");
-        return;
-    }
-    showOffer();
-}
-
-void OfflineDownloadViewController::showDownloadAlertView() {
-    dAlertView = std::make_shared<DownloadAlertView>("", "请不要关闭应用\n在更新等待的时间里,\n我想你可以写会儿作业",
-                                                     nullptr, "取消更新", 1);
-    dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(
-        std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
-    dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
-    dAlertView->present(true);
-}
-
-std::vector<std::string> OfflineDownloadViewController::getSyncVideo() {
-    std::vector<std::string> ids;
-    for (const auto& entry : *udDownloadedVideoArray_) {
-        if (ids.size() >= kBatchSize) break;
-        const std::string id = DownVideoModel::fromJson(entry).videoId.value_or("");
-        if (!passedOver_.count(id)) ids.push_back(id);
-    }
-    return ids;
-}
-
-void OfflineDownloadViewController::requestGetDownloadedVideoInfo(const std::vector<std::string>& ids) {
-    char count[32];
-    std::snprintf(count, sizeof count, "%ld", static_cast<long>(ids.size()));
-    UsageEvent::send("UpdateVideoCount", {{"Video_Count", count}});
-    if (ids.empty()) {
-        dAlertView =
-            std::make_shared<DownloadAlertView>("更新分类完成", "", ui::Image::named("icon_done"), "立即体验", 0);
-        dAlertView->setDelegate(ui::WeakRef<DownloadAlertViewDelegate>(
-            std::static_pointer_cast<OfflineDownloadViewController>(shared_from_this())));
-        dAlertView->totalNum = static_cast<std::int64_t>(udDownloadedVideoArray_->size());
-        dAlertView->present(true);
-        return;
-    }
-    auto provider = std::make_shared<GetDownloadedVideoInfoProvider>();
-    provider->video_ids = ids;
-    downloadVideoInfoProvider = provider;
-    provider->requestGetDownloadedVideoInfoHandler(
-        [weak = ui::weakSelf(this), ids](std::optional<std::vector<DownloadVideoInfoEntity>> list,
-                                         foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (error) {
-                self->defaultFailedSolution(*error);
-                return;
-            }
-            self->handleReply(ids, list.value_or(std::vector<DownloadVideoInfoEntity>{}));
-        });
-}
-
-void OfflineDownloadViewController::handleReply(const std::vector<std::string>& asked,
-                                                const std::vector<DownloadVideoInfoEntity>& items) {
-    auto& list = *udDownloadedVideoArray_;
-    // The head: the first entry this run still asks for.
-    const auto head = [&]() -> std::ptrdiff_t {
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (!passedOver_.count(ZRDownloadView::entryId(list[i]))) return static_cast<std::ptrdiff_t>(i);
-        return -1;
-    };
-    for (const auto& item : items) {
-        const std::ptrdiff_t at = head();
-        if (at < 0) break;
-        DownVideoModel record = DownVideoModel::fromJson(list[static_cast<std::size_t>(at)]);
-        if (!item.video_id || item.video_id != record.videoId) continue;
-        record.subject_id = item.subject_id;
-        record.subject_name = item.subject_name;
-        record.unit_id = item.unit_id;
-        record.unit_name = item.unit_name;
-        record.grade_name = item.grade_name;
-        record.orderby = item.orderby;
-        auto& dao = downloadedVideoDao();
-        if (dao.insertDataForDownloadedTable(record) || dao.hasDownloadedVideoWithVideoId(*record.videoId)) {
-            list.erase(static_cast<std::size_t>(at));  // stored now, or stored before
-        } else {
-            passedOver_.insert(*record.videoId);
-        }
-    }
-    // An id the reply does not hold is not asked again in this run.
-    for (const auto& id : asked) {
-        const bool answered = std::any_of(items.begin(), items.end(),
-                                          [&](const DownloadVideoInfoEntity& item) { return item.video_id == id; });
-        if (!answered) passedOver_.insert(id);
-    }
-    if (!items.empty()) saveOlderList();
-    if (dAlertView) dAlertView->reloadDataWithFileNum(static_cast<std::int64_t>(items.size()));
-    if (cancelUpdate) {
-        cancelUpdateAction();
-        return;
-    }
-    requestGetDownloadedVideoInfo(getSyncVideo());
-}
-
-void OfflineDownloadViewController::clickedOpenButton(std::int64_t tag) {
-    if (tag == 1) {
-        UsageEvent::send("CancelUpdate");
-        cancelUpdate = true;
-        foundation::log("取消更新");
-    } else if (tag == 0) {
-        UsageEvent::send("ImmediatelyExperience");
-        foundation::log("立即体验");
-        appear();
-        cancelUpdate = false;
-    }
-}
-
-void OfflineDownloadViewController::cancelUpdateAction() {
-    char message[64];
-    std::snprintf(message, sizeof message, "\n%ld个成功", static_cast<long>(dAlertView ? dAlertView->num : 0));
-    Block::alertViewWithTitle(
-        "更新完成", message, std::string("继续更新"), {"立即体验"},
-        [weak = ui::weakSelf(this)](std::int32_t) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->appear();
-            self->cancelUpdate = false;
-        },
-        [weak = ui::weakSelf(this)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->startRun();
-        });
 }

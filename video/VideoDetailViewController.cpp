@@ -1,17 +1,9 @@
 #include "video/VideoDetailViewController.h"
 
-#include <algorithm>
-#include <nlohmann/json.hpp>
-
 #include "account/LoginViewController.h"
-#include "comments/AllCommentTableViewCell.h"
 #include "comments/AllCommentViewController.h"
-#include "comments/AllReplyCommentTableViewCell.h"
 #include "comments/AllReplyViewController.h"
-#include "comments/CommentTableViewCell.h"
-#include "comments/JoinDiscussTableViewCell.h"
 #include "comments/ShowCommentImageViewController.h"
-#include "comments/SubCommentTableViewCell.h"
 #include "comments/WriteCommentViewController.h"
 #include "core/db/VideoDetailDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
@@ -25,75 +17,25 @@
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/InterstitialAd.h"
-#include "platform/services/PrimaryAnalytics.h"
-#include "platform/services/QQApi.h"
-#include "platform/services/SecondaryAnalytics.h"
-#include "platform/services/WeChatApi.h"
-#include "platform/services/WeiboApi.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
-#include "shell/ZRActivityView.h"
 #include "support/ErrorReocveryViewController.h"
-#include "support/ShareHelper.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
-#include "video/LikeVideoTableViewCell.h"
 #include "video/MoreRelateVideoViewController.h"
-#include "video/RelatedVideoTableViewCell.h"
 #include "video/VePlayerViewController.h"
-#include "video/VideoDescriptionTableViewCell.h"
-#include "video/VideoDetailFunctionTableViewCell.h"
 #include "video/VideoTitleTableViewCell.h"
 
 namespace {
-
-constexpr const char* kTitleIdentifier = "videoTitleIdentifier";
-constexpr const char* kFunctionIdentifier = "videoFunctionIdentifier";
-constexpr const char* kDescriptionIdentifier = "videoDescriptionIdentifier";
-constexpr const char* kLikeIdentifier = "likeVideoIdentifier";
-constexpr const char* kRelatedIdentifier = "relatedVideoIdentifier";
-constexpr const char* kJoinDiscussIdentifier = "joinDiscussIdentifier";
-constexpr const char* kCommentIdentifier = "commentIdentifier";
-constexpr const char* kSubCommentIdentifier = "subCommentcardIdentifier";
-constexpr const char* kAllReplyIdentifier = "cardIdentifierDefault";
-constexpr const char* kAllCommentIdentifier = "allCommentCardIdentifierDefault";
-
-constexpr double kFunctionHeight = 50;
-constexpr double kLikeHeight = 80;
-constexpr double kRelatedHeight = 170;
-constexpr double kJoinDiscussHeight = 80;
-constexpr double kAllRepliesHeight = 44;
-constexpr double kAllCommentsHeight = 44;
 
 enum FunctionTag : std::int64_t { kFavouriteTag = 0, kShareTag = 1, kCacheTag = 2 };
 constexpr std::int32_t kFollowAlertStyle = 4;
 constexpr std::int32_t kCacheAlertStyle = 5;
 constexpr std::int64_t kSignInTag = 4;
-
-struct ShareTarget {
-    const char* title;
-    const char* image;
-    const char* name;     // in the events
-    const char* missing;  // the toast when the client is not installed
-};
-constexpr ShareTarget kShareTargets[] = {
-    {"微信好友", "share_wechat", "微信", "您未安装微信"},
-    {"微信朋友圈", "share_quan", "微信朋友圈", "您未安装微信"},
-    {"新浪微博", "share_weibo", "微博", "您未安装微博"},
-    {"QQ", "share_qq", "QQ", "您未安装QQ"},
-};
-
-enum Section : std::int64_t { kTitle = 0, kFunction, kDescription, kLike, kRelated, kJoinDiscuss };
-
-template <class Cell>
-std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) {
-    return std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCellWithIdentifier(identifier));
-}
 
 }  // namespace
 
@@ -212,7 +154,7 @@ void VideoDetailViewController::reloadData() {
 
 void VideoDetailViewController::videoHasDownloadNotification() {
     if (!isViewLoaded()) return;
-    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)},
+    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
                                                   ui::TableViewRowAnimation::None);
 }
 
@@ -273,190 +215,24 @@ void VideoDetailViewController::showGDT_ADActionWithGDTMobInterstitial(
 
 // --- Table ---
 
-const CommentEntity* VideoDetailViewController::commentOfSection(std::int64_t section) const {
-    if (!videoDetailModel || !videoDetailModel->comment_list) return nullptr;
-    const auto& comments = *videoDetailModel->comment_list;
-    const std::int64_t index = section - kFirstCommentSection;
-    if (index < 0 || index >= static_cast<std::int64_t>(comments.size())) return nullptr;
-    return &comments[static_cast<std::size_t>(index)];
-}
-
-std::int64_t VideoDetailViewController::shownReplies(const CommentEntity& comment) const {
-    const auto given = static_cast<std::int64_t>(comment.sub_comment ? comment.sub_comment->size() : 0);
-    return std::min(given, kShownReplies);
-}
-
-std::int64_t VideoDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
-    if (!videoDetailModel) return kFixedSections;
-    const auto comments =
-        static_cast<std::int64_t>(videoDetailModel->comment_list ? videoDetailModel->comment_list->size() : 0);
-    return comments + kFixedSections + (videoDetailModel->total_comment >= kAllRepliesFrom ? 1 : 0);
-}
+std::int64_t VideoDetailViewController::numberOfSectionsInTableView(ui::TableView&) { return rows.numberOfSections(); }
 
 std::int64_t VideoDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    if (section == kRelated) {
-        const bool any =
-            videoDetailModel && videoDetailModel->related_video && !videoDetailModel->related_video->empty();
-        return any ? 1 : 0;
-    }
-    if (section < kFirstCommentSection) return 1;
-    if (const auto* comment = commentOfSection(section)) {
-        return 1 + shownReplies(*comment) + (comment->reply_count >= kAllRepliesFrom ? 1 : 0);
-    }
-    return 1;  // the all-comments row
+    return rows.numberOfRows(section);
 }
 
 ui::TableViewCellPtr VideoDetailViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) {
-    auto self = std::static_pointer_cast<VideoDetailViewController>(shared_from_this());
-    const VideoDetailModel empty;
-    const VideoDetailModel& model = videoDetailModel ? *videoDetailModel : empty;
-    ui::TableViewCellPtr cell;
-    switch (indexPath.section) {
-    case kTitle: {
-        auto row = dequeue<VideoTitleTableViewCell>(tableView, kTitleIdentifier);
-        if (!row) row = std::make_shared<VideoTitleTableViewCell>(ui::TableViewCellStyle::Default, kTitleIdentifier);
-        row->setDelegate(ui::WeakRef<VideoTitleTableViewDelegate>(self));
-        row->reloadTitleDataWithTitle(model.video_title.value_or(""), model.play_count.value_or(""));
-        cell = row;
-        break;
-    }
-    case kFunction: {
-        auto row = dequeue<VideoDetailFunctionTableViewCell>(tableView, kFunctionIdentifier);
-        if (!row) {
-            row = VideoDetailFunctionTableViewCell::loadFromInterfaceFile();
-            row->setDelegate(ui::WeakRef<VideoDetailFunctionDetegate>(self));
-        }
-        row->favoritesButton()->setSelected(model.is_collected);
-        row->favoritesButton()->setTitle(model.is_collected ? "已收藏" : "收藏");
-        const std::string videoId = currentVideoEntity.video_id.value_or("");
-        row->reloadDataWithVideoModel(model, hasDownloadedVideoWithVideoId(videoId),
-                                      hasDownloadingVideoWithVideoId(videoId));
-        cell = row;
-        break;
-    }
-    case kDescription: {
-        auto row = dequeue<VideoDescriptionTableViewCell>(tableView, kDescriptionIdentifier);
-        if (!row)
-            row =
-                std::make_shared<VideoDescriptionTableViewCell>(ui::TableViewCellStyle::Value1, kDescriptionIdentifier);
-        row->reloadDataWithDescription(model.video_description.value_or(""));
-        cell = row;
-        break;
-    }
-    case kLike: {
-        auto row = dequeue<LikeVideoTableViewCell>(tableView, kLikeIdentifier);
-        if (!row) {
-            row = std::make_shared<LikeVideoTableViewCell>(ui::TableViewCellStyle::Value1, kLikeIdentifier);
-            row->setDelegate(ui::WeakRef<LikeVideoTableViewCellDelegate>(self));
-        }
-        if (!islogin()) {
-            row->junglePraiseOrNot(model);
-        } else if (videoDetailDao().VideoHasPraiseWithVideoId(model.video_id.value_or(""))) {
-            row->praiseButton()->setSelected(true);
-            row->praiseButton()->setTitle(model.praise_count.value_or(""));
-        } else {
-            row->junglePraiseOrNot(model);
-        }
-        cell = row;
-        break;
-    }
-    case kRelated: {
-        auto row = dequeue<RelatedVideoTableViewCell>(tableView, kRelatedIdentifier);
-        if (!row) {
-            row = RelatedVideoTableViewCell::loadFromInterfaceFile();
-            row->setDelegate(ui::WeakRef<RelatedVideoDelegate>(self));
-        }
-        const double width = ui::Application::shared().applicationFrame().width;
-        row->moreButton()->setHidden(!model.has_more_related);
-        auto line = row->lineOneLabel()->frame();
-        line.width = width - (model.has_more_related ? 150 : 100);
-        row->lineOneLabel()->setFrame(line);
-        row->reloadRelatedVideoDataWithEntiy(model.related_video.value_or(std::vector<VideoEntity>{}));
-        cell = row;
-        break;
-    }
-    case kJoinDiscuss: {
-        auto row = dequeue<JoinDiscussTableViewCell>(tableView, kJoinDiscussIdentifier);
-        if (!row) {
-            row = std::make_shared<JoinDiscussTableViewCell>(ui::TableViewCellStyle::Default, kJoinDiscussIdentifier);
-            row->setDelegate(ui::WeakRef<JoinDiscussDelegate>(self));
-        }
-        row->lineTwoLabel()->setHidden(!model.comment_list || model.comment_list->empty());
-        cell = row;
-        break;
-    }
-    default:
-        if (const auto* comment = commentOfSection(indexPath.section))
-            return commentCell(tableView, *comment, indexPath.row);
-        auto row = dequeue<AllCommentTableViewCell>(tableView, kAllCommentIdentifier);
-        if (!row) {
-            row = std::make_shared<AllCommentTableViewCell>(ui::TableViewCellStyle::Default, kAllCommentIdentifier);
-            row->setDelegate(ui::WeakRef<AllCommentCellDelegate>(self));
-        }
-        cell = row;
-        break;
-    }
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    return cell;
-}
-
-ui::TableViewCellPtr VideoDetailViewController::commentCell(ui::TableView& tableView, const CommentEntity& comment,
-                                                            std::int64_t row) {
-    const std::int64_t replies = shownReplies(comment);
-    if (row == 0) {
-        auto cell = dequeue<CommentTableViewCell>(tableView, kCommentIdentifier);
-        if (!cell) {
-            cell = std::make_shared<CommentTableViewCell>(ui::TableViewCellStyle::Value1, kCommentIdentifier);
-            cell->setBackgroundColor(ui::Color::whiteColor());
-            auto self = std::static_pointer_cast<VideoDetailViewController>(shared_from_this());
-            cell->setDelegate(ui::WeakRef<CommentTableViewCellDelegate>(self));
-        }
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->reloadComentCellDataWithEntity(comment);
-        return cell;
-    }
-    if (row <= replies) {
-        auto cell = dequeue<SubCommentTableViewCell>(tableView, kSubCommentIdentifier);
-        if (!cell)
-            cell = std::make_shared<SubCommentTableViewCell>(ui::TableViewCellStyle::Default, kSubCommentIdentifier);
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->reloadComentCellDataWithEntity((*comment.sub_comment)[static_cast<std::size_t>(row - 1)]);
-        cell->applyThreadPlacement(comment.reply_count, row);
-        return cell;
-    }
-    auto cell = dequeue<AllReplyCommentTableViewCell>(tableView, kAllReplyIdentifier);
-    if (!cell)
-        cell = std::make_shared<AllReplyCommentTableViewCell>(ui::TableViewCellStyle::Value1, kAllReplyIdentifier);
-    cell->allReplyLabel()->setText("查看所有 " + std::to_string(comment.reply_count) + "条 回复>");
-    return cell;
+    return rows.cell(tableView, indexPath);
 }
 
 double VideoDetailViewController::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    switch (indexPath.section) {
-    case kTitle:
-        return std::static_pointer_cast<VideoTitleTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))
-            ->cellHight;
-    case kFunction: return kFunctionHeight;
-    case kDescription:
-        return std::static_pointer_cast<VideoDescriptionTableViewCell>(cellForRowAtIndexPath(tableView, indexPath))
-            ->cellHight;
-    case kLike: return kLikeHeight;
-    case kRelated: return kRelatedHeight;
-    case kJoinDiscuss: return kJoinDiscussHeight;
-    default: break;
-    }
-    const auto* comment = commentOfSection(indexPath.section);
-    if (!comment) return kAllCommentsHeight;
-    if (indexPath.row > shownReplies(*comment)) return kAllRepliesHeight;
-    auto cell = cellForRowAtIndexPath(tableView, indexPath);
-    if (indexPath.row == 0) return std::static_pointer_cast<CommentTableViewCell>(cell)->cellHight;
-    return std::static_pointer_cast<SubCommentTableViewCell>(cell)->cellHight;
+    return rows.height(tableView, indexPath);
 }
 
 void VideoDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto* comment = commentOfSection(indexPath.section);
+    const auto* comment = rows.commentOfSection(indexPath.section);
     if (!comment || indexPath.row < 1) return;
     const std::string commentId = comment->comment_id.value_or("");
     auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(
@@ -531,31 +307,9 @@ void VideoDetailViewController::requestUnCollectVideo() {
         });
 }
 
-void VideoDetailViewController::shareAction() {
-    std::vector<std::string> titles;
-    std::vector<std::string> images;
-    for (const auto& target : kShareTargets) {
-        titles.emplace_back(target.title);
-        images.emplace_back(target.image);
-    }
-    auto sheet = std::make_shared<ZRActivityView>(
-        std::string("分享到社交平台"), std::static_pointer_cast<ZRActivityViewDelegate>(ui::weakSelf(this).lock()),
-        std::string("取消"), titles, images);
-    sheet->showInView(view());
-}
+void VideoDetailViewController::shareAction() { share_.showSheet(); }
 
-void VideoDetailViewController::didClickOnImageIndex(std::int64_t index) {
-    services::SecondaryAnalytics::shared().trackEvent("Share", "视频信息", videoAttributes("VideoID"));
-    if (index < 0 || index >= static_cast<std::int64_t>(std::size(kShareTargets))) return;
-    const ShareTarget& target = kShareTargets[index];
-    const bool installed = index <= 1   ? services::WeChatApi::shared().isWXAppInstalled()
-                           : index == 2 ? services::WeiboApi::shared().isWeiboAppInstalled()
-                                        : services::QQApi::shared().isQQInstalled();
-    if (!installed) return userInteractionSolution(target.missing);
-    services::PrimaryAnalytics::shared().event("Share", {{"shareName", target.name}});
-    services::SecondaryAnalytics::shared().trackEvent("Share", "分享平台", {{"shareName", target.name}});
-    sendShare(index);
-}
+void VideoDetailViewController::didClickOnImageIndex(std::int64_t index) { share_.choose(index); }
 
 void VideoDetailViewController::praiseAction() {
     if (!videoDetailModel || videoDetailModel->is_praise) return;
@@ -633,7 +387,7 @@ void VideoDetailViewController::beginDownloadAction() {
     // The engine queues the record once: it refuses a video stored or queued since the tap.
     if (!enqueueDownVideoModel(record))
         foundation::log("cache: video " + record.videoId.value_or("") + " was not queued");
-    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, kFunction)},
+    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
                                                   ui::TableViewRowAnimation::None);
 }
 
@@ -711,19 +465,6 @@ void VideoDetailViewController::gotoErrorRecoveryView() {
     report->video_id = videoDetailModel ? videoDetailModel->video_id.value_or("") : "";
     report->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
-}
-
-void VideoDetailViewController::sendShare(std::int64_t index) {
-    if (!videoDetailModel) return;
-    // The header picture as it shows now: its placeholder until the picture has loaded.
-    const ui::ImagePtr thumb = tableHeaderImage_ ? tableHeaderImage_->image() : nullptr;
-    switch (index) {
-    case 0: return ShareHelper::sendWXAppContent(ShareHelper::kSceneSession, *videoDetailModel, thumb);
-    case 1: return ShareHelper::sendWXAppContent(ShareHelper::kSceneTimeline, *videoDetailModel, thumb);
-    case 2: return ShareHelper::sendWeiboContentWithVideo(*videoDetailModel, thumb);
-    case 3: return ShareHelper::sendQQContentWithVideo(*videoDetailModel, thumb);
-    default: return;
-    }
 }
 
 void VideoDetailViewController::showSubmitSuccessInfo() { userInteractionSolution("提交反馈成功！"); }

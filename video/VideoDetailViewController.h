@@ -4,7 +4,8 @@
 // that opens the discussion, the first comments with their first replies and, with four comments
 // or more, the row that opens all of them. Everything comes from the video's detail reply, asked
 // for again each time the page comes into view; only the reply to the latest request is shown.
-// The play button plays the service's continuous-play list in the landscape player.
+// The play button plays the service's continuous-play list in the landscape player. The rows are
+// built by VideoPageRows, the share sheet by VideoPageShare; the page is the cells' delegate.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@
 #include "video/RelatedVideoDelegate.h"
 #include "video/VePlayerViewDelegate.h"
 #include "video/VideoDetailFunctionDetegate.h"
+#include "video/VideoPageRows.h"
+#include "video/VideoPageShare.h"
 #include "video/VideoTitleTableViewDelegate.h"
 
 namespace ui {
@@ -59,11 +62,6 @@ class VideoDetailViewController : public ZRBaseTableViewController,
 public:
     static constexpr double kHeaderHeight = 200;
     static constexpr double kStatusBarHeight = 20;
-    static constexpr std::int64_t kFixedSections = 6;
-    static constexpr std::int64_t kFirstCommentSection = 6;
-    static constexpr std::int64_t kShownReplies = 3;
-    static constexpr std::int64_t kAllRepliesFrom =
-        4;  // reply_count (total_comment) from which the all-replies (all-comments) row shows
     static constexpr const char* kCellularTitle = "温馨提示";
     static constexpr const char* kCellularMessage = "当前2G/3G/4G联网已关闭，继续使用将产生流量费用";
 
@@ -100,7 +98,7 @@ public:
     ui::TableView& videoDetailTableView();
     VideoDetailDao& videoDetailDao();
 
-    // --- Table ---
+    // --- Table (the rows are VideoPageRows') ---
     std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -112,6 +110,7 @@ public:
     void videoDetailFunctionWithTag(ui::Button& sender) override;
     void requestCollectVideo();
     void requestUnCollectVideo();
+    // The share sheet; its choice comes back through didClickOnImageIndex (see VideoPageShare).
     void shareAction();
     void didClickOnImageIndex(std::int64_t index) override;
     // Ignored while the video is praised already.
@@ -143,21 +142,19 @@ public:
     std::optional<PraiseVideoModel> praiseVideoModel;
     std::shared_ptr<GetDownloadUrlProvider> downloadUrlProvider;
     std::optional<DownloadUrlModel> downloadUrlModel;
-
-private:
-    const CommentEntity* commentOfSection(std::int64_t section) const;
-    std::int64_t shownReplies(const CommentEntity& comment) const;
-    ui::TableViewCellPtr commentCell(ui::TableView& tableView, const CommentEntity& comment, std::int64_t row);
-    void playContinuousVideos();
-    void login();
-    void sendShare(std::int64_t index);
-    void showRelatedVideo(const VideoEntity& entity);
+    VideoPageRows rows{*this};
     // The record's video_id and video_title as the events' attributes under `idKey`.
     services::AnalyticsAttributes videoAttributes(const char* idKey) const;
 
+private:
+    void playContinuousVideos();
+    void login();
+    void showRelatedVideo(const VideoEntity& entity);
+
+    VideoPageShare share_{*this};
     std::shared_ptr<GetVideoDetailProvider> videoDetailProvider_;
-    std::uint64_t latestRequest_ = 0;
-    bool downloadUrlPending_ = false;  // the number of the detail request sent last
+    std::uint64_t latestRequest_ = 0;  // the number of the detail request sent last
+    bool downloadUrlPending_ = false;
     std::shared_ptr<ui::View> videoDetailHeaderView_;
     std::shared_ptr<ui::ImageView> tableHeaderImage_;
     std::shared_ptr<ui::Button> playButton_;

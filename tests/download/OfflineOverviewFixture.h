@@ -13,6 +13,7 @@
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "download/OfflineDownloadViewController.h"
+#include "download/OfflineMigration.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"

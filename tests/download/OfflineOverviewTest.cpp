@@ -69,7 +69,7 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
     EXPECT_EQ(heights, (std::vector<double>{70, 70, 70, 85}));
     EXPECT_TRUE(editButtonShows());
     EXPECT_TRUE(table.tableHeaderView()) << "the update prompt";
-    EXPECT_TRUE(shows(OfflineDownloadViewController::kPromptText));
+    EXPECT_TRUE(shows(OfflineMigration::kPromptText));
 
     tapRow(0);
     advance(0.5);
