@@ -1,6 +1,7 @@
 #include "tests/support/ScreenHarness.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/RunLoop.h"
@@ -163,7 +164,31 @@ void ScreenHarness::tapRow(std::int64_t row, std::int64_t section) {
         ADD_FAILURE() << "no row " << row << " in section " << section;
         return;
     }
-    table->tapRowAtIndexPath(ui::IndexPath::forRow(row, section));
+    // A finger on the row where it can be reached (on a row that takes no touches, where the
+    // table gets them); a row out of sight is scrolled to first.
+    const auto path = ui::IndexPath::forRow(row, section);
+    const auto reach = [&]() -> std::optional<ui::Point> {
+        auto* window = ui::Driver::keyWindow();
+        if (!window) return std::nullopt;
+        window->layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath(path);
+        if (!cell) return std::nullopt;
+        if (auto at = ui::Driver::reachPoint(*cell)) return at;
+        const ui::Point middle = cell->convertPointTo(cell->bounds().center(), nullptr);
+        ui::View* hit = window->hitTest(middle);
+        if (hit && (hit == table || hit->isDescendantOf(*table))) return middle;
+        return std::nullopt;
+    };
+    auto at = reach();
+    if (!at) {
+        table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+        at = reach();
+    }
+    if (!at) {
+        ADD_FAILURE() << "row " << row << " in section " << section << " cannot be touched (hidden or covered)";
+        return;
+    }
+    ui::Driver::tapAt(*at);
     RunLoop::main().runUntilIdle();
 }
 

@@ -108,7 +108,9 @@ protected:
     void swipe(ui::Point from, ui::Point to, double seconds = 0.3);
     void press(ui::Point point, double seconds);
     void pinch(ui::Point point, double factor, double seconds = 0.3);
-    // Taps a row of the front-most table on the top screen.
+    // A finger taps a row of the front-most table on the top screen, as tapAt does (the table
+    // scrolled to it first when it is out of sight); fails the test when the row cannot be
+    // touched (a sheet, toast or keyboard over it).
     void tapRow(std::int64_t row, std::int64_t section = 0);
     void tapAlertButton(const std::string& title);
     // Types into the text field or view that has the keyboard.
