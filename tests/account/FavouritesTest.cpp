@@ -93,8 +93,12 @@ TEST_F(FavouritesTest, SelectAllAndConfirmSendOneRequestInRowOrder) {
 TEST_F(FavouritesTest, AFailedDeletionsIdsGoAgainWithTheNextAndRowsKeepTheirVideos) {
     showFavourites({"21", "22", "23", "24"});
     refuse(kDeletePath, "删除失败");
-    ASSERT_TRUE(table().swipeToDeleteRowAtIndexPath({0, 0}));
-    ASSERT_TRUE(table().confirmSwipeDeletion());
+    // A finger swipes the first row leftward and taps the delete button it shows.
+    auto first = table().cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first);
+    const ui::Point from = first->convertPointTo({first->bounds().width - 20, first->bounds().height / 2}, nullptr);
+    swipe(from, {from.x - 240, from.y}, 0.2);
+    tap("删除");
     EXPECT_EQ(alertTitle(), std::nullopt) << "a swipe asks nothing";
     EXPECT_TRUE(loadingShows()) << "the overlay stays until the reply";
     waitForReplies();
@@ -104,7 +108,7 @@ TEST_F(FavouritesTest, AFailedDeletionsIdsGoAgainWithTheNextAndRowsKeepTheirVide
 
     reply(kDeletePath, Json{{"is_success", 1}});
     tap("编辑");
-    table().tapRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+    tapRow(1);
     EXPECT_EQ(deleteColour(), VelloraColor::themeYellowColor());
     tap("删除");
     tapAlertButton("确定");
