@@ -295,14 +295,16 @@ TEST_F(ControllersTest, StatusBarFollowsTheControllerOnScreenAndMovesTheBars) {
     take();
 }
 
+// Allows landscape only while `landscape` is set (as the player's open and close notifications do).
+struct OrientationDelegate : ApplicationDelegate {
+    bool landscape = false;
+    std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application&, Window*) override {
+        return landscape ? kOrientationMaskLandscape : kOrientationMaskPortrait;
+    }
+};
+
 TEST_F(ControllersTest, OrientationFollowsTheDelegateAndThePresentedScreen) {
-    struct Delegate : ApplicationDelegate {
-        bool landscape = false;
-        std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application&, Window*) override {
-            return landscape ? kOrientationMaskLandscape : kOrientationMaskPortrait;
-        }
-    };
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<OrientationDelegate>();
     auto& app = Application::shared();
     app.launch(delegate);
     auto root = make("R");
@@ -325,13 +327,7 @@ TEST_F(ControllersTest, OrientationFollowsTheDelegateAndThePresentedScreen) {
 }
 
 TEST_F(ControllersTest, PresentedScreenTakesItsPreferredOrientationAndALockHoldsIt) {
-    struct Delegate : ApplicationDelegate {
-        bool landscape = false;
-        std::optional<OrientationMask> supportedInterfaceOrientationsForWindow(Application&, Window*) override {
-            return landscape ? kOrientationMaskLandscape : kOrientationMaskPortrait;
-        }
-    };
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<OrientationDelegate>();
     auto& app = Application::shared();
     app.launch(delegate);
     auto root = make("R");
