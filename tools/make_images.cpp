@@ -132,6 +132,11 @@ Bitmap draw(const std::string& name, int w, int h) {
     const double side = std::min(w, h);
     if (const Rgba* colour = plainColourOf(name)) {
         b.fillRect(0, 0, w, h, *colour);
+    } else if (name == "icon_remind") {  // a speech bubble pointing down, under a text of the app's own
+        const int arrow = h / 6;
+        fillRoundedRect(b, 0, 0, w, h - arrow, (h - arrow) / 4.0, colourOf(name));
+        for (int row = 0; row < arrow; ++row)
+            b.fillRect(w / 2 - (arrow - row), h - arrow + row, 2 * (arrow - row), 1, colourOf(name));
     } else if (startsWith(name, "point_") || name == "btn_slider") {
         const Rgba c = name == "point_gray" ? grey : name == "btn_slider" ? white : yellow;
         if (name == "btn_slider") fillCircle(b, w / 2.0, h / 2.0, side / 2, grey);

@@ -79,12 +79,12 @@ Size Slider::thumbSize() const {
 
 Rect Slider::trackRectForBounds(const Rect& b) const { return {b.x, b.midY() - 1, b.width, 2}; }
 
-Rect Slider::thumbRectForBounds(const Rect& b, const Rect& track, float value) const {
+Rect Slider::thumbRectForBounds(const Rect&, const Rect& track, float value) const {
     const Size t = thumbSize();
     const double range = max_ - min_;
     const double fraction = range > 0 ? (value - min_) / range : 0;
     const double travel = std::max(0.0, track.width - t.width);
-    return {track.x + travel * fraction, b.midY() - t.height / 2, t.width, t.height};
+    return {track.x + travel * fraction, track.midY() - t.height / 2, t.width, t.height};
 }
 
 Size Slider::intrinsicContentSize() const {

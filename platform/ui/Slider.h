@@ -43,7 +43,7 @@ public:
 
     // Default: the full width, 2 points high, centred vertically.
     virtual Rect trackRectForBounds(const Rect& bounds) const;
-    // The thumb centred on the value's place along the track.
+    // The thumb centred on the value's place along the track, and on the track's line vertically.
     virtual Rect thumbRectForBounds(const Rect& bounds, const Rect& track, float value) const;
 
     // Natural height: the thumb image's height, else 31; no natural width.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Finger.h"
+#include "platform/ui/TextMeasure.h"
 #include "shell/ZRActivityView.h"
 #include "tests/shell/ShellViewFixture.h"
 
@@ -101,6 +102,8 @@ TEST_F(ZRActivityViewTest, TheStandardSheetSlidesUpWithItsTitleButtonsLabelsAndC
         EXPECT_EQ(buttons[i]->tag(), static_cast<std::int64_t>(i));
         EXPECT_EQ(inPanel(*sheet, *labels[i]), (ui::Rect{xs[i], 120, 50, 25})) << i;
         EXPECT_EQ(labels[i]->text(), kTitles[i]);
+        EXPECT_LE(ui::TextMeasure::singleLineSize(kTitles[i], labels[i]->font()).width, labels[i]->width())
+            << "the caption fits its label";
     }
     auto cancel = cancelButton(*sheet);
     EXPECT_EQ(cancel->frame(), (ui::Rect{40, 150, 240, 40}));

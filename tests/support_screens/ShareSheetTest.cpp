@@ -11,6 +11,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/TextMeasure.h"
 #include "support/ShareActivityView.h"
 #include "tests/support/FakeDataFetcher.h"
 #include "tests/support/ScreenHarness.h"
@@ -182,6 +183,14 @@ TEST_F(ShareSheetTest, SlidesUpThenDownOnTheVirtualClock) {
     EXPECT_EQ(sheet->superview(), ui::Application::shared().windows().back());
     EXPECT_EQ(sheet->panel().frame(), (ui::Rect{0, screen.height - 223, screen.width, 223}));
     EXPECT_EQ(sheet->cancelButton().frame().height, 43);
+    // Each target's caption shows whole under its picture.
+    for (std::int64_t tag = 0; tag < 6; ++tag) {
+        ui::Button& target = sheet->targetButton(tag);
+        target.layoutIfNeeded();
+        const ui::Label& caption = target.titleLabel();
+        EXPECT_EQ(caption.width(), ui::TextMeasure::singleLineSize(caption.text(), caption.font()).width)
+            << caption.text();
+    }
 
     sheet->dismiss(true);
     EXPECT_EQ(sheet->backgroundColor(), ui::Color::clear());

@@ -131,6 +131,21 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
     EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
 }
 
+TEST_F(ControlsTest, ASlidersThumbSitsOnItsTrackLine) {
+    // A track drawn as a 1-point line along the top of the bounds, as the player's sliders draw it.
+    struct TopTrack : Slider {
+        Rect trackRectForBounds(const Rect& b) const override { return {b.x, b.y, b.width, 1}; }
+    };
+    TopTrack top;
+    top.setFrame({0, 0, 100, 16});
+    top.setValue(0.5f);
+    const Rect b = top.bounds();
+    EXPECT_EQ(top.thumbRectForBounds(b, top.trackRectForBounds(b), top.value()).midY(), 0.5);
+    Slider plain;
+    plain.setFrame({0, 0, 100, 40});
+    EXPECT_EQ(plain.thumbRectForBounds(plain.bounds(), plain.trackRectForBounds(plain.bounds()), 0).midY(), 20);
+}
+
 TEST_F(ControlsTest, AnImageLargerThanItsButtonIsShrunkToIt) {
     struct Case {
         Size image;
