@@ -32,6 +32,8 @@ struct UserDefaults::Impl {
     // the loop drops it).
     bool savePosted = false;
     std::uint64_t savePostedEpoch = 0;
+    // A write handed to the writer since the last synced one was not synced.
+    bool unsynced = false;
     // Set by the writer's thread when the last write failed.
     std::shared_ptr<std::atomic<bool>> writeFailed = std::make_shared<std::atomic<bool>>(false);
 };
@@ -81,6 +83,15 @@ ReadResult readStore(const fs::path& file, std::string& text) {
     return ReadResult::Read;
 }
 
+// The writer's report of a write or sync of the store.
+BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed) {
+    return [failed = std::move(failed)](bool ok) {
+        if (ok) return;
+        failed->store(true);
+        log("UserDefaults: cannot write store");
+    };
+}
+
 // Renames a damaged store to "<name>.corrupt-<seconds since 1970>[-N]", never over an earlier
 // copy. Answers the new path, empty when it could not be renamed.
 fs::path setAside(const fs::path& file) {
@@ -113,7 +124,7 @@ void UserDefaults::resetStandard() { standardSlot().reset(); }
 
 void UserDefaults::saveStandard() {
     // A failed write is logged by the writer and tried again by the flush at exit.
-    if (auto& slot = standardSlot(); slot && slot->impl_->dirty) (void)slot->synchronize();
+    if (auto& slot = standardSlot()) slot->makeDurable();
 }
 
 bool UserDefaults::flushStandard() {
@@ -255,7 +266,9 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 
 bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
 
-bool UserDefaults::synchronize() {
+bool UserDefaults::synchronize() { return save(false); }
+
+bool UserDefaults::save(bool synced) {
     if (impl_->unreadable) {
         if (!impl_->refusalLogged) log("UserDefaults: the store could not be read at start; changes stay in memory");
         impl_->refusalLogged = true;
@@ -264,18 +277,27 @@ bool UserDefaults::synchronize() {
     const bool failedBefore = impl_->writeFailed->exchange(false);
     // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
     std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
-    BackgroundFileWriter::shared().write(file_, std::move(data), 0600, [failed = impl_->writeFailed](bool ok) {
-        if (ok) return;
-        failed->store(true);
-        log("UserDefaults: cannot write store");
-    });
+    BackgroundFileWriter::shared().write(file_, std::move(data), 0600,
+                                         synced ? Durability::Synced : Durability::Replaced,
+                                         noteFailure(impl_->writeFailed));
     impl_->dirty = false;
+    impl_->unsynced = !synced;
     return !failedBefore;
+}
+
+void UserDefaults::makeDurable() {
+    if (impl_->unreadable) return;
+    if (impl_->dirty || impl_->writeFailed->load()) {
+        save(true);
+    } else if (impl_->unsynced) {
+        BackgroundFileWriter::shared().sync(file_, noteFailure(impl_->writeFailed));
+        impl_->unsynced = false;
+    }
 }
 
 bool UserDefaults::flush() {
     if (impl_->unreadable) return false;
-    if (impl_->dirty || impl_->writeFailed->load()) (void)synchronize();  // the outcome is read below
+    makeDurable();
     BackgroundFileWriter::shared().waitIdle();
     return !impl_->writeFailed->load();
 }

@@ -2,8 +2,10 @@
 // The user-defaults store: JSON values by key, a registration domain that applies while the
 // store has no value of its own, and an atomic JSON file (mode 0600) in Library/Preferences.
 // Changes persist by themselves: those of one turn of the main run loop are written together at
-// its end, by the background file writer (the calling thread never waits on the disk); the
-// application flushes the store when it enters the background and before it exits. Temporary
+// its end, by the background file writer (the calling thread never waits on the disk), as an
+// atomic replace that a killed process cannot tear, at most one a tenth of a second (the writer's
+// pace: a burst of changes is one write). The file is synced to the disk (fsync) when the
+// application enters the background and before it exits (flush), not for each change. Temporary
 // files of writes cut short (a killed process) are removed when the store is opened.
 // A missing file starts an empty store; a damaged one is renamed aside (each under a name of its
 // own) and the store starts empty; one that cannot be read is left untouched: the store runs on
@@ -53,15 +55,17 @@ public:
     bool hasOwnValue(const std::string& key) const;
 
     // Writes the store now: its current values go to the background writer at once (temporary
-    // file, fsync, rename, fsync of the folder, all off the calling thread). Answers false, writing
-    // nothing, while the file found at start could not be read, and after a write that failed.
+    // file renamed over the store, off the calling thread, within the writer's pace; not synced).
+    // Answers false, writing nothing, while the file found at start could not be read, and after
+    // a write that failed.
     [[nodiscard]] bool synchronize();
-    // Writes any unsaved change and waits until the file holds the store (at exit). Answers
-    // whether it does.
+    // Writes any unsaved change, syncs the file and waits until the disk holds the store (at exit).
+    // Answers whether it does.
     [[nodiscard]] bool flush();
 
-    // The standard store, if it is loaded: `saveStandard` hands unsaved changes to the writer
-    // (entering the background), `flushStandard` also waits for the disk (before the process exits).
+    // The standard store, if it is loaded: `saveStandard` hands unsaved changes to the writer and
+    // has the file synced (entering the background), `flushStandard` also waits for the disk
+    // (before the process exits).
     static void saveStandard();
     [[nodiscard]] static bool flushStandard();
     const std::filesystem::path& file() const { return file_; }
@@ -69,6 +73,10 @@ public:
 private:
     struct Impl;
     void changed();
+    // Hands the store to the writer, to be synced or not.
+    bool save(bool synced);
+    // Hands unsaved changes to the writer synced, or has the last unsynced write synced.
+    void makeDurable();
     std::shared_ptr<Impl> impl_;
     std::filesystem::path file_;
 };
