@@ -106,7 +106,8 @@ TEST_F(VideoPageTest, TitleAndDescriptionHeightsFollowTheirText) {
         auto& table = page->videoDetailTableView();
         EXPECT_EQ(page->heightForRowAtIndexPath(table, ui::IndexPath::forRow(0, 0)), c.titleHeight);
         EXPECT_EQ(page->heightForRowAtIndexPath(table, ui::IndexPath::forRow(0, 2)), c.descriptionHeight);
-        const auto& count = *cellAt<VideoTitleTableViewCell>(*page, 0)->playCountLabel();
+        const auto row = cellAt<VideoTitleTableViewCell>(*page, 0);
+        const auto& count = *row->playCountLabel();
         EXPECT_EQ(count.text(), "播放数:12");
         EXPECT_EQ(count.width(), 300) << "the count takes the line, however short the title";
         pop();
