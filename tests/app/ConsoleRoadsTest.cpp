@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "platform/services/StoreSheet.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
 #include "video/WebPlayerViewController.h"
@@ -69,8 +70,17 @@ TEST_F(ConsoleRoadsTest, EachRoadShowsItsScreenWithWhatTheServiceSent) {
         EXPECT_EQ(out.str(), "");
         if (auto* player = topAs<WebPlayerViewController>()) {
             EXPECT_EQ(player->currentVideoEntity.youku_id, "XM1");
-            // The page's side finishes its load; then "返回" closes the player.
+            // The page's side finishes its load (screen tells); then "返回" closes the player.
+            const auto page = [this] {
+                out.str("");
+                EXPECT_TRUE(console.execute("screen"));
+                const auto text = out.str();
+                const auto at = text.find("web page: ");
+                return at == std::string::npos ? text : text.substr(at, text.find('\n', at) - at);
+            };
+            EXPECT_EQ(page().rfind(" loading"), page().size() - 8) << page();
             ASSERT_TRUE(console.execute("page finish"));
+            EXPECT_EQ(page().rfind(" loaded"), page().size() - 7) << page();
             ASSERT_TRUE(console.execute("tap 返回"));
             settle();
             EXPECT_EQ(topAs<WebPlayerViewController>(), nullptr);
@@ -79,6 +89,27 @@ TEST_F(ConsoleRoadsTest, EachRoadShowsItsScreenWithWhatTheServiceSent) {
             settle();
         }
     }
+}
+
+TEST_F(ConsoleRoadsTest, PageEndsAStoreSheetsLoadAndAFingerOnItsButtonReachesTheDelegate) {
+    struct Closer : services::StoreSheetDelegate {
+        void productViewControllerDidFinish(services::StoreSheet& sheet) override { sheet.dismiss(true); }
+    };
+    auto closer = std::make_shared<Closer>();
+    auto* under = top();
+    auto sheet = services::StoreSheet::create();
+    sheet->setDelegate(closer);
+    sheet->presentFromViewController(under->shared_from_this(), true);
+    sheet->loadProductWithIdentifier("42", {});
+    settle();
+    EXPECT_TRUE(shows("正在载入…")) << ui::Driver::dumpScreen();
+    ASSERT_TRUE(console.execute("page finish")) << out.str();
+    EXPECT_EQ(sheet->loadState(), services::StoreSheet::LoadState::Loaded);
+    EXPECT_TRUE(shows("商品 42")) << ui::Driver::dumpScreen();
+    ASSERT_TRUE(console.execute("tap 完成")) << out.str();
+    settle();
+    EXPECT_FALSE(sheet->isPresented());
+    EXPECT_EQ(top(), under);
 }
 
 TEST_F(ConsoleRoadsTest, OpenAloneListsTheRoadsAndBadArgumentsAreRefused) {
