@@ -1,6 +1,8 @@
 #include "account/GuestLogin.h"
 
+#include "account/AccountFormSupport.h"
 #include "core/db/VisitorUserInfoDao.h"
+#include "core/providers/UserVisitorLoginProvider.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/ZRBaseViewController.h"
@@ -18,6 +20,25 @@ void signIn(VisitorUserInfoDao& dao, RowWrite write, const UserInfoEntity& recor
     if (!written) foundation::log("guest account: the guest row could not be written");
     ZRBaseViewController::saveUserInfoEntity(record);
     foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+}
+
+std::shared_ptr<UserVisitorLoginProvider> requestSignIn(const std::shared_ptr<ZRBaseViewController>& screen,
+                                                        VisitorUserInfoDao& dao,
+                                                        const std::optional<std::string>& visitorId, RowWrite write) {
+    screen->showProgressHUD();
+    auto provider = std::make_shared<UserVisitorLoginProvider>();
+    provider->visitor_user_id = visitorId;
+    AccountFormSupport::Held<ZRBaseViewController> held(screen);
+    provider->requestVisitorLoginHandler(
+        [held, &dao, write](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+            auto self = held.take();
+            if (!self) return;
+            self->hideProgressHUD();
+            if (error) return self->defaultFailedSolution(*error);
+            signIn(dao, write, result.value_or(UserInfoEntity{}));
+            self->dismissViewControllerAnimated(true);
+        });
+    return provider;
 }
 
 }  // namespace GuestLogin

@@ -1,14 +1,11 @@
 #include "account/TouristLoginViewController.h"
 #include "platform/ui/WeakRef.h"
 
-#include "account/AccountFormSupport.h"
 #include "account/GuestLogin.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
 #include "platform/foundation/Log.h"
 #include "shell/UsageEvent.h"
-
-using AccountFormSupport::Held;
 
 TouristLoginViewController::TouristLoginViewController() = default;
 TouristLoginViewController::~TouristLoginViewController() = default;
@@ -69,17 +66,7 @@ void TouristLoginViewController::touristLoginAction() {
 }
 
 void TouristLoginViewController::requestData() {
-    showProgressHUD();
-    auto provider = std::make_shared<UserVisitorLoginProvider>();
-    vUserInfoProvider = provider;
-    provider->visitor_user_id = userInfoEntity ? userInfoEntity->user_id : std::nullopt;
-    Held<TouristLoginViewController> held(std::static_pointer_cast<TouristLoginViewController>(shared_from_this()));
-    provider->requestVisitorLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::Overwrite, result.value_or(UserInfoEntity{}));
-        self->dismissViewControllerAnimated(true);
-    });
+    vUserInfoProvider = GuestLogin::requestSignIn(
+        std::static_pointer_cast<ZRBaseViewController>(shared_from_this()), *vUserInfoDao,
+        userInfoEntity ? userInfoEntity->user_id : std::nullopt, GuestLogin::RowWrite::Overwrite);
 }

@@ -1,6 +1,5 @@
 #include "account/TouristRegisterViewController.h"
 
-#include "account/AccountFormSupport.h"
 #include "account/GuestLogin.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
@@ -8,8 +7,6 @@
 #include "platform/ui/WeakRef.h"
 #include "platform/ui/Label.h"
 #include "shell/UsageEvent.h"
-
-using AccountFormSupport::Held;
 
 namespace {
 const ui::Color kGuestYellow = ui::Color::rgb255(247, 203, 13);
@@ -71,18 +68,6 @@ void TouristRegisterViewController::touristLoginAction() {
 }
 
 void TouristRegisterViewController::requestData() {
-    showProgressHUD();
-    auto provider = std::make_shared<UserVisitorLoginProvider>();
-    vUserLoginProvider = provider;
-    provider->visitor_user_id = std::string();
-    Held<TouristRegisterViewController> held(
-        std::static_pointer_cast<TouristRegisterViewController>(shared_from_this()));
-    provider->requestVisitorLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::Insert, result.value_or(UserInfoEntity{}));
-        self->dismissViewControllerAnimated(true);
-    });
+    vUserLoginProvider = GuestLogin::requestSignIn(std::static_pointer_cast<ZRBaseViewController>(shared_from_this()),
+                                                   *vUserInfoDao, std::string(), GuestLogin::RowWrite::Insert);
 }
