@@ -2,18 +2,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace foundation {
+
+namespace detail {
+
+thread_local constinit bool onMainThread = false;
+
+}  // namespace detail
 
 namespace {
 
 // Set while the process starts, on the thread that runs main().
-const std::thread::id mainThreadId = std::this_thread::get_id();
+const bool mainThreadMarked = (detail::onMainThread = true);
 
 }  // namespace
-
-bool isMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
 void checkFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);

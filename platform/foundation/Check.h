@@ -5,8 +5,13 @@
 // build sets it for debug builds and for builds with the tests) and are nothing otherwise.
 namespace foundation {
 
-// Whether the calling thread is the process's main thread.
-bool isMainThread();
+namespace detail {
+// True on the thread that started the process, from its start; false on every other thread.
+extern thread_local constinit bool onMainThread;
+}  // namespace detail
+
+// Whether the calling thread is the process's main thread: one read of a thread-local flag.
+inline bool isMainThread() { return detail::onMainThread; }
 [[noreturn]] void checkFailed(const char* condition, const char* file, int line);
 
 }  // namespace foundation
