@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SharedLibrary.h"
+
 namespace text {
 
 char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
@@ -157,13 +160,41 @@ bool isLowerRun(std::string_view s, std::size_t minLen, std::size_t maxLen) {
     return true;
 }
 
+// The two character properties the word check needs beyond ASCII, from ICU's common library,
+// opened the first time they are asked for. ICU's names carry its version ("u_charType_72").
+#define VELLORA_ICU_TEXT(x) #x
+#define VELLORA_ICU_NAME(x) VELLORA_ICU_TEXT(x)
+struct UnicodeProperties {
+    decltype(&::u_hasBinaryProperty) hasBinaryProperty = nullptr;
+    decltype(&::u_charType) charType = nullptr;
+};
+
+const UnicodeProperties* unicodeProperties() {
+    static const UnicodeProperties* const loaded = []() -> const UnicodeProperties* {
+        static const foundation::SharedLibrary icu("libicuuc.so." VELLORA_ICU_NAME(U_ICU_VERSION_MAJOR_NUM));
+        static UnicodeProperties properties;
+        properties.hasBinaryProperty =
+            reinterpret_cast<decltype(properties.hasBinaryProperty)>(icu.symbol(VELLORA_ICU_NAME(u_hasBinaryProperty)));
+        properties.charType = reinterpret_cast<decltype(properties.charType)>(icu.symbol(VELLORA_ICU_NAME(u_charType)));
+        if (properties.hasBinaryProperty && properties.charType) return &properties;
+        foundation::log("text: no Unicode properties beyond ASCII: " + icu.error());
+        return nullptr;
+    }();
+    return loaded;
+}
+#undef VELLORA_ICU_NAME
+#undef VELLORA_ICU_TEXT
+
 // A word character as \w matches it in a regular expression: a letter of any script or case
 // (the Alphabetic property, so also letter numbers such as U+3007), a mark, a decimal digit,
-// connector punctuation such as "_", and the two joiners.
+// connector punctuation such as "_", and the two joiners. Without ICU, only ASCII ones.
 bool isWordCodePoint(char32_t cp) {
+    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_';
+    const UnicodeProperties* icu = unicodeProperties();
+    if (!icu) return false;
     const auto c = static_cast<UChar32>(cp);
-    if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
-    return (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0 || c == 0x200C || c == 0x200D;
+    if (icu->hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
+    return (U_MASK(icu->charType(c)) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0 || c == 0x200C || c == 0x200D;
 }
 }  // namespace
 

@@ -58,7 +58,7 @@ ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame) {
     SwsContext* scaler = av.sws_getContext(width, height, static_cast<AVPixelFormat>(frame.format), width, height,
                                            AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return nullptr;
-    ui::Bitmap bitmap(width, height);
+    ui::Bitmap bitmap = ui::Bitmap::forOverwrite(width, height);
     std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
     av.sws_scale(scaler, frame.data, frame.linesize, 0, height, planes, strides);

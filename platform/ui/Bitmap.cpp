@@ -1,25 +1,55 @@
 #include "platform/ui/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
 namespace {
+// Blocks from this size on are mapped with their pages in place.
+constexpr std::size_t kPrefaultedBlock = 256 * 1024;
+
 std::uint8_t byteOf(double unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 }  // namespace
 
+std::uint8_t* PixelAllocator::allocate(std::size_t n) {
+    if (n < kPrefaultedBlock) return static_cast<std::uint8_t*>(::operator new(n));
+    void* block = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(block);
+}
+
+void PixelAllocator::deallocate(std::uint8_t* p, std::size_t n) noexcept {
+    if (n < kPrefaultedBlock)
+        ::operator delete(p);
+    else
+        ::munmap(p, n);
+}
+
 Rgba Rgba::of(const Color& c) { return {byteOf(c.r), byteOf(c.g), byteOf(c.b), byteOf(c.a)}; }
 
-Bitmap::Bitmap(int width, int height, Rgba fill) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
-    if (width_ == 0 || height_ == 0) width_ = height_ = 0;
-    bytes_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+Bitmap::Bitmap(int width, int height, Rgba fill) : Bitmap(forOverwrite(width, height)) {
+    if (fill == Rgba{}) {
+        std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0});
+        return;
+    }
     for (std::size_t i = 0; i < bytes_.size(); i += 4) {
         bytes_[i] = fill.r;
         bytes_[i + 1] = fill.g;
         bytes_[i + 2] = fill.b;
         bytes_[i + 3] = fill.a;
     }
+}
+
+Bitmap Bitmap::forOverwrite(int width, int height) {
+    Bitmap out;
+    out.width_ = std::max(width, 0);
+    out.height_ = std::max(height, 0);
+    if (out.width_ == 0 || out.height_ == 0) out.width_ = out.height_ = 0;
+    out.bytes_.resize(static_cast<std::size_t>(out.width_) * out.height_ * 4);
+    return out;
 }
 
 Rgba Bitmap::pixel(int x, int y) const {
@@ -50,7 +80,7 @@ Bitmap Bitmap::cropped(int x, int y, int width, int height) const {
     const int x1 = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + std::max(width, 0), x0, width_));
     const int y1 =
         static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + std::max(height, 0), y0, height_));
-    Bitmap out(x1 - x0, y1 - y0);
+    Bitmap out = forOverwrite(x1 - x0, y1 - y0);  // every row copied
     if (out.empty()) return out;
     for (int row = 0; row < out.height_; ++row)
         std::copy_n(&bytes_[(static_cast<std::size_t>(y0 + row) * width_ + x0) * 4],

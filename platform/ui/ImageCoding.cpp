@@ -77,7 +77,7 @@ bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
         fail(error, "unsupported JPEG colour space");
         return false;
     }
-    out = Bitmap(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    out = Bitmap::forOverwrite(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
     row.resize(static_cast<std::size_t>(cinfo.output_width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
@@ -116,7 +116,7 @@ bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
+    Bitmap bitmap = Bitmap::forOverwrite(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!png_image_finish_read(&image, nullptr, bitmap.bytes().data(), 0, nullptr)) {
         fail(error, std::string("damaged PNG: ") + image.message);
         png_image_free(&image);

@@ -14,8 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
 #include <png.h>
 
 #include "platform/foundation/Expand.h"
@@ -23,6 +21,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/ImageView.h"
@@ -43,6 +42,12 @@ namespace ui {
 
 namespace {
 
+// The drawing libraries' functions: a renderer is made only once they are loaded.
+const Drawing& lib() {
+    static const Drawing& loaded = *drawing();
+    return loaded;
+}
+
 constexpr double kPi = std::numbers::pi;
 // Views at most this opaque are not drawn (they take no touches either).
 constexpr double kInvisibleAlpha = 0.01;
@@ -60,21 +65,21 @@ const Color kTrackColor = Color::rgb255(182, 182, 182);
 const Color kDialogPanel = Color::white(0.97);
 const Color kDestructive = Color::rgb255(255, 59, 48);
 
-void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, const Color& c) { lib().cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 // A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.
 void roundedRect(cairo_t* cr, const Rect& r, double radius) {
     radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
     if (radius <= 0) {
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        lib().cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         return;
     }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -kPi / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
-    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, kPi / 2, kPi);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    lib().cairo_new_sub_path(cr);
+    lib().cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -kPi / 2, 0);
+    lib().cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, kPi / 2);
+    lib().cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, kPi / 2, kPi);
+    lib().cairo_arc(cr, r.x + radius, r.y + radius, radius, kPi, 3 * kPi / 2);
+    lib().cairo_close_path(cr);
 }
 
 // A stretch of a line of text with its own look, in bytes of the line.
@@ -109,27 +114,27 @@ struct ViewRenderer::State {
     cairo_surface_t* canvas = nullptr;
 
     State() {
-        fontMap = pango_cairo_font_map_new();
-        context = pango_font_map_create_context(fontMap);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        fontMap = lib().pango_cairo_font_map_new();
+        context = lib().pango_font_map_create_context(fontMap);
+        cairo_font_options_t* options = lib().cairo_font_options_create();
+        lib().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        lib().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        lib().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        lib().pango_cairo_context_set_font_options(context, options);
+        lib().cairo_font_options_destroy(options);
     }
     ~State() {
-        for (auto& [key, desc] : fonts) pango_font_description_free(desc);
+        for (auto& [key, desc] : fonts) lib().pango_font_description_free(desc);
         dropImages();
-        if (canvas) cairo_surface_destroy(canvas);
-        g_object_unref(context);
-        g_object_unref(fontMap);
+        if (canvas) lib().cairo_surface_destroy(canvas);
+        lib().g_object_unref(context);
+        lib().g_object_unref(fontMap);
     }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
     void dropImages() {
-        for (auto& [key, image] : images) cairo_surface_destroy(image.surface);
+        for (auto& [key, image] : images) lib().cairo_surface_destroy(image.surface);
         images.clear();
     }
 
@@ -137,10 +142,10 @@ struct ViewRenderer::State {
         const auto key = std::make_tuple(font.size, font.bold);
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
-        PangoFontDescription* desc = pango_font_description_new();
-        pango_font_description_set_family(desc, "sans-serif");
-        pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
+        PangoFontDescription* desc = lib().pango_font_description_new();
+        lib().pango_font_description_set_family(desc, "sans-serif");
+        lib().pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        lib().pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
         fonts.emplace(key, desc);
         return desc;
     }
@@ -151,7 +156,7 @@ struct ViewRenderer::State {
         if (r.isEmpty() || c.a <= 0) return;
         setColor(cr, c);
         roundedRect(cr, r, radius);
-        cairo_fill(cr);
+        lib().cairo_fill(cr);
         ++stats->fills;
     }
 
@@ -159,27 +164,27 @@ struct ViewRenderer::State {
         if (r.isEmpty() || c.a <= 0 || width <= 0) return;
         const double half = width / 2;
         setColor(cr, c);
-        cairo_set_line_width(cr, width);
+        lib().cairo_set_line_width(cr, width);
         roundedRect(cr, {r.x + half, r.y + half, r.width - width, r.height - width}, radius - half);
-        cairo_stroke(cr);
+        lib().cairo_stroke(cr);
         ++stats->fills;
     }
 
     void line(Point a, Point b, const Color& c, double width) {
         setColor(cr, c);
-        cairo_set_line_width(cr, width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        cairo_stroke(cr);
+        lib().cairo_set_line_width(cr, width);
+        lib().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        lib().cairo_move_to(cr, a.x, a.y);
+        lib().cairo_line_to(cr, b.x, b.y);
+        lib().cairo_stroke(cr);
         ++stats->fills;
     }
 
     void circle(Point center, double radius, const Color& c) {
         setColor(cr, c);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, center.x, center.y, radius, 0, 2 * kPi);
-        cairo_fill(cr);
+        lib().cairo_new_sub_path(cr);
+        lib().cairo_arc(cr, center.x, center.y, radius, 0, 2 * kPi);
+        lib().cairo_fill(cr);
         ++stats->fills;
     }
 
@@ -192,14 +197,14 @@ struct ViewRenderer::State {
         if (it != images.end()) return it->second.surface;
         if (images.size() >= kMaxCachedImages) dropImages();
         const int w = pixels->width(), h = pixels->height();
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
+        cairo_surface_t* surface = lib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (lib().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            lib().cairo_surface_destroy(surface);
             return nullptr;
         }
-        cairo_surface_flush(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
+        lib().cairo_surface_flush(surface);
+        unsigned char* data = lib().cairo_image_surface_get_data(surface);
+        const int stride = lib().cairo_image_surface_get_stride(surface);
         const auto& src = pixels->bytes();
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -210,7 +215,7 @@ struct ViewRenderer::State {
                 row[x] = (a << 24) | (pre(src[i]) << 16) | (pre(src[i + 1]) << 8) | pre(src[i + 2]);
             }
         }
-        cairo_surface_mark_dirty(surface);
+        lib().cairo_surface_mark_dirty(surface);
         images.emplace(pixels.get(), CachedImage{pixels, surface});
         return surface;
     }
@@ -220,17 +225,17 @@ struct ViewRenderer::State {
         if (dest.isEmpty()) return true;
         cairo_surface_t* surface = surfaceOf(image);
         if (!surface) return false;
-        const int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
-        cairo_save(cr);
-        cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
-        cairo_clip(cr);
-        cairo_translate(cr, dest.x, dest.y);
-        cairo_scale(cr, dest.width / pw, dest.height / ph);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint_with_alpha(cr, alpha);
-        cairo_restore(cr);
+        const int pw = lib().cairo_image_surface_get_width(surface), ph = lib().cairo_image_surface_get_height(surface);
+        lib().cairo_save(cr);
+        lib().cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+        lib().cairo_clip(cr);
+        lib().cairo_translate(cr, dest.x, dest.y);
+        lib().cairo_scale(cr, dest.width / pw, dest.height / ph);
+        lib().cairo_set_source_surface(cr, surface, 0, 0);
+        lib().cairo_pattern_set_extend(lib().cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        lib().cairo_pattern_set_filter(lib().cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        lib().cairo_paint_with_alpha(cr, alpha);
+        lib().cairo_restore(cr);
         ++stats->images;
         return true;
     }
@@ -269,42 +274,42 @@ struct ViewRenderer::State {
     void placeholder(const Rect& r) {
         fill(r, kPlaceholderFill);
         if (r.width > 12 && r.height > 12) {
-            cairo_save(cr);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-            cairo_clip(cr);
+            lib().cairo_save(cr);
+            lib().cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            lib().cairo_clip(cr);
             const double s = std::min(r.width, r.height) * 0.3;
             line({r.midX() - s, r.midY() - s}, {r.midX() + s, r.midY() + s}, kPlaceholderLine, 1);
             line({r.midX() - s, r.midY() + s}, {r.midX() + s, r.midY() - s}, kPlaceholderLine, 1);
-            cairo_restore(cr);
+            lib().cairo_restore(cr);
         }
     }
 
     // ---- text ----
 
     PangoLayout* makeLayout(const std::string& text, const std::vector<Span>& spans, const Font& base) {
-        pango_cairo_update_context(cr, context);
-        PangoLayout* layout = pango_layout_new(context);
-        pango_layout_set_font_description(layout, fontDescription(base));
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        lib().pango_cairo_update_context(cr, context);
+        PangoLayout* layout = lib().pango_layout_new(context);
+        lib().pango_layout_set_font_description(layout, fontDescription(base));
+        lib().pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
         if (!spans.empty()) {
-            PangoAttrList* attrs = pango_attr_list_new();
+            PangoAttrList* attrs = lib().pango_attr_list_new();
             for (const auto& s : spans) {
                 const auto begin = static_cast<guint>(s.begin), end = static_cast<guint>(s.end);
                 const auto add = [&](PangoAttribute* a) {
                     a->start_index = begin;
                     a->end_index = end;
-                    pango_attr_list_insert(attrs, a);
+                    lib().pango_attr_list_insert(attrs, a);
                 };
                 const auto c16 = [](double v) {
                     return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
                 };
-                add(pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
-                add(pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
-                if (!(s.font == base)) add(pango_attr_font_desc_new(fontDescription(s.font)));
-                if (s.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+                add(lib().pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
+                add(lib().pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
+                if (!(s.font == base)) add(lib().pango_attr_font_desc_new(fontDescription(s.font)));
+                if (s.underline) add(lib().pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             }
-            pango_layout_set_attributes(layout, attrs);
-            pango_attr_list_unref(attrs);
+            lib().pango_layout_set_attributes(layout, attrs);
+            lib().pango_attr_list_unref(attrs);
         }
         return layout;
     }
@@ -338,12 +343,12 @@ struct ViewRenderer::State {
                 else if (mode == LineBreakMode::TruncatingMiddle)
                     ellipsis = PANGO_ELLIPSIZE_MIDDLE;
                 if (ellipsis != PANGO_ELLIPSIZE_NONE) {
-                    pango_layout_set_width(pl, static_cast<int>(std::max(1.0, box.width) * PANGO_SCALE));
-                    pango_layout_set_ellipsize(pl, ellipsis);
+                    lib().pango_layout_set_width(pl, static_cast<int>(std::max(1.0, box.width) * PANGO_SCALE));
+                    lib().pango_layout_set_ellipsize(pl, ellipsis);
                 }
             }
             PangoRectangle logical;
-            pango_layout_get_extents(pl, nullptr, &logical);
+            lib().pango_layout_get_extents(pl, nullptr, &logical);
             const double natural = static_cast<double>(logical.width) / PANGO_SCALE;
             const double h = static_cast<double>(logical.height) / PANGO_SCALE;
             // The drawing font runs wider than the layout's metric: the line is narrowed to the
@@ -359,12 +364,12 @@ struct ViewRenderer::State {
             const double lineHeight = std::max(tl.height, 1.0);
             const double top = y + (lineHeight - h) / 2;
             const auto show = [&](double left, double y) {
-                cairo_save(cr);
-                cairo_translate(cr, left, y);
-                if (squeeze != 1) cairo_scale(cr, squeeze, 1);
-                cairo_move_to(cr, 0, 0);
-                pango_cairo_show_layout(cr, pl);
-                cairo_restore(cr);
+                lib().cairo_save(cr);
+                lib().cairo_translate(cr, left, y);
+                if (squeeze != 1) lib().cairo_scale(cr, squeeze, 1);
+                lib().cairo_move_to(cr, 0, 0);
+                lib().pango_cairo_show_layout(cr, pl);
+                lib().cairo_restore(cr);
             };
             if (shadow) {
                 setColor(cr, shadow->first);
@@ -372,7 +377,7 @@ struct ViewRenderer::State {
             }
             setColor(cr, color);
             show(x, top);
-            g_object_unref(pl);
+            lib().g_object_unref(pl);
             ++stats->texts;
             y += lineHeight + lineSpacing;
         }
@@ -543,15 +548,15 @@ struct ViewRenderer::State {
         const Color base = spinner.color().value_or(
             spinner.style() == ActivityIndicatorStyle::Gray ? Color::gray() : Color::whiteColor());
         const double r = std::min(b.width, b.height) / 2;
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        lib().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (int i = 0; i < 12; ++i) {
             const double angle = 2 * kPi * i / 12;
             const double c = std::cos(angle), s = std::sin(angle);
             setColor(cr, base.withAlpha(base.a * (0.25 + 0.75 * i / 11.0)));
-            cairo_set_line_width(cr, std::max(1.5, r * 0.2));
-            cairo_move_to(cr, b.midX() + c * r * 0.45, b.midY() + s * r * 0.45);
-            cairo_line_to(cr, b.midX() + c * r * 0.9, b.midY() + s * r * 0.9);
-            cairo_stroke(cr);
+            lib().cairo_set_line_width(cr, std::max(1.5, r * 0.2));
+            lib().cairo_move_to(cr, b.midX() + c * r * 0.45, b.midY() + s * r * 0.45);
+            lib().cairo_line_to(cr, b.midX() + c * r * 0.9, b.midY() + s * r * 0.9);
+            lib().cairo_stroke(cr);
         }
         ++stats->fills;
     }
@@ -572,22 +577,22 @@ struct ViewRenderer::State {
         if (cell.accessoryView() || cell.isEditing()) return;
         const double right = b.maxX() - 15, mid = b.midY();
         const auto chevron = [&](double x) {
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            lib().cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
             setColor(cr, kPlaceholderLine);
-            cairo_set_line_width(cr, 2);
-            cairo_move_to(cr, x, mid - 6.5);
-            cairo_line_to(cr, x + 6.5, mid);
-            cairo_line_to(cr, x, mid + 6.5);
-            cairo_stroke(cr);
+            lib().cairo_set_line_width(cr, 2);
+            lib().cairo_move_to(cr, x, mid - 6.5);
+            lib().cairo_line_to(cr, x + 6.5, mid);
+            lib().cairo_line_to(cr, x, mid + 6.5);
+            lib().cairo_stroke(cr);
             ++stats->fills;
         };
         const auto detail = [&](double x) {
             const Color tint = cell.tintColor();
             setColor(cr, tint);
-            cairo_set_line_width(cr, 1);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x + 11, mid, 10.5, 0, 2 * kPi);
-            cairo_stroke(cr);
+            lib().cairo_set_line_width(cr, 1);
+            lib().cairo_new_sub_path(cr);
+            lib().cairo_arc(cr, x + 11, mid, 10.5, 0, 2 * kPi);
+            lib().cairo_stroke(cr);
             ++stats->fills;
             drawPlain("i", Font::boldSystemFont(14), tint, {x, mid - 11, 22, 22}, TextAlignment::Center, 1,
                       LineBreakMode::Clip, true);
@@ -597,11 +602,11 @@ struct ViewRenderer::State {
         case TableViewCellAccessoryType::DisclosureIndicator: chevron(right - 8); break;
         case TableViewCellAccessoryType::Checkmark:
             setColor(cr, cell.tintColor());
-            cairo_set_line_width(cr, 2);
-            cairo_move_to(cr, right - 14, mid);
-            cairo_line_to(cr, right - 9, mid + 5);
-            cairo_line_to(cr, right, mid - 6);
-            cairo_stroke(cr);
+            lib().cairo_set_line_width(cr, 2);
+            lib().cairo_move_to(cr, right - 14, mid);
+            lib().cairo_line_to(cr, right - 9, mid + 5);
+            lib().cairo_line_to(cr, right, mid - 6);
+            lib().cairo_stroke(cr);
             ++stats->fills;
             break;
         case TableViewCellAccessoryType::DetailButton: detail(right - 22); break;
@@ -653,38 +658,38 @@ struct ViewRenderer::State {
             case Stroke::Kind::Line: {
                 if (s.points.empty()) break;
                 setColor(cr, s.color);
-                cairo_set_line_width(cr, s.lineWidth);
-                cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                                       : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                  : CAIRO_LINE_CAP_BUTT);
+                lib().cairo_set_line_width(cr, s.lineWidth);
+                lib().cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                             : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                        : CAIRO_LINE_CAP_BUTT);
                 std::size_t next = 0;
                 for (std::size_t i = 0; i < s.points.size(); ++i) {
                     const bool starts = i == 0 || (next < s.subpathStarts.size() && s.subpathStarts[next] == i);
                     while (next < s.subpathStarts.size() && s.subpathStarts[next] <= i) ++next;
                     if (starts)
-                        cairo_move_to(cr, s.points[i].x, s.points[i].y);
+                        lib().cairo_move_to(cr, s.points[i].x, s.points[i].y);
                     else
-                        cairo_line_to(cr, s.points[i].x, s.points[i].y);
+                        lib().cairo_line_to(cr, s.points[i].x, s.points[i].y);
                 }
-                cairo_stroke(cr);
+                lib().cairo_stroke(cr);
                 ++stats->fills;
                 break;
             }
             case Stroke::Kind::FillRect: fill(s.rect, s.color); break;
             case Stroke::Kind::StrokeRect:
                 setColor(cr, s.color);
-                cairo_set_line_width(cr, s.lineWidth);
-                cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
-                cairo_stroke(cr);
+                lib().cairo_set_line_width(cr, s.lineWidth);
+                lib().cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+                lib().cairo_stroke(cr);
                 ++stats->fills;
                 break;
             case Stroke::Kind::Text: {
                 TextLayout layout = TextMeasure::layout(s.text, s.font, s.rect.width, 0, LineBreakMode::WordWrap);
-                cairo_save(cr);
-                cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
-                cairo_clip(cr);
+                lib().cairo_save(cr);
+                lib().cairo_rectangle(cr, s.rect.x, s.rect.y, s.rect.width, s.rect.height);
+                lib().cairo_clip(cr);
                 drawLines(s.text, {}, s.font, s.color, layout, s.rect, TextAlignment::Left, LineBreakMode::Clip);
-                cairo_restore(cr);
+                lib().cairo_restore(cr);
                 break;
             }
             }
@@ -698,45 +703,45 @@ struct ViewRenderer::State {
         view.displayIfNeeded();
         const Rect frame = view.frame();
         const Rect b{0, 0, frame.width, frame.height};
-        cairo_save(cr);
-        cairo_translate(cr, frame.x, frame.y);
+        lib().cairo_save(cr);
+        lib().cairo_translate(cr, frame.x, frame.y);
         const double sx = view.transformScaleX(), sy = view.transformScaleY(), rot = view.transformRotation();
         if (sx != 1 || sy != 1 || rot != 0) {
-            cairo_translate(cr, b.midX(), b.midY());
-            if (rot != 0) cairo_rotate(cr, rot);
-            if (sx != 0 && sy != 0) cairo_scale(cr, sx, sy);
-            cairo_translate(cr, -b.midX(), -b.midY());
+            lib().cairo_translate(cr, b.midX(), b.midY());
+            if (rot != 0) lib().cairo_rotate(cr, rot);
+            if (sx != 0 && sy != 0) lib().cairo_scale(cr, sx, sy);
+            lib().cairo_translate(cr, -b.midX(), -b.midY());
         }
         const bool group = view.alpha() < 1;
-        if (group) cairo_push_group(cr);
+        if (group) lib().cairo_push_group(cr);
 
         const double radius = view.cornerRadius();
         if (view.backgroundColor()) fill(b, *view.backgroundColor(), radius);
-        cairo_save(cr);
+        lib().cairo_save(cr);
         if (view.clipsToBounds()) {
             roundedRect(cr, b, radius);
-            cairo_clip(cr);
+            lib().cairo_clip(cr);
         }
         double x1, y1, x2, y2;
-        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        lib().cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
         const bool onScreen = x1 < b.maxX() && x2 > b.x && y1 < b.maxY() && y2 > b.y;
         if (onScreen) {
             drawContent(view, b);
             drawStrokes(view.drawing());
         }
         const Point offset = view.bounds().origin();
-        cairo_translate(cr, -offset.x, -offset.y);
+        lib().cairo_translate(cr, -offset.x, -offset.y);
         if (auto* textView = dynamic_cast<const TextView*>(&view); textView && onScreen) drawTextViewText(*textView);
         // A copy: drawing may not change the tree, but a display pass could.
         const std::vector<ViewPtr> subviews = view.subviews();
         for (const auto& sub : subviews) drawView(*sub);
-        cairo_restore(cr);
+        lib().cairo_restore(cr);
         if (view.borderWidth() > 0) strokeRounded(b, view.borderColor(), view.borderWidth(), radius);
         if (group) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, view.alpha());
+            lib().cairo_pop_group_to_source(cr);
+            lib().cairo_paint_with_alpha(cr, view.alpha());
         }
-        cairo_restore(cr);
+        lib().cairo_restore(cr);
     }
 
     // ---- dialogs ----
@@ -813,7 +818,9 @@ struct ViewRenderer::State {
     }
 };
 
-ViewRenderer::ViewRenderer() : state_(std::make_unique<State>()) {}
+ViewRenderer::ViewRenderer() {
+    if (drawing(&loadError_)) state_ = std::make_unique<State>();
+}
 ViewRenderer::~ViewRenderer() = default;
 
 namespace {
@@ -850,23 +857,23 @@ bool coversItself(const View& root) {
 template <typename Draw>
 cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw) {
     if (st.canvas &&
-        (cairo_image_surface_get_width(st.canvas) != w || cairo_image_surface_get_height(st.canvas) != h)) {
-        cairo_surface_destroy(st.canvas);
+        (lib().cairo_image_surface_get_width(st.canvas) != w || lib().cairo_image_surface_get_height(st.canvas) != h)) {
+        lib().cairo_surface_destroy(st.canvas);
         st.canvas = nullptr;
     }
     const bool fresh = !st.canvas;
-    if (fresh) st.canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    st.cr = cairo_create(st.canvas);
+    if (fresh) st.canvas = lib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    st.cr = lib().cairo_create(st.canvas);
     if (!fresh && !covered) {
-        cairo_set_operator(st.cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(st.cr);
-        cairo_set_operator(st.cr, CAIRO_OPERATOR_OVER);
+        lib().cairo_set_operator(st.cr, CAIRO_OPERATOR_CLEAR);
+        lib().cairo_paint(st.cr);
+        lib().cairo_set_operator(st.cr, CAIRO_OPERATOR_OVER);
     }
-    cairo_scale(st.cr, scale, scale);
+    lib().cairo_scale(st.cr, scale, scale);
     draw();
-    cairo_destroy(st.cr);
+    lib().cairo_destroy(st.cr);
     st.cr = nullptr;
-    cairo_surface_flush(st.canvas);
+    lib().cairo_surface_flush(st.canvas);
     return st.canvas;
 }
 
@@ -888,10 +895,10 @@ void unpremultiplyRow(const std::uint32_t* row, int w, std::uint8_t* out) {
 }
 
 Bitmap pixelsOf(cairo_surface_t* surface) {
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    Bitmap out(w, h);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const int w = lib().cairo_image_surface_get_width(surface), h = lib().cairo_image_surface_get_height(surface);
+    Bitmap out = Bitmap::forOverwrite(w, h);
+    const unsigned char* data = lib().cairo_image_surface_get_data(surface);
+    const int stride = lib().cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y)
         unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
                          &out.bytes()[static_cast<std::size_t>(y) * w * 4]);
@@ -900,9 +907,9 @@ Bitmap pixelsOf(cairo_surface_t* surface) {
 
 // The canvas as an 8-bit RGBA PNG file, compressed once, row by row.
 bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const int w = lib().cairo_image_surface_get_width(surface), h = lib().cairo_image_surface_get_height(surface);
+    const unsigned char* data = lib().cairo_image_surface_get_data(surface);
+    const int stride = lib().cairo_image_surface_get_stride(surface);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -938,18 +945,20 @@ bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::
 
 Bitmap ViewRenderer::render(View& view, double scale) {
     stats_ = {};
+    if (!state_) return {};
     state_->stats = &stats_;
     view.layoutIfNeeded();
     const auto size = pixelSize(view.frame().size(), scale);
     if (!size) return {};
     return pixelsOf(paintCanvas(*state_, size->first, size->second, scale, false, [&] {
-        cairo_translate(state_->cr, -view.frame().x, -view.frame().y);
+        lib().cairo_translate(state_->cr, -view.frame().x, -view.frame().y);
         state_->drawView(view);
     }));
 }
 
 cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
     stats_ = {};
+    if (!state_) return nullptr;
     state_->stats = &stats_;
     Window* window = Application::shared().keyWindow();
     if (!window) return nullptr;
@@ -958,10 +967,10 @@ cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
     if (!size) return nullptr;
     const Rect screen{0, 0, window->width(), window->height()};
     return paintCanvas(*state_, size->first, size->second, scale, coversItself(*window), [&] {
-        cairo_save(state_->cr);
-        cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
+        lib().cairo_save(state_->cr);
+        lib().cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
         state_->drawView(*window);
-        cairo_restore(state_->cr);
+        lib().cairo_restore(state_->cr);
         if (const SystemDialog* dialog = AlertCenter::shared().top()) state_->drawDialog(*dialog, screen);
     });
 }
@@ -976,6 +985,7 @@ bool ViewRenderer::writeKeyWindow(const std::filesystem::path& path, std::string
         if (error) *error = why;
         return false;
     };
+    if (!state_) return failed(loadError_);
     if (!Application::shared().keyWindow()) return failed("no key window");
     cairo_surface_t* canvas = paintKeyWindow(scale);
     if (!canvas) return failed("the key window has no size");

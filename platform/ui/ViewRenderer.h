@@ -7,8 +7,9 @@
 //
 // A renderer keeps the pixels of the images it has drawn, the text engine's state and its canvas
 // (cleared only when the picture does not paint all of it), so drawing the same screen again costs
-// little beyond the painting. Fonts come from the system's font
-// configuration (the first use reads it).
+// little beyond the painting. Fonts come from the system's font configuration (the first use
+// reads it). The drawing libraries are loaded by the first renderer made; without them a renderer
+// paints nothing: render() answers an empty picture and writeKeyWindow() false with the reason.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -58,7 +59,8 @@ public:
 private:
     // Paints the key window onto the kept canvas; none without a key window or size.
     cairo_surface_t* paintKeyWindow(double scale);
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> state_;  // none without the drawing libraries
+    std::string loadError_;
     Stats stats_;
 };
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WeakRef.h"
 
 namespace ui {
 
-class Label;
 class WebView;
 
 inline constexpr const char* kWebViewErrorDomain = "web.url";

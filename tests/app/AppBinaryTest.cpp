@@ -61,10 +61,12 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     EXPECT_EQ(out.find("root:", again + 1), std::string::npos) << "the line after quit does not run";
 }
 
-// The media libraries load with the first video, not at launch: at the root screen the process
-// maps none of them (nor what they pull in), and once the player plays they are there. `--help`
-// maps what the launch maps before its first command, so it loads none either.
-TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
+// The media libraries load with the first video and the drawing ones with the first picture, not
+// at launch: at the root screen the process maps none of them (nor what they pull in, nor ICU,
+// which only a check of a character beyond ASCII opens), and once the player plays, or a
+// picture is taken, they are there. `--help` maps what the launch maps before its first command,
+// so it loads none either.
+TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     // Commands come through a pipe, a step at a time: the process idles at each screen until its
@@ -96,11 +98,17 @@ TEST_F(AppBinaryTest, TheMediaLibrariesLoadWithTheFirstVideoNotAtLaunch) {
     send("wait 4\nscreen\n");
     const std::string atRoot = mapsOnceShown("tabs: 0:\"推荐\"");
     ASSERT_NE(atRoot.find("/vellora"), std::string::npos) << "the maps of the application";
+    const char* const drawing[] = {"libcairo", "libpango", "libfontconfig", "libX11", "libicuuc"};
     for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
+    for (const char* library : drawing) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
     send("drag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\n");
     const std::string playing = mapsOnceShown("screen: VePlayerViewController");
     for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so"})
         EXPECT_NE(playing.find(library), std::string::npos) << library << " once a video plays";
+    send("shot " + (dir / "player.png").string() + "\n");
+    const std::string pictured = mapsOnceShown((dir / "player.png").string() + "\n");
+    for (const char* library : {"libcairo.so", "libpango-1.0.so", "libpangocairo-1.0.so"})
+        EXPECT_NE(pictured.find(library), std::string::npos) << library << " once a picture is taken";
     send("quit\n");
     EXPECT_EQ(child.wait(30), 0) << readFile(out);
 }

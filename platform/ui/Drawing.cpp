@@ -1,0 +1,37 @@
+#include "platform/ui/Drawing.h"
+
+#include "platform/foundation/SharedLibrary.h"
+
+namespace ui {
+namespace {
+
+struct Loaded {
+    Drawing functions;
+    std::string error;  // empty once everything is resolved
+};
+
+Loaded load() {
+    Loaded out;
+    const foundation::SharedLibrary cairo("libcairo.so.2"), pango("libpango-1.0.so.0"),
+        pangocairo("libpangocairo-1.0.so.0"), gobject("libgobject-2.0.so.0");
+#define VELLORA_DRAWING_RESOLVE(library, name) \
+    out.functions.name = reinterpret_cast<decltype(&::name)>(library.symbol(#name));
+    VELLORA_DRAWING_FUNCTIONS(VELLORA_DRAWING_RESOLVE)
+#undef VELLORA_DRAWING_RESOLVE
+    for (const auto* library : {&cairo, &pango, &pangocairo, &gobject})
+        if (out.error.empty()) out.error = library->error();
+    return out;
+}
+
+}  // namespace
+
+const Drawing* drawing(std::string* error) {
+    static const Loaded loaded = load();
+    if (!loaded.error.empty()) {
+        if (error) *error = loaded.error;
+        return nullptr;
+    }
+    return &loaded.functions;
+}
+
+}  // namespace ui
