@@ -6,24 +6,20 @@
 // baseline_ in front, and ratio = root_cpu_ms / baseline_root_cpu_ms.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -37,30 +33,8 @@ fs::path baselineBinary() {
     return app && *app ? fs::path(app) : fs::path();
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+using child_process::readFile;
+using child_process::spawn;
 
 struct Cost {
     double cpuMs = 0;
@@ -97,15 +71,7 @@ struct SampleService {
         pid = spawn(
             {(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
             {}, out);
-        for (int i = 0; i < 250 && pid > 0; ++i) {
-            const std::string text = readFile(out);
-            if (const auto at = text.find("listening on ");
-                at != std::string::npos && text.find('\n', at) != std::string::npos) {
-                address = text.substr(at + 13, text.find('\n', at) - at - 13);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        if (pid > 0) address = child_process::awaitListening(out);
     }
     ~SampleService() {
         if (pid > 0) {

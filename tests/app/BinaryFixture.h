@@ -3,8 +3,6 @@
 // it: a fresh folder with the app's home, the sample service started on a free port, a script run.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace app_binary {
 
@@ -36,21 +34,7 @@ struct Child {
 
     Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const fs::path& output,
           const fs::path& input = "/dev/null", const fs::path& errors = "/dev/null") {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> argv, envp;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid = child_process::spawn(args, extraEnv, output, input, errors);
     }
     // The exit status, or -1 when it does not end within `seconds`.
     int wait(double seconds) {
@@ -73,10 +57,7 @@ struct Child {
     }
 };
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using child_process::readFile;
 
 class BinaryTest : public ::testing::Test {
 protected:
@@ -99,15 +80,9 @@ protected:
             std::make_unique<Child>(std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(),
                                                              (sourceDir() / "resources" / "sample-service").string()},
                                     std::vector<std::string>{}, out);
-        for (int i = 0; i < 250; ++i) {
-            const std::string text = readFile(out);
-            if (const auto at = text.find("listening on ");
-                at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return text.substr(at + 13, text.find('\n', at) - at - 13);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "the sample service did not start";
-        return {};
+        std::string address = child_process::awaitListening(out);
+        if (address.empty()) ADD_FAILURE() << "the sample service did not start";
+        return address;
     }
     // Runs the application with `script` as its --script file, skipping idle time; answers its output.
     std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 30) {
