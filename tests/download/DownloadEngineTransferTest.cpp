@@ -151,7 +151,7 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     const std::string app = (fs::path(dir && *dir ? dir : "build") / "vellora").string();
     const fs::path script = home() / "script.txt";
     std::ofstream(script) << "wait 4\ndrag -400 0\ncache v1\nwait 60\n";
-    std::vector<std::string> args = {app, "--script", script.string()};
+    std::vector<std::string> args = {app, "--script", script.string(), "--skip-idle"};
     std::vector<std::string> env = {"VELLORA_SERVICE=" + service().baseAddress(), "VELLORA_HOME=" + home().string()};
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::vector<char*> argv, envp;
