@@ -31,7 +31,8 @@ void usage(std::ostream& out) {
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
            "even during a wait) or from FILE, run in order (the application leaves at its end).\n"
            "With --skip-idle, time a command waits out passes at once while no request, download or\n"
-           "video read is under way (they keep real time): a wait for timers alone takes no real time.\n\n"
+           "video read is under way: a wait for timers alone takes no real time. The clock stands\n"
+           "still while a request is on the wire or a video is opened; a download keeps real time.\n\n"
         << AppConsole::helpText();
 }
 

@@ -37,13 +37,23 @@ double RunLoop::realNow() const {
     return wallAtStart + duration<double>(steady_clock::now() - steadyAtStart).count();
 }
 
-double RunLoop::now() const { return virtual_ ? virtualNow_ : realNow() + skipped_; }
+double RunLoop::now() const {
+    if (virtual_) return virtualNow_;
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    if (!skipping_) return realNow();
+    return (clockHolds_ > 0 ? heldAt_ : realNow()) + skipped_;
+}
+
+double RunLoop::skippedSeconds() const {
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    return skipped_;
+}
 
 double RunLoop::wallNow() const {
     using namespace std::chrono;
-    const double wall =
-        virtual_ ? virtualNow_ : duration<double>(system_clock::now().time_since_epoch()).count() + skipped_;
-    return wall + wallOffset_;
+    if (virtual_) return virtualNow_ + wallOffset_;
+    const double lead = now() - realNow();  // the skipping clock's
+    return duration<double>(system_clock::now().time_since_epoch()).count() + lead + wallOffset_;
 }
 
 void RunLoop::post(Task task) {
@@ -290,7 +300,11 @@ void RunLoop::resetVirtual(double startTime) {
     }
     virtual_ = true;
     mayJump_ = nullptr;
-    skipped_ = 0;
+    {
+        std::lock_guard<std::mutex> lock(incomingMutex_);
+        skipping_ = false;
+        skipped_ = 0;
+    }
     virtualNow_ = startTime;
     wallOffset_ = 0;
     ++epoch_;
@@ -346,17 +360,23 @@ std::size_t RunLoop::pendingCount() const {
 void RunLoop::useRealClock() {
     virtual_ = false;
     mayJump_ = nullptr;
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    skipping_ = false;
 }
 
 void RunLoop::useSkippingClock(std::function<bool()> mayJump) {
     virtual_ = false;
     mayJump_ = std::move(mayJump);
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    skipping_ = true;
+    if (clockHolds_ > 0) heldAt_ = realNow();
 }
 
-RunLoop::OutsideWork RunLoop::outsideWork() {
+RunLoop::OutsideWork RunLoop::outsideWork(OutsideWork::Clock clock) {
     std::lock_guard<std::mutex> lock(incomingMutex_);
     ++outsideWork_;
-    return OutsideWork(this);
+    if (clock == OutsideWork::Clock::Stands && clockHolds_++ == 0) heldAt_ = realNow();
+    return OutsideWork(this, clock);
 }
 
 std::size_t RunLoop::outsideWorkCount() const {
@@ -368,6 +388,7 @@ RunLoop::OutsideWork& RunLoop::OutsideWork::operator=(OutsideWork&& other) noexc
     if (this != &other) {
         release();
         loop_ = other.loop_;
+        clock_ = other.clock_;
         other.loop_ = nullptr;
     }
     return *this;
@@ -381,6 +402,9 @@ void RunLoop::OutsideWork::release() {
     {
         std::lock_guard<std::mutex> lock(loop->incomingMutex_);
         --loop->outsideWork_;
+        // The time the clock stood still is taken off its lead: it goes on from where it stood.
+        if (clock_ == Clock::Stands && --loop->clockHolds_ == 0 && loop->skipping_)
+            loop->skipped_ -= loop->realNow() - loop->heldAt_;
         // A skipping loop asleep for the work may jump now.
         wake = loop->sleeping_ && loop->outsideWork_ == 0;
     }
@@ -396,10 +420,8 @@ bool RunLoop::jumpToNextDue() {
     if (!(wait > 0) || !(wait < kMaxWaitSeconds) || !mayJump_()) return false;
     // What is ready on a descriptor runs first: its answer may be what the loop waits for.
     if (hasIo() && waitForIo(0)) return true;
-    {
-        std::lock_guard<std::mutex> lock(incomingMutex_);
-        if (!incoming_.empty() || stopRequested_ || outsideWork_ > 0) return false;
-    }
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    if (!incoming_.empty() || stopRequested_ || outsideWork_ > 0) return false;
     skipped_ += wait;
     return true;
 }

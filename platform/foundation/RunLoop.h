@@ -102,12 +102,15 @@ public:
 
     // --- Outside work ---
     // Work under way outside the loop's turns (a request on the wire, a transfer or a read on
-    // another thread) whose answer the loop will run. While any is held, a skipping clock keeps
-    // real pace. Taken and released on any thread; released when destroyed.
+    // another thread) whose answer the loop will run. While any is held, a skipping clock does not
+    // jump: it keeps real pace (Clock::Runs, a long transfer), or stands still until the work ends
+    // (Clock::Stands, an answer the app waits on, as if it took no time). Taken and released on
+    // any thread; released when destroyed.
     class OutsideWork {
     public:
+        enum class Clock { Runs, Stands };
         OutsideWork() = default;
-        OutsideWork(OutsideWork&& other) noexcept : loop_(other.loop_) { other.loop_ = nullptr; }
+        OutsideWork(OutsideWork&& other) noexcept : loop_(other.loop_), clock_(other.clock_) { other.loop_ = nullptr; }
         OutsideWork& operator=(OutsideWork&& other) noexcept;
         OutsideWork(const OutsideWork&) = delete;
         OutsideWork& operator=(const OutsideWork&) = delete;
@@ -117,20 +120,22 @@ public:
 
     private:
         friend class RunLoop;
-        explicit OutsideWork(RunLoop* loop) : loop_(loop) {}
+        OutsideWork(RunLoop* loop, Clock clock) : loop_(loop), clock_(clock) {}
         RunLoop* loop_ = nullptr;
+        Clock clock_ = Clock::Runs;
     };
-    OutsideWork outsideWork();
+    OutsideWork outsideWork(OutsideWork::Clock clock = OutsideWork::Clock::Runs);
     std::size_t outsideWorkCount() const;
 
     // --- Real clock (the app) ---
     void useRealClock();
     // The real clock, except that while `mayJump()` holds, nothing is posted or ready and no
     // outside work is under way, the time to the next due task passes at once: waiting on timers
-    // alone takes no real time. now() and wallNow() move by the time jumped.
+    // alone takes no real time; and it stands still while outside work holds it. now() and
+    // wallNow() differ from the real clock by skippedSeconds().
     void useSkippingClock(std::function<bool()> mayJump);
-    // Seconds the skipping clock has jumped so far.
-    double skippedSeconds() const { return skipped_; }
+    // Seconds the skipping clock is ahead of the real one (jumps less the time it stood still).
+    double skippedSeconds() const;
     // Runs until stop(); sleeps between due times.
     void run();
     // Thread-safe.
@@ -178,7 +183,6 @@ private:
 
     bool virtual_ = false;
     std::function<bool()> mayJump_;  // the skipping clock's condition; empty: the real clock
-    double skipped_ = 0;
     double wallOffset_ = 0;
     std::uint64_t epoch_ = 0;
     double virtualNow_ = kDefaultVirtualStart;
@@ -194,6 +198,12 @@ private:
     std::thread::id owner_;          // guarded by incomingMutex_
     bool holdOtherThreads_ = false;  // guarded by incomingMutex_
     std::size_t outsideWork_ = 0;    // guarded by incomingMutex_
+    // The skipping clock, guarded by incomingMutex_: on, its lead over the real clock, and the
+    // count of outside work holding it with the real time it stood still at.
+    bool skipping_ = false;
+    double skipped_ = 0;
+    std::size_t clockHolds_ = 0;
+    double heldAt_ = 0;
 
     std::map<WatchId, Watch> watches_;
     WatchId nextWatch_ = 1;

@@ -68,7 +68,8 @@ constexpr double kEndSlack = 0.25;
 
 int interrupted(void* opaque) { return static_cast<ProbeJob*>(opaque)->cancelled ? 1 : 0; }
 
-void probe(const std::shared_ptr<ProbeJob>& job) {
+// `work` stands for the job as outside work of the main loop.
+void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWork& work) {
     const auto target = mediaTarget(job->url);
     if (!target) {
         ProbeResults::failed(job, makeError(-1, "unsupported address: " + job->url));
@@ -107,6 +108,8 @@ void probe(const std::shared_ptr<ProbeJob>& job) {
     const Time duration =
         ctx->duration > 0 && ctx->duration != AV_NOPTS_VALUE ? Time{ctx->duration, AV_TIME_BASE} : Time::invalid();
     ProbeResults::ready(job, duration);
+    // Ready to play: the rest of the read keeps real time.
+    work = foundation::RunLoop::main().outsideWork();
 
     // The loaded range grows as packets are read; reported at the first packet, then a few times
     // a second, and at the end.
@@ -154,8 +157,10 @@ public:
     void add(const std::shared_ptr<ProbeJob>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        // Outside work until the job's last answer is posted.
-        queue_.push_back({job, foundation::RunLoop::main().outsideWork()});
+        // Outside work until the job's last answer is posted; a skipping clock stands still until
+        // the item is ready to play.
+        queue_.push_back(
+            {job, foundation::RunLoop::main().outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands)});
         cv_.notify_one();
     }
 
@@ -184,7 +189,7 @@ private:
                 queue_.pop_front();
                 current_ = next.job;
             }
-            if (!next.job->cancelled) probe(next.job);
+            if (!next.job->cancelled) probe(next.job, next.work);
             next.work.release();
             std::lock_guard<std::mutex> lock(mutex_);
             current_.reset();

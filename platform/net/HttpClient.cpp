@@ -27,7 +27,8 @@ struct Transfer {
     curl_mime* mime = nullptr;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    foundation::RunLoop::OutsideWork onTheWire;  // from the start to the end of the exchange
+    // From the start to the end of the exchange: a skipping clock stands still meanwhile.
+    foundation::RunLoop::OutsideWork onTheWire;
 
     ~Transfer() {
         curl_mime_free(mime);
@@ -239,7 +240,7 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
         t->response.error = transportError(CURLE_FAILED_INIT, curl_multi_strerror(rc));
         return postCompletion(std::move(t->completion), std::move(t->response));
     }
-    t->onTheWire = loop.outsideWork();
+    t->onTheWire = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
     running.emplace(t->easy, std::move(t));
 }
 

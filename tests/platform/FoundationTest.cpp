@@ -192,8 +192,8 @@ TEST_F(FoundationTest, RealLoopSleepsWhileItsNextTimerIsFarAway) {
 }
 
 // The skipping clock jumps over a wait for timers alone; while outside work is under way (a
-// request, a transfer) it keeps real time, so an answer posted at the work's end comes before a
-// timer due later; and it keeps real time while its condition fails.
+// transfer) it keeps real time, so an answer posted at the work's end comes before a timer due
+// later, or (an awaited reply) it stands still; and it keeps real time while its condition fails.
 TEST_F(FoundationTest, SkippingClockJumpsOverTimersButNotOverOutsideWork) {
     using namespace std::chrono_literals;
     auto& loop = RunLoop::main();
@@ -227,6 +227,16 @@ TEST_F(FoundationTest, SkippingClockJumpsOverTimersButNotOverOutsideWork) {
     worker.join();
     EXPECT_EQ(order, (std::vector<std::string>{"an hour", "the answer", "an hour later"}));
     EXPECT_EQ(loop.outsideWorkCount(), idle);
+
+    // Work that holds the clock (an awaited reply): it stands still, then goes on from there.
+    const double lead = loop.skippedSeconds();
+    auto reply = loop.outsideWork(RunLoop::OutsideWork::Clock::Stands);
+    const double stood = loop.now();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(loop.now(), stood);
+    reply.release();
+    EXPECT_GE(loop.now(), stood);
+    EXPECT_LE(loop.skippedSeconds(), lead - 0.02) << "the time it stood is taken off the clock's lead";
 
     mayJump = false;
     const double skipped = loop.skippedSeconds();
