@@ -16,7 +16,19 @@ struct Glyph {
     Kind kind;
     double width;
     double lineHeight;
+    bool closing = false;  // punctuation that never starts a line
+    bool opening = false;  // punctuation that never ends one
 };
+
+bool isClosingPunctuation(char32_t cp) {
+    static constexpr std::u32string_view closing = U"。，、．！？；：）」』】》〉〕”’～…,.!?;:)]}%";
+    return closing.find(cp) != std::u32string_view::npos;
+}
+
+bool isOpeningPunctuation(char32_t cp) {
+    static constexpr std::u32string_view opening = U"（「『【《〈〔“‘([{";
+    return opening.find(cp) != std::u32string_view::npos;
+}
 
 bool isZeroWidth(char32_t cp) {
     return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
@@ -48,13 +60,14 @@ std::vector<Glyph> glyphsOf(std::string_view text, FontAt fontAt) {
         }
         const Kind kind = kindOf(cp);
         const double width = kind == Kind::Newline ? 0 : TextMeasure::advance(cp, font.size);
-        out.push_back({begin, pos, kind, width, font.lineHeight()});
+        out.push_back({begin, pos, kind, width, font.lineHeight(), isClosingPunctuation(cp), isOpeningPunctuation(cp)});
     }
     return out;
 }
 
 bool canBreakBefore(const std::vector<Glyph>& g, std::size_t j, bool charWrap) {
     if (charWrap) return true;
+    if (g[j].closing || g[j - 1].opening) return false;
     const Kind prev = g[j - 1].kind;
     return prev == Kind::Space || prev == Kind::Wide || g[j].kind == Kind::Wide;
 }

@@ -10,7 +10,9 @@
 // Line height: Font::lineHeight(), 1.2 × S rounded up to a whole point; a line of mixed fonts takes
 //   the tallest. Extra line spacing (attributed text) goes between lines, not after the last.
 // Wrapping (greedy, at the given width): a line breaks after a run of spaces, before or after a
-//   wide character, or at "\n" ("\r\n" counts once; a final newline adds no line). Spaces at
+//   wide character, or at "\n" ("\r\n" counts once; a final newline adds no line), but never
+//   before closing punctuation ("，。！？）」" and the like, ASCII ",.!?;:)]}%") nor after opening
+//   punctuation ("（「“" and ASCII "([{"): the character before moves down with it. Spaces at
 //   the end of a line do not count toward its width and the next line starts after them. A word
 //   wider than the width is broken between characters; character wrapping breaks anywhere.
 //   A single character wider than the width still takes a line of its own.

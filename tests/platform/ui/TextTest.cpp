@@ -48,6 +48,10 @@ TEST_F(TextTest, WrappingRules) {
         {"第一行\n第二行\n", 0, 0, LineBreakMode::WordWrap, {"第一行", "第二行"}, {30, 24}},
         {"一二三四五六", 20, 2, LineBreakMode::WordWrap, {"一二", "三四"}, {20, 24}},
         {"宽", 5, 0, LineBreakMode::WordWrap, {"宽"}, {10, 12}},
+        // Closing punctuation never starts a line, opening punctuation never ends one.
+        {"火柴梗实验很直观。", 80, 0, LineBreakMode::WordWrap, {"火柴梗实验很直", "观。"}, {70, 24}},
+        {"一二三「四五」", 40, 0, LineBreakMode::WordWrap, {"一二三", "「四五」"}, {40, 24}},
+        {"一二三「四五」", 40, 0, LineBreakMode::CharWrap, {"一二三「", "四五」"}, {40, 24}},
         {"", 100, 0, LineBreakMode::WordWrap, {}, {0, 0}},
         {"a\xCC\x81"
          "b",
