@@ -18,7 +18,9 @@ UnitListTableViewCell::UnitListTableViewCell(ui::TableViewCellStyle style, std::
     unit_name_->setFont(ui::Font::systemFont(15));
     unit_name_->setNumberOfLines(1);
     content.addSubview(unit_name_);
-    unit_name_->pin().rightOf(*unit_image_, 10).set(ui::Anchor::Top, *unit_image_, ui::Anchor::Top);
+    unit_name_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
+    // One line up to 10 points inside the row's right edge: a longer name ends in "…", not off the row.
+    unit_name_->pin().rightOf(*unit_image_, 10).right(content, 10).set(ui::Anchor::Top, *unit_image_, ui::Anchor::Top);
 
     lineLabel_ = std::make_shared<ui::Label>();
     lineLabel_->setBackgroundColor(ui::Color::rgb255(200, 200, 200));

@@ -73,6 +73,7 @@ TableView::Section TableView::buildSection(std::int64_t index) {
             has = s.header != nullptr;
         }
         hh = has || style_ == TableViewStyle::Grouped ? headerHeight_ : 0;
+        if (s.headerTitle && style_ == TableViewStyle::Grouped) hh = std::max(hh, kGroupedTitleHeight);
     }
     double fh = d ? d->heightForFooterInSection(*this, index) : TableViewDelegate::kAutomatic;
     if (fh < 0) {
@@ -83,6 +84,7 @@ TableView::Section TableView::buildSection(std::int64_t index) {
             has = s.footer != nullptr;
         }
         fh = has || style_ == TableViewStyle::Grouped ? footerHeight_ : 0;
+        if (s.footerTitle && style_ == TableViewStyle::Grouped) fh = std::max(fh, kGroupedTitleHeight);
     }
     s.headerHeight = hh;
     s.footerHeight = fh;
@@ -254,8 +256,13 @@ ViewPtr TableView::makeDefaultHeaderFooter(const std::string& title, bool header
     label->setText(title);
     label->setFont(header && style_ == TableViewStyle::Plain ? Font::boldSystemFont(14) : Font::systemFont(14));
     label->setTextColor(Color::rgb255(109, 109, 114));
-    label->pin().left(*v, 15).right(*v, 15).top(*v).bottom(*v);
     v->addSubview(label);
+    if (style_ == TableViewStyle::Plain)
+        label->pin().left(*v, 15).right(*v, 15).top(*v).bottom(*v);
+    else if (header)  // a grouped title sits just above its rows, or just below them
+        label->pin().left(*v, 15).right(*v, 15).bottom(*v, kGroupedTitleInset);
+    else
+        label->pin().left(*v, 15).right(*v, 15).top(*v, kGroupedTitleInset);
     return v;
 }
 

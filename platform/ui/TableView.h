@@ -12,6 +12,8 @@
 // Heights: a delegate answer of kAutomatic (the default) takes rowHeight (44). A header or footer
 // height of kAutomatic takes sectionHeaderHeight / sectionFooterHeight when the section has a
 // title or a view; without either it is 0 in a plain table and the same default in a grouped one.
+// A grouped table's title header or footer is at least kGroupedTitleHeight high, its text
+// kGroupedTitleInset above the rows (a header) or below them (a footer).
 // Plain tables keep a section's header at the top of the viewport while the section scrolls by.
 // The content runs: tableHeaderView, then each section (header, rows, footer), then
 // tableFooterView.
@@ -135,6 +137,9 @@ public:
 
 class TableView : public ScrollView {
 public:
+    static constexpr double kGroupedTitleHeight = 38;
+    static constexpr double kGroupedTitleInset = 6;
+
     explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
 

@@ -186,6 +186,15 @@ TEST_F(CategoryTabTest, ANodeOpensItsUnitListWithTheTabBarShownAndAUnitOpensItsP
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->unit_name()->text(), "化学实验室");
     EXPECT_EQ(row->unit_image()->imageURL(), "http://pictures.test/化学实验室.png");
+    // A name longer than the row ends inside it.
+    UnitModel longName;
+    longName.unit_name = "化学是一门以实验为基础的科学第一单元";
+    row->reloadUnitListCellWithModel(longName);
+    row->layoutIfNeeded();
+    const ui::Rect name = row->unit_name()->convertRectTo(row->unit_name()->bounds(), row.get());
+    EXPECT_LE(name.maxX(), row->bounds().width - 10);
+    EXPECT_EQ(row->unit_name()->lineBreakMode(), ui::LineBreakMode::TruncatingTail);
+    table.reloadData();
 
     tap("化学实验室");
     settle();

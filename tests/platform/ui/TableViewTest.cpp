@@ -276,6 +276,25 @@ TEST_F(TableViewTest, RowUpdatesKeepCellsAndSelectionAndAFaultyUpdateReloads) {
     EXPECT_EQ(source->cellCalls, before + 1);
 }
 
+TEST_F(TableViewTest, AGroupedSectionsTitleHeaderFitsItsTitleAboveTheRows) {
+    auto grouped = std::make_shared<TableView>(Rect{0, 0, 320, 440}, TableViewStyle::Grouped);
+    source->rows = {1, 1};
+    grouped->setDataSource(source);
+    grouped->setDelegate(source);
+    grouped->layoutIfNeeded();
+    EXPECT_EQ(grouped->rectForHeaderInSection(0).height, 10) << "no title: the grouped default";
+    const Rect titled = grouped->rectForHeaderInSection(1);
+    EXPECT_EQ(titled.height, TableView::kGroupedTitleHeight);
+    auto header = grouped->headerViewForSection(1);
+    ASSERT_NE(header, nullptr);
+    header->layoutIfNeeded();
+    auto labels = header->subviewsOfType<Label>();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->text(), "第二节");
+    EXPECT_GE(labels[0]->frame().y, 0);
+    EXPECT_EQ(labels[0]->frame().maxY(), titled.height - TableView::kGroupedTitleInset) << "its text above the rows";
+}
+
 TEST_F(TableViewTest, SectionUpdatesMoveTheRowsOfLaterSections) {
     source->rows = {2, 2, 2};
     table->reloadData();
