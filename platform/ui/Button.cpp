@@ -233,6 +233,8 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame({groupX + i.width + ts.x, y(t.height) + ts.y, t.width, t.height});
 }
 
+void Button::willDrawIntoPixels() { titleLabel_->setTextColor(currentTitleColor()); }
+
 void Button::describe(std::string& out) const {
     Control::describe(out);
     const std::string title = currentTitle();

@@ -69,6 +69,9 @@ public:
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
+    // A system button's title without a colour of its own takes the tint it has now, in its bar
+    // or view (it was made before it had a superview).
+    void willDrawIntoPixels() override;
     void describe(std::string& out) const override;
     bool isInternalSubview(const View& subview) const override;
 

@@ -131,6 +131,19 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
     EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
 }
 
+TEST_F(ControlsTest, ASystemButtonsTitleIsDrawnInTheTintItHasInItsBar) {
+    auto bar = std::make_shared<View>(Rect{0, 0, 320, 44});
+    auto back = std::make_shared<Button>(ButtonType::System);
+    back->setTitle("返回");  // made before it has a superview: the default tint
+    bar->addSubview(back);
+    bar->setTintColor(Color::rgb255(146, 146, 146));
+    back->willDrawIntoPixels();
+    EXPECT_EQ(back->titleLabel().textColor(), Color::rgb255(146, 146, 146));
+    back->setTitleColor(Color::whiteColor());
+    back->willDrawIntoPixels();
+    EXPECT_EQ(back->titleLabel().textColor(), Color::whiteColor()) << "a colour of its own holds";
+}
+
 TEST_F(ControlsTest, ASlidersThumbSitsOnItsTrackLine) {
     // A track drawn as a 1-point line along the top of the bounds, as the player's sliders draw it.
     struct TopTrack : Slider {
