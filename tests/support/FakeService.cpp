@@ -12,10 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -199,6 +202,58 @@ struct FakeService::Impl {
     }
 };
 
+namespace {
+// The server's pool of connection threads. httplib's own starts all of them with the server; this
+// one starts a thread only when a connection finds none idle, up to `limit`, so that a test making
+// a request or two starts a thread or two, not the whole pool.
+class GrowingThreadPool : public httplib::TaskQueue {
+public:
+    explicit GrowingThreadPool(std::size_t limit) : limit_(limit) {}
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (idle_ < jobs_.size() && threads_.size() < limit_)
+            threads_.emplace_back([this] { work(); });
+        else
+            wake_.notify_one();
+    }
+    // The queued connections are served, then the threads end.
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& thread : threads_) thread.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+}  // namespace
+
 FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
     auto& s = impl_->server;
     auto plain = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
@@ -210,7 +265,7 @@ FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
                                       const httplib::ContentReader& reader) { impl->respondToPost(req, res, reader); });
     // Enough threads for many transfers at once; idle keep-alive connections are closed by the
     // destructor, so a generous time-out costs nothing.
-    s.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    s.new_task_queue = [] { return new GrowingThreadPool(32); };
     s.set_keep_alive_timeout(5);
     s.set_keep_alive_max_count(1000);
     s.set_tcp_nodelay(true);
