@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadedVideoInfoProvider.h"
 #include "core/records/DownVideoModel.h"
