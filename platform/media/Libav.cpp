@@ -1,6 +1,6 @@
 #include "platform/media/Libav.h"
 
-#include <dlfcn.h>
+#include "platform/foundation/SharedLibrary.h"
 
 namespace media {
 namespace {
@@ -20,27 +20,14 @@ struct Loaded {
 
 Loaded load() {
     Loaded out;
-    struct Library {
-        const char* soname;
-        void* handle = nullptr;
-    } avutil{kAvutil}, avcodec{kAvcodec}, avformat{kAvformat}, swscale{kSwscale};
-    for (Library* library : {&avutil, &avcodec, &avformat, &swscale}) {
-        // Kept open for the life of the process.
-        library->handle = dlopen(library->soname, RTLD_NOW | RTLD_LOCAL);
-        if (!library->handle) {
-            const char* why = dlerror();
-            out.error = std::string("cannot load ") + library->soname + ": " + (why ? why : "unknown error");
-            return out;
-        }
-    }
-#define VELLORA_LIBAV_RESOLVE(library, name)                                                \
-    out.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library.handle, #name)); \
-    if (!out.functions.name) {                                                              \
-        out.error = std::string(library.soname) + " has no " #name;                         \
-        return out;                                                                         \
-    }
+    const foundation::SharedLibrary avutil(kAvutil), avcodec(kAvcodec), avformat(kAvformat), swscale(kSwscale);
+#define VELLORA_LIBAV_RESOLVE(library, name) \
+    out.functions.name = reinterpret_cast<decltype(&::name)>(library.symbol(#name));
     VELLORA_LIBAV_FUNCTIONS(VELLORA_LIBAV_RESOLVE)
 #undef VELLORA_LIBAV_RESOLVE
+    for (const auto* library : {&avutil, &avcodec, &avformat, &swscale})
+        if (out.error.empty()) out.error = library->error();
+    if (!out.error.empty()) return out;
     out.functions.av_log_set_level(AV_LOG_QUIET);
     out.functions.avformat_network_init();
     return out;
