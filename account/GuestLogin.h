@@ -1,7 +1,7 @@
 #pragma once
-// The success of a guest sign-in, shared by the two guest screens and the guest binding: the
-// guest row written with the record (a failed write is logged; the sign-in stands), the record
-// stored as the signed-in user, the home page told to reload.
+// A guest sign-in, shared by the two guest screens and the guest binding: the request (requestSignIn)
+// and its success (signIn: the guest row written with the record, a failed write logged while the
+// sign-in stands; the record stored as the signed-in user; the home page told to reload).
 #include <memory>
 #include <optional>
 #include <string>
