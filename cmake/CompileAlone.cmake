@@ -14,6 +14,12 @@ foreach(target ${vellora_targets})
   if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
     continue()
   endif()
+  # Targets left out of the default build (bench_checks_off and its layers) compile the sources
+  # of others again under other flags: checked once, with their default-build owners.
+  get_target_property(optional ${target} EXCLUDE_FROM_ALL)
+  if(optional)
+    continue()
+  endif()
   get_target_property(sources ${target} SOURCES)
   set(alone_sources)
   foreach(src ${sources})
