@@ -156,8 +156,11 @@ void BackgroundFileWriter::run() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;  // stopping, nothing left
-        if (!stopping_ && queue_.front().due > Clock::now()) {
-            wake_.wait_until(lock, queue_.front().due);
+        // A copy: wait_until reads its deadline again after waking, when an enqueue may have
+        // moved the queue's elements.
+        const Clock::time_point due = queue_.front().due;
+        if (!stopping_ && due > Clock::now()) {
+            wake_.wait_until(lock, due);
             continue;
         }
         Job job = std::move(queue_.front());
