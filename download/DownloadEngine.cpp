@@ -248,12 +248,13 @@ void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) { hea
 bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "cache")) return false;
     const std::string videoId = *model.videoId;
-    if (hasDownloadingVideoWithVideoId(videoId) || hasDownloadedVideoWithVideoId(screen, videoId)) {
+    DownloadQueue stored = DownloadQueue::load();
+    if (stored.contains(videoId) || hasDownloadedVideoWithVideoId(screen, videoId)) {
         foundation::log("cache: the video " + videoId + " is already queued or stored");
         return false;
     }
     auto& queue = state().queue();
-    queue = DownloadQueue::load();
+    queue = std::move(stored);
     const bool wasEmpty = queue.empty();
     DownVideoModel record = model;
     record.setState(wasEmpty ? DownloadState::Downloading : DownloadState::Waiting);
@@ -280,11 +281,10 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewControl
     record.hasDownLoaded = false;
     record.setState(DownloadState::Waiting);
     if (!namesFile(record, "cache")) return false;
-    if (hasDownloadingVideoWithVideoId(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) {
-        return false;
-    }
+    DownloadQueue stored = DownloadQueue::load();
+    if (stored.contains(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) return false;
     auto& queue = state().queue();
-    queue = DownloadQueue::load();
+    queue = std::move(stored);
     queue.add(record);
     queue.save();
     return true;

@@ -12,7 +12,6 @@
 #include "core/providers/UserCollectVideoProvider.h"
 #include "core/providers/UserUncollectVideoProvider.h"
 #include "core/records/DownVideoModel.h"
-#include "download/DownloadQueue.h"
 #include "download/DownloadEngine.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
@@ -383,8 +382,8 @@ void VideoDetailViewController::beginDownloadAction() {
     DownVideoModel record = DownloadEngine::videoPageRecord(
         currentVideoEntity.video_id.value_or(""), currentVideoEntity.video_title.value_or(""),
         currentVideoEntity.video_image, videoDetailModel ? *videoDetailModel : empty, *downloadUrlModel);
-    record.setState(DownloadQueue::load().empty() ? DownloadState::Downloading : DownloadState::Waiting);
-    // The engine queues the record once: it refuses a video stored or queued since the tap.
+    // The engine queues the record once, in the state the queue gives it: it refuses a video stored
+    // or queued since the tap.
     if (!enqueueDownVideoModel(record))
         foundation::log("cache: video " + record.videoId.value_or("") + " was not queued");
     videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
