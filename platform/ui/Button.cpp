@@ -233,7 +233,11 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame({groupX + i.width + ts.x, y(t.height) + ts.y, t.width, t.height});
 }
 
-void Button::willDrawIntoPixels() { titleLabel_->setTextColor(currentTitleColor()); }
+void Button::willDrawIntoPixels() {
+    // Only a changed colour marks the title for display, so that a picture leaves no pass queued.
+    const Color color = currentTitleColor();
+    if (titleLabel_->textColor() != color) titleLabel_->setTextColor(color);
+}
 
 void Button::describe(std::string& out) const {
     Control::describe(out);
