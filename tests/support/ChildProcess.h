@@ -1,11 +1,13 @@
 #pragma once
 // A child process started with posix_spawn: its standard streams on files, the caller's
-// environment with entries added. Header only and without the test framework, so that the binary
-// tests and the launch benchmark start the application and the sample service alike.
+// environment with entries added or replaced. Header only and without the test framework, so
+// that the binary tests and the launch benchmark start the application and the sample service
+// alike.
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +30,15 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // An added entry replaces the caller's of the same name (the first of a name is the one read).
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                         [&name](const std::string& added) { return added.compare(0, name.size(), name) == 0; }))
+            env.push_back(entry);
+    }
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
