@@ -1,5 +1,6 @@
 #include "app/ConsoleTour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
