@@ -1,0 +1,86 @@
+// The renderer's canvas as pixels: a bitmap, or a PNG file written row by row.
+#include "platform/ui/RenderState.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <png.h>
+
+namespace ui {
+
+namespace {
+
+const Drawing& outputLib() { return ViewRenderer::State::lib(); }
+
+// One row of the canvas (premultiplied native ARGB) as unpremultiplied RGBA.
+void unpremultiplyRow(const std::uint32_t* row, int w, std::uint8_t* out) {
+    for (int x = 0; x < w; ++x, out += 4) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t a = p >> 24;
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a != 255 && a != 0) {
+            const auto un = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+            r = un(r), g = un(g), b = un(b);
+        }
+        out[0] = static_cast<std::uint8_t>(r);
+        out[1] = static_cast<std::uint8_t>(g);
+        out[2] = static_cast<std::uint8_t>(b);
+        out[3] = static_cast<std::uint8_t>(a);
+    }
+}
+
+}  // namespace
+
+Bitmap pixelsOf(cairo_surface_t* surface) {
+    const int w = outputLib().cairo_image_surface_get_width(surface),
+              h = outputLib().cairo_image_surface_get_height(surface);
+    Bitmap out = Bitmap::forOverwrite(w, h);
+    const unsigned char* data = outputLib().cairo_image_surface_get_data(surface);
+    const int stride = outputLib().cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y)
+        unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                         &out.bytes()[static_cast<std::size_t>(y) * w * 4]);
+    return out;
+}
+
+// The canvas as an 8-bit RGBA PNG file, compressed once, row by row.
+bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
+    const int w = outputLib().cairo_image_surface_get_width(surface),
+              h = outputLib().cairo_image_surface_get_height(surface);
+    const unsigned char* data = outputLib().cairo_image_surface_get_data(surface);
+    const int stride = outputLib().cairo_image_surface_get_stride(surface);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot open " + path.string() + " for writing";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool written = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), w,
+                             row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ui
