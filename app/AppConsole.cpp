@@ -1,56 +1,31 @@
 #include "app/AppConsole.h"
+#include "app/ConsoleNumbers.h"
 #include "app/ConsoleRoads.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
-#include <filesystem>
-#include <nlohmann/json.hpp>
-
-#include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetUnitDetailProvider.h"
-#include "core/records/DownVideoModel.h"
-#include "download/DownloadQueue.h"
-#include "download/DownloadEngine.h"
-#include "download/DownloadFiles.h"
-#include "download/DownloadedUnitViewController.h"
-#include "download/DownloadingViewController.h"
-#include "download/OfflineDownloadViewController.h"
-#include "download/DownloadAlertView.h"
-#include "download/UnitDownloadViewController.h"
-#include "download/ZRDownloadView.h"
-#include "shell/ZRBaseViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Finger.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/ViewRenderer.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "shell/OverlayHost.h"
-#include "shell/ZRAlertView.h"
-#include "browse/RecommendBannerView.h"
-#include "browse/RecommendViewController.h"
-#include "shell/ZRMessageView.h"
-#include "support/FeedbackTableViewController.h"
 #include "video/VePlayerViewController.h"
-#include "video/VideoDetailFunctionTableViewCell.h"
 #include "video/VideoDetailViewController.h"
 
 namespace {
@@ -62,108 +37,11 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool shows(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
-
-std::string quotedList(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const auto& t : texts) out += (out.empty() ? "" : " ") + ui::dump::quoted(t);
-    return out;
-}
-
-// A button without a title by its image: "[name]" ("" when it has neither).
-std::string imageName(const ui::Button& button) {
-    const auto image = button.currentImage();
-    return image && !image->name().empty() ? "[" + image->name() + "]" : "";
-}
-
-// What a toolbar shows, in tree order: button titles (or "[image]") and label texts.
-void collectBar(const ui::View& view, std::vector<std::string>& out) {
-    if (!shows(view)) return;
-    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        const std::string text =
-            button->currentTitle().empty() ? imageName(*button) : ui::dump::quoted(button->currentTitle());
-        if (!text.empty()) out.push_back(text);
-        return;
-    }
-    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-        out.push_back(ui::dump::quoted(label->text()));
-    for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collectBar(*sub, out);
-}
-
-// Label texts and button titles outside tables (their rows are listed apart) and toolbars.
-void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<std::string>& buttons,
-             std::vector<ui::TableView*>& tables, std::vector<std::string>* toolbar = nullptr) {
-    if (!shows(view)) return;
-    if (auto* table = dynamic_cast<const ui::TableView*>(&view)) {
-        tables.push_back(const_cast<ui::TableView*>(table));
-        return;
-    }
-    if (auto* bar = dynamic_cast<const ui::Toolbar*>(&view); bar && toolbar) {
-        collectBar(*bar, *toolbar);
-        return;
-    }
-    if (dynamic_cast<const ZRAlertView*>(&view)) return;  // listed as a card
-    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        if (!button->currentTitle().empty()) buttons.push_back(button->currentTitle());
-        return;
-    }
-    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-        texts.push_back(label->text());
-    for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collect(*sub, texts, buttons, tables, toolbar);
-}
-
-// The buttons under `view` that show an image and no title, as "[name]".
-void collectImageButtons(const ui::View& view, std::vector<std::string>& out) {
-    if (!shows(view)) return;
-    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        if (button->currentTitle().empty() && !imageName(*button).empty()) out.push_back(imageName(*button));
-        return;
-    }
-    for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collectImageButtons(*sub, out);
-}
-
-// The texts of the text fields under `view` (a placeholder while a field is empty).
-void collectFields(const ui::View& view, std::vector<std::string>& out) {
-    if (!shows(view)) return;
-    if (dynamic_cast<const ui::TextField*>(&view)) {
-        const auto texts = ui::Driver::visibleTexts(view);
-        if (!texts.empty()) out.push_back(texts.front());
-        return;
-    }
-    for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collectFields(*sub, out);
-}
-
-// The web pages on show under `view`: `web page: "ADDRESS" loaded` (or loading, not loaded).
-void collectPages(const ui::View& view, std::vector<std::string>& out) {
-    if (!shows(view)) return;
-    if (auto* page = dynamic_cast<const ui::WebView*>(&view)) {
-        const std::string state = page->isLoaded()                              ? "loaded"
-                                  : page->isLoading() || page->hasPendingLoad() ? "loading"
-                                                                                : "not loaded";
-        if (!page->currentURL().empty()) out.push_back(ui::dump::quoted(page->currentURL()) + " " + state);
-        return;
-    }
-    for (const auto& sub : view.subviews())
-        if (!view.isInternalSubview(*sub)) collectPages(*sub, out);
-}
-
-// The card alerts on show among the direct subviews of `view`.
-void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& cards) {
-    for (const auto& sub : view.subviews())
-        if ((dynamic_cast<const ZRAlertView*>(sub.get()) || dynamic_cast<const DownloadAlertView*>(sub.get())) &&
-            shows(*sub))
-            cards.push_back(ui::Driver::visibleTexts(*sub));
-}
-
 // The scroll view of the top screen that a drag acts on: the front-most visible one that scrolls
 // along the drag (a sideways strip inside a table leaves an upward drag to the table), else the
 // front-most visible one.
 ui::ScrollView* frontScrollView(ui::View& view, const std::function<bool(const ui::ScrollView&)>& fits) {
-    if (!shows(view)) return nullptr;
+    if (view.isHidden() || view.alpha() <= 0.01) return nullptr;
     const auto& subs = view.subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
         if (auto* found = frontScrollView(**it, fits)) return found;
@@ -228,13 +106,14 @@ void AppConsole::pump() {
     std::string command;
     in >> command;
     if (command == "wait") {
-        double seconds = -1;
         std::string rest;
-        if (!(in >> seconds) || (in >> rest) || !std::isfinite(seconds) || seconds < 0) {
+        std::getline(in, rest);
+        const auto seconds = console_numbers::numbers(rest, 1);
+        if (!seconds || seconds->size() != 1 || seconds->front() < 0) {
             execute(line);  // reports the error
         } else {
             waiting_ = true;
-            foundation::RunLoop::main().schedule(seconds, [this] {
+            foundation::RunLoop::main().schedule(seconds->front(), [this] {
                 waiting_ = false;
                 pump();
             });
@@ -302,26 +181,12 @@ constexpr double kSwipeLength = 100;
 // The images of the back buttons screens draw for themselves when they hide the navigation bar.
 const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back", "white_Back"};
 
-// Up to `most` finite numbers separated by spaces; none when anything else is there.
-std::optional<std::vector<double>> parsePoints(const std::string& text, std::size_t most) {
-    std::istringstream in(text);
-    std::vector<double> out;
-    std::string word;
-    while (in >> word) {
-        char* end = nullptr;
-        const double value = std::strtod(word.c_str(), &end);
-        if (*end != '\0' || !std::isfinite(value) || out.size() == most) return std::nullopt;
-        out.push_back(value);
-    }
-    return out;
-}
-
 }  // namespace
 
 const ui::Driver::Touchable* AppConsole::handle(const std::string& text) {
-    char* end = nullptr;
-    const long number = text.size() > 1 && text[0] == '#' ? std::strtol(text.c_str() + 1, &end, 10) : 0;
-    if (number <= 0 || *end != '\0') {
+    const auto parsed = text.size() > 1 && text[0] == '#' ? console_numbers::wholeNumber(text.substr(1)) : std::nullopt;
+    const long long number = parsed.value_or(0);
+    if (number <= 0) {
         fail("a handle is # and the number screen shows: " + text);
         return nullptr;
     }
@@ -354,9 +219,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
     static const std::vector<ConsoleCommand> table = console_roads::withRoads({
         {"wait", "SECONDS", "lets the application run (timers, replies) before the next command",
          [](AppConsole& c, Args argument) {
-             char* end = nullptr;
-             const double seconds = std::strtod(argument.c_str(), &end);
-             if (argument.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+             const auto seconds = console_numbers::numbers(argument, 1);
+             if (!seconds || seconds->size() != 1 || seconds->front() < 0)
                  return c.fail("wait needs a number of seconds: wait " + argument);
              return true;  // pump() holds the lines after it back
          }},
@@ -418,7 +282,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  return ui::Driver::tap(*handle) ||
                         c.fail(argument + " cannot be touched now (gone, hidden or covered; see screen)");
              }
-             if (const auto point = parsePoints(argument, 2); point && point->size() == 2) {
+             if (const auto point = console_numbers::numbers(argument, 2); point && point->size() == 2) {
                  if (ui::AlertCenter::shared().top())
                      return c.fail("an alert covers the screen: tap one of its buttons");
                  if (!ui::Driver::tapAt({(*point)[0], (*point)[1]})) return c.fail("nothing to touch at " + argument);
@@ -445,12 +309,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  std::istringstream in(argument);
                  std::string handle, direction, rest;
                  in >> handle >> direction;
-                 if (in >> rest) {
-                     char* end = nullptr;
-                     seconds = std::strtod(rest.c_str(), &end);
-                     if (*end != '\0' || !std::isfinite(seconds) || seconds < 0 || (in >> rest))
-                         return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
-                 }
+                 std::getline(in, rest);
+                 const auto given = console_numbers::numbers(rest, 1);
+                 if (!given || (!given->empty() && given->front() < 0))
+                     return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
+                 if (!given->empty()) seconds = given->front();
                  static const std::map<std::string, ui::Point> directions = {
                      {"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, -1}}, {"down", {0, 1}}};
                  const auto way = directions.find(direction);
@@ -464,7 +327,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  from = *at;
                  to = {from.x + way->second.x * kSwipeLength, from.y + way->second.y * kSwipeLength};
              } else {
-                 const auto numbers = parsePoints(argument, 5);
+                 const auto numbers = console_numbers::numbers(argument, 5);
                  if (!numbers || numbers->size() < 4 || (numbers->size() == 5 && (*numbers)[4] < 0))
                      return c.fail("swipe needs X1 Y1 X2 Y2 and maybe seconds");
                  from = {(*numbers)[0], (*numbers)[1]};
@@ -484,7 +347,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  const auto space = argument.find(' ');
                  const auto* touchable = c.handle(argument.substr(0, space));
                  if (!touchable) return false;
-                 const auto rest = parsePoints(space == std::string::npos ? "" : argument.substr(space + 1), 1);
+                 const auto rest =
+                     console_numbers::numbers(space == std::string::npos ? "" : argument.substr(space + 1), 1);
                  if (!rest || rest->size() != 1 || rest->front() < 0) return c.fail("press needs #N and seconds");
                  auto view = touchable->view.lock();
                  const auto point = view ? ui::Driver::reachPoint(*view) : std::nullopt;
@@ -494,7 +358,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  at = *point;
                  numbers = {at.x, at.y, rest->front()};
              } else {
-                 const auto parsed = parsePoints(argument, 3);
+                 const auto parsed = console_numbers::numbers(argument, 3);
                  if (!parsed || parsed->size() != 3 || (*parsed)[2] < 0) return c.fail("press needs X Y and seconds");
                  numbers = *parsed;
                  at = {numbers[0], numbers[1]};
@@ -508,7 +372,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "out) over SECONDS (0.3 unless given), where a screen zooms (a comment's picture). The next command runs "
          "after the fingers lift",
          [](AppConsole& c, Args argument) {
-             const auto numbers = parsePoints(argument, 4);
+             const auto numbers = console_numbers::numbers(argument, 4);
              if (!numbers || numbers->size() < 3 || (*numbers)[2] <= 0 || (numbers->size() == 4 && (*numbers)[3] < 0))
                  return c.fail("pinch needs X Y, a factor above 0 and maybe seconds");
              const ui::Point at{(*numbers)[0], (*numbers)[1]};
@@ -519,11 +383,10 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          }},
         {"tab", "N", "taps tab N of the tab bar, 0 being the first",
          [](AppConsole& c, Args argument) {
-             char* end = nullptr;
-             const long index = std::strtol(argument.c_str(), &end, 10);
-             if (argument.empty() || *end != '\0' || index < 0)
-                 return c.fail("tab needs a tab number (0 is the first)");
-             if (!ui::Driver::tapTab(static_cast<std::size_t>(index))) return c.fail("no tab " + argument + " on show");
+             const auto index = console_numbers::wholeNumber(argument);
+             if (!index || *index < 0) return c.fail("tab needs a tab number (0 is the first)");
+             if (!ui::Driver::tapTab(static_cast<std::size_t>(*index)))
+                 return c.fail("no tab " + argument + " on show");
              return true;
          }},
         {"back", "",
@@ -545,11 +408,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "drags the front-most scrolling view of the top screen by DX, DY points and lets go (`drag -400 0` leaves "
          "the tutorial)",
          [](AppConsole& c, Args argument) {
-             std::istringstream in(argument);
-             double dx = 0, dy = 0;
-             std::string rest;
-             if (!(in >> dx >> dy) || (in >> rest) || !std::isfinite(dx) || !std::isfinite(dy))
-                 return c.fail("drag needs two numbers: DX DY");
+             const auto numbers = console_numbers::numbers(argument, 2);
+             if (!numbers || numbers->size() != 2) return c.fail("drag needs two numbers: DX DY");
+             const double dx = (*numbers)[0], dy = (*numbers)[1];
              auto* top = ui::Driver::topViewController();
              auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view(), dx, dy) : nullptr;
              if (!scroll) return c.fail("nothing to drag on this screen");
@@ -604,68 +465,6 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          [](AppConsole& c, Args) {
              c.print(describeDownloads());
              return true;
-         }},
-        {"open downloading", "",
-         "pushes the downloading screen (\"正在缓存\", the queue with each video's progress, sizes and state) on the "
-         "selected tab (the offline overview's queue row opens it too)",
-         [](AppConsole& c, Args) {
-             auto* nav = c.tabToOpenOn();
-             if (!nav) return false;
-             nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
-             return true;
-         }},
-        {"open picker", "UNIT",
-         "asks the service for unit UNIT and pushes its batch-caching screen (\"批量缓存\": the unit's videos by "
-         "knowledge point, stored and queued ones without a circle; `tap 全选`, `tap 开始缓存` queue the ticked "
-         "videos, each once) on the selected tab (no screen of the app opens it)",
-         [oneWord](AppConsole& c, Args argument) {
-             if (!oneWord(argument)) return c.fail("open picker needs one unit id");
-             if (!c.tabToOpenOn()) return false;
-             c.openPicker(argument);
-             return true;
-         }},
-        {"open units", "SUBJECT",
-         "pushes the downloaded units of subject SUBJECT on the selected tab; a unit's row opens its downloaded "
-         "videos, a video's row plays the unit's videos from their files (the offline overview's subject rows open "
-         "it too)",
-         [oneWord](AppConsole& c, Args argument) {
-             if (!oneWord(argument)) return c.fail("open units needs one subject id");
-             auto* nav = c.tabToOpenOn();
-             if (!nav) return false;
-             auto units = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(argument);
-             units->setHidesBottomBarWhenPushed(true);
-             nav->pushViewController(units, true);
-             return true;
-         }},
-        {"open offline", "",
-         "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, the "
-         "older-format downloads, the free space, and the prompt that sorts older downloads into subjects) on the "
-         "selected tab (no screen of the app opens it)",
-         [](AppConsole& c, Args) {
-             auto* nav = c.tabToOpenOn();
-             if (!nav) return false;
-             auto overview = OfflineDownloadViewController::createOffineDownladView();
-             overview->setTitle("离线缓存");
-             nav->pushViewController(overview, true);
-             return true;
-         }},
-        {"open feedback", "",
-         "pushes the feedback list (\"意见反馈\", the threads sent from this device with their unread marks and "
-         "\"新建反馈\") on the selected tab (the personal centre's row \"意见反馈\" opens it too)",
-         [](AppConsole& c, Args) {
-             auto* nav = c.tabToOpenOn();
-             if (!nav) return false;
-             auto list = std::make_shared<FeedbackTableViewController>();
-             list->setHidesBottomBarWhenPushed(true);
-             nav->pushViewController(list, true);
-             return true;
-         }},
-        {"open activity", "",
-         "opens the home banner's activity page (its first activity item) as a tap on the banner picture does (a "
-         "stand-in road: the console has no finger for the banner's pictures)",
-         [](AppConsole& c, Args) {
-             const auto error = c.openActivity();
-             return error.empty() || c.fail(error);
          }},
         {"background", "", "the application leaves for the background",
          [](AppConsole& c, Args) {
@@ -754,7 +553,7 @@ std::string AppConsole::markdownTable() {
 void AppConsole::openPlayer(const std::string& unitId) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->category_id = unitId;
-    unitRequest_ = provider;
+    request_ = provider;
     provider->requestGetUnitDetailHandler(
         [this, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
             if (error) {
@@ -775,190 +574,4 @@ void AppConsole::openPlayer(const std::string& unitId) {
             player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
             top->presentViewController(player, true);
         });
-}
-
-std::string AppConsole::openActivity() {
-    auto* tabs = ui::Driver::topTabBarController();
-    auto* nav = tabs && !tabs->viewControllers().empty()
-                    ? dynamic_cast<ui::NavigationController*>(tabs->viewControllers().front().get())
-                    : nullptr;
-    auto* home = nav && !nav->viewControllers().empty()
-                     ? dynamic_cast<RecommendViewController*>(nav->viewControllers().front().get())
-                     : nullptr;
-    if (!home || !home->recommendBannderView()) return "no home page";
-    for (const auto& item : home->recommendBannderView()->objectArray()) {
-        if (!item.is_activity) continue;
-        tabs->setSelectedIndex(0);
-        home->gotoPlayDetailView(item);
-        return "";
-    }
-    return "the banner has no activity";
-}
-
-void AppConsole::openPicker(const std::string& unitId) {
-    auto provider = std::make_shared<GetUnitDetailProvider>();
-    provider->category_id = unitId;
-    unitRequest_ = provider;
-    provider->requestGetUnitDetailHandler(
-        [this, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
-            if (error || !unit) {
-                print("error: unit " + unitId + ": " + (error ? error->message : "no unit") + "\n");
-                return;
-            }
-            auto* tabs = ui::Driver::topTabBarController();
-            auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
-            if (!nav) {
-                print("error: no tab to open the screen on\n");
-                return;
-            }
-            auto picker = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit);
-            picker->setHidesBottomBarWhenPushed(true);
-            nav->pushViewController(picker, true);
-        });
-}
-
-std::string AppConsole::describeDownloads() {
-    namespace fs = std::filesystem;
-    std::ostringstream out;
-    const DownloadQueue queue = DownloadQueue::load();
-    out << "queue: " << queue.size() << "\n";
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        const DownVideoModel& record = queue[i];
-        const char* state = downloadStateName(record.state());
-        out << "  " << i << " " << record.videoId.value_or("") << " "
-            << ui::dump::quoted(record.videoTitle.value_or("")) << " "
-            << (state ? state : "state " + std::to_string(record.DStatus)) << " "
-            << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
-    }
-    auto& state = ZRDownloadView::sharedInstance();
-    out << "transfers: " << state.downOperateionArray.size() << "\n";
-    for (const auto& transfer : state.downOperateionArray) {
-        static const char* const names[] = {"ready", "executing", "paused", "finished"};
-        std::error_code ec;
-        auto held = fs::file_size(transfer->temporaryPath(), ec);
-        if (ec) held = 0;
-        out << "  " << state.videoIdOfTransfer(transfer) << " " << names[static_cast<int>(transfer->state())] << " "
-            << held << "/" << transfer->totalContentLength() << " bytes\n";
-    }
-    const auto rows = DownloadedVideoDao().getDownloadedVideos();
-    out << "finished: " << (rows ? rows->size() : 0) << "\n";
-    if (rows) {
-        for (const auto& row : *rows) {
-            const auto path = DownloadFiles::videoFilePath(row.videoId);
-            std::error_code ec;
-            const auto size = path ? fs::file_size(*path, ec) : 0;
-            out << "  " << row.videoId.value_or("") << " " << ui::dump::quoted(row.videoTitle.value_or("")) << " "
-                << (path && !ec ? std::to_string(size) + " bytes" : std::string("no file")) << "\n";
-        }
-    }
-    return out.str();
-}
-
-std::string AppConsole::describeScreen() {
-    std::ostringstream out;
-    ui::Window* window = ui::Driver::keyWindow();
-    if (!window || !window->rootViewController()) return "no screen\n";
-    out << "root: " << window->rootViewController()->className() << "\n";
-
-    if (auto* tabs = ui::Driver::topTabBarController()) {
-        out << "tabs:";
-        const auto& items = tabs->tabBar().items();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            out << " " << i << ":" << ui::dump::quoted(items[i]->title());
-            if (i == tabs->selectedIndex()) out << "*";
-        }
-        out << (shows(tabs->tabBar()) ? "" : " (tab bar hidden)") << "\n";
-    }
-
-    ui::ViewController* top = ui::Driver::topViewController();
-    if (!top) return out.str();
-    out << "screen: " << top->className() << "\n";
-    if (auto* nav = top->navigationController(); nav && !nav->isNavigationBarHidden()) {
-        auto& bar = nav->navigationBar();
-        const std::string title = bar.topItem() ? bar.topItem()->title() : "";
-        if (!title.empty()) out << "title: " << ui::dump::quoted(title) << "\n";
-        std::vector<std::string> texts, buttons;
-        std::vector<ui::TableView*> none;
-        collect(bar, texts, buttons, none);
-        std::vector<std::string> images;
-        collectImageButtons(bar, images);
-        if (!buttons.empty() || !images.empty()) {
-            out << "bar buttons:" << (buttons.empty() ? "" : " " + quotedList(buttons));
-            for (const auto& image : images) out << " " << image;
-            out << "\n";
-        }
-        std::vector<std::string> fields;
-        collectFields(bar, fields);
-        if (!fields.empty()) out << "bar fields: " << quotedList(fields) << "\n";
-    }
-    if (top->isViewLoaded()) {
-        std::vector<std::string> texts, buttons, toolbar;
-        std::vector<ui::TableView*> tables;
-        collect(top->view(), texts, buttons, tables, &toolbar);
-        if (!texts.empty()) out << "texts: " << quotedList(texts) << "\n";
-        if (!buttons.empty()) out << "buttons: " << quotedList(buttons) << "\n";
-        for (auto* table : tables) {
-            if (const auto& header = table->tableHeaderView(); header && shows(*header)) {
-                const auto texts = ui::Driver::visibleTexts(*header);
-                if (!texts.empty()) out << "table header: " << quotedList(texts) << "\n";
-            }
-            // A message laid over the table (an empty list's).
-            for (const auto& sub : table->subviews())
-                if (auto* message = dynamic_cast<const ZRMessageView*>(sub.get()); message && shows(*message))
-                    out << "message: " << quotedList(ui::Driver::visibleTexts(*message)) << "\n";
-            const auto paths = table->indexPathsForVisibleRows();
-            out << "rows: " << paths.size() << "\n";
-            // Section headers on show, also of sections without rows (closed ones).
-            const auto printHeaders = [&](std::int64_t from, std::int64_t to) {
-                for (std::int64_t section = from; section < to; ++section) {
-                    const auto header = table->headerViewForSection(section);
-                    const auto titles =
-                        header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
-                    if (!titles.empty()) out << " section " << section << ": " << quotedList(titles) << "\n";
-                }
-            };
-            std::int64_t section = -1;
-            for (const auto& path : paths) {
-                if (path.section != section) {
-                    printHeaders(section + 1, path.section + 1);
-                    section = path.section;
-                }
-                auto cell = table->cellForRowAtIndexPath(path);
-                out << "  " << path.toString() << " " << (cell ? quotedList(ui::Driver::visibleTexts(*cell)) : "");
-                // A row's picture accessory (a mark) by its image's name.
-                if (auto* mark = cell ? dynamic_cast<ui::ImageView*>(cell->accessoryView().get()) : nullptr;
-                    mark && mark->currentImage() && shows(*mark))
-                    out << " [" << mark->currentImage()->name() << "]";
-                out << "\n";
-            }
-            printHeaders(section + 1, table->numberOfSections());
-        }
-        if (!toolbar.empty()) {
-            out << "toolbar:";
-            for (const auto& item : toolbar) out << " " << item;
-            out << "\n";
-        }
-        std::vector<std::string> pages;
-        collectPages(top->view(), pages);
-        for (const auto& page : pages) out << "web page: " << page << "\n";
-    }
-    // Card alerts over the top screen or the root screen.
-    std::vector<std::vector<std::string>> cards;
-    if (top->isViewLoaded()) collectCards(top->view(), cards);
-    if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
-    if (window) collectCards(*window, cards);  // the download cards, over the whole window
-    for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
-    // Views laid over the whole window above the root screen (the share sheet); the screens
-    // presented over the root lie there too, and the top one's texts are listed above.
-    std::vector<const ui::View*> screens;
-    for (ui::ViewController* vc = window->rootViewController(); vc; vc = vc->presentedViewController())
-        if (vc->isViewLoaded()) screens.push_back(&vc->view());
-    for (const auto& sub : window->subviews()) {
-        if (std::find(screens.begin(), screens.end(), sub.get()) != screens.end() || !shows(*sub)) continue;
-        const auto texts = ui::Driver::visibleTexts(*sub);
-        if (!texts.empty()) out << "over the screen: " << quotedList(texts) << "\n";
-    }
-    const std::string alerts = ui::AlertCenter::shared().dump();
-    if (!alerts.empty()) out << alerts;
-    return out.str();
 }

@@ -14,13 +14,13 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Driver.h"
 
 class AppConsole;
 class VideoDetailViewController;
-class GetUnitDetailProvider;
 namespace ui {
 class NavigationController;
 }
@@ -71,6 +71,8 @@ public:
     // The navigation controller of the selected tab, its bar shown, for a road to push a screen
     // on; null (after printing why) without one.
     ui::NavigationController* tabToOpenOn();
+    // Keeps a request to the service alive until its reply (or the next request kept).
+    void keepRequest(std::shared_ptr<void> request) { request_ = std::move(request); }
 
 private:
     // The touchable of "#N" from the last screen listing (made now when there was none); null
@@ -86,15 +88,12 @@ private:
     void openPlayer(const std::string& unitId);
     // Opens the video's page (unless it shows) and taps its cache button once its details came.
     void cacheVideo(const std::string& videoId);
-    void openPicker(const std::string& unitId);
     // What the video page held of the video when its cache button was tapped (Untapped before).
     enum class CacheStart { Untapped, Neither, Stored, Queued };
     void watchCache(const std::shared_ptr<VideoDetailViewController>& page, const std::string& videoId,
                     CacheStart start, int turns);
     // Prints the outcome and runs the next command.
     void finishCache(const std::string& text);
-    // The home banner's first activity item, opened as a tap on its picture; "" or what failed.
-    std::string openActivity();
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
 
@@ -104,6 +103,6 @@ private:
     bool waiting_ = false;
     bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
-    std::shared_ptr<GetUnitDetailProvider> unitRequest_;
+    std::shared_ptr<void> request_;               // the request in flight a command keeps
     std::vector<ui::Driver::Touchable> handles_;  // what the last "screen" listed
 };

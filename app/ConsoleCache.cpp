@@ -1,7 +1,18 @@
-// The console's "cache VIDEO": the video page's cache button tapped once its details came, and
-// what became of the video.
+// The console's download commands: "cache VIDEO" (the video page's cache button tapped once its
+// details came, and what became of the video) and the "downloads" listing.
 #include "app/AppConsole.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "core/db/DownloadedVideoDao.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
+#include "download/ZRDownloadView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
@@ -102,4 +113,41 @@ void AppConsole::finishCache(const std::string& text) {
     print(text);
     waiting_ = false;
     pump();
+}
+
+std::string AppConsole::describeDownloads() {
+    namespace fs = std::filesystem;
+    std::ostringstream out;
+    const DownloadQueue queue = DownloadQueue::load();
+    out << "queue: " << queue.size() << "\n";
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const DownVideoModel& record = queue[i];
+        const char* state = downloadStateName(record.state());
+        out << "  " << i << " " << record.videoId.value_or("") << " "
+            << ui::dump::quoted(record.videoTitle.value_or("")) << " "
+            << (state ? state : "state " + std::to_string(record.DStatus)) << " "
+            << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
+    }
+    auto& state = ZRDownloadView::sharedInstance();
+    out << "transfers: " << state.downOperateionArray.size() << "\n";
+    for (const auto& transfer : state.downOperateionArray) {
+        static const char* const names[] = {"ready", "executing", "paused", "finished"};
+        std::error_code ec;
+        auto held = fs::file_size(transfer->temporaryPath(), ec);
+        if (ec) held = 0;
+        out << "  " << state.videoIdOfTransfer(transfer) << " " << names[static_cast<int>(transfer->state())] << " "
+            << held << "/" << transfer->totalContentLength() << " bytes\n";
+    }
+    const auto rows = DownloadedVideoDao().getDownloadedVideos();
+    out << "finished: " << (rows ? rows->size() : 0) << "\n";
+    if (rows) {
+        for (const auto& row : *rows) {
+            const auto path = DownloadFiles::videoFilePath(row.videoId);
+            std::error_code ec;
+            const auto size = path ? fs::file_size(*path, ec) : 0;
+            out << "  " << row.videoId.value_or("") << " " << ui::dump::quoted(row.videoTitle.value_or("")) << " "
+                << (path && !ec ? std::to_string(size) + " bytes" : std::string("no file")) << "\n";
+        }
+    }
+    return out.str();
 }

@@ -1,8 +1,9 @@
 #include "app/ConsoleRoads.h"
+#include "app/ConsoleNumbers.h"
 #include "app/ConsoleTour.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
 #include <memory>
 #include <sstream>
@@ -10,8 +11,15 @@
 #include "account/StudyHistoryViewController.h"
 #include "account/UserFavoritesListViewController.h"
 #include "browse/ClassifyViewController.h"
+#include "browse/RecommendBannerView.h"
+#include "browse/RecommendViewController.h"
 #include "browse/VideoListViewController.h"
+#include "core/providers/GetUnitDetailProvider.h"
 #include "core/providers/GetVideoDetailProvider.h"
+#include "download/DownloadedUnitViewController.h"
+#include "download/DownloadingViewController.h"
+#include "download/OfflineDownloadViewController.h"
+#include "download/UnitDownloadViewController.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +27,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/AppRecommendViewController.h"
+#include "support/FeedbackTableViewController.h"
 #include "video/WebPlayerViewController.h"
 
 namespace console_roads {
@@ -39,6 +48,9 @@ std::optional<std::vector<std::string>> words(AppConsole& console, const std::st
     }
     return out;
 }
+
+// One id, without a space in it.
+bool isOneWord(Args argument) { return !argument.empty() && argument.find(' ') == std::string::npos; }
 
 bool push(AppConsole& console, const std::shared_ptr<ui::ViewController>& screen, bool hidesTabBar) {
     auto* nav = console.tabToOpenOn();
@@ -79,6 +91,41 @@ bool openWebPlayer(AppConsole& console, const std::string& videoId) {
     return true;
 }
 
+// The unit's details asked of the service; the reply pushes its batch-caching screen.
+bool openPicker(AppConsole& console, const std::string& unitId) {
+    auto provider = std::make_shared<GetUnitDetailProvider>();
+    provider->category_id = unitId;
+    console.keepRequest(provider);
+    provider->requestGetUnitDetailHandler(
+        [&console, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
+            if (error || !unit) {
+                console.fail("unit " + unitId + ": " + (error ? error->message : "no unit"));
+                return;
+            }
+            push(console, UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit), true);
+        });
+    return true;
+}
+
+// The home banner's first activity item, opened as a tap on its picture; "" or what failed.
+std::string openActivity() {
+    auto* tabs = ui::Driver::topTabBarController();
+    auto* nav = tabs && !tabs->viewControllers().empty()
+                    ? dynamic_cast<ui::NavigationController*>(tabs->viewControllers().front().get())
+                    : nullptr;
+    auto* home = nav && !nav->viewControllers().empty()
+                     ? dynamic_cast<RecommendViewController*>(nav->viewControllers().front().get())
+                     : nullptr;
+    if (!home || !home->recommendBannderView()) return "no home page";
+    for (const auto& item : home->recommendBannderView()->objectArray()) {
+        if (!item.is_activity) continue;
+        tabs->setSelectedIndex(0);
+        home->gotoPlayDetailView(item);
+        return "";
+    }
+    return "the banner has no activity";
+}
+
 // The front-most shown web view under `view`.
 ui::WebView* frontWebView(ui::View& view) {
     if (view.isHidden() || view.alpha() <= 0.01) return nullptr;
@@ -90,6 +137,46 @@ ui::WebView* frontWebView(ui::View& view) {
 
 const std::vector<ConsoleCommand>& roads() {
     static const std::vector<ConsoleCommand> table = {
+        {"open downloading", "",
+         "pushes the downloading screen (\"正在缓存\", the queue with each video's progress, sizes and state) on the "
+         "selected tab (the offline overview's queue row opens it too)",
+         [](AppConsole& c, Args) { return push(c, DownloadingViewController::createDownloadingView(), false); }},
+        {"open picker", "UNIT",
+         "asks the service for unit UNIT and pushes its batch-caching screen (\"批量缓存\": the unit's videos by "
+         "knowledge point, stored and queued ones without a circle; `tap 全选`, `tap 开始缓存` queue the ticked "
+         "videos, each once) on the selected tab (no screen of the app opens it)",
+         [](AppConsole& c, Args argument) {
+             if (!isOneWord(argument)) return c.fail("open picker needs one unit id");
+             return c.tabToOpenOn() && openPicker(c, argument);
+         }},
+        {"open units", "SUBJECT",
+         "pushes the downloaded units of subject SUBJECT on the selected tab; a unit's row opens its downloaded "
+         "videos, a video's row plays the unit's videos from their files (the offline overview's subject rows open "
+         "it too)",
+         [](AppConsole& c, Args argument) {
+             if (!isOneWord(argument)) return c.fail("open units needs one subject id");
+             return push(c, DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(argument), true);
+         }},
+        {"open offline", "",
+         "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, the "
+         "older-format downloads, the free space, and the prompt that sorts older downloads into subjects) on the "
+         "selected tab (no screen of the app opens it)",
+         [](AppConsole& c, Args) {
+             auto overview = OfflineDownloadViewController::createOffineDownladView();
+             overview->setTitle("离线缓存");
+             return push(c, overview, false);
+         }},
+        {"open feedback", "",
+         "pushes the feedback list (\"意见反馈\", the threads sent from this device with their unread marks and "
+         "\"新建反馈\") on the selected tab (the personal centre's row \"意见反馈\" opens it too)",
+         [](AppConsole& c, Args) { return push(c, std::make_shared<FeedbackTableViewController>(), true); }},
+        {"open activity", "",
+         "opens the home banner's activity page (its first activity item) as a tap on the banner picture does (a "
+         "stand-in road: the console has no finger for the banner's pictures)",
+         [](AppConsole& c, Args) {
+             const auto error = openActivity();
+             return error.empty() || c.fail(error);
+         }},
         {"open videos", "CATEGORY",
          "pushes the video list of category CATEGORY on the selected tab (no screen of the app opens it); a row "
          "opens its video page, its play button the web player",
@@ -106,9 +193,9 @@ const std::vector<ConsoleCommand>& roads() {
              if (!args) return false;
              std::int64_t level = 1;
              if (args->size() > 1) {
-                 char* end = nullptr;
-                 level = std::strtoll(args->at(1).c_str(), &end, 10);
-                 if (*end != '\0') return c.fail("open classify needs a number as its level");
+                 const auto given = console_numbers::wholeNumber(args->at(1));
+                 if (!given) return c.fail("open classify needs a number as its level");
+                 level = *given;
              }
              const auto category = args->empty() ? std::nullopt : std::optional(args->at(0));
              return push(c, ClassifyViewController::classifyViewControllerWithCategoryId(category, level), false);
@@ -180,13 +267,12 @@ const std::vector<ConsoleCommand>& others() {
 }  // namespace
 
 std::vector<ConsoleCommand> withRoads(std::vector<ConsoleCommand> commands) {
-    auto at = commands.end();
-    for (auto it = commands.begin(); it != commands.end(); ++it)
-        if (it->name.rfind("open ", 0) == 0) at = it + 1;
-    at = commands.insert(at, roads().begin(), roads().end()) + static_cast<std::ptrdiff_t>(roads().size());
-    auto before = std::find_if(at, commands.end(), [](const ConsoleCommand& c) { return c.name == "background"; });
-    before = commands.insert(before, others().begin(), others().end()) + static_cast<std::ptrdiff_t>(others().size());
-    commands.insert(before, console_tour::commands().begin(), console_tour::commands().end());
+    std::vector<ConsoleCommand> added = roads();
+    added.insert(added.end(), others().begin(), others().end());
+    added.insert(added.end(), console_tour::commands().begin(), console_tour::commands().end());
+    const auto before =
+        std::find_if(commands.begin(), commands.end(), [](const ConsoleCommand& c) { return c.name == "background"; });
+    commands.insert(before, added.begin(), added.end());
     return commands;
 }
 

@@ -252,6 +252,20 @@ TEST_F(AppConsoleTest, QuitOnStandardInputEndsAPendingWaitWhileAScriptRunsInOrde
     EXPECT_EQ(typedQuits, 1);
 }
 
+TEST_F(AppConsoleTest, AWaitHoldsTheNextLineForEveryNumberOfSecondsItAccepts) {
+    for (const std::string seconds : {"1", "1e0", "0x1", "+1.0"}) {
+        SCOPED_TRACE(seconds);
+        int left = 0;
+        AppConsole script(out, [&] { ++left; });
+        script.enqueue("wait " + seconds);
+        script.enqueue("quit");
+        loop().advance(0.5);
+        EXPECT_EQ(left, 0);
+        loop().advance(0.6);
+        EXPECT_EQ(left, 1);
+    }
+}
+
 TEST_F(AppConsoleTest, DownloadsNamesEachQueuedState) {
     nlohmann::json queue = nlohmann::json::array();
     for (const int state : {0, 1, 2, -1, 7})
