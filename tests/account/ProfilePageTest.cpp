@@ -1,7 +1,10 @@
 // The profile page and its editors: "未填写", the text editor's input and limits, the sex tick
-// per code, the area road back to the page, the age from the service, the avatar change, and the
-// log-out.
+// per code, the area road back to the page and the packaged region list, the age from the service, the avatar change,
+// and the log-out.
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "account/AreaSelectionViewController.h"
 #include "account/UpUserInfoTableViewCell.h"
@@ -258,6 +261,58 @@ TEST_F(ProfilePageTest, TheAreaRoadPopsToThePageThenSendsOneUpdate) {
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]["column_name"], "region");
     EXPECT_EQ(bodies[0]["value"], "1101");
+    settle();
+}
+
+// The packaged region list: every province-level division of China, each with its cities (the
+// districts of a municipality or special administrative region), ids unique and within their
+// province's code.
+TEST_F(ProfilePageTest, TheAreaChooserListsEveryProvinceWithItsCities) {
+    const auto shownRows = [](AreaSelectionViewController& list) {
+        std::vector<std::string> out;
+        auto& table = *list.areaSelectionTableView();
+        for (std::int64_t r = 0; r < list.numberOfRowsInSection(table, 0); ++r)
+            out.push_back(list.cellForRowAtIndexPath(table, {0, r})->textLabel().text());
+        return out;
+    };
+    showProfile();
+    tap("地区");
+    advance(1.0);
+    auto* provinces = topAs<AreaSelectionViewController>();
+    ASSERT_NE(provinces, nullptr);
+    const std::vector<std::string> expected = {
+        "北京", "天津", "河北", "山西", "内蒙古", "辽宁", "吉林", "黑龙江", "上海", "江苏", "浙江", "安徽",
+        "福建", "江西", "山东", "河南", "湖北",   "湖南", "广东", "广西",   "海南", "重庆", "四川", "贵州",
+        "云南", "西藏", "陕西", "甘肃", "青海",   "宁夏", "新疆", "台湾",   "香港", "澳门"};
+    EXPECT_EQ(shownRows(*provinces), expected);
+
+    std::set<std::string> ids;
+    for (const auto& province : provinces->provinces) {
+        const auto& code = province.province_id.value_or("");
+        const auto& cities = province.city_list.value_or(std::vector<CityEntity>{});
+        EXPECT_FALSE(cities.empty()) << code;
+        for (const auto& city : cities) {
+            const auto& id = city.city_id.value_or("");
+            EXPECT_TRUE(id.size() == 4 && id.starts_with(code) && ids.insert(id).second) << code << " " << id;
+            EXPECT_FALSE(city.city_name.value_or("").empty()) << id;
+        }
+    }
+
+    tapRow(30);  // below the first screenful
+    advance(1.0);
+    auto* cities = topAs<AreaSelectionViewController>();
+    ASSERT_NE(cities, nullptr);
+    ASSERT_NE(cities, provinces);
+    EXPECT_EQ(cities->currentProvince, "新疆");
+    const auto names = shownRows(*cities);
+    ASSERT_EQ(names.size(), 14u);
+    EXPECT_EQ(names.front(), "乌鲁木齐");
+    EXPECT_EQ(names.back(), "阿勒泰地区");
+    tapRow(13);
+    EXPECT_EQ(top(), page.get());
+    EXPECT_EQ(detail(2, 2), "新疆 阿勒泰地区");
+    waitForReplies();
+    EXPECT_EQ(bodiesTo(kInfoPath).at(0)["value"], "6543");
     settle();
 }
 
