@@ -52,6 +52,7 @@ void TableView::invalidateAll() {
     cells_.retireAll([this](const TableViewCellPtr& cell) { enqueue(cell); });
     selected_.clear();
     dataValid_ = false;
+    rowsShown_ = false;
     setNeedsLayout();
 }
 
@@ -103,6 +104,7 @@ TableView::Section TableView::buildSection(std::int64_t index) {
 void TableView::ensureData() {
     if (dataValid_) return;
     dataValid_ = true;
+    rowsShown_ = true;
     for (auto& s : sections_) {
         if (s.header && s.header->superview() == this) s.header->removeFromSuperview();
         if (s.footer && s.footer->superview() == this) s.footer->removeFromSuperview();
@@ -408,18 +410,21 @@ ViewPtr TableView::footerViewForSection(std::int64_t section) {
 // --- Geometry ---
 
 void TableView::setRowHeight(double height) {
+    if (height == rowHeight_) return;
     rowHeight_ = height;
     dataValid_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionHeaderHeight(double height) {
+    if (height == headerHeight_) return;
     headerHeight_ = height;
     dataValid_ = false;
     setNeedsLayout();
 }
 
 void TableView::setSectionFooterHeight(double height) {
+    if (height == footerHeight_) return;
     footerHeight_ = height;
     dataValid_ = false;
     setNeedsLayout();

@@ -296,6 +296,9 @@ private:
     WeakRef<TableViewDelegate> delegate_;
     std::vector<Section> sections_;
     bool dataValid_ = false;
+    // sections_ holds the counts the cells and the selection were made for; a changed height only
+    // marks the heights stale, and the next update numbers its changes against these counts.
+    bool rowsShown_ = false;
     bool tiling_ = false;
     double rowHeight_ = TableViewCell::kDefaultHeight;
     double headerHeight_;

@@ -87,7 +87,7 @@ void TableView::fullReloadAfterFault(const std::string& what) {
 }
 
 void TableView::applyUpdate(const Update& u) {
-    if (!dataValid_) {  // nothing shown yet: nothing to keep
+    if (!rowsShown_) {  // nothing shown yet: nothing to keep
         ensureData();
         setNeedsLayout();
         return;

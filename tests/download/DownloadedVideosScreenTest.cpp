@@ -154,4 +154,22 @@ TEST_F(DownloadedVideosScreenTest, DeletingAllPopsAndEditModeClosesASwipedRow) {
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
 }
 
+TEST_F(DownloadedVideosScreenTest, TheFirstRowDeletedInEditModeLeavesTheScreen) {
+    storeVideo({.id = "a"});
+    storeVideo({.id = "b", .orderby = 2});
+    storeVideo({.id = "c", .orderby = 3});
+    auto screen = open();
+    tap("编辑");
+    tapRow(0);
+    tap("删除");
+    tap("确定");
+    advance(0.5);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b", "c"}));
+    screen->tableView()->layoutIfNeeded();
+    std::vector<std::string> shown;
+    for (auto& cell : screen->tableView()->visibleCells())
+        shown.push_back(std::dynamic_pointer_cast<DownVideoTableViewCell>(cell)->videoTitleLabel()->text());
+    EXPECT_EQ(shown, (std::vector<std::string>{"第b讲", "第c讲"}));
+}
+
 }  // namespace downloaded_videos_screen_test

@@ -423,4 +423,49 @@ TEST_F(TableViewTest, ATouchHighlightsAndUnhighlightsTheRowBeforeSelecting) {
     EXPECT_TRUE(highlights->calls.empty()) << "selection from code highlights nothing";
 }
 
+// A screen whose table getter sets the row height on every read sets it before each change; the
+// rows on show afterwards are the data source's, at the start, in the middle and at the end.
+TEST_F(TableViewTest, DeletionsAfterTheRowHeightIsSetAgainShowTheRowsThatRemain) {
+    struct Names : TableViewDataSource {
+        std::vector<std::string> names{"甲", "乙", "丙", "丁", "戊"};
+        std::int64_t numberOfRowsInSection(TableView&, std::int64_t) override {
+            return static_cast<std::int64_t>(names.size());
+        }
+        TableViewCellPtr cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override {
+            auto cell = table.dequeueReusableCellWithIdentifier("name");
+            if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "name");
+            cell->textLabel().setText(names[static_cast<std::size_t>(ip.row)]);
+            return cell;
+        }
+    };
+    struct Case {
+        std::int64_t row;
+        double height;  // set before the deletion: the same as before, or another
+    };
+    for (const Case c : {Case{0, 60}, Case{2, 60}, Case{4, 60}, Case{0, 50}, Case{4, 50}}) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", height " + std::to_string(c.height));
+        auto names = std::make_shared<Names>();
+        auto list = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+        list->setRowHeight(60);
+        list->setDataSource(names);
+        list->setRowHeight(60);
+        list->layoutIfNeeded();
+        list->selectRowAtIndexPath(IndexPath{0, 3}, false);
+        ASSERT_EQ(list->visibleCells().size(), 5u);
+
+        names->names.erase(names->names.begin() + c.row);
+        list->setRowHeight(c.height);
+        list->deleteRowsAtIndexPaths({{0, c.row}});
+        list->setRowHeight(c.height);
+        list->layoutIfNeeded();
+        std::vector<std::string> shown;
+        for (auto& cell : list->visibleCells()) {
+            shown.push_back(cell->textLabel().text());
+            EXPECT_EQ(cell->frame().y, c.height * static_cast<double>(list->indexPathForCell(*cell)->row));
+        }
+        EXPECT_EQ(shown, names->names);
+        EXPECT_EQ(list->indexPathForSelectedRow(), (IndexPath{0, c.row < 3 ? 2 : 3})) << "the selection moved along";
+    }
+}
+
 }  // namespace table_view_test
