@@ -21,10 +21,7 @@ namespace app_binary {
 
 namespace fs = std::filesystem;
 
-inline fs::path binaryDir() {
-    if (const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR"); dir && *dir) return dir;
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
+using child_process::binaryDir;
 
 inline fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
 

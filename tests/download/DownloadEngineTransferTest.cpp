@@ -28,6 +28,7 @@
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MediaFiles.h"
 #include "tests/support/TestEnv.h"
 
@@ -147,8 +148,7 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     defaults.setObject(UserDefaultLoginInfoKey, Json{{"user_id", "u1"}});
     defaults.setObject(S_Request_Time, static_cast<std::int64_t>(std::time(nullptr)));  // no 2-day sign-out
     ASSERT_TRUE(defaults.flush()) << "the file the application reads holds the sign-in";
-    const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
-    const std::string app = (fs::path(dir && *dir ? dir : "build") / "vellora").string();
+    const std::string app = (child_process::binaryDir() / "vellora").string();
     const fs::path script = home() / "script.txt";
     std::ofstream(script) << "wait 4\ndrag -400 0\ncache v1\nwait 60\n";
     std::vector<std::string> args = {app, "--script", script.string(), "--skip-idle"};

@@ -14,6 +14,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/net/HttpClient.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/TestEnv.h"
 
@@ -513,8 +514,7 @@ TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
     const fs::path file = target("v1.mov");
     const fs::path partial = DownloadOperation::temporaryPathFor(file);
 
-    const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR");
-    const std::string child = std::string(dir && *dir ? dir : "build") + "/vellora-download-child";
+    const std::string child = (child_process::binaryDir() / "vellora-download-child").string();
     const std::string url = fileUrl(service(), "/slow");
     std::vector<std::string> args = {child, home().string(), url, file.string()};
     std::vector<char*> argv;

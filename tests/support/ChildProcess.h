@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,13 @@ extern char** environ;
 namespace child_process {
 
 namespace fs = std::filesystem;
+
+// The folder of the programs built with the running one: VELLORA_TEST_BINARY_DIR when set, else
+// the running program's own folder, whatever the working folder.
+inline fs::path binaryDir() {
+    if (const char* dir = std::getenv("VELLORA_TEST_BINARY_DIR"); dir && *dir) return dir;
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 // Starts `args[0]` with `args`; answers its id, -1 when it cannot start.
 inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
