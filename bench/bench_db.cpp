@@ -1,6 +1,8 @@
-// The data-access classes against the bare sqlite3 API running the same statements, each call
-// opening and closing the file the same way (a table step, then the statement). Both sides run in
-// turns within one iteration on a fresh file and report dao_to_bare, their time ratio.
+// The data-access classes against the bare sqlite3 API running the same statements on one
+// connection, each statement prepared once, with the same indexes: what SQLite itself needs for
+// the work, so that the ratio is the classes' own cost. Both sides run in turns within one
+// iteration on the same (or a fresh) file and report dao_to_bare, their time ratio; the walk also
+// reports the median and range of its per-pair ratios.
 //
 // The file lives in a fresh folder under /dev/shm when there is one (VELLORA_BENCH_DIR overrides),
 // so that the layer's own cost is measured rather than the disk's flushes.
@@ -8,11 +10,14 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/db/DownloadedVideoDao.h"
@@ -57,28 +62,50 @@ void freshFile() {
     fs::remove(dbPath(), ec);
 }
 
-// ---- The bare side: one open and close per call, the same statements and bindings.
+// ---- The bare side: one connection for the file's life, each statement prepared once and reset
+// after each use, the same statements and bindings as the data-access classes, the same indexes.
 
-sqlite3* openBare() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return nullptr;
+class Bare {
+public:
+    Bare() {
+        if (sqlite3_open_v2(dbPath().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
     }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    return db;
-}
+    ~Bare() {
+        for (auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
+        sqlite3_close_v2(db_);
+    }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
 
-bool runBare(const char* sql) {
-    sqlite3* db = openBare();
-    if (!db) return false;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) != SQLITE_ERROR;
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
-    return ok;
-}
+    // The statement of `sql`, prepared on first use; null when it does not prepare.
+    sqlite3_stmt* statement(const char* sql) {
+        for (auto& [text, stmt] : kept_)
+            if (text == sql) return stmt;
+        sqlite3_stmt* stmt = nullptr;
+        if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+        kept_.emplace_back(sql, stmt);
+        return stmt;
+    }
+    // Steps `sql` to its end with no values.
+    bool run(const char* sql) {
+        sqlite3_stmt* stmt = statement(sql);
+        if (!stmt) return false;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> kept_;
+};
 
 std::string columnText(sqlite3_stmt* stmt, int i) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -97,35 +124,30 @@ const char* const kSearchInsert = "insert into searchRecord (search_text) values
 const char* const kSearchHistory =
     "select search_text from searchRecord group by search_text order by max(search_id) desc limit ?";
 
-bool bareSearchInsert(const std::string& text) {
-    if (!runBare(kSearchTable)) return false;
-    sqlite3* db = openBare();
-    if (!db) return false;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, kSearchInsert, -1, &stmt, nullptr) == SQLITE_OK &&
-              sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK &&
-              sqlite3_step(stmt) == SQLITE_DONE;
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
+// As the data-access class: the table statement, then the insert.
+bool bareSearchInsert(Bare& bare, const std::string& text) {
+    if (!bare.run(kSearchTable)) return false;
+    sqlite3_stmt* stmt = bare.statement(kSearchInsert);
+    if (!stmt) return false;
+    const bool ok =
+        sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_reset(stmt);
     return ok;
 }
 
-std::vector<LSearchRecordsModel> bareSearchHistory() {
+std::vector<LSearchRecordsModel> bareSearchHistory(Bare& bare) {
     std::vector<LSearchRecordsModel> out;
-    if (!runBare(kSearchTable)) return out;
-    sqlite3* db = openBare();
-    if (!db) return out;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, kSearchHistory, -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_bind_int64(stmt, 1, 10) == SQLITE_OK) {
+    if (!bare.run(kSearchTable)) return out;
+    sqlite3_stmt* stmt = bare.statement(kSearchHistory);
+    if (stmt && sqlite3_bind_int64(stmt, 1, 10) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             LSearchRecordsModel m;
             m.search_text = optionalText(stmt, 0);
             out.push_back(std::move(m));
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
+    if (stmt) sqlite3_reset(stmt);
     return out;
 }
 
@@ -134,39 +156,21 @@ const char* const kVideoTable =
     "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
     "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
     "orderby integer,hasDownLoaded integer,DStatus integer,downloadSize float) ";
+const char* const kVideoIndexes[] = {
+    "create index if not exists downloadVideo_unit_id on downloadVideo (unit_id)",
+    "create index if not exists downloadVideo_subject_id on downloadVideo (subject_id)",
+};
 const char* const kVideoInsert =
     "insert into downloadVideo (videoId, subject_id ,subject_name,unit_id,unit_name ,grade_name,videoTitle,"
     "videoUrl,videoImage,videoSize,orderby,hasDownLoaded,DStatus,downloadSize) values (:videoId,:subject_id,"
     ":subject_name,:unit_id,:unit_name,:grade_name,:videoTitle,:videoUrl,:videoImage,:videoSize,:orderby,"
     ":hasDownLoaded,:DStatus,:downloadSize)";
 
-// The table step as the data-access class runs it: layout check over one connection.
-bool bareVideoTableStep() {
-    sqlite3* db = openBare();
-    if (!db) return false;
-    sqlite3_stmt* stmt = nullptr;
-    bool exists = false;
-    bool ok = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type = 'table' and name = ?", -1, &stmt,
-                                 nullptr) == SQLITE_OK &&
-              sqlite3_bind_text(stmt, 1, "downloadVideo", -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-              sqlite3_step(stmt) == SQLITE_ROW;
-    if (ok) exists = sqlite3_column_int64(stmt, 0) > 0;
-    sqlite3_finalize(stmt);
-    if (ok && exists) {
-        int found = 0;
-        if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(stmt, 1, "downloadVideo", -1, SQLITE_TRANSIENT) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const std::string name = columnText(stmt, 0);
-                found += name == "hasDownLoaded" || name == "DStatus" || name == "downloadSize";
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
-        return found == 3;  // the bench file always has the later columns
-    }
-    sqlite3_close_v2(db);
-    return ok && runBare(kVideoTable);
+// The table and its indexes, once for the connection as the data-access class makes them.
+bool bareVideoTable(Bare& bare) {
+    bool ok = bare.run(kVideoTable);
+    for (const char* index : kVideoIndexes) ok = bare.run(index) && ok;
+    return ok;
 }
 
 void bindOptional(sqlite3_stmt* stmt, int i, const std::optional<std::string>& text) {
@@ -177,53 +181,43 @@ void bindOptional(sqlite3_stmt* stmt, int i, const std::optional<std::string>& t
     }
 }
 
-bool bareVideoInsert(const DownVideoModel& m) {
-    if (!bareVideoTableStep()) return false;
-    sqlite3* db = openBare();
-    if (!db) return false;
-    sqlite3_stmt* stmt = nullptr;
-    bool ok = sqlite3_prepare_v2(db, kVideoInsert, -1, &stmt, nullptr) == SQLITE_OK;
-    if (ok) {
-        bindOptional(stmt, 1, m.videoId);
-        bindOptional(stmt, 2, m.subject_id);
-        bindOptional(stmt, 3, m.subject_name);
-        bindOptional(stmt, 4, m.unit_id);
-        bindOptional(stmt, 5, m.unit_name);
-        bindOptional(stmt, 6, m.grade_name);
-        bindOptional(stmt, 7, m.videoTitle);
-        bindOptional(stmt, 8, m.videoUrl);
-        bindOptional(stmt, 9, m.videoImage);
-        bindOptional(stmt, 10, m.videoSize);
-        sqlite3_bind_int64(stmt, 11, m.orderby);
-        sqlite3_bind_int(stmt, 12, m.hasDownLoaded ? 1 : 0);
-        sqlite3_bind_int(stmt, 13, m.DStatus);
-        sqlite3_bind_double(stmt, 14, m.downloadSize);
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
+bool bareVideoInsert(Bare& bare, const DownVideoModel& m) {
+    sqlite3_stmt* stmt = bare.statement(kVideoInsert);
+    if (!stmt) return false;
+    bindOptional(stmt, 1, m.videoId);
+    bindOptional(stmt, 2, m.subject_id);
+    bindOptional(stmt, 3, m.subject_name);
+    bindOptional(stmt, 4, m.unit_id);
+    bindOptional(stmt, 5, m.unit_name);
+    bindOptional(stmt, 6, m.grade_name);
+    bindOptional(stmt, 7, m.videoTitle);
+    bindOptional(stmt, 8, m.videoUrl);
+    bindOptional(stmt, 9, m.videoImage);
+    bindOptional(stmt, 10, m.videoSize);
+    sqlite3_bind_int64(stmt, 11, m.orderby);
+    sqlite3_bind_int(stmt, 12, m.hasDownLoaded ? 1 : 0);
+    sqlite3_bind_int(stmt, 13, m.DStatus);
+    sqlite3_bind_double(stmt, 14, m.downloadSize);
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_reset(stmt);
     return ok;
 }
 
 // Runs a query with one text value and makes one record per row with `read`.
 template <class Read>
-std::vector<DownVideoModel> bareVideoQuery(const char* sql, const std::string* value, Read read) {
+std::vector<DownVideoModel> bareVideoQuery(Bare& bare, const char* sql, const std::string* value, Read read) {
     std::vector<DownVideoModel> out;
-    if (!bareVideoTableStep()) return out;
-    sqlite3* db = openBare();
-    if (!db) return out;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-        (!value ||
-         sqlite3_bind_text64(stmt, 1, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)) {
+    sqlite3_stmt* stmt = bare.statement(sql);
+    if (!stmt) return out;
+    if (!value ||
+        sqlite3_bind_text64(stmt, 1, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             DownVideoModel m;
             read(stmt, m);
             out.push_back(std::move(m));
         }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
+    sqlite3_reset(stmt);
     return out;
 }
 
@@ -245,28 +239,28 @@ void readWholeRow(sqlite3_stmt* s, DownVideoModel& m) {
 }
 
 // Subjects, the units of each subject, the videos of each unit: the offline screens' walk.
-std::size_t bareWalk() {
+std::size_t bareWalk(Bare& bare) {
     std::size_t videos = 0;
     const auto subjects = bareVideoQuery(
-        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ",
+        bare, "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ",
         nullptr, [](sqlite3_stmt* s, DownVideoModel& m) {
             m.subject_id = optionalText(s, 0);
             m.subject_name = optionalText(s, 1);
         });
     for (const auto& subject : subjects) {
         const std::string subjectId = subject.subject_id.value_or("");
-        const auto units = bareVideoQuery(
-            "select unit_id,unit_name,grade_name from downloadVideo where subject_id = ? "
-            "group by unit_id,unit_name,grade_name order by unit_id",
-            &subjectId, [](sqlite3_stmt* s, DownVideoModel& m) {
-                m.unit_id = optionalText(s, 0);
-                m.unit_name = optionalText(s, 1);
-                m.grade_name = optionalText(s, 2);
-            });
+        const auto units = bareVideoQuery(bare,
+                                          "select unit_id,unit_name,grade_name from downloadVideo where subject_id = ? "
+                                          "group by unit_id,unit_name,grade_name order by unit_id",
+                                          &subjectId, [](sqlite3_stmt* s, DownVideoModel& m) {
+                                              m.unit_id = optionalText(s, 0);
+                                              m.unit_name = optionalText(s, 1);
+                                              m.grade_name = optionalText(s, 2);
+                                          });
         for (const auto& unit : units) {
             const std::string unitId = unit.unit_id.value_or("");
-            videos += bareVideoQuery("select * from downloadVideo where unit_id = ? order by orderby, rowid", &unitId,
-                                     readWholeRow)
+            videos += bareVideoQuery(bare, "select * from downloadVideo where unit_id = ? order by orderby, rowid",
+                                     &unitId, readWholeRow)
                           .size();
         }
     }
@@ -329,9 +323,10 @@ void BM_SearchHistory(benchmark::State& state) {
     const auto runBare = [&] {
         freshFile();
         const auto t0 = Clock::now();
+        Bare connection;
         for (int i = 0; i < kSearches; ++i)
-            if (!bareSearchInsert(searchText(i))) state.SkipWithError("bare insert failed");
-        if (bareSearchHistory().size() != 10) state.SkipWithError("bare history");
+            if (!bareSearchInsert(connection, searchText(i))) state.SkipWithError("bare insert failed");
+        if (bareSearchHistory(connection).size() != 10) state.SkipWithError("bare history");
         bare += Clock::now() - t0;
     };
     // Each side goes first in turn, so neither always meets the warmer cache.
@@ -363,8 +358,10 @@ void BM_DownloadedInsert(benchmark::State& state) {
     const auto runBare = [&] {
         freshFile();
         const auto t0 = Clock::now();
+        Bare connection;
+        if (!bareVideoTable(connection)) state.SkipWithError("bare table failed");
         for (int i = 0; i < kVideos; ++i)
-            if (!bareVideoInsert(nthVideo(i))) state.SkipWithError("bare insert failed");
+            if (!bareVideoInsert(connection, nthVideo(i))) state.SkipWithError("bare insert failed");
         bare += Clock::now() - t0;
     };
     bool daoFirst = true;
@@ -392,21 +389,33 @@ void BM_DownloadedGroups(benchmark::State& state) {
     }
     Clock::duration dao{}, bare{};
     DownloadedVideoDao videos;
+    Bare connection;
+    // Each side's connection opened and its statements prepared before the first round.
+    if (daoWalk(videos) != kVideos || bareWalk(connection) != kVideos) state.SkipWithError("first walk");
+    std::vector<double> ratios;
     bool daoFirst = true;
     for (auto _ : state) {
+        Clock::duration pair[2]{};
         for (int side = 0; side < 2; ++side) {
             const auto t0 = Clock::now();
             if ((side == 0) == daoFirst) {
                 if (daoWalk(videos) != kVideos) state.SkipWithError("dao walk");
-                dao += Clock::now() - t0;
+                pair[0] = Clock::now() - t0;
             } else {
-                if (bareWalk() != kVideos) state.SkipWithError("bare walk");
-                bare += Clock::now() - t0;
+                if (bareWalk(connection) != kVideos) state.SkipWithError("bare walk");
+                pair[1] = Clock::now() - t0;
             }
         }
+        dao += pair[0];
+        bare += pair[1];
+        ratios.push_back(millis(pair[0]) / millis(pair[1]));
         daoFirst = !daoFirst;
     }
     report(state, "group", dao, bare);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["group_ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["group_ratio_min"] = ratios.front();
+    state.counters["group_ratio_max"] = ratios.back();
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ constexpr LaterColumn kLaterColumns[] = {
     {"downloadSize", "alter table downloadVideo add downloadSize float"},
 };
 
+// The columns the lists filter on. An index changes nothing an earlier reader of the file sees.
+constexpr const char* kIndexes[] = {
+    "create index if not exists downloadVideo_unit_id on downloadVideo (unit_id)",
+    "create index if not exists downloadVideo_subject_id on downloadVideo (subject_id)",
+};
+
 }  // namespace
 
 bool DownloadedVideoDao::isSafeVideoId(std::string_view videoId) {
@@ -27,27 +33,32 @@ bool DownloadedVideoDao::isSafeVideoId(std::string_view videoId) {
 }
 
 bool DownloadedVideoDao::createDownloadedVideoTable() {
-    {
-        // The layout check and any ALTER run over this one connection.
-        db::Connection connection = getVlrDB();
-        if (!connection.open()) return false;
-        const auto exists = connection.tableExists(kDownloadTable);
-        if (!exists) return false;
-        if (*exists) {
-            const auto columns = connection.columnNames(kDownloadTable);
-            if (!columns) return false;
-            for (const auto& later : kLaterColumns) {
-                if (std::find(columns->begin(), columns->end(), later.name) != columns->end()) continue;
-                if (!connection.execute(later.alter)) return false;
-            }
-            return true;
+    createDB();
+    if (!dbQueue.isOpen()) return false;
+    // Checked once per connection: the file is only changed through this class.
+    if (checkedGeneration_ == connectionGeneration()) return true;
+    const auto exists = dbQueue.tableExists(kDownloadTable);
+    if (!exists) return false;
+    if (*exists) {
+        const auto columns = dbQueue.columnNames(kDownloadTable);
+        if (!columns) return false;
+        for (const auto& later : kLaterColumns) {
+            if (std::find(columns->begin(), columns->end(), later.name) != columns->end()) continue;
+            if (!dbQueue.execute(later.alter)) return false;
         }
+    } else if (!createTable("downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
+                            "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),"
+                            "grade_name nvarchar(50),videoTitle nvarchar(150),videoUrl nvarchar(150),"
+                            "videoImage nvarchar(150),videoSize nvarchar(50),orderby integer,"
+                            "hasDownLoaded integer,DStatus integer,downloadSize float)")) {
+        return false;
     }
-    return createTable(
-        "downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),subject_name nvarchar(50),"
-        "unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),videoTitle nvarchar(150),"
-        "videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),orderby integer,"
-        "hasDownLoaded integer,DStatus integer,downloadSize float)");
+    // Without an index the lists are slower, not wrong: a failure is logged and tried again on
+    // the next call.
+    bool indexed = true;
+    for (const char* index : kIndexes) indexed = dbQueue.execute(index) && indexed;
+    if (indexed) checkedGeneration_ = connectionGeneration();
+    return true;
 }
 
 bool DownloadedVideoDao::insertDataForDownloadedTable(const DownVideoModel& model) {

@@ -31,7 +31,8 @@ public:
     [[nodiscard]] bool delDataDownloadedVideoWithVideoid(const std::string& videoId);
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     // Creates the table, or adds the later columns hasDownLoaded, DStatus and downloadSize to an
-    // older one (rows kept); false when that fails.
+    // older one (rows kept), and indexes the columns the lists filter on; false when the table
+    // cannot be made or completed.
     [[nodiscard]] bool createDownloadedVideoTable();
 
     // The download folder names files after the id: 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
@@ -39,4 +40,6 @@ public:
 
 private:
     std::optional<Videos> videos(std::string_view sql, const Values& values);
+
+    unsigned checkedGeneration_ = 0;  // the connection whose table was checked; 0 for none
 };

@@ -200,18 +200,45 @@ Json Statement::row() const {
 
 bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
 
+// ---- CachedStatement
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : lent_(std::exchange(other.lent_, nullptr)), own_(std::move(other.own_)) {
+    stmt_ = other.stmt_ == &other.own_ ? &own_ : other.stmt_;
+    other.stmt_ = nullptr;
+}
+
+CachedStatement::~CachedStatement() {
+    if (stmt_ && stmt_->handle()) {
+        // A statement left mid-result would hold the file's read lock.
+        sqlite3_reset(stmt_->handle());
+        sqlite3_clear_bindings(stmt_->handle());
+    }
+    if (lent_) *lent_ = false;
+}
+
 // ---- Connection
 
 Connection::Connection(std::filesystem::path path) : path_(std::move(path)) {}
 
 Connection::Connection(Connection&& other) noexcept
-    : path_(std::move(other.path_)), db_(std::exchange(other.db_, nullptr)) {}
+    : path_(std::move(other.path_)),
+      db_(std::exchange(other.db_, nullptr)),
+      device_(other.device_),
+      inode_(other.inode_),
+      kept_(std::move(other.kept_)) {
+    other.kept_.clear();
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         path_ = std::move(other.path_);
         db_ = std::exchange(other.db_, nullptr);
+        device_ = other.device_;
+        inode_ = other.inode_;
+        kept_ = std::move(other.kept_);
+        other.kept_.clear();
     }
     return *this;
 }
@@ -223,9 +250,15 @@ bool Connection::open() {
     if (path_.empty()) return false;
     // The file holds the user's data: created 0600 (SQLite's journal files copy its mode), and a
     // looser mode found is tightened.
+    device_ = 0;
+    inode_ = 0;
     if (const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+        if (::fstat(fd, &st) == 0) {
+            if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+            device_ = st.st_dev;
+            inode_ = st.st_ino;
+        }
         ::close(fd);
     }
     sqlite3* db = nullptr;
@@ -242,9 +275,15 @@ bool Connection::open() {
 }
 
 void Connection::close() {
+    kept_.clear();
     // close_v2 defers the close until statements still alive are finalised.
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+bool Connection::isSameFile() const {
+    struct stat st {};
+    return db_ && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
 }
 
 Statement Connection::prepare(std::string_view sql) {
@@ -259,27 +298,47 @@ Statement Connection::prepare(std::string_view sql) {
     return Statement(stmt, db_);
 }
 
+CachedStatement Connection::cached(std::string_view sql) {
+    CachedStatement lease;
+    if (!db_) return lease;
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) {
+        Statement stmt = prepare(sql);
+        if (!stmt) return lease;
+        it = kept_.emplace(std::string(sql), Kept{std::move(stmt)}).first;
+    }
+    if (it->second.lent) {
+        lease.own_ = prepare(sql);
+        lease.stmt_ = &lease.own_;
+        return lease;
+    }
+    it->second.lent = true;
+    lease.stmt_ = &it->second.statement;
+    lease.lent_ = &it->second.lent;
+    return lease;
+}
+
 bool Connection::execute(std::string_view sql, const std::vector<Value>& values) {
-    Statement stmt = prepare(sql);
-    if (!stmt || !stmt.bindAll(values)) return false;
+    CachedStatement stmt = cached(sql);
+    if (!stmt || !stmt->bindAll(values)) return false;
     Statement::Step s;
-    while ((s = stmt.step()) == Statement::Step::Row) {}
+    while ((s = stmt->step()) == Statement::Step::Row) {}
     return s == Statement::Step::Done;
 }
 
 std::optional<bool> Connection::tableExists(std::string_view table) {
-    Statement stmt = prepare("select count(*) from sqlite_master where type = 'table' and name = ?");
-    if (!stmt || !stmt.bind(1, std::string(table)) || stmt.step() != Statement::Step::Row) return std::nullopt;
-    return sqlite3_column_int64(stmt.handle(), 0) > 0;
+    CachedStatement stmt = cached("select count(*) from sqlite_master where type = 'table' and name = ?");
+    if (!stmt || !stmt->bind(1, std::string(table)) || stmt->step() != Statement::Step::Row) return std::nullopt;
+    return sqlite3_column_int64(stmt->handle(), 0) > 0;
 }
 
 std::optional<std::vector<std::string>> Connection::columnNames(std::string_view table) {
-    Statement stmt = prepare("select name from pragma_table_info(?)");
-    if (!stmt || !stmt.bind(1, std::string(table))) return std::nullopt;
+    CachedStatement stmt = cached("select name from pragma_table_info(?)");
+    if (!stmt || !stmt->bind(1, std::string(table))) return std::nullopt;
     std::vector<std::string> names;
     Statement::Step s;
-    while ((s = stmt.step()) == Statement::Step::Row) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.handle(), 0));
+    while ((s = stmt->step()) == Statement::Step::Row) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->handle(), 0));
         names.emplace_back(text ? text : "");
     }
     if (s != Statement::Step::Done) return std::nullopt;

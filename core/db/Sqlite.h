@@ -1,10 +1,15 @@
 #pragma once
 // A small RAII layer over sqlite3: a connection to one file, prepared statements whose values are
 // always bound (by position or by name, never pasted into the SQL text), rows read as JSON objects
-// of column name to value, and a transaction that rolls back unless committed.
-// sqlite3.h stays in Sqlite.cpp.
+// of column name to value, and a transaction that rolls back unless committed. A connection keeps
+// the statements it runs again prepared (cached()), so a connection held open pays each
+// statement's preparing once. sqlite3.h stays in Sqlite.cpp.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +80,29 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A statement lent from a connection's cache: reset, with its values cleared, when the lease ends.
+class CachedStatement {
+public:
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    CachedStatement(CachedStatement&& other) noexcept;
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    ~CachedStatement();
+
+    // False when preparing failed.
+    explicit operator bool() const { return stmt_ && stmt_->valid(); }
+    Statement& operator*() const { return *stmt_; }
+    Statement* operator->() const { return stmt_; }
+
+private:
+    friend class Connection;
+    CachedStatement() = default;
+
+    Statement* stmt_ = nullptr;
+    bool* lent_ = nullptr;  // the cache entry's mark, cleared when the lease ends
+    Statement own_;         // a statement of its own when the cached one was already lent
+};
+
 class Connection {
 public:
     // A closed connection with no file.
@@ -96,9 +124,18 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // True while the file at path() is the one this connection opened: false once it was removed,
+    // replaced or a folder took its place (the connection then reads and writes a file no one
+    // else sees), and for a closed connection.
+    bool isSameFile() const;
+
     // An invalid statement when the connection is closed or the text does not prepare.
     Statement prepare(std::string_view sql);
-    // Prepares, binds the positional values and steps once (rows are discarded).
+    // The statement of `sql` prepared once for this open connection and kept until close(); a
+    // failed prepare is not kept. While the kept one is lent, another lease gets its own.
+    CachedStatement cached(std::string_view sql);
+    // Prepares (once, as cached()), binds the positional values and steps to the end (rows are
+    // discarded).
     [[nodiscard]] bool execute(std::string_view sql, const std::vector<Value>& values = {});
 
     // None when the question could not be asked.
@@ -112,8 +149,16 @@ public:
     static constexpr int kBusyTimeoutMs = 2000;
 
 private:
+    struct Kept {
+        Statement statement;
+        bool lent = false;
+    };
+
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    dev_t device_ = 0;  // the identity of the file opened
+    ino_t inode_ = 0;
+    std::map<std::string, Kept, std::less<>> kept_;
 };
 
 // BEGIN IMMEDIATE on construction; the destructor rolls back unless commit() succeeded.

@@ -7,12 +7,9 @@ constexpr const char* kVisitorTable = "visitorUserInfo";
 }
 
 bool VisitorUserInfoDao::createVisitorUserInfoTable() {
-    {
-        db::Connection connection = getVlrDB();
-        if (!connection.open()) return false;
-        const auto exists = connection.tableExists(kVisitorTable);
-        if (exists.value_or(false)) return true;
-    }
+    createDB();
+    if (!dbQueue.isOpen()) return false;
+    if (dbQueue.tableExists(kVisitorTable).value_or(false)) return true;
     return createTable(
         "visitorUserInfo (user_id nvarchar(50) primary key,nickname navrchar(50),is_visitor integer,"
         "can_binding_guest integer)");

@@ -1,6 +1,7 @@
 #include "core/db/ZRDataBase.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/records/RowFill.h"
 #include "platform/foundation/Sandbox.h"
@@ -29,36 +30,35 @@ std::string ZRDataBase::getdbPath() const { return (foundation::Sandbox::documen
 db::Connection ZRDataBase::getVlrDB() const { return db::Connection(getdbPath()); }
 
 void ZRDataBase::createDB() {
-    dbQueue = getVlrDB();
+    std::string path = getdbPath();
+    if (dbQueue.isOpen() && dbQueue.path() == path && dbQueue.isSameFile()) return;
+    // A connection to a removed or replaced file would write where no one reads.
+    dbQueue = db::Connection(std::move(path));
+    ++generation_;
     // open() logs a failure; each statement on the closed connection then fails and says so.
     (void)dbQueue.open();
 }
 
 bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict, const Values& values) {
-    db::Statement stmt = connection.prepare(sql);
+    db::CachedStatement stmt = connection.cached(sql);
     if (!stmt) return false;
-    if (!(dict ? stmt.bindDictionary(*dict) : stmt.bindAll(values))) return false;
-    return stmt.step() != db::Statement::Step::Error;
+    if (!(dict ? stmt->bindDictionary(*dict) : stmt->bindAll(values))) return false;
+    return stmt->step() != db::Statement::Step::Error;
 }
 
 bool ZRDataBase::update(std::string_view sql, const Json* dict, const Values& values) {
     createDB();
     if (!dbQueue.isOpen()) return false;
-    const bool ok = runUpdate(dbQueue, sql, dict, values);
-    dbQueue.close();
-    return ok;
+    return runUpdate(dbQueue, sql, dict, values);
 }
 
 template <class Sink>
 void ZRDataBase::query(std::string_view sql, const Values& values, Sink&& sink) {
     createDB();
     if (!dbQueue.isOpen()) return;
-    {
-        db::Statement stmt = dbQueue.prepare(sql);
-        if (stmt && stmt.bindAll(values))
-            while (stmt.step() == db::Statement::Step::Row) sink(stmt);
-    }
-    dbQueue.close();
+    db::CachedStatement stmt = dbQueue.cached(sql);
+    if (stmt && stmt->bindAll(values))
+        while (stmt->step() == db::Statement::Step::Row) sink(*stmt);
 }
 
 bool ZRDataBase::createTable(const std::string& definition) {
@@ -102,13 +102,8 @@ std::optional<Json> ZRDataBase::selectSingleData(std::string_view sql, const Val
 bool ZRDataBase::inTransaction(const std::function<bool(db::Connection&)>& body) {
     createDB();
     if (!dbQueue.isOpen()) return false;
-    bool ok = false;
-    {
-        db::Transaction transaction(dbQueue);
-        ok = transaction.active() && body(dbQueue) && transaction.commit();
-    }
-    dbQueue.close();
-    return ok;
+    db::Transaction transaction(dbQueue);
+    return transaction.active() && body(dbQueue) && transaction.commit();
 }
 
 Json ZRDataBase::withNulls(Json dictionary, std::initializer_list<std::string_view> columns) {

@@ -1,8 +1,9 @@
 #pragma once
 // The base of the data-access classes: the path of VlrLocalDB.db in the Documents folder and the
-// generic operations that each open the file, run one statement with bound values and close it.
-// All calls come from the main thread. Objects are made with a plain initialiser and can be moved,
-// not copied.
+// generic operations that each run one statement with bound values. An object keeps its
+// connection open between operations, with the statements it ran prepared, and opens the file
+// again when it was removed or replaced (or the sandbox moved). All calls come from the main
+// thread. Objects are made with a plain initialiser and can be moved, not copied.
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -25,8 +26,9 @@ public:
 
     // The full path of the file in the sandbox's Documents folder.
     std::string getdbPath() const;
-    // Opens a new connection to the file (creating it when missing) and keeps it as `dbQueue`;
-    // when the file cannot be opened `dbQueue` stays closed and the operation does nothing.
+    // Makes `dbQueue` a connection open on the file at getdbPath() (creating it when missing): the
+    // one already open while it is still that file, else a new one; when the file cannot be
+    // opened `dbQueue` stays closed and the operation does nothing.
     void createDB();
 
     // "create table if not exists <definition> ".
@@ -57,7 +59,7 @@ public:
     db::Connection getVlrDB() const;
 
 protected:
-    // Runs `body` on a new connection inside one transaction, committed when it answers true.
+    // Runs `body` on the connection inside one transaction, committed when it answers true.
     bool inTransaction(const std::function<bool(db::Connection&)>& body);
     // The dictionary form of a record made ready for a named statement: each of `columns` that is
     // absent gets an explicit null, so it is stored as NULL.
@@ -67,7 +69,11 @@ protected:
     static bool runUpdate(db::Connection& connection, std::string_view sql, const foundation::Json* dict,
                           const Values& values);
 
-    // The connection of the most recent operation; closed between operations.
+    // Counts the connections createDB opened: what a subclass checked on one connection holds
+    // while the count stays.
+    unsigned connectionGeneration() const { return generation_; }
+
+    // The connection of the operations; open between them.
     db::Connection dbQueue;
 
 private:
@@ -77,4 +83,6 @@ private:
     bool update(std::string_view sql, const foundation::Json* dict, const Values& values);
     template <class Sink>
     void query(std::string_view sql, const Values& values, Sink&& sink);
+
+    unsigned generation_ = 0;
 };

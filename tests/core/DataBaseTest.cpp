@@ -1,9 +1,14 @@
 // The sqlite3 wrapper and the generic operations of ZRDataBase, on a real file in the sandbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/SearchRecordsDao.h"
@@ -12,6 +17,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/db/ZRDataBase.h"
 #include "core/records/DownVideoModel.h"
+#include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/support/TestEnv.h"
 
@@ -33,15 +39,89 @@ protected:
     ZRDataBase base;
 };
 
-TEST_F(DataBaseTest, FileLivesInDocumentsAndIsClosedBetweenOperations) {
+TEST_F(DataBaseTest, FileLivesInDocumentsAndNoJournalStaysBetweenOperations) {
     const fs::path path = foundation::Sandbox::documents() / "VlrLocalDB.db";
     EXPECT_EQ(base.getdbPath(), path.string());
     EXPECT_TRUE(fs::exists(path));
-    // No journal left behind: the statement's transaction ended with the connection.
+    // No journal left behind: the statement's transaction ended with the statement.
     EXPECT_FALSE(fs::exists(path.string() + "-journal"));
     db::Connection plain = base.getVlrDB();
     EXPECT_FALSE(plain.isOpen());
     EXPECT_EQ(plain.path(), path);
+}
+
+// The kept connection holds no lock between operations, whichever way the last one ended: a
+// second connection can take the file for writing at once.
+TEST_F(DataBaseTest, AKeptConnectionLeavesTheFileFreeBetweenOperations) {
+    VisitorUserInfoDao guests;
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"rows read to the end", [&] { base.selectAllData("select * from probe"); }},
+        {"one row of several", [&] { base.selectSingleData("select 1 union all select 2"); }},
+        {"a failed step", [&] { (void)base.insertSingleData("insert into probe (id) values (1), (1)"); }},
+        {"a table check", [&] { guests.getVisitorUserInfo(); }},
+        {"a transaction",
+         [&] {
+             (void)guests.visitorRegister(UserInfoEntity::fromJson(Json{{"user_id", "u1"}}));
+         }},
+    };
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        operation();
+        db::Connection other = base.getVlrDB();
+        ASSERT_TRUE(other.open());
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(other.execute("begin exclusive"));
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(db::Connection::kBusyTimeoutMs / 2));
+        ASSERT_TRUE(other.execute("rollback"));
+    }
+}
+
+// Between two operations of one object the file may be removed, replaced or damaged: each
+// operation uses the file then at the path, and a damaged one fails clearly and stays as it is.
+TEST_F(DataBaseTest, TheFileAtThePathIsUsedAfterItWasRemovedReplacedOrDamaged) {
+    const fs::path path = base.getdbPath();
+    const auto names = [](ZRDataBase& from) {
+        std::vector<std::string> out;
+        for (const auto& row : from.selectAllData("select name from probe order by id"))
+            out.push_back(row["name"].get<std::string>());
+        return out;
+    };
+    ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('first')"));
+
+    fs::remove(path);
+    EXPECT_FALSE(base.insertSingleData("insert into probe (name) values ('no table')"));
+    ASSERT_TRUE(base.createTable("probe (id integer primary key, name text, size real, n integer)"));
+    ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('second')"));
+    ZRDataBase reader;
+    EXPECT_EQ(names(reader), std::vector<std::string>{"second"});
+
+    {
+        db::Connection other(path.string() + ".new");
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.execute("create table probe (id integer primary key, name text)"));
+        ASSERT_TRUE(other.execute("insert into probe (name) values ('third')"));
+    }
+    fs::rename(path.string() + ".new", path);
+    EXPECT_EQ(names(base), std::vector<std::string>{"third"});
+    ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('fourth')"));
+    EXPECT_EQ(names(reader), (std::vector<std::string>{"third", "fourth"}));
+
+    // Damaged in place, the same file.
+    const std::string garbage(8192, 'x');
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const auto sizeBefore = fs::file_size(path);
+    EXPECT_FALSE(base.insertSingleData("insert into probe (name) values ('fifth')"));
+    EXPECT_TRUE(base.selectAllData("select name from probe").empty());
+    EXPECT_FALSE(SearchRecordsDao().getSearchRecords().has_value());
+    EXPECT_EQ(fs::file_size(path), sizeBefore);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(std::equal(garbage.begin(), garbage.end(), std::istreambuf_iterator<char>(in)));
+    const auto lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("not a database") != std::string::npos; }));
 }
 
 TEST_F(DataBaseTest, EveryDaoCreatesTheFileAndItsTableOnFirstCall) {

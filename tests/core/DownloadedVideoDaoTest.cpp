@@ -2,6 +2,7 @@
 // of a file made before the last three columns existed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
@@ -204,6 +205,50 @@ TEST_F(DownloadedVideoDaoTest, AnOlderTableGainsTheLaterColumnsAndKeepsItsRows) 
     ASSERT_TRUE(dao.insertDataForDownloadedTable(fresh));
     EXPECT_EQ(dao.getDownloadedVideoWithUnitid("u")->back(), fresh);
     EXPECT_TRUE(dao.createDownloadedVideoTable());
+}
+
+// The per-subject and per-unit lists find their rows through an index, on a new file, on a file
+// of the older layout, and on a file made again while the object was in use.
+TEST_F(DownloadedVideoDaoTest, TheListsFilterThroughAnIndex) {
+    const auto plans = [this] {
+        db::Connection check = dao.getVlrDB();
+        EXPECT_TRUE(check.open());
+        std::vector<std::string> out;
+        for (const char* sql : {"explain query plan select * from downloadVideo where unit_id = 'u'",
+                                "explain query plan select * from downloadVideo where subject_id = 's'"}) {
+            db::Statement plan = check.prepare(sql);
+            std::string detail;
+            while (plan.step() == db::Statement::Step::Row) detail += plan.row()["detail"].get<std::string>();
+            out.push_back(detail);
+        }
+        return out;
+    };
+    const std::vector<std::string> indexed = {
+        "SEARCH downloadVideo USING INDEX downloadVideo_unit_id (unit_id=?)",
+        "SEARCH downloadVideo USING INDEX downloadVideo_subject_id (subject_id=?)"};
+
+    ASSERT_TRUE(dao.insertDataForDownloadedTable(video("v1", "s", "u")));
+    EXPECT_EQ(plans(), indexed);
+
+    std::filesystem::remove(dao.getdbPath());
+    {
+        db::Connection old = dao.getVlrDB();
+        ASSERT_TRUE(old.open());
+        ASSERT_TRUE(old.execute(
+            "create table downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
+            "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
+            "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
+            "orderby integer)"));
+        ASSERT_TRUE(old.execute("insert into downloadVideo (videoId, subject_id, unit_id) values ('old', 's', 'u')"));
+    }
+    EXPECT_EQ(ids(dao.getDownloadedVideoWithUnitid("u")), std::vector<std::string>{"old"});
+    EXPECT_EQ(plans(), indexed);
+
+    std::filesystem::remove(dao.getdbPath());
+    EXPECT_EQ(ids(dao.getDownloadedVideoWithSubjectid("s")), std::vector<std::string>{});
+    ASSERT_TRUE(dao.insertDataForDownloadedTable(video("v2", "s", "u")));
+    EXPECT_EQ(ids(dao.getDownloadedVideoWithUnitid("u")), std::vector<std::string>{"v2"});
+    EXPECT_EQ(plans(), indexed);
 }
 
 TEST_F(DownloadedVideoDaoTest, ATableThatCannotBeAlteredAnswersNoAndNone) {
