@@ -1,8 +1,26 @@
 #include "platform/foundation/Reachability.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 
 namespace foundation {
+
+const char* networkStatusName(NetworkStatus status) {
+    switch (status) {
+    case NetworkStatus::NotReachable: return "none";
+    case NetworkStatus::ViaWiFi: return "wifi";
+    case NetworkStatus::ViaCellular: return "cellular";
+    case NetworkStatus::Unknown: break;
+    }
+    return "unknown";
+}
+
+std::optional<NetworkStatus> networkStatusNamed(std::string_view name) {
+    for (const auto status : {NetworkStatus::NotReachable, NetworkStatus::ViaWiFi, NetworkStatus::ViaCellular})
+        if (name == networkStatusName(status)) return status;
+    return std::nullopt;
+}
 
 Reachability& Reachability::shared() {
     static Reachability r;
@@ -26,6 +44,8 @@ void Reachability::setStatus(NetworkStatus status) {
         auto handler = handler_;
         handler(status);
     }
+    NotificationCenter::defaultCenter().post(ReachabilityChangedNotification, this,
+                                             Json{{"status", networkStatusName(status)}});
 }
 
 void Reachability::reset() {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
@@ -272,6 +273,12 @@ private:
         state_ = State::Executing;
         executing_ = foundation::RunLoop::main().outsideWork();
         const std::uint64_t gen = ++generation_;
+        if (foundation::Reachability::shared().isOffline()) {
+            foundation::RunLoop::main().post([weak = weak_from_this(), gen] {
+                if (auto self = weak.lock()) self->ended(gen, notConnectedError());
+            });
+            return;
+        }
         if (!client_.postToWorker([job = job_, gen] { job->begin(gen); })) {
             foundation::RunLoop::main().post([weak = weak_from_this(), gen] {
                 if (auto self = weak.lock()) {

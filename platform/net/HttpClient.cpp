@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace net {
@@ -118,6 +119,10 @@ CURLcode configure(Transfer& t, CURL* spare) {
 
 }  // namespace http_client_detail
 using namespace http_client_detail;
+
+foundation::Error notConnectedError() {
+    return {kTransportErrorDomain, CURLE_COULDNT_CONNECT, "The Internet connection appears to be offline."};
+}
 
 FormPart FormPart::field(std::string name, std::string data, std::string contentType) {
     return {std::move(name), std::move(data), {}, std::move(contentType)};
@@ -359,6 +364,12 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
             HttpResponse r;
             r.id = t->id;
             r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
+            return postCompletion(std::move(t->completion), std::move(r));
+        }
+        if (foundation::Reachability::shared().isOffline()) {
+            HttpResponse r;
+            r.id = t->id;
+            r.error = notConnectedError();
             return postCompletion(std::move(t->completion), std::move(r));
         }
         impl->start(std::move(t));

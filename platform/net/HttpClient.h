@@ -19,6 +19,11 @@ namespace net {
 // The domain of transport failures (no HTTP reply); the code is the libcurl result code.
 inline constexpr const char* kTransportErrorDomain = "net.transport";
 
+// The failure of every transfer started while the reachability monitor reports no network
+// (requests, picture fetches, file downloads): nothing goes out. A transport error
+// (CURLE_COULDNT_CONNECT) with the phone's text for it.
+foundation::Error notConnectedError();
+
 // One part of a multipart/form-data body: text data, or the contents of a file.
 struct FormPart {
     std::string name;
@@ -76,6 +81,7 @@ public:
 
     // Starts the transfer; `completion` runs later on the main run loop, never within send().
     // From another thread than the loop's, the transfer starts in a task posted to the loop.
+    // While the device is offline (foundation::Reachability) it completes with notConnectedError().
     RequestId send(HttpRequest request, Completion completion);
 
     // Main thread. Unfinished transfers (and later sends) complete with a transport error, through

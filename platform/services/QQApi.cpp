@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/Outward.h"
 #include "platform/services/RecordWindow.h"
 
 namespace services {
@@ -39,6 +40,8 @@ int QQApi::sendReq(const QQNewsMessage& message) {
     }
     keepRecent(sent_, {message, code});
     foundation::log("qq: news \"" + message.title + "\" " + message.url + " -> " + std::to_string(code));
+    if (code == kSuccess)
+        announce(shareLine("qq", message.title, message.description, message.url, message.previewImageData.size()));
     return code;
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/Outward.h"
 #include "platform/services/RecordWindow.h"
+#include "platform/services/Settings.h"
 
 namespace services {
 namespace {
@@ -57,6 +59,17 @@ bool isURLChar(char c) {
     }
 }
 
+// The lower-cased scheme before the first colon, whatever follows it; "" when there is none.
+std::string schemePart(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(url[0])) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = url[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return lowered(url.substr(0, colon));
+}
+
 }  // namespace
 
 URLOpener& URLOpener::shared() {
@@ -70,16 +83,10 @@ void URLOpener::reset() { urlOpenerSlot().reset(); }
 URLOpener::URLOpener() : schemes_{"http", "https"} {}
 
 std::string URLOpener::schemeOf(std::string_view url) {
-    const auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAlpha(url[0])) return {};
-    for (std::size_t i = 1; i < colon; ++i) {
-        const char c = url[i];
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return {};
-    }
     for (const char c : url) {
         if (!isURLChar(c)) return {};
     }
-    return lowered(url.substr(0, colon));
+    return schemePart(url);
 }
 
 std::string URLOpener::queryValue(std::string_view url, std::string_view name) {
@@ -100,13 +107,15 @@ std::string URLOpener::queryValue(std::string_view url, std::string_view name) {
 
 bool URLOpener::canOpenURL(const std::string& url) const {
     const std::string scheme = schemeOf(url);
-    return !scheme.empty() && schemes_.count(scheme) > 0;
+    // The store comes with the system.
+    return !scheme.empty() && (schemes_.count(scheme) > 0 || scheme == schemePart(Settings::current().appStorePage));
 }
 
 bool URLOpener::openURL(const std::string& url) {
     const bool opened = canOpenURL(url);
     keepRecent(opened_, {url, opened});
     foundation::log(std::string("url opener: ") + (opened ? "open " : "cannot open ") + url);
+    if (opened) announce("opened: " + url);
     return opened;
 }
 

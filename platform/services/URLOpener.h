@@ -1,6 +1,8 @@
 #pragma once
 // The system URL opener. "Can open" answers by scheme from a configurable set of installed
-// schemes (by default the browser's http and https); opening records the URL and logs it.
+// schemes (by default the browser's http and https) and the store's (that of
+// Settings::appStorePage), which comes with the system; opening records the URL and logs it, and
+// an opened one is announced ("opened: URL", Outward.h).
 // A text that is not a well-formed URL (no scheme, or characters a URL may not hold) can never be
 // opened. Main thread only.
 #include <set>

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/Outward.h"
 #include "platform/services/RecordWindow.h"
 
 namespace services {
@@ -34,6 +35,10 @@ bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
     const bool taken = !appId_.empty() && installed_;
     foundation::log("wechat: web page to scene " + std::to_string(message.scene) + ": \"" + message.title + "\" " +
                     message.webpageUrl + (taken ? "" : " (not delivered)"));
+    if (taken)
+        announce(shareLine(message.scene == WeChatWebPageMessage::kSceneTimeline ? "wechat-timeline" : "wechat-session",
+                           message.title, message.description, message.webpageUrl,
+                           message.thumb ? message.thumb->data.size() : 0));
     return taken;
 }
 

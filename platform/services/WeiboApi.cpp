@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/Outward.h"
 #include "platform/services/RecordWindow.h"
 
 namespace services {
@@ -39,6 +40,10 @@ bool WeiboApi::sendRequest(const WeiboMessage& message) {
     const bool taken = !appKey_.empty() && installed_;
     foundation::log("weibo: message \"" + message.text + "\" " + message.mediaObject.webpageUrl +
                     (taken ? "" : " (not delivered)"));
+    if (taken) {
+        const auto& page = message.mediaObject;
+        announce(shareLine("weibo", page.title, page.description, page.webpageUrl, page.thumbnailData.size()));
+    }
     return taken;
 }
 

@@ -86,6 +86,7 @@ TEST_F(FollowedCoursesTest, OfflineShowsThePlaceholderAndARetryAsksAgain) {
     EXPECT_TRUE(placeholderShows()) << "a failed reply leaves the placeholder";
 
     reply(kPath, units({"3"}));
+    setNetwork(foundation::NetworkStatus::ViaWiFi);
     tapPlaceholder();
     advance(1.0);
     EXPECT_EQ(requestsTo(kPath).size(), 2u);

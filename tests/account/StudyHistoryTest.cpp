@@ -161,6 +161,7 @@ TEST_F(StudyHistoryTest, OfflineThePlaceholderRetriesTheLoad) {
     advance(1.0);
     EXPECT_TRUE(placeholderShows());
     EXPECT_EQ(allRequests(), 0u);
+    setNetwork(foundation::NetworkStatus::ViaWiFi);
     tapPlaceholder();
     waitForReplies();
     advance(1.0);

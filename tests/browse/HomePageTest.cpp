@@ -116,6 +116,7 @@ TEST_F(HomePageTest, OfflineLoadShowsBothPlaceholdersAndEachRetrySendsOnlyItsOwn
     EXPECT_EQ(home()->noNetWorkButton()->currentBackgroundImage()->name(), "icon_nointernet_down");
     EXPECT_EQ(home()->noNetWorkButton()->center(), rowsPlaceholder->centerPos());
     clearEvents();
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);  // back before the retries
 
     // The rows-area button: its event and the category request only. A reply without categories
     // leaves the placeholder; one with categories takes it away.
@@ -147,6 +148,7 @@ TEST_F(HomePageTest, BannerReplyWithoutItemsKeepsItsPlaceholderAndErrorsKeepTheR
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
     setBanner(0);
     openHome(false);
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     ASSERT_TRUE(tapOn(*home()->netWorkBannerView()->noNetWorkButton()));
     waitForRequests(kBannerPath, 1);
     settle();

@@ -148,14 +148,17 @@ TEST_F(RequestManagerTest, CommonFieldsComeFromTheConfigurationWhenTheObjectIsMa
     auto early = std::make_shared<GetVideoListProvider>();
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
     delegate->userId = std::nullopt;
+    auto offline = std::make_shared<GetVideoListProvider>();
+    // Sent once the network is back (offline nothing goes out).
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaCellular);
     send(early, &GetVideoListProvider::requestGetVideoListHandler);
     Json body = lastBody(path);
     EXPECT_EQ(body["network_Type"], "cellularNetwork");
     EXPECT_EQ(body["user_id"], "u-42");
 
-    send(std::make_shared<GetVideoListProvider>(), &GetVideoListProvider::requestGetVideoListHandler);
+    send(offline, &GetVideoListProvider::requestGetVideoListHandler);
     body = lastBody(path);
-    EXPECT_EQ(body["network_Type"], "WIFI");  // offline
+    EXPECT_EQ(body["network_Type"], "WIFI");  // made offline
     EXPECT_FALSE(body.contains("user_id"));
 
     // Without a delegate only the device's own facts are sent.

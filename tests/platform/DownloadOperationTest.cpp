@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
@@ -298,6 +299,29 @@ TEST_F(DownloadOperationTest, PauseKeepsThePartialFileAndResumeAsksFromItsLength
     EXPECT_EQ(after.back()[3], static_cast<std::int64_t>(N));
     settle();
     EXPECT_EQ(replacedSuccesses, 1) << "nothing after the end";
+}
+
+TEST_F(DownloadOperationTest, OfflineAStartOrResumeFailsAtOnceAndKeepsThePartialFile) {
+    service().setFile("/v", {kSize, kSize});
+    const fs::path file = target("v.mov");
+    const std::string held = patternBytes(0, 1000);
+    writeFile(DownloadOperation::temporaryPathFor(file), held);
+    auto& reach = foundation::Reachability::shared();
+    reach.setStatus(foundation::NetworkStatus::NotReachable);
+    Outcome out = run(fileUrl(service(), "/v"), file);
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.failures[0], net::notConnectedError());
+    EXPECT_TRUE(service().requestsTo("/v").empty());
+    EXPECT_EQ(readFile(DownloadOperation::temporaryPathFor(file)), held);
+    EXPECT_FALSE(fs::exists(file));
+
+    // Back online, a new transfer continues from the bytes kept.
+    reach.setStatus(foundation::NetworkStatus::ViaWiFi);
+    out = run(fileUrl(service(), "/v"), file);
+    EXPECT_EQ(out.successes, 1);
+    ASSERT_EQ(service().requestsTo("/v").size(), 1u);
+    EXPECT_EQ(service().requestsTo("/v")[0].header("Range"), "bytes=1000-");
+    EXPECT_EQ(readFile(file), patternBytes(0, kSize));
 }
 
 TEST_F(DownloadOperationTest, CancelReportsOneFailure) {

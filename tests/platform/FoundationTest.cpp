@@ -22,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
@@ -340,6 +341,28 @@ TEST_F(FoundationTest, NotificationsReachObserversInOrderWhileTheyChange) {
     center.post("N");  // the filtered observer ignores other senders
     EXPECT_EQ(heard, (std::vector<std::string>{"late"}));
     EXPECT_EQ(center.observerCount("N"), 2u);
+}
+
+TEST_F(FoundationTest, ANetworkChangeIsPostedOnceWithItsStateAndMonitoringKeepsAStateSetBefore) {
+    auto& reach = foundation::Reachability::shared();
+    std::vector<std::string> heard;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        foundation::ReachabilityChangedNotification, [&](const foundation::Notification& n) {
+            EXPECT_EQ(n.object, &reach);
+            heard.push_back((*n.userInfo)["status"].get<std::string>());
+        });
+    reach.setStatus(foundation::NetworkStatus::NotReachable);
+    reach.setStatus(foundation::NetworkStatus::NotReachable);  // no change, no notification
+    reach.startMonitoring();
+    EXPECT_TRUE(reach.isOffline());
+    reach.setStatus(foundation::NetworkStatus::ViaCellular);
+    reach.setStatus(foundation::NetworkStatus::ViaWiFi);
+    EXPECT_EQ(heard, (std::vector<std::string>{"none", "cellular", "wifi"}));
+
+    for (const auto* name : {"none", "wifi", "cellular"})
+        EXPECT_STREQ(foundation::networkStatusName(*foundation::networkStatusNamed(name)), name);
+    for (const auto* name : {"unknown", "", "WiFi", "wifi "})
+        EXPECT_FALSE(foundation::networkStatusNamed(name)) << name;
 }
 
 TEST_F(FoundationTest, WatchedDescriptorsAndIoTimersRunInTurnsOfTheirOwnHeldLikeOtherThreads) {

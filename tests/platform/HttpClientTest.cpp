@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServiceConfig.h"
@@ -181,6 +182,34 @@ TEST_F(HttpClientTest, ReportsTransportFailures) {
         EXPECT_EQ(r.body, "");
     }
     EXPECT_TRUE(service().requestsTo("/upload").empty());
+}
+
+TEST_F(HttpClientTest, OfflineEveryTransferFailsWithoutLeavingAndOnlineTheyGoAgain) {
+    service().setReply("/ok", {200, "text/html", "{}"});
+    auto& reach = foundation::Reachability::shared();
+    reach.setStatus(foundation::NetworkStatus::NotReachable);
+    HttpRequest get{ServiceConfig::baseAddress() + "/ok", {}, {}, {}};
+    get.method = HttpMethod::Get;
+    client.send(post("/ok"), collect());
+    client.send(get, collect());
+    EXPECT_TRUE(done.empty()) << "never within send()";
+    ASSERT_TRUE(runUntilCount(done, 2));
+    for (const auto& r : done) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(*r.error, notConnectedError());
+        EXPECT_EQ(r.error->domain, kTransportErrorDomain);
+    }
+    EXPECT_TRUE(service().requestsTo("/ok").empty());
+
+    // Unknown (before the monitor's first report) refuses nothing; nor does a network again.
+    for (const auto status : {foundation::NetworkStatus::Unknown, foundation::NetworkStatus::ViaCellular}) {
+        reach.setStatus(status);
+        done.clear();
+        client.send(post("/ok"), collect());
+        ASSERT_TRUE(runUntilCount(done, 1));
+        EXPECT_TRUE(done[0].ok()) << foundation::networkStatusName(status);
+    }
+    EXPECT_EQ(service().requestsTo("/ok").size(), 2u);
 }
 
 TEST_F(HttpClientTest, TheIdleLimitFailsAStalledTransferNotASlowOne) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace testsupport {
@@ -128,6 +129,14 @@ std::vector<RecordedRequest> InProcessService::requestsTo(const std::string& pat
 
 void InProcessService::send(net::HttpRequest request, Completion completion) {
     log_.push_back(record(request));
+    if (foundation::Reachability::shared().isOffline()) {
+        // As the HTTP client does: the service never hears of it.
+        Pending pending;
+        pending.completion = std::move(completion);
+        pending.response.id = nextId_++;
+        pending.response.error = net::notConnectedError();
+        return schedule(std::move(pending), 0);
+    }
     const RecordedRequest& recorded = log_.back();
     ServiceReply reply{404, "", "", 0};
     if (const auto it = scripts_.find(recorded.path); it != scripts_.end()) {

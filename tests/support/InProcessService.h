@@ -7,7 +7,9 @@
 // While the clock stands (during an action and the checks after it) a reply due at once waits:
 // it comes when the clock next runs (ScreenHarness::advance), so a check made right after an
 // action sees the request in flight. A reply due later is a timer and comes at its time, however
-// the clock gets there. Replies to a path on hold wait until the test releases them.
+// the clock gets there. Replies to a path on hold wait until the test releases them. While the
+// reachability monitor reports no network a request is recorded (the app sent it) and refused as
+// the HTTP client refuses it: answered at once with net::notConnectedError(), whatever its reply.
 #include <cstddef>
 #include <cstdint>
 #include <deque>

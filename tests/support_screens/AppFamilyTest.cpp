@@ -137,6 +137,7 @@ TEST_F(AppFamilyTest, PlaceholderStaysUntilANonEmptyList) {
     };
     ASSERT_TRUE(shows());
 
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     ui::tap(*placeholder->noNetWorkButton());
     waitForRequests(kFamilyPath, 1);
     settle();
