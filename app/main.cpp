@@ -21,6 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
 
 namespace {
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
 
     auto& loop = foundation::RunLoop::main();
     loop.useRealClock();
-    ui::ImageLoader::install(std::make_shared<net::HttpDataFetcher>());
+    ui::ImageLoader::install(std::make_shared<net::HttpDataFetcher>(), ui::ImageLoader::kDefaultCacheBytes,
+                             ui::ImageDiskCache::inCaches());
 
     auto& app = ui::Application::shared();
     AppConsole console(std::cout, [&] {

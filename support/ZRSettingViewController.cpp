@@ -12,6 +12,7 @@
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -141,6 +142,8 @@ void ZRSettingViewController::clearImageCache() {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(item, ec))) fs::remove_all(item, ec);
     }
+    // The remote pictures in memory go too: the next ones are fetched again.
+    if (auto* loader = ui::ImageLoader::shared()) loader->clearCache();
     if (!items.empty()) tableView()->reloadData();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "设置": a grouped table of four sections (none, the four community and store rows, the cache
 // row, the two terms rows) between a header with the logo and version and a footer of three
-// credit lines. The cache row shows the size of Library/Caches and empties it on a tap.
+// credit lines. The cache row shows the size of Library/Caches (the remote pictures stored on disk)
+// and empties it on a tap.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     static std::int64_t folderBytesAtPath(const std::filesystem::path& path);
     // One item's own size (links not followed); 0 when it does not exist.
     static std::uint64_t fileSizeAtPath(const std::filesystem::path& path);
-    // Removes everything in the Caches folder, then reloads the table once.
+    // Removes everything in the Caches folder and the remote pictures the image loader holds in
+    // memory, then reloads the table once.
     void clearImageCache();
 
     std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;

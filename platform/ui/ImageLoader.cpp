@@ -19,11 +19,13 @@ std::size_t ImageLoader::costOf(const Image& image) {
     return image.data().size() + (pixels ? pixels->bytes().size() : 0);
 }
 
-ImageLoader::ImageLoader(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes)
-    : fetcher_(std::move(fetcher)), cacheLimit_(cacheBytes) {}
+ImageLoader::ImageLoader(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes,
+                         std::shared_ptr<ImageDiskCache> disk)
+    : fetcher_(std::move(fetcher)), disk_(std::move(disk)), cacheLimit_(cacheBytes) {}
 
-std::shared_ptr<ImageLoader> ImageLoader::install(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes) {
-    auto loader = std::make_shared<ImageLoader>(std::move(fetcher), cacheBytes);
+std::shared_ptr<ImageLoader> ImageLoader::install(std::shared_ptr<net::DataFetcher> fetcher, std::size_t cacheBytes,
+                                                  std::shared_ptr<ImageDiskCache> disk) {
+    auto loader = std::make_shared<ImageLoader>(std::move(fetcher), cacheBytes, std::move(disk));
     installed() = loader;
     std::weak_ptr<ImageLoader> weak = loader;
     ImageView::setURLImageHandler([weak](ImageView& view, const std::string& url) {
@@ -59,6 +61,26 @@ void ImageLoader::load(View& view, unsigned slotIndex, const std::string& url, A
     auto& list = waiters_[url];
     list.push_back({view.weak_from_this(), slot, generation, std::move(apply)});
     if (list.size() > 1) return;  // a fetch of this address is under way
+    if (!disk_) return startFetch(url);
+    std::weak_ptr<ImageLoader> weak = weak_from_this();
+    disk_->read(url, [weak, url](std::optional<std::string> bytes) {
+        if (auto self = weak.lock()) self->foundOnDisk(url, std::move(bytes));
+    });
+}
+
+void ImageLoader::foundOnDisk(const std::string& url, std::optional<std::string> bytes) {
+    if (!waiters_.count(url)) return;
+    if (bytes) {
+        if (ImagePtr image = Image::imageWithData(std::move(*bytes))) {
+            remember(url, image, costOf(*image));
+            return deliver(url, image);
+        }
+        disk_->remove(url);  // stored bytes that are no picture
+    }
+    startFetch(url);
+}
+
+void ImageLoader::startFetch(const std::string& url) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
     fetcher_->fetch(url, [weak, url](std::optional<std::string> bytes, foundation::OptionalError) {
         if (auto self = weak.lock()) self->finish(url, std::move(bytes));
@@ -66,15 +88,23 @@ void ImageLoader::load(View& view, unsigned slotIndex, const std::string& url, A
 }
 
 void ImageLoader::finish(const std::string& url, std::optional<std::string> bytes) {
+    if (!waiters_.count(url)) return;
+    ImagePtr image;
+    if (bytes) {
+        image = Image::imageWithData(std::move(*bytes));
+        if (image) {
+            remember(url, image, costOf(*image));
+            if (disk_) disk_->store(url, image->data());
+        }
+    }
+    deliver(url, image);
+}
+
+void ImageLoader::deliver(const std::string& url, const ImagePtr& image) {
     auto it = waiters_.find(url);
     if (it == waiters_.end()) return;
     std::vector<Waiter> list = std::move(it->second);
     waiters_.erase(it);
-    ImagePtr image;
-    if (bytes) {
-        image = Image::imageWithData(std::move(*bytes));
-        if (image) remember(url, image, costOf(*image));
-    }
     for (Waiter& w : list) {
         auto latest = latest_.find(w.slot);
         if (latest == latest_.end() || latest->second != w.generation) continue;  // superseded
@@ -114,6 +144,7 @@ void ImageLoader::clearCache() {
     cache_.clear();
     useOrder_.clear();
     cachedBytes_ = 0;
+    if (disk_) disk_->clear();
 }
 
 }  // namespace ui

@@ -5,18 +5,29 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "account/RegisterTermsViewController.h"
+#include "browse/VideoListTableViewCell.h"
+#include "browse/VideoListViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/ImageCoding.h"
+#include "platform/ui/ImageDiskCache.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "support/JoinQQGroupViewController.h"
 #include "support/ZRSettingViewController.h"
 #include "support/ZRWeChatInfoViewController.h"
+#include "tests/support/FakeDataFetcher.h"
 #include "tests/support/ScreenHarness.h"
 #include "tests/support/TableDump.h"
 
@@ -130,6 +141,70 @@ TEST_F(SettingsScreenTest, ClearingRemovesLinksNotTheirTargetsAndReloadsOnce) {
     tapRow(0, 2);  // an empty folder: nothing removed
     const auto after = logLines();
     EXPECT_NE(std::find(after.begin(), after.end(), "files :0"), after.end());
+}
+
+// A PNG of 300 × 300 pixels that does not compress (about a third of a megabyte).
+std::string noisyPicture(unsigned seed) {
+    ui::Bitmap pixels = ui::Bitmap::forOverwrite(300, 300);
+    for (auto& byte : pixels.bytes()) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return ui::ImageCoding::encodePNG(pixels);
+}
+
+TEST_F(SettingsScreenTest, PicturesSeenOnceShowOfflineAfterARestartAndTheCacheRowMeasuresAndClearsThem) {
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+    const std::vector<std::string> pictures = {"http://pictures.test/a.png", "http://pictures.test/b.png"};
+    nlohmann::json videos = nlohmann::json::array();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        videos.push_back({{"video_id", "v" + std::to_string(i)},
+                          {"video_title", "燃烧" + std::to_string(i)},
+                          {"video_image", pictures[i]}});
+    service().setReply("/video/get_video_list.aspx",
+                       {200, "text/html", nlohmann::json{{"data", {{"video_list", videos}}}}.dump()});
+    // The video list (after a launch with the picture fetcher given, if one is), and how many
+    // thumbnails it shows once `done` holds (by default: once both pictures came).
+    const auto browse = [&](std::shared_ptr<testsupport::FakeDataFetcher> fetcher,
+                            std::function<bool()> done = nullptr) {
+        if (fetcher)
+            ui::ImageLoader::install(fetcher, ui::ImageLoader::kDefaultCacheBytes, ui::ImageDiskCache::inCaches());
+        auto list = showPushed(VideoListViewController::videoListViewControllerWithCategoryId("c7"));
+        settle();
+        const auto shown = [&] {
+            std::size_t count = 0;
+            for (std::int64_t row = 0; row < list->videoListTableView().numberOfRowsInSection(0); ++row) {
+                auto cell = std::dynamic_pointer_cast<VideoListTableViewCell>(
+                    list->videoListTableView().cellForRowAtIndexPath({0, row}));
+                const auto image = cell ? cell->playVideoButton()->currentImage() : nullptr;
+                count += image && image->size() == ui::Size{300, 300};
+            }
+            return count;
+        };
+        runUntil(done ? done : [&] { return shown() == pictures.size(); });
+        return shown();
+    };
+
+    auto online = std::make_shared<testsupport::FakeDataFetcher>();
+    for (std::size_t i = 0; i < pictures.size(); ++i) online->setReply(pictures[i], noisyPicture(i + 1));
+    EXPECT_EQ(browse(online), 2u);
+    EXPECT_EQ(online->requests(), pictures);
+
+    // Quit (the loader ends once its files are written), start again with every picture failing.
+    ui::ImageLoader::uninstall();
+    auto offline = std::make_shared<testsupport::FakeDataFetcher>();
+    for (const auto& picture : pictures) offline->setFailure(picture);
+    EXPECT_EQ(browse(offline), 2u) << "the pictures show from disk";
+    EXPECT_TRUE(offline->requests().empty());
+
+    // The settings' cache row shows their size; clearing empties it, and the pictures are fetched
+    // again (none kept in memory either).
+    auto screen = open();
+    EXPECT_EQ(cacheText(*screen), "0.7M");
+    tapRow(0, 2);
+    EXPECT_EQ(cacheText(*screen), "");
+    EXPECT_EQ(browse(nullptr, [&] { return offline->requests().size() == pictures.size(); }), 0u);
+    EXPECT_EQ(offline->requests(), pictures);
 }
 
 TEST_F(SettingsScreenTest, RowsOpenTheirPagesAndAddresses) {

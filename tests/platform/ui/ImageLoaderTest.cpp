@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/FakeDataFetcher.h"
@@ -167,6 +175,113 @@ TEST_F(ImageLoaderTest, ButtonsTakeRemoteImagesPerStateThroughTheLoader) {
     auto other = std::make_shared<Button>();
     other->setBackgroundImageWithURL("https://img.test/bg.png", ControlState::Normal, placeholder);
     EXPECT_EQ(other->currentBackgroundImage(), button->currentBackgroundImage());
+}
+
+// --- The disk cache ---
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+void age(const fs::path& file, std::chrono::hours by) { fs::last_write_time(file, fs::last_write_time(file) - by); }
+
+TEST_F(ImageLoaderTest, ADiskCachedPictureShowsWithoutAFetchAndADamagedFileIsFetchedAgain) {
+    const std::string url = "http://img.test/disk.png";
+    const std::string picture = pngBytes(7, 5);
+    auto disk = std::make_shared<ImageDiskCache>(home() / "pictures");
+    auto fetcher = std::make_shared<FakeDataFetcher>();
+    fetcher->setReply(url, picture);
+    // A launch: a new loader over the same folder, its memory empty; the picture it shows.
+    const auto launchAndShow = [&]() -> std::optional<Size> {
+        ImageLoader::install(fetcher, ImageLoader::kDefaultCacheBytes, disk);
+        auto view = std::make_shared<ImageView>();
+        view->setImageWithURL(url, placeholder);
+        runUntil([&] { return view->image() != placeholder; }, 2.0);
+        disk->waitIdle();
+        if (view->image() == placeholder) return std::nullopt;
+        return view->image()->size();
+    };
+    EXPECT_EQ(launchAndShow(), (Size{7, 5}));
+    EXPECT_EQ(fetcher->requests().size(), 1u);
+    const fs::path file = disk->fileOf(url);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(file.parent_path(), home() / "pictures");
+    const std::string stored = fileText(file);
+    EXPECT_EQ(stored.substr(stored.size() - picture.size()), picture);
+
+    EXPECT_EQ(launchAndShow(), (Size{7, 5}));
+    EXPECT_EQ(fetcher->requests().size(), 1u) << "read from disk, not fetched";
+
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { writeText(file, stored.substr(0, stored.size() - 10)); }},
+        {"a byte changed", [&] { writeText(file, stored.substr(0, stored.size() - 1) + "!"); }},
+        {"no check line", [&] { writeText(file, picture); }},
+        {"checked bytes that are no picture",
+         [&] {
+             disk->store(url, "<html>not found</html>");
+             disk->waitIdle();
+         }},
+        {"older than a week", [&] { age(file, std::chrono::hours(24 * 8)); }},
+        {"a pipe in its place",
+         [&] {
+             fs::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const std::size_t before = fetcher->requests().size();
+        EXPECT_EQ(launchAndShow(), (Size{7, 5}));
+        EXPECT_EQ(fetcher->requests().size(), before + 1) << "fetched again";
+        EXPECT_EQ(fileText(file), stored) << "and stored again";
+    }
+}
+
+TEST_F(ImageLoaderTest, TheDiskCacheKeepsToItsSizeAndAgeOldestFirst) {
+    const fs::path folder = home() / "pictures";
+    const std::string bytes(1000, 'p');
+    const auto stored = [&](const ImageDiskCache& disk, const std::string& name) {
+        return fs::exists(disk.fileOf("http://img.test/" + name));
+    };
+    {
+        // Room for two: the third pushes out the oldest.
+        ImageDiskCache disk(folder, 2500, std::chrono::hours(24 * 7));
+        for (const char* name : {"a", "b", "c"}) {
+            disk.store(std::string("http://img.test/") + name, bytes);
+            disk.waitIdle();
+        }
+        EXPECT_FALSE(stored(disk, "a"));
+        EXPECT_TRUE(stored(disk, "b"));
+        EXPECT_TRUE(stored(disk, "c"));
+        age(disk.fileOf("http://img.test/b"), std::chrono::hours(24 * 7 + 1));
+        writeText(disk.fileOf("http://img.test/c").string() + ".Xy12Ab", "a write cut short");
+    }
+    // The next start removes what is older than a week and what an interrupted write left.
+    ImageDiskCache disk(folder, 2500, std::chrono::hours(24 * 7));
+    disk.waitIdle();
+    EXPECT_FALSE(stored(disk, "b"));
+    EXPECT_TRUE(stored(disk, "c"));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1u);
+
+    // Cleared, it takes new pictures again, its folder made anew if it went.
+    disk.clear();
+    disk.waitIdle();
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::remove_all(folder);
+    disk.store("http://img.test/d", bytes);
+    disk.waitIdle();
+    EXPECT_TRUE(stored(disk, "d"));
 }
 
 }  // namespace image_loader_test
