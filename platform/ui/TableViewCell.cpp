@@ -210,17 +210,18 @@ void TableViewCell::layoutSubviews() {
         if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0, cw - x - 15), h});
         break;
     case TableViewCellStyle::Value1: {
-        double detailLeft = cw - 15;
-        if (detailLabel_) {
-            const Size d = fit(*detailLabel_);
-            const double dw = std::max(0.0, std::min(d.width, cw - x - 15));
-            detailLeft = cw - 15 - dw;
-            detailLabel_->setFrame({detailLeft, (h - d.height) / 2, dw, std::max(0.0, d.height)});
-        }
+        // The title keeps its width; a long value is cut to the room left of it.
+        double titleRight = x;
         if (textLabel_) {
             const Size t = fit(*textLabel_);
-            const double tw = std::max(0.0, std::min(t.width, detailLeft - x - 5));
+            const double tw = std::max(0.0, std::min(t.width, cw - x - 15));
             textLabel_->setFrame({x, (h - t.height) / 2, tw, std::max(0.0, t.height)});
+            if (tw > 0) titleRight = x + tw + 5;
+        }
+        if (detailLabel_) {
+            const Size d = fit(*detailLabel_);
+            const double dw = std::max(0.0, std::min(d.width, cw - 15 - titleRight));
+            detailLabel_->setFrame({cw - 15 - dw, (h - d.height) / 2, dw, std::max(0.0, d.height)});
         }
         break;
     }

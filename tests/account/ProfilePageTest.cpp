@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <tuple>
 
 #include "account/AreaSelectionViewController.h"
 #include "account/UpUserInfoTableViewCell.h"
@@ -127,6 +128,31 @@ TEST_F(ProfilePageTest, EmptyTextsShowTheMarkAndEditorsStartEmpty) {
     EXPECT_EQ(toast(), "修改成功");
     EXPECT_EQ(detail(4, 2), "化学");
     EXPECT_EQ(primaryEvents().back().attributes, (services::AnalyticsAttributes{{"Sepcialty", "化学"}}));
+    settle();
+}
+
+TEST_F(ProfilePageTest, ALongValueIsCutBesideItsWholeTitle) {
+    Json data = profile();
+    std::string school;
+    for (int i = 0; i < 15; ++i) school += "维洛拉";
+    data["school"] = school;
+    data["security_login_name"] = "a.very.long.address.for.a.student@school.example.com";
+    reply(kDetailPath, data);
+    showProfile();
+    for (const auto& [row, section, title] : {std::tuple{3, 2, "学校"}, std::tuple{2, 0, "邮箱"}}) {
+        SCOPED_TRACE(title);
+        auto cell = page->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section));
+        ASSERT_NE(cell, nullptr);
+        const ui::Label& name = *cell->textLabelIfAny();
+        const ui::Label& value = *cell->detailTextLabelIfAny();
+        EXPECT_EQ(name.text(), title);
+        EXPECT_DOUBLE_EQ(name.width(), name.intrinsicContentSize().width) << "the title keeps its width";
+        EXPECT_GT(value.width(), 0);
+        EXPECT_LT(value.width(), value.intrinsicContentSize().width) << "the value is cut";
+        EXPECT_GE(value.left(), name.right()) << "the value stays right of its title";
+        EXPECT_LE(value.right(), cell->contentView().width());
+        EXPECT_EQ(value.lineBreakMode(), ui::LineBreakMode::TruncatingTail);
+    }
     settle();
 }
 
