@@ -1,7 +1,11 @@
 #include "download/DownloadQueue.h"
 
+#include <unordered_set>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 DownloadQueue DownloadQueue::load() { return fromJson(storedJson()); }
@@ -10,7 +14,16 @@ DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
     DownloadQueue queue;
     if (!array.is_array()) return queue;
     queue.records_.reserve(array.size());
-    for (const auto& entry : array) queue.records_.push_back(DownVideoModel::fromJson(entry));
+    std::unordered_set<std::string> seen;
+    for (const auto& entry : array) {
+        DownVideoModel record = DownVideoModel::fromJson(entry);
+        const std::string id = record.videoId.value_or("");
+        if (!id.empty() && !seen.insert(id).second) {
+            foundation::log("download queue: a second record of the video " + id + " dropped");
+            continue;
+        }
+        queue.records_.push_back(std::move(record));
+    }
     return queue;
 }
 

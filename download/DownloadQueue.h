@@ -4,6 +4,9 @@
 // writer of that key. Records are found by their video id; an entry without one stays in its row
 // but is never found.
 //
+// A queue read from JSON holds at most one record of a video id: the first; the later ones are
+// dropped (and logged). The app never writes two, but an earlier version's or a damaged file may.
+//
 // A record is written in its dictionary form (a text field only when present), so a queue loaded
 // and saved again is written byte for byte as it was; `whole` gives a record every text field.
 #include <cstddef>
@@ -20,7 +23,8 @@ public:
 
     // The stored queue; a missing key, or a value that is not an array, reads as empty.
     static DownloadQueue load();
-    // The queue of a JSON array of record dictionaries; anything else is an empty queue.
+    // The queue of a JSON array of record dictionaries (the first record of each id); anything
+    // else is an empty queue.
     static DownloadQueue fromJson(const foundation::Json& array);
     // The stored value as it stands: an empty array when missing or not an array.
     static foundation::Json storedJson();

@@ -404,6 +404,41 @@ TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
     }
 }
 
+// A stored queue with a video twice (an earlier version's or a damaged file): each row is one
+// video's, so a tap and a deletion act on the row's own video.
+TEST_F(DownloadingScreenTest, AVideoStoredTwiceIsReadOnceSoEachRowActsOnItsOwnVideo) {
+    restart({});
+    foundation::UserDefaults::resetStandard();  // writes what it holds
+    const fs::path file = foundation::Sandbox::library() / "Preferences" / "defaults.json";
+    Json stored = Json::object();
+    if (fs::exists(file)) stored = Json::parse(std::ifstream(file));
+    DownVideoModel again = video("v1", 2, true);
+    again.videoTitle = "重复的一条";
+    stored[DownloadQueue::kStorageKey] = Json::array(
+        {video("v1", 0, true).toFullDictionary(), again.toFullDictionary(), video("v2", 2, true).toFullDictionary()});
+    std::ofstream(file) << stored.dump();
+
+    auto screen = open();
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(screen->downVideoModelArray()[1].videoId, "v2");
+    bool logged = false;
+    for (const auto& line : logLines()) logged |= line == "download queue: a second record of the video v1 dropped";
+    EXPECT_TRUE(logged);
+
+    tapRow(1);  // v2's ready transfer starts; v1 runs on
+    advance(0.5);
+    EXPECT_EQ(executing(), (std::vector<std::string>{"v1", "v2"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "缓存中"}));
+
+    auto& table = *screen->tableView();
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(table.confirmSwipeDeletion());
+    advance(1);
+    EXPECT_EQ(ids(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("videoTitle", ""), "第v1讲");
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+}
+
 TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
     struct Case {
         std::string videoSize;
