@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "download/DownloadQueue.h"
+#include "download/ZRDownloadView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
@@ -13,7 +14,7 @@ namespace AccountLogOut {
 
 void loginOutAction(std::function<void()> onLoggedOut) {
     UsageEvent::send("OutLogin");
-    const bool queued = !DownloadQueue::load().empty();
+    const bool queued = !ZRDownloadView::sharedInstance().queue().empty();
     Block::alertViewWithTitle("", queued ? kQueueMessage : kPlainMessage, std::string("取消"),
                               {queued ? kQueueButton : kPlainButton},
                               [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {

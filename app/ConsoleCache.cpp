@@ -101,7 +101,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         if (auto* card = shownCard(*window)) said = ": " + ui::dump::quoted(card->messageLabel()->text());
     if (start == CacheStart::Stored) return finishCache("cache: " + videoId + " already stored" + said + "\n");
     if (start == CacheStart::Queued) return finishCache("cache: " + videoId + " already queued" + said + "\n");
-    if (DownloadQueue::load().contains(videoId)) return finishCache("cache: " + videoId + " queued\n");
+    if (page->hasDownloadingVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued\n");
     // The transfer may have ended before this look.
     if (page->hasDownloadedVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued and stored\n");
     // A card fades in; half a second is enough for the page to have said anything.
@@ -118,7 +118,8 @@ void AppConsole::finishCache(const std::string& text) {
 std::string AppConsole::describeDownloads() {
     namespace fs = std::filesystem;
     std::ostringstream out;
-    const DownloadQueue queue = DownloadQueue::load();
+    auto& shared = ZRDownloadView::sharedInstance();
+    const DownloadQueue& queue = shared.queue();
     out << "queue: " << queue.size() << "\n";
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const DownVideoModel& record = queue[i];
@@ -128,14 +129,13 @@ std::string AppConsole::describeDownloads() {
             << (state ? state : "state " + std::to_string(record.DStatus)) << " "
             << static_cast<std::int64_t>(record.downloadSize) << " bytes\n";
     }
-    auto& state = ZRDownloadView::sharedInstance();
-    out << "transfers: " << state.downOperateionArray.size() << "\n";
-    for (const auto& transfer : state.downOperateionArray) {
+    out << "transfers: " << shared.downOperateionArray().size() << "\n";
+    for (const auto& transfer : shared.downOperateionArray()) {
         static const char* const names[] = {"ready", "executing", "paused", "finished"};
         std::error_code ec;
         auto held = fs::file_size(transfer->temporaryPath(), ec);
         if (ec) held = 0;
-        out << "  " << state.videoIdOfTransfer(transfer) << " " << names[static_cast<int>(transfer->state())] << " "
+        out << "  " << shared.videoIdOfTransfer(transfer) << " " << names[static_cast<int>(transfer->state())] << " "
             << held << "/" << transfer->totalContentLength() << " bytes\n";
     }
     const auto rows = DownloadedVideoDao().getDownloadedVideos();

@@ -13,6 +13,7 @@
 #include "core/providers/PraiseCategoryProvider.h"
 #include "core/providers/UnCollectCategoryProvider.h"
 #include "download/DownloadQueue.h"
+#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/InterstitialAd.h"
@@ -332,7 +333,7 @@ bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& 
 }
 
 bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return DownloadQueue::load().contains(videoId);
+    return ZRDownloadView::sharedInstance().queue().contains(videoId);
 }
 
 std::vector<VideoListModel> UnitDetailViewController::playList() const {

@@ -8,15 +8,16 @@
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
-#include "core/records/DownVideoModel.h"
 #include "core/records/DownloadUrlModel.h"
 #include "core/records/VideoDetailModel.h"
 #include "core/records/VideoListModel.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 
@@ -26,24 +27,9 @@ namespace {
 
 using Transfer = ZRDownloadView::Transfer;
 using ScreenPtr = std::shared_ptr<ZRBaseViewController>;
+using Outcome = DownloadEngine::TransferEnd::Outcome;
 
 ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
-
-std::ptrdiff_t indexOfTransfer(const Transfer& transfer) {
-    const auto& list = state().downOperateionArray;
-    const auto it = std::find(list.begin(), list.end(), transfer);
-    return it == list.end() ? -1 : it - list.begin();
-}
-
-bool anyExecuting(const std::string& exceptVideoId = {}) {
-    auto& s = state();
-    for (const auto& transfer : s.downOperateionArray) {
-        if (transfer->isExecuting() && (exceptVideoId.empty() || s.videoIdOfTransfer(transfer) != exceptVideoId)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::int64_t bytesHeld(const net::DownloadOperation& transfer) {
     std::error_code ec;
@@ -62,80 +48,32 @@ bool namesFile(const DownVideoModel& model, const char* refusedBy) {
     return false;
 }
 
-// Replaces the stored entry with the record's id (the one at `index` when it has that id).
+// Replaces the queued entry with the record's id (the one at `index` when it has that id).
 void putRecord(const DownVideoModel& model, std::int64_t index) {
-    auto& queue = state().queue();
-    queue = DownloadQueue::load();
-    if (queue.update(DownloadQueue::whole(model), index)) queue.save();
+    state().putRecord(DownloadQueue::whole(model), index);
 }
 
 // A fresh transfer for the video in place of its old one (else at `index`), the record paused.
-void pauseWithFreshTransfer(DownVideoModel record, std::int64_t index) {
+void pauseWithFreshTransfer(DownVideoModel& record, std::int64_t index) {
     auto& s = state();
     const Transfer fresh = s.transferForVideoModel(record);
     if (!fresh) return;
-    auto& list = s.downOperateionArray;
-    if (std::find(list.begin(), list.end(), fresh) == list.end() && index >= 0 &&
-        static_cast<std::size_t>(index) <= list.size()) {
-        list.insert(list.begin() + index, fresh);
-    }
+    s.listTransferAt(fresh, index);
     record.setState(DownloadState::Paused);
     putRecord(record, index);
 }
 
 void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
 
-// After a success: the first waiting video, while nothing executes.
-void beginNextWaiting(ZRBaseViewController& screen) {
-    if (anyExecuting()) return;
-    if (const auto waiting = DownloadQueue::load().firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
-}
-
-void transferSucceeded(const ScreenPtr& screen, const std::string& videoId, net::DownloadOperation& transfer) {
-    foundation::log("Successfully downloaded file to " + transfer.targetPath().string());
-    auto& s = state();
-    const Transfer own = s.transferForVideoId(videoId);
-    if (own.get() != &transfer) return;
-    DownloadQueue queue = DownloadQueue::load();
-    auto record = queue.find(videoId);
-    if (!record) return;
-    record->downloadSize = static_cast<float>(transfer.totalContentLength());
-
-    DownloadedVideoDao fallback;
-    DownloadedVideoDao& dao = screen ? screen->downloadedVideoDao() : fallback;
-    if (!dao.insertDataForDownloadedTable(*record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
-        // The database failed: the video waits, paused, for another try.
-        foundation::log("cannot record the downloaded video " + videoId);
-        pauseWithFreshTransfer(*record, indexOfTransfer(own));
-        return;
-    }
-    queue.remove(videoId);
-    s.queue() = queue;
-    s.saveDownloadingVideoModel();
-    s.forgetTransfer(videoId);
-    if (screen) beginNextWaiting(*screen);
-    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
-}
-
-// The failure path: the video paused in place with a fresh transfer and the bytes it holds.
-void transferFailed(const std::string& videoId, net::DownloadOperation& transfer) {
-    auto& s = state();
-    const Transfer own = s.transferForVideoId(videoId);
-    if (own.get() != &transfer) return;
-    auto record = DownloadQueue::load().find(videoId);
-    if (!record) return;
-    record->downloadSize = static_cast<float>(bytesHeld(transfer));
-    transfer.pause();
-    const std::ptrdiff_t index = indexOfTransfer(own);
-    if (index < 0) return;
-    pauseWithFreshTransfer(*record, index);
-}
-
 void arm(ZRBaseViewController& screen, const std::string& videoId, const Transfer& transfer) {
     const ScreenPtr held = hold(screen);
     transfer->setCompletion(
-        [held, videoId](net::DownloadOperation& op) { transferSucceeded(held, videoId, op); },
-        [videoId](net::DownloadOperation& op, const foundation::Error&) { transferFailed(videoId, op); });
+        [held, videoId](net::DownloadOperation& op) {
+            DownloadEngine::transferEnded(held.get(), videoId, op, nullptr, {});
+        },
+        [videoId](net::DownloadOperation& op, const foundation::Error& error) {
+            DownloadEngine::transferEnded(nullptr, videoId, op, &error, {});
+        });
 }
 
 void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
@@ -147,16 +85,11 @@ void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
 }
 
 void headStep(ZRBaseViewController& screen) {
-    auto& queue = state().queue();
-    queue = DownloadQueue::load();
-    if (queue.empty()) return;
     if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    auto record = queue.find(*screen.videoId);
+    const std::string videoId = *screen.videoId;
+    const DownloadState now = state().anyExecuting(videoId) ? DownloadState::Waiting : DownloadState::Downloading;
+    const auto record = DownloadEngine::takeAddress(videoId, screen.baseDownloadUrlModel->download_url, now);
     if (!record) return;  // the video left the queue while its address was fetched
-    record->videoUrl = screen.baseDownloadUrlModel->download_url;
-    record->setState(anyExecuting(*screen.videoId) ? DownloadState::Waiting : DownloadState::Downloading);
-    queue.update(*record);
-    queue.save();
     if (record->state() == DownloadState::Downloading) {
         foundation::log("自动下载");
         begin(screen, *record);
@@ -172,30 +105,126 @@ void addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
         screen.videoId = videoId;
         return headStep(screen);
     }
-    const ScreenPtr held = hold(screen);
-    if (!held) return;
-    auto provider = std::make_shared<GetDownloadUrlProvider>();
-    provider->video_id = videoId;
-    provider->current_url = "";
-    screen.baseDownloadUrlProvider = provider;
-    // The screen holds the provider and the provider keeps its handler: the handler lets go of
-    // the screen once it has run, or neither would ever be freed.
-    auto keep = std::make_shared<ScreenPtr>(held);
-    provider->requestGetDownloadUrlHandler(
-        [keep, videoId](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
-            const ScreenPtr held = std::exchange(*keep, nullptr);
-            if (!held) return;
-            if (error || !result) {
-                if (error) held->defaultFailedSolution(*error);
-                return;
-            }
-            held->baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(*result));
-            held->videoId = videoId;
-            headStep(*held);
+    auto request =
+        DownloadEngine::requestAddress(screen, videoId, [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
+            held.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
+            held.videoId = videoId;
+            headStep(held);
         });
+    if (request) screen.baseDownloadUrlProvider = std::move(request);
 }
 
 }  // namespace
+
+// --- The flow's steps ---
+
+DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const std::string& videoId,
+                                                          net::DownloadOperation& transfer,
+                                                          const foundation::Error* error,
+                                                          const TransferEndHooks& hooks) {
+    auto& s = state();
+    if (error) transfer.pause();
+    const Transfer own = s.transferForVideoId(videoId);
+    if (own.get() != &transfer) return {};  // a replaced transfer, or a deleted video's
+    const std::ptrdiff_t index = s.indexOfTransfer(own);
+    if (error && index < 0) return {};
+    std::optional<DownVideoModel> record = s.queue().find(videoId);
+    if (!record) {
+        if (!error) s.forgetTransfer(videoId);
+        return {};
+    }
+    TransferEnd end{Outcome::Paused, *record};
+    if (error) {
+        // What the partial file holds now: nothing once it was deleted (a refused range).
+        end.record.downloadSize = static_cast<float>(bytesHeld(transfer));
+        pauseWithFreshTransfer(end.record, index);
+        if (hooks.shown) hooks.shown(end);
+        return end;
+    }
+
+    std::string line = "Successfully downloaded file to " + transfer.targetPath().string();
+    if (hooks.titled) line += " \n" + record->videoTitle.value_or("");
+    foundation::log(line);
+    end.record.downloadSize = static_cast<float>(transfer.totalContentLength());
+    DownloadedVideoDao fallback;
+    DownloadedVideoDao& dao = screen ? screen->downloadedVideoDao() : fallback;
+    if (!dao.insertDataForDownloadedTable(end.record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
+        // The database failed: the video waits, paused, for another try.
+        foundation::log("cannot record the downloaded video " + videoId);
+        pauseWithFreshTransfer(end.record, index);
+        if (hooks.shown) hooks.shown(end);
+        return end;
+    }
+    end.outcome = Outcome::Recorded;
+    s.removeRecord(videoId);
+    s.forgetTransfer(videoId);
+    if (hooks.shown) hooks.shown(end);
+    if (screen && !s.anyExecuting()) {
+        if (const auto waiting = s.queue().firstIn(DownloadState::Waiting)) {
+            if (hooks.startNext) {
+                hooks.startNext(*waiting);
+            } else {
+                addressStep(*screen, *waiting);
+            }
+        }
+    }
+    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
+    return end;
+}
+
+std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
+    ZRBaseViewController& screen, const std::string& videoId,
+    std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then) {
+    const ScreenPtr held = hold(screen);
+    if (!held) return nullptr;
+    auto provider = std::make_shared<GetDownloadUrlProvider>();
+    provider->video_id = videoId;
+    provider->current_url = "";
+    state().setAddressRequest(videoId, provider);
+    // The screen and the state hold the provider and the provider keeps its handler: the handler
+    // lets go of the screen once it has run, or neither would ever be freed.
+    auto keep = std::make_shared<ScreenPtr>(held);
+    const GetDownloadUrlProvider* sent = provider.get();
+    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then)](
+                                               std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+        const ScreenPtr held = std::exchange(*keep, nullptr);
+        if (!held) return;
+        auto& s = state();
+        if (s.addressRequest(videoId).get() != sent) return;  // replaced, or the queue was dropped
+        s.endAddressRequest(videoId, sent);
+        if (error || !reply) {
+            if (error) held->defaultFailedSolution(*error);
+            return;
+        }
+        then(*held, std::move(*reply));
+    });
+    return provider;
+}
+
+std::optional<DownVideoModel> DownloadEngine::takeAddress(const std::string& videoId,
+                                                          const std::optional<std::string>& address,
+                                                          DownloadState now) {
+    auto& s = state();
+    auto record = s.queue().find(videoId);
+    if (!record) return std::nullopt;
+    record->videoUrl = address;
+    record->setState(now);
+    s.putRecord(*record);
+    return record;
+}
+
+void DownloadEngine::removeVideo(const std::string& videoId) {
+    auto& s = state();
+    if (const Transfer transfer = s.transferForVideoId(videoId)) {
+        transfer->cancel();
+        std::error_code ec;
+        fs::remove(transfer->temporaryPath(), ec);
+    }
+    s.removeRecord(videoId);
+    s.forgetTransfer(videoId);
+}
+
+// --- The base screen's operations ---
 
 void DownloadEngine::beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
     begin(screen, model);
@@ -203,11 +232,10 @@ void DownloadEngine::beginDownloadWithDownVideoModel(ZRBaseViewController& scree
 
 void DownloadEngine::autoDownloadAction(ZRBaseViewController& screen) {
     auto& s = state();
-    s.queue() = DownloadQueue::load();
     if (s.queue().empty()) return;
     const std::string head = s.queue()[0].videoId.value_or("");
     const Transfer transfer = s.transferForVideoId(head);
-    if (!transfer || indexOfTransfer(transfer) < 0) return;
+    if (!transfer || s.indexOfTransfer(transfer) < 0) return;
     arm(screen, head, transfer);
     transfer->start();
 }
@@ -232,10 +260,10 @@ void DownloadEngine::saveDownloadingWithVideoModel_Index(ZRBaseViewController&, 
 void DownloadEngine::newCreateDownRequestOperation_IndexRow(ZRBaseViewController&, const DownVideoModel& model,
                                                             std::int64_t indexRow) {
     if (!namesFile(model, "download")) return;
-    auto& s = state();
-    const Transfer old = s.transferForVideoId(*model.videoId);
+    const Transfer old = state().transferForVideoId(*model.videoId);
     if (old && old->isExecuting()) old->cancel();  // a fresh transfer replaces it
-    pauseWithFreshTransfer(model, indexRow);
+    DownVideoModel record = model;
+    pauseWithFreshTransfer(record, indexRow);
 }
 
 void DownloadEngine::baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
@@ -248,19 +276,16 @@ void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) { hea
 bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "cache")) return false;
     const std::string videoId = *model.videoId;
-    DownloadQueue stored = DownloadQueue::load();
-    if (stored.contains(videoId) || hasDownloadedVideoWithVideoId(screen, videoId)) {
+    auto& s = state();
+    if (s.queue().contains(videoId) || hasDownloadedVideoWithVideoId(screen, videoId)) {
         foundation::log("cache: the video " + videoId + " is already queued or stored");
         return false;
     }
-    auto& queue = state().queue();
-    queue = std::move(stored);
-    const bool wasEmpty = queue.empty();
+    const bool wasEmpty = s.queue().empty();
     DownVideoModel record = model;
     record.setState(wasEmpty ? DownloadState::Downloading : DownloadState::Waiting);
     record.hasDownLoaded = false;
-    queue.add(DownloadQueue::whole(record));
-    queue.save();
+    s.addRecord(DownloadQueue::whole(record));
     if (wasEmpty) begin(screen, record);
     return true;
 }
@@ -272,30 +297,25 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewControl
     record.videoTitle = video.video_title;
     record.videoImage = "nil";
     record.videoSize = DownloadUrlModel::sizeText(static_cast<float>(video.video_size));
-    record.subject_id = video.subject_id;
-    record.subject_name = video.subject_name;
-    record.grade_name = video.grade_name;
-    record.unit_id = video.unit_id;
-    record.unit_name = video.unit_name;
-    record.orderby = video.orderby;
+    record.takeCatalogue(video);
     record.hasDownLoaded = false;
     record.setState(DownloadState::Waiting);
     if (!namesFile(record, "cache")) return false;
-    DownloadQueue stored = DownloadQueue::load();
-    if (stored.contains(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) return false;
-    auto& queue = state().queue();
-    queue = std::move(stored);
-    queue.add(record);
-    queue.save();
+    auto& s = state();
+    if (s.queue().contains(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) return false;
+    s.addRecord(record);
     return true;
 }
 
 void DownloadEngine::beginWaitingDownload(ZRBaseViewController& screen) {
-    const DownloadQueue queue = DownloadQueue::load();
-    if (queue.empty()) return;
-    if (state().downOperateionArray.empty()) return addressStep(screen, queue[0]);
-    if (anyExecuting()) return;
-    if (const auto waiting = queue.firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
+    auto& s = state();
+    if (s.queue().empty()) return;
+    if (s.downOperateionArray().empty()) {
+        const DownVideoModel head = s.queue()[0];  // a copy: the step changes the queue
+        return addressStep(screen, head);
+    }
+    if (s.anyExecuting()) return;
+    if (const auto waiting = s.queue().firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
 }
 
 bool DownloadEngine::hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) {
@@ -304,13 +324,12 @@ bool DownloadEngine::hasDownloadedVideoWithVideoId(ZRBaseViewController& screen,
 }
 
 bool DownloadEngine::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return DownloadQueue::load().contains(videoId);
+    return state().queue().contains(videoId);
 }
 
 void DownloadEngine::dropQueue() {
     auto& s = state();
-    s.queue().clear();
-    s.saveDownloadingVideoModel();
+    s.setQueue({});
     for (const Transfer& transfer : s.takeAllTransfers()) {
         transfer->cancel();
         std::error_code ec;
@@ -320,7 +339,8 @@ void DownloadEngine::dropQueue() {
 
 void DownloadEngine::stopTransfers() {
     auto& s = state();
-    const std::vector<Transfer> list = s.downOperateionArray;
+    const std::vector<Transfer> list = s.downOperateionArray();
+    const foundation::Error stopped{"download", 0, "stopped for the background"};
     for (const Transfer& transfer : list) {
         if (!transfer->isExecuting()) continue;
         const std::string videoId = s.videoIdOfTransfer(transfer);
@@ -328,7 +348,7 @@ void DownloadEngine::stopTransfers() {
         // Its partial file goes with the temporary folder: the video holds no bytes now.
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
-        transferFailed(videoId, *transfer);
+        transferEnded(nullptr, videoId, *transfer, &stopped, {});
     }
 }
 
@@ -341,12 +361,7 @@ DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const
     record.videoImage = videoImage && !videoImage->empty() ? videoImage : detail.video_image;
     record.videoUrl = address.download_url;
     record.videoSize = address.video_size();
-    record.subject_id = address.subject_id;
-    record.subject_name = address.subject_name;
-    record.grade_name = address.grade_name;
-    record.unit_id = address.unit_id;
-    record.unit_name = address.unit_name;
-    record.orderby = address.orderby;
+    record.takeCatalogue(address);
     record.hasDownLoaded = false;
     return record;
 }

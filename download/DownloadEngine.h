@@ -1,20 +1,33 @@
 #pragma once
-// The download engine behind the base screen's download operations: it downloads the stored queue
-// (DownloadQueue) one video at a time into the download folder and records each finished
-// video in downloadVideo.
+// The download engine behind the base screen's download operations, and the one owner of the
+// download flow: it holds the queue, the transfers and the address requests in flight (in its
+// state, ZRDownloadView), downloads the queue one video at a time into the download folder and
+// records each finished video in downloadVideo. What happens when a transfer ends is decided here
+// alone (transferEnded), for its own transfers and for those the downloading screen arms.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
-// it was fetched for, a transfer's handlers act on the queue entry with their video's id (none
-// left: they do nothing) and only while that transfer is still the video's own. A video starts
-// (Downloading) when no other transfer executes; otherwise it is Waiting. After a success the
-// first waiting video goes next; a Paused one waits for the user.
+// it was fetched for, a transfer's end acts on the queue entry with its video's id (none left:
+// nothing) and only while that transfer is still the video's own. A video starts (Downloading)
+// when no other transfer executes; otherwise it is Waiting. After a success the first waiting
+// video goes next; a Paused one waits for the user.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/records/DownVideoModel.h"
 #include "shell/ZRDownloadOperations.h"
 
+class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct VideoDetailModel;
+namespace foundation {
+struct Error;
+}
+namespace net {
+class DownloadOperation;
+}
 
 class DownloadEngine : public ZRDownloadOperations {
 public:
@@ -26,7 +39,7 @@ public:
     void beginNextDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
     void saveDownloadFinishVideoModel(ZRBaseViewController& screen) override;
     void saveDownloadingVideoModel(ZRBaseViewController& screen) override;
-    // Replaces the stored entry at `index` when it has the record's id, else the entry with that
+    // Replaces the queued entry at `index` when it has the record's id, else the entry with that
     // id; nothing is saved when there is none.
     void saveDownloadingWithVideoModel_Index(ZRBaseViewController& screen, const DownVideoModel& model,
                                              std::int64_t index) override;
@@ -50,6 +63,46 @@ public:
 
     void dropQueue() override;
     void stopTransfers() override;
+
+    // --- The flow's steps, shared with the downloading screen ---
+    // What became of a video whose transfer ended.
+    struct TransferEnd {
+        enum class Outcome {
+            None,      // not the video's own transfer any more, or the video left the queue
+            Recorded,  // in downloadVideo; the video left the queue and its transfer the list
+            Paused,    // a failure, or a database that refused it: paused with a fresh transfer
+        };
+        Outcome outcome = Outcome::None;
+        DownVideoModel record;  // as it stands now
+    };
+    struct TransferEndHooks {
+        // Runs once the queue changed, before the next video starts and the news is posted.
+        std::function<void(const TransferEnd&)> shown;
+        // Starts the next video; without it, the engine's address step on the screen.
+        std::function<void(const DownVideoModel&)> startNext;
+        // The log line of a success names the video's title too.
+        bool titled = false;
+    };
+    // The end of `transfer`, the video's transfer, `error` telling a failure: a success records
+    // the video through the screen's table (another try, paused, when the database refuses it),
+    // removes it from the queue and its transfer from the list, starts the first waiting video
+    // while nothing executes (not without a screen) and posts DownloadHasFinishedKey; a failure
+    // pauses the video with a fresh transfer and the bytes its partial file holds.
+    static TransferEnd transferEnded(ZRBaseViewController* screen, const std::string& videoId,
+                                     net::DownloadOperation& transfer, const foundation::Error* error,
+                                     const TransferEndHooks& hooks);
+    // Asks the service for the video's address; `then` gets the screen and the reply, unless a
+    // newer request for the video or a dropped queue replaced this one. The request holds the
+    // screen until its reply came; an error is shown on the screen and changes nothing.
+    static std::shared_ptr<GetDownloadUrlProvider> requestAddress(
+        ZRBaseViewController& screen, const std::string& videoId,
+        std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then);
+    // Writes `address` into the video's queued record in `state` (saved); none when the video
+    // left the queue.
+    static std::optional<DownVideoModel> takeAddress(const std::string& videoId,
+                                                     const std::optional<std::string>& address, DownloadState state);
+    // Cancels the video's transfer, removes its partial file, its queued record and its transfer.
+    static void removeVideo(const std::string& videoId);
 
     // The queue record the video page fills for its video from its detail and the address reply.
     static DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,

@@ -22,7 +22,7 @@ DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
             foundation::log("download queue: a second record of the video " + id + " dropped");
             continue;
         }
-        queue.records_.push_back(std::move(record));
+        queue.records_.push_back(std::make_shared<const DownVideoModel>(std::move(record)));
     }
     return queue;
 }
@@ -34,7 +34,7 @@ foundation::Json DownloadQueue::storedJson() {
 
 foundation::Json DownloadQueue::toJson() const {
     foundation::Json array = foundation::Json::array();
-    for (const auto& record : records_) array.push_back(record.toDictionary());
+    for (const auto& record : records_) array.push_back(record->toDictionary());
     return array;
 }
 
@@ -42,7 +42,8 @@ void DownloadQueue::save() const {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.removeObjectForKey(kStorageKey);
     if (records_.empty()) return;
-    defaults.setObject(kStorageKey, toJson());
+    // The records' JSON is made by the store's writer, off this thread, from a copy of the queue.
+    defaults.setObjectMadeBy(kStorageKey, [copy = *this] { return copy.toJson(); });
     (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 
@@ -55,7 +56,7 @@ DownVideoModel DownloadQueue::whole(const DownVideoModel& record) {
 std::ptrdiff_t DownloadQueue::indexOf(const std::string& videoId) const {
     if (videoId.empty()) return -1;
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (records_[i].videoId == videoId) return static_cast<std::ptrdiff_t>(i);
+        if (records_[i]->videoId == videoId) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
 }
@@ -63,12 +64,12 @@ std::ptrdiff_t DownloadQueue::indexOf(const std::string& videoId) const {
 std::optional<DownVideoModel> DownloadQueue::find(const std::string& videoId) const {
     const std::ptrdiff_t at = indexOf(videoId);
     if (at < 0) return std::nullopt;
-    return records_[static_cast<std::size_t>(at)];
+    return *records_[static_cast<std::size_t>(at)];
 }
 
 std::optional<DownVideoModel> DownloadQueue::firstIn(DownloadState state) const {
     for (const auto& record : records_) {
-        if (record.state() == state) return record;
+        if (record->state() == state) return *record;
     }
     return std::nullopt;
 }
@@ -76,23 +77,27 @@ std::optional<DownVideoModel> DownloadQueue::firstIn(DownloadState state) const 
 bool DownloadQueue::update(const DownVideoModel& record, std::ptrdiff_t row) {
     const std::string id = record.videoId.value_or("");
     const std::ptrdiff_t at =
-        holds(row) && !id.empty() && records_[static_cast<std::size_t>(row)].videoId == id ? row : indexOf(id);
+        holds(row) && !id.empty() && records_[static_cast<std::size_t>(row)]->videoId == id ? row : indexOf(id);
     if (at < 0) return false;
-    records_[static_cast<std::size_t>(at)] = record;
+    put(at, record);
     return true;
 }
 
 bool DownloadQueue::setState(const std::string& videoId, DownloadState state) {
     const std::ptrdiff_t at = indexOf(videoId);
     if (at < 0) return false;
-    records_[static_cast<std::size_t>(at)].setState(state);
+    DownVideoModel changed = *records_[static_cast<std::size_t>(at)];
+    changed.setState(state);
+    put(at, changed);
     return true;
 }
 
 bool DownloadQueue::setDownloadSize(const std::string& videoId, float bytes) {
     const std::ptrdiff_t at = indexOf(videoId);
     if (at < 0) return false;
-    records_[static_cast<std::size_t>(at)].downloadSize = bytes;
+    DownVideoModel changed = *records_[static_cast<std::size_t>(at)];
+    changed.downloadSize = bytes;
+    put(at, changed);
     return true;
 }
 
@@ -104,11 +109,19 @@ bool DownloadQueue::remove(const std::string& videoId) {
 }
 
 void DownloadQueue::replaceAt(std::ptrdiff_t row, const DownVideoModel& record) {
-    if (holds(row)) records_[static_cast<std::size_t>(row)] = record;
+    if (holds(row)) put(row, record);
 }
 
 void DownloadQueue::removeAt(std::ptrdiff_t row) {
     if (holds(row)) records_.erase(records_.begin() + row);
+}
+
+bool DownloadQueue::operator==(const DownloadQueue& other) const {
+    if (records_.size() != other.records_.size()) return false;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (records_[i] != other.records_[i] && *records_[i] != *other.records_[i]) return false;
+    }
+    return true;
 }
 
 std::optional<DownVideoModel> DownloadQueue::findByRowElseStored(const DownloadQueue& rows, std::ptrdiff_t row,

@@ -7,9 +7,17 @@
 // A queue read from JSON holds at most one record of a video id: the first; the later ones are
 // dropped (and logged). The app never writes two, but an earlier version's or a damaged file may.
 //
+// A queue read from JSON holds at most one record of a video id: the first; the later ones are
+// dropped (and logged). The app never writes two, but an earlier version's or a damaged file may.
+//
 // A record is written in its dictionary form (a text field only when present), so a queue loaded
 // and saved again is written byte for byte as it was; `whole` gives a record every text field.
+//
+// Records are held shared and never changed in place (a change puts a new record in the row), so
+// a copy of a queue costs one pointer a record and may be read on another thread.
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,11 +47,35 @@ public:
     // the queue stores a record handed to it whole.
     static DownVideoModel whole(const DownVideoModel& record);
 
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = DownVideoModel;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const DownVideoModel*;
+        using reference = const DownVideoModel&;
+        const_iterator() = default;
+        reference operator*() const { return **at_; }
+        pointer operator->() const { return at_->get(); }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) { return const_iterator(at_++); }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        friend class DownloadQueue;
+        using Base = std::vector<std::shared_ptr<const DownVideoModel>>::const_iterator;
+        explicit const_iterator(Base at) : at_(at) {}
+        Base at_;
+    };
+
     bool empty() const { return records_.empty(); }
     std::size_t size() const { return records_.size(); }
-    const DownVideoModel& operator[](std::size_t row) const { return records_[row]; }
-    std::vector<DownVideoModel>::const_iterator begin() const { return records_.begin(); }
-    std::vector<DownVideoModel>::const_iterator end() const { return records_.end(); }
+    const DownVideoModel& operator[](std::size_t row) const { return *records_[row]; }
+    const_iterator begin() const { return const_iterator(records_.begin()); }
+    const_iterator end() const { return const_iterator(records_.end()); }
 
     // The row of the video's record; -1 when none, or when `videoId` is empty.
     std::ptrdiff_t indexOf(const std::string& videoId) const;
@@ -52,7 +84,7 @@ public:
     // The first record in `state`.
     std::optional<DownVideoModel> firstIn(DownloadState state) const;
 
-    void add(const DownVideoModel& record) { records_.push_back(record); }
+    void add(const DownVideoModel& record) { records_.push_back(std::make_shared<const DownVideoModel>(record)); }
     // Replaces the record with the same video id: the one at `row` when that row has the id, else
     // the first. False (nothing changed) when there is none.
     bool update(const DownVideoModel& record, std::ptrdiff_t row = -1);
@@ -70,10 +102,13 @@ public:
     static std::optional<DownVideoModel> findByRowElseStored(const DownloadQueue& rows, std::ptrdiff_t row,
                                                              const std::string& videoId);
 
-    bool operator==(const DownloadQueue&) const = default;
+    bool operator==(const DownloadQueue& other) const;
 
 private:
     bool holds(std::ptrdiff_t row) const { return row >= 0 && static_cast<std::size_t>(row) < records_.size(); }
+    void put(std::ptrdiff_t row, const DownVideoModel& record) {
+        records_[static_cast<std::size_t>(row)] = std::make_shared<const DownVideoModel>(record);
+    }
 
-    std::vector<DownVideoModel> records_;
+    std::vector<std::shared_ptr<const DownVideoModel>> records_;
 };

@@ -1,25 +1,23 @@
 #include "download/DownloadingViewController.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/DownloadUrlModel.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadingTableViewCell.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/TableView.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRKeys.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,8 +37,8 @@ DownloadingViewController::DownloadingViewController() = default;
 
 DownloadingViewController::~DownloadingViewController() = default;
 
-std::vector<std::shared_ptr<net::DownloadOperation>>& DownloadingViewController::downOperateionArray() {
-    return downloadState().downOperateionArray;
+const std::vector<std::shared_ptr<net::DownloadOperation>>& DownloadingViewController::downOperateionArray() {
+    return downloadState().downOperateionArray();
 }
 
 ui::TableView& DownloadingViewController::downloadingTableView() {
@@ -55,7 +53,7 @@ void DownloadingViewController::viewDidLoad() {
     setTitle(kTitle);
     downloadingTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     downloadedVideoDao();
-    rows_ = DownloadQueue::load();
+    rows_ = downloadState().queue();
     crateNewDownOperateionWithModelList(rows_);
     if (downOperateionArray().empty() && !rows_.empty()) {
         downloadingRequestDownloadUrlWithModel_WithIndex(recordAt(0), 0);
@@ -75,7 +73,7 @@ void DownloadingViewController::showRowSize(std::int64_t row, DownVideoModel& mo
 }
 
 void DownloadingViewController::takeStoppedTransfers() {
-    const DownloadQueue stored = DownloadQueue::load();
+    const DownloadQueue& stored = downloadState().queue();
     for (std::int64_t row = 0; holdsRow(row); ++row) {
         DownVideoModel record = recordAt(row);
         const auto kept = stored.find(videoIdOfRow(row));
@@ -134,13 +132,6 @@ void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& mo
     if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) cell->showState(newState);
 }
 
-void DownloadingViewController::removeStoredEntry(const std::string& videoId) {
-    DownloadQueue stored = DownloadQueue::load();
-    stored.remove(videoId);
-    downloadState().queue() = stored;
-    saveDownloadingVideoModel();
-}
-
 std::shared_ptr<DownloadingTableViewCell> DownloadingViewController::getCurrentCellWithSection_cellWithRow(
     std::int64_t section, std::int64_t row) {
     if (!tableView()) return nullptr;
@@ -176,9 +167,9 @@ void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, 
     const Transfer transfer = videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
     if (!transfer) return;
     auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
-    transfer->setCompletion([self, videoId](net::DownloadOperation& op) { self->transferSucceeded(videoId, op); },
+    transfer->setCompletion([self, videoId](net::DownloadOperation& op) { self->transferEnded(videoId, op, nullptr); },
                             [self, videoId](net::DownloadOperation& op, const foundation::Error& error) {
-                                self->transferFailed(videoId, op, error.message);
+                                self->transferEnded(videoId, op, &error);
                             });
     if (model.hasDownLoaded) return;
     transfer->setProgress(
@@ -247,14 +238,8 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     const std::int64_t row = indexPath.row;
     if (!holdsRow(row)) return;
     const std::string videoId = videoIdOfRow(row);
-    if (const Transfer transfer = transferOfRow(row)) {
-        transfer->cancel();
-        std::error_code ec;
-        fs::remove(transfer->temporaryPath(), ec);
-    }
     rows_.removeAt(row);
-    removeStoredEntry(videoId);
-    downloadState().forgetTransfer(videoId);
+    DownloadEngine::removeVideo(videoId);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
 }
 
@@ -264,27 +249,14 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
                                                                                  std::int64_t row) {
     const std::string videoId = model.videoId.value_or("");
     if (!hasAddress(model)) {
-        auto provider = std::make_shared<GetDownloadUrlProvider>();
-        provider->video_id = videoId;
-        provider->current_url = "";
-        downloadingDownloadUrlProvider = provider;
-        // The screen holds the provider and the provider keeps its handler: the handler lets go of
-        // the screen once it has run, or neither would ever be freed.
-        auto keep = std::make_shared<std::shared_ptr<DownloadingViewController>>(
-            std::static_pointer_cast<DownloadingViewController>(shared_from_this()));
-        provider->requestGetDownloadUrlHandler(
-            [keep, videoId](std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
-                const auto self = std::exchange(*keep, nullptr);
-                if (!self) return;
-                if (error || !reply) {
-                    if (error) self->defaultFailedSolution(*error);
-                    return;
-                }
+        downloadingDownloadUrlProvider = DownloadEngine::requestAddress(
+            *this, videoId, [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
+                auto& self = static_cast<DownloadingViewController&>(held);
                 // The address is this video's, wherever its row stands now.
-                const std::int64_t now = self->rowOfVideo(videoId);
+                const std::int64_t now = self.rowOfVideo(videoId);
                 if (now < 0) return;
-                self->downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(*reply));
-                self->downloadingBeginDownloadActionWithIndex(now);
+                self.downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
+                self.downloadingBeginDownloadActionWithIndex(now);
             });
         return;
     }
@@ -296,82 +268,42 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
 
 void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
     if (!holdsRow(row)) return;
-    DownloadQueue stored = DownloadQueue::load();
-    auto record = stored.find(videoIdOfRow(row));
+    const auto record = DownloadEngine::takeAddress(
+        videoIdOfRow(row), downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt,
+        DownloadState::Downloading);
     if (!record) return;
-    record->videoUrl = downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt;
-    record->setState(DownloadState::Downloading);
     upDateDownVideoModelArrayWithModle_Index(*record, row);
-    stored.update(*record);
-    downloadState().queue() = stored;
-    saveDownloadingVideoModel();
     createnNewDownloadWithDownVideoModel(*record);
     if (tableView()) tableView()->reloadRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::None);
 }
 
 // --- Transfer reports ---
 
-void DownloadingViewController::transferSucceeded(const std::string& videoId, net::DownloadOperation& transfer) {
-    const std::int64_t row = rowOfVideo(videoId);
-    const std::string title = row >= 0 ? recordAt(row).videoTitle.value_or("") : std::string();
-    foundation::log("Successfully downloaded file to " + transfer.targetPath().string() + " \n" + title);
-    const Transfer own = downloadState().transferForVideoId(videoId);
-    if (own.get() != &transfer) return;
-
-    std::optional<DownVideoModel> record = DownloadQueue::findByRowElseStored(rows_, row, videoId);
-    if (!record) {
-        downloadState().forgetTransfer(videoId);
-        return;
-    }
-    record->downloadSize = static_cast<float>(transfer.totalContentLength());
-    auto& dao = downloadedVideoDao();
-    if (!dao.insertDataForDownloadedTable(*record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
-        // The database failed: the video waits, paused, for another try.
-        foundation::log("cannot record the downloaded video " + videoId);
-        const auto& list = downOperateionArray();
-        const auto index = std::find(list.begin(), list.end(), own) - list.begin();
-        newCreateDownRequestOperation_IndexRow(*record, index);
-        if (row >= 0) setRowState(row, *record, DownloadState::Paused);
-        return;
-    }
-    if (row >= 0) rows_.removeAt(row);
-    removeStoredEntry(videoId);
-    downloadState().forgetTransfer(videoId);
-    if (row >= 0) {
-        if (tableView()) tableView()->deleteRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::Fade);
-        if (holdsRow(row)) {
-            DownVideoModel next = recordAt(row);
-            if (next.state() == DownloadState::Waiting) {
-                setRowState(row, next, DownloadState::Downloading);
-                downloadingRequestDownloadUrlWithModel_WithIndex(next, row);
-            }
+void DownloadingViewController::transferEnded(const std::string& videoId, net::DownloadOperation& transfer,
+                                              const foundation::Error* error) {
+    if (error) foundation::log("Error: " + error->message);
+    DownloadEngine::TransferEndHooks hooks;
+    hooks.titled = true;
+    hooks.shown = [this, videoId, failed = error != nullptr](const DownloadEngine::TransferEnd& end) {
+        const std::int64_t row = rowOfVideo(videoId);
+        if (row < 0) return;
+        if (end.outcome == DownloadEngine::TransferEnd::Outcome::Recorded) {
+            rows_.removeAt(row);
+            if (tableView()) tableView()->deleteRowsAtIndexPaths({rowPath(row)}, ui::TableViewRowAnimation::Fade);
+            return;
         }
-    }
-    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
-}
-
-void DownloadingViewController::transferFailed(const std::string& videoId, net::DownloadOperation& transfer,
-                                               const std::string& error) {
-    foundation::log("Error: " + error);
-    transfer.pause();
-    const Transfer own = downloadState().transferForVideoId(videoId);
-    if (own.get() != &transfer) return;  // a deleted row's cancelled transfer
-    const auto& list = downOperateionArray();
-    const auto it = std::find(list.begin(), list.end(), own);
-    if (it == list.end()) return;
-    const std::int64_t row = rowOfVideo(videoId);
-    std::optional<DownVideoModel> record = DownloadQueue::findByRowElseStored(rows_, row, videoId);
-    if (!record) return;
-    // What the partial file holds now: nothing once it was deleted (a refused range).
-    std::error_code ec;
-    const auto held = std::filesystem::file_size(transfer.temporaryPath(), ec);
-    record->downloadSize = ec ? 0.0f : static_cast<float>(held);
-    // A fresh transfer in the failed one's place, the record paused where it stands.
-    newCreateDownRequestOperation_IndexRow(*record, row >= 0 ? row : it - list.begin());
-    if (row >= 0) {
-        setRowState(row, *record, DownloadState::Paused);
-        showRowSize(row, *record, record->downloadSize);
-    }
+        DownVideoModel record = end.record;
+        setRowState(row, record, DownloadState::Paused);
+        if (failed) showRowSize(row, record, record.downloadSize);
+    };
+    hooks.startNext = [this](const DownVideoModel& next) {
+        const std::int64_t row = rowOfVideo(next.videoId.value_or(""));
+        if (row < 0) return;
+        DownVideoModel record = recordAt(row);
+        setRowState(row, record, DownloadState::Downloading);
+        downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
+    };
+    DownloadEngine::transferEnded(this, videoId, transfer, error, hooks);
 }
 
 void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,

@@ -7,8 +7,9 @@
 //
 // Rows and transfers meet by video id: a row's transfer is the shared state's transfer for the
 // row's videoId, and every handler acts on the entry with its video's id wherever it stands now
-// (nothing when it has left). The screen keeps its own copy of the stored queue for its rows;
-// stored changes edit a fresh copy of the stored queue by id, never the screen's copy.
+// (nothing when it has left). The screen keeps its own copy of the queue for its rows; what a
+// transfer's end does to the queue and the transfers, and which video goes next, the download
+// engine decides (DownloadEngine::transferEnded); the screen shows it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@
 class DownloadingTableViewCell;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
+namespace foundation {
+struct Error;
+}
 namespace net {
 class DownloadOperation;
 }
@@ -43,7 +47,7 @@ public:
     // The screen's copy of the queue (row i shows record i); never saved.
     const DownloadQueue& downVideoModelArray() const { return rows_; }
     // The shared list of live transfers.
-    static std::vector<std::shared_ptr<net::DownloadOperation>>& downOperateionArray();
+    static const std::vector<std::shared_ptr<net::DownloadOperation>>& downOperateionArray();
 
     // Gives transfers to the first entry with an address and to later paused ones (an existing
     // transfer is kept); a later downloading entry waits, in the copy only.
@@ -84,11 +88,9 @@ private:
     Transfer transferOfRow(std::int64_t row) const;
     // The row's state in the copy and on its visible cell.
     void setRowState(std::int64_t row, DownVideoModel& model, DownloadState state);
-    // Removes the video's entry from a fresh copy of the stored queue and saves that.
-    void removeStoredEntry(const std::string& videoId);
 
-    void transferSucceeded(const std::string& videoId, net::DownloadOperation& transfer);
-    void transferFailed(const std::string& videoId, net::DownloadOperation& transfer, const std::string& error);
+    // A transfer's end (`error` tells a failure), shown in the rows.
+    void transferEnded(const std::string& videoId, net::DownloadOperation& transfer, const foundation::Error* error);
     void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
     // The row's bytes in the copy and on its visible cell.
     void showRowSize(std::int64_t row, DownVideoModel& model, double bytes);

@@ -120,7 +120,7 @@ void OfflineDownloadViewController::viewWillAppear(bool animated) {
 void OfflineDownloadViewController::rebuildLists() {
     dbDownloadedVideoArray = downloadedVideoDao().getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
-    downloadingCount = DownloadQueue::load().size();
+    downloadingCount = ZRDownloadView::sharedInstance().queue().size();
 }
 
 void OfflineDownloadViewController::appear() {

@@ -159,12 +159,7 @@ void OfflineMigration::handleReply(const std::vector<std::string>& asked,
         if (at < 0) break;
         DownVideoModel record = DownVideoModel::fromJson(list[static_cast<std::size_t>(at)]);
         if (!item.video_id || item.video_id != record.videoId) continue;
-        record.subject_id = item.subject_id;
-        record.subject_name = item.subject_name;
-        record.unit_id = item.unit_id;
-        record.unit_name = item.unit_name;
-        record.grade_name = item.grade_name;
-        record.orderby = item.orderby;
+        record.takeCatalogue(item);
         auto& dao = screen_.downloadedVideoDao();
         if (dao.insertDataForDownloadedTable(record) || dao.hasDownloadedVideoWithVideoId(*record.videoId)) {
             list.erase(static_cast<std::size_t>(at));  // stored now, or stored before

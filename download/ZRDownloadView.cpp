@@ -1,9 +1,11 @@
 #include "download/ZRDownloadView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
@@ -35,6 +37,20 @@ foundation::Json storedArray(const char* key) {
     return value.is_array() ? value : foundation::Json::array();
 }
 
+std::uint64_t storedQueueStamp() {
+    return foundation::UserDefaults::standard().changeStampOfKey(DownloadQueue::kStorageKey);
+}
+
+// At most one record of each video id.
+bool idsOnce(const DownloadQueue& queue) {
+    std::unordered_set<std::string> seen;
+    for (const auto& record : queue) {
+        const std::string id = record.videoId.value_or("");
+        if (!id.empty() && !seen.insert(id).second) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ZRDownloadView::ZRDownloadView()
@@ -42,10 +58,6 @@ ZRDownloadView::ZRDownloadView()
       downFinishVideoModelArray_(std::make_unique<foundation::Json>(foundation::Json::array())) {}
 
 ZRDownloadView::~ZRDownloadView() = default;
-
-void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& records) {
-    *downFinishVideoModelArray_ = records;
-}
 
 ZRDownloadView& ZRDownloadView::sharedInstance() {
     VELLORA_CHECK_MAIN_THREAD();
@@ -66,6 +78,8 @@ void ZRDownloadView::dataFilePath() {
     if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
 }
 
+// --- Transfers ---
+
 ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& videoId) const {
     auto it = transfers_.find(videoId);
     return it == transfers_.end() ? nullptr : it->second;
@@ -78,21 +92,50 @@ std::string ZRDownloadView::videoIdOfTransfer(const Transfer& transfer) const {
     return {};
 }
 
+bool ZRDownloadView::listedOncePerVideo() const {
+    for (const Transfer& listed : downOperateionArray_) {
+        const std::string id = videoIdOfTransfer(listed);
+        if (id.empty() || transferForVideoId(id) != listed) return false;
+    }
+    return true;
+}
+
+std::ptrdiff_t ZRDownloadView::indexOfTransfer(const Transfer& transfer) const {
+    const auto it = std::find(downOperateionArray_.begin(), downOperateionArray_.end(), transfer);
+    return it == downOperateionArray_.end() ? -1 : it - downOperateionArray_.begin();
+}
+
+bool ZRDownloadView::anyExecuting(const std::string& exceptVideoId) const {
+    for (const auto& transfer : downOperateionArray_) {
+        if (transfer->isExecuting() && (exceptVideoId.empty() || videoIdOfTransfer(transfer) != exceptVideoId)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZRDownloadView::listTransferAt(const Transfer& transfer, std::ptrdiff_t index) {
+    if (!transfer || indexOfTransfer(transfer) >= 0) return;
+    if (index < 0 || static_cast<std::size_t>(index) > downOperateionArray_.size()) return;
+    downOperateionArray_.insert(downOperateionArray_.begin() + index, transfer);
+    VELLORA_CHECK(listedOncePerVideo());
+}
+
 void ZRDownloadView::forgetTransfer(const std::string& videoId) {
     const Transfer transfer = transferForVideoId(videoId);
     if (!transfer) return;
     transfers_.erase(videoId);
-    downOperateionArray.erase(std::remove(downOperateionArray.begin(), downOperateionArray.end(), transfer),
-                              downOperateionArray.end());
+    std::erase(downOperateionArray_, transfer);
 }
 
 std::vector<ZRDownloadView::Transfer> ZRDownloadView::takeAllTransfers() {
-    std::vector<Transfer> all = std::move(downOperateionArray);
-    downOperateionArray.clear();
+    std::vector<Transfer> all = std::move(downOperateionArray_);
+    downOperateionArray_.clear();
     for (auto& [id, transfer] : transfers_) all.push_back(transfer);
-    if (downOperateion) all.push_back(downOperateion);
+    if (downOperateion_) all.push_back(downOperateion_);
     transfers_.clear();
-    downOperateion = nullptr;
+    downOperateion_ = nullptr;
+    addressRequests_.clear();
     std::vector<Transfer> once;
     for (auto& transfer : all) {
         if (transfer && std::find(once.begin(), once.end(), transfer) == once.end()) once.push_back(transfer);
@@ -112,7 +155,7 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
         maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
     transfers_[*model.videoId] = made;
     if (old) {
-        std::replace(downOperateionArray.begin(), downOperateionArray.end(), old, made);
+        std::replace(downOperateionArray_.begin(), downOperateionArray_.end(), old, made);
         if (old->isPaused()) old->cancel();
     }
     return made;
@@ -122,11 +165,8 @@ ZRDownloadView::Transfer ZRDownloadView::make(const DownVideoModel& model, bool 
     if (!DownloadFiles::videoFilePath(model.videoId)) return nullptr;
     dataFilePath();
     Transfer transfer = transferForVideoModel(model);
-    downOperateion = transfer;
-    if (listed &&
-        std::find(downOperateionArray.begin(), downOperateionArray.end(), transfer) == downOperateionArray.end()) {
-        downOperateionArray.push_back(transfer);
-    }
+    downOperateion_ = transfer;
+    if (listed) listTransferAt(transfer, static_cast<std::ptrdiff_t>(downOperateionArray_.size()));
     return transfer;
 }
 
@@ -140,6 +180,71 @@ ZRDownloadView::Transfer ZRDownloadView::createNewDownloadWithVideoModel(const D
 
 ZRDownloadView::Transfer ZRDownloadView::downLoadNextVideoWithVideoModel(const DownVideoModel& model) {
     return make(model, false);
+}
+
+// --- Address requests ---
+
+std::shared_ptr<GetDownloadUrlProvider> ZRDownloadView::addressRequest(const std::string& videoId) const {
+    const auto it = addressRequests_.find(videoId);
+    return it == addressRequests_.end() ? nullptr : it->second;
+}
+
+void ZRDownloadView::setAddressRequest(const std::string& videoId, std::shared_ptr<GetDownloadUrlProvider> request) {
+    addressRequests_[videoId] = std::move(request);
+}
+
+void ZRDownloadView::endAddressRequest(const std::string& videoId, const GetDownloadUrlProvider* request) {
+    const auto it = addressRequests_.find(videoId);
+    if (it != addressRequests_.end() && it->second.get() == request) addressRequests_.erase(it);
+}
+
+// --- The queue ---
+
+DownloadQueue& ZRDownloadView::storedQueue() {
+    const std::uint64_t stamp = storedQueueStamp();
+    if (queueStamp_ != stamp) {
+        *queue_ = DownloadQueue::load();
+        queueStamp_ = stamp;
+    }
+    return *queue_;
+}
+
+const DownloadQueue& ZRDownloadView::queue() { return storedQueue(); }
+
+void ZRDownloadView::setQueue(const DownloadQueue& queue) {
+    VELLORA_CHECK(idsOnce(queue));
+    *queue_ = queue;
+    saveDownloadingVideoModel();
+}
+
+void ZRDownloadView::addRecord(const DownVideoModel& record) {
+    DownloadQueue& queue = storedQueue();
+    VELLORA_CHECK(!queue.contains(record.videoId.value_or("")));
+    queue.add(record);
+    saveDownloadingVideoModel();
+}
+
+bool ZRDownloadView::putRecord(const DownVideoModel& record, std::ptrdiff_t row) {
+    if (!storedQueue().update(record, row)) return false;
+    saveDownloadingVideoModel();
+    return true;
+}
+
+bool ZRDownloadView::removeRecord(const std::string& videoId) {
+    if (!storedQueue().remove(videoId)) return false;
+    saveDownloadingVideoModel();
+    return true;
+}
+
+void ZRDownloadView::saveDownloadingVideoModel() {
+    queue_->save();
+    queueStamp_ = storedQueueStamp();
+}
+
+// --- The older-format finished list ---
+
+void ZRDownloadView::setDownFinishVideoModelArray(const foundation::Json& records) {
+    *downFinishVideoModelArray_ = records;
 }
 
 std::string ZRDownloadView::entryId(const foundation::Json& entry) {
@@ -157,8 +262,6 @@ std::ptrdiff_t ZRDownloadView::indexOfId(const foundation::Json& list, const std
 }
 
 foundation::Json ZRDownloadView::storedFinishedList() { return storedArray(downloadFinishedKey); }
-
-void ZRDownloadView::saveDownloadingVideoModel() { queue_->save(); }
 
 void ZRDownloadView::saveDownloadFinishVideoModel() {
     auto& defaults = foundation::UserDefaults::standard();

@@ -1,15 +1,24 @@
 #pragma once
-// The one shared download state: the queue in memory (as last loaded or saved), the live
-// transfers, and the older-format finished list. Main thread only.
+// The one shared download state, which the download engine (DownloadEngine) owns and changes: the
+// queue in memory, the live transfers, the address requests in flight and the older-format
+// finished list. Main thread only.
+//
+// The queue is written through to the user defaults at each change (DownloadQueue::save: its
+// records are made into JSON and written off the main thread). It is read from the store once,
+// and again only after something else wrote the store's key (a sign-out, the 2-day rule).
 //
 // Each video has at most one transfer: making one for a video whose transfer executes keeps that
 // one; otherwise the old transfer is dropped (cancelled when paused) and the new one takes its
 // place in the list, continuing from its partial file. A video whose id names no file gets none.
+// A queued video id has at most one record. Both are checked (VELLORA_CHECK) where a transfer
+// joins the list and where a record joins the queue.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +26,7 @@
 #include "platform/net/DownloadOperation.h"
 
 class DownloadQueue;
+class GetDownloadUrlProvider;
 struct DownVideoModel;
 
 class ZRDownloadView {
@@ -35,13 +45,14 @@ public:
 
     // Creates the download folder when it is missing; reports nothing.
     void dataFilePath();
-    // Makes the video's transfer, keeps it in downOperateion and appends it to the list (when it
+    // Makes the video's transfer, keeps it as downOperateion and appends it to the list (when it
     // is not there yet). Does not start it. None (nothing changed) for a video without a file path.
     Transfer downLoadVideoWithVideoModel(const DownVideoModel& model);
     Transfer createNewDownloadWithVideoModel(const DownVideoModel& model);
     // As above, but the transfer is not appended to the list.
     Transfer downLoadNextVideoWithVideoModel(const DownVideoModel& model);
 
+    // --- Transfers ---
     // The video's transfer under the one-per-video rule (see above), without the folder check and
     // without touching downOperateion; a new one only replaces an old one already listed.
     Transfer transferForVideoModel(const DownVideoModel& model);
@@ -49,39 +60,73 @@ public:
     Transfer transferForVideoId(const std::string& videoId) const;
     // The video a transfer was made for, "" when it is none of these.
     std::string videoIdOfTransfer(const Transfer& transfer) const;
+    // Lists the video's own transfer at `index` when the list does not hold it yet (nothing for an
+    // index past the end).
+    void listTransferAt(const Transfer& transfer, std::ptrdiff_t index);
     // Drops the video's transfer from the list and from the per-video record.
     void forgetTransfer(const std::string& videoId);
-    // Every transfer held (listed, per video and the last made), once each; the state keeps none.
+    // Every transfer held (listed, per video and the last made), once each; the state keeps none,
+    // and no address request in flight either.
     std::vector<Transfer> takeAllTransfers();
 
-    // The older-format finished list; a missing key (or a value that is not an array) reads as an
-    // empty array.
+    // The transfer made last, the live transfers, and a transfer's place among them (-1: none).
+    const Transfer& downOperateion() const { return downOperateion_; }
+    const std::vector<Transfer>& downOperateionArray() const { return downOperateionArray_; }
+    std::ptrdiff_t indexOfTransfer(const Transfer& transfer) const;
+    // Whether a listed transfer executes, other than the video `exceptVideoId`'s.
+    bool anyExecuting(const std::string& exceptVideoId = {}) const;
+
+    // --- Address requests ---
+    // The request in flight for the video's address, or none; a new one replaces the earlier.
+    std::shared_ptr<GetDownloadUrlProvider> addressRequest(const std::string& videoId) const;
+    void setAddressRequest(const std::string& videoId, std::shared_ptr<GetDownloadUrlProvider> request);
+    // Forgets the video's request when it is `request` (its reply has come).
+    void endAddressRequest(const std::string& videoId, const GetDownloadUrlProvider* request);
+
+    // --- The queue ---
+    // The queue as stored.
+    const DownloadQueue& queue();
+    // Each change is saved at once. The queue in place of the old one (at most one record an id).
+    void setQueue(const DownloadQueue& queue);
+    // Appends a record of a video the queue does not hold.
+    void addRecord(const DownVideoModel& record);
+    // Replaces the record with the same video id (the one at `row` when that row has the id);
+    // false when there is none.
+    bool putRecord(const DownVideoModel& record, std::ptrdiff_t row = -1);
+    bool removeRecord(const std::string& videoId);
+    // Saves the queue in memory (DownloadQueue::save).
+    void saveDownloadingVideoModel();
+
+    // --- The older-format finished list ---
+    // The stored list; a missing key (or a value that is not an array) reads as an empty array.
     static foundation::Json storedFinishedList();
     // The videoId of an entry of that list ("" when it has none), and the position of the entry
     // of `videoId` in `list` (-1 when none, or when the id is empty).
     static std::string entryId(const foundation::Json& entry);
     static std::ptrdiff_t indexOfId(const foundation::Json& list, const std::string& videoId);
-    // Saves the in-memory queue (DownloadQueue::save).
-    void saveDownloadingVideoModel();
+    // The list as the offline overview wants it stored, a JSON array.
+    const foundation::Json& downFinishVideoModelArray() const { return *downFinishVideoModelArray_; }
+    void setDownFinishVideoModelArray(const foundation::Json& records);
     // Writes downFinishVideoModelArray under downloadFinishedKey whatever its count, synchronised.
     void saveDownloadFinishVideoModel();
-
-    Transfer downOperateion;                    // the transfer made last
-    std::vector<Transfer> downOperateionArray;  // the live transfers
-    // The in-memory queue, and the older-format finished list as a JSON array (each held apart so
-    // this header needs only forward forms).
-    DownloadQueue& queue() { return *queue_; }
-    foundation::Json& downFinishVideoModelArray() { return *downFinishVideoModelArray_; }
-    void setDownFinishVideoModelArray(const foundation::Json& records);
 
     ~ZRDownloadView();
 
 private:
     ZRDownloadView();
     Transfer make(const DownVideoModel& model, bool listed);
+    // The queue as stored: read again when the store's key changed since this state last read or
+    // wrote it.
+    DownloadQueue& storedQueue();
+    // Each listed transfer is its video's one transfer.
+    bool listedOncePerVideo() const;
 
     std::unique_ptr<DownloadQueue> queue_;
+    std::optional<std::uint64_t> queueStamp_;  // the store's change stamp of the queue's key, as last seen
     std::unique_ptr<foundation::Json> downFinishVideoModelArray_;
 
-    std::map<std::string, Transfer> transfers_;  // by videoId
+    Transfer downOperateion_;
+    std::vector<Transfer> downOperateionArray_;
+    std::map<std::string, Transfer> transfers_;                                       // by videoId
+    std::map<std::string, std::shared_ptr<GetDownloadUrlProvider>> addressRequests_;  // by videoId
 };

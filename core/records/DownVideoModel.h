@@ -38,6 +38,17 @@ struct DownVideoModel : ZRRecord<DownVideoModel> {
     std::int64_t orderby = 0;
 
     DownloadState state() const { return static_cast<DownloadState>(DStatus); }
+    // The catalogue fields (subject, grade, unit, place in the unit) of a record that names them
+    // alike: a video of a list, an address reply, a downloaded video's info.
+    template <class Source>
+    void takeCatalogue(const Source& from) {
+        subject_id = from.subject_id;
+        subject_name = from.subject_name;
+        grade_name = from.grade_name;
+        unit_id = from.unit_id;
+        unit_name = from.unit_name;
+        orderby = from.orderby;
+    }
     void setState(DownloadState state) { DStatus = static_cast<std::int32_t>(state); }
 
     static const records::RecordClass& recordClass();

@@ -99,20 +99,26 @@ BackgroundFileWriter::~BackgroundFileWriter() {
 
 void BackgroundFileWriter::write(fs::path file, std::string data, unsigned mode, Durability durability, Done done) {
     std::unique_lock<std::mutex> lock(mutex_);
-    enqueue({std::move(file), std::move(data), mode, durability, {}, std::move(done)});
+    enqueue({std::move(file), std::move(data), {}, mode, durability, {}, std::move(done)});
+}
+
+void BackgroundFileWriter::write(fs::path file, std::function<std::string()> make, unsigned mode, Durability durability,
+                                 Done done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    enqueue({std::move(file), std::nullopt, std::move(make), mode, durability, {}, std::move(done)});
 }
 
 void BackgroundFileWriter::sync(fs::path file, Done done) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.file == file; });
-    if (same != queue_.end() && same->data) {
+    if (same != queue_.end() && same->writes()) {
         // The waiting write of the file is synced instead, at once; its outcome stands for both.
         same->durability = Durability::Synced;
         same->due = Clock::now();
         wake_.notify_one();
         return;
     }
-    enqueue({std::move(file), std::nullopt, 0600, Durability::Synced, {}, std::move(done)});
+    enqueue({std::move(file), std::nullopt, {}, 0600, Durability::Synced, {}, std::move(done)});
 }
 
 void BackgroundFileWriter::enqueue(Job job) {
@@ -166,11 +172,12 @@ void BackgroundFileWriter::run() {
         Job job = std::move(queue_.front());
         queue_.erase(queue_.begin());
         lock.unlock();
+        if (job.make) job.data = job.make();
         const bool ok =
             job.data ? writeFileAtomically(job.file, *job.data, job.mode, job.durability) : syncFile(job.file);
         if (job.done) job.done(ok);
         lock.lock();
-        if (job.data) {
+        if (job.writes()) {
             const auto now = Clock::now();
             std::erase_if(lastWritten_, [&](const auto& entry) { return entry.second + pace_ <= now; });
             lastWritten_[job.file] = now;

@@ -60,6 +60,10 @@ public:
     // Thread-safe. `done` runs on the writer's thread with the outcome of the write that took
     // place (not for a write dropped for a newer one).
     void write(std::filesystem::path file, std::string data, unsigned mode, Durability durability, Done done);
+    // As above, with contents that `make` gives on the writer's thread when the write takes place
+    // (never for a write dropped for a newer one).
+    void write(std::filesystem::path file, std::function<std::string()> make, unsigned mode, Durability durability,
+               Done done);
     // Thread-safe: syncs the file once the writes asked for before have ended (a waiting write of
     // it is synced instead). `done` as for write.
     void sync(std::filesystem::path file, Done done);
@@ -70,11 +74,13 @@ public:
 private:
     struct Job {
         std::filesystem::path file;
-        std::optional<std::string> data;  // none: sync the file as it stands
+        std::optional<std::string> data;    // none (and no maker): sync the file as it stands
+        std::function<std::string()> make;  // the data, made when the write takes place
         unsigned mode = 0600;
         Durability durability = Durability::Synced;
         Clock::time_point due;
         Done done;
+        bool writes() const { return data || make; }
     };
     // With the lock held: queues `job` in place of a waiting one of its file; wakes the thread
     // unless it already wakes in time for it.

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -22,8 +25,18 @@
 namespace foundation {
 namespace fs = std::filesystem;
 
+namespace {
+std::atomic<std::uint64_t> lastStamp{0};
+std::uint64_t newStamp() { return ++lastStamp; }
+}  // namespace
+
 struct UserDefaults::Impl {
     Json own = Json::object();
+    // Own values made on demand (never also in `own`).
+    std::map<std::string, std::function<Json()>> made;
+    // The change stamp of each key changed in this store; the others have the store's.
+    std::map<std::string, std::uint64_t> stamps;
+    std::uint64_t created = newStamp();
     Json registered = Json::object();
     bool dirty = false;
     bool unreadable = false;  // the file exists but could not be read: never written over
@@ -184,6 +197,11 @@ void UserDefaults::registerDefaults(const Json& dict) {
 }
 
 std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
+    if (auto it = impl_->made.find(key); it != impl_->made.end()) {
+        Json value = it->second();
+        impl_->made.erase(it);
+        return impl_->own[key] = std::move(value);
+    }
     if (auto it = impl_->own.find(key); it != impl_->own.end()) return *it;
     if (auto it = impl_->registered.find(key); it != impl_->registered.end()) return *it;
     return std::nullopt;
@@ -251,8 +269,22 @@ void UserDefaults::setObject(const std::string& key, const Json& value) {
         removeObjectForKey(key);
         return;
     }
+    impl_->made.erase(key);
     impl_->own[key] = value;
+    impl_->stamps[key] = newStamp();
     changed();
+}
+
+void UserDefaults::setObjectMadeBy(const std::string& key, std::function<Json()> make) {
+    impl_->own.erase(key);
+    impl_->made[key] = std::move(make);
+    impl_->stamps[key] = newStamp();
+    changed();
+}
+
+std::uint64_t UserDefaults::changeStampOfKey(const std::string& key) const {
+    const auto it = impl_->stamps.find(key);
+    return it == impl_->stamps.end() ? impl_->created : it->second;
 }
 
 void UserDefaults::setBool(const std::string& key, bool value) { setObject(key, Json(value)); }
@@ -261,10 +293,14 @@ void UserDefaults::setDouble(const std::string& key, double value) { setObject(k
 void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, Json(value)); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    if (impl_->own.erase(key)) changed();
+    if (!impl_->own.erase(key) && !impl_->made.erase(key)) return;
+    impl_->stamps[key] = newStamp();
+    changed();
 }
 
-bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
+bool UserDefaults::hasOwnValue(const std::string& key) const {
+    return impl_->own.contains(key) || impl_->made.contains(key);
+}
 
 bool UserDefaults::synchronize() { return save(false); }
 
@@ -276,10 +312,20 @@ bool UserDefaults::save(bool synced) {
     }
     const bool failedBefore = impl_->writeFailed->exchange(false);
     // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
-    std::string data = impl_->own.dump(-1, ' ', false, Json::error_handler_t::replace);
-    BackgroundFileWriter::shared().write(file_, std::move(data), 0600,
-                                         synced ? Durability::Synced : Durability::Replaced,
-                                         noteFailure(impl_->writeFailed));
+    const auto text = [](const Json& all) { return all.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const Durability durability = synced ? Durability::Synced : Durability::Replaced;
+    if (impl_->made.empty()) {
+        BackgroundFileWriter::shared().write(file_, text(impl_->own), 0600, durability,
+                                             noteFailure(impl_->writeFailed));
+    } else {
+        // The values made on demand are made, and the whole store written as text, by the writer.
+        auto make = [own = impl_->own, made = impl_->made, text]() mutable {
+            for (auto& [key, value] : made) own[key] = value();
+            return text(own);
+        };
+        BackgroundFileWriter::shared().write(file_, std::function<std::string()>(std::move(make)), 0600, durability,
+                                             noteFailure(impl_->writeFailed));
+    }
     impl_->dirty = false;
     impl_->unsynced = !synced;
     return !failedBefore;

@@ -12,6 +12,7 @@
 // its registered values in memory and never writes over it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,14 @@ public:
     void setString(const std::string& key, const std::string& value);
     void removeObjectForKey(const std::string& key);
     bool hasOwnValue(const std::string& key) const;
+    // Sets `key` to the value `make` answers, made only when the key is read (then kept) and when
+    // the store is written (on the writer's thread), so that the calling thread never builds nor
+    // writes a large value that changes often. `make` holds what it needs, answers the same value
+    // each time and may run on any thread.
+    void setObjectMadeBy(const std::string& key, std::function<Json()> make);
+    // A number that changes whenever `key` is set or removed in this store and differs from every
+    // other store's: an owner holding a key's value in memory sees whether another wrote it since.
+    std::uint64_t changeStampOfKey(const std::string& key) const;
 
     // Writes the store now: its current values go to the background writer at once (temporary
     // file renamed over the store, off the calling thread, within the writer's pace; not synced).

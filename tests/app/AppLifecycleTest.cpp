@@ -74,15 +74,15 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 2);
     auto& state = ZRDownloadView::sharedInstance();
-    ASSERT_EQ(state.downOperateionArray.size(), 1u);
-    EXPECT_TRUE(state.downOperateionArray[0]->isReady());
+    ASSERT_EQ(state.downOperateionArray().size(), 1u);
+    EXPECT_TRUE(state.downOperateionArray()[0]->isReady());
 
     // Back after two days: the queue goes, in memory too, with its transfer.
     ageLastReply(172800);
     ui::Application::shared().enterForeground();
     EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
     EXPECT_TRUE(state.queue().empty());
-    EXPECT_TRUE(state.downOperateionArray.empty());
+    EXPECT_TRUE(state.downOperateionArray().empty());
     EXPECT_EQ(made->at(1)->cancels, 1);
 }
 

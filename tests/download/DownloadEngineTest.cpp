@@ -100,8 +100,8 @@ protected:
         for (const auto& e : queue()) out.push_back(e.value("DStatus", -1));
         return out;
     }
-    static std::vector<ZRDownloadView::Transfer>& list() {
-        return ZRDownloadView::sharedInstance().downOperateionArray;
+    static const std::vector<ZRDownloadView::Transfer>& list() {
+        return ZRDownloadView::sharedInstance().downOperateionArray();
     }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
     // Checks that `count` address requests went out in all and runs their replies.

@@ -187,7 +187,7 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     ASSERT_EQ(queue().size(), 1u);
     EXPECT_EQ(queue()[0].at("DStatus"), 0);
     EXPECT_EQ(queue()[0].at("videoUrl"), url("/files/v1.mov"));
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray.empty());
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
 
     service().setFile("/files/v1.mov", videoFile(N));
     service().clearRequests();

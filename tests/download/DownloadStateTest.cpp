@@ -103,7 +103,7 @@ TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
     for (const Case& c : {Case{two, true}, Case{Json::array(), false}}) {
         SCOPED_TRACE(c.records.dump());
         defaults().setObject(DownloadQueue::kStorageKey, Json::array({Json{{"videoId", "stale"}}}));
-        state().queue() = DownloadQueue::fromJson(c.records);
+        state().setQueue(DownloadQueue::fromJson(c.records));
         state().saveDownloadingVideoModel();
         state().setDownFinishVideoModelArray(c.records);
         state().saveDownloadFinishVideoModel();
@@ -113,7 +113,7 @@ TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
         ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
         auto& fresh = ZRDownloadView::sharedInstance();
-        EXPECT_TRUE(fresh.downOperateionArray.empty());
+        EXPECT_TRUE(fresh.downOperateionArray().empty());
         EXPECT_EQ(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey).has_value(), c.queueKeyPresent);
         EXPECT_EQ(DownloadQueue::storedJson(), c.records);
         // The older-format list stays present, even empty.
@@ -140,7 +140,7 @@ TEST_F(DownloadStateTest, BothRecordFormsReadBackTheAddressAsWritten) {
         const DownVideoModel m = video("v" + std::to_string(queue.size()), c.url);
         queue.push_back(c.fullForm ? m.toFullDictionary() : m.toDictionary());
     }
-    state().queue() = DownloadQueue::fromJson(queue);
+    state().setQueue(DownloadQueue::fromJson(queue));
     state().saveDownloadingVideoModel();
     UserDefaults::resetStandard();
     const Json stored = DownloadQueue::storedJson();
@@ -165,14 +165,14 @@ TEST_F(DownloadStateTest, MakersGetTheVideoAnAddressedTransferIntoItsFile) {
     EXPECT_EQ(first->request().timeout, 3600.0);
     EXPECT_EQ(first->targetPath(), DownloadFiles::downloadFolder() / "v1.mov");
     EXPECT_TRUE(first->isReady()) << "made, not started";
-    EXPECT_EQ(state().downOperateion, first);
-    EXPECT_EQ(state().downOperateionArray, std::vector<ZRDownloadView::Transfer>{first});
+    EXPECT_EQ(state().downOperateion(), first);
+    EXPECT_EQ(state().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{first});
 
     auto second = state().createNewDownloadWithVideoModel(video("v2"));
-    EXPECT_EQ(state().downOperateionArray, (std::vector<ZRDownloadView::Transfer>{first, second}));
+    EXPECT_EQ(state().downOperateionArray(), (std::vector<ZRDownloadView::Transfer>{first, second}));
     auto next = state().downLoadNextVideoWithVideoModel(video("v3"));
-    EXPECT_EQ(state().downOperateion, next);
-    EXPECT_EQ(state().downOperateionArray.size(), 2u) << "the next video's transfer is not listed";
+    EXPECT_EQ(state().downOperateion(), next);
+    EXPECT_EQ(state().downOperateionArray().size(), 2u) << "the next video's transfer is not listed";
     EXPECT_EQ(state().transferForVideoId("v3"), next);
 
     // Ids that name no file get no transfer, and nothing changes.
@@ -181,8 +181,8 @@ TEST_F(DownloadStateTest, MakersGetTheVideoAnAddressedTransferIntoItsFile) {
     }
     EXPECT_EQ(state().downLoadVideoWithVideoModel(DownVideoModel{}), nullptr);
     EXPECT_EQ(made->size(), 3u);
-    EXPECT_EQ(state().downOperateion, next);
-    EXPECT_EQ(state().downOperateionArray.size(), 2u);
+    EXPECT_EQ(state().downOperateion(), next);
+    EXPECT_EQ(state().downOperateionArray().size(), 2u);
 }
 
 TEST_F(DownloadStateTest, OneTransferPerVideo) {
@@ -211,15 +211,41 @@ TEST_F(DownloadStateTest, OneTransferPerVideo) {
         runUntil([] { return false; }, 0);
         EXPECT_EQ(again == old, c.kept);
         EXPECT_EQ(made->size(), c.kept ? 2u : 3u);
-        EXPECT_EQ(s.downOperateion, again);
+        EXPECT_EQ(s.downOperateion(), again);
         EXPECT_EQ(s.transferForVideoId("v1"), again);
         // In the old one's place, once.
-        EXPECT_EQ(s.downOperateionArray, (std::vector<ZRDownloadView::Transfer>{other, again}));
+        EXPECT_EQ(s.downOperateionArray(), (std::vector<ZRDownloadView::Transfer>{other, again}));
         EXPECT_EQ(fake->cancels, c.oldCancelled ? 1 : 0);
         EXPECT_EQ(failures, c.oldCancelled ? 1 : 0);
         // The new transfer continues from the old one's partial file.
         EXPECT_EQ(again->temporaryPath(), old->temporaryPath());
     }
+}
+
+// One transfer per video and one record per queued video: a change that breaks either stops the
+// program where it happens.
+TEST_F(DownloadStateTest, ASecondTransferOrRecordOfAVideoStopsTheProgram) {
+#ifndef VELLORA_CHECKS
+    GTEST_SKIP() << "this build has no checks";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto older = state().downLoadNextVideoWithVideoModel(video("v1"));  // made, not listed
+            state().downLoadVideoWithVideoModel(video("v1"));                   // v1's transfer now
+            state().listTransferAt(older, 0);
+        },
+        "check failed: listedOncePerVideo\\(\\)");
+    EXPECT_DEATH(
+        {
+            state().addRecord(video("v1"));
+            state().addRecord(video("v1"));
+        },
+        "check failed: !queue.contains");
+    DownloadQueue twice;
+    twice.add(video("v1"));
+    twice.add(video("v1"));
+    EXPECT_DEATH(state().setQueue(twice), "check failed: idsOnce\\(queue\\)");
 }
 
 TEST_F(DownloadStateTest, WithoutAMakerTransfersAreTheLibcurlOperation) {

@@ -96,7 +96,7 @@ protected:
     static std::vector<std::string> executing() {
         std::vector<std::string> out;
         auto& s = ZRDownloadView::sharedInstance();
-        for (const auto& t : s.downOperateionArray)
+        for (const auto& t : s.downOperateionArray())
             if (t->isExecuting()) out.push_back(s.videoIdOfTransfer(t));
         return out;
     }
@@ -154,7 +154,7 @@ TEST_F(DownloadingScreenTest, HeadTheEngineRunsKeepsItsOneTransferAndReportsToTh
 
     auto screen = open();
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray.size(), 1u);
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 1u);
     EXPECT_EQ(head->starts, 1);
     ASSERT_TRUE(head->hasProgressHandler());
     ASSERT_TRUE(
@@ -304,7 +304,7 @@ TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithA
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, failing);
     EXPECT_TRUE(fresh->isReady());
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray, std::vector<ZRDownloadView::Transfer>{fresh});
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{fresh});
 
     tapRow(0);  // ready: started again
     advance(0.5);
@@ -353,7 +353,7 @@ TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndStar
     EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
     EXPECT_EQ(states(), std::vector<int>{1});
     EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray.empty())
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty())
         << "the cancelled transfer's failure makes no fresh one and nothing starts";
     EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
 }

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ClassName.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
@@ -648,6 +650,46 @@ TEST_F(FoundationTest, AFailedDefaultsWriteIsReportedAndRetriedWithNothingLost) 
     fs::remove(folder);
     EXPECT_TRUE(d.flush());
     EXPECT_EQ(fileText(d.file()), R"({"k":"v"})");
+}
+
+// A value made on demand is made by the writer for the file (the same bytes as the value set
+// outright) and by a read on this thread, once; its key's change stamp tells its owner of changes.
+TEST_F(FoundationTest, DefaultsValuesMadeOnDemandAreWrittenAndReadAsIfSet) {
+    const Json list = Json::array({Json{{"videoId", "v1"}}, Json{{"videoId", "v2"}}});
+    auto& d = foundation::UserDefaults::standard();
+    d.setObject("a", Json("x"));
+    d.setObject("list", list);
+    ASSERT_TRUE(d.flush());
+    const std::string outright = fileText(d.file());
+    const std::uint64_t aBefore = d.changeStampOfKey("a");
+    const std::uint64_t listBefore = d.changeStampOfKey("list");
+
+    std::atomic<int> made{0};
+    std::atomic<bool> offMain{false};
+    d.setObjectMadeBy("list", [&made, &offMain, list] {
+        ++made;
+        offMain = !foundation::isMainThread();
+        return list;
+    });
+    EXPECT_NE(d.changeStampOfKey("list"), listBefore);
+    EXPECT_EQ(d.changeStampOfKey("a"), aBefore);
+    EXPECT_TRUE(d.hasOwnValue("list"));
+    ASSERT_TRUE(d.flush());
+    EXPECT_EQ(fileText(d.file()), outright);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(offMain);
+    EXPECT_EQ(d.arrayForKey("list"), list);
+    EXPECT_EQ(d.arrayForKey("list"), list);
+    EXPECT_EQ(made, 2) << "made for the first read, then kept";
+
+    d.setObjectMadeBy("list", [list] { return list; });
+    d.removeObjectForKey("list");
+    EXPECT_FALSE(d.objectForKey("list"));
+    ASSERT_TRUE(d.flush());
+    EXPECT_EQ(fileText(d.file()), R"({"a":"x"})");
+    // Another store of the same file: its stamps are none of the old store's.
+    foundation::UserDefaults::resetStandard();
+    EXPECT_NE(foundation::UserDefaults::standard().changeStampOfKey("a"), aBefore);
 }
 
 TEST_F(FoundationTest, TemporaryFilesOfInterruptedDefaultsWritesAreRemovedWhenTheStoreOpens) {

@@ -1,0 +1,156 @@
+// One step of the download flow on a long queue (10^3 and 10^4 videos), on the virtual clock with
+// fake transfers and the in-process service's address replies, the downloading screen open: a
+// video queued from the video page, a progress report of the running head, and the head's
+// success (recorded in the table, out of the queue and off the screen, the first waiting video
+// asked for its address and started). The CPU column is the main thread's time: the queue's
+// JSON is made and written by the user defaults' writer thread. The counter queued_per_s is the
+// rate of steps; a step under 10 ms is over 100 a second.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
+#include "download/DownloadingViewController.h"
+#include "download/ZRDownloadView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ServiceConfig.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRBaseViewController.h"
+#include "tests/support/FakeDownloadOperation.h"
+#include "tests/support/InProcessService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Json;
+using foundation::RunLoop;
+using testsupport::FakeDownloadOperation;
+
+constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+
+std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
+
+// A record as the video page queues it: every field filled.
+DownVideoModel pageRecord(const std::string& id) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = "第" + id + "讲 蜡烛的燃烧与探究";
+    m.videoUrl = addressOf(id);
+    m.videoImage = "http://127.0.0.1:9/images/" + id + ".jpg";
+    m.videoSize = "12.5M";
+    m.subject_id = "s1";
+    m.subject_name = "化学";
+    m.grade_name = "九年级";
+    m.unit_id = "u1";
+    m.unit_name = "走进化学世界";
+    return m;
+}
+
+class Flow {
+public:
+    explicit Flow(std::size_t queued) {
+        std::string pattern = (fs::temp_directory_path() / "vellora-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        home_ = pattern;
+        foundation::ProcessState::resetAll();
+        foundation::Sandbox::setHome(home_);
+        RunLoop::main().resetVirtual();
+        foundation::setLogSink([](const std::string&) {});
+        service_ = testsupport::InProcessService::install();
+        service_->setClockRunning(true);
+        net::ServiceConfig::setBaseAddress(testsupport::InProcessService::baseAddress());
+        service_->setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+            const Json body = Json::parse(r.body);
+            return testsupport::ServiceReply{
+                200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
+        });
+        engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        made_ = FakeDownloadOperation::installMaker();
+
+        // The head downloads; the others wait, without addresses, as the unit picker queues them.
+        Json queue = Json::array();
+        DownVideoModel head = DownloadQueue::whole(pageRecord("q0"));
+        queue.push_back(head.toFullDictionary());
+        for (std::size_t i = 1; i < queued; ++i) {
+            DownVideoModel waiting = pageRecord("q" + std::to_string(i));
+            waiting.videoUrl.reset();
+            waiting.setState(DownloadState::Waiting);
+            queue.push_back(waiting.toDictionary());
+        }
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
+
+        page_ = std::make_shared<ZRBaseViewController>();
+        page_->view();
+        page_->beginWaitingDownload();
+        screen_ = DownloadingViewController::createDownloadingView();
+        window_ = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        window_->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(screen_));
+        window_->makeKeyAndVisible();
+        RunLoop::main().runUntilIdle();
+        window_->layoutIfNeeded();
+    }
+    ~Flow() {
+        window_.reset();
+        screen_.reset();
+        page_.reset();
+        engine_.release();
+        foundation::ProcessState::resetAll();
+        ui::Application::resetShared();
+        service_.reset();
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+
+    // Queues a video, reports progress of the running transfer and lets it succeed; the next
+    // video's address comes and it starts.
+    bool step() {
+        if (!page_->enqueueDownVideoModel(pageRecord("n" + std::to_string(next_++)))) return false;
+        auto running = made_->back();
+        if (!running->isExecuting()) return false;
+        running->setTotalContentLength(13107200);
+        running->deliverProgress(65536, 65536, 13107200, 6553600, 13107200);
+        if (!running->succeed()) return false;
+        RunLoop::main().runUntilIdle();
+        window_->layoutIfNeeded();  // the display pass: the screen's rows as they stand
+        return made_->back() != running && made_->back()->isExecuting();
+    }
+
+private:
+    fs::path home_;
+    std::shared_ptr<testsupport::InProcessService> service_;
+    foundation::Installation engine_;
+    std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made_;
+    std::shared_ptr<ZRBaseViewController> page_;
+    std::shared_ptr<DownloadingViewController> screen_;
+    std::shared_ptr<ui::Window> window_;
+    int next_ = 0;
+};
+
+void BM_DownloadStep(benchmark::State& state) {
+    Flow flow(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        if (!flow.step()) {
+            state.SkipWithError("the step did not run its course");
+            break;
+        }
+    }
+    state.counters["queued_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DownloadStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
