@@ -14,6 +14,7 @@
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
@@ -101,7 +102,12 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         if (auto* card = shownCard(*window)) said = ": " + ui::dump::quoted(card->messageLabel()->text());
     if (start == CacheStart::Stored) return finishCache("cache: " + videoId + " already stored" + said + "\n");
     if (start == CacheStart::Queued) return finishCache("cache: " + videoId + " already queued" + said + "\n");
-    if (page->hasDownloadingVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued\n");
+    if (page->hasDownloadingVideoWithVideoId(videoId)) {
+        // Queued in memory; whether it is in the store's file too (a full disk, a read-only home).
+        if (const auto problem = foundation::UserDefaults::standard().writeProblem())
+            return finishCache("cache: " + videoId + " queued, not stored: " + *problem + "\n");
+        return finishCache("cache: " + videoId + " queued\n");
+    }
     // The transfer may have ended before this look.
     if (page->hasDownloadedVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued and stored\n");
     // A card fades in; half a second is enough for the page to have said anything.

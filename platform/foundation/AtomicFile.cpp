@@ -46,11 +46,20 @@ bool writeFileAtomically(const fs::path& file, std::string_view data, unsigned m
     std::string tmp = file.string() + kTemplateSuffix;
     const int fd = ::mkstemp(tmp.data());  // created 0600
     if (fd < 0) return false;
-    const bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, data) &&
-                    (durability == Durability::Replaced || ::fsync(fd) == 0);
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, data) &&
+              (durability == Durability::Replaced || ::fsync(fd) == 0);
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
         ::unlink(tmp.c_str());
+        errno = err;
         return false;
     }
     if (durability == Durability::Synced) syncFolder(file);

@@ -25,7 +25,7 @@ enum class Durability {
 };
 
 // Writes `data` to `file` with permission bits `mode` (creating the parent folders). Answers
-// success; on failure the previous file is untouched.
+// success; on failure the previous file is untouched and errno tells why.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view data, unsigned mode = 0600,
                          Durability durability = Durability::Synced);
 

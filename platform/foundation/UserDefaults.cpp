@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -49,6 +50,12 @@ struct UserDefaults::Impl {
     bool unsynced = false;
     // Set by the writer's thread when the last write failed.
     std::shared_ptr<std::atomic<bool>> writeFailed = std::make_shared<std::atomic<bool>>(false);
+    // Why it failed (the system's text), under its lock.
+    struct Failure {
+        std::mutex lock;
+        std::string why;
+    };
+    std::shared_ptr<Failure> failure = std::make_shared<Failure>();
 };
 
 namespace {
@@ -96,12 +103,18 @@ ReadResult readStore(const fs::path& file, std::string& text) {
     return ReadResult::Read;
 }
 
-// The writer's report of a write or sync of the store.
-BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed) {
-    return [failed = std::move(failed)](bool ok) {
+// The writer's report of a write or sync of the store: whether it failed, and why.
+template <class Failure>
+BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed, std::shared_ptr<Failure> failure) {
+    return [failed = std::move(failed), failure = std::move(failure)](bool ok) {
         if (ok) return;
+        const std::string why = std::strerror(errno);
+        {
+            std::lock_guard<std::mutex> hold(failure->lock);
+            failure->why = why;
+        }
         failed->store(true);
-        log("UserDefaults: cannot write store");
+        log("UserDefaults: cannot write store: " + why);
     };
 }
 
@@ -316,7 +329,7 @@ bool UserDefaults::save(bool synced) {
     const Durability durability = synced ? Durability::Synced : Durability::Replaced;
     if (impl_->made.empty()) {
         BackgroundFileWriter::shared().write(file_, text(impl_->own), 0600, durability,
-                                             noteFailure(impl_->writeFailed));
+                                             noteFailure(impl_->writeFailed, impl_->failure));
     } else {
         // The values made on demand are made, and the whole store written as text, by the writer.
         auto make = [own = impl_->own, made = impl_->made, text]() mutable {
@@ -324,7 +337,7 @@ bool UserDefaults::save(bool synced) {
             return text(own);
         };
         BackgroundFileWriter::shared().write(file_, std::function<std::string()>(std::move(make)), 0600, durability,
-                                             noteFailure(impl_->writeFailed));
+                                             noteFailure(impl_->writeFailed, impl_->failure));
     }
     impl_->dirty = false;
     impl_->unsynced = !synced;
@@ -336,9 +349,18 @@ void UserDefaults::makeDurable() {
     if (impl_->dirty || impl_->writeFailed->load()) {
         save(true);
     } else if (impl_->unsynced) {
-        BackgroundFileWriter::shared().sync(file_, noteFailure(impl_->writeFailed));
+        BackgroundFileWriter::shared().sync(file_, noteFailure(impl_->writeFailed, impl_->failure));
         impl_->unsynced = false;
     }
+}
+
+std::optional<std::string> UserDefaults::writeProblem() {
+    if (impl_->unreadable) return "the store could not be read at start; changes stay in memory";
+    if (impl_->dirty || impl_->writeFailed->load()) (void)synchronize();  // a failed write is tried again
+    BackgroundFileWriter::shared().waitIdle();
+    if (!impl_->writeFailed->load()) return std::nullopt;
+    std::lock_guard<std::mutex> hold(impl_->failure->lock);
+    return impl_->failure->why;
 }
 
 bool UserDefaults::flush() {

@@ -71,6 +71,10 @@ public:
     // Writes any unsaved change, syncs the file and waits until the disk holds the store (at exit).
     // Answers whether it does.
     [[nodiscard]] bool flush();
+    // Writes what is unsaved, or all again after a failed write, waits until the writes have
+    // ended (unsynced), and answers why the store as it stands is not in its file: none when the
+    // last write went through.
+    std::optional<std::string> writeProblem();
 
     // The standard store, if it is loaded: `saveStandard` hands unsaved changes to the writer and
     // has the file synced (entering the background), `flushStandard` also waits for the disk

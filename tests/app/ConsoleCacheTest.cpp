@@ -1,9 +1,14 @@
 // The console's "cache VIDEO" reports what became of the video: queued, finished before it looked,
 // already queued or stored with the page's toast, or why not.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/AppConsole.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Reachability.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/FakeDownloadOperation.h"
@@ -11,6 +16,7 @@
 namespace apptest {
 namespace console_cache_test {
 
+namespace fs = std::filesystem;
 using testsupport::FakeDownloadOperation;
 
 class ConsoleCacheTest : public AppTest {
@@ -79,6 +85,25 @@ TEST_F(ConsoleCacheTest, ReportsWhatBecameOfTheVideo) {
     defaults().removeObjectForKey(UserDefaultLoginInfoKey);
     EXPECT_EQ(cache("v3"), "error: video v3 is not queued: \"缓存功能需要登录后才可使用\"\n");
     EXPECT_EQ(made->size(), 2u);
+}
+
+// A store that cannot be written (a full disk, a read-only home): the video is queued and starts,
+// and the console says its queue is not stored.
+TEST_F(ConsoleCacheTest, SaysWhenTheQueueCouldNotBeStored) {
+    signIn();
+    const fs::path folder = foundation::Sandbox::library() / "Preferences";
+    ASSERT_TRUE(foundation::UserDefaults::flushStandard());
+    fs::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }  // every write of the store fails
+    EXPECT_EQ(cache("v1"), "cache: v1 queued, not stored: Not a directory\n");
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_TRUE(made->at(0)->isExecuting());
+
+    fs::remove(folder);
+    EXPECT_EQ(cache("v2"), "cache: v2 queued\n");
+    const Json stored = defaults().arrayForKey(DownloadQueue::kStorageKey);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].value("videoId", ""), "v1");
 }
 
 }  // namespace console_cache_test

@@ -644,10 +644,12 @@ TEST_F(FoundationTest, AFailedDefaultsWriteIsReportedAndRetriedWithNothingLost) 
     { std::ofstream(folder) << "in the way"; }  // the folder cannot be made: every write fails
     d.setString("k", "v");
     EXPECT_FALSE(d.flush());
+    EXPECT_EQ(d.writeProblem(), "Not a directory");
     EXPECT_FALSE(d.synchronize()) << "the failed write is reported";
     EXPECT_EQ(d.stringForKey("k"), "v");
 
     fs::remove(folder);
+    EXPECT_EQ(d.writeProblem(), std::nullopt);
     EXPECT_TRUE(d.flush());
     EXPECT_EQ(fileText(d.file()), R"({"k":"v"})");
 }
