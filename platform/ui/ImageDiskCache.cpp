@@ -99,7 +99,9 @@ void ImageDiskCache::read(const std::string& url, ReadDone done) {
 }
 
 void ImageDiskCache::store(const std::string& url, std::string bytes) {
-    post([this, file = fileOf(url), bytes = std::move(bytes)] {
+    auto work = std::make_shared<foundation::RunLoop::OutsideWork>(
+        foundation::RunLoop::main().outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands));
+    post([this, file = fileOf(url), bytes = std::move(bytes), work] {
         std::error_code ec;
         if (!fs::is_directory(folder_, ec)) {  // emptied from outside (the settings' clearing)
             files_.clear();
@@ -108,11 +110,13 @@ void ImageDiskCache::store(const std::string& url, std::string bytes) {
         }
         scanIfNeeded();
         const std::string contents = withCheck(bytes);
-        if (!foundation::writeFileAtomically(file, contents, 0600, foundation::Durability::Replaced)) return;
-        forget(file);
-        files_[file] = {contents.size(), fs::file_time_type::clock::now()};
-        totalBytes_ += contents.size();
-        trimNow();
+        if (foundation::writeFileAtomically(file, contents, 0600, foundation::Durability::Replaced)) {
+            forget(file);
+            files_[file] = {contents.size(), fs::file_time_type::clock::now()};
+            totalBytes_ += contents.size();
+            trimNow();
+        }
+        work->release();
     });
 }
 

@@ -8,8 +8,8 @@
 // (what an interrupted write left) goes too.
 //
 // Reads, stores and trimming run in order on a thread of the cache's own, so that the main
-// thread never waits on the disk; a read's answer is posted to the main run loop (outside work
-// until then: a skipping clock stands still for it).
+// thread never waits on the disk; a read's answer is posted to the main run loop. Reads and
+// stores are outside work until they end: a skipping clock stands still for them.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -549,6 +549,22 @@ TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesAComments
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+TEST_F(AppBinaryTest, TheHomePagesPicturesAreKeptOnDiskUntilTheSettingsClearThem) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\nwait 1\ntab 2\ntap 设置\nwait 0.5\nscreen\ntap 清除缓存\nwait 0.5\nscreen\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto measured = out.find("  2.0 \"清除缓存\" \"0.0M\"\n");
+    EXPECT_NE(measured, std::string::npos) << out;
+    EXPECT_NE(out.find("  2.0 \"清除缓存\"\n", measured), std::string::npos) << "cleared:\n" << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    const fs::path pictures = dir / "home" / "Library" / "Caches" / "RemoteImages";
+    EXPECT_TRUE(!fs::exists(pictures) || fs::is_empty(pictures));
+}
+
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);
