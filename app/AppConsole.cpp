@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "core/providers/GetUnitDetailProvider.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/Outward.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
@@ -61,6 +63,14 @@ ui::ScrollView* frontScrollView(ui::View& view, double dx, double dy) {
 }  // namespace
 
 AppConsole::AppConsole(std::ostream& out, std::function<void()> quit) : out_(out), quit_(std::move(quit)) {}
+
+void AppConsole::listenToOutwardServices() {
+    if (outward_) return;
+    outward_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        services::OutwardActionNotification, [this](const foundation::Notification& n) {
+            if (n.userInfo) print((*n.userInfo).value("line", "") + "\n");
+        });
+}
 
 void AppConsole::enqueue(const std::string& line) {
     if (quitting_) return;
@@ -153,6 +163,7 @@ const ConsoleCommand* AppConsole::find(const std::string& line, std::string& arg
 }
 
 bool AppConsole::execute(const std::string& rawLine) {
+    listenToOutwardServices();
     if (rawLine.size() > kMaxLineBytes)
         return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes, not run");
     const std::string line = trim(rawLine);

@@ -6,7 +6,9 @@
 //
 // Everything printed has its control characters and bidirectional controls escaped (\u001b,
 // \u202e) and bytes that are not UTF-8 written as \x9b, so that texts from the service can neither
-// drive the terminal nor turn a line around. Lines longer than kMaxLineBytes are refused.
+// drive the terminal nor turn a line around. Lines longer than kMaxLineBytes are refused. What the
+// outward services do (a share handed to another application, an address opened) is printed as it
+// happens, one line each ("share: …", "opened: …").
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Driver.h"
 
 class AppConsole;
@@ -105,4 +108,7 @@ private:
     bool quitting_ = false;
     std::shared_ptr<void> request_;               // the request in flight a command keeps
     std::vector<ui::Driver::Touchable> handles_;  // what the last "screen" listed
+    // From the first command on (after any reset of the process state a test makes).
+    void listenToOutwardServices();
+    foundation::ObserverToken outward_;  // prints what the outward services did
 };

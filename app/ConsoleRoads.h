@@ -8,8 +8,8 @@
 
 namespace console_roads {
 
-// `commands` with the commands of this file and the tour's: the roads, then the others, before
-// "background".
+// `commands` with the commands of this file, the tour's and the device's switches: the roads, then
+// the others, before "background".
 std::vector<ConsoleCommand> withRoads(std::vector<ConsoleCommand> commands);
 
 }  // namespace console_roads

@@ -1,10 +1,11 @@
 // The application: AppDelegate on the real (or skipping) clock against $VELLORA_SERVICE, with its sandbox at
-// $VELLORA_HOME, driven by commands on standard input (or from --script FILE, a regular file; the
-// application leaves at its end).
+// $VELLORA_HOME and the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset), driven by
+// commands on standard input (or from --script FILE, a regular file; the application leaves at its end).
 #include <pthread.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@
 
 #include "app/AppConsole.h"
 #include "app/AppDelegate.h"
+#include "app/ConsoleDevice.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
@@ -28,7 +31,8 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: vellora [--script FILE] [--skip-idle]\n"
-           "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME.\n"
+           "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME,\n"
+           "on the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset).\n"
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
            "even during a wait) or from FILE, run in order (the application leaves at its end).\n"
            "With --skip-idle, time a command waits out passes at once while no request, download or\n"
@@ -79,6 +83,14 @@ int main(int argc, char** argv) {
         }
         AppConsole::readLines(in, [&](std::string line) { scriptLines.push_back(std::move(line)); });
     }
+
+    // The device's network at the start; monitoring keeps it.
+    const auto network = console_device::networkFromEnvironment(std::getenv("VELLORA_NETWORK"));
+    if (!network.error.empty()) {
+        std::cerr << "vellora: " << network.error << "\n";
+        return 2;
+    }
+    if (network.status) foundation::Reachability::shared().setStatus(*network.status);
 
     // The app's files (database, defaults, downloads) are its user's alone.
     ::umask(077);

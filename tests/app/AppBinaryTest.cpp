@@ -390,6 +390,56 @@ TEST_F(AppBinaryTest, AScriptMustBeARegularFile) {
     }
 }
 
+TEST_F(AppBinaryTest, TheNetworkAtTheStartDecidesWhatTheHomePageLoadsUntilItIsSwitched) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    // Offline from the start: the home page's two placeholders, and a pull fails as offline.
+    const std::string out = runScript(
+        "wait 4\ndrag -400 0\nwait 0.5\nscreen\npull\nwait 0.5\nscreen\nwait 1\nnetwork wifi\ntap "
+        "[icon_nointernet_down]\n"
+        "wait 1\nscreen\nquit\n",
+        address, &status, 30, {"VELLORA_NETWORK=none"});
+    EXPECT_EQ(status, 0) << out;
+    const std::string offline =
+        "screen: RecommendViewController\nbar buttons: [btn_search]\nrows: 0\ncontrols:\n"
+        "  #1 Screen RecommendViewController (0,64 320×504)\n  #2 Button [icon_nointernet] (110,114 100×80)\n"
+        "  #3 Button [icon_nointernet_down] (110,344 100×80)\n";
+    const auto first = out.find(offline);
+    EXPECT_NE(first, std::string::npos) << out;
+    const auto pulled = out.find("\"网络连接失败,请检查网络连接\"", first);
+    EXPECT_NE(pulled, std::string::npos) << out;
+    // The network back, the rows' retry loads the categories.
+    EXPECT_NE(out.find("rows: 3\n  0.0 \"发现更适合你的内容\"\n  0.1 \"七年级化学\"", pulled), std::string::npos)
+        << out;
+
+    // A network the phone does not have is refused before anything starts.
+    const fs::path errors = dir / "app.err";
+    Child child({app.string()}, {"VELLORA_HOME=" + (dir / "home").string(), "VELLORA_NETWORK=3g"}, dir / "app.out",
+                "/dev/null", errors);
+    EXPECT_EQ(child.wait(10), 2);
+    EXPECT_EQ(readFile(errors), "vellora: VELLORA_NETWORK must be none, wifi or cellular, not \"3g\"\n");
+}
+
+TEST_F(AppBinaryTest, AnInstalledMainApplicationIsOfferedForCachingAndTheAddressItOpensIsPrinted) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out =
+        runScript(kSignIn +
+                      "install app\ntap 物质的变化和性质 第1讲\nwait 1\ntap [btn_download]\nwait 0.3\n"
+                      "screen\ntap 打开维洛拉\nuninstall app\ntap [btn_download]\nwait 0.3\nscreen\n"
+                      "install maps\nquit\n",
+                  address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto offered = out.find("card: \"维洛拉\" \"本课程的缓存功能仅在「维洛拉」开放使用\" \"打开维洛拉\"");
+    EXPECT_NE(offered, std::string::npos) << out;
+    const auto opened = out.find("\nopened: vellora-main://unit?unitId=", offered);
+    EXPECT_NE(opened, std::string::npos) << out;
+    EXPECT_NE(out.find("\"未安装应用,去下载\"", opened), std::string::npos) << out;
+    EXPECT_NE(out.find("error: install needs qq, wechat, weibo or app: install maps\n"), std::string::npos) << out;
+}
+
 TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

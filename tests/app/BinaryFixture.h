@@ -81,13 +81,16 @@ protected:
         if (address.empty()) ADD_FAILURE() << "the sample service did not start";
         return address;
     }
-    // Runs the application with `script` as its --script file, skipping idle time; answers its output.
-    std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 30) {
+    // Runs the application with `script` as its --script file, skipping idle time, with `env` added to
+    // its environment; answers its output.
+    std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 30,
+                          std::vector<std::string> env = {}) {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
         const fs::path out = dir / "app.out";
-        Child child({app.string(), "--script", file.string(), "--skip-idle"},
-                    {"VELLORA_SERVICE=" + service, "VELLORA_HOME=" + (dir / "home").string()}, out);
+        env.push_back("VELLORA_SERVICE=" + service);
+        env.push_back("VELLORA_HOME=" + (dir / "home").string());
+        Child child({app.string(), "--script", file.string(), "--skip-idle"}, env, out);
         *status = child.wait(seconds);
         return readFile(out);
     }

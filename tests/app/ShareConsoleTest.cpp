@@ -1,11 +1,16 @@
 // The console's road to the activity page and its share sheet: `open activity`, a tap on the
-// share button by its image name, and the sheet listed by `screen`.
+// share button by its image name, and the sheet listed by `screen`; share clients installed with
+// `install`, and what the sheet hands them or opens printed as it happens.
+#include <regex>
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/ImageLoader.h"
 #include "support/WebActivityViewController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FakeDataFetcher.h"
 
 namespace apptest {
 namespace share_console_test {
@@ -50,6 +55,58 @@ TEST_F(ShareConsoleTest, OpenActivityThenTheShareButtonShowsTheSheet) {
     out.str("");
     ASSERT_TRUE(console.execute("screen"));
     EXPECT_EQ(out.str().find("over the screen:"), std::string::npos) << out.str();
+}
+
+TEST_F(ShareConsoleTest, AnInstalledClientTakesTheShareAndTheConsolePrintsWhatItWasHanded) {
+    auto fetcher = std::make_shared<testsupport::FakeDataFetcher>();
+    ui::ImageLoader::install(fetcher);
+    fetcher->setReply("http://pages.test/a.png", testsupport::pngBytes(640, 480));
+    defaults().setBool(IsFirstLaunchKey, false);
+    service().setReply(kBannerPath,
+                       {200, "text/html",
+                        dataReply({{"video_list", Json::array({{{"video_title", "实验周"},
+                                                                {"video_desc", "来做实验"},
+                                                                {"video_image", "http://pages.test/a.png"},
+                                                                {"activity_url", "http://pages.test/a.html"},
+                                                                {"is_activity", true}}})}})});
+    launchToRoot();
+    waitForRequests(kBannerPath, 1);
+    settle();
+    for (const char* line : {"install wechat", "install qq", "open activity"})
+        ASSERT_TRUE(console.execute(line)) << line;
+    settle();
+    ASSERT_TRUE(console.execute("tap btn_browser_share"));
+    advance(0.6);
+    out.str("");
+
+    // A chat on WeChat gets the picture redrawn 320 wide (a PNG), QQ the picture as given (a JPEG).
+    ASSERT_TRUE(console.execute("tap 微信"));
+    ASSERT_TRUE(console.execute("tap QQ"));
+    settle();
+    const std::regex handed(
+        "share: wechat-session \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail [1-9][0-9]* bytes\n"
+        "share: qq \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail [1-9][0-9]* bytes\n");
+    EXPECT_TRUE(std::regex_match(out.str(), handed)) << out.str();
+    EXPECT_FALSE(ui::AlertCenter::shared().top()) << "QQ took it: no error alert";
+
+    // Removed again, the sheet says so and nothing is handed on; the browser opens the page.
+    out.str("");
+    ASSERT_TRUE(console.execute("uninstall wechat"));
+    ASSERT_TRUE(console.execute("tap 微信"));
+    ASSERT_TRUE(console.execute("screen"));
+    EXPECT_NE(out.str().find("\"您未安装微信\""), std::string::npos) << out.str();
+    advance(1.5);
+    out.str("");
+    ASSERT_TRUE(console.execute("tap 在safari中打开"));
+    settle();
+    EXPECT_EQ(out.str(), "opened: http://pages.test/a.html\n");
+
+    out.str("");
+    EXPECT_FALSE(console.execute("install"));
+    EXPECT_FALSE(console.execute("uninstall QQ"));
+    EXPECT_EQ(out.str(),
+              "error: install needs qq, wechat, weibo or app\n"
+              "error: uninstall needs qq, wechat, weibo or app: uninstall QQ\n");
 }
 
 TEST_F(ShareConsoleTest, OpenActivityWithoutOneFails) {

@@ -1,0 +1,22 @@
+#pragma once
+// The console's switches of the device that a person flips outside the app: the network ("network
+// none|wifi|cellular") and the other applications installed ("install NAME", "uninstall NAME").
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppConsole.h"
+#include "platform/foundation/Reachability.h"
+
+namespace console_device {
+
+const std::vector<ConsoleCommand>& commands();
+
+// The network a VELLORA_NETWORK value names: none when unset; an error text when it names none.
+struct StartNetwork {
+    std::optional<foundation::NetworkStatus> status;
+    std::string error;
+};
+StartNetwork networkFromEnvironment(const char* value);
+
+}  // namespace console_device
