@@ -2,16 +2,22 @@
 // on the main loop) against libcurl used directly in this process (one easy handle, the same
 // buffer size, write(2) to a file) and the curl command-line tool, each going first in turn; and
 // a resume from the middle (a 128 MB partial file), checked by digest.
-// Counters: op_MBps, libcurl_MBps and tool_MBps (medians of the throughputs); the last lines
-// printed are the ratios op / libcurl and op / tool.
+// The server runs in a child process started before anything else, so that its work (and the
+// pattern it sends, sliced from a kept block) stays out of this process's time and context
+// switches. Every round is printed: throughputs, op / libcurl, and the context switches of this
+// process during each of the two transfers. The files are written under /dev/shm when it is
+// there, so that the disk's write-back does not decide a round. Counters: op_MBps, libcurl_MBps and tool_MBps
+// (medians); the last lines printed are the medians and the min-max of the per-round ratios.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <openssl/evp.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,17 +42,59 @@ constexpr std::size_t kChunk = 4 << 20;
 // DownloadOperation's receive buffer.
 constexpr long kBufferSize = 512 * 1024;
 
+// The file's address, served by the child process.
+std::string& serverUrl() {
+    static std::string url;
+    return url;
+}
+pid_t serverPid = -1;
+
+// Forks the server before this process starts any thread; false when it does not answer.
+bool startServer() {
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    serverPid = fork();
+    if (serverPid < 0) return false;
+    if (serverPid == 0) {
+        close(ready[0]);
+        testsupport::FakeService service;
+        service.setFile("/video.mov", {kSize});
+        const std::string url = service.baseAddress() + "/video.mov\n";
+        if (write(ready[1], url.data(), url.size()) != static_cast<ssize_t>(url.size())) _exit(1);
+        close(ready[1]);
+        for (;;) pause();  // until the parent ends it
+    }
+    close(ready[1]);
+    std::string url;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') url += c;
+    close(ready[0]);
+    serverUrl() = url;
+    return !url.empty();
+}
+
+void stopServer() {
+    if (serverPid <= 0) return;
+    kill(serverPid, SIGTERM);
+    waitpid(serverPid, nullptr, 0);
+}
+
 struct Setup {
-    testsupport::FakeService service;
     fs::path home;
     std::string url;
-    Setup() {
-        std::string pattern = (fs::temp_directory_path() / "vellora-bench-XXXXXX").string();
+    Setup() : url(serverUrl()) {
+        // In memory when there is room (VELLORA_BENCH_DIR overrides): the disk's write-back
+        // would throttle whichever transfer meets it.
+        fs::path base = fs::temp_directory_path();
+        if (const char* dir = std::getenv("VELLORA_BENCH_DIR"); dir && *dir) {
+            base = dir;
+        } else if (fs::is_directory("/dev/shm")) {
+            base = "/dev/shm";
+        }
+        std::string pattern = (base / "vellora-bench-XXXXXX").string();
         home = mkdtemp(pattern.data());
         foundation::Sandbox::setHome(home);
         foundation::RunLoop::main().resetVirtual();
-        service.setFile("/video.mov", {kSize});
-        url = service.baseAddress() + "/video.mov";
     }
     ~Setup() {
         std::error_code ec;
@@ -150,14 +198,28 @@ const std::string& patternDigest() {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Rates {
-    double op = 0, libcurl = 0, tool = 0;
+// This process's context switches so far (voluntary and not) and its CPU time in ms.
+struct Usage {
+    long switches = 0;
+    double cpuMs = 0;
 };
-Rates& rates() {
-    static Rates r;
+Usage usage() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return {u.ru_nvcsw + u.ru_nivcsw, ms(u.ru_utime) + ms(u.ru_stime)};
+}
+
+struct Round {
+    double op = 0, libcurl = 0, tool = 0;  // MB/s
+    long opSwitches = 0, libcurlSwitches = 0;
+    double opCpuMs = 0, libcurlCpuMs = 0;
+};
+std::vector<Round>& rounds() {
+    static std::vector<Round> r;
     return r;
 }
 
@@ -166,35 +228,60 @@ void BM_DownloadOperationVsLibcurl(benchmark::State& state) {
     const fs::path bare = setup().home / "bare.mov";
     const fs::path tool = setup().home / "tool.mov";
     const double mb = static_cast<double>(kSize) / (1 << 20);
-    std::vector<double> opRates, bareRates, toolRates;
+    rounds().clear();
     for (auto _ : state) {
         std::error_code ec;
         for (const auto& f : {ours, bare, tool}) fs::remove(f, ec);
+        Round round;
         // Each goes first in turn.
-        const std::size_t first = opRates.size() % 3;
+        const std::size_t first = rounds().size() % 3;
         for (std::size_t k = 0; k < 3; ++k) {
             const std::size_t which = (first + k) % 3;
+            const Usage before = usage();
             const auto t0 = Clock::now();
             if (which == 0) {
                 if (!download(ours)) return state.SkipWithError("DownloadOperation failed");
-                opRates.push_back(mb / seconds(t0));
+                round.op = mb / seconds(t0);
+                round.opSwitches = usage().switches - before.switches;
+                round.opCpuMs = usage().cpuMs - before.cpuMs;
             } else if (which == 1) {
                 if (!bareLibcurl(bare) || fs::file_size(bare) != kSize) return state.SkipWithError("libcurl failed");
-                bareRates.push_back(mb / seconds(t0));
+                round.libcurl = mb / seconds(t0);
+                round.libcurlSwitches = usage().switches - before.switches;
+                round.libcurlCpuMs = usage().cpuMs - before.cpuMs;
             } else {
                 if (!curlTool(tool) || fs::file_size(tool) != kSize) return state.SkipWithError("curl failed");
-                toolRates.push_back(mb / seconds(t0));
+                round.tool = mb / seconds(t0);
             }
         }
+        std::fprintf(stderr,
+                     "round %zu: op %.0f MB/s, libcurl %.0f MB/s, tool %.0f MB/s, op/libcurl %.3f; "
+                     "context switches op %ld, libcurl %ld; CPU op %.0f ms, libcurl %.0f ms\n",
+                     rounds().size() + 1, round.op, round.libcurl, round.tool, round.op / round.libcurl,
+                     round.opSwitches, round.libcurlSwitches, round.opCpuMs, round.libcurlCpuMs);
+        rounds().push_back(round);
     }
     if (fs::file_size(ours) != kSize) return state.SkipWithError("short file");
-    rates() = {median(opRates), median(bareRates), median(toolRates)};
-    state.counters["op_MBps"] = rates().op;
-    state.counters["libcurl_MBps"] = rates().libcurl;
-    state.counters["tool_MBps"] = rates().tool;
+    std::vector<double> op, libcurl, toolRates;
+    for (const auto& r : rounds()) {
+        op.push_back(r.op);
+        libcurl.push_back(r.libcurl);
+        toolRates.push_back(r.tool);
+    }
+    state.counters["op_MBps"] = median(op);
+    state.counters["libcurl_MBps"] = median(libcurl);
+    state.counters["tool_MBps"] = median(toolRates);
     state.SetBytesProcessed(static_cast<std::int64_t>(3 * kSize) * state.iterations());
 }
-BENCHMARK(BM_DownloadOperationVsLibcurl)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadOperationVsLibcurl)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The median and the range of one figure over the rounds.
+void printRatio(const char* what, const std::vector<double>& ratios) {
+    if (ratios.empty()) return;
+    std::printf("%s: median %.3f, min %.3f, max %.3f over %zu rounds\n", what, median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                ratios.size());
+}
 
 void BM_ResumeFromTheMiddle(benchmark::State& state) {
     const fs::path target = setup().home / "Documents" / "resumed.mov";
@@ -224,16 +311,27 @@ BENCHMARK(BM_ResumeFromTheMiddle)->Iterations(3)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!startServer()) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        stopServer();
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rates().libcurl > 0 && rates().tool > 0) {
-        std::printf("ratio DownloadOperation / libcurl in-process: %.3f (%.0f / %.0f MB/s)\n",
-                    rates().op / rates().libcurl, rates().op, rates().libcurl);
-        std::printf("ratio DownloadOperation / curl tool: %.3f (%.0f / %.0f MB/s)\n", rates().op / rates().tool,
-                    rates().op, rates().tool);
+    stopServer();
+    std::vector<double> speed, tool, switches;
+    for (const auto& r : rounds()) {
+        speed.push_back(r.op / r.libcurl);
+        tool.push_back(r.op / r.tool);
+        switches.push_back(static_cast<double>(r.opSwitches) / static_cast<double>(std::max(1L, r.libcurlSwitches)));
     }
+    printRatio("throughput DownloadOperation / libcurl in-process", speed);
+    printRatio("throughput DownloadOperation / curl tool", tool);
+    printRatio("context switches DownloadOperation / libcurl in-process", switches);
     return 0;
 }

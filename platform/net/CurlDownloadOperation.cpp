@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,8 @@ using foundation::OptionalError;
 namespace {
 
 constexpr long kBufferSize = 512 * 1024;
+// A progress bar needs no more: each report wakes the main loop.
+constexpr std::chrono::milliseconds kProgressInterval{100};
 
 Error downloadError(DownloadErrorCode code, std::string message) {
     return {kDownloadErrorDomain, code, std::move(message)};
@@ -158,6 +161,7 @@ struct Job : std::enable_shared_from_this<Job> {
     std::int64_t fileLength = 0;
     std::int64_t expectedThisRequest = 0;
     std::int64_t readThisRequest = 0;
+    std::chrono::steady_clock::time_point lastReport{};  // of this generation; none yet: the epoch
 
     // The head being read (each response of a redirect chain in turn).
     long status = 0;
@@ -176,6 +180,7 @@ struct Job : std::enable_shared_from_this<Job> {
     void finish(OptionalError error);
     bool judge();
     void reportProgress(std::size_t n);
+    void postProgress();
     void closeFile();
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -315,6 +320,7 @@ void Job::begin(std::uint64_t gen) {
     stop();
     generation = gen;
     restarted = false;
+    lastReport = {};
     startRequest();
 }
 
@@ -518,13 +524,21 @@ void Job::reportProgress(std::size_t n) {
         s.totalBytesExpected = expectedThisRequest;
         s.fileBytesRead = offset + readThisRequest;
         s.fileLength = fileLength;
-        if (!s.pending) post = s.pending = true;
+        if (!s.pending) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastReport >= kProgressInterval) {
+                post = s.pending = true;
+                lastReport = now;
+            }
+        }
     }
-    if (post) {
-        foundation::RunLoop::main().post([weak = owner] {
-            if (auto op = weak.lock()) op->progressArrived();
-        });
-    }
+    if (post) postProgress();
+}
+
+void Job::postProgress() {
+    foundation::RunLoop::main().post([weak = owner] {
+        if (auto op = weak.lock()) op->progressArrived();
+    });
 }
 
 void Job::ended(CURLcode result) {
@@ -575,6 +589,13 @@ void Job::ended(CURLcode result) {
 }
 
 void Job::finish(OptionalError error) {
+    // Figures held back by the interval go first: the end reports the last bytes.
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        if (slot->generation == generation && slot->bytesRead > 0 && !slot->pending) post = slot->pending = true;
+    }
+    if (post) postProgress();
     foundation::RunLoop::main().post([weak = owner, gen = generation, error = std::move(error)] {
         if (auto op = weak.lock()) op->ended(gen, error);
     });

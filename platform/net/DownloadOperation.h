@@ -64,8 +64,9 @@ public:
 
     // Sets the pair of completion handlers; a second call replaces both.
     virtual void setCompletion(Success success, Failure failure) = 0;
-    // Progress is coalesced (the latest figures, one report pending at a time) and delivered
-    // only while the operation executes.
+    // Progress is coalesced (the latest figures, one report pending at a time), sent at most
+    // every 100 ms (the first bytes at once, the last figures before the completion), and
+    // delivered only while the operation executes.
     virtual void setProgress(Progress progress) = 0;
 
     // Ready -> Executing; does nothing in any other state. Ends in exactly one success or failure.

@@ -324,6 +324,27 @@ TEST_F(DownloadOperationTest, OfflineAStartOrResumeFailsAtOnceAndKeepsThePartial
     EXPECT_EQ(readFile(file), patternBytes(0, kSize));
 }
 
+// Progress wakes the main loop at most every 100 ms, whatever the size of curl's writes: the
+// first bytes at once, the last figures before the completion, every byte counted once.
+TEST_F(DownloadOperationTest, ProgressComesAtMostEveryTenthOfASecondAndEndsOnTheWholeFile) {
+    const std::size_t N = 1 << 20;
+    service().setFile("/paced", {N, 4 << 20});  // about 0.25 s in writes of 80 KB
+    Outcome out;
+    auto op = make(fileUrl(service(), "/paced"), target("v1.mov"), out);
+    const auto t0 = std::chrono::steady_clock::now();
+    op->start();
+    ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 20));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(out.successes, 1);
+    ASSERT_FALSE(out.progress.empty());
+    EXPECT_LE(static_cast<double>(out.progress.size()), elapsed / 0.1 + 2) << "reports in " << elapsed << " s";
+    std::int64_t delivered = 0;
+    for (const auto& p : out.progress) delivered += p[0];
+    EXPECT_EQ(delivered, static_cast<std::int64_t>(N));
+    EXPECT_EQ(out.progress.back()[1], static_cast<std::int64_t>(N));
+    EXPECT_EQ(out.progress.back()[3], static_cast<std::int64_t>(N));
+}
+
 TEST_F(DownloadOperationTest, CancelReportsOneFailure) {
     service().setFile("/slow", {4 << 20, 4 << 20});
     for (const bool pausedFirst : {false, true}) {

@@ -35,6 +35,17 @@ std::string patternBytes(std::uint64_t offset, std::size_t count) {
     return out;
 }
 
+namespace {
+constexpr std::size_t kFileChunk = 256 * 1024;
+
+// The pattern from byte 0 on, one chunk and one period long: any chunk of it is a slice, since
+// the pattern repeats every 251 bytes.
+const std::string& patternBlock() {
+    static const std::string block = patternBytes(0, kFileChunk + 251);
+    return block;
+}
+}  // namespace
+
 std::string fileRouteBytes(const FileRoute& route, std::uint64_t offset, std::size_t count) {
     std::string out = patternBytes(offset, count);
     for (std::uint64_t i = offset; i < route.head.size() && i - offset < count; ++i) out[i - offset] = route.head[i];
@@ -124,12 +135,15 @@ struct FakeService::Impl {
         res.set_content_provider(
             length, "application/octet-stream", [first, route](size_t offset, size_t want, httplib::DataSink& sink) {
                 const std::uint64_t rate = route.bytesPerSecond;
-                std::size_t chunk = std::min<std::size_t>(want, 256 * 1024);
+                std::size_t chunk = std::min<std::size_t>(want, kFileChunk);
                 if (rate > 0) {
                     chunk = std::min<std::size_t>(chunk, std::max<std::uint64_t>(1, rate / 50));
                     std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / rate));
                 }
-                const std::string bytes = fileRouteBytes(route, first + offset, chunk);
+                const std::uint64_t at = first + offset;
+                if (at >= route.head.size())  // pattern bytes only: sent from the kept block
+                    return sink.write(patternBlock().data() + at % 251, chunk);
+                const std::string bytes = fileRouteBytes(route, at, chunk);
                 return sink.write(bytes.data(), bytes.size());
             });
         return true;
