@@ -2,13 +2,13 @@
 
 #include <sys/utsname.h>
 
-#include <fstream>
 #include <mutex>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StoredFile.h"
 
 namespace foundation {
 
@@ -16,13 +16,12 @@ std::optional<std::string> Device::identifierForVendor() {
     static std::mutex m;
     std::lock_guard<std::mutex> lock(m);
     const auto path = Sandbox::library() / "device-identifier";
-    {
-        std::ifstream in(path);
-        std::string id;
-        if (in && std::getline(in, id) && id.size() == 36) {
-            Sandbox::makePrivate(path);
-            return id;
-        }
+    const auto stored = StoredFile::read(path, {.tightenPermissions = true});
+    // Something other than a file in its place is left as it is, as a folder there is.
+    if (stored.status == StoredFile::Status::NotAFile) return std::nullopt;
+    if (stored.status == StoredFile::Status::Read) {
+        const std::string id = stored.text.substr(0, stored.text.find('\n'));
+        if (id.size() == 36) return id;
     }
     std::string id = Expand::GUID();
     if (!writeFileAtomically(path, id + "\n", 0600)) return std::nullopt;

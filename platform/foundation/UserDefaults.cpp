@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -22,6 +20,7 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StoredFile.h"
 
 namespace foundation {
 namespace fs = std::filesystem;
@@ -72,35 +71,17 @@ enum class ReadResult { Read, Missing, Unreadable };
 // Reads the whole store. Only a missing file counts as an empty store; anything else that stops
 // the read (permissions, an I/O error, something other than a file) is logged.
 ReadResult readStore(const fs::path& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT) return ReadResult::Missing;
-        log("UserDefaults: cannot open the store, left untouched: " + std::string(std::strerror(err)));
-        return ReadResult::Unreadable;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    auto read = StoredFile::read(file, {.tightenPermissions = true});
+    switch (read.status) {
+    case StoredFile::Status::Read: text = std::move(read.text); return ReadResult::Read;
+    case StoredFile::Status::Missing: return ReadResult::Missing;
+    case StoredFile::Status::NotAFile:
         log("UserDefaults: the store is not a regular file, left untouched");
         return ReadResult::Unreadable;
+    case StoredFile::Status::Unreadable: break;
     }
-    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            log("UserDefaults: cannot read the store, left untouched: " + std::string(std::strerror(err)));
-            return ReadResult::Unreadable;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
+    log("UserDefaults: cannot read the store, left untouched: " + std::string(std::strerror(read.error)));
+    return ReadResult::Unreadable;
 }
 
 // The writer's report of a write or sync of the store: whether it failed, and why.

@@ -1,10 +1,7 @@
 #include "platform/services/Keychain.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StoredFile.h"
 #include "platform/services/RecordWindow.h"
 
 namespace services {
@@ -45,31 +43,16 @@ struct Store {
 // Reads the store; a missing file is an empty store. Loosened permissions are tightened.
 std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
     Store store;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return store;
-        error = makeError(Keychain::kStoreUnreadable, "the credential store cannot be opened");
+    const auto read = foundation::StoredFile::read(file, {.followLinks = false, .tightenPermissions = true});
+    if (read.status == foundation::StoredFile::Status::Missing) return store;
+    if (read.status != foundation::StoredFile::Status::Read) {
+        error = makeError(Keychain::kStoreUnreadable, read.status == foundation::StoredFile::Status::NotAFile
+                                                          ? "the credential store is not a regular file"
+                                                          : "the credential store cannot be read");
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) {
-        ::fchmod(fd, 0600);
-        foundation::log("keychain: credential store permissions tightened");
-    }
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            error = makeError(Keychain::kStoreUnreadable, "the credential store cannot be read");
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    if (read.tightened) foundation::log("keychain: credential store permissions tightened");
+    const std::string& text = read.text;
 
     const json doc = json::parse(text, nullptr, false);
     const auto items = doc.is_object() ? doc.find("items") : doc.end();

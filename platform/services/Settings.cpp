@@ -2,16 +2,16 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StoredFile.h"
 #include "platform/net/ServiceConfig.h"
 
 namespace services {
@@ -64,12 +64,11 @@ void apply(Settings& settings, const std::optional<std::string>& text, const std
     }
 }
 
+// Anything at the path but a readable file (a FIFO, a folder) is skipped as unreadable text.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto read = foundation::StoredFile::read(path);
+    if (read.status == foundation::StoredFile::Status::Missing) return std::nullopt;
+    return std::move(read.text);
 }
 
 std::unique_ptr<Settings>& settingsSlot() {

@@ -1,11 +1,15 @@
 // The application binary as a child process against the sample service: a script through the
 // loading screen prints the root screen with its three tabs; bad commands are reported.
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include "tests/app/BinaryFixture.h"
+#include "tests/support/WatchedFifo.h"
 
 namespace app_binary_test {
 
@@ -367,6 +371,34 @@ TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRef
                 input);
     EXPECT_EQ(child.wait(15), 0) << "still waiting after quit";
     EXPECT_EQ(readFile(out), "error: line longer than 65536 bytes, not run\n");
+}
+
+// A FIFO (or a link to one) where the app keeps a file is never opened: opening it would wait
+// for a writer for good, deaf to quit and to signals. The launch goes on without it, and it stays.
+TEST_F(AppBinaryTest, FIFOsInThePlacesOfItsStoredFilesNeitherHoldTheLaunchNorAreTouched) {
+    const fs::path library = dir / "home" / "Library";
+    fs::create_directories(library / "Preferences");
+    const testsupport::WatchedFifo defaults(library / "Preferences" / "defaults.json");
+    const testsupport::WatchedFifo credentials(library / "credentials.json");
+    const testsupport::WatchedFifo linked(dir / "pipe");
+    ASSERT_TRUE(defaults.made() && credentials.made() && linked.made());
+    for (const char* name : {"device-identifier", "services.json"}) fs::create_symlink(dir / "pipe", library / name);
+
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "wait 3.5\nscreen\nquit\n";
+    const fs::path out = dir / "app.out";
+    Child child({app.string(), "--script", script.string(), "--skip-idle"},
+                {"VELLORA_SERVICE=http://127.0.0.1:9", "VELLORA_HOME=" + (dir / "home").string()}, out);
+    const int status = child.wait(30);
+    if (status < 0) ::kill(child.pid, SIGKILL);
+    EXPECT_EQ(status, 0) << readFile(out);
+    EXPECT_NE(readFile(out).find("root: ViewController\ntabs: "), std::string::npos) << readFile(out);
+    for (const auto* fifo : {&defaults, &credentials, &linked})
+        EXPECT_FALSE(fifo->readerWaited()) << fifo->path() << " was opened and waited on";
+    EXPECT_EQ(fs::symlink_status(defaults.path()).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(credentials.path()).type(), fs::file_type::fifo);
+    for (const char* name : {"device-identifier", "services.json"})
+        EXPECT_EQ(fs::symlink_status(library / name).type(), fs::file_type::symlink) << name;
 }
 
 TEST_F(AppBinaryTest, AScriptMustBeARegularFile) {

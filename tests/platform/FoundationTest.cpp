@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -29,6 +31,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/WatchedFifo.h"
 
 namespace outer::inner {
 struct Item {};
@@ -537,6 +540,35 @@ TEST_F(FoundationTest, UnreadableDefaultsFileIsLeftUntouched) {
              fs::rename(home_ / "stored", file);
          }},
     };
+    // A FIFO in its place (or a link to one) is never opened: the read would wait for good.
+    std::unique_ptr<testsupport::WatchedFifo> fifo;
+    const auto notWaitedOn = [&] {
+        ASSERT_TRUE(fifo && fifo->made());
+        EXPECT_FALSE(fifo->readerWaited()) << "the store was opened and waited on";
+        fifo.reset();
+    };
+    cases.push_back({"a FIFO in its place",
+                     [&] {
+                         fs::rename(file, home_ / "stored");
+                         fifo = std::make_unique<testsupport::WatchedFifo>(file);
+                     },
+                     [&] {
+                         notWaitedOn();
+                         fs::remove(file);
+                         fs::rename(home_ / "stored", file);
+                     }});
+    cases.push_back({"a link to a FIFO in its place",
+                     [&] {
+                         fs::rename(file, home_ / "stored");
+                         fifo = std::make_unique<testsupport::WatchedFifo>(home_ / "pipe");
+                         fs::create_symlink(home_ / "pipe", file);
+                     },
+                     [&] {
+                         notWaitedOn();
+                         fs::remove(file);
+                         fs::remove(home_ / "pipe");
+                         fs::rename(home_ / "stored", file);
+                     }});
     // Root reads whatever the mode says.
     if (::geteuid() != 0)
         cases.push_back({"mode 000", [&] { fs::permissions(file, fs::perms::none); },
@@ -741,6 +773,44 @@ TEST_F(FoundationTest, SandboxFoldersAreCreatedPrivateAndLooserModesTightened) {
     EXPECT_EQ(foundation::Device::identifierForVendor(), id);
     EXPECT_EQ(modeOf(idFile), 0600u);
     foundation::Sandbox::setHome(home_);
+}
+
+TEST_F(FoundationTest, ADeviceIdentifierPlaceHoldingNoFileGivesNoIdentifierAndIsLeftAsItIs) {
+    const auto place = foundation::Sandbox::library() / "device-identifier";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<testsupport::WatchedFifo>()> make;
+        fs::file_type type;  // what stays at the place
+    };
+    const Case cases[] = {
+        {"a folder",
+         [&] {
+             fs::create_directory(place);
+             return nullptr;
+         },
+         fs::file_type::directory},
+        {"a FIFO", [&] { return std::make_unique<testsupport::WatchedFifo>(place); }, fs::file_type::fifo},
+        {"a link to a FIFO",
+         [&] {
+             auto fifo = std::make_unique<testsupport::WatchedFifo>(home_ / "pipe");
+             fs::create_symlink(home_ / "pipe", place);
+             return fifo;
+         },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fifo = c.make();
+        EXPECT_EQ(foundation::Device::identifierForVendor(), std::nullopt);
+        EXPECT_EQ(fs::symlink_status(place).type(), c.type);
+        if (fifo) EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+        fs::remove(place);
+        fs::remove(home_ / "pipe");
+    }
+    const auto id = foundation::Device::identifierForVendor();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->size(), 36u);
+    EXPECT_EQ(foundation::Device::identifierForVendor(), id);
 }
 
 TEST_F(FoundationTest, ClearTmpTouchesOnlyTheAppsOwnFolder) {

@@ -2,7 +2,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -29,6 +31,7 @@
 #include "platform/services/WeiboApi.h"
 #include "platform/ui/Image.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WatchedFifo.h"
 
 namespace services_test {
 
@@ -152,6 +155,45 @@ TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
     expectNoLogLineContains({"pw123456", "userPass"});
 }
 
+TEST_F(ServicesTest, KeychainWithNoFileInItsPlaceFailsClearlyAndSetsItAsideForANewStore) {
+    const fs::path file = Keychain::shared().file();
+    struct Case {
+        const char* name;
+        fs::path fifoAt;  // empty: a folder
+        bool linked;      // the store's place is a link to the FIFO
+    };
+    const Case cases[] = {
+        {"a folder", {}, false},
+        {"a FIFO", file, false},
+        {"a link to a FIFO", home() / "pipe", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::WatchedFifo> fifo;
+        if (c.fifoAt.empty()) {
+            fs::create_directory(file);
+        } else {
+            fifo = std::make_unique<testsupport::WatchedFifo>(c.fifoAt);
+            if (c.linked) fs::create_symlink(c.fifoAt, file);
+        }
+        const auto type = fs::symlink_status(file).type();
+
+        foundation::OptionalError error;
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, Keychain::kStoreUnreadable);
+        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), type) << "kept aside as it was";
+        EXPECT_EQ(modeOf(file), 0600u);
+        if (fifo) EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+
+        fs::remove_all(file.string() + ".corrupt");
+        fs::remove(file);
+        fs::remove(home() / "pipe");
+    }
+}
+
 // --- Settings ---
 
 TEST_F(ServicesTest, SettingsComeFromPlaceholdersThenTheSandboxFileThenTheEnvironment) {
@@ -170,6 +212,13 @@ TEST_F(ServicesTest, SettingsComeFromPlaceholdersThenTheSandboxFileThenTheEnviro
 
     writeFile(foundation::Sandbox::library() / "services.json", "{not json");
     EXPECT_EQ(Settings::load(), Settings{});
+
+    // A FIFO in the file's place is skipped, never waited on.
+    fs::remove(foundation::Sandbox::library() / "services.json");
+    const testsupport::WatchedFifo fifo(foundation::Sandbox::library() / "services.json");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(Settings::load(), Settings{});
+    EXPECT_FALSE(fifo.readerWaited());
 }
 
 TEST_F(ServicesTest, PageAndLinkSettingsComeFromTheFileAndTheEnvironment) {
