@@ -1,5 +1,8 @@
 #include "browse/ClassifyViewController.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "browse/CategoryViewController.h"
 #include "browse/SearchVideoViewController.h"
 #include "browse/WebPlayerLaunch.h"
@@ -160,7 +163,8 @@ void ClassifyViewController::didSelectRowAtIndexPath(ui::TableView& tableView, c
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= categoryEntityList_.size()) return;
-    ++level;
+    // A level given by the opener may be any number: it stops at the largest one.
+    if (level < std::numeric_limits<std::int64_t>::max()) ++level;
     auto tree =
         CategoryViewController::createCategoryViewWithCategoryEntity(categoryEntityList_[row], std::to_string(level));
     if (auto* nav = navigationController()) nav->pushViewController(tree, true);

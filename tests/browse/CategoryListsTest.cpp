@@ -1,6 +1,9 @@
 // The one-level category list and the video list of a category: replies that replace the rows,
 // the no-network placeholder and its retry, and where their rows and search bar lead.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,30 @@ TEST_F(CategoryListsTest, FirstOfItsStackTheRowsShowTheirColoursAndLeadOneLevelD
         EXPECT_EQ(tree->subject_color, "FF0000");
         back();
         advance(1.0);
+    }
+}
+
+TEST_F(CategoryListsTest, ATapBeforeTheListHasAppearedLeadsOnFromTheLevelItWasGivenWithoutOverflow) {
+    service().setReply(kCategoryPath, categoriesReply({{"酸", "FF0000"}}));
+    constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int64_t given;
+        const char* handedOn;
+    } cases[] = {{7, "8"}, {kLargest - 1, "9223372036854775807"}, {kLargest, "9223372036854775807"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        show(std::make_shared<ui::ViewController>());
+        // Pushed as the console pushes it; the finger comes while the push still runs.
+        navigation()->pushViewController(
+            ClassifyViewController::classifyViewControllerWithCategoryId(std::string("g7"), c.given), true);
+        waitForReplies();
+        EXPECT_EQ(bodiesTo(kCategoryPath).back()["category_level"], std::to_string(c.given));
+        tapRow(0);
+        advance(1.0);
+        auto* tree = topAs<CategoryViewController>();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->category_level, c.handedOn);
+        settle();
     }
 }
 
