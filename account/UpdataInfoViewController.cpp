@@ -95,7 +95,7 @@ void UpdataInfoViewController::textFieldDidChange(ui::TextField& field) {
 
 void UpdataInfoViewController::upButtonAction() {
     auto* input = field();
-    if (!input) return;
+    if (!input || saving_) return;
     input->resignFirstResponder();
     const auto text = input->text();
     const auto length = text::utf16Length(text);
@@ -109,6 +109,7 @@ void UpdataInfoViewController::upButtonAction() {
 
 void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text) {
     showProgressHUD();
+    saving_ = true;
     auto provider = std::make_shared<UpdateNickNameProvider>();
     upNickNameProvider = provider;
     provider->nickname = text;
@@ -117,6 +118,7 @@ void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text
         auto self = weak.lock();
         if (!self) return;
         self->hideProgressHUD();
+        self->saving_ = isSuccess && !error;
         if (error) return self->defaultFailedSolution(*error);
         // A refusal without an error is handled as in the column editors: the editor stays.
         if (!isSuccess) return;
@@ -132,6 +134,7 @@ void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text
 
 void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::string& text) {
     showProgressHUD();
+    saving_ = true;
     auto provider = std::make_shared<UpdateUserInfoProvider>();
     upUserInfoProvider = provider;
     provider->column_name = modifyItem;
@@ -141,6 +144,7 @@ void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::strin
         auto self = weak.lock();
         if (!self) return;
         self->hideProgressHUD();
+        self->saving_ = isSuccess && !error;
         if (error) return self->defaultFailedSolution(*error);
         if (!isSuccess) return;
         if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);

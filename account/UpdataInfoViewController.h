@@ -62,4 +62,6 @@ private:
 
     ui::WeakRef<UpdataInfoViewDelegate> delegate_;
     std::shared_ptr<UpUserInfoTableViewCell> cell_;
+    // A save is on its way (and, once taken, the editor leaves): "存储" sends nothing more.
+    bool saving_ = false;
 };

@@ -126,6 +126,7 @@ ui::TextField* UpdatePasswordViewController::fieldAt(std::int64_t section, std::
 }
 
 void UpdatePasswordViewController::upPawButtonAction() {
+    if (changing_) return;
     // What is typed counts even while its field still has the keyboard.
     if (auto* field = fieldAt(0, 0)) oldPaw = field->text();
     if (auto* field = fieldAt(1, 0)) nOnePaw = field->text();
@@ -142,6 +143,7 @@ void UpdatePasswordViewController::upPawButtonAction() {
 }
 
 void UpdatePasswordViewController::requestData() {
+    changing_ = true;
     auto provider = std::make_shared<UpdatePasswordProvider>();
     upPawProvider = provider;
     provider->setOld_password(oldPaw);
@@ -150,6 +152,7 @@ void UpdatePasswordViewController::requestData() {
     provider->requestUpdatePasswordHandler([weak](bool isSuccess, foundation::OptionalError error) {
         auto self = weak.lock();
         if (!self) return;
+        self->changing_ = isSuccess && !error;
         if (error) return self->defaultFailedSolution(*error);
         if (!isSuccess) return;
         self->userInteractionSolution(kChanged);

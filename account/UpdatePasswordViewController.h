@@ -61,4 +61,7 @@ private:
     ui::TextField* fieldAt(std::int64_t section, std::int64_t row);
     // The text copied from the field tagged `tag`.
     std::string* copyFor(std::int64_t tag);
+
+    // A change is on its way (and, once taken, the sign-out follows): "完成修改" sends nothing more.
+    bool changing_ = false;
 };

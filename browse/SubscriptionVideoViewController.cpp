@@ -133,7 +133,10 @@ void SubscriptionVideoViewController::saveSubsrcriptionVideoWithSubjectIndex(std
     installSaveButton();
 }
 
-void SubscriptionVideoViewController::saveButtonAction() { saveSubscription({}); }
+void SubscriptionVideoViewController::saveButtonAction() {
+    if (userSubscriptionProvider_) return;  // a save is on its way
+    saveSubscription({});
+}
 
 void SubscriptionVideoViewController::saveSubscription(std::function<void(bool)> done) {
     const auto ids = workingList();

@@ -228,5 +228,18 @@ TEST_F(PasswordChangeTest, AFailedOrRefusedChangeLeavesTheFormAndTheUser) {
     EXPECT_EQ(top(), center.get());
 }
 
+TEST_F(PasswordChangeTest, TappedAgainBeforeTheReplyTheChangeIsSentOnce) {
+    reply(kPasswordPath, Json{{"is_success", 1}}, 0.5);
+    openForm();
+    fillForm("secret1", "newpass1", "newpass1");
+    for (int i = 0; i < 5; ++i) tap("完成修改");
+    advance(0.6);
+    EXPECT_EQ(toast(), UpdatePasswordViewController::kChanged);
+    advance(3.0);
+    EXPECT_FALSE(signedIn());
+    EXPECT_EQ(top(), center.get());
+    EXPECT_EQ(requestsTo(kPasswordPath).size(), 1u);
+}
+
 }  // namespace password_change_test
 }  // namespace signintest

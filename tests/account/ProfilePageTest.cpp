@@ -1,6 +1,7 @@
 // The profile page and its editors: "未填写", the text editor's input and limits, the sex tick
 // per code, the area road back to the page and the packaged region list, the age from the service, the avatar change,
-// and the log-out.
+// the log-out, and a save tapped again before its reply.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -494,6 +495,30 @@ TEST_F(ProfilePageTest, LoggingOutPopsBackSignedOut) {
     EXPECT_NE(top(), page.get());
     EXPECT_EQ(foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey), Json::object());
     settle();
+}
+
+TEST_F(ProfilePageTest, SaveTappedAgainBeforeTheReplySendsOneUpdateAndLeavesOnlyTheEditor) {
+    showProfile();
+    const struct {
+        const char* name;
+        std::int64_t row, section;
+        const char* path;
+    } editors[] = {{"nickname", 1, 0, kNicknamePath}, {"school", 3, 2, kInfoPath}};
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.name);
+        reply(e.path, Json{{"is_success", 1}}, 0.5);
+        tapRow(e.row, e.section);
+        advance(1.0);
+        editorField().setText("");
+        type("新的");
+        tap("存储");
+        tap("存储");
+        advance(2.0);
+        EXPECT_EQ(requestsTo(e.path).size(), 1u);
+        EXPECT_EQ(top(), page.get()) << "the profile page stays";
+        EXPECT_EQ(detail(e.row, e.section), "新的");
+        settle();
+    }
 }
 
 }  // namespace profile_page_test

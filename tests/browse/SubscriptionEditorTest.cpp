@@ -238,6 +238,27 @@ TEST_F(SubscriptionEditorTest, ASavedVisitAsksTheHomePageToReloadOnceOnLeaving) 
     EXPECT_EQ(refreshes(), 1u);
 }
 
+TEST_F(SubscriptionEditorTest, SaveTappedAgainBeforeTheReplySendsNothingMore) {
+    service().setReply(kSavePath, kSaved);
+    service().hold(kSavePath);
+    ASSERT_NE(openEditor({"g1"}), nullptr);
+    tapGrade("g2");
+    for (int i = 0; i < 5; ++i) tap("保存");
+    waitForReplies();
+    EXPECT_EQ(requestsTo(kSavePath).size(), 1u);
+    ASSERT_EQ(service().release(kSavePath), 1u);
+    advance(0.5);
+    EXPECT_EQ(toast(), "订阅成功!");
+    settle();
+
+    // Answered: the next tap saves again.
+    tapGrade("g3");
+    tap("保存");
+    advance(0.5);
+    EXPECT_EQ(savedLists(), (std::vector<Json>{Json::array({"g1", "g2"}), Json::array({"g1", "g2", "g3"})}));
+    settle();
+}
+
 TEST_F(SubscriptionEditorTest, ARefusedSaveOfAnEmptyListKeepsItUnsaved) {
     service().setReply(kSavePath, kRefused);
     auto* screen = openEditor({"g1"});
