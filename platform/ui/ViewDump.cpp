@@ -52,9 +52,11 @@ std::optional<std::pair<unsigned, std::size_t>> decode(std::string_view text, st
     return std::pair{code, length};
 }
 
-// The marks and embeddings that change which way a line reads.
-bool isBidiControl(unsigned code) {
-    return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+// The marks and embeddings that change which way a line reads, and the line separator that
+// breaks it.
+bool turnsOrBreaksLine(unsigned code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || code == 0x2028 || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ std::string escapeControls(std::string_view text, bool keepNewlines) {
             continue;
         }
         const auto [code, length] = *point;
-        if (code <= 0x9F || isBidiControl(code))
+        if (code <= 0x9F || turnsOrBreaksLine(code))
             appendEscape(out, code);  // U+0080 to U+009F
         else
             out.append(text.substr(i, length));

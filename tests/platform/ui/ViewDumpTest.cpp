@@ -83,6 +83,7 @@ TEST_F(ViewDumpTest, PrintedTextsEscapeControlsBidiMarksAndBytesThatAreNotUTF8) 
         {"right-to-left override and isolate", "a\u202Eb\u2067c\u2069", "a\\u202eb\\u2067c\\u2069"},
         {"marks and embeddings", "\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2068",
          "\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d\\u2066\\u2068"},
+        {"the Arabic letter mark and the line separator", "a\u061Cb\u2028c", "a\\u061cb\\u2028c"},
         {"neighbours of the bidi controls stay", "\u200D\u2029\u206A", "\u200D\u2029\u206A"},
         {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},
         {"a surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
