@@ -47,7 +47,9 @@ void UnitDownloadViewController::viewWillAppear(bool animated) {
     if (auto* nav = navigationController()) {
         auto& bar = nav->navigationBar();
         auto attributes = bar.titleTextAttributes();
-        if (bar.barTintColor()) {
+        // A white tint (the video page leaves one) counts as none: white items would not show.
+        const auto& barTint = bar.barTintColor();
+        if (barTint && *barTint != ui::Color::whiteColor()) {
             bar.setTintColor(ui::Color::whiteColor());
             attributes.color = ui::Color::whiteColor();
         } else {

@@ -293,4 +293,28 @@ TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStar
     EXPECT_TRUE(logged("正在缓存的视频标题: 第s讲 , s"));
 }
 
+// A bar left white (as the video page leaves it) reads as an untinted one: grey items, dark title.
+TEST_F(UnitDownloadPickerTest, BarItemsAreGreyOnAPlainOrWhiteBarAndWhiteOnATintedOne) {
+    struct Case {
+        std::optional<ui::Color> barTint;
+        ui::Color items, title;
+    };
+    const Case cases[] = {
+        {std::nullopt, ui::Color::rgb255(146, 146, 146), VelloraColor::LabelTitleColor()},
+        {ui::Color::whiteColor(), ui::Color::rgb255(146, 146, 146), VelloraColor::LabelTitleColor()},
+        {ui::Color::rgb255(255, 136, 0), ui::Color::whiteColor(), ui::Color::whiteColor()},
+    };
+    for (const auto& c : cases) {
+        showPushed(std::make_shared<ui::ViewController>());
+        navigation()->navigationBar().setBarTintColor(c.barTint);
+        navigation()->pushViewController(
+            UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit({{listed("a")}})), false);
+        advance(0.5);
+        const auto& bar = navigation()->navigationBar();
+        EXPECT_EQ(bar.tintColor(), c.items);
+        EXPECT_EQ(bar.titleTextAttributes().color, c.title);
+        EXPECT_EQ(bar.barTintColor(), c.barTint) << "the screen keeps the bar's own tint";
+    }
+}
+
 }  // namespace unit_download_picker_test
