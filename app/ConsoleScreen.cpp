@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
@@ -200,6 +201,9 @@ std::string AppConsole::describeScreen() {
                 if (auto* mark = cell ? dynamic_cast<ui::ImageView*>(cell->accessoryView().get()) : nullptr;
                     mark && mark->currentImage() && shows(*mark))
                     out << " [" << mark->currentImage()->name() << "]";
+                // An editing row's selection circle: ticked or not.
+                if (const auto* circle = cell ? cell->selectionCircle() : nullptr)
+                    out << (circle->isChecked() ? " [x]" : " [ ]");
                 out << "\n";
             }
             printHeaders(section + 1, table->numberOfSections());

@@ -42,6 +42,7 @@ class Slider;
 class Switch;
 class TabBar;
 class TableViewCell;
+class TableViewCellSelectionCircle;
 class TextField;
 class TextView;
 
@@ -154,6 +155,8 @@ struct ViewRenderer::State {
     // A row's standard accessory (an accessory view draws itself), right of the content view.
     void drawAccessory(const TableViewCell& cell, const Rect& b);
     void drawTabBar(const TabBar& bar, const Rect& b);
+    // An editing row's selection circle: an empty ring, or filled in the tint with a white tick.
+    void drawSelectionCircle(const TableViewCellSelectionCircle& circle);
     // The view's own content, in its own coordinates (the bounds origin not applied).
     void drawContent(View& view, const Rect& b);
     // What the view's draw() recorded, painted.

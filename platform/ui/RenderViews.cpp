@@ -245,6 +245,25 @@ void ViewRenderer::State::drawTabBar(const TabBar& bar, const Rect& b) {
     }
 }
 
+void ViewRenderer::State::drawSelectionCircle(const TableViewCellSelectionCircle& control) {
+    const Rect r = control.circleRect();
+    if (!control.isChecked()) {
+        strokeRounded(r, kPlaceholderLine, 1, r.width / 2);
+        return;
+    }
+    circle(r.center(), r.width / 2, control.tintColor());
+    const double x = r.x, y = r.y, s = r.width / 22;  // the tick drawn for a 22-point circle
+    lib().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    lib().cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, Color::whiteColor());
+    lib().cairo_set_line_width(cr, 2 * s);
+    lib().cairo_move_to(cr, x + 6 * s, y + 11.5 * s);
+    lib().cairo_line_to(cr, x + 9.5 * s, y + 15 * s);
+    lib().cairo_line_to(cr, x + 16 * s, y + 7.5 * s);
+    lib().cairo_stroke(cr);
+    ++stats->fills;
+}
+
 void ViewRenderer::State::drawContent(View& view, const Rect& b) {
     if (auto* label = dynamic_cast<const Label*>(&view)) return drawLabel(*label, b);
     if (auto* image = dynamic_cast<const ImageView*>(&view)) return drawImageView(*image, b);
@@ -264,6 +283,7 @@ void ViewRenderer::State::drawContent(View& view, const Rect& b) {
     }
     if (auto* tabs = dynamic_cast<const TabBar*>(&view)) return drawTabBar(*tabs, b);
     if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return drawAccessory(*cell, b);
+    if (auto* control = dynamic_cast<const TableViewCellSelectionCircle*>(&view)) return drawSelectionCircle(*control);
     if (auto* toolbar = dynamic_cast<const Toolbar*>(&view))
         return drawBar(b, toolbar->backgroundImage(), toolbar->barTintColor(), toolbar->barStyle(), true);
 }

@@ -183,15 +183,17 @@ void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
     TableViewDataSource* ds = dataSource();
     TableViewDelegate* d = delegate();
     bool control = false;
+    bool circle = false;
     if (editing_ && !swipeMode_ && ds) {
         const bool editable = ds->canEditRowAtIndexPath(*this, ip);
         const bool styled =
             editable && (!d || d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::None);
         control = (allowsMultipleSelectionDuringEditing_ || styled) &&
                   (!d || d->shouldIndentWhileEditingRowAtIndexPath(*this, ip));
+        circle = control && styled && allowsMultipleSelectionDuringEditing_;
     }
     if (cell.isEditing() != editing_) cell.setEditing(editing_, false);
-    cell.setEditingControl(control);
+    cell.setEditingControl(control, circle);
     const bool swiped = swipeMode_ && swipedRow_ == ip;
     if (swiped && !cell.showingDeleteConfirmation()) {
         const std::string title = d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : "删除";

@@ -10,6 +10,15 @@ namespace {
 const Color kDetailGrey = Color::rgb255(142, 142, 147);
 }
 
+TableViewCellSelectionCircle::TableViewCellSelectionCircle() { setUserInteractionEnabled(false); }
+
+void TableViewCellSelectionCircle::setChecked(bool checked) { checked_ = checked; }
+
+Rect TableViewCellSelectionCircle::circleRect() const {
+    const Rect b = bounds();
+    return {b.midX() - kDiameter / 2, b.midY() - kDiameter / 2, kDiameter, kDiameter};
+}
+
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect{0, 0, 320, kDefaultHeight}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
     setBackgroundColor(Color::whiteColor());
@@ -96,6 +105,7 @@ void TableViewCell::setSelectedBackgroundView(ViewPtr view) {
 
 void TableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
+    if (circle_) circle_->setChecked(selected);
     refreshHighlight();
 }
 
@@ -124,10 +134,20 @@ void TableViewCell::setEditing(bool editing, bool) {
     setNeedsLayout();
 }
 
-void TableViewCell::setEditingControl(bool shows) {
-    if (shows == editingControl_) return;
+void TableViewCell::setEditingControl(bool shows, bool circle) {
+    if (shows == editingControl_ && circle == circleWanted_) return;
     editingControl_ = shows;
+    circleWanted_ = circle;
+    if (circle && !circle_) {
+        circle_ = std::make_shared<TableViewCellSelectionCircle>();
+        circle_->setHidden(true);
+        addSubview(circle_);
+    }
     setNeedsLayout();
+}
+
+const TableViewCellSelectionCircle* TableViewCell::selectionCircle() const {
+    return circle_ && !circle_->isHidden() ? circle_.get() : nullptr;
 }
 
 void TableViewCell::setSeparatorInset(const std::optional<EdgeInsets>& inset) {
@@ -188,6 +208,11 @@ void TableViewCell::layoutSubviews() {
         accessoryView_->setHidden(editing_);
         accessoryView_->setFrame({w - 15 - accessoryView_->width(), (h - accessoryView_->height()) / 2,
                                   accessoryView_->width(), accessoryView_->height()});
+    }
+    if (circle_) {
+        circle_->setHidden(!(editing_ && editingControl_ && circleWanted_));
+        circle_->setChecked(selected_);
+        circle_->setFrame({0, 0, kEditingIndent, h});
     }
     const EdgeInsets inset = separatorInset_.value_or(tableSeparatorInset_);
     separator_->setFrame({inset.left, h - 0.5, std::max(0.0, w - inset.left - inset.right), 0.5});
@@ -257,7 +282,7 @@ void TableViewCell::describe(std::string& out) const {
 
 bool TableViewCell::isInternalSubview(const View& subview) const {
     return &subview == separator_.get() || &subview == selectedBackgroundView_.get() ||
-           &subview == backgroundView_.get();
+           &subview == backgroundView_.get() || &subview == circle_.get();
 }
 
 }  // namespace ui

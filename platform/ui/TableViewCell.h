@@ -4,7 +4,8 @@
 // accessory sits at the right edge, 15 points in; the content view leaves it the room:
 // 33 points for a disclosure indicator or check mark, 47 for a detail button, 67 for a detail
 // disclosure button, the view's width + 30 for an accessory view. In edit mode a cell that shows
-// an editing control has its content moved right by 38 points.
+// an editing control has its content moved right by 38 points; in a table that selects several
+// rows while editing, that strip holds the selection circle (see TableViewCellSelectionCircle).
 //
 // Built-in layout (15-point margins): the image centred vertically at the left; the text label
 // after it (30 points past the image); by style: Default — the text label fills the rest;
@@ -30,6 +31,23 @@ enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
+
+// The editing control of a row while its table selects several rows in edit mode: a circle in the
+// strip left of the content, empty while the row is not selected, filled in the tint colour with a
+// white tick while it is. It takes no touches: a tap there selects the row as anywhere on it.
+class TableViewCellSelectionCircle : public View {
+public:
+    static constexpr double kDiameter = 22;
+
+    TableViewCellSelectionCircle();
+    bool isChecked() const { return checked_; }
+    void setChecked(bool checked);
+    // The circle's rectangle in the control's bounds: centred in them.
+    Rect circleRect() const;
+
+private:
+    bool checked_ = false;
+};
 
 class TableViewCell : public View {
 public:
@@ -72,6 +90,8 @@ public:
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated = false);
     bool showsEditingControl() const { return editingControl_; }
+    // The selection circle while it shows (in edit mode, a row the table lets the user tick).
+    const TableViewCellSelectionCircle* selectionCircle() const;
 
     // The separator inset of the cell itself; none: the table's.
     const std::optional<EdgeInsets>& separatorInset() const { return separatorInset_; }
@@ -90,7 +110,9 @@ public:
 
     // --- Set by the table view ---
     void applySeparator(TableViewCellSeparatorStyle style, const Color& color, const EdgeInsets& tableInset);
-    void setEditingControl(bool shows);
+    // `shows`: the content moves right for the control; `circle`: the control is the selection
+    // circle (shown only with the move).
+    void setEditingControl(bool shows, bool circle = false);
     void showDeleteConfirmation(const std::string& title, std::function<void()> onTap);
     void hideDeleteConfirmation();
 
@@ -113,6 +135,8 @@ private:
     std::optional<EdgeInsets> separatorInset_;
     EdgeInsets tableSeparatorInset_{0, 15, 0, 0};
     std::shared_ptr<Button> deleteButton_;
+    std::shared_ptr<TableViewCellSelectionCircle> circle_;  // made on first use
+    bool circleWanted_ = false;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;

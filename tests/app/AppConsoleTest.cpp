@@ -305,6 +305,34 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
 }
 
+// Rows of a table that ticks several rows in edit mode: "[ ]" or "[x]" after their texts; a row
+// that cannot be ticked has no mark.
+TEST_F(AppConsoleTest, EditingRowsTellWhetherTheyAreTicked) {
+    struct Names : ui::TableViewDataSource {
+        std::int64_t numberOfRowsInSection(ui::TableView&, std::int64_t) override { return 3; }
+        ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+            auto cell = std::make_shared<ui::TableViewCell>();
+            cell->textLabel().setText(std::string("甲乙丙").substr(static_cast<std::size_t>(ip.row) * 3, 3));
+            return cell;
+        }
+        bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override { return ip.row != 2; }
+    };
+    defaults().setBool(IsFirstLaunchKey, false);
+    launchToRoot();
+    auto names = std::make_shared<Names>();
+    auto list = std::make_shared<ui::ViewController>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 320, 400});
+    table->setDataSource(names);
+    table->setEditing(true);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    list->view().addSubview(table);
+    ui::Driver::topViewController()->presentViewController(list, false);
+    settle();
+    table->tapRowAtIndexPath({0, 1});
+    const std::string text = screen();
+    EXPECT_NE(text.find("rows: 3\n  0.0 \"甲\" [ ]\n  0.1 \"乙\" [x]\n  0.2 \"丙\"\n"), std::string::npos) << text;
+}
+
 TEST_F(AppConsoleTest, AScreenPresentedOverTheRootIsListedOnceAndASheetOverItApart) {
     defaults().setBool(IsFirstLaunchKey, false);
     launchToRoot();

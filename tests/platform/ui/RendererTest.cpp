@@ -253,6 +253,39 @@ TEST_F(RendererTest, TableRowsDrawTheirAccessoriesRightOfTheirContent) {
     }
 }
 
+// An editing row's selection circle: an empty grey ring, then (ticked) a tint-filled disc with a
+// white tick, over a selected-background view that covers the row.
+TEST_F(RendererTest, AnEditingRowsSelectionCircleShowsWhetherTheRowIsTicked) {
+    auto view = makeView(0, 0, 200, 44);
+    auto cell = std::make_shared<TableViewCell>();
+    cell->setFrame({0, 0, 200, 44});
+    cell->setSelectedBackgroundView(std::make_shared<View>());
+    cell->selectedBackgroundView()->setBackgroundColor(Color::whiteColor());
+    view->addSubview(cell);
+    cell->setEditing(true, false);
+    cell->setEditingControl(true, true);
+    cell->layoutIfNeeded();
+    ASSERT_NE(cell->selectionCircle(), nullptr);
+    const Rect ring = cell->selectionCircle()->circleRect();
+    const Rgba blue = Rgba::of(Color::systemBlue());
+    const auto grey = [](Rgba p) { return p.a > 0 && p.r < 230 && p.r > 150 && std::abs(p.r - p.b) < 10; };
+
+    const Bitmap empty = renderer.render(*view);
+    EXPECT_TRUE(near(at(empty, ring.midX(), ring.midY()), kWhite)) << "empty inside";
+    EXPECT_GT(inkAround(empty, ring, grey).inside, 20) << "the ring";
+    EXPECT_EQ(inkAround(empty, ring, grey).outside, 0) << "nothing else";
+
+    cell->setSelected(true);
+    const Bitmap ticked = renderer.render(*view);
+    EXPECT_TRUE(near(at(ticked, ring.x + 4, ring.midY() - 4), blue)) << "filled in the tint";
+    EXPECT_TRUE(near(at(ticked, ring.x + 9.5, ring.y + 15), kWhite, 40)) << "the tick";
+
+    cell->setEditing(false, false);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->selectionCircle(), nullptr);
+    EXPECT_TRUE(near(at(renderer.render(*view), ring.x + 4, ring.midY() - 4), kWhite)) << "gone outside edit mode";
+}
+
 // Rows coloured by their index, so the picture tells which rows show.
 class ColouredRows : public TableViewDataSource {
 public:

@@ -468,4 +468,57 @@ TEST_F(TableViewTest, DeletionsAfterTheRowHeightIsSetAgainShowTheRowsThatRemain)
     }
 }
 
+// In edit mode with multiple selection a row that may be ticked shows the selection circle in the
+// strip its content moved out of; a row that may not (not editable, or editing style None) keeps
+// the strip empty. A tap on the circle ticks the row.
+TEST_F(TableViewTest, TickableEditingRowsShowASelectionCircleThatFollowsTheirSelection) {
+    struct Ticks : Source {
+        bool canEditRowAtIndexPath(TableView&, const IndexPath& ip) override { return ip.row != 2; }
+        TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+            return ip.row == 3 ? TableViewCellEditingStyle::None : TableViewCellEditingStyle::Delete;
+        }
+    };
+    auto ticks = std::make_shared<Ticks>();
+    ticks->rows = {5};
+    table->setDataSource(ticks);
+    table->setDelegate(ticks);
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    table->setEditing(true, false);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    endTurn();
+
+    const auto circleOf = [&](std::int64_t row) { return table->cellForRowAtIndexPath({0, row})->selectionCircle(); };
+    for (std::int64_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(circleOf(row) != nullptr, row != 2 && row != 3);
+        EXPECT_EQ(table->cellForRowAtIndexPath({0, row})->contentView().frame().x, TableViewCell::kEditingIndent);
+    }
+    const auto* circle = circleOf(1);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->frame(), (Rect{0, 0, TableViewCell::kEditingIndent, 44}));
+    EXPECT_EQ(circle->circleRect(), (Rect{8, 11, 22, 22}));
+    EXPECT_FALSE(circle->isChecked());
+
+    tapAt(*table, {19, 44 + 22});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{0, 1}}));
+    EXPECT_TRUE(circle->isChecked());
+    table->tapRowAtIndexPath({0, 1});
+    EXPECT_FALSE(circle->isChecked());
+    table->selectRowAtIndexPath(IndexPath{0, 4}, false);
+    EXPECT_TRUE(circleOf(4)->isChecked());
+
+    // Outside edit mode, and in edit mode without multiple selection, no circle.
+    table->setEditing(false, false);
+    endTurn();
+    EXPECT_EQ(circleOf(1), nullptr);
+    table->setAllowsMultipleSelectionDuringEditing(false);
+    table->setEditing(true, false);
+    endTurn();
+    EXPECT_EQ(circleOf(1), nullptr);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->contentView().frame().x, TableViewCell::kEditingIndent)
+        << "the delete control's strip";
+}
+
 }  // namespace table_view_test
