@@ -322,7 +322,7 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
         "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << picked;
-    EXPECT_NE(picked.find(" section 1: \"基本操作\"\n  1.0 \"药品的取用\" \"2.5M\"\n  1.1 \"物质的加热\"\n"
+    EXPECT_NE(picked.find(" section 1: \"基本操作\"\n  1.0 \"药品的取用\" \"2.5M\" [ ]\n  1.1 \"物质的加热\" [ ]\n"
                           "toolbar: \"全选\" \"开始缓存\"\n"),
               std::string::npos)
         << picked;
