@@ -65,14 +65,14 @@ void pauseWithFreshTransfer(DownVideoModel& record, std::int64_t index) {
 
 void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
 
-void arm(ZRBaseViewController& screen, const std::string& videoId, const Transfer& transfer) {
+void arm(ZRBaseViewController& screen, const DownVideoModel& record, const Transfer& transfer) {
     const ScreenPtr held = hold(screen);
     transfer->setCompletion(
-        [held, videoId](net::DownloadOperation& op) {
-            DownloadEngine::transferEnded(held.get(), videoId, op, nullptr, {});
+        [held, record](net::DownloadOperation& op) {
+            DownloadEngine::transferEnded(held.get(), record, op, nullptr, {});
         },
-        [videoId](net::DownloadOperation& op, const foundation::Error& error) {
-            DownloadEngine::transferEnded(nullptr, videoId, op, &error, {});
+        [record](net::DownloadOperation& op, const foundation::Error& error) {
+            DownloadEngine::transferEnded(nullptr, record, op, &error, {});
         });
 }
 
@@ -80,7 +80,7 @@ void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "download")) return;
     const Transfer transfer = state().downLoadVideoWithVideoModel(model);
     if (!transfer) return;
-    arm(screen, *model.videoId, transfer);
+    arm(screen, model, transfer);
     transfer->start();
 }
 
@@ -118,22 +118,21 @@ void addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
 
 // --- The flow's steps ---
 
-DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const std::string& videoId,
+DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
                                                           net::DownloadOperation& transfer,
                                                           const foundation::Error* error,
                                                           const TransferEndHooks& hooks) {
     auto& s = state();
     if (error) transfer.pause();
+    const std::string videoId = bound.videoId.value_or("");
     const Transfer own = s.transferForVideoId(videoId);
     if (own.get() != &transfer) return {};  // a replaced transfer, or a deleted video's
     const std::ptrdiff_t index = s.indexOfTransfer(own);
     if (error && index < 0) return {};
-    std::optional<DownVideoModel> record = s.queue().find(videoId);
-    if (!record) {
-        if (!error) s.forgetTransfer(videoId);
-        return {};
-    }
-    TransferEnd end{Outcome::Paused, *record};
+    const std::optional<DownVideoModel> queued = s.queue().find(videoId);
+    if (error && !queued) return {};
+    // A finished file is recorded even when its video has left the queue meanwhile.
+    TransferEnd end{Outcome::Paused, queued ? *queued : bound};
     if (error) {
         // What the partial file holds now: nothing once it was deleted (a refused range).
         end.record.downloadSize = static_cast<float>(bytesHeld(transfer));
@@ -143,7 +142,7 @@ DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* 
     }
 
     std::string line = "Successfully downloaded file to " + transfer.targetPath().string();
-    if (hooks.titled) line += " \n" + record->videoTitle.value_or("");
+    if (hooks.titled) line += " \n" + end.record.videoTitle.value_or("");
     foundation::log(line);
     end.record.downloadSize = static_cast<float>(transfer.totalContentLength());
     DownloadedVideoDao fallback;
@@ -151,21 +150,26 @@ DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* 
     if (!dao.insertDataForDownloadedTable(end.record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
         // The database failed: the video waits, paused, for another try.
         foundation::log("cannot record the downloaded video " + videoId);
+        if (!queued) return {Outcome::None, end.record};  // no entry left to pause
         pauseWithFreshTransfer(end.record, index);
         if (hooks.shown) hooks.shown(end);
         return end;
     }
     end.outcome = Outcome::Recorded;
-    s.removeRecord(videoId);
+    if (queued) s.removeRecord(videoId);
     s.forgetTransfer(videoId);
     if (hooks.shown) hooks.shown(end);
-    if (screen && !s.anyExecuting()) {
-        if (const auto waiting = s.queue().firstIn(DownloadState::Waiting)) {
-            if (hooks.startNext) {
-                hooks.startNext(*waiting);
-            } else {
-                addressStep(*screen, *waiting);
-            }
+    std::optional<DownVideoModel> next;
+    if (hooks.next) {
+        next = hooks.next();
+    } else if (screen && !s.anyExecuting()) {
+        next = s.queue().firstIn(DownloadState::Waiting);
+    }
+    if (next) {
+        if (hooks.startNext) {
+            hooks.startNext(*next);
+        } else if (screen) {
+            addressStep(*screen, *next);
         }
     }
     foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
@@ -233,8 +237,8 @@ void DownloadEngine::beginDownloadWithDownVideoModel(ZRBaseViewController& scree
 void DownloadEngine::autoDownloadAction(ZRBaseViewController& screen) {
     auto& s = state();
     if (s.queue().empty()) return;
-    const std::string head = s.queue()[0].videoId.value_or("");
-    const Transfer transfer = s.transferForVideoId(head);
+    const DownVideoModel head = s.queue()[0];
+    const Transfer transfer = s.transferForVideoId(head.videoId.value_or(""));
     if (!transfer || s.indexOfTransfer(transfer) < 0) return;
     arm(screen, head, transfer);
     transfer->start();
@@ -343,12 +347,13 @@ void DownloadEngine::stopTransfers() {
     const foundation::Error stopped{"download", 0, "stopped for the background"};
     for (const Transfer& transfer : list) {
         if (!transfer->isExecuting()) continue;
-        const std::string videoId = s.videoIdOfTransfer(transfer);
+        DownVideoModel bound;
+        bound.videoId = s.videoIdOfTransfer(transfer);
         transfer->cancel();
         // Its partial file goes with the temporary folder: the video holds no bytes now.
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
-        transferEnded(nullptr, videoId, *transfer, &stopped, {});
+        transferEnded(nullptr, bound, *transfer, &stopped, {});
     }
 }
 

@@ -6,10 +6,11 @@
 // alone (transferEnded), for its own transfers and for those the downloading screen arms.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
-// it was fetched for, a transfer's end acts on the queue entry with its video's id (none left:
-// nothing) and only while that transfer is still the video's own. A video starts (Downloading)
-// when no other transfer executes; otherwise it is Waiting. After a success the first waiting
-// video goes next; a Paused one waits for the user.
+// it was fetched for, a transfer's end acts on the queue entry with its video's id and only while
+// that transfer is still the video's own. A video starts (Downloading) when no other transfer
+// executes; otherwise it is Waiting. After a success of the engine's own transfer the first
+// waiting video goes next; a Paused one waits for the user. The downloading screen supplies its
+// own choice of the next video (the row that moved up, when it waits).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,17 +79,21 @@ public:
     struct TransferEndHooks {
         // Runs once the queue changed, before the next video starts and the news is posted.
         std::function<void(const TransferEnd&)> shown;
+        // After a success, the video that goes next, if any; without it, the first waiting video
+        // while no other transfer executes (none without a screen).
+        std::function<std::optional<DownVideoModel>()> next;
         // Starts the next video; without it, the engine's address step on the screen.
         std::function<void(const DownVideoModel&)> startNext;
         // The log line of a success names the video's title too.
         bool titled = false;
     };
-    // The end of `transfer`, the video's transfer, `error` telling a failure: a success records
-    // the video through the screen's table (another try, paused, when the database refuses it),
-    // removes it from the queue and its transfer from the list, starts the first waiting video
-    // while nothing executes (not without a screen) and posts DownloadHasFinishedKey; a failure
-    // pauses the video with a fresh transfer and the bytes its partial file holds.
-    static TransferEnd transferEnded(ZRBaseViewController* screen, const std::string& videoId,
+    // The end of `transfer`, the transfer armed with `bound`'s video, `error` telling a failure: a
+    // success records the video through the screen's table (the queued record, else `bound` when
+    // the video has left the queue; another try, paused, when the database refuses a queued one),
+    // removes it from the queue and its transfer from the list, starts the next video (see hooks)
+    // and posts DownloadHasFinishedKey; a failure pauses a queued video with a fresh transfer and
+    // the bytes its partial file holds.
+    static TransferEnd transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
                                      net::DownloadOperation& transfer, const foundation::Error* error,
                                      const TransferEndHooks& hooks);
     // Asks the service for the video's address; `then` gets the screen and the reply, unless a

@@ -1,6 +1,7 @@
 #include "download/DownloadingViewController.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "core/db/DownloadedVideoDao.h"
@@ -167,9 +168,9 @@ void DownloadingViewController::beginDownWithIndexRow_VideoEntity(std::int64_t, 
     const Transfer transfer = videoId.empty() ? nullptr : downloadState().transferForVideoId(videoId);
     if (!transfer) return;
     auto self = std::static_pointer_cast<DownloadingViewController>(shared_from_this());
-    transfer->setCompletion([self, videoId](net::DownloadOperation& op) { self->transferEnded(videoId, op, nullptr); },
-                            [self, videoId](net::DownloadOperation& op, const foundation::Error& error) {
-                                self->transferEnded(videoId, op, &error);
+    transfer->setCompletion([self, model](net::DownloadOperation& op) { self->transferEnded(model, op, nullptr); },
+                            [self, model](net::DownloadOperation& op, const foundation::Error& error) {
+                                self->transferEnded(model, op, &error);
                             });
     if (model.hasDownLoaded) return;
     transfer->setProgress(
@@ -279,13 +280,14 @@ void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int
 
 // --- Transfer reports ---
 
-void DownloadingViewController::transferEnded(const std::string& videoId, net::DownloadOperation& transfer,
+void DownloadingViewController::transferEnded(const DownVideoModel& bound, net::DownloadOperation& transfer,
                                               const foundation::Error* error) {
     if (error) foundation::log("Error: " + error->message);
+    // The row where the video stands; after a success, the row that moves up into its place.
+    const std::int64_t row = rowOfVideo(bound.videoId.value_or(""));
     DownloadEngine::TransferEndHooks hooks;
     hooks.titled = true;
-    hooks.shown = [this, videoId, failed = error != nullptr](const DownloadEngine::TransferEnd& end) {
-        const std::int64_t row = rowOfVideo(videoId);
+    hooks.shown = [this, row, failed = error != nullptr](const DownloadEngine::TransferEnd& end) {
         if (row < 0) return;
         if (end.outcome == DownloadEngine::TransferEnd::Outcome::Recorded) {
             rows_.removeAt(row);
@@ -296,14 +298,17 @@ void DownloadingViewController::transferEnded(const std::string& videoId, net::D
         setRowState(row, record, DownloadState::Paused);
         if (failed) showRowSize(row, record, record.downloadSize);
     };
-    hooks.startNext = [this](const DownVideoModel& next) {
-        const std::int64_t row = rowOfVideo(next.videoId.value_or(""));
-        if (row < 0) return;
-        DownVideoModel record = recordAt(row);
+    // The row that moved up goes next when it waits, whatever else downloads.
+    hooks.next = [this, row]() -> std::optional<DownVideoModel> {
+        if (row < 0 || !holdsRow(row) || recordAt(row).state() != DownloadState::Waiting) return std::nullopt;
+        return recordAt(row);
+    };
+    hooks.startNext = [this, row](const DownVideoModel& next) {
+        DownVideoModel record = next;
         setRowState(row, record, DownloadState::Downloading);
         downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
     };
-    DownloadEngine::transferEnded(this, videoId, transfer, error, hooks);
+    DownloadEngine::transferEnded(this, bound, transfer, error, hooks);
 }
 
 void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,

@@ -8,8 +8,9 @@
 // Rows and transfers meet by video id: a row's transfer is the shared state's transfer for the
 // row's videoId, and every handler acts on the entry with its video's id wherever it stands now
 // (nothing when it has left). The screen keeps its own copy of the queue for its rows; what a
-// transfer's end does to the queue and the transfers, and which video goes next, the download
-// engine decides (DownloadEngine::transferEnded); the screen shows it.
+// transfer's end does to the queue and the transfers the download engine decides
+// (DownloadEngine::transferEnded); the screen shows it and names the video that goes next after a
+// success: the row that moved up into the finished row's place, when it waits.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,7 +91,8 @@ private:
     void setRowState(std::int64_t row, DownVideoModel& model, DownloadState state);
 
     // A transfer's end (`error` tells a failure), shown in the rows.
-    void transferEnded(const std::string& videoId, net::DownloadOperation& transfer, const foundation::Error* error);
+    // `bound`: the row's record the transfer was armed with.
+    void transferEnded(const DownVideoModel& bound, net::DownloadOperation& transfer, const foundation::Error* error);
     void transferProgressed(const std::string& videoId, std::int64_t bytesForFile, std::int64_t fileLength);
     // The row's bytes in the copy and on its visible cell.
     void showRowSize(std::int64_t row, DownVideoModel& model, double bytes);

@@ -453,6 +453,20 @@ TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideos
     }
 }
 
+TEST_F(DownloadEngineTest, ASuccessIsRecordedEvenWhenItsVideoLeftTheQueueMeanwhile) {
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2")));
+    store({video("v2")});  // another writer of the stored queue
+    ASSERT_TRUE(made->at(0)->succeed());
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+    EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(list().empty());
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_TRUE(made->at(1)->isExecuting()) << "the waiting video goes next";
+}
+
 TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses) {
     // A finished file, a running transfer with its partial file, and an address on its way.
     fs::create_directories(DownloadFiles::downloadFolder());

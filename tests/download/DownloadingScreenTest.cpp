@@ -311,6 +311,69 @@ TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithA
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
 }
 
+// After a success, the row that moves up into the finished row's place starts when it waits, even
+// while another row downloads; a paused one starts nothing, nor does a waiting row further down.
+TEST_F(DownloadingScreenTest, SuccessStartsTheRowThatMovesUpOnlyWhenItWaits) {
+    struct Case {
+        std::string name;
+        std::vector<DownVideoModel> queue;
+        std::vector<std::int64_t> taps;               // before v1 succeeds
+        std::vector<DownVideoModel> storedByAnother;  // the stored queue written meanwhile by another writer
+        std::vector<std::string> shown;
+        std::vector<int> stored;
+        std::vector<std::string> executing;
+    };
+    const Case cases[] = {
+        {"the next waits, another row downloads",
+         {video("v1", 0, true), video("v2", 1, true), video("v3", 2, true)},
+         {2},
+         {},
+         {"缓存中", "缓存中"},
+         {0, 0},
+         {"v3", "v2"}},
+        {"the next is paused, a later one waits",
+         {video("v1", 0, true), video("v2", 2, true), video("v3", 1, true)},
+         {},
+         {},
+         {"暂停", "等待中"},
+         {2, 1},
+         {}},
+        {"the finished video left the stored queue meanwhile",
+         {video("v1", 0, true), video("v2", 1, false)},
+         {},
+         {video("v2", 1, false)},
+         {"缓存中"},
+         {0},
+         {"v2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(c.queue);
+        notifications = 0;
+        auto screen = open();
+        for (auto row : c.taps) {
+            tapRow(row);
+            advance(0.5);
+        }
+        if (!c.storedByAnother.empty()) {
+            Json stored = Json::array();
+            for (const auto& r : c.storedByAnother) stored.push_back(r.toFullDictionary());
+            foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, stored);
+        }
+        ASSERT_TRUE(transferOf("v1")->succeed());
+        advance(0.5);
+        EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+        EXPECT_EQ(notifications, 1);
+        EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<std::int64_t>(c.queue.size() - 1));
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(states(), c.stored);
+        EXPECT_EQ(executing(), c.executing);
+        back();
+        advance(1);
+        EXPECT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1"));
+    }
+}
+
 TEST_F(DownloadingScreenTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
     const fs::path db = foundation::Sandbox::documents() / "VlrLocalDB.db";
     for (bool rowExists : {true, false}) {
