@@ -2,7 +2,9 @@
 // renderer's walk over the key window with its rows, reported per screen with what it painted.
 // Beside it, in the same run, cairo and pango painting the same numbers of filled rectangles,
 // text runs and pictures directly on a canvas of the same size: the difference is the walk's cost.
-// Last, the whole picture `shot` writes (paint and PNG file) against cairo and one libpng pass.
+// Last, the whole picture `shot` writes (paint and PNG file) against its physical floor: cairo
+// painting the same numbers of shapes, runs and pictures, and libpng writing the same picture
+// once at the same setting (zlib level 3, the SUB filter).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -195,7 +197,8 @@ void BM_CairoSameShapesDirectly(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(stats.images);
 }
 
-// libpng directly: the canvas as an 8-bit RGBA PNG file in one pass, row by row.
+// libpng directly: the canvas as an 8-bit RGBA PNG file in one pass, row by row, at the setting
+// `shot` writes with.
 bool writeBarePNG(cairo_surface_t* surface, const char* path) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -208,6 +211,8 @@ bool writeBarePNG(cairo_surface_t* surface, const char* path) {
     volatile bool written = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
+        png_set_compression_level(png, 3);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -231,11 +236,11 @@ double median(std::vector<double> v) {
 }
 
 // The whole picture of `shot`: the home page painted by the process's kept renderer and written
-// as a PNG file. Beside it, cairo painting the same numbers of shapes onto a kept canvas, and one
-// libpng pass writing the same picture (the home page's pixels, so that both compress the same
-// image). Each iteration runs both, each going first in turn; medians in ms, and
-// ratio = shot / (cairo + libpng).
-void BM_ShotVsCairoAndOneLibpngPass(benchmark::State& state) {
+// as a PNG file. Beside it the floor of that work: cairo painting the same numbers of shapes onto
+// a kept canvas, and one libpng pass writing the same picture (the home page's pixels, so that
+// both compress the same image) at the same setting. Each iteration runs both, each going first in
+// turn; medians in ms, ratio = shot / (cairo + libpng), and the range of the per-pair ratios.
+void BM_ShotVsCairoPaintAndOnePngWrite(benchmark::State& state) {
     const ui::ViewRenderer::Stats stats = homeStats();  // measured in a key window of its own
     Environment env;
     const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
@@ -285,7 +290,11 @@ void BM_ShotVsCairoAndOneLibpngPass(benchmark::State& state) {
             }
         }
     }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < shot.size() && i < bare.size(); ++i) ratios.push_back(shot[i] / bare[i]);
     std::error_code ec;
+    state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
     state.counters["ms_cairo_libpng"] = median(bare);
     state.counters["ms_shot"] = median(shot);
     state.counters["png_kb_cairo_libpng"] = static_cast<double>(std::filesystem::file_size(theirs, ec)) / 1024;
@@ -299,6 +308,6 @@ void BM_ShotVsCairoAndOneLibpngPass(benchmark::State& state) {
 
 BENCHMARK(BM_RenderHomePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoSameShapesDirectly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShotVsCairoAndOneLibpngPass)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShotVsCairoPaintAndOnePngWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -46,7 +46,8 @@ Bitmap pixelsOf(cairo_surface_t* surface) {
     return out;
 }
 
-// The canvas as an 8-bit RGBA PNG file, compressed once, row by row.
+// The canvas as an 8-bit RGBA PNG file, compressed once, row by row, at zlib level 3 with the
+// SUB filter on every row.
 bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
     const int w = outputLib().cairo_image_surface_get_width(surface),
               h = outputLib().cairo_image_surface_get_height(surface);
@@ -63,6 +64,9 @@ bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::
     volatile bool written = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
+        // A light setting: about a quarter larger than the default, a quarter of its time.
+        png_set_compression_level(png, 3);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
