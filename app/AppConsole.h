@@ -2,7 +2,7 @@
 // The running application's command driver: there is no touch screen, so commands, one per line,
 // stand for what a user does. Lines run in order on the main run loop, each in its own turn;
 // "wait SECONDS" holds the lines after it back for that long. Output goes to `out`. The commands
-// are one table (commands()), from which --help and the README's table are made.
+// are one table (commands()), from which --help and the table of docs/console.md are made.
 //
 // Everything printed has its control characters and bidirectional controls escaped (\u001b,
 // \u202e) and bytes that are not UTF-8 written as \x9b, so that texts from the service can neither
@@ -64,7 +64,7 @@ public:
 
     // Every command, in the order --help lists them.
     static const std::vector<ConsoleCommand>& commands();
-    // The --help text and the README's table of commands (Markdown), both from commands().
+    // The --help text and the table of commands in docs/console.md (Markdown), both from commands().
     static std::string helpText();
     static std::string markdownTable();
 

@@ -98,13 +98,13 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     EXPECT_EQ(out.str(), "error: unknown command \"x\\x9b\" (see --help)\n");
 }
 
-TEST_F(AppConsoleTest, TheReadmesCommandTableIsTheConsolesOwn) {
-    const auto readme = foundation::Bundle::resourcesPath().parent_path() / "README.md";
-    std::ifstream in(readme);
-    ASSERT_TRUE(in) << readme;
+TEST_F(AppConsoleTest, TheConsoleDocsCommandTableIsTheConsolesOwn) {
+    const auto page = foundation::Bundle::resourcesPath().parent_path() / "docs" / "console.md";
+    std::ifstream in(page);
+    ASSERT_TRUE(in) << page;
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(text.find("\n" + AppConsole::markdownTable() + "\n"), std::string::npos)
-        << "README.md's table of commands differs from the console's; it should read:\n"
+        << "docs/console.md's table of commands differs from the console's; it should read:\n"
         << AppConsole::markdownTable();
 }
 
