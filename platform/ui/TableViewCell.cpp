@@ -201,12 +201,14 @@ void TableViewCell::layoutSubviews() {
     const double h = height();
     const double indent = editing_ && editingControl_ ? kEditingIndent : 0;
     const double room = editing_ ? 0 : accessoryRoom();
-    contentView_->setFrame({indent, 0, std::max(0.0, w - indent - room), h});
+    // A swiped row slides left by its delete button's width, the button showing at its right end.
+    const double slide = deleteButton_ ? deleteButton_->intrinsicContentSize().width + 30 : 0;
+    contentView_->setFrame({indent - slide, 0, std::max(0.0, w - indent - room), h});
     if (backgroundView_) backgroundView_->setFrame(bounds());
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(bounds());
     if (accessoryView_) {
         accessoryView_->setHidden(editing_);
-        accessoryView_->setFrame({w - 15 - accessoryView_->width(), (h - accessoryView_->height()) / 2,
+        accessoryView_->setFrame({w - slide - 15 - accessoryView_->width(), (h - accessoryView_->height()) / 2,
                                   accessoryView_->width(), accessoryView_->height()});
     }
     if (circle_) {
@@ -216,10 +218,7 @@ void TableViewCell::layoutSubviews() {
     }
     const EdgeInsets inset = separatorInset_.value_or(tableSeparatorInset_);
     separator_->setFrame({inset.left, h - 0.5, std::max(0.0, w - inset.left - inset.right), 0.5});
-    if (deleteButton_) {
-        const double bw = deleteButton_->intrinsicContentSize().width + 30;
-        deleteButton_->setFrame({w - bw, 0, bw, h});
-    }
+    if (deleteButton_) deleteButton_->setFrame({w - slide, 0, slide, h});
 
     // Built-in parts.
     const double cw = contentView_->width();

@@ -49,9 +49,11 @@ bool coversItself(const View& root) {
 }
 
 // Runs `draw` on the state's canvas of w × h pixels, kept from the picture before when it has
-// that size; cleared first unless `covered` (the drawing paints every pixel).
+// that size; cleared first unless `covered` (the drawing paints every pixel): to transparent, or
+// with `screen` to the black a phone's screen shows where nothing is drawn.
 template <typename Draw>
-cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw) {
+cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw,
+                             bool screen = false) {
     if (st.canvas && (canvasLib().cairo_image_surface_get_width(st.canvas) != w ||
                       canvasLib().cairo_image_surface_get_height(st.canvas) != h)) {
         canvasLib().cairo_surface_destroy(st.canvas);
@@ -60,7 +62,10 @@ cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale
     const bool fresh = !st.canvas;
     if (fresh) st.canvas = canvasLib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     st.cr = canvasLib().cairo_create(st.canvas);
-    if (!fresh && !covered) {
+    if (!covered && screen) {
+        canvasLib().cairo_set_source_rgba(st.cr, 0, 0, 0, 1);
+        canvasLib().cairo_paint(st.cr);
+    } else if (!fresh && !covered) {
         canvasLib().cairo_set_operator(st.cr, CAIRO_OPERATOR_CLEAR);
         canvasLib().cairo_paint(st.cr);
         canvasLib().cairo_set_operator(st.cr, CAIRO_OPERATOR_OVER);
@@ -97,13 +102,16 @@ cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
     const auto size = pixelSize(window->frame().size(), scale);
     if (!size) return nullptr;
     const Rect screen{0, 0, window->width(), window->height()};
-    return paintCanvas(*state_, size->first, size->second, scale, coversItself(*window), [&] {
-        canvasLib().cairo_save(state_->cr);
-        canvasLib().cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
-        state_->drawView(*window);
-        canvasLib().cairo_restore(state_->cr);
-        if (const SystemDialog* dialog = AlertCenter::shared().top()) state_->drawDialog(*dialog, screen);
-    });
+    return paintCanvas(
+        *state_, size->first, size->second, scale, coversItself(*window),
+        [&] {
+            canvasLib().cairo_save(state_->cr);
+            canvasLib().cairo_translate(state_->cr, -window->frame().x, -window->frame().y);
+            state_->drawView(*window);
+            canvasLib().cairo_restore(state_->cr);
+            if (const SystemDialog* dialog = AlertCenter::shared().top()) state_->drawDialog(*dialog, screen);
+        },
+        true);
 }
 
 Bitmap ViewRenderer::renderKeyWindow(double scale) {

@@ -435,6 +435,24 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
     AlertCenter::shared().reset();
 }
 
+// The key window's picture is the phone's screen: black where no view draws, so a bar made half
+// transparent over nothing is dark, not see-through.
+TEST_F(RendererTest, TheKeyWindowIsPicturedOverTheScreensBlack) {
+    auto content = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(content);
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    endTurn();
+    nav->navigationBar().setBarTintColor(Color::rgb255(31, 31, 31));
+    nav->navigationBar().setAlpha(0.5);
+    const Rect barFrame = nav->navigationBar().convertRectTo(nav->navigationBar().bounds(), nullptr);
+    const Bitmap pixels = renderer.renderKeyWindow(kScale);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(near(at(pixels, 100, barFrame.midY()), {16, 16, 16, 255})) << "half of 31 over black";
+    EXPECT_TRUE(near(at(pixels, 100, window->height() - 5), {0, 0, 0, 255})) << "nothing drawn there";
+}
+
 TEST_F(RendererTest, NoKeyWindowIsAnError) {
     foundation::ProcessState::resetAll();
     std::string error;

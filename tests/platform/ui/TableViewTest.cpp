@@ -249,6 +249,33 @@ TEST_F(TableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
         << "the rows below moved up with their cells";
 }
 
+// The swiped row slides left to show its delete button: the button takes the right end, the row's
+// content ends where it begins, and a finger there reaches the button.
+TEST_F(TableViewTest, ASwipedRowSlidesLeftToShowItsDeleteButton) {
+    source->rows = {3};
+    source->editable = true;
+    table->reloadData();
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+    ASSERT_TRUE(table->swipeToDeleteRowAtIndexPath({0, 1}));
+    endTurn();
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    const Rect button = cell->deleteConfirmationButton()->frame();
+    EXPECT_EQ(button.maxX(), 320);
+    EXPECT_EQ(button.height, 44);
+    EXPECT_GT(button.width, 30);
+    EXPECT_EQ(cell->contentView().frame().maxX(), button.x) << "the content slid out of the button's way";
+    EXPECT_EQ(cell->contentView().frame().width, 320);
+    const Point middle = cell->convertPointTo(button.center(), window.get());
+    EXPECT_EQ(window->hitTest(middle), cell->deleteConfirmationButton());
+
+    table->tapRowAtIndexPath({0, 0});
+    endTurn();
+    EXPECT_EQ(cell->contentView().frame().x, 0) << "back in place once the swipe ends";
+}
+
 TEST_F(TableViewTest, RowUpdatesKeepCellsAndSelectionAndAFaultyUpdateReloads) {
     source->rows = {6};
     table->reloadData();
