@@ -100,6 +100,8 @@ Rect TextView::caretRectForSelectionStart() const {
     return {x0, y, 2, lh};
 }
 
+void TextView::scrollToCaret() { scrollRectToVisible(caretRectForSelectionStart(), false); }
+
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
@@ -131,6 +133,7 @@ void TextView::replaceAsUser(TextRange range, const std::string& replacement) {
     selection_ = {caret, 0};
     updateContentSize();
     if (auto* d = delegate()) d->textViewDidChange(*this);
+    scrollToCaret();
     foundation::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
 }
 

@@ -7,7 +7,8 @@
 //
 // Metrics: the text is laid out (TextMeasure, word wrap) within the width less the container
 // insets (8 top and bottom by default) and 5 points of padding on each side; the content size
-// follows it. The caret rectangle is 2 points wide and one line high.
+// follows it. The caret rectangle is 2 points wide and one line high. After the delegate heard of
+// a typed change, the view scrolls the least distance that shows the caret.
 #include <string>
 
 #include "platform/ui/Font.h"
@@ -85,6 +86,7 @@ public:
 private:
     void replaceAsUser(TextRange range, const std::string& replacement);
     void updateContentSize();
+    void scrollToCaret();
     double textWidth(double viewWidth) const;
 
     std::string text_;

@@ -183,6 +183,30 @@ TEST_F(TextInputTest, TextViewGrowsWithItsTextAndRefusesAReturn) {
     EXPECT_FALSE(tv->isFirstResponder()) << "read-only text takes no keyboard";
 }
 
+TEST_F(TextInputTest, TypingAndDeletingKeepTheCaretInSight) {
+    auto tv = std::make_shared<TextView>(Rect{0, 0, 100, 60});
+    tv->setFont(Font::systemFont(15));
+    window->addSubview(tv);
+    tap(*tv);
+    ASSERT_TRUE(tv->isFirstResponder());
+    const auto caretShows = [&] {
+        const Rect caret = tv->caretRectForSelectionStart();
+        return caret.y >= tv->bounds().y && caret.maxY() <= tv->bounds().maxY();
+    };
+    // 12 letters a line and 18 points a line: the third line already runs past the view's bottom.
+    for (int i = 1; i <= 281; ++i) {
+        Keyboard::shared().typeText("a");
+        ASSERT_TRUE(caretShows()) << i << " letters, offset " << tv->contentOffset().y;
+    }
+    EXPECT_EQ(tv->contentOffset().y, tv->caretRectForSelectionStart().maxY() - 60) << "the least distance";
+    for (int i = 280; i >= 0; --i) {
+        Keyboard::shared().deleteBackward();
+        ASSERT_TRUE(caretShows()) << i << " letters, offset " << tv->contentOffset().y;
+        ASSERT_LE(tv->contentOffset().y, tv->maxContentOffset().y) << i << " letters";
+    }
+    EXPECT_EQ(tv->contentOffset(), (Point{0, 0}));
+}
+
 TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
     struct Delegate : SearchBarDelegate {
         Log calls;
