@@ -12,7 +12,9 @@ SearchResultsTableViewCell::SearchResultsTableViewCell(ui::TableViewCellStyle st
     videoTitleLabel_ = std::make_shared<ui::Label>();
     videoTitleLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
     videoTitleLabel_->setFont(ui::Font::systemFont(15));
-    videoTitleLabel_->setNumberOfLines(0);
+    // At most two lines, cut with an ellipsis: more would not fit the 44-point row.
+    videoTitleLabel_->setNumberOfLines(2);
+    videoTitleLabel_->setLineBreakMode(ui::LineBreakMode::TruncatingTail);
     content.addSubview(videoTitleLabel_);
     videoTitleLabel_->pin().rightOf(*videoImage_, 20).right(content, 10).centerY(content);
 

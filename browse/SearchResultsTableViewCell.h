@@ -1,6 +1,7 @@
 #pragma once
 // The icon-and-text row of the search history and of search results: the icon at its own size, the
-// text (as many lines as it needs) beside it, and an inset bottom line that a screen may hide.
+// text (at most two lines, cut with an ellipsis) beside it, and an inset bottom line that a screen
+// may hide.
 #include <memory>
 #include <string>
 

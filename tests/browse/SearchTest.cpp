@@ -210,6 +210,30 @@ TEST_F(SearchTest, AHistoryRowSearchesItsTextAgainWithoutMovingIt) {
     EXPECT_EQ(history(*screen), (std::vector<std::string>{"燃烧", "氧气"}));
 }
 
+TEST_F(SearchTest, ALongHistoryTextKeepsToTwoLinesOfItsRow) {
+    std::string thirtyThree, sixHundred;
+    for (int i = 0; i < 11; ++i) thirtyThree += "氢氧化";
+    for (int i = 0; i < 200; ++i) sixHundred += "硫酸铜";
+    SearchRecordsDao dao;
+    for (const auto& text : {thirtyThree, sixHundred}) ASSERT_TRUE(dao.insertDataForSearchRecordsTable(text));
+    auto screen = openSearch();
+    auto& table = screen->searchTableView();
+    for (std::int64_t row : {1, 2}) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<SearchResultsTableViewCell>(table.cellForRowAtIndexPath({0, row}));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->height(), 44);
+        const ui::Label& label = *cell->videoTitleLabel();
+        const ui::TextLayout shown = label.textLayout(label.width());
+        EXPECT_EQ(shown.lines.size(), 2u);
+        EXPECT_TRUE(shown.truncated) << "cut with an ellipsis";
+        EXPECT_EQ(label.lineBreakMode(), ui::LineBreakMode::TruncatingTail);
+        EXPECT_GE(label.top(), 0);
+        EXPECT_LE(label.bottom(), cell->contentView().height());
+    }
+    EXPECT_EQ(history(*screen), (std::vector<std::string>{sixHundred, thirtyThree}));
+}
+
 TEST_F(SearchTest, OnlyTheLatestSearchsReplyIsApplied) {
     service().setScript(kSearchPath, [](const testsupport::RecordedRequest& request) {
         const auto text = Json::parse(request.body).value("search_value", "");
