@@ -11,6 +11,7 @@
 namespace ui {
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
     pan_ = std::make_shared<PanGestureRecognizer>([](GestureRecognizer& g) {
         auto* sv = dynamic_cast<ScrollView*>(g.view());
         if (!sv) return;

@@ -1,7 +1,8 @@
 #pragma once
-// A scroll view: its bounds origin is the content offset. Every change of the offset calls the
-// delegate's scrollViewDidScroll at once, also from inside that call (a handler may move the
-// offset again; the nested call runs before the outer one returns).
+// A scroll view: its bounds origin is the content offset, and it clips what it draws to its bounds
+// (a text view and a table too). Every change of the offset calls the delegate's
+// scrollViewDidScroll at once, also from inside that call (a handler may move the offset again;
+// the nested call runs before the outer one returns).
 //
 // Motion is stepless: an animated setContentOffset, a deceleration after a drag, and the settling
 // of a paged drag each keep the offset where it is and deliver the final offset, in one step,

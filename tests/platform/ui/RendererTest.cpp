@@ -23,6 +23,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace renderer_test {
@@ -314,6 +315,34 @@ TEST_F(RendererTest, ScrolledTableShowsItsLaterRows) {
     EXPECT_TRUE(near(at(pixels, 50, 44 + 20), Rgba::of(ColouredRows::colour(21))));
     // The separator under row 20, from the inset on.
     EXPECT_TRUE(near(at(pixels, 50, 43.75), Rgba{200, 199, 204, 255}, 30));
+}
+
+TEST_F(RendererTest, TextViewsAndTablesKeepWhatTheyDrawInsideTheirFrames) {
+    // A text view holding far more than it shows: its text stays in its box.
+    auto window = std::make_shared<TestWindow>(Rect{0, 0, 200, 200});
+    window->setBackgroundColor(Color::whiteColor());
+    auto textView = std::make_shared<TextView>(Rect{10, 10, 120, 60});
+    std::string longText;
+    for (int i = 0; i < 300; ++i) longText += "化";
+    textView->setText(longText);
+    window->addSubview(textView);
+    endTurn();
+    const Ink ink = inkAround(renderer.render(*window), textView->frame(), dark);
+    EXPECT_GT(ink.inside, 20);
+    EXPECT_EQ(ink.outside, 0);
+
+    // A table whose last row is half in view paints nothing below its frame.
+    textView->removeFromSuperview();
+    auto table = std::make_shared<TableView>(Rect{0, 0, 200, 66});
+    auto rows = std::make_shared<ColouredRows>();
+    table->setDataSource(rows);
+    window->addSubview(table);
+    table->reloadData();
+    endTurn();
+    const Bitmap pixels = renderer.render(*window);
+    EXPECT_TRUE(near(at(pixels, 100, 60), Rgba::of(ColouredRows::colour(1))));
+    EXPECT_TRUE(near(at(pixels, 100, 70), kWhite));
+    EXPECT_TRUE(near(at(pixels, 100, 87.75), kWhite)) << "the second row's separator stays hidden";
 }
 
 // A view drawing a thick red diagonal in its draw().
