@@ -194,14 +194,6 @@ void Button::layoutSubviews() {
     // narrowed by inward ones.
     t.width = std::min(t.width, std::max(0.0, content.width - i.width - titleInsets_.left - titleInsets_.right));
     const double group = i.width + t.width;
-
-    double groupX;
-    switch (contentHorizontalAlignment()) {
-    case ContentHorizontalAlignment::Left:
-    case ContentHorizontalAlignment::Fill: groupX = content.x; break;
-    case ContentHorizontalAlignment::Right: groupX = content.maxX() - group; break;
-    default: groupX = content.midX() - group / 2; break;
-    }
     auto y = [&](double h) {
         switch (contentVerticalAlignment()) {
         case ContentVerticalAlignment::Top:
@@ -210,27 +202,44 @@ void Button::layoutSubviews() {
         default: return content.midY() - h / 2;
         }
     };
-    auto shift = [&](const EdgeInsets& e) -> Point {
-        double dx;
-        switch (contentHorizontalAlignment()) {
-        case ContentHorizontalAlignment::Left:
-        case ContentHorizontalAlignment::Fill: dx = e.left; break;
-        case ContentHorizontalAlignment::Right: dx = -e.right; break;
-        default: dx = (e.left - e.right) / 2; break;
-        }
-        double dy;
+    auto dy = [&](const EdgeInsets& e) {
         switch (contentVerticalAlignment()) {
         case ContentVerticalAlignment::Top:
-        case ContentVerticalAlignment::Fill: dy = e.top; break;
-        case ContentVerticalAlignment::Bottom: dy = -e.bottom; break;
-        default: dy = (e.top - e.bottom) / 2; break;
+        case ContentVerticalAlignment::Fill: return e.top;
+        case ContentVerticalAlignment::Bottom: return -e.bottom;
+        default: return (e.top - e.bottom) / 2;
         }
-        return {dx, dy};
     };
-    const Point is = shift(imageInsets_);
-    const Point ts = shift(titleInsets_);
-    imageView_->setFrame({groupX + is.x, y(i.height) + is.y, i.width, i.height});
-    titleLabel_->setFrame({groupX + i.width + ts.x, y(t.height) + ts.y, t.width, t.height});
+    const EdgeInsets& ii = imageInsets_;
+    const EdgeInsets& ti = titleInsets_;
+    double imageX, titleX;
+    switch (contentHorizontalAlignment()) {
+    case ContentHorizontalAlignment::Left:
+    case ContentHorizontalAlignment::Fill:
+        imageX = content.x + ii.left;
+        titleX = content.x + i.width + ti.left;
+        break;
+    case ContentHorizontalAlignment::Right: {
+        const double reach = std::max(ii.left + i.width + ii.right, i.width + ti.left + t.width + ti.right);
+        const double room = content.width - reach;
+        imageX = content.x + ii.left + room;
+        titleX = content.x + i.width + ti.left + room;
+        break;
+    }
+    default: {
+        // Within the content less its own insets, where it fits there.
+        const auto within = [&](double x, double w, const EdgeInsets& e) {
+            const double lo = content.x + e.left, hi = content.maxX() - e.right - w;
+            return lo <= hi ? std::clamp(x, lo, hi) : x;
+        };
+        const double groupX = content.midX() - group / 2;
+        imageX = within(groupX + (ii.left - ii.right) / 2, i.width, ii);
+        titleX = within(groupX + i.width + (ti.left - ti.right) / 2, t.width, ti);
+        break;
+    }
+    }
+    imageView_->setFrame({imageX, y(i.height) + dy(ii), i.width, i.height});
+    titleLabel_->setFrame({titleX, y(t.height) + dy(ti), t.width, t.height});
 }
 
 void Button::willDrawIntoPixels() {

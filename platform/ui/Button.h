@@ -5,8 +5,10 @@
 // Layout: the image and the title (one line, its natural size, never wider than the room left)
 // sit side by side, image first, as a group aligned in the bounds less contentEdgeInsets
 // (centred by default); an image larger than that area is shrunk to it, each side on its own.
-// Each is then moved by its own insets: centred content by
-// ((left − right) / 2, (top − bottom) / 2); left-aligned by left; right-aligned by −right.
+// Each is then moved by its own insets: centred content by ((left − right) / 2, (top − bottom) / 2),
+// kept within the content less its own insets where it fits there; left-aligned by left;
+// right-aligned content is placed as left-aligned content would be and moved right by the room
+// its frames and their right insets leave, so that a left inset takes an image past its title.
 // The natural size is the image and title side by side plus contentEdgeInsets, at least the
 // background image's size. The default title font is the system font of 15 points.
 #include <map>

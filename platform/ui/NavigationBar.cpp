@@ -6,6 +6,11 @@
 
 namespace ui {
 
+namespace {
+constexpr const char* kBackTitle = "返回";
+constexpr const char* kBackArrow = "‹";
+}  // namespace
+
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(Font::boldSystemFont(17));
@@ -55,9 +60,10 @@ void NavigationBar::rebuild() {
     NavigationItem* below = backItem();
     const bool leftReplacesBack = !top->leftBarButtonItems().empty() && !top->leftItemsSupplementBackButton();
     if (below && !top->hidesBackButton() && !leftReplacesBack) {
-        std::string title = below->title().empty() ? "返回" : below->title();
+        std::string title = below->title().empty() ? kBackTitle : below->title();
         if (const auto& back = below->backBarButtonItem()) title = back->title();
         backButton_ = std::make_shared<Button>(ButtonType::System);
+        backTitle_ = title;
         backButton_->setTitle(title);
         backButton_->titleLabel().setFont(Font::systemFont(17));
         backButton_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
@@ -109,8 +115,21 @@ void NavigationBar::layoutSubviews() {
         const double vh = v.height() > 0 ? v.height() : 30;
         v.setFrame({x, (h - vh) / 2, width, vh});
     };
+    double rx = w - 8;
+    for (auto& [v, vw] : rightViews_) {
+        place(*v, rx - vw, vw);
+        rx -= vw + 8;
+    }
     double x = 8;
     if (backButton_) {
+        // Up to the right items' edge: a bar field keeps its own margin inside.
+        double room = rx + 8 - x;
+        for (double lw : leftWidths_) room -= lw + 8;
+        // The first title that fits beside the right items: the whole one, "返回", the arrow.
+        for (const std::string& title : {backTitle_, std::string(kBackTitle), std::string(kBackArrow)}) {
+            if (backButton_->currentTitle() != title) backButton_->setTitle(title);
+            if (backButton_->intrinsicContentSize().width <= room) break;
+        }
         const Size s = backButton_->intrinsicContentSize();
         backButton_->setFrame({x, (h - 30) / 2, s.width, 30});
         x = backButton_->right() + 8;
@@ -118,11 +137,6 @@ void NavigationBar::layoutSubviews() {
     for (std::size_t i = 0; i < leftViews_.size(); ++i) {
         place(*leftViews_[i], x, leftWidths_[i]);
         x += leftWidths_[i] + 8;
-    }
-    double rx = w - 8;
-    for (auto& [v, vw] : rightViews_) {
-        place(*v, rx - vw, vw);
-        rx -= vw + 8;
     }
     if (!titleView_) return;
     const double room = std::max(0.0, rx - x);

@@ -4,10 +4,11 @@
 // the item below unless the top item hides it or its left items replace it. 44 points high.
 //
 // Layout: the back button, then the left items, from x 8 with gaps of 8; the right items from
-// the right edge less 8 leftwards, the first right-most; the title centred on the bar, moved
-// inwards when it would overlap the items, and no wider than the room between them. Items are
-// centred vertically. The title label is bold 17 point black unless the title text attributes
-// say otherwise.
+// the right edge less 8 leftwards, the first right-most. A back title that would run past the
+// right items' edge becomes "返回", and where that does not fit either, the arrow "‹" alone.
+// The title is centred on the bar, moved inwards when it would overlap the items, and no wider
+// than the room between them. Items are centred vertically. The title label is bold 17 point
+// black unless the title text attributes say otherwise.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,7 @@ private:
     ImagePtr shadowImage_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> backButton_;
+    std::string backTitle_;       // the back button's whole title
     std::vector<ViewPtr> shown_;  // every view the bar placed for its items
     std::vector<ViewPtr> leftViews_;
     std::vector<std::pair<ViewPtr, double>> rightViews_;

@@ -39,6 +39,10 @@ void Toolbar::layoutSubviews() {
     std::vector<double> widths(items_.size(), 0);
     double used = 2 * kEdgeMargin;
     int flexible = 0;
+    // The gap stands between two neighbours only; a flexible space takes its place.
+    const auto gapBefore = [this](std::size_t i) {
+        return i > 0 && !items_[i]->isFlexibleSpace() && !items_[i - 1]->isFlexibleSpace() ? kItemGap : 0.0;
+    };
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->isFlexibleSpace()) {
             ++flexible;
@@ -46,12 +50,12 @@ void Toolbar::layoutSubviews() {
             widths[i] = items_[i]->naturalWidth();
             used += widths[i];
         }
-        if (i > 0) used += kItemGap;
+        used += gapBefore(i);
     }
     const double share = flexible > 0 ? std::max(0.0, width() - used) / flexible : 0;
     double x = kEdgeMargin;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (i > 0) x += kItemGap;
+        x += gapBefore(i);
         const double w = items_[i]->isFlexibleSpace() ? share : widths[i];
         if (ViewPtr& v = views_[i]) {
             const double vh = v->height() > 0 ? v->height() : 30;

@@ -1,8 +1,8 @@
 #pragma once
 // A bar of items, 44 points high. Layout: items side by side, 16 points from each edge and 8
-// points apart; a fixed-width item takes its width (a button its natural width, a custom view
-// its own width), and the spare width is shared equally by the flexible spaces. Items are
-// centred vertically.
+// points apart where no flexible space stands between them; a fixed-width item takes its width
+// (a button its natural width, a custom view its own width), and the spare width is shared
+// equally by the flexible spaces. Items are centred vertically.
 #include <memory>
 #include <optional>
 #include <vector>

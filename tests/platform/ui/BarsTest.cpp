@@ -24,14 +24,19 @@ TEST_F(BarsTest, ToolbarSharesSpareWidthAmongFlexibleSpaces) {
     save->setTintColor(Color::rgb255(247, 203, 13));
     auto flex = [] { return BarButtonItem::flexibleSpace(); };
     toolbar->setItems({flex(), cancel, flex(), title, flex(), save, flex()});
-    // Natural widths: "取消" and "存储" are 2 × 17 = 34 points; 200 for the title; 6 gaps of 8 and
-    // margins of 16 leave 320 − 32 − 48 − 268 = −28: the spaces get nothing.
-    EXPECT_EQ(cancel->view()->frame(), (Rect{16 + 8, 7, 34, 30}));
-    EXPECT_EQ(title->view()->frame().width, 200);
+    // Natural widths: "取消" and "存储" are 2 × 17 = 34 points; 200 for the title; the margins of
+    // 16 leave 320 − 32 − 268 = 20, 5 for each space (no gap beside a space): the title centred.
+    EXPECT_EQ(cancel->view()->frame(), (Rect{16 + 5, 7, 34, 30}));
+    EXPECT_EQ(title->view()->frame(), (Rect{60, 7, 200, 30}));
+    EXPECT_EQ(save->view()->frame(), (Rect{265, 7, 34, 30}));
+    auto pair = std::make_shared<Toolbar>(Rect{0, 0, 320, 44});
+    auto first = BarButtonItem::withTitle("全选"), second = BarButtonItem::withTitle("删除");
+    pair->setItems({first, second});
+    EXPECT_EQ(second->view()->frame().x, 16 + 34 + 8) << "neighbours keep the gap";
     auto wide = std::make_shared<Toolbar>(Rect{0, 0, 568, 44});
     wide->setItems({cancel, flex(), save});
-    // 568 − 32 − 16 − 68 = 452 for the one space.
-    EXPECT_EQ(save->view()->frame().x, 16 + 34 + 8 + 452 + 8);
+    // 568 − 32 − 68 = 468 for the one space.
+    EXPECT_EQ(save->view()->frame().x, 16 + 34 + 468);
 
     auto window = std::make_shared<Window>(Rect{0, 0, 568, 320});
     window->addSubview(wide);
@@ -90,6 +95,40 @@ TEST_F(BarsTest, NavigationBarShowsTheTopItemAndTheBackTitle) {
     EXPECT_EQ(nav->toolbar().frame(), (Rect{0, 568 - 44, 320, 44}));
     nav->popViewControllerAnimated(false);
     EXPECT_TRUE(nav->toolbar().items().empty());
+}
+
+TEST_F(BarsTest, ABackTitleWithoutRoomBesideTheRightItemsShortens) {
+    struct Case {
+        double rightWidth;  // a custom right item of that width; 0: none
+        const char* backTitle;
+    };
+    // "走进化学世界" is 6 × 17 = 102 wide, "返回" 34, "‹" 8.5; the back button may reach the right
+    // item's edge (320 − 8 − width).
+    const Case cases[] = {
+        {0, "走进化学世界"}, {190, "走进化学世界"},  // 8 + 102 ≤ 122
+        {220, "返回"},       {270, "返回"},          // the search field of a search screen: 8 + 34 ≤ 42
+        {290, "‹"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rightWidth);
+        auto root = std::make_shared<ViewController>();
+        root->setTitle("走进化学世界");
+        auto page = std::make_shared<ViewController>();
+        auto field = std::make_shared<View>(Rect{0, 0, c.rightWidth, 44});
+        if (c.rightWidth > 0) page->navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(field));
+        auto nav = std::make_shared<NavigationController>(root);
+        auto window = showInWindow(nav);
+        nav->pushViewController(page, false);
+        NavigationBar& bar = nav->navigationBar();
+        bar.layoutIfNeeded();
+        ASSERT_NE(bar.backButton(), nullptr);
+        EXPECT_EQ(bar.backButton()->currentTitle(), c.backTitle);
+        EXPECT_EQ(bar.backButton()->width(), bar.backButton()->intrinsicContentSize().width) << "the title fits";
+        if (c.rightWidth > 0) EXPECT_LE(bar.backButton()->frame().maxX(), field->frame().x);
+        EXPECT_TRUE(nav->tapBackButton());
+        EXPECT_EQ(nav->topViewController(), root.get());
+        loop().advance(NavigationController::kTransitionDuration);
+    }
 }
 
 TEST_F(BarsTest, TabBarTakesTheAppearanceAndShowsItemsInTint) {

@@ -124,11 +124,32 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
     more->setTitleEdgeInsets({0, -20, 0, 0});
     more->setImageEdgeInsets({0, 30, 0, 0});
     more->layoutIfNeeded();
-    // Room for the title: 37 − 7 = 30; the group (37) starts at 0.
-    EXPECT_EQ(more->imageView().frame(), (Rect{15, 0, 7, 12}));
+    // Room for the title: 37 − 7 = 30; the group (37) starts at 0. The title moves by −10; the
+    // arrow would move by 15 but stays in what its insets leave it (30 to 37): after the title.
+    EXPECT_EQ(more->imageView().frame(), (Rect{30, 0, 7, 12}));
     EXPECT_EQ(more->titleLabel().frame(), (Rect{-3, -3, 30, 18}));
     EXPECT_EQ(more->intrinsicContentSize(), (Size{37, 18}));
     EXPECT_EQ(more->titleLabel().font(), Font::systemFont(15));
+
+    // Right-aligned, with the arrow's left inset past the title: the title, then the arrow.
+    auto link = std::make_shared<Button>(Rect{0, 0, 147, 12});
+    link->setTitle("没有账号,立即注册");  // 8 × 15 + 7.5 wide
+    link->setImage(std::make_shared<Image>("jiantou_right", Size{7, 12}));
+    link->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
+    link->setTitleEdgeInsets({0, -7, 0, 0});
+    link->setImageEdgeInsets({0, 140, 0, 0});
+    link->layoutIfNeeded();
+    EXPECT_EQ(link->imageView().frame(), (Rect{140, 0, 7, 12}));
+    EXPECT_EQ(link->titleLabel().frame().width, 127.5) << "the title fits";
+    EXPECT_LE(link->titleLabel().frame().maxX(), link->imageView().frame().x);
+    EXPECT_GE(link->titleLabel().frame().x, 0);
+
+    // Without insets the group sits at the right edge, title last.
+    link->setTitleEdgeInsets({});
+    link->setImageEdgeInsets({});
+    link->layoutIfNeeded();
+    EXPECT_EQ(link->titleLabel().frame().maxX(), 147);
+    EXPECT_EQ(link->imageView().frame().maxX(), link->titleLabel().frame().x);
 }
 
 TEST_F(ControlsTest, ASystemButtonsTitleIsDrawnInTheTintItHasInItsBar) {
