@@ -1,25 +1,24 @@
 // A second of playback as the app plays it: the landscape player with its chrome over a downloaded
 // sample, presented in a key window, playing on the real run loop (the periodic update, the
-// layout and display passes, the loop's own turns and sleeps), against decoding the same second
-// of the sample with libav directly (its packets read and decoded to frames). Each iteration runs
-// one second of each, each going first in turn; the CPU of every thread of the process is counted.
-// Counters: app_cpu_ms and libav_cpu_ms per second of playback (medians), ratio = app / libav.
+// layout and display passes, the loop's own turns and sleeps), against a bare loop that wakes at
+// the same rate and formats the same two clock texts: what a second of playback needs of this
+// process at least (the picture is the platform's). Each iteration runs one second of each, each
+// going first in turn; the CPU of every thread of the process is counted. Counters: app_cpu_ms
+// and poll_cpu_ms per second (medians), ratio = app / poll, and the range of the per-pair ratios.
 #include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/foundation/ClockText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -101,74 +100,36 @@ struct PlayerOnTheRealLoop {
     std::shared_ptr<VePlayerViewController> player;
 };
 
-// The sample read and decoded with libav, a second at a time, from the start again at its end.
-struct BareDecoder {
-    explicit BareDecoder(const fs::path& file) {
-        if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return;
-        if (avformat_find_stream_info(format, nullptr) < 0) return;
-        const AVCodec* codec = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        if (stream < 0 || !codec) return;
-        context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
-        if (avcodec_open2(context, codec, nullptr) < 0) return;
-        base = av_q2d(format->streams[stream]->time_base);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-    }
-    ~BareDecoder() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-        avformat_close_input(&format);
-    }
-    bool ok() const { return frame != nullptr; }
-    // Decodes the packets of the next second; answers the frames decoded.
-    int decodeOneSecond() {
-        const double end = cursor + 1.0;
-        int frames = 0;
-        for (;;) {
-            if (!pending) {
-                if (av_read_frame(format, packet) < 0) {  // the end: from the start again
-                    av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD);
-                    avcodec_flush_buffers(context);
-                    cursor = 0;
-                    return frames;
-                }
-                pending = true;
-            }
-            const bool ours = packet->stream_index == stream;
-            const double t = packet->pts == AV_NOPTS_VALUE ? cursor : static_cast<double>(packet->pts) * base;
-            if (ours && t >= end - 1e-9) break;  // the next second's, kept for it
-            if (ours) avcodec_send_packet(context, packet);
-            av_packet_unref(packet);
-            pending = false;
-            while (avcodec_receive_frame(context, frame) == 0) {
-                ++frames;
-                av_frame_unref(frame);
-            }
+// The least a second of playback asks of this process: a loop that wakes at the player's update
+// rate (every 3/30 s, the periodic time observer's interval) and formats the same two clock
+// texts, the position and the length.
+struct BarePoll {
+    static constexpr std::chrono::microseconds kInterval{100000};
+    // Answers the characters formatted, so that nothing is left out.
+    std::size_t pollOneSecond() {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds(1);
+        std::size_t chars = 0;
+        for (auto next = Clock::now() + kInterval; next <= end; next += kInterval) {
+            std::this_thread::sleep_until(next);
+            position = position > 6.5 ? 0 : position + 0.1;
+            const std::string current = foundation::clockText(position);
+            const std::string total = foundation::clockText(kLength);
+            chars += current.size() + total.size();
         }
-        cursor = end;
-        return frames;
+        return chars;
     }
-    AVFormatContext* format = nullptr;
-    AVCodecContext* context = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    int stream = -1;
-    double base = 0;
-    double cursor = 0;
-    bool pending = false;  // `packet` holds a packet not yet decoded
+    static constexpr double kLength = 8.0;
+    double position = 0;
 };
 
-void BM_PlaybackOnTheRealLoopVsLibavDecoding(benchmark::State& state) {
+void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
     PlayerOnTheRealLoop env;
-    BareDecoder bare(testsupport::sampleVideoPath());
-    if (!bare.ok()) return state.SkipWithError("libav cannot read the sample");
+    BarePoll bare;
     if (env.player->panels.remainingTimeLabel->text() != "/00:08")
         return state.SkipWithError("the sample was not probed");
-    std::vector<double> app, libav;
-    int frames = 0;
+    std::vector<double> app, poll;
+    std::size_t chars = 0;
     for (auto _ : state) {
         const bool appFirst = app.size() % 2 == 0;
         for (int k = 0; k < 2; ++k) {
@@ -177,17 +138,21 @@ void BM_PlaybackOnTheRealLoopVsLibavDecoding(benchmark::State& state) {
                 env.playOneSecond();
                 app.push_back(processCpuMs() - t0);
             } else {
-                frames += bare.decodeOneSecond();
-                libav.push_back(processCpuMs() - t0);
+                chars += bare.pollOneSecond();
+                poll.push_back(processCpuMs() - t0);
             }
         }
     }
     env.player->player->pause();
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < app.size() && i < poll.size(); ++i) ratios.push_back(app[i] / poll[i]);
     state.counters["app_cpu_ms"] = median(app);
-    state.counters["libav_cpu_ms"] = median(libav);
-    state.counters["libav_frames"] = frames;
-    state.counters["ratio"] = median(app) / median(libav);
+    state.counters["poll_cpu_ms"] = median(poll);
+    state.counters["poll_chars"] = static_cast<double>(chars);
+    state.counters["ratio"] = median(app) / median(poll);
+    state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_PlaybackOnTheRealLoopVsLibavDecoding)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackOnTheRealLoopVsBarePolling)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
