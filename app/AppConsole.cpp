@@ -282,7 +282,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "the same; a label taps what it belongs to (its cell's row, the icon button over or beside it, the view "
          "that takes its taps), and while an alert or action sheet shows, its button titled TEXT; else the "
          "front-most button without a title showing the packaged image TEXT (`tap btn_browser_share`). `tap #N` taps "
-         "what the last `screen` listed as #N, `tap X Y` the window at that point (the touch goes to what lies on "
+         "what the last `screen` listed as #N (a row the row at that place, scrolled into sight; refused when the "
+         "row or view there shows something else now), `tap X Y` the window at that point (the touch goes to what lies "
+         "on "
          "top there, as a finger's would), `tap [IMAGE]` the front-most button showing that image",
          [](AppConsole& c, Args argument) {
              if (argument.empty()) return c.fail("tap needs what to tap: a text, #N, X Y or [IMAGE]");
@@ -291,7 +293,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  const auto* handle = c.handle(argument);
                  if (!handle) return false;
                  return ui::Driver::tap(*handle) ||
-                        c.fail(argument + " cannot be touched now (gone, hidden or covered; see screen)");
+                        c.fail(argument +
+                               " cannot be touched now (gone, showing something else, hidden or covered; see screen)");
              }
              if (const auto point = console_numbers::numbers(argument, 2); point && point->size() == 2) {
                  if (ui::AlertCenter::shared().top())
@@ -332,9 +335,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                      return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
                  const auto* touchable = c.handle(handle);
                  if (!touchable) return false;
-                 auto view = touchable->view.lock();
-                 const auto at = view ? ui::Driver::reachPoint(*view) : std::nullopt;
-                 if (!at) return c.fail(handle + " cannot be touched now (gone, hidden or covered; see screen)");
+                 const auto at = ui::Driver::reachPoint(*touchable);
+                 if (!at)
+                     return c.fail(
+                         handle +
+                         " cannot be touched now (gone, showing something else, hidden or covered; see screen)");
                  from = *at;
                  to = {from.x + way->second.x * kSwipeLength, from.y + way->second.y * kSwipeLength};
              } else {
@@ -361,11 +366,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  const auto rest =
                      console_numbers::numbers(space == std::string::npos ? "" : argument.substr(space + 1), 1);
                  if (!rest || rest->size() != 1 || rest->front() < 0) return c.fail("press needs #N and seconds");
-                 auto view = touchable->view.lock();
-                 const auto point = view ? ui::Driver::reachPoint(*view) : std::nullopt;
+                 const auto point = ui::Driver::reachPoint(*touchable);
                  if (!point)
-                     return c.fail(argument.substr(0, space) +
-                                   " cannot be touched now (gone, hidden or covered; see screen)");
+                     return c.fail(
+                         argument.substr(0, space) +
+                         " cannot be touched now (gone, showing something else, hidden or covered; see screen)");
                  at = *point;
                  numbers = {at.x, at.y, rest->front()};
              } else {

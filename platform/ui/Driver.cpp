@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/RunLoop.h"
@@ -205,11 +206,34 @@ std::string touchableText(View& v) {
     return out + quotedTexts(v, 3);
 }
 
+// What a listed view is, to tell it from what its place shows later: a row's first text; else its
+// kind and what stays while it is used (a field's placeholder, not its text; no slider's value).
+std::string identityOf(View& v) {
+    if (tableOfCell(v)) {
+        const auto texts = Driver::visibleTexts(v);
+        return texts.empty() ? "Row" : "Row " + dump::quoted(texts.front());
+    }
+    if (auto* field = dynamic_cast<TextField*>(&v)) return v.className() + " " + dump::quoted(field->placeholder());
+    if (dynamic_cast<Slider*>(&v) || dynamic_cast<Switch*>(&v) || dynamic_cast<TextView*>(&v) ||
+        dynamic_cast<ScrollView*>(&v))
+        return v.className();
+    return touchableText(v);
+}
+
 void collectTouchables(View& v, Window& window, std::vector<Driver::Touchable>& out) {
     if (!shows(v) || !v.isUserInteractionEnabled()) return;
     if (isTouchable(v)) {
         if (auto p = reachPointOf(v, window, false)) {
-            out.push_back({v.weak_from_this(), {}, -1, touchableText(v) + " " + frameText(reachRect(v))});
+            Driver::Touchable touchable{v.weak_from_this(), {}, -1, touchableText(v) + " " + frameText(reachRect(v))};
+            if (auto* table = tableOfCell(v)) {
+                if (const auto path = table->indexPathForCell(static_cast<TableViewCell&>(v))) {
+                    touchable.table = std::static_pointer_cast<TableView>(table->shared_from_this());
+                    touchable.section = path->section;
+                    touchable.row = path->row;
+                }
+            }
+            touchable.identity = identityOf(v);
+            out.push_back(std::move(touchable));
         }
     }
     for (const auto& sub : v.subviews()) collectTouchables(*sub, window, out);
@@ -419,13 +443,42 @@ std::vector<Driver::Touchable> Driver::touchables() {
 bool Driver::tap(const Touchable& touchable) {
     if (auto dialog = touchable.dialog.lock())
         return AlertCenter::shared().top() == dialog.get() && dialog->tapButtonAtIndex(touchable.dialogButton);
-    auto view = touchable.view.lock();
-    Window* w = keyWindow();
-    if (!view || !w || AlertCenter::shared().top() || !view->isDescendantOf(*w)) return false;
-    const auto p = reachPointOf(*view, *w, isTopScreenView(*view));
+    const auto p = reachPoint(touchable);
     if (!p) return false;
-    ui::tapAt(*w, *p);
+    ui::tapAt(*keyWindow(), *p);
     return true;
+}
+
+std::optional<Point> Driver::reachPoint(const Touchable& touchable) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top()) return std::nullopt;
+    if (touchable.row < 0) {
+        auto view = touchable.view.lock();
+        if (!view || !view->isDescendantOf(*w)) return std::nullopt;
+        if (!touchable.identity.empty() && identityOf(*view) != touchable.identity) return std::nullopt;
+        return reachPointOf(*view, *w, isTopScreenView(*view));
+    }
+    // The row at the listed place, wherever its cell is now; scrolled into sight when out of reach.
+    auto table = touchable.table.lock();
+    if (!table || !table->isDescendantOf(*w) || touchable.section >= table->numberOfSections() ||
+        touchable.row >= table->numberOfRowsInSection(touchable.section))
+        return std::nullopt;
+    const auto path = IndexPath::forRow(touchable.row, touchable.section);
+    std::optional<bool> same;
+    const auto reach = [&]() -> std::optional<Point> {
+        w->layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath(path);
+        if (!cell) return std::nullopt;
+        same = identityOf(*cell) == touchable.identity;
+        return *same ? reachPointOf(*cell, *w, false) : std::nullopt;
+    };
+    if (auto p = reach()) return p;
+    if (same == false) return std::nullopt;
+    const Point before = table->contentOffset();
+    table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+    if (auto p = reach()) return p;
+    table->setContentOffset(before, false);  // refused: the table stays where it was
+    return std::nullopt;
 }
 
 std::optional<Point> Driver::reachPoint(View& view) {

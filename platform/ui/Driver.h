@@ -48,12 +48,25 @@ public:
         std::int64_t dialogButton = -1;
         // What it is and shows, and where: `Button [like] "46" (135,372 50×50)`.
         std::string description;
+        // A table's row: the table and the row's place in it (a cell is reused for other rows);
+        // a row of -1 for anything else.
+        std::weak_ptr<TableView> table;
+        std::int64_t section = -1;
+        std::int64_t row = -1;
+        // What the view is (a row: its first text) when it was listed; empty for the top screen's
+        // own view and a dialog's buttons.
+        std::string identity;
     };
     // Everything a finger can touch now, in tree order (the top screen's view first); while a
     // dialog shows, only its buttons.
     static std::vector<Touchable> touchables();
-    // Taps it where a finger reaches it now; false when it is gone, hidden or covered.
+    // Taps it where a finger reaches it now; false when it is gone, hidden or covered, or when
+    // it now shows something else: a row is the one at its place showing the same first text
+    // (scrolled into sight first), a view the same one showing what it did.
     static bool tap(const Touchable& touchable);
+    // Where a finger reaches it now (window coordinates), by the same rules; none when tap would
+    // refuse it.
+    static std::optional<Point> reachPoint(const Touchable& touchable);
     // The point (window coordinates) at which a touch reaches `view` itself rather than a control
     // inside it or a view over it; none when the view cannot be reached.
     static std::optional<Point> reachPoint(View& view);

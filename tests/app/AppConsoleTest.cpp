@@ -1,10 +1,13 @@
 // The command console as the running application uses it: what it prints of texts from the
 // service, over-long lines, and quitting while a wait is pending.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/AppConsole.h"
+#include "browse/CategoryViewController.h"
+#include "browse/ClassifyViewController.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/WeChatApi.h"
@@ -66,9 +69,10 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     defaults().setBool(IsFirstLaunchKey, false);
     // Retitles the terminal, rings, clears it and starts a colour with the one-byte CSI (U+009B).
     // The right-to-left override would turn the rest of a printed line around.
+    // The Arabic letter mark and the line separator would do the same.
     const std::string name =
         "七年级\x1b]0;owned\x07\x1b[2J\xC2\x9B"
-        "31m\u202E";
+        "31m\u202E\u061C\u2028";
     service().setReply(
         kHomeCategoriesPath,
         {200, "text/html",
@@ -82,8 +86,9 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
         out.str("");
         EXPECT_TRUE(console.execute(command));
         const std::string text = out.str();
-        EXPECT_NE(text.find("七年级\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m\\u202e"), std::string::npos) << text;
-        EXPECT_EQ(text.find("\u202E"), std::string::npos);
+        EXPECT_NE(text.find("七年级\\u001b]0;owned\\u0007\\u001b[2J\\u009b31m\\u202e\\u061c\\u2028"), std::string::npos)
+            << text;
+        for (const char* raw : {"\u202E", "\u061C", "\u2028"}) EXPECT_EQ(text.find(raw), std::string::npos) << raw;
         EXPECT_EQ(text.find('\x1b'), std::string::npos);
         EXPECT_EQ(text.find('\x07'), std::string::npos);
         EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
@@ -92,6 +97,9 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     out.str("");
     EXPECT_FALSE(console.execute("tap \x1b[2J"));
     EXPECT_EQ(out.str(), "error: nothing tappable shows \"\\u001b[2J\"\n");
+    out.str("");
+    EXPECT_FALSE(console.execute("tap a\u061Cb\u2028c"));
+    EXPECT_EQ(out.str(), "error: nothing tappable shows \"a\\u061cb\\u2028c\"\n");
     // A byte that is not UTF-8 (a lone 8-bit CSI) is echoed as \x9b.
     out.str("");
     EXPECT_FALSE(console.execute("x\x9b 31mA"));
@@ -179,6 +187,29 @@ TEST_F(AppConsoleTest, HandlesTapPraiseAndTheShareSheetOverTheWindowTakesTheFing
     EXPECT_EQ(screen().find("ZRActivityView"), std::string::npos);
     run("tap " + point);
     EXPECT_NE(ui::Driver::topViewController(), page);
+}
+
+TEST_F(AppConsoleTest, ARowHandleTapsTheRowScreenListedAfterTheListScrolled) {
+    Json categories = Json::array();
+    for (int i = 1; i <= 30; ++i)
+        categories.push_back(
+            {{"category_id", "c" + std::to_string(i)}, {"category_name", "类别 " + std::to_string(i)}});
+    service().setReply("/category/get_category.aspx", {200, "text/html", dataReply({{"category_list", categories}})});
+    defaults().setBool(IsFirstLaunchKey, false);
+    launchToRoot();
+    run("open classify g7 3");
+    settle();
+    const std::string first = handleOf("Row 0.0 \"类别 1\"");
+    auto* list = dynamic_cast<ClassifyViewController*>(ui::Driver::topViewController());
+    ASSERT_NE(list, nullptr);
+    run("drag 0 -600");
+    const auto shown = list->classifyTableView().indexPathsForVisibleRows();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ui::IndexPath::forRow(0, 0)), 0) << "out of sight";
+    run(std::string("tap ") + first);
+    settle();
+    auto* tree = dynamic_cast<CategoryViewController*>(ui::Driver::topViewController());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->category_id, "c1");
 }
 
 TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {

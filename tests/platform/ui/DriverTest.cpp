@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "WindowFixture.h"
 #include "platform/ui/AlertView.h"
@@ -237,6 +239,83 @@ TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinge
     EXPECT_TRUE(Driver::back());
     loop().advance(1.0);
     EXPECT_EQ(nav->topViewController(), root.get());
+}
+
+// A handle names what was listed: a row handle taps that row wherever its cell went (scrolled
+// into sight), a handle whose row or view shows something else now is refused.
+TEST_F(DriverTest, AHandleTapsTheRowOrViewItListedOrIsRefused) {
+    auto list = std::make_shared<List>();
+    list->rows.clear();
+    for (int i = 1; i <= 40; ++i) list->rows.push_back("气体 " + std::to_string(i));
+    auto nav = std::make_shared<NavigationController>(list);
+    auto window = showInWindow(nav);
+    endTurn();
+    const auto handleOf = [](const std::string& start) -> std::optional<Driver::Touchable> {
+        for (const auto& t : Driver::touchables())
+            if (t.description.starts_with(start)) return t;
+        return std::nullopt;
+    };
+    const auto first = handleOf("Row 0.0 \"气体 1\"");
+    ASSERT_TRUE(first);
+    const auto topOpened = [&] {
+        loop().advance(NavigationController::kTransitionDuration);
+        auto* detail = dynamic_cast<Detail*>(Driver::topViewController());
+        const std::string title = detail ? detail->title() : "";
+        if (detail) {
+            EXPECT_TRUE(Driver::back());
+            loop().advance(NavigationController::kTransitionDuration);
+        }
+        return title;
+    };
+
+    // Scrolled on: the first row's cell now shows another row; the handle still taps the first.
+    list->table->setContentOffset({0, 900}, false);
+    endTurn();
+    ASSERT_NE(first->view.lock(), nullptr);
+    EXPECT_NE(list->table->indexPathForCell(static_cast<TableViewCell&>(*first->view.lock())), IndexPath::forRow(0, 0))
+        << "the listed cell was reused";
+    EXPECT_TRUE(Driver::tap(*first));
+    EXPECT_EQ(topOpened(), "气体 1");
+
+    // Another row at that place, or no row there any more: refused, and the table stays.
+    list->table->scrollToRowAtIndexPath(IndexPath::forRow(39, 0), TableViewScrollPosition::Bottom, false);
+    endTurn();
+    const auto lastHandle = handleOf("Row 0.39 \"气体 40\"");
+    ASSERT_TRUE(lastHandle);
+    list->rows.erase(list->rows.begin());
+    list->table->reloadData();
+    endTurn();
+    const Point offset = list->table->contentOffset();
+    EXPECT_FALSE(Driver::tap(*first));
+    EXPECT_FALSE(Driver::reachPoint(*first));
+    EXPECT_FALSE(Driver::tap(*lastHandle));
+    EXPECT_EQ(list->table->contentOffset(), offset);
+    EXPECT_EQ(topOpened(), "");
+
+    // A view handle: a field stays itself as it is typed into; a button with another title is
+    // another button.
+    auto button = std::make_shared<Button>(Rect{10, 100, 100, 40});
+    button->setTitle("关注");
+    int taps = 0;
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    window->addSubview(button);
+    auto field = std::make_shared<TextField>(Rect{10, 200, 300, 30});
+    field->setPlaceholder("邮箱");
+    window->addSubview(field);
+    const auto buttonHandle = handleOf("Button \"关注\"");
+    const auto fieldHandle = handleOf("TextField \"邮箱\"");
+    ASSERT_TRUE(buttonHandle && fieldHandle);
+    EXPECT_TRUE(Driver::tap(*fieldHandle));
+    EXPECT_TRUE(Driver::typeText("a@b.cn"));
+    EXPECT_TRUE(Driver::tap(*fieldHandle)) << "the same field, with its text";
+    EXPECT_TRUE(Driver::tap(*buttonHandle));
+    EXPECT_EQ(taps, 1);
+    button->setTitle("取消关注");
+    EXPECT_FALSE(Driver::tap(*buttonHandle));
+    EXPECT_EQ(taps, 1);
+    field->resignFirstResponder();
+    button->removeFromSuperview();
+    field->removeFromSuperview();
 }
 
 }  // namespace driver_test
