@@ -186,16 +186,21 @@ const std::vector<ConsoleCommand>& roads() {
              return args && push(c, VideoListViewController::videoListViewControllerWithCategoryId(args->at(0)), false);
          }},
         {"open classify", "[CATEGORY [LEVEL]]",
-         "pushes the one-level category list (the children of CATEGORY, none by default, at tree level LEVEL, 1 by "
-         "default) on the selected tab (no screen of the app opens it); a row opens the next level, the search bar "
+         "pushes the one-level category list (the children of CATEGORY, none by default, at tree level LEVEL, 1 to "
+         "99, 1 by default) on the selected tab (no screen of the app opens it); a row opens the next level, the "
+         "search bar "
          "the search screen",
          [](AppConsole& c, Args argument) {
              const auto args = words(c, "open classify", argument, 0, 2, "at most a category id and a level");
              if (!args) return false;
              std::int64_t level = 1;
              if (args->size() > 1) {
+                 // A level a category tree can have: each screen of it is one deeper than its opener's.
+                 constexpr std::int64_t kDeepestLevel = 99;
                  const auto given = console_numbers::wholeNumber(args->at(1));
                  if (!given) return c.fail("open classify needs a number as its level");
+                 if (*given < 1 || *given > kDeepestLevel)
+                     return c.fail("open classify needs a level from 1 to " + std::to_string(kDeepestLevel));
                  level = *given;
              }
              const auto category = args->empty() ? std::nullopt : std::optional(args->at(0));
