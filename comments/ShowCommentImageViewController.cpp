@@ -1,5 +1,8 @@
 #include "comments/ShowCommentImageViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -53,7 +56,8 @@ void ShowCommentImageViewController::pinchPiece(ui::GestureRecognizer& recognize
     if (!view) return;
     if (pinch.state() == ui::GestureRecognizer::State::Began ||
         pinch.state() == ui::GestureRecognizer::State::Changed) {
-        view->setTransformScale(view->transformScaleX() * pinch.scale(), view->transformScaleY() * pinch.scale());
+        const double scale = std::clamp(view->transformScaleX() * pinch.scale(), kSmallestScale, kLargestScale);
+        if (std::isfinite(scale)) view->setTransformScale(scale, scale);
         pinch.setScale(1.0);
     }
 }

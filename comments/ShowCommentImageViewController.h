@@ -25,8 +25,11 @@ public:
     static void buildPictureView(ZRBaseViewController& screen, const ui::ImagePtr& image,
                                  std::shared_ptr<ui::ScrollView>& scrollView, std::shared_ptr<ui::ImageView>& imageView,
                                  ui::Size& imageSize);
-    // Each step of a pinch multiplies the picture's scale by the recogniser's and resets that to 1.
+    // Each step of a pinch multiplies the picture's scale by the recogniser's and resets that to 1;
+    // the scale stays within these bounds, so that the picture can always be drawn and pinched.
     static void pinchPiece(ui::GestureRecognizer& recognizer);
+    static constexpr double kSmallestScale = 0.25;
+    static constexpr double kLargestScale = 8;
     // A bar button showing the picture `name`, as large as the picture.
     static std::shared_ptr<ui::Button> barImageButton(const char* name);
 

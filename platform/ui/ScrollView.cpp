@@ -87,7 +87,7 @@ ViewPtr ScrollView::zoomView() {
 
 void ScrollView::setZoomScale(double scale, bool /*animated*/) {
     ViewPtr view = zoomView();
-    if (!view || !(maxZoom_ > minZoom_)) return;
+    if (!view || !(maxZoom_ > minZoom_) || std::isnan(scale)) return;
     scale = std::clamp(scale, minZoom_, maxZoom_);
     auto keep = weak_from_this().lock();
     zoom_ = scale;

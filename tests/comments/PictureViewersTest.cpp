@@ -106,6 +106,20 @@ TEST_F(PictureViewersTest, EachPinchStepMultipliesTheScale) {
     EXPECT_EQ(viewer->scrollView()->zoomScale(), 1.0);
 }
 
+TEST_F(PictureViewersTest, AbsurdPinchesStopAtTheBoundsAndThePictureStaysPinchable) {
+    auto viewer = open<ShowCommentImageViewController>(picture(1000, 1000));
+    auto& image = *viewer->imageView();
+    for (const double factor : {1e308, 1e308}) ASSERT_TRUE(ui::pinch(image, image.centerPos(), factor));
+    EXPECT_EQ(image.transformScaleX(), ShowCommentImageViewController::kLargestScale);
+    EXPECT_EQ(image.transformScaleY(), ShowCommentImageViewController::kLargestScale);
+    ASSERT_TRUE(ui::pinch(image, image.centerPos(), 0.5));
+    EXPECT_DOUBLE_EQ(image.transformScaleX(), ShowCommentImageViewController::kLargestScale / 2);
+    for (const double factor : {1e-308, 1e-308}) ASSERT_TRUE(ui::pinch(image, image.centerPos(), factor));
+    EXPECT_EQ(image.transformScaleX(), ShowCommentImageViewController::kSmallestScale);
+    ASSERT_TRUE(ui::pinch(image, image.centerPos(), 2));
+    EXPECT_DOUBLE_EQ(image.transformScaleX(), ShowCommentImageViewController::kSmallestScale * 2);
+}
+
 TEST_F(PictureViewersTest, CommentPictureViewerShowsTheDarkBarAndGoesBack) {
     auto viewer = open<ShowCommentImageViewController>(picture(100, 50));
     EXPECT_FALSE(navigation()->isNavigationBarHidden());

@@ -128,6 +128,8 @@ TEST_F(GesturesAndDrawingTest, ScrollViewZoomsItsViewWithinItsScales) {
     EXPECT_EQ(scroll->contentSize(), (Size{640, 960}));
     scroll->setZoomScale(10);
     EXPECT_EQ(scroll->zoomScale(), 3) << "held at the maximum";
+    scroll->setZoomScale(std::nan(""));
+    EXPECT_EQ(scroll->zoomScale(), 3) << "no scale is no change";
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"zoom 2.000000", "zoom 3.000000"}));
 
     rec.calls.clear();
