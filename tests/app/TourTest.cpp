@@ -107,6 +107,23 @@ TEST_F(TourTest, TheTourReachesAndPicturesEveryScreenOnTheSampleService) {
         EXPECT_TRUE(fs::exists(fs::path(base).concat(".png"))) << base;
         EXPECT_NE(readFile(fs::path(base).concat(".txt")).find("screen: "), std::string::npos) << base;
     }
+    // What the device's switches make happen: the home page offline, a play on a cellular network
+    // asked first, a share handed to the installed WeChat, the store's rating page opened.
+    const auto textOf = [&](const std::string& screen) {
+        const auto at = std::find(visits.begin(), visits.end(), screen);
+        if (at == visits.end()) return std::string();
+        char number[24];
+        std::snprintf(number, sizeof number, "%02zu-", static_cast<std::size_t>(at - visits.begin()) + 1);
+        return readFile(pictures / (number + screen + ".txt"));
+    };
+    EXPECT_NE(textOf("ViewController").find("screen: RecommendViewController\nbar buttons: [btn_search]\nrows: 0\n"),
+              std::string::npos);
+    EXPECT_NE(textOf("VideoDetailViewController").find("Alert title=\"温馨提示\""), std::string::npos);
+    EXPECT_NE(out.find("\nshare: wechat-session \"化学实验安全周\" \"实验室安全知识问答\" " + address +
+                       "/activity/safety.html thumbnail "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nopened: appstore://app/id"), std::string::npos) << out;
 }
 
 }  // namespace tour_test
