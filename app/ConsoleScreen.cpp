@@ -16,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewDump.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "download/DownloadAlertView.h"
 #include "shell/OverlayHost.h"
+#include "shell/ZRActivityView.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRMessageView.h"
 
@@ -69,7 +71,8 @@ void collect(const ui::View& view, std::vector<std::string>& texts, std::vector<
         collectBar(*bar, *toolbar);
         return;
     }
-    if (dynamic_cast<const ZRAlertView*>(&view)) return;  // listed as a card
+    if (dynamic_cast<const ZRAlertView*>(&view)) return;     // listed as a card
+    if (dynamic_cast<const ZRActivityView*>(&view)) return;  // listed as a share sheet
     if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
         if (!button->currentTitle().empty()) buttons.push_back(button->currentTitle());
         return;
@@ -123,6 +126,14 @@ void collectCards(const ui::View& view, std::vector<std::vector<std::string>>& c
         if ((dynamic_cast<const ZRAlertView*>(sub.get()) || dynamic_cast<const DownloadAlertView*>(sub.get())) &&
             shows(*sub))
             cards.push_back(ui::Driver::visibleTexts(*sub));
+}
+
+// The share sheets (a title, the targets' labels, the cancel button) on show among the direct
+// subviews of `view`.
+void collectShareSheets(const ui::View& view, std::vector<std::vector<std::string>>& sheets) {
+    for (const auto& sub : view.subviews())
+        if (dynamic_cast<const ZRActivityView*>(sub.get()) && shows(*sub))
+            sheets.push_back(ui::Driver::visibleTexts(*sub));
 }
 }  // namespace
 
@@ -179,20 +190,29 @@ std::string AppConsole::describeScreen() {
                 if (auto* message = dynamic_cast<const ZRMessageView*>(sub.get()); message && shows(*message))
                     out << "message: " << quotedList(ui::Driver::visibleTexts(*message)) << "\n";
             const auto paths = table->indexPathsForVisibleRows();
+            const auto selected = table->indexPathsForSelectedRows();
             out << "rows: " << paths.size() << "\n";
-            // Section headers on show, also of sections without rows (closed ones).
-            const auto printHeaders = [&](std::int64_t from, std::int64_t to) {
-                for (std::int64_t section = from; section < to; ++section) {
-                    const auto header = table->headerViewForSection(section);
-                    const auto titles =
-                        header && shows(*header) ? ui::Driver::visibleTexts(*header) : std::vector<std::string>{};
-                    if (!titles.empty()) out << " section " << section << ": " << quotedList(titles) << "\n";
+            // Section headers and footers on show, also of sections without rows (closed ones).
+            const auto printSection = [&](std::int64_t section, bool header) {
+                const auto view = header ? table->headerViewForSection(section) : table->footerViewForSection(section);
+                const auto titles = view && shows(*view) ? ui::Driver::visibleTexts(*view) : std::vector<std::string>{};
+                if (!titles.empty())
+                    out << " section " << section << (header ? "" : " footer") << ": " << quotedList(titles) << "\n";
+            };
+            // The footer of `section` (none: -1), then the sections before `next` whole, then the
+            // header of `next`.
+            const auto printBetween = [&](std::int64_t section, std::int64_t next) {
+                if (section >= 0) printSection(section, false);
+                for (std::int64_t s = section + 1; s < next; ++s) {
+                    printSection(s, true);
+                    printSection(s, false);
                 }
+                if (next < table->numberOfSections()) printSection(next, true);
             };
             std::int64_t section = -1;
             for (const auto& path : paths) {
                 if (path.section != section) {
-                    printHeaders(section + 1, path.section + 1);
+                    printBetween(section, path.section);
                     section = path.section;
                 }
                 auto cell = table->cellForRowAtIndexPath(path);
@@ -201,12 +221,26 @@ std::string AppConsole::describeScreen() {
                 if (auto* mark = cell ? dynamic_cast<ui::ImageView*>(cell->accessoryView().get()) : nullptr;
                     mark && mark->currentImage() && shows(*mark))
                     out << " [" << mark->currentImage()->name() << "]";
-                // An editing row's selection circle: ticked or not.
-                if (const auto* circle = cell ? cell->selectionCircle() : nullptr)
+                // An editing row's selection circle: ticked or not; else a row's tick (an accessory view
+                // takes its place), or its selection.
+                if (const auto* circle = cell ? cell->selectionCircle() : nullptr) {
                     out << (circle->isChecked() ? " [x]" : " [ ]");
+                } else if (cell && !cell->accessoryView() &&
+                           cell->accessoryType() == ui::TableViewCellAccessoryType::Checkmark) {
+                    out << " [x]";
+                } else if (std::find(selected.begin(), selected.end(), path) != selected.end()) {
+                    out << " (selected)";
+                }
                 out << "\n";
             }
-            printHeaders(section + 1, table->numberOfSections());
+            printBetween(section, table->numberOfSections());
+            // The table's footer while any of it is on show.
+            if (const auto& footer = table->tableFooterView(); footer && shows(*footer)) {
+                const ui::Rect seen = table->bounds(), at = footer->frame();
+                const auto texts = ui::Driver::visibleTexts(*footer);
+                if (!texts.empty() && at.minY() < seen.maxY() && at.maxY() > seen.minY())
+                    out << "table footer: " << quotedList(texts) << "\n";
+            }
         }
         if (!toolbar.empty()) {
             out << "toolbar:";
@@ -223,6 +257,12 @@ std::string AppConsole::describeScreen() {
     if (auto overlayRoot = OverlayHost::rootView()) collectCards(*overlayRoot, cards);
     if (window) collectCards(*window, cards);  // the download cards, over the whole window
     for (const auto& card : cards) out << "card: " << quotedList(card) << "\n";
+    // The share sheet over the root screen (or the top screen without one).
+    std::vector<std::vector<std::string>> sheets;
+    const auto overlayRoot = OverlayHost::rootView();
+    if (overlayRoot) collectShareSheets(*overlayRoot, sheets);
+    if (top->isViewLoaded() && &top->view() != overlayRoot.get()) collectShareSheets(top->view(), sheets);
+    for (const auto& sheet : sheets) out << "share sheet: " << quotedList(sheet) << "\n";
     // Views laid over the whole window above the root screen (the share sheet); the screens
     // presented over the root lie there too, and the top one's texts are listed above.
     std::vector<const ui::View*> screens;

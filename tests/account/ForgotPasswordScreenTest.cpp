@@ -9,6 +9,7 @@
 #include "account/LoginTableViewCell.h"
 #include "account/RegisterViewController.h"
 #include "account/SendEmailViewController.h"
+#include "app/AppConsole.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/account/SignInFixture.h"
 
@@ -138,6 +139,10 @@ TEST_F(ForgotPasswordScreenTest, AnUnknownAddressShowsTheOfferAndAKnownOneOpensT
     advance(1.0);
     EXPECT_EQ(top(), form) << "the form stays";
     EXPECT_TRUE(offerShows());
+    EXPECT_NE(AppConsole::describeScreen().find(
+                  "table footer: \"该邮箱还未注册维洛拉账号\" \"使用该账号注册?\" \"下一步\"\n"),
+              std::string::npos)
+        << AppConsole::describeScreen();
     EXPECT_EQ(form->fgtRegisterView->frame(), (ui::Rect{10, 0, width - 20, 30}));
     EXPECT_EQ(form->nextButton->frame(), (ui::Rect{10, 40, width - 20, 50})) << "under the offer";
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "account/LoginViewController.h"
+#include "app/AppConsole.h"
 #include "comments/AllCommentViewController.h"
 #include "comments/AllReplyViewController.h"
 #include "comments/ShowCommentImageViewController.h"
@@ -167,6 +168,18 @@ TEST_F(VideoPageActionsTest, TheSignInButtonOnlyPresentsLoginWhileStillSignedOut
 }
 
 // --- Share ---
+
+TEST_F(VideoPageActionsTest, TheScreenSummaryListsTheShareSheetUntilItCloses) {
+    setDetail(detail("v1"));
+    page = open();
+    tap("分享");
+    const std::string sheet =
+        "share sheet: \"分享到社交平台\" \"微信好友\" \"微信朋友圈\" \"新浪微博\" \"QQ\" \"取消\"\n";
+    EXPECT_NE(AppConsole::describeScreen().find(sheet), std::string::npos) << AppConsole::describeScreen();
+    tap("取消");
+    advance(0.5);
+    EXPECT_EQ(AppConsole::describeScreen().find("share sheet:"), std::string::npos);
+}
 
 TEST_F(VideoPageActionsTest, ShareGoesToTheChosenInstalledClientWithItsEvents) {
     setDetail(detail("v1"));
