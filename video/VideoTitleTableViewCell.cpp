@@ -8,6 +8,7 @@
 
 VideoTitleTableViewCell::VideoTitleTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
+    setStaysInFront(true);  // the tip bubble reaches down into the next row
     layoutView();
 }
 

@@ -247,8 +247,11 @@ void TableView::tile() {
             if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, ip);
             return true;
         });
-    if (added)
+    if (added) {
         for (auto& [ip, cell] : cells_.visible) wrapper_->bringSubviewToFront(*cell);  // index path order
+        for (auto& [ip, cell] : cells_.visible)
+            if (cell->staysInFront()) wrapper_->bringSubviewToFront(*cell);
+    }
     placeSupplementary();
     tiling_ = false;
 }

@@ -83,6 +83,9 @@ public:
     const ViewPtr& selectedBackgroundView() const { return selectedBackgroundView_; }
     void setSelectedBackgroundView(ViewPtr view);
 
+    // A cell that draws past its bottom edge asks its table to keep it in front of the other cells.
+    bool staysInFront() const { return staysInFront_; }
+    void setStaysInFront(bool front) { staysInFront_ = front; }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<Button> deleteButton_;
     std::shared_ptr<TableViewCellSelectionCircle> circle_;  // made on first use
     bool circleWanted_ = false;
+    bool staysInFront_ = false;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;

@@ -1,6 +1,7 @@
 // The video page's sections and rows: which row stands where, with which reuse identifier and
 // height, for the shapes a detail reply takes; the thread lines of replies; the rows' own states;
 // a long related row, and the page freed once popped.
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
 #include "tests/video/VideoPageFixture.h"
 #include "video/LikeVideoTableViewCell.h"
 #include "video/RelatedVideoTableViewCell.h"
@@ -226,6 +228,35 @@ TEST_F(VideoPageTest, TheTipShowsUntilTheCacheButtonAndNeverOnALaterRow) {
     later->reloadTitleDataWithTitle("分子", "12");
     EXPECT_EQ(later->tipImageView()->frame().size(), (ui::Size{0, 0})) << "never placed";
     tap("以后再说");  // the cache alert holds the page until it closes
+}
+
+// The bubble reaches into the function row below the title row: the title row is drawn after it.
+TEST_F(VideoPageTest, TheTipBubbleLiesAboveTheRowItReachesInto) {
+    foundation::UserDefaults::standard().registerDefaults({{IsHideTipKey, true}});
+    setDetail(detail("v1"));
+    auto page = open();
+    auto& table = page->videoDetailTableView();
+    table.layoutIfNeeded();
+    auto title =
+        std::dynamic_pointer_cast<VideoTitleTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    auto function = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
+        table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(title && function);
+    ui::View* rows = title->superview();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows, function->superview());
+    const ui::Rect bubble = title->tipImageView()->convertRectTo(title->tipImageView()->bounds(), rows);
+    EXPECT_GT(bubble.maxY(), function->frame().y) << "it reaches into the next row";
+    const auto place = [&](const ui::View& v) {
+        const auto& subs = rows->subviews();
+        return std::find_if(subs.begin(), subs.end(), [&](const ui::ViewPtr& s) { return s.get() == &v; }) -
+               subs.begin();
+    };
+    for (const auto& other : rows->subviews()) {
+        if (other.get() != title.get() && dynamic_cast<ui::TableViewCell*>(other.get())) {
+            EXPECT_GT(place(*title), place(*other)) << "in front of every other row";
+        }
+    }
 }
 
 TEST_F(VideoPageTest, ErrorButtonShowsOnlyWhileSignedIn) {
