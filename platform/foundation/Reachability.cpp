@@ -1,5 +1,7 @@
 #include "platform/foundation/Reachability.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"

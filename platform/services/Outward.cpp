@@ -1,5 +1,7 @@
 #include "platform/services/Outward.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewDump.h"
