@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,6 +35,9 @@ using foundation::OptionalError;
 namespace {
 
 constexpr long kBufferSize = 512 * 1024;
+// libcurl hands the body over in pieces of at most 16 KB; they are gathered up to this size
+// before each write(2).
+constexpr std::size_t kWriteBatch = 512 * 1024;
 // A progress bar needs no more: each report wakes the main loop.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
@@ -150,6 +154,7 @@ struct Job : std::enable_shared_from_this<Job> {
     std::uint64_t generation = 0;
     CURL* easy = nullptr;
     int fd = -1;
+    std::vector<char> pending;  // received, not yet written (at most kWriteBatch)
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // The request in flight.
@@ -181,6 +186,8 @@ struct Job : std::enable_shared_from_this<Job> {
     bool judge();
     void reportProgress(std::size_t n);
     void postProgress();
+    bool append(const char* data, std::size_t n);
+    bool flush();
     void closeFile();
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -333,8 +340,23 @@ void Job::stop() {
     closeFile();
 }
 
+bool Job::append(const char* data, std::size_t n) {
+    if (pending.size() + n > kWriteBatch && !flush()) return false;
+    if (n >= kWriteBatch) return writeAll(fd, data, n);
+    pending.insert(pending.end(), data, data + n);
+    return true;
+}
+
+bool Job::flush() {
+    const bool ok = writeAll(fd, pending.data(), pending.size());
+    pending.clear();
+    return ok;
+}
+
 void Job::closeFile() {
     if (fd >= 0) {
+        if (!flush()) writeFailed = true;
+        std::vector<char>().swap(pending);
         if (::close(fd) != 0) writeFailed = true;
         fd = -1;
     }
@@ -494,6 +516,7 @@ bool Job::judge() {
         return reject(
             downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " + std::strerror(errno)));
     verdict = Verdict::Accepted;
+    pending.reserve(kWriteBatch);
     slot->totalContentLength.store(fileLength);
     return true;
 }
@@ -503,7 +526,7 @@ size_t Job::onBody(char* data, size_t size, size_t count, void* p) {
     const size_t n = size * count;
     if (job.verdict == Verdict::Pending) return n;  // the body of a redirect
     if (job.verdict != Verdict::Accepted) return 0;
-    if (!writeAll(job.fd, data, n)) {
+    if (!job.append(data, n)) {
         job.writeFailed = true;
         return 0;
     }

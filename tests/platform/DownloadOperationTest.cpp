@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -268,6 +269,7 @@ TEST_F(DownloadOperationTest, PauseKeepsThePartialFileAndResumeAsksFromItsLength
     const std::int64_t held = static_cast<std::int64_t>(fs::file_size(op->temporaryPath()));
     ASSERT_GT(held, 0);
     ASSERT_LT(held, static_cast<std::int64_t>(N));
+    EXPECT_GE(held, out.progress.back()[3]) << "every byte reported is in the partial file";
 
     // A second pair of handlers replaces the first.
     int replacedSuccesses = 0;
@@ -343,6 +345,47 @@ TEST_F(DownloadOperationTest, ProgressComesAtMostEveryTenthOfASecondAndEndsOnThe
     EXPECT_EQ(delivered, static_cast<std::int64_t>(N));
     EXPECT_EQ(out.progress.back()[1], static_cast<std::int64_t>(N));
     EXPECT_EQ(out.progress.back()[3], static_cast<std::int64_t>(N));
+}
+
+// The file system refuses more bytes (a file size limit stands in for a full disk): a failure
+// naming the partial file, the target keeps what it held, and what was written is resumed from.
+TEST_F(DownloadOperationTest, FullDiskFailsKeepingTheTargetAndThePrefixWritten) {
+    const std::size_t N = 3 << 20;
+    const rlim_t limit = 1 << 20;
+    service().setFile("/file", {N});
+    const fs::path file = target("v1.mov");
+    writeFile(file, "an older file");
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = before;
+    capped.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    Outcome out;
+    auto op = make(fileUrl(service(), "/file"), file, out);
+    op->start();
+    const bool ended = runUntil([&] { return out.completions() > 0; }, 20);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(ended);
+
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.successes, 0);
+    EXPECT_EQ(out.failures[0].domain, net::kDownloadErrorDomain);
+    EXPECT_EQ(out.failures[0].code, net::kDownloadFileError);
+    EXPECT_NE(out.failures[0].message.find(op->temporaryPath().string()), std::string::npos) << out.failures[0].message;
+    EXPECT_EQ(readFile(file), "an older file");
+    const std::string written = readFile(op->temporaryPath());
+    EXPECT_LE(written.size(), limit);
+    EXPECT_EQ(written, patternBytes(0, written.size()));
+
+    Outcome resumed;
+    auto again = make(fileUrl(service(), "/file"), file, resumed);
+    again->start();
+    ASSERT_TRUE(runUntil([&] { return resumed.completions() > 0; }, 20));
+    EXPECT_EQ(resumed.successes, 1);
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
 }
 
 TEST_F(DownloadOperationTest, CancelReportsOneFailure) {
