@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path(); }
+fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
 fs::path baselineBinary() {
     const char* app = std::getenv("VELLORA_BENCH_BASELINE");

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 using child_process::binaryDir;
 
-inline fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+inline fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
 // A child process whose standard output goes to a file.
 struct Child {
