@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/SearchRecordsDao.h"
 #include "platform/foundation/Sandbox.h"
@@ -31,26 +32,6 @@ namespace {
 
 constexpr int kSearches = 10000;
 constexpr int kVideos = 5000;
-
-// A fresh sandbox for the run; removed at exit.
-struct BenchHome {
-    fs::path home;
-    BenchHome() {
-        fs::path base = fs::temp_directory_path();
-        if (const char* dir = std::getenv("VELLORA_BENCH_DIR"); dir && *dir) {
-            base = dir;
-        } else if (fs::is_directory("/dev/shm")) {
-            base = "/dev/shm";
-        }
-        std::string pattern = (base / "vellora-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) home = pattern;
-        foundation::Sandbox::setHome(home);
-    }
-    ~BenchHome() {
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
-};
 
 std::string dbPath() {
     static BenchHome bench;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
@@ -80,26 +81,9 @@ void stopServer() {
 }
 
 struct Setup {
-    fs::path home;
+    BenchHome bench;
     std::string url;
-    Setup() : url(serverUrl()) {
-        // In memory when there is room (VELLORA_BENCH_DIR overrides): the disk's write-back
-        // would throttle whichever transfer meets it.
-        fs::path base = fs::temp_directory_path();
-        if (const char* dir = std::getenv("VELLORA_BENCH_DIR"); dir && *dir) {
-            base = dir;
-        } else if (fs::is_directory("/dev/shm")) {
-            base = "/dev/shm";
-        }
-        std::string pattern = (base / "vellora-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data());
-        foundation::Sandbox::setHome(home);
-        foundation::RunLoop::main().resetVirtual();
-    }
-    ~Setup() {
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
+    Setup() : url(serverUrl()) { foundation::RunLoop::main().resetVirtual(); }
 };
 
 Setup& setup() {
@@ -224,9 +208,9 @@ std::vector<Round>& rounds() {
 }
 
 void BM_DownloadOperationVsLibcurl(benchmark::State& state) {
-    const fs::path ours = setup().home / "Documents" / "ours.mov";
-    const fs::path bare = setup().home / "bare.mov";
-    const fs::path tool = setup().home / "tool.mov";
+    const fs::path ours = setup().bench.home / "Documents" / "ours.mov";
+    const fs::path bare = setup().bench.home / "bare.mov";
+    const fs::path tool = setup().bench.home / "tool.mov";
     const double mb = static_cast<double>(kSize) / (1 << 20);
     rounds().clear();
     for (auto _ : state) {
@@ -284,7 +268,7 @@ void printRatio(const char* what, const std::vector<double>& ratios) {
 }
 
 void BM_ResumeFromTheMiddle(benchmark::State& state) {
-    const fs::path target = setup().home / "Documents" / "resumed.mov";
+    const fs::path target = setup().bench.home / "Documents" / "resumed.mov";
     const fs::path partial = net::DownloadOperation::temporaryPathFor(target);
     patternDigest();
     for (auto _ : state) {

@@ -12,6 +12,13 @@ namespace downloaded_video_dao_test {
 
 using foundation::Json;
 
+// The downloaded table as the earlier version made it, without the later columns.
+constexpr const char* kOlderTable =
+    "create table downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
+    "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
+    "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
+    "orderby integer)";
+
 DownVideoModel video(const std::string& id, const std::string& subject, const std::string& unit,
                      std::int64_t orderby = 0) {
     DownVideoModel m;
@@ -168,11 +175,7 @@ TEST_F(DownloadedVideoDaoTest, AnOlderTableGainsTheLaterColumnsAndKeepsItsRows) 
     {
         db::Connection old = dao.getVlrDB();
         ASSERT_TRUE(old.open());
-        ASSERT_TRUE(old.execute(
-            "create table downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
-            "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
-            "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
-            "orderby integer)"));
+        ASSERT_TRUE(old.execute(kOlderTable));
         for (const char* id : {"old1", "old2"})
             ASSERT_TRUE(
                 old.execute("insert into downloadVideo values (?, 's', 'S', 'u', 'U', 'G', 'T', 'url', "
@@ -234,11 +237,7 @@ TEST_F(DownloadedVideoDaoTest, TheListsFilterThroughAnIndex) {
     {
         db::Connection old = dao.getVlrDB();
         ASSERT_TRUE(old.open());
-        ASSERT_TRUE(old.execute(
-            "create table downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
-            "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),grade_name nvarchar(50),"
-            "videoTitle nvarchar(150),videoUrl nvarchar(150),videoImage nvarchar(150),videoSize nvarchar(50),"
-            "orderby integer)"));
+        ASSERT_TRUE(old.execute(kOlderTable));
         ASSERT_TRUE(old.execute("insert into downloadVideo (videoId, subject_id, unit_id) values ('old', 's', 'u')"));
     }
     EXPECT_EQ(ids(dao.getDownloadedVideoWithUnitid("u")), std::vector<std::string>{"old"});
