@@ -27,28 +27,47 @@ struct Layer {
     std::vector<std::string> allowed;
 };
 
-// The table: one "folder: allowed folders" line per layer; '#' starts a comment.
-std::vector<Layer> readTable(const fs::path& file) {
+// A header that only the files of its own folder, and of the folders named, may include.
+struct PrivateHeader {
+    std::string header;
+    std::vector<std::string> readers;
+};
+
+struct Table {
+    std::vector<Layer> layers;
+    std::vector<PrivateHeader> privateHeaders;
+};
+
+// The table: one "folder: allowed folders" line per layer, one "private header: readers" line per
+// private header; '#' starts a comment.
+Table readTable(const fs::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::vector<Layer> table;
+    Table table;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = file.string() + ":" + std::to_string(number) + ": ";
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::string folder;
         if (!(words >> folder)) continue;
+        const bool isPrivate = folder == "private";
+        if (isPrivate && !(words >> folder)) throw std::runtime_error(where + "expected \"private header: readers\"");
         if (folder.back() != ':' || folder.size() < 2)
-            throw std::runtime_error(file.string() + ":" + std::to_string(number) +
-                                     ": expected \"folder: allowed folders\"");
+            throw std::runtime_error(
+                where + (isPrivate ? "expected \"private header: readers\"" : "expected \"folder: allowed folders\""));
         folder.pop_back();
-        for (const Layer& l : table)
-            if (l.folder == folder)
-                throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " + folder +
-                                         " is listed twice");
-        Layer layer{folder, {}};
-        for (std::string word; words >> word;) layer.allowed.push_back(word);
-        table.push_back(std::move(layer));
+        std::vector<std::string> rest;
+        for (std::string word; words >> word;) rest.push_back(word);
+        if (isPrivate) {
+            for (const PrivateHeader& h : table.privateHeaders)
+                if (h.header == folder) throw std::runtime_error(where + folder + " is listed twice");
+            table.privateHeaders.push_back({folder, std::move(rest)});
+            continue;
+        }
+        for (const Layer& l : table.layers)
+            if (l.folder == folder) throw std::runtime_error(where + folder + " is listed twice");
+        table.layers.push_back({folder, std::move(rest)});
     }
     return table;
 }
@@ -105,11 +124,65 @@ std::optional<std::string> resolve(const fs::path& root, const fs::path& file, c
     return std::nullopt;
 }
 
+// Whether layer `from` may include layer `to` by its table line (not counting itself).
+bool reaches(const Layer& from, const Layer& to) {
+    if (&from == &to) return false;
+    for (const std::string& a : from.allowed) {
+        if (a == kAnything) continue;
+        if (a == kFeatures ? to.folder == kFeatures : within(to.folder, a) || within(a, to.folder)) return true;
+    }
+    return false;
+}
+
+// The cycles among the layers: each named once, as the path that leaves a layer and comes back.
+std::vector<std::string> cycles(const std::vector<Layer>& layers) {
+    enum class Mark { none, open, done };
+    std::vector<Mark> marks(layers.size(), Mark::none);
+    std::vector<size_t> path;
+    std::vector<std::string> found;
+    auto visit = [&](auto&& self, size_t i) -> void {
+        marks[i] = Mark::open;
+        path.push_back(i);
+        for (size_t j = 0; j < layers.size(); ++j) {
+            if (!reaches(layers[i], layers[j])) continue;
+            if (marks[j] == Mark::open) {
+                std::string text;
+                for (auto k = std::find(path.begin(), path.end(), j); k != path.end(); ++k)
+                    text += layers[*k].folder + " -> ";
+                found.push_back(std::string(kTableFile) + ": the layers " + text + layers[j].folder +
+                                " include one another");
+            } else if (marks[j] == Mark::none) {
+                self(self, j);
+            }
+        }
+        path.pop_back();
+        marks[i] = Mark::done;
+    };
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (marks[i] == Mark::none) visit(visit, i);
+    return found;
+}
+
+// The private header an include names, if it is one and the including file is not one of its
+// readers: its own folder and the folders its line names.
+const PrivateHeader* refusedPrivate(const Table& table, const std::string& file, const std::string& target) {
+    for (const PrivateHeader& h : table.privateHeaders) {
+        if (h.header != target) continue;
+        if (within(file, fs::path(h.header).parent_path().generic_string())) return nullptr;
+        for (const std::string& reader : h.readers)
+            if (within(file, reader)) return nullptr;
+        return &h;
+    }
+    return nullptr;
+}
+
 // Every include of the tree at `root` that the table forbids, one text per include naming the
-// file and the line. Hidden folders and build folders (holding a CMakeCache.txt) are skipped.
-std::vector<std::string> check(const fs::path& root, const std::vector<Layer>& table) {
+// file and the line, and every cycle of the table. Hidden folders and build folders (holding a
+// CMakeCache.txt) are skipped.
+std::vector<std::string> check(const fs::path& root, const Table& tableWithPrivates) {
+    const std::vector<Layer>& table = tableWithPrivates.layers;
     static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)\")");
-    std::vector<std::string> violations;
+    std::vector<std::string> violations = cycles(table);
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& path = it->path();
         if (it->is_directory()) {
@@ -132,7 +205,14 @@ std::vector<std::string> check(const fs::path& root, const std::vector<Layer>& t
         for (int number = 1; std::getline(in, line); ++number) {
             if (!std::regex_search(line, match, includeLine)) continue;
             const auto target = resolve(root, path, match[1].str());
-            if (!target || allows(table, *layer, *target)) continue;
+            if (!target) continue;
+            if (const PrivateHeader* h = refusedPrivate(tableWithPrivates, relative, *target)) {
+                violations.push_back(relative + ":" + std::to_string(number) + ": includes \"" + match[1].str() +
+                                     "\", private to " + fs::path(h->header).parent_path().generic_string() +
+                                     "; besides it only " + joined(h->readers) + " may include it");
+                continue;
+            }
+            if (allows(table, *layer, *target)) continue;
             const std::string targetLayer = layerOf(table, *target);
             violations.push_back(relative + ":" + std::to_string(number) + ": includes \"" + match[1].str() + "\" of " +
                                  (targetLayer.empty() ? topFolder(*target) : targetLayer) + "; " + layer->folder +
@@ -145,7 +225,7 @@ std::vector<std::string> check(const fs::path& root, const std::vector<Layer>& t
 
 fs::path sourceRoot() { return fs::path(VELLORA_SOURCE_DIR); }
 
-std::vector<Layer> projectTable() { return readTable(sourceRoot() / kTableFile); }
+Table projectTable() { return readTable(sourceRoot() / kTableFile); }
 
 // A throwaway tree of source files.
 class LayerCheckTest : public ::testing::Test {
@@ -252,6 +332,53 @@ TEST_F(LayerCheckTest, IncludesTheLayersAllowPass) {
     EXPECT_EQ(check(root_, projectTable()), std::vector<std::string>{});
 }
 
+// A table that orders the features and keeps one header private, as the project's does.
+constexpr const char* kOrderedTable =
+    "platform: \nshell: platform\nvideo: shell platform\nbrowse: video shell platform\n"
+    "app: *\ntests: *\nprivate video/State.h: app tests\n";
+
+TEST_F(LayerCheckTest, APrivateHeaderIsReadOnlyFromItsFolderAndItsReaders) {
+    std::ofstream(root_ / "layers.txt") << kOrderedTable;
+    plant(root_, {
+                     {"video/State.h", ""},
+                     {"video/Player.h", ""},
+                     {"video/sub/Ok.cpp", "#include \"video/State.h\"\n"},
+                     {"app/Ok.cpp", "#include \"video/State.h\"\n"},
+                     {"tests/video/OkTest.cpp", "#include \"video/State.h\"\n"},
+                     {"browse/Ok.cpp", "#include \"video/Player.h\"\n"},
+                     {"browse/Bad.cpp", "#include \"video/Player.h\"\n#include \"video/State.h\"\n"},
+                 });
+    EXPECT_EQ(check(root_, readTable(root_ / "layers.txt")),
+              std::vector<std::string>{"browse/Bad.cpp:2: includes \"video/State.h\", private to video; besides it "
+                                       "only app tests may include it"});
+}
+
+TEST_F(LayerCheckTest, FeaturesThatIncludeOneAnotherFailAsACycle) {
+    struct Case {
+        const char* table;
+        std::vector<std::string> violations;
+    };
+    const Case cases[] = {
+        {kOrderedTable, {"video/Bad.cpp:1: includes \"browse/Home.h\" of browse; video may include shell platform"}},
+        {"platform: \nshell: platform\nvideo: shell browse\nbrowse: video shell\napp: *\n",
+         {"tools/layers.txt: the layers video -> browse -> video include one another"}},
+        {"platform: \nshell: platform\nvideo: shell comments browse\ncomments: shell support\nsupport: video\n"
+         "browse: video shell\napp: *\n",
+         {"tools/layers.txt: the layers video -> browse -> video include one another",
+          "tools/layers.txt: the layers video -> comments -> support -> video include one another"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const fs::path tree = root_ / std::to_string(n++);
+        plant(tree, {{"layers.txt", c.table},
+                     {"browse/Home.h", "#include \"video/Player.h\"\n"},
+                     {"video/Player.h", ""},
+                     {"video/Bad.cpp", "#include \"browse/Home.h\"\n"}});
+        EXPECT_EQ(check(tree, readTable(tree / "layers.txt")), c.violations);
+    }
+}
+
 TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
     struct Case {
         const char* text;
@@ -260,6 +387,8 @@ TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
     const Case cases[] = {
         {"# layers\ncore: platform\nshell core\n", ":3: expected \"folder: allowed folders\""},
         {"core: platform\n\ncore: shell\n", ":3: core is listed twice"},
+        {"core: platform\nprivate core/A.h\n", ":2: expected \"private header: readers\""},
+        {"private core/A.h: app\nprivate core/A.h: tests\n", ":2: core/A.h is listed twice"},
     };
     for (const Case& c : cases) {
         std::ofstream(root_ / "layers.txt") << c.text;
