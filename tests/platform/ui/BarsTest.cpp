@@ -124,7 +124,9 @@ TEST_F(BarsTest, ABackTitleWithoutRoomBesideTheRightItemsShortens) {
         ASSERT_NE(bar.backButton(), nullptr);
         EXPECT_EQ(bar.backButton()->currentTitle(), c.backTitle);
         EXPECT_EQ(bar.backButton()->width(), bar.backButton()->intrinsicContentSize().width) << "the title fits";
-        if (c.rightWidth > 0) EXPECT_LE(bar.backButton()->frame().maxX(), field->frame().x);
+        if (c.rightWidth > 0) {
+            EXPECT_LE(bar.backButton()->frame().maxX(), field->frame().x);
+        }
         EXPECT_TRUE(nav->tapBackButton());
         EXPECT_EQ(nav->topViewController(), root.get());
         loop().advance(NavigationController::kTransitionDuration);
