@@ -1,6 +1,6 @@
 #include "account/KeptVideoListViewController.h"
 
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "browse/WebPlayerLaunch.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/ZRNoNetWorkView.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "account/KeptVideoRows.h"
-#include "browse/VideoTableViewCellDelegate.h"
+#include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/VideoEntity.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/ZRNoNetWorkViewDeleage.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
 #include "video/VideoDetailViewController.h"

@@ -1,7 +1,7 @@
 #include "account/StudyHistoryViewController.h"
 
 #include "account/EmptyListText.h"
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "core/providers/ClearHistoryProvider.h"
 #include "core/providers/GetStudyHistoryProvider.h"
 #include "core/providers/UserSyncHistoryProvider.h"

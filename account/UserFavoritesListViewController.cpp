@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "account/EmptyListText.h"
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "core/providers/DeleteCollectVideoProvider.h"
 #include "core/providers/GetFavoritesListProvider.h"
 #include "platform/foundation/Expand.h"

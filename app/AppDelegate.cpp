@@ -36,6 +36,7 @@
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRMessagePages.h"
+#include "app/OpenedPages.h"
 #include "support/DetailOpinionsViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/ShareConfigureView.h"
@@ -69,6 +70,7 @@ std::vector<foundation::Installation> installFeatures() {
             UnitDetailModel::fromJson(package).unit_id.value_or(""), "");
     };
     installed.push_back(ZRMessagePages::install(std::move(pages)));
+    installed.push_back(installOpenedPages());
     return installed;
 }
 

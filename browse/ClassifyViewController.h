@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/VideoTableViewCellDelegate.h"
+#include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/ZRCategoryEntity.h"
 #include "platform/ui/Color.h"
 #include "shell/ZRBaseTableViewController.h"

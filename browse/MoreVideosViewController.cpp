@@ -1,7 +1,7 @@
 #include "browse/MoreVideosViewController.h"
 
 #include "browse/UnitDetailViewController.h"
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "core/providers/GetMoreRasterVideoProvider.h"
 #include "platform/ui/WeakRef.h"
 #include "platform/ui/NavigationController.h"

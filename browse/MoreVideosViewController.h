@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/VideoTableViewCellDelegate.h"
+#include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/VideoListModel.h"
 #include "shell/ZRBaseTableViewController.h"
 

@@ -1,6 +1,5 @@
 #include "browse/RecommendViewController.h"
 
-#include "account/LoginViewController.h"
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
 #include "browse/RecommendBannerView.h"
@@ -21,9 +20,9 @@
 #include "shell/HomeNoNetWorkView.h"
 #include "shell/TutorialViewController.h"
 #include "shell/UsageEvent.h"
-#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
 #include "support/WebActivityViewController.h"
+#include "shell/ZRPages.h"
 
 namespace {
 constexpr char kSubscribeIdentifier[] = "SubscribeIdentifier";
@@ -276,8 +275,7 @@ void RecommendViewController::noNetWorkClickRetryAction() {
 void RecommendViewController::toLoginViewOrToSubscribeView() {
     if (islogin()) {
         UsageEvent::send("SubscribeUnlogin");
-        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
-        presentViewController(login, true);
+        ZRPages::installed().presentSignIn(*this);
         return;
     }
     UsageEvent::send("Subscribe",

@@ -14,7 +14,7 @@
 #include "browse/HomeCategoryTableViewCellDelegate.h"
 #include "browse/RecommendBannerViewDelegate.h"
 #include "browse/SubscribeButtonTableViewCellDelegate.h"
-#include "browse/VideoTableViewCellDelegate.h"
+#include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/HomeCategoryModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

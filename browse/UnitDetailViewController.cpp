@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "account/LoginViewController.h"
 #include "browse/KnowledgeListTableViewCell.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/UnitDetailDao.h"
@@ -28,10 +27,10 @@
 #include "platform/ui/Toolbar.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
-#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "video/VePlayerViewController.h"
+#include "shell/ZRPages.h"
 
 namespace {
 
@@ -557,8 +556,7 @@ void UnitDetailViewController::clickedOpenButton(std::int64_t tag) {
         break;
     }
     case 4: {
-        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
-        presentViewController(login, true);
+        ZRPages::installed().presentSignIn(*this);
         break;
     }
     default: break;

@@ -1,6 +1,6 @@
 #include "browse/VideoListViewController.h"
 
-#include "browse/VideoListTableViewCell.h"
+#include "shell/VideoListTableViewCell.h"
 #include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetVideoListProvider.h"
 #include "platform/ui/NavigationController.h"

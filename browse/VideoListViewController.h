@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/VideoListTableCellDelegate.h"
+#include "shell/VideoListTableCellDelegate.h"
 #include "core/records/VideoEntity.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/ZRNoNetWorkViewDeleage.h"

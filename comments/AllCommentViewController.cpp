@@ -1,6 +1,5 @@
 #include "comments/AllCommentViewController.h"
 
-#include "account/LoginViewController.h"
 #include "comments/AllReplyCommentTableViewCell.h"
 #include "comments/AllReplyViewController.h"
 #include "comments/CommentTableViewCell.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/WeakRef.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRPages.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ void AllCommentViewController::joinDiscussAction() {
     auto* nav = navigationController();
     if (!nav) return;
     if (islogin()) {
-        nav->presentViewController(
-            std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController()), true);
+        ZRPages::installed().presentSignIn(*nav);
         return;
     }
     auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(videoId, true, std::nullopt,

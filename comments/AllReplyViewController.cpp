@@ -1,8 +1,7 @@
 #include "comments/AllReplyViewController.h"
 
-#include "account/LoginViewController.h"
 #include "comments/NoCommentTableViewCell.h"
-#include "comments/ReplyBar.h"
+#include "shell/ReplyBar.h"
 #include "comments/ReplyCommentTableViewCell.h"
 #include "comments/ReplySubCommentTableViewCell.h"
 #include "comments/ShowCommentImageViewController.h"
@@ -12,8 +11,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/UsageEvent.h"
-#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRTextView.h"
+#include "shell/ZRPages.h"
 
 namespace {
 
@@ -100,8 +99,7 @@ void AllReplyViewController::sendCommentAction() {
     if (islogin()) {
         hideKeyBroad();
         replyBar_->stopObservingKeyboard();
-        auto login = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
-        presentViewController(login, true);
+        ZRPages::installed().presentSignIn(*this);
         return;
     }
     UsageEvent::send("SendReplyCommnet");

@@ -5,7 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
-#include "video/VePlayerViewController.h"
+#include "shell/ZRPages.h"
 
 std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::createDownloadedVideoViewWithUnitId(
     const std::string& unitId) {
@@ -101,7 +101,7 @@ void DownloadedVideoViewController::didSelectRowAtIndexPath(ui::TableView& table
     table.deselectRowAtIndexPath(indexPath, true);
     if (static_cast<std::size_t>(indexPath.row) >= downloadedVideoArray.size()) return;
     UsageEvent::send("PlayDownloaded", {{"NetType", getNetType()}});
-    auto player =
-        VePlayerViewController::createAVPlayerViewWithEntityArray(downloadedVideoArray, indexPath.row, true, true);
-    presentViewController(player, true);
+    const auto& localPlayer = ZRPages::installed().localPlayer;
+    if (auto player = localPlayer ? localPlayer(downloadedVideoArray, indexPath.row) : nullptr)
+        presentViewController(player, true);
 }

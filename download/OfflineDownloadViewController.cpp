@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/LoginViewController.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "download/CachingTableViewCell.h"
 #include "download/DownVideoTableViewCell.h"
@@ -28,10 +27,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/UsageEvent.h"
-#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
+#include "platform/media/MoviePlayerViewController.h"
 #include "shell/ZRMessageImageView.h"
-#include "video/NativeMoviePlayerViewController.h"
+#include "shell/ZRPages.h"
 
 using foundation::Json;
 
@@ -204,11 +203,12 @@ void OfflineDownloadViewController::playVideoAction(const std::string& path) {
     UsageEvent::send("PlayDownloaded");
     const std::string url = "file://" + path;
     foundation::log(" ------- url :" + url);
-    auto movie = std::make_shared<NativeMoviePlayerViewController>(url);
+    auto movie = ZRPages::installed().moviePlayer ? ZRPages::installed().moviePlayer(url) : nullptr;
+    if (!movie) return;
     movie->moviePlayer()->prepareToPlay();
     presentViewController(movie, true);
     movieObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        NativeMoviePlayerViewController::kPlaybackDidFinish,
+        media::kMoviePlayerPlaybackDidFinishNotification,
         [this](const foundation::Notification& n) { movieFinishedCallback(n); }, movie->moviePlayer().get());
 }
 
@@ -217,10 +217,7 @@ void OfflineDownloadViewController::movieFinishedCallback(const foundation::Noti
     if (presentedViewController()) dismissViewControllerAnimated(true);
 }
 
-void OfflineDownloadViewController::jumpLoginView() {
-    auto nav = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
-    presentViewController(nav, true);
-}
+void OfflineDownloadViewController::jumpLoginView() { ZRPages::installed().presentSignIn(*this); }
 
 // --- Editing ---
 

@@ -1,6 +1,6 @@
 #include "support/DetailOpinionsViewController.h"
 
-#include "comments/ReplyBar.h"
+#include "shell/ReplyBar.h"
 #include "core/providers/GetFeedbackDetailProvider.h"
 #include "core/providers/ReplyFeedbackProvider.h"
 #include "shell/UsageEvent.h"

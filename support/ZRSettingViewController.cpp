@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <system_error>
 
-#include "account/RegisterTermsViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -21,6 +20,7 @@
 #include "shell/UsageEvent.h"
 #include "support/JoinQQGroupViewController.h"
 #include "support/ZRWeChatInfoViewController.h"
+#include "shell/ZRPages.h"
 
 namespace fs = std::filesystem;
 
@@ -220,9 +220,11 @@ void ZRSettingViewController::didSelectRowAtIndexPath(ui::TableView& tableView, 
         clearImageCache();
     } else if (indexPath.section == 3) {
         const bool privacy = indexPath.row == 0;
-        auto terms = RegisterTermsViewController::createRegisterTermsViewWithUrl(
-            settings.webHost + (privacy ? kPrivacyPolicyPath : kUserTermsPath));
-        terms->setTitle(privacy ? "隐私条款" : "用户条款");
-        push(terms);
+        const auto& termsPage = ZRPages::installed().termsPage;
+        if (auto terms =
+                termsPage ? termsPage(settings.webHost + (privacy ? kPrivacyPolicyPath : kUserTermsPath)) : nullptr) {
+            terms->setTitle(privacy ? "隐私条款" : "用户条款");
+            push(terms);
+        }
     }
 }

@@ -1,6 +1,6 @@
 #include "video/MoreRelateVideoViewController.h"
 
-#include "browse/VideoListTableViewCell.h"
+#include "shell/VideoListTableViewCell.h"
 #include "core/providers/GetRelatedVideoProvider.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"

@@ -1,6 +1,5 @@
 #include "video/VideoDetailViewController.h"
 
-#include "account/LoginViewController.h"
 #include "comments/AllCommentViewController.h"
 #include "comments/AllReplyViewController.h"
 #include "comments/ShowCommentImageViewController.h"
@@ -13,7 +12,6 @@
 #include "core/providers/UserUncollectVideoProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/Button.h"
@@ -28,6 +26,7 @@
 #include "video/MoreRelateVideoViewController.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoTitleTableViewCell.h"
+#include "shell/ZRPages.h"
 
 namespace {
 
@@ -390,10 +389,7 @@ void VideoDetailViewController::beginDownloadAction() {
                                                   ui::TableViewRowAnimation::None);
 }
 
-void VideoDetailViewController::login() {
-    presentViewController(std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController()),
-                          true);
-}
+void VideoDetailViewController::login() { ZRPages::installed().presentSignIn(*this); }
 
 void VideoDetailViewController::clickedOpenButton(std::int64_t tag) {
     if (tag != kSignInTag) return;

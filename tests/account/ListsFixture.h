@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Driver.h"

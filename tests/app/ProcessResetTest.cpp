@@ -18,6 +18,7 @@
 #include "shell/OverlayHost.h"
 #include "shell/ZRDownloadOperations.h"
 #include "shell/ZRMessagePages.h"
+#include "shell/ZRPages.h"
 #include "tests/app/AppFixture.h"
 
 namespace apptest {
@@ -70,12 +71,15 @@ TEST_F(ProcessResetTest, EveryPieceOfStateReturnsToItsStart) {
          }},
         {"overlay host", [] { OverlayHost::setRootViewProvider([] { return std::make_shared<ui::View>(); }); },
          [] { return OverlayHost::rootView() == nullptr; }},
-        {"installed download engine and message pages",
+        {"installed download engine, message pages and opened pages",
          [this] {
              launch();
              delegate.reset();  // the application still holds it
          },
-         [] { return !ZRDownloadOperations::installed() && ZRMessagePages::installed().makers.empty(); }},
+         [] {
+             return !ZRDownloadOperations::installed() && ZRMessagePages::installed().makers.empty() &&
+                    !ZRPages::installed().signIn;
+         }},
     };
     for (const auto& state : states) state.change();
     ProcessState::resetAll();

@@ -10,7 +10,7 @@
 #include "browse/CategoryViewController.h"
 #include "browse/ClassifyViewController.h"
 #include "browse/SearchVideoViewController.h"
-#include "browse/VideoListTableViewCell.h"
+#include "shell/VideoListTableViewCell.h"
 #include "browse/VideoListViewController.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Finger.h"

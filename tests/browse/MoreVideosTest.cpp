@@ -8,7 +8,7 @@
 #include "browse/HomeCategoryTableViewCell.h"
 #include "browse/MoreVideosViewController.h"
 #include "browse/UnitDetailViewController.h"
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 #include "platform/ui/RefreshControl.h"
 #include "tests/browse/HomeFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "account/LoginViewController.h"
 #include "comments/AllReplyViewController.h"
-#include "comments/ReplyBar.h"
+#include "shell/ReplyBar.h"
 #include "comments/ReplyCommentTableViewCell.h"
 #include "comments/ReplySubCommentTableViewCell.h"
 #include "comments/ShowCommentImageViewController.h"

@@ -290,12 +290,13 @@ TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
          "platform/media/Bad.cpp:1: includes \"platform/services/Share.h\" of platform/services; platform/media may "
          "include platform/foundation platform/net platform/ui"},
         {"shell/Bad.cpp", "#include \"browse/Home.h\"\n",
-         "shell/Bad.cpp:1: includes \"browse/Home.h\" of features; shell may include core platform"},
+         "shell/Bad.cpp:1: includes \"browse/Home.h\" of browse; shell may include core platform"},
         {"video/Bad.cpp", "#include \"app/AppDelegate.h\"\n",
-         "video/Bad.cpp:1: includes \"app/AppDelegate.h\" of app; features may include shell core platform features"},
+         "video/Bad.cpp:1: includes \"app/AppDelegate.h\" of app; video may include shell core platform comments "
+         "support download"},
         {"browse/Bad.cpp", "#include \"tests/support/Fake.h\"\n",
-         "browse/Bad.cpp:1: includes \"tests/support/Fake.h\" of tests; features may include shell core platform "
-         "features"},
+         "browse/Bad.cpp:1: includes \"tests/support/Fake.h\" of tests; browse may include shell core platform "
+         "comments support download video"},
         {"platform/extra/New.h", "#include \"platform/foundation/Json.h\"\n",
          "platform/extra/New.h: its folder has no layer in tools/layers.txt"},
     };

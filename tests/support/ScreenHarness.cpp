@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/AppDelegate.h"
+#include "app/OpenedPages.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ServiceConfig.h"
 #include "platform/services/PrimaryAnalytics.h"
@@ -69,6 +70,7 @@ void ScreenHarness::SetUp() {
     RunLoop::main().holdPostsFromOtherThreads(true);
     service_ = InProcessService::install();
     net::ServiceConfig::setBaseAddress(InProcessService::baseAddress());
+    openedPages_ = installOpenedPages();
 }
 
 void ScreenHarness::TearDown() {
@@ -80,6 +82,7 @@ void ScreenHarness::TearDown() {
     // A launched application goes with its screens, and their repeating timers with them.
     if (delegate) ui::Application::resetShared();
     delegate.reset();
+    openedPages_ = {};
     VelloraTest::TearDown();
 }
 

@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/InProcessService.h"
@@ -161,6 +162,7 @@ protected:
 
 private:
     std::shared_ptr<InProcessService> service_;
+    foundation::Installation openedPages_;  // the pages the features open in one another
     void showScreen(const ui::ViewControllerPtr& screen, bool pushed);
     // Fails the test on each new fault the layout check finds in the key window (after each advance).
     void expectLaidOut();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "comments/ReplyBar.h"
+#include "shell/ReplyBar.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"

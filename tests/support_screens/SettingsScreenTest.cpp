@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "account/RegisterTermsViewController.h"
-#include "browse/VideoListTableViewCell.h"
+#include "shell/VideoListTableViewCell.h"
 #include "browse/VideoListViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reachability.h"

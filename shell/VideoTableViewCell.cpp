@@ -1,4 +1,4 @@
-#include "browse/VideoTableViewCell.h"
+#include "shell/VideoTableViewCell.h"
 
 #include "platform/foundation/Expand.h"
 #include "shell/CellInterfaceFile.h"

@@ -1,9 +1,8 @@
-#include "comments/ReplyBar.h"
+#include "shell/ReplyBar.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -16,9 +15,7 @@ namespace {
 const ui::Color kSendIdle = ui::Color::rgb255(187, 187, 187);
 const ui::Color kSendReady = ui::Color::rgb255(247, 203, 13);
 
-using comments_layout::screenWidth;
-
-ui::Rect restingTextFrame() { return {7, 6, screenWidth() - 73, 31}; }
+ui::Rect restingTextFrame() { return {7, 6, ui::Application::shared().applicationFrame().width - 73, 31}; }
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "browse/VideoTableViewCellDelegate.h"
+#include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/VideoEntity.h"
 #include "core/records/VideoListModel.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "browse/VideoListTableViewCell.h"
+#include "shell/VideoListTableViewCell.h"
 
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "browse/VideoListTableCellDelegate.h"
+#include "shell/VideoListTableCellDelegate.h"
 #include "core/records/VideoEntity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
