@@ -32,6 +32,9 @@ class DownloadOperation;
 
 class DownloadEngine : public ZRDownloadOperations {
 public:
+    // What the enqueuers show for a video whose id names no file of the download folder.
+    static constexpr const char* kCannotCache = "该视频无法缓存";
+
     // Makes the video's transfer (one per video) and starts it bound to this video.
     void beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
     // Binds the head's own transfer to the head and starts it; nothing when the head has none.

@@ -5,6 +5,7 @@
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/VideoListModel.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "download/UnitDownloadTableViewCell.h"
 #include "platform/foundation/Log.h"
@@ -196,14 +197,21 @@ void UnitDownloadViewController::downloadAction() {
     auto& table = unitDownloadTableView();
     const auto ticked = table.indexPathsForSelectedRows();
     if (ticked.empty()) return;
+    bool refused = false;
     for (const auto& path : ticked) {
         const VideoListModel* video = videoAt(path);
         if (!video) continue;
         foundation::log("正在缓存的视频标题: " + video->video_title.value_or("") + " , " +
                         video->video_id.value_or(""));
+        if (!DownloadedVideoDao::isSafeVideoId(video->video_id.value_or(""))) refused = true;
         readyDownloadVideoModelWithVideoListModel(*video);
     }
     beginWaitingDownload();
+    if (refused) {
+        // The screen stays, saying why, with the videos it queued no longer tickable.
+        table.reloadData();
+        return userInteractionSolution(DownloadEngine::kCannotCache);
+    }
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 

@@ -4,6 +4,7 @@
 #include "comments/AllReplyViewController.h"
 #include "comments/ShowCommentImageViewController.h"
 #include "comments/WriteCommentViewController.h"
+#include "core/db/DownloadedVideoDao.h"
 #include "core/db/VideoDetailDao.h"
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/providers/GetVideoDetailProvider.h"
@@ -350,6 +351,11 @@ void VideoDetailViewController::downloadAction() {
         return;
     }
     if (hasDownloadingVideoWithVideoId(videoId)) return userInteractionSolution("该视频已在您的缓存列表中");
+    // The file is named after the id.
+    if (!DownloadedVideoDao::isSafeVideoId(videoId)) {
+        foundation::log("cache: no file can be named after the video id \"" + videoId + "\"");
+        return userInteractionSolution(DownloadEngine::kCannotCache);
+    }
     // A second tap before the address came would queue the video twice.
     if (downloadUrlPending_) return;
     requestDownloadUrl();

@@ -26,9 +26,12 @@ constexpr const char* kIndexes[] = {
 }  // namespace
 
 bool DownloadedVideoDao::isSafeVideoId(std::string_view videoId) {
-    if (videoId.empty() || videoId.size() > 64) return false;
-    return std::all_of(videoId.begin(), videoId.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    constexpr std::string_view kSuffix = ".mov";
+    if (videoId.empty() || videoId == "." || videoId == "..") return false;
+    if (videoId.size() + kSuffix.size() > kMaxFileName) return false;
+    return std::none_of(videoId.begin(), videoId.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '/' || byte < 0x20 || byte == 0x7f;
     });
 }
 

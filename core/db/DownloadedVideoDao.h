@@ -1,5 +1,6 @@
 #pragma once
 // Finished downloads: table downloadVideo, one row per video, written once.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,11 @@ public:
     // cannot be made or completed.
     [[nodiscard]] bool createDownloadedVideoTable();
 
-    // The download folder names files after the id: 1 to 64 of A-Z, a-z, 0-9, "-" and "_".
+    // The download folder names files "<id>.mov": an id is safe when that is one file name of the
+    // folder itself: not empty, not "." or "..", without "/", NUL or control characters, and at
+    // most kMaxFileName bytes with ".mov".
     static bool isSafeVideoId(std::string_view videoId);
+    static constexpr std::size_t kMaxFileName = 255;
 
 private:
     std::optional<Videos> videos(std::string_view sql, const Values& values);

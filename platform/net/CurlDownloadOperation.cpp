@@ -163,6 +163,7 @@ struct Job : std::enable_shared_from_this<Job> {
     Verdict verdict = Verdict::Pending;
     OptionalError rejection;
     bool writeFailed = false;
+    bool overrun = false;  // the reply went on past the whole file's announced length
     std::int64_t fileLength = 0;
     std::int64_t expectedThisRequest = 0;
     std::int64_t readThisRequest = 0;
@@ -366,6 +367,7 @@ void Job::startRequest() {
     verdict = Verdict::Pending;
     rejection.reset();
     writeFailed = false;
+    overrun = false;
     fileLength = expectedThisRequest = readThisRequest = 0;
     status = 0;
     contentLength.reset();
@@ -396,7 +398,10 @@ void Job::startRequest() {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
     if (request.timeout > 0) {
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(request.timeout * 1000)));
+        // Idle, not total: a long transfer that keeps receiving is never cut off.
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, std::lround(request.timeout * 1000)));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(request.timeout))));
     }
     CURLcode rc = curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     if (rc == CURLE_OK) rc = curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -526,6 +531,10 @@ size_t Job::onBody(char* data, size_t size, size_t count, void* p) {
     const size_t n = size * count;
     if (job.verdict == Verdict::Pending) return n;  // the body of a redirect
     if (job.verdict != Verdict::Accepted) return 0;
+    if (job.offset + job.readThisRequest + static_cast<std::int64_t>(n) > job.fileLength) {
+        job.overrun = true;
+        return 0;
+    }
     if (!job.append(data, n)) {
         job.writeFailed = true;
         return 0;
@@ -577,6 +586,14 @@ void Job::ended(CURLcode result) {
         return startRequest();
     }
     if (rejection) return finish(rejection);
+    // A file longer than the whole holds bytes that are not the file's: it cannot be resumed from.
+    auto tooLong = [this](const std::string& what) {
+        std::error_code ec;
+        fs::remove(partial, ec);
+        return finish(
+            downloadError(kDownloadWrongLength, what + " than the " + std::to_string(fileLength) + " bytes announced"));
+    };
+    if (overrun) return tooLong("the reply sent more");
     if (writeFailed) {
         return finish(downloadError(kDownloadFileError, "cannot write " + partial.string()));
     }
@@ -588,6 +605,9 @@ void Job::ended(CURLcode result) {
     std::error_code ec;
     const auto size = fs::file_size(partial, ec);
     if (ec) return finish(downloadError(kDownloadIncomplete, "the partial file is gone"));
+    if (static_cast<std::int64_t>(size) > fileLength) {
+        return tooLong("the partial file holds " + std::to_string(size) + " bytes, more");
+    }
     if (static_cast<std::int64_t>(size) != fileLength) {
         return finish(downloadError(
             kDownloadIncomplete, "received " + std::to_string(size) + " of " + std::to_string(fileLength) + " bytes"));

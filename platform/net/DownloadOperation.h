@@ -29,11 +29,16 @@ enum DownloadErrorCode : std::int64_t {
     kDownloadFileError = 7,            // the partial or target file could not be written
     kDownloadRefused = 8,              // a text reply (HTML or JSON) or a file the request's check refuses:
                                        // the partial file is deleted
+    kDownloadWrongLength = 9,          // more bytes than the reply announced for the whole file, or a
+                                       // partial file grown by another writer: the partial file is deleted
 };
 
 struct DownloadRequest {
-    std::string url;          // http or https, also after redirects
-    double timeout = 3600.0;  // seconds for each GET
+    std::string url;  // http or https, also after redirects
+    // Seconds without a byte arriving (connecting included) before a GET fails with
+    // CURLE_OPERATION_TIMEDOUT; whole seconds once connected (rounded up). A GET that keeps
+    // receiving is not cut off, however long it takes. 0: no limit.
+    double timeout = 3600.0;
     // Runs on the transfer's thread with the complete file before it replaces the target; a
     // reason refuses the file (kDownloadRefused). None: every complete file is kept.
     std::function<std::optional<std::string>(const std::filesystem::path& file)> check = nullptr;

@@ -526,7 +526,15 @@ TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNo
 }
 
 TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
-    for (const std::string id : {"../x", "a/b", ""}) {
+    const std::string longest(DownloadedVideoDao::kMaxFileName - 4, 'v');
+    for (const std::string& id : {std::string("v1.5"), std::string("第1.2讲 (a)"), std::string("-x_y.z"), longest}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(DownloadedVideoDao::isSafeVideoId(id));
+        EXPECT_EQ(DownloadFiles::videoFilePath(id), DownloadFiles::downloadFolder() / (id + ".mov"));
+    }
+    for (const std::string& id :
+         {std::string("../x"), std::string("a/b"), std::string(""), std::string("."), std::string(".."),
+          std::string("a\0b", 3), std::string("a\nb"), std::string("a\x7f"), longest + "v"}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(screen->enqueueDownVideoModel(video(id, 0, addressOf("v"))));
         VideoListModel m;
@@ -545,6 +553,13 @@ TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(addressRequests(), 0u);
     EXPECT_TRUE(made->empty());
+
+    // An id with a dot is a file name like any other.
+    store({});
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1.5", 0, addressOf("v1.5"))));
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(made->back()->targetPath(), DownloadFiles::downloadFolder() / "v1.5.mov");
+    EXPECT_TRUE(made->back()->isExecuting());
 }
 
 }  // namespace download_engine_test

@@ -293,6 +293,21 @@ TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStar
     EXPECT_TRUE(logged("正在缓存的视频标题: 第s讲 , s"));
 }
 
+// An id with a dot is queued like any other; one that names no file is refused and the picker
+// stays, saying so.
+TEST_F(UnitDownloadPickerTest, AnIdThatNamesNoFileIsRefusedWithAToastAndTheRestQueued) {
+    auto screen = open(unit({{listed("v1.5"), listed("a/b")}}));
+    tap("全选");
+    tap("开始缓存");
+    waitForReplies();
+    advance(0.3);
+    EXPECT_EQ(queuedIds(), (std::vector<std::string>{"v1.5"}));
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(made->at(0)->targetPath(), DownloadFiles::downloadFolder() / "v1.5.mov");
+    EXPECT_EQ(toast(), DownloadEngine::kCannotCache);
+    EXPECT_EQ(topAs<UnitDownloadViewController>(), screen.get());
+}
+
 // A bar left white (as the video page leaves it) reads as an untinted one: grey items, dark title.
 TEST_F(UnitDownloadPickerTest, BarItemsAreGreyOnAPlainOrWhiteBarAndWhiteOnATintedOne) {
     struct Case {

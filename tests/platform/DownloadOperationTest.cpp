@@ -326,6 +326,120 @@ TEST_F(DownloadOperationTest, OfflineAStartOrResumeFailsAtOnceAndKeepsThePartial
     EXPECT_EQ(readFile(file), patternBytes(0, kSize));
 }
 
+// The request's timeout bounds a wait with nothing arriving, not the whole transfer: a file that
+// keeps coming slowly for longer than the limit completes; a silence longer than it fails (libcurl
+// tells the speed over its last five seconds, so a silence counts from when that falls to zero).
+TEST_F(DownloadOperationTest, TimeoutBoundsTheWaitForBytesNotTheWholeTransfer) {
+    const std::size_t N = 64 * 1024;
+    const std::string total = std::to_string(N);
+    constexpr double kLimit = 2.0;
+    auto paced = [&](std::size_t pieces, double gap) {
+        return [=](std::size_t, const testsupport::RecordedRequest&) {
+            Reply reply{FaultServer::head(200, {{"Content-Length", total}})};
+            const std::size_t piece = N / pieces;
+            for (std::size_t i = 0; i < pieces; ++i) reply.later.push_back({gap, patternBytes(i * piece, piece)});
+            return reply;
+        };
+    };
+    {
+        SCOPED_TRACE("16 pieces 0.25 s apart: 4 s of bytes arriving");
+        FaultServer slow(paced(16, 0.25));
+        Outcome out;
+        auto op = make(slow.address("/f"), target("slow.mov"), out, kLimit);
+        op->start();
+        ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 30));
+        EXPECT_EQ(out.successes, 1) << (out.failures.empty() ? "" : out.failures[0].message);
+        EXPECT_EQ(readFile(target("slow.mov")), patternBytes(0, N));
+    }
+    {
+        SCOPED_TRACE("a silence of 20 s in the middle");
+        FaultServer stalling([&](std::size_t, const testsupport::RecordedRequest&) {
+            return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N / 2),
+                         End::Close,
+                         {{20.0, patternBytes(N / 2, N / 2)}}};
+        });
+        Outcome out;
+        auto op = make(stalling.address("/f"), target("stalled.mov"), out, kLimit);
+        op->start();
+        ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 70));
+        ASSERT_EQ(out.failures.size(), 1u);
+        EXPECT_EQ(out.failures[0].domain, net::kTransportErrorDomain);
+        EXPECT_EQ(out.failures[0].code, CURLE_OPERATION_TIMEDOUT) << out.failures[0].message;
+        EXPECT_FALSE(fs::exists(target("stalled.mov")));
+        EXPECT_EQ(readFile(DownloadOperation::temporaryPathFor(target("stalled.mov"))), patternBytes(0, N / 2));
+    }
+}
+
+// A transfer finishes only with a file of the length the server announced for the whole file; a
+// longer one is a failure that keeps nothing, so the next transfer starts from byte 0.
+TEST_F(DownloadOperationTest, OnlyAFileOfTheAnnouncedLengthFinishes) {
+    const std::size_t N = kSize;
+    const std::size_t K = N / 4;
+    const std::string total = std::to_string(N);
+    service().setFile("/file", {N});
+    struct Case {
+        std::string name;
+        FaultServer::Script script;
+        bool finishes;  // with exactly the whole file; else a failure of the wrong length
+    };
+    const std::vector<Case> cases = {
+        {"200 sending more than its length",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(200, {{"Content-Length", total}}) + patternBytes(0, N) + "extra bytes"};
+         },
+         true},
+        {"206 without a length sending past its range",
+         [&](std::size_t, const auto&) {
+             return Reply{FaultServer::head(206, {{"Content-Range", "bytes " + std::to_string(K) + "-" +
+                                                                        std::to_string(N - 1) + "/" + total}}) +
+                          patternBytes(K, N - K) + "extra bytes"};
+         },
+         false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = target("over" + std::to_string(index++) + ".mov");
+        const fs::path partial = DownloadOperation::temporaryPathFor(file);
+        writeFile(partial, patternBytes(0, K));
+        FaultServer server(c.script);
+        const Outcome out = run(server.address("/f"), file);
+        ASSERT_EQ(out.completions(), 1);
+        if (c.finishes) {
+            EXPECT_EQ(out.successes, 1);
+            EXPECT_EQ(readFile(file), patternBytes(0, N));
+            continue;
+        }
+        ASSERT_EQ(out.failures.size(), 1u);
+        EXPECT_EQ(out.failures[0].domain, net::kDownloadErrorDomain);
+        EXPECT_EQ(out.failures[0].code, net::kDownloadWrongLength) << out.failures[0].message;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(partial));
+    }
+
+    SCOPED_TRACE("a partial file grown by another writer while the transfer runs");
+    service().setFile("/slow", {N, N * 2});  // about half a second
+    const fs::path file = target("grown.mov");
+    const fs::path partial = DownloadOperation::temporaryPathFor(file);
+    writeFile(partial, patternBytes(0, K));
+    Outcome out;
+    auto op = make(fileUrl(service(), "/slow"), file, out);
+    op->start();
+    ASSERT_TRUE(runUntil([&] { return !out.progress.empty() || out.completions() > 0; }, 20));
+    std::ofstream(partial, std::ios::binary | std::ios::app) << std::string(5000, 'x');
+    ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 20));
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.failures[0].code, net::kDownloadWrongLength) << out.failures[0].message;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(partial));
+    service().clearRequests();
+    const Outcome again = run(fileUrl(service(), "/file"), file);
+    EXPECT_EQ(again.successes, 1);
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
+    ASSERT_EQ(service().requestsTo("/file").size(), 1u);
+    EXPECT_FALSE(service().requestsTo("/file")[0].hasHeader("Range"));
+}
+
 // Progress wakes the main loop at most every 100 ms, whatever the size of curl's writes: the
 // first bytes at once, the last figures before the completion, every byte counted once.
 TEST_F(DownloadOperationTest, ProgressComesAtMostEveryTenthOfASecondAndEndsOnTheWholeFile) {

@@ -34,6 +34,23 @@ struct FaultServer::Impl {
         }
     }
 
+    // Waits `seconds` unless the server stops first; false on stop.
+    bool waitUnlessStopped(double seconds) const {
+        pollfd fds[1] = {{stopPipe[0], POLLIN, 0}};
+        return ::poll(fds, 1, static_cast<int>(seconds * 1000)) == 0;
+    }
+
+    // Sends all of `bytes`; false when the peer went.
+    static bool sendAll(int fd, const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
     static RecordedRequest parse(const std::string& head) {
         RecordedRequest r;
         std::istringstream in(head);
@@ -71,11 +88,10 @@ struct FaultServer::Impl {
             log.push_back(request);
         }
         const Reply reply = script(index, request);
-        std::size_t sent = 0;
-        while (sent < reply.bytes.size()) {
-            const ssize_t n = ::send(fd, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
+        bool open = sendAll(fd, reply.bytes);
+        for (const auto& piece : reply.later) {
+            if (!open || !waitUnlessStopped(piece.after)) break;
+            open = sendAll(fd, piece.bytes);
         }
         switch (reply.end) {
         case Reply::End::Close: ::shutdown(fd, SHUT_WR); break;

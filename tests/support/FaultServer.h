@@ -22,8 +22,14 @@ public:
             Reset,  // the connection is reset (RST) after the bytes
             Stall,  // the connection stays open, silent, until the server goes
         };
+        // Bytes sent `after` seconds after the ones before them.
+        struct Piece {
+            double after = 0;
+            std::string bytes;
+        };
         std::string bytes;  // sent as they are: status line, headers, body
         End end = End::Close;
+        std::vector<Piece> later = {};  // sent in turn after `bytes`, before the end
     };
     // `index` counts the requests from 0.
     using Script = std::function<Reply(std::size_t index, const RecordedRequest& request)>;

@@ -231,6 +231,19 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
     }
 }
 
+// An id that names no file is refused before the address is asked for, and the page says so.
+TEST_F(VideoPageCacheTest, AnIdThatNamesNoFileIsRefusedWithAToast) {
+    signIn();
+    setDetail(detail(".."));
+    page = open("..");
+    pressCache();
+    advance(0.5);
+    EXPECT_EQ(toast(), DownloadEngine::kCannotCache);
+    EXPECT_TRUE(requestsTo(kAddressPath).empty());
+    EXPECT_TRUE(DownloadQueue::storedJson().empty());
+    EXPECT_TRUE(made->empty());
+}
+
 TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     signIn();
     page = open();
