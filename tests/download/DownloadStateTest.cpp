@@ -47,18 +47,26 @@ TEST_F(DownloadStateTest, VideoIdsNameFilesOnlyInsideTheDownloadFolder) {
         std::string id;
         bool named;
     };
+    // Any single file name of the folder, ".mov" included within the file system's 255 bytes.
     const std::vector<Case> cases = {
         {"v12_a-B", true},
-        {std::string(64, 'a'), true},
+        {"v1.5", true},
+        {"...", true},
+        {std::string(251, 'a'), true},
+        {"\xe8\xa7\x86\xe9\xa2\x91", true},
+        {"a b", true},
+        {"a\\b", true},
         {"", false},
         {".", false},
         {"..", false},
         {"../x", false},
         {"a/b", false},
-        {std::string(65, 'a'), false},
-        {"\xe8\xa7\x86\xe9\xa2\x91", false},
-        {"a b", false},
-        {"a\\b", false},
+        {"/", false},
+        {std::string("a\0b", 3), false},
+        {"a\nb", false},
+        {"\x1b[0m", false},
+        {"a\x7f", false},
+        {std::string(252, 'a'), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -66,6 +74,7 @@ TEST_F(DownloadStateTest, VideoIdsNameFilesOnlyInsideTheDownloadFolder) {
         ASSERT_EQ(path.has_value(), c.named);
         if (path) {
             EXPECT_EQ(*path, folder / (c.id + ".mov"));
+            EXPECT_EQ(path->parent_path(), folder);
         }
     }
     EXPECT_FALSE(DownloadFiles::videoFilePath(std::optional<std::string>{}));
