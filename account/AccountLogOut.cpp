@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "download/DownloadQueue.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
@@ -14,14 +12,14 @@ namespace AccountLogOut {
 
 void loginOutAction(std::function<void()> onLoggedOut) {
     UsageEvent::send("OutLogin");
-    const bool queued = !ZRDownloadView::sharedInstance().queue().empty();
+    const auto engine = ZRDownloadOperations::installed();
+    const bool queued = engine && !engine->queueIsEmpty();
     Block::alertViewWithTitle("", queued ? kQueueMessage : kPlainMessage, std::string("取消"),
                               {queued ? kQueueButton : kPlainButton},
                               [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
                                   auto& store = foundation::UserDefaults::standard();
                                   store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
-                                  DownloadQueue::removeStored();
-                                  if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
+                                  if (auto engine = ZRDownloadOperations::installed()) engine->signOut();
                                   (void)store.synchronize();  // the store logs a failed write and retries it
                                   if (onLoggedOut) onLoggedOut();
                               },

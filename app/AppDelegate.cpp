@@ -18,7 +18,6 @@
 #include "core/records/RecommendEntity.h"
 #include "core/records/RecordMapping.h"
 #include "core/records/UnitDetailModel.h"
-#include "download/DownloadQueue.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "platform/foundation/Bundle.h"
@@ -191,9 +190,8 @@ void AppDelegate::foregroundLaunchReplied(const std::optional<AppLaunchEntity>& 
 void AppDelegate::signOut() {
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, Json::object());
-    DownloadQueue::removeStored();
+    if (auto engine = ZRDownloadOperations::installed()) engine->signOut();
     (void)defaults.synchronize();  // the store logs a failed write and retries it
-    if (auto engine = ZRDownloadOperations::installed()) engine->dropQueue();
 }
 
 double AppDelegate::dayTime() {

@@ -11,8 +11,6 @@
 #include "core/providers/GetUnitDetailProvider.h"
 #include "core/providers/PraiseCategoryProvider.h"
 #include "core/providers/UnCollectCategoryProvider.h"
-#include "download/DownloadQueue.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/InterstitialAd.h"
@@ -30,6 +28,7 @@
 #include "shell/ZRKeys.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "video/VePlayerViewController.h"
+#include "shell/ZRDownloadOperations.h"
 #include "shell/ZRPages.h"
 
 namespace {
@@ -332,7 +331,8 @@ bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& 
 }
 
 bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return ZRDownloadView::sharedInstance().queue().contains(videoId);
+    const auto engine = ZRDownloadOperations::installed();
+    return engine && engine->hasDownloadingVideoWithVideoId(videoId);
 }
 
 std::vector<VideoListModel> UnitDetailViewController::playList() const {

@@ -331,6 +331,13 @@ bool DownloadEngine::hasDownloadingVideoWithVideoId(const std::string& videoId) 
     return state().queue().contains(videoId);
 }
 
+bool DownloadEngine::queueIsEmpty() { return state().queue().empty(); }
+
+void DownloadEngine::signOut() {
+    DownloadQueue::removeStored();
+    dropQueue();
+}
+
 void DownloadEngine::dropQueue() {
     auto& s = state();
     s.setQueue({});

@@ -64,7 +64,9 @@ public:
     void beginWaitingDownload(ZRBaseViewController& screen) override;
     bool hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) override;
     bool hasDownloadingVideoWithVideoId(const std::string& videoId) override;
+    bool queueIsEmpty() override;
 
+    void signOut() override;
     void dropQueue() override;
     void stopTransfers() override;
 

@@ -47,10 +47,15 @@ public:
     virtual bool hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) = 0;
     // Queued: an entry of the stored queue.
     virtual bool hasDownloadingVideoWithVideoId(const std::string& videoId) = 0;
+    // Whether the queue holds no video.
+    virtual bool queueIsEmpty() = 0;
 
     // --- The application's ---
-    // Sign-out: the queue is emptied (stored and in memory), every transfer cancelled and its
-    // partial file removed; finished files stay.
+    // Sign-out, the step of every road that signs out: the stored queue is removed, then the queue
+    // dropped (dropQueue).
+    virtual void signOut() = 0;
+    // The queue is emptied (stored and in memory), every transfer cancelled and its partial file
+    // removed; finished files stay.
     virtual void dropQueue() = 0;
     // Entering the background: what executes is cancelled and its video paused with a fresh
     // transfer, before the temporary folder goes.

@@ -7,6 +7,7 @@
 #include "browse/UnitDetailViewController.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/UnitDetailDao.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/services/AdService.h"
@@ -21,6 +22,7 @@
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRDownloadOperations.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/app/AppFixture.h"
 #include "video/VePlayerViewController.h"
@@ -190,6 +192,7 @@ TEST_F(UnitPageTest, RowsShowDurationsAndNoneForBadLengths) {
 }
 
 TEST_F(UnitPageTest, CachedMarksComeFromTheTableAndOldDownloadsButNotTheQueue) {
+    const auto engine = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());  // as the application
     DownVideoModel stored;
     stored.videoId = "v0-0";
     ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(stored));
