@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Keychain.h"
+#include "tests/platform/services/ServicesFixture.h"
+#include "tests/support/WatchedFifo.h"
+
+namespace keychain_test {
+
+namespace fs = std::filesystem;
+using services_fixture::modeOf;
+using services_fixture::readAll;
+using services_fixture::ServicesTest;
+using services_fixture::writeFile;
+using namespace services;
+
+TEST_F(ServicesTest, KeychainKeepsPasswordsInAPrivateFileAcrossAReload) {
+    const fs::path file = foundation::Sandbox::library() / Keychain::kFileName;
+    ASSERT_FALSE(Keychain::shared().setPassword("s3cret-Pw", "vellora", "userPass"));
+    ASSERT_FALSE(Keychain::shared().setPassword("other-Pw", "vellora", "second"));
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    Keychain::reset();  // a new process reads the file
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "s3cret-Pw");
+    ASSERT_FALSE(Keychain::shared().setPassword("n3w-Pw", "vellora", "userPass"));
+    Keychain::reset();
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "n3w-Pw");
+
+    // A store whose permissions were loosened is tightened when read.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    EXPECT_FALSE(Keychain::shared().deletePassword("vellora", "userPass"));
+    foundation::OptionalError error;
+    EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, Keychain::kItemNotFound);
+    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+
+    // No temporary file is left beside the store.
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("credentials.json.", 0), std::string::npos) << entry.path();
+    }
+    expectNoLogLineContains({"s3cret-Pw", "n3w-Pw", "other-Pw", "userPass", "second"});
+}
+
+TEST_F(ServicesTest, KeychainReportsMissingItemsAndBadKeys) {
+    auto& keychain = Keychain::shared();
+    foundation::OptionalError error;
+    EXPECT_EQ(keychain.password("vellora", "userPass", &error), std::nullopt);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, Keychain::kErrorDomain);
+    EXPECT_EQ(error->code, Keychain::kItemNotFound);
+    EXPECT_FALSE(fs::exists(keychain.file())) << "a read creates no file";
+
+    const auto deleted = keychain.deletePassword("vellora", "userPass");
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->code, Keychain::kItemNotFound);
+
+    const auto bad = keychain.setPassword("pw", "", "userPass");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->code, Keychain::kInvalidArgument);
+    EXPECT_FALSE(fs::exists(keychain.file()));
+}
+
+TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setString("userEmail", "a@b.cn");
+    ASSERT_TRUE(defaults.synchronize());
+
+    const fs::path file = Keychain::shared().file();
+    const std::string damaged = "{\"items\": [{\"service\": \"vellora\", \"acc";
+    for (const std::string& bytes : {damaged, std::string("[1, 2]"), std::string("{\"items\": [{\"service\": 1}]}")}) {
+        SCOPED_TRACE(bytes);
+        writeFile(file, bytes);
+        ::chmod(file.c_str(), 0600);
+
+        foundation::OptionalError error;
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, Keychain::kStoreUnreadable) << "not mistaken for a missing item";
+        const auto deleted = Keychain::shared().deletePassword("vellora", "userPass");
+        ASSERT_TRUE(deleted);
+        EXPECT_EQ(deleted->code, Keychain::kStoreUnreadable);
+        EXPECT_EQ(readAll(file), bytes) << "a failed delete leaves the file alone";
+
+        // A new password starts a new store; the damaged one is kept aside, private.
+        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        const fs::path aside = file.string() + ".corrupt";
+        EXPECT_EQ(readAll(aside), bytes);
+        EXPECT_EQ(modeOf(aside), 0600u);
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+
+    foundation::UserDefaults::resetStandard();
+    EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("userEmail"), "a@b.cn");
+    expectNoLogLineContains({"pw123456", "userPass"});
+}
+
+TEST_F(ServicesTest, KeychainWithNoFileInItsPlaceFailsClearlyAndSetsItAsideForANewStore) {
+    const fs::path file = Keychain::shared().file();
+    struct Case {
+        const char* name;
+        fs::path fifoAt;  // empty: a folder
+        bool linked;      // the store's place is a link to the FIFO
+    };
+    const Case cases[] = {
+        {"a folder", {}, false},
+        {"a FIFO", file, false},
+        {"a link to a FIFO", home() / "pipe", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::WatchedFifo> fifo;
+        if (c.fifoAt.empty()) {
+            fs::create_directory(file);
+        } else {
+            fifo = std::make_unique<testsupport::WatchedFifo>(c.fifoAt);
+            if (c.linked) fs::create_symlink(c.fifoAt, file);
+        }
+        const auto type = fs::symlink_status(file).type();
+
+        foundation::OptionalError error;
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, Keychain::kStoreUnreadable);
+        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
+        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), type) << "kept aside as it was";
+        EXPECT_EQ(modeOf(file), 0600u);
+        if (fifo) EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+
+        fs::remove_all(file.string() + ".corrupt");
+        fs::remove(file);
+        fs::remove(home() / "pipe");
+    }
+}
+
+}  // namespace keychain_test

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/Pasteboard.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/ui/Image.h"
+#include "tests/platform/services/ServicesFixture.h"
+
+namespace photo_album_test {
+
+namespace fs = std::filesystem;
+using foundation::RunLoop;
+using services_fixture::ServicesTest;
+using namespace services;
+
+TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
+    auto& album = PhotoAlbum::shared();
+    const std::string png = ui::Image::imageWithBitmap(ui::Bitmap(4, 3, {10, 20, 30, 255}))->pngData();
+    std::vector<foundation::OptionalError> results;
+    auto collect = [&](const foundation::OptionalError& error) { results.push_back(error); };
+    album.saveImage(png, collect);
+    album.saveImage("", collect);
+    album.saveImage("png-bytes", collect);
+    album.setFailure(foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kRefused, "access denied"});
+    album.saveImage(png, collect);
+    EXPECT_TRUE(results.empty());
+
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[0]);
+    ASSERT_TRUE(results[1] && results[2] && results[3]);
+    EXPECT_EQ(results[1]->code, PhotoAlbum::kNoImage);
+    EXPECT_EQ(results[2]->code, PhotoAlbum::kNoImage) << "bytes that are no picture";
+    EXPECT_EQ(results[3]->code, PhotoAlbum::kRefused);
+    const auto& saved = album.savedImages();
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_TRUE(saved[0].saved);
+    EXPECT_EQ(saved[0].file.filename(), "IMG_0001.png");
+    // The album's file and the folders made for it are the user's alone.
+    EXPECT_EQ(fs::status(saved[0].file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& folder : {saved[0].file.parent_path(), saved[0].file.parent_path().parent_path()})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    for (std::size_t i = 1; i < saved.size(); ++i) EXPECT_FALSE(saved[i].saved) << i;
+
+    Pasteboard::shared().setString("http://a.example.cn/1");
+    Pasteboard::shared().setString("http://a.example.cn/1");
+    EXPECT_EQ(Pasteboard::shared().string(), "http://a.example.cn/1");
+    EXPECT_EQ(Pasteboard::shared().writes().size(), 2u);
+    expectNoLogLineContains({"a.example.cn"});
+}
+
+}  // namespace photo_album_test

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/StoreService.h"
+#include "platform/services/StoreSheet.h"
+#include "tests/platform/services/ServicesFixture.h"
+
+namespace store_sheet_test {
+
+using services_fixture::ServicesTest;
+using namespace services;
+
+class RecordingStoreDelegate : public StoreSheetDelegate {
+public:
+    void productViewControllerDidFinish(StoreSheet& sheet) override {
+        ++finished;
+        sheet.dismiss(true);
+    }
+    int finished = 0;
+};
+
+TEST_F(ServicesTest, StoreSheetStaysOpenAfterAFailedLoadUntilTheUserClosesIt) {
+    auto delegate = std::make_shared<RecordingStoreDelegate>();
+    auto sheet = StoreSheet::create();
+    sheet->setDelegate(delegate);
+    sheet->presentFromViewController({}, true);
+    std::vector<std::pair<bool, foundation::OptionalError>> results;
+    sheet->loadProductWithIdentifier(
+        "987654321", [&](bool loaded, const foundation::OptionalError& error) { results.emplace_back(loaded, error); });
+    EXPECT_EQ(sheet->loadState(), StoreSheet::LoadState::Loading);
+    ASSERT_TRUE(sheet->failLoad({"Store", 0, "not found"}));
+    EXPECT_FALSE(sheet->completeLoad());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].first);
+    EXPECT_EQ(results[0].second->message, "not found");
+    EXPECT_TRUE(sheet->isPresented());
+
+    ASSERT_TRUE(sheet->tapDone());
+    EXPECT_EQ(delegate->finished, 1);
+    EXPECT_FALSE(sheet->isPresented());
+    EXPECT_FALSE(sheet->tapDone());
+    EXPECT_EQ(StoreService::shared().lastSheet(), sheet);
+    EXPECT_EQ(StoreService::shared().calls()[1], (StoreCall{StoreCall::Kind::Load, 0, "987654321"}));
+}
+
+}  // namespace store_sheet_test
