@@ -224,7 +224,9 @@ void collectTouchables(View& v, Window& window, std::vector<Driver::Touchable>& 
     if (!shows(v) || !v.isUserInteractionEnabled()) return;
     if (isTouchable(v)) {
         if (auto p = reachPointOf(v, window, false)) {
-            Driver::Touchable touchable{v.weak_from_this(), {}, -1, touchableText(v) + " " + frameText(reachRect(v))};
+            Driver::Touchable touchable;
+            touchable.view = v.weak_from_this();
+            touchable.description = touchableText(v) + " " + frameText(reachRect(v));
             if (auto* table = tableOfCell(v)) {
                 if (const auto path = table->indexPathForCell(static_cast<TableViewCell&>(v))) {
                     touchable.table = std::static_pointer_cast<TableView>(table->shared_from_this());
@@ -422,9 +424,12 @@ std::vector<std::string> Driver::visibleTexts(const View& view) {
 std::vector<Driver::Touchable> Driver::touchables() {
     std::vector<Touchable> out;
     if (auto* dialog = AlertCenter::shared().top()) {
-        for (std::int64_t i = 0; i < dialog->numberOfButtons(); ++i)
-            out.push_back(
-                {{}, dialog->weak_from_this(), i, "DialogButton " + dump::quoted(dialog->buttonTitleAtIndex(i))});
+        for (std::int64_t i = 0; i < dialog->numberOfButtons(); ++i) {
+            Touchable& button = out.emplace_back();
+            button.dialog = dialog->weak_from_this();
+            button.dialogButton = i;
+            button.description = "DialogButton " + dump::quoted(dialog->buttonTitleAtIndex(i));
+        }
         return out;
     }
     Window* w = keyWindow();
@@ -432,9 +437,11 @@ std::vector<Driver::Touchable> Driver::touchables() {
     w->layoutIfNeeded();
     if (ViewController* top = topViewController(); top && top->isViewLoaded()) {
         View& screen = top->view();
-        if (reachPointOf(screen, *w, true))
-            out.push_back(
-                {screen.weak_from_this(), {}, -1, "Screen " + top->className() + " " + frameText(reachRect(screen))});
+        if (reachPointOf(screen, *w, true)) {
+            Touchable& whole = out.emplace_back();
+            whole.view = screen.weak_from_this();
+            whole.description = "Screen " + top->className() + " " + frameText(reachRect(screen));
+        }
     }
     collectTouchables(*w, *w, out);
     return out;

@@ -42,7 +42,9 @@ TEST_F(FoundationTest, ADeviceIdentifierPlaceHoldingNoFileGivesNoIdentifierAndIs
         const auto fifo = c.make();
         EXPECT_EQ(foundation::Device::identifierForVendor(), std::nullopt);
         EXPECT_EQ(fs::symlink_status(place).type(), c.type);
-        if (fifo) EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+        }
         fs::remove(place);
         fs::remove(home_ / "pipe");
     }

@@ -134,7 +134,9 @@ TEST_F(ServicesTest, KeychainWithNoFileInItsPlaceFailsClearlyAndSetsItAsideForAN
         EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
         EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), type) << "kept aside as it was";
         EXPECT_EQ(modeOf(file), 0600u);
-        if (fifo) EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
+        }
 
         fs::remove_all(file.string() + ".corrupt");
         fs::remove(file);
