@@ -97,6 +97,9 @@ private:
                     CacheStart start, int turns);
     // Prints the outcome and runs the next command.
     void finishCache(const std::string& text);
+    // Holds the next commands back until no video is queued or transferred, or the clock reaches
+    // `deadline` (then reports the downloads still under way).
+    void awaitDownloads(double deadline);
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();
 

@@ -1,5 +1,5 @@
 // The console's download commands: "cache VIDEO" (the video page's cache button tapped once its
-// details came, and what became of the video) and the "downloads" listing.
+// details came, and what became of the video), the "downloads" listing and "await downloads".
 #include "app/AppConsole.h"
 
 #include <cstdint>
@@ -119,6 +119,15 @@ void AppConsole::finishCache(const std::string& text) {
     print(text);
     waiting_ = false;
     pump();
+}
+
+void AppConsole::awaitDownloads(double deadline) {
+    auto& loop = foundation::RunLoop::main();
+    auto& shared = ZRDownloadView::sharedInstance();
+    const bool idle = shared.queue().size() == 0 && shared.downOperateionArray().empty();
+    if (idle) return finishCache("");
+    if (loop.now() >= deadline) return finishCache("error: downloads still under way\n" + describeDownloads());
+    loop.schedule(0.05, [this, deadline] { awaitDownloads(deadline); });
 }
 
 std::string AppConsole::describeDownloads() {

@@ -3,10 +3,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "tests/app/BinaryFixture.h"
 #include "tests/support/WatchedFifo.h"
@@ -90,7 +92,8 @@ TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     const fs::path maps = "/proc/" + std::to_string(child.pid) + "/maps";
     // The process's maps once its output holds `text`.
     auto mapsOnceShown = [&](const std::string& text) -> std::string {
-        for (int i = 0; i < 1000; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (readFile(out).find(text) != std::string::npos) return readFile(maps);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -243,10 +246,10 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     int status = 0;
-    const std::string out =
-        runScript(kSignIn + "cache 1001\ncache ../x\ndownloads\nwait 6\ndownloads\nquit\n", address, &status);
+    const std::string out = runScript(
+        kSignIn + "cache 1001\ncache ../x\ndownloads\nawait downloads 60\ndownloads\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
-    // The served sample comes at 2048 bytes a second: under way after a second, done after six.
+    // The served sample comes at 2048 bytes a second: under way at first, done in about three seconds.
     const std::string title = "\"化学是一门以实验为基础的科学\"";
     const auto first =
         out.find("queue: 1\n  0 1001 " + title + " downloading 0 bytes\ntransfers: 1\n  1001 executing ");
@@ -277,7 +280,7 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     const std::string out = runScript(
         kSignIn +
             "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
-            "tap 暂停\nwait 4\nscreen\ndownloads\nquit\n",
+            "tap 暂停\nawait downloads 60\nwait 0.5\nscreen\ndownloads\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
     const std::string row =
@@ -298,11 +301,10 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
     int status = 0;
-    const std::string out = runScript(
-        kSignIn +
-            "cache 1001\ntap [detail_back]\nwait 10\nopen units s1\nwait 1\nscreen\ntap 物质的变化和性质\nwait 1\n"
-            "screen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
-        address, &status);
+    const std::string out =
+        runScript(kSignIn + "cache 1001\ntap [detail_back]\nawait downloads 60\nopen units s1\nwait 1\nscreen\n" +
+                      "tap 物质的变化和性质\nwait 1\nscreen\ntap 化学是一门以实验为基础的科学\nwait 1\nscreen\nquit\n",
+                  address, &status);
     EXPECT_EQ(status, 0) << out;
     const auto units = out.find(
         "screen: DownloadedUnitViewController\nbar buttons: \"返回\" \"编辑\"\nrows: 1\n"
@@ -340,9 +342,8 @@ TEST_F(AppBinaryTest, OfflineOverviewOfTheSampleHomeMigratesItsOlderDownloads) {
     fs::copy(sourceDir() / "resources" / "sample-home", dir / "home", fs::copy_options::recursive);
     int status = 0;
     const std::string out = runScript(
-        "wait 4\ncache 1001\nwait 10\nopen offline\nwait 1\nscreen\ntap 以后再说\nscreen\ntap 更新\ntap 立即更新\nwait "
-        "2\n"
-        "screen\ntap 立即体验\nwait 1\nscreen\nquit\n",
+        "wait 4\ncache 1001\nawait downloads 60\nopen offline\nwait 1\nscreen\ntap 以后再说\nscreen\n"
+        "tap 更新\ntap 立即更新\nwait 2\nscreen\ntap 立即体验\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
     const std::string head =
@@ -654,8 +655,8 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const std::string text = readFile(out);
     for (const char* command :
          {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT", "cache VIDEO", "downloads",
-          "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT", "open offline", "background",
-          "foreground", "quit", "--script FILE"})
+          "await downloads SECONDS", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT",
+          "open offline", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
 }
 

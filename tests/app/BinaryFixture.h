@@ -82,8 +82,8 @@ protected:
         return address;
     }
     // Runs the application with `script` as its --script file, skipping idle time, with `env` added to
-    // its environment; answers its output.
-    std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 30,
+    // its environment; answers its output. `seconds` bounds a run that hangs, not one that is slow.
+    std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 120,
                           std::vector<std::string> env = {}) {
         const fs::path file = dir / "script.txt";
         std::ofstream(file) << script;
