@@ -7,6 +7,7 @@
 #include "platform/foundation/Expand.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 
@@ -124,15 +125,10 @@ void ForgotPasswordViewController::requestData() {
     auto provider = std::make_shared<UserForgotPasswordProvider>();
     forgotPawProvider = provider;
     provider->login_name = eMail;
-    auto weak = ui::weakSelf(this);
-    provider->requestUserForgotPasswordHandler([weak](bool hasRegister, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
+    provider->requestUserForgotPasswordHandler(completionFor(this, [](const auto& self, bool hasRegister) {
         self->showRegisterOffer(!hasRegister);
         if (hasRegister) self->gotoSendEmailViewController();
-    });
+    }));
 }
 
 void ForgotPasswordViewController::showRegisterOffer(bool show) {

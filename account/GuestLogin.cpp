@@ -5,6 +5,7 @@
 #include "core/providers/UserVisitorLoginProvider.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 
@@ -29,15 +30,14 @@ std::shared_ptr<UserVisitorLoginProvider> requestSignIn(const std::shared_ptr<ZR
     auto provider = std::make_shared<UserVisitorLoginProvider>();
     provider->visitor_user_id = visitorId;
     AccountFormSupport::Held<ZRBaseViewController> held(screen);
-    provider->requestVisitorLoginHandler(
-        [held, &dao, write](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-            auto self = held.take();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            signIn(dao, write, result.value_or(UserInfoEntity{}));
-            self->dismissViewControllerAnimated(true);
-        });
+    provider->requestVisitorLoginHandler([held, &dao, write](foundation::Result<UserInfoEntity> result) {
+        auto self = held.take();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        signIn(dao, write, std::move(result).value());
+        self->dismissViewControllerAnimated(true);
+    });
     return provider;
 }
 

@@ -8,6 +8,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/VelloraColor.h"
@@ -126,12 +127,12 @@ void GuestUpInfoViewController::requestDataWithUserName(const std::string& name,
     fillAccountRequest(*provider, name, PassWord, true);
 
     Held<GuestUpInfoViewController> held(std::static_pointer_cast<GuestUpInfoViewController>(shared_from_this()));
-    provider->requestUserLoginHandler([held](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
+    provider->requestUserLoginHandler([held](foundation::Result<UserInfoEntity> result) {
         auto self = held.take();
         if (!self) return;
         self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::CompleteInfo, result.value_or(UserInfoEntity{}));
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::CompleteInfo, std::move(result).value());
         self->dismissViewControllerAnimated(true);
     });
 }

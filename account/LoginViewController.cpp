@@ -11,6 +11,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserLoginProvider.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -140,17 +141,16 @@ void LoginViewController::requestLoginWithUserName(const std::string& name, cons
     fillAccountRequest(*provider, name, PassWord, false);
 
     Held<LoginViewController> held(std::static_pointer_cast<LoginViewController>(shared_from_this()));
-    provider->requestUserLoginHandler(
-        [held, name, PassWord](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-            auto self = held.take();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            LoginCredentials::rememberEmail(name);
-            LoginCredentials::replacePassword(PassWord);
-            saveUserInfoEntity(result);
-            foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
-            self->cancelButtonAction();
-            if (self->loginFinishBlock) foundation::RunLoop::main().post(self->loginFinishBlock);
-        });
+    provider->requestUserLoginHandler([held, name, PassWord](foundation::Result<UserInfoEntity> result) {
+        auto self = held.take();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        LoginCredentials::rememberEmail(name);
+        LoginCredentials::replacePassword(PassWord);
+        saveUserInfoEntity(std::move(result).value());
+        foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+        self->cancelButtonAction();
+        if (self->loginFinishBlock) foundation::RunLoop::main().post(self->loginFinishBlock);
+    });
 }

@@ -8,6 +8,7 @@
 #include "core/providers/UserRegisterProvider.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/WeakRef.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -126,15 +127,14 @@ void RegisterViewController::requestRegisterUserWithUserName(const std::string& 
     fillAccountRequest(*provider, name, Password, user && user->is_visitor);
 
     Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
-    provider->requestUserRegisterHandler(
-        [held, name](std::optional<UserInfoEntity> result, foundation::OptionalError error) {
-            auto self = held.take();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            saveUserInfoEntity(result);
-            LoginCredentials::rememberEmail(name);
-            self->dismissViewControllerAnimated(true);
-            foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
-        });
+    provider->requestUserRegisterHandler([held, name](foundation::Result<UserInfoEntity> result) {
+        auto self = held.take();
+        if (!self) return;
+        self->hideProgressHUD();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        saveUserInfoEntity(std::move(result).value());
+        LoginCredentials::rememberEmail(name);
+        self->dismissViewControllerAnimated(true);
+        foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
+    });
 }

@@ -1,6 +1,7 @@
 #include "account/SendEmailViewController.h"
 
 #include "core/providers/UserForgotPasswordProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WeakRef.h"
@@ -85,8 +86,8 @@ void SendEmailViewController::requestData() {
     forgotPawProvider = provider;
     provider->login_name = eMailName;
     auto weak = ui::weakSelf(this);
-    provider->requestUserForgotPasswordHandler([weak](bool, foundation::OptionalError error) {
+    provider->requestUserForgotPasswordHandler([weak](const foundation::Result<bool>& result) {
         auto self = weak.lock();
-        if (self && error) self->defaultFailedSolution(*error);
+        if (self && !result.ok()) self->defaultFailedSolution(result.error());
     });
 }

@@ -5,8 +5,10 @@
 #include "core/providers/ClearHistoryProvider.h"
 #include "core/providers/GetStudyHistoryProvider.h"
 #include "core/providers/UserSyncHistoryProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "video/LocalStudyHistory.h"
@@ -63,10 +65,11 @@ void StudyHistoryViewController::requestSyncHistroyData() {
     provider->video_ids = LocalStudyHistory::videoIds();
     auto weak = ui::weakSelf(this);
     provider->requestUserUserSyncHistoryHandler(
-        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+        [weak](foundation::Result<std::optional<std::vector<VideoEntity>>> reply) {
             auto self = weak.lock();
             if (!self) return;
-            if (error) return self->defaultFailedSolution(*error);
+            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
+            auto& list = reply.value();
             // An empty answer keeps the local history for the next load.
             if (!list || list->empty()) return;
             LocalStudyHistory::clear();
@@ -78,18 +81,12 @@ void StudyHistoryViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetStudyHistoryProvider>();
     historyProvider = provider;
-    auto weak = ui::weakSelf(this);
-    provider->requestUserGetStudyHistoryHandler(
-        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
-            if (auto self = weak.lock()) self->showListReply(std::move(list), error);
-        });
+    provider->requestUserGetStudyHistoryHandler(completionFor(this, showListReply));
 }
 
-void StudyHistoryViewController::showListReply(std::optional<std::vector<VideoEntity>> list,
-                                               const foundation::OptionalError& error) {
-    hideProgressHUD();
-    if (error) return defaultFailedSolution(*error);
-    showList(list ? std::move(*list) : std::vector<VideoEntity>{});
+void StudyHistoryViewController::showListReply(const std::shared_ptr<StudyHistoryViewController>& self,
+                                               std::optional<std::vector<VideoEntity>> list) {
+    self->showList(list ? std::move(*list) : std::vector<VideoEntity>{});
 }
 
 void StudyHistoryViewController::requestClearHistory() {
@@ -97,11 +94,7 @@ void StudyHistoryViewController::requestClearHistory() {
     auto provider = std::make_shared<ClearHistoryProvider>();
     clearHistoryProvider = provider;
     provider->video_id_list = video_id_list;
-    auto weak = ui::weakSelf(this);
-    provider->requestClearHistoryHandler(
-        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
-            if (auto self = weak.lock()) self->showListReply(std::move(list), error);
-        });
+    provider->requestClearHistoryHandler(completionFor(this, showListReply));
 }
 
 void StudyHistoryViewController::noNetWorkClickRetryAction() { showData(); }

@@ -53,8 +53,9 @@ protected:
     void setUpRow(VideoTableViewCell& cell) override;
 
 private:
-    // The reply of a request for the list: shown, or its error.
-    void showListReply(std::optional<std::vector<VideoEntity>> list, const foundation::OptionalError& error);
+    // The list a request for it brought, shown (none as empty).
+    static void showListReply(const std::shared_ptr<StudyHistoryViewController>& self,
+                              std::optional<std::vector<VideoEntity>> list);
     // Shows `list` as the rows (kept cells dropped), without the placeholder, with the empty
     // text exactly while it is empty.
     void showList(std::vector<VideoEntity> list);

@@ -3,10 +3,12 @@
 #include "account/UpUserInfoTableViewCell.h"
 #include "core/providers/UpdateNickNameProvider.h"
 #include "core/providers/UpdateUserInfoProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VelloraColor.h"
 
 std::shared_ptr<UpdataInfoViewController> UpdataInfoViewController::createUpdataInfoViewControllerWithText(
@@ -113,23 +115,7 @@ void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text
     auto provider = std::make_shared<UpdateNickNameProvider>();
     upNickNameProvider = provider;
     provider->nickname = text;
-    auto weak = ui::weakSelf(this);
-    provider->requestUpdateNickNameHandler([weak, text](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        self->saving_ = isSuccess && !error;
-        if (error) return self->defaultFailedSolution(*error);
-        // A refusal without an error is handled as in the column editors: the editor stays.
-        if (!isSuccess) return;
-        auto stored = getUserInfoEntity();
-        if (stored) {
-            stored->nickname = text;
-            saveUserInfoEntity(stored);
-        }
-        if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    provider->requestUpdateNickNameHandler(savedCompletion(text, true));
 }
 
 void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::string& text) {
@@ -139,15 +125,21 @@ void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::strin
     upUserInfoProvider = provider;
     provider->column_name = modifyItem;
     provider->value = text;
-    auto weak = ui::weakSelf(this);
-    provider->requestUpdateUserInfoHandler([weak, text](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        self->saving_ = isSuccess && !error;
-        if (error) return self->defaultFailedSolution(*error);
-        if (!isSuccess) return;
-        if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    provider->requestUpdateUserInfoHandler(savedCompletion(text, false));
+}
+
+requests::Completion<bool> UpdataInfoViewController::savedCompletion(const std::string& text, bool nickname) {
+    return completionFor(
+        this,
+        [text, nickname](const auto& self, bool isSuccess) {
+            self->saving_ = isSuccess;
+            if (!isSuccess) return;
+            if (auto stored = getUserInfoEntity(); stored && nickname) {
+                stored->nickname = text;
+                saveUserInfoEntity(stored);
+            }
+            if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        },
+        [](const auto& self, const foundation::Error&) { self->saving_ = false; });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "account/UpdataInfoViewDelegate.h"
+#include "core/net/Completion.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WeakRef.h"
@@ -59,6 +60,9 @@ public:
 
 private:
     ui::TextField* field() const;
+    // The completion of either save: a yes tells the delegate the text (stored first as the
+    // signed-in user's nickname when `nickname`) and pops the editor; a no keeps it.
+    requests::Completion<bool> savedCompletion(const std::string& text, bool nickname);
 
     ui::WeakRef<UpdataInfoViewDelegate> delegate_;
     std::shared_ptr<UpUserInfoTableViewCell> cell_;

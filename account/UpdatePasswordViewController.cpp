@@ -5,6 +5,7 @@
 #include "account/UpPasswordTableViewCell.h"
 #include "core/providers/UpdatePasswordProvider.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -149,12 +150,12 @@ void UpdatePasswordViewController::requestData() {
     provider->setOld_password(oldPaw);
     provider->setN_password(nOnePaw);
     auto weak = ui::weakSelf(this);
-    provider->requestUpdatePasswordHandler([weak](bool isSuccess, foundation::OptionalError error) {
+    provider->requestUpdatePasswordHandler([weak](const foundation::Result<bool>& result) {
         auto self = weak.lock();
         if (!self) return;
-        self->changing_ = isSuccess && !error;
-        if (error) return self->defaultFailedSolution(*error);
-        if (!isSuccess) return;
+        self->changing_ = result.ok() && result.value();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        if (!result.value()) return;
         self->userInteractionSolution(kChanged);
         foundation::performAfterDelay(self, kSignOutDelay,
                                       [](UpdatePasswordViewController& screen) { screen.loginOut(); });

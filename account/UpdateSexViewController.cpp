@@ -2,6 +2,7 @@
 
 #include "core/providers/UpdateUserInfoProvider.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 
 namespace {
 constexpr char kSexIdentifier[] = "cardIdentifierDefault";
@@ -49,15 +50,10 @@ void UpdateSexViewController::requestUpUserInfoWithUpDataValue(const std::string
     upUserInfoProvider = provider;
     provider->column_name = modifyItem;
     provider->value = value;
-    auto weak = ui::weakSelf(this);
     const std::int64_t code = value == "1" ? 1 : 0;
-    provider->requestUpdateUserInfoHandler([weak, code](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
+    provider->requestUpdateUserInfoHandler(completionFor(this, [code](const auto& self, bool isSuccess) {
         if (!isSuccess) return;
         if (auto* delegate = self->delegate()) delegate->reloadSexDataWithText(self->sexText, code);
         if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    }));
 }

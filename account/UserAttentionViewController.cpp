@@ -4,6 +4,7 @@
 #include "account/UserAttentionTableViewCell.h"
 #include "browse/UnitDetailViewController.h"
 #include "core/providers/GetUserCategoryFavoritesProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/ZRNoNetWorkView.h"
@@ -43,14 +44,14 @@ void UserAttentionViewController::requestAttentionData() {
     std::weak_ptr<GetUserCategoryFavoritesProvider> sent = provider;
     auto weak = ui::weakSelf(this);
     provider->requestGetUserCategoryFavoritesHandler(
-        [weak, sent](std::optional<std::vector<UnitModel>> list, foundation::OptionalError error) {
+        [weak, sent](foundation::Result<std::optional<std::vector<UnitModel>>> list) {
             auto self = weak.lock();
             if (!self) return;
             self->hideProgressHUD();
             // A reply overtaken by a later request changes nothing.
             if (sent.lock() != self->getUsrCategoryFavoritesProvider) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->userAttentionArray = list ? std::move(*list) : std::vector<UnitModel>{};
+            if (!list.ok()) return self->defaultFailedSolution(list.error());
+            self->userAttentionArray = std::move(list).value().value_or(std::vector<UnitModel>{});
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             self->tableView()->reloadData();
             self->noDataActionWithArray(self->userAttentionArray);

@@ -13,6 +13,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/Block.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
@@ -244,12 +245,7 @@ void UserCenterViewController::requestBingingGuest() {
     auto provider = std::make_shared<UserBindingGuestInfoProvider>();
     userBindingGuestInfoProvider = provider;
     if (guest) provider->guest_id = guest->user_id;
-    auto weak = ui::weakSelf(this);
-    provider->requestUserBindingGuestInfoHandler([weak](foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
+    provider->requestUserBindingGuestInfoHandler(completionFor(this, [](const auto& self) {
         auto stored = getUserInfoEntity();
         if (stored) {
             stored->can_binding_guest = false;
@@ -258,7 +254,7 @@ void UserCenterViewController::requestBingingGuest() {
         self->userInfoEntity_ = getUserInfoEntity();
         self->tableView()->reloadData();
         self->userInteractionSolution("绑定成功!");
-    });
+    }));
 }
 
 // --- Log-out ---

@@ -14,11 +14,13 @@
 #include "core/records/CityEntity.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/CustomPickerView.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
@@ -97,16 +99,10 @@ void UserDetailViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUserDetailProvider>();
     userDetailProvider = provider;
-    auto weak = ui::weakSelf(this);
-    provider->requestGetUserDetailHandler(
-        [weak](std::optional<UserInfoDetailEntity> result, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            self->userDetailEntity = result.value_or(UserInfoDetailEntity{});
-            self->tableView()->reloadData();
-        });
+    provider->requestGetUserDetailHandler(completionFor(this, [](const auto& self, UserInfoDetailEntity result) {
+        self->userDetailEntity = std::move(result);
+        self->tableView()->reloadData();
+    }));
 }
 
 // --- Table ---
@@ -300,13 +296,12 @@ void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& imag
     upAvatarProvider = provider;
     provider->avatar = image ? avatarDataWithImage(*image) : "";
     auto weak = ui::weakSelf(this);
-    provider->requestUserUpdateAvatarHandler(
-        [weak](std::optional<AvatarEntity> result, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->saveDataWithText(result ? result->avatar_url.value_or("") : "");
-        });
+    provider->requestUserUpdateAvatarHandler([weak](const foundation::Result<AvatarEntity>& result) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        self->saveDataWithText(result.value().avatar_url.value_or(""));
+    });
 }
 
 void UserDetailViewController::saveDataWithText(const std::string& text) {
@@ -360,14 +355,9 @@ void UserDetailViewController::customPickerViewDidDismiss(CustomPickerView& pick
     auto provider = std::make_shared<UserUpdateAgeProvider>();
     upAgeProvider = provider;
     provider->birthday = userBirthday;
-    auto weak = ui::weakSelf(this);
-    provider->requestUserUpdateAgeHandler([weak](std::optional<AgeEntity> result, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        self->reloadRelatedDataWithText(std::to_string(result ? result->age : 0));
-    });
+    provider->requestUserUpdateAgeHandler(completionFor(this, [](const auto& self, const AgeEntity& result) {
+        self->reloadRelatedDataWithText(std::to_string(result.age));
+    }));
 }
 
 void UserDetailViewController::upUserAreaWithCityEntity(const foundation::Json& info) {
@@ -383,14 +373,9 @@ void UserDetailViewController::upUserAreaWithCityEntity(const foundation::Json& 
     if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
     userDetailEntity->region = province + " " + city.city_name.value_or("");
     tableView()->reloadData();
-    auto weak = ui::weakSelf(this);
-    provider->requestUpdateUserInfoHandler([weak](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
+    provider->requestUpdateUserInfoHandler(completionFor(this, [](const auto& self, bool isSuccess) {
         if (isSuccess) self->userInteractionSolution("修改成功");
-    });
+    }));
 }
 
 void UserDetailViewController::loginOutButtonAction() {

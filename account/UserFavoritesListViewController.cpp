@@ -7,10 +7,12 @@
 #include "core/providers/DeleteCollectVideoProvider.h"
 #include "core/providers/GetFavoritesListProvider.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/Block.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/SelectionToolbar.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
@@ -88,14 +90,14 @@ void UserFavoritesListViewController::requestData() {
     std::weak_ptr<GetFavoritesListProvider> sent = provider;
     auto weak = ui::weakSelf(this);
     provider->requestGetFavoritesListHandler(
-        [weak, sent](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+        [weak, sent](foundation::Result<std::optional<std::vector<VideoEntity>>> list) {
             auto self = weak.lock();
             if (!self) return;
             self->hideProgressHUD();
             // A reply overtaken by a later request changes nothing.
             if (sent.lock() != self->favoritesProvider) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->favoritesArray = list ? std::move(*list) : std::vector<VideoEntity>{};
+            if (!list.ok()) return self->defaultFailedSolution(list.error());
+            self->favoritesArray = std::move(list).value().value_or(std::vector<VideoEntity>{});
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             self->keptRows.clear();
             self->tableView()->reloadData();
@@ -261,13 +263,8 @@ void UserFavoritesListViewController::requestDeleteFaviriteVideos() {
     auto provider = std::make_shared<DeleteCollectVideoProvider>();
     deleteCollectVideoProvider = provider;
     provider->video_id_list = video_id_list;
-    auto weak = ui::weakSelf(this);
-    provider->requestDeleteCollectVideoHandler([weak](bool, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
+    provider->requestDeleteCollectVideoHandler(completionFor(this, [](const auto& self, bool) {
         self->video_id_list.clear();
         if (self->favoritesArray.empty()) self->noDataActionWithArray(self->favoritesArray);
-    });
+    }));
 }

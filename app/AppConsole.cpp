@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/providers/GetUnitDetailProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/Outward.h"
 #include "platform/ui/AlertView.h"
@@ -584,24 +585,23 @@ void AppConsole::openPlayer(const std::string& unitId) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->category_id = unitId;
     request_ = provider;
-    provider->requestGetUnitDetailHandler(
-        [this, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
-            if (error) {
-                print("error: unit " + unitId + ": " + error->message + "\n");
-                return;
-            }
-            std::vector<VideoListModel> list;
-            if (unit && unit->knowledge_list)
-                for (const auto& knowledge : *unit->knowledge_list)
-                    if (knowledge.video_list)
-                        list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
-            ui::ViewController* top = ui::Driver::topViewController();
-            if (list.empty() || !top) {
-                print("error: unit " + unitId + " has no videos to play\n");
-                return;
-            }
-            auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
-            player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
-            top->presentViewController(player, true);
-        });
+    provider->requestGetUnitDetailHandler([this, unitId](const foundation::Result<UnitDetailModel>& unit) {
+        if (!unit.ok()) {
+            print("error: unit " + unitId + ": " + unit.error().message + "\n");
+            return;
+        }
+        std::vector<VideoListModel> list;
+        if (unit.value().knowledge_list)
+            for (const auto& knowledge : *unit.value().knowledge_list)
+                if (knowledge.video_list)
+                    list.insert(list.end(), knowledge.video_list->begin(), knowledge.video_list->end());
+        ui::ViewController* top = ui::Driver::topViewController();
+        if (list.empty() || !top) {
+            print("error: unit " + unitId + " has no videos to play\n");
+            return;
+        }
+        auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
+        player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
+        top->presentViewController(player, true);
+    });
 }

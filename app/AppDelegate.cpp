@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/WeakRef.h"
 
 #include <cmath>
@@ -171,19 +172,19 @@ void AppDelegate::refreshLaunchInfo() {
     const std::string sentFor = ZRBaseViewController::storedUserId();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     appLaunchProvider_->requestSystemAppLaunchHandler(
-        [weak, sentFor](std::optional<AppLaunchEntity> result, foundation::OptionalError error) {
-            if (auto self = weak.lock()) self->foregroundLaunchReplied(result, error, sentFor);
+        [weak, sentFor](const foundation::Result<AppLaunchEntity>& result) {
+            if (auto self = weak.lock()) self->foregroundLaunchReplied(result, sentFor);
         });
 }
 
-void AppDelegate::foregroundLaunchReplied(const std::optional<AppLaunchEntity>& result,
-                                          const foundation::OptionalError& error, const std::string& sentForUserId) {
-    if (error || !result) return;
+void AppDelegate::foregroundLaunchReplied(const foundation::Result<AppLaunchEntity>& result,
+                                          const std::string& sentForUserId) {
+    if (!result.ok()) return;
     auto user = ZRBaseViewController::getUserInfoEntity();
     if (!user) return;  // a signed-out device without a record keeps none
     // Signed in or out since the request left: the reply is not this user's.
     if (user->user_id.value_or("") != sentForUserId) return;
-    LaunchInfo::copyFlags(*user, *result);
+    LaunchInfo::copyFlags(*user, result.value());
     ZRBaseViewController::saveUserInfoEntity(user);
 }
 

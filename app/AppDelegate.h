@@ -11,7 +11,7 @@
 #include "app/LoadingViewDelegate.h"
 #include "core/net/ZRAPPConfigDelegate.h"
 #include "core/records/AppLaunchEntity.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
@@ -92,8 +92,7 @@ public:
 private:
     // Empties the stored user record, drops the download queue and synchronises.
     static void signOut();
-    void foregroundLaunchReplied(const std::optional<AppLaunchEntity>& result, const foundation::OptionalError& error,
-                                 const std::string& sentForUserId);
+    void foregroundLaunchReplied(const foundation::Result<AppLaunchEntity>& result, const std::string& sentForUserId);
 
     std::shared_ptr<ui::Window> window_;
     std::unique_ptr<foundation::Json> mutDict_;

@@ -21,6 +21,7 @@
 #include "download/DownloadingViewController.h"
 #include "download/OfflineDownloadViewController.h"
 #include "download/UnitDownloadViewController.h"
+#include "platform/foundation/Result.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
@@ -69,26 +70,26 @@ bool openWebPlayer(AppConsole& console, const std::string& videoId) {
     auto provider = std::make_shared<GetVideoDetailProvider>();
     provider->video_id = videoId;
     pending = provider;
-    provider->requestGetVideoDetailHandler(
-        [&console, videoId](std::optional<VideoDetailModel> detail, foundation::OptionalError error) {
-            pending.reset();
-            if (error || !detail) {
-                console.fail("video " + videoId + ": " + (error ? error->message : "no details"));
-                return;
-            }
-            auto* top = ui::Driver::topViewController();
-            if (!top) {
-                console.fail("no screen to present the player over");
-                return;
-            }
-            VideoEntity entity;
-            entity.video_id = videoId;
-            entity.video_title = detail->video_title;
-            entity.video_image = detail->video_image;
-            entity.youku_id = detail->youku_id;
-            entity.play_count = detail->play_count;
-            top->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-        });
+    provider->requestGetVideoDetailHandler([&console, videoId](const foundation::Result<VideoDetailModel>& reply) {
+        pending.reset();
+        if (!reply.ok()) {
+            console.fail("video " + videoId + ": " + reply.error().message);
+            return;
+        }
+        const VideoDetailModel* detail = &reply.value();
+        auto* top = ui::Driver::topViewController();
+        if (!top) {
+            console.fail("no screen to present the player over");
+            return;
+        }
+        VideoEntity entity;
+        entity.video_id = videoId;
+        entity.video_title = detail->video_title;
+        entity.video_image = detail->video_image;
+        entity.youku_id = detail->youku_id;
+        entity.play_count = detail->play_count;
+        top->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+    });
     return true;
 }
 
@@ -97,14 +98,13 @@ bool openPicker(AppConsole& console, const std::string& unitId) {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     provider->category_id = unitId;
     console.keepRequest(provider);
-    provider->requestGetUnitDetailHandler(
-        [&console, unitId](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
-            if (error || !unit) {
-                console.fail("unit " + unitId + ": " + (error ? error->message : "no unit"));
-                return;
-            }
-            push(console, UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(*unit), true);
-        });
+    provider->requestGetUnitDetailHandler([&console, unitId](const foundation::Result<UnitDetailModel>& unit) {
+        if (!unit.ok()) {
+            console.fail("unit " + unitId + ": " + unit.error().message);
+            return;
+        }
+        push(console, UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit.value()), true);
+    });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/SystemAppLaunchProvider.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
@@ -47,15 +48,14 @@ void LoadingViewController::requestData() {
     const std::string sentFor = storedUserId();
     auto self = std::static_pointer_cast<LoadingViewController>(shared_from_this());
     appLaunchProvider_->requestSystemAppLaunchHandler(
-        [self, sentFor](std::optional<AppLaunchEntity> result, foundation::OptionalError error) {
-            self->launchReplied(result, error, sentFor);
-        });
+        [self, sentFor](const foundation::Result<AppLaunchEntity>& result) { self->launchReplied(result, sentFor); });
 }
 
-void LoadingViewController::launchReplied(const std::optional<AppLaunchEntity>& result,
-                                          const foundation::OptionalError& error, const std::string& sentForUserId) {
+void LoadingViewController::launchReplied(const foundation::Result<AppLaunchEntity>& reply,
+                                          const std::string& sentForUserId) {
     appLaunchProvider_.reset();
-    if (error || !result) return;
+    if (!reply.ok()) return;
+    const AppLaunchEntity* result = &reply.value();
     const auto placeholder = ui::Image::named(launchImageName());
 
     if (storedUserId() == sentForUserId) {

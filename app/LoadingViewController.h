@@ -9,7 +9,7 @@
 
 #include "app/LoadingViewDelegate.h"
 #include "core/records/AppLaunchEntity.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRBaseViewController.h"
 
@@ -43,8 +43,7 @@ public:
     void ImageLoadingFinished();
 
 private:
-    void launchReplied(const std::optional<AppLaunchEntity>& result, const foundation::OptionalError& error,
-                       const std::string& sentForUserId);
+    void launchReplied(const foundation::Result<AppLaunchEntity>& reply, const std::string& sentForUserId);
 
     std::weak_ptr<LoadingViewDelegate> delegate_;
     std::shared_ptr<SystemAppLaunchProvider> appLaunchProvider_;

@@ -40,7 +40,7 @@ void BM_HomePageFillFromReply(benchmark::State& state) {
     homebench::HomePageWindow env;
     auto& table = env.page->recommendTableView();
     for (auto _ : state) {
-        env.page->homeCategoryListDidComplete(recordFrom(text), std::nullopt, true);
+        env.page->homeCategoryListDidComplete(recordFrom(text), true);
         table.layoutIfNeeded();
         benchmark::DoNotOptimize(table.visibleCells().size());
     }

@@ -50,7 +50,7 @@ const bool kHeapKept = [] {
 struct Environment : homebench::HomePageWindow {
     Environment() {
         page->homeCategoryListDidComplete(HomeCategoryModel::fromJson(homebench::categoryData(kCategories, kVideos)),
-                                          std::nullopt, true);
+                                          true);
         foundation::RunLoop::main().advance(5);
     }
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/HomeNoNetWorkView.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/TutorialViewController.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRKeys.h"
@@ -130,17 +131,12 @@ void RecommendViewController::requestRecommendData() {
     showProgressHUD();
     auto provider = std::make_shared<GetRecommendVideoProvider>();
     recommendVieoProvider_ = provider;
-    auto weak = ui::weakSelf(this);
     provider->requestGetRecommendVideoListHandler(
-        [weak](std::optional<std::vector<RecommendEntity>> list, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
+        completionFor(this, [](const auto& self, const std::optional<std::vector<RecommendEntity>>& list) {
             if (!list || list->empty()) return;
             HomeNoNetWorkView::hideNoNetWorkView(*self->recommendBannderView_, true);
             self->reloadRecommendDataWithObjectArray(*list);
-        });
+        }));
 }
 
 void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
@@ -149,18 +145,17 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     getHomeCategoryListProvider_ = provider;
     provider->need_video = true;
     auto weak = ui::weakSelf(this);
-    provider->requestGetHomeCategoryListHandler(
-        [weak, endRefresh](std::optional<HomeCategoryModel> result, foundation::OptionalError error) {
-            if (auto self = weak.lock()) self->homeCategoryListDidComplete(std::move(result), error, endRefresh);
-        });
+    provider->requestGetHomeCategoryListHandler([weak, endRefresh](foundation::Result<HomeCategoryModel> result) {
+        if (auto self = weak.lock()) self->homeCategoryListDidComplete(std::move(result), endRefresh);
+    });
 }
 
-void RecommendViewController::homeCategoryListDidComplete(std::optional<HomeCategoryModel> result,
-                                                          const foundation::OptionalError& error, bool endRefresh) {
+void RecommendViewController::homeCategoryListDidComplete(foundation::Result<HomeCategoryModel> result,
+                                                          bool endRefresh) {
     hideProgressHUD();
     if (endRefresh) finishRefreshFromHeader();
-    if (error) return defaultFailedSolution(*error);
-    homeCategoryModel_ = result ? std::move(*result) : HomeCategoryModel{};
+    if (!result.ok()) return defaultFailedSolution(result.error());
+    homeCategoryModel_ = std::move(result).value();
     const auto& list = homeCategoryModel_.category_list;
     if (list && !list->empty()) noNewView_->removeFromSuperview();
     reloadData();

@@ -17,6 +17,7 @@
 #include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/HomeCategoryModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/HomeNoNetWorkViewDelegate.h"
@@ -54,8 +55,7 @@ public:
     // The category rows; `endRefresh` ends the pull-down refresh when the reply arrives.
     void requestHomeCategoryListData(bool endRefresh);
     // The category reply: the rows show it (an error shows its toast and changes nothing).
-    void homeCategoryListDidComplete(std::optional<HomeCategoryModel> result, const foundation::OptionalError& error,
-                                     bool endRefresh);
+    void homeCategoryListDidComplete(foundation::Result<HomeCategoryModel> result, bool endRefresh);
     // The rows-area placeholder's retry.
     void initRequestData();
     void reloadData();

@@ -7,6 +7,7 @@
 #include "comments/SubCommentTableViewCell.h"
 #include "comments/WriteCommentViewController.h"
 #include "core/providers/GetVideoCommentProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -97,8 +98,8 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
     videoCommenProvider_->start_index = static_cast<std::int64_t>(allCommentArray.size());
     videoCommenProvider_->page_size = kPageSize;
     videoCommenProvider_->requestGetVideoCommentHandler(
-        [weak = ui::weakSelf(this), header, generation](std::optional<std::vector<CommentEntity>> page,
-                                                        foundation::OptionalError error) {
+        [weak = ui::weakSelf(this), header,
+         generation](foundation::Result<std::optional<std::vector<CommentEntity>>> page) {
             auto self = weak.lock();
             if (!self) return;
             if (header)
@@ -108,11 +109,9 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
             if (generation != self->generation_) return;  // a reload went out after it
             self->requestOut_ = false;
             self->hideProgressHUD();
-            if (error) {
-                self->defaultFailedSolution(*error);
-                return;
-            }
-            if (page) self->allCommentArray.insert(self->allCommentArray.end(), page->begin(), page->end());
+            if (!page.ok()) return self->defaultFailedSolution(page.error());
+            if (const auto& comments = page.value())
+                self->allCommentArray.insert(self->allCommentArray.end(), comments->begin(), comments->end());
             self->tableView()->reloadData();
         });
 }

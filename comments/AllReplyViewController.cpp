@@ -7,9 +7,11 @@
 #include "comments/ShowCommentImageViewController.h"
 #include "core/providers/GetCommentDetailProvider.h"
 #include "core/providers/WriteCommentProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRTextView.h"
 #include "shell/ZRPages.h"
@@ -71,17 +73,10 @@ void AllReplyViewController::requestData() {
     commentDetailProvider_ = std::make_shared<GetCommentDetailProvider>();
     commentDetailProvider_->comment_id = commentId;
     commentDetailProvider_->requestGetCommentDetailHandler(
-        [weak = ui::weakSelf(this)](std::optional<CommentEntity> comment, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) {
-                self->defaultFailedSolution(*error);
-                return;
-            }
+        completionFor(this, [](const auto& self, std::optional<CommentEntity> comment) {
             self->commentEntity = comment.value_or(CommentEntity{});
             self->reloadData();
-        });
+        }));
 }
 
 void AllReplyViewController::reloadData() { tableView()->reloadData(); }
@@ -120,22 +115,17 @@ void AllReplyViewController::requestSendComment(const std::string& text) {
     writeCommentProvider_->parent_id = parentid;
     writeCommentProvider_->reply_id = replyid;
     writeCommentProvider_->content = text;
-    writeCommentProvider_->requestWriteCommentHandler(
-        [weak = ui::weakSelf(this), text](bool isSuccess, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error || !isSuccess) {
-                if (error) self->defaultFailedSolution(*error);
-                self->replyBar_->restoreText(text);
-                return;
-            }
+    writeCommentProvider_->requestWriteCommentHandler(completionFor(
+        this,
+        [text](const auto& self, bool isSuccess) {
+            if (!isSuccess) return self->replyBar_->restoreText(text);
             UsageEvent::send("ReplyFeedback");
             self->replyBar_->commentTextView()->resignFirstResponder();
             self->userInteractionSolution("评论成功");
             self->requestData();
             self->reloadData();
-        });
+        },
+        [text](const auto& self, const foundation::Error&) { self->replyBar_->restoreText(text); }));
 }
 
 void AllReplyViewController::hideKeyBroad() { replyBar_->hideKeyBroad(); }

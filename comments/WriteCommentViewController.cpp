@@ -2,6 +2,7 @@
 
 #include "comments/ShowImageViewController.h"
 #include "core/providers/WriteCommentProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRTextView.h"
@@ -120,20 +122,15 @@ void WriteCommentViewController::SendAction() {
     writeCommentProvider_->reply_id = replyid;
     writeCommentProvider_->content = text;
     if (!pictureDataString.empty()) writeCommentProvider_->comment_image = pictureDataString;
-    writeCommentProvider_->requestWriteCommentHandler(
-        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (!error && isSuccess) {
-                self->userInteractionSolution("评论成功");
-                // The timer holds the editor until it has closed.
-                foundation::RunLoop::main().schedule(kCloseDelay, [self] { self->cancelButtonAction(); });
-                return;
-            }
-            if (error) self->defaultFailedSolution(*error);
-            self->btnRight_->setUserInteractionEnabled(true);
-        });
+    writeCommentProvider_->requestWriteCommentHandler(completionFor(
+        this,
+        [](const auto& self, bool isSuccess) {
+            if (!isSuccess) return self->btnRight_->setUserInteractionEnabled(true);
+            self->userInteractionSolution("评论成功");
+            // The timer holds the editor until it has closed.
+            foundation::RunLoop::main().schedule(kCloseDelay, [self] { self->cancelButtonAction(); });
+        },
+        [](const auto& self, const foundation::Error&) { self->btnRight_->setUserInteractionEnabled(true); }));
 }
 
 void WriteCommentViewController::addPhotoAction() {

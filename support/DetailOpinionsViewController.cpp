@@ -3,6 +3,8 @@
 #include "shell/ReplyBar.h"
 #include "core/providers/GetFeedbackDetailProvider.h"
 #include "core/providers/ReplyFeedbackProvider.h"
+#include "platform/foundation/Error.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRTextView.h"
 #include "support/OpinionInfoTableViewCell.h"
@@ -48,15 +50,10 @@ void DetailOpinionsViewController::requestData() {
     auto provider = std::make_shared<GetFeedbackDetailProvider>();
     getFeedbackDetailProvider_ = provider;
     provider->feedback_id = feedback_id;
-    provider->requestGetFeedbackDetailHandler(
-        [weak = ui::weakSelf(this)](std::optional<FeedbackDetailModel> model, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            self->detailModel = model.value_or(FeedbackDetailModel{});
-            self->tableView()->reloadData();
-        });
+    provider->requestGetFeedbackDetailHandler(completionFor(this, [](const auto& self, FeedbackDetailModel model) {
+        self->detailModel = std::move(model);
+        self->tableView()->reloadData();
+    }));
 }
 
 void DetailOpinionsViewController::sendCommentAction() {
@@ -67,20 +64,14 @@ void DetailOpinionsViewController::sendCommentAction() {
     replyFeedbackProvider_ = provider;
     provider->feedback_id = feedback_id;
     provider->chat_content = text;
-    provider->requestReplyFeedbackHandler(
-        [weak = ui::weakSelf(this), text](std::optional<FeedbackChatsEntity>, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) {
-                self->defaultFailedSolution(*error);
-                self->replyBar_->restoreText(text);
-                return;
-            }
+    provider->requestReplyFeedbackHandler(completionFor(
+        this,
+        [](const auto& self, const FeedbackChatsEntity&) {
             self->replyBar_->commentTextView()->resignFirstResponder();
             self->userInteractionSolution(kRepliedToast);
             self->requestData();
-        });
+        },
+        [text](const auto& self, const foundation::Error&) { self->replyBar_->restoreText(text); }));
     // The bar empties at once; after a send it rests one bar height above the bottom.
     replyBar_->reset();
     replyBar_->replyView()->setTop(view().height() - ReplyBar::kBarHeight);

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "core/providers/VideoCorrectionProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "support/ProblemTypes.h"
@@ -69,17 +71,15 @@ void ErrorReocveryViewController::initData() {
     provider->error_type = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int32_t>::min(),
                                                        std::numeric_limits<std::int32_t>::max());
     provider->error_content = descriptionTextView()->text();
-    auto weak = ui::weakSelf(this);
-    provider->requestVideoCorrectionHandler([weak](bool isSuccess, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSending(false);
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        if (!isSuccess) return self->userInteractionSolution(kRefusedToast);
-        UsageEvent::send("SubmitCorrection",
-                         services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        if (auto* d = self->delegate.get()) d->showSubmitSuccessInfo();
-    });
+    provider->requestVideoCorrectionHandler(completionFor(
+        this,
+        [](const auto& self, bool isSuccess) {
+            self->setSending(false);
+            if (!isSuccess) return self->userInteractionSolution(kRefusedToast);
+            UsageEvent::send("SubmitCorrection",
+                             services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            if (auto* d = self->delegate.get()) d->showSubmitSuccessInfo();
+        },
+        [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/providers/GetFeedbackListProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
@@ -70,12 +71,12 @@ void FeedbackTableViewController::requestList() {
     const std::uint64_t request = ++latestRequest_;
     auto weak = ui::weakSelf(this);
     provider->requestGetFeedbackListHandler(
-        [weak, request](std::optional<std::vector<FeedbackEntity>> list, foundation::OptionalError error) {
+        [weak, request](foundation::Result<std::optional<std::vector<FeedbackEntity>>> list) {
             auto self = weak.lock();
             // An older reply arriving late would bring back marks already read.
             if (!self || request != self->latestRequest_) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->opinionsArray = list.value_or(std::vector<FeedbackEntity>{});
+            if (!list.ok()) return self->defaultFailedSolution(list.error());
+            self->opinionsArray = std::move(list).value().value_or(std::vector<FeedbackEntity>{});
             self->tableView()->reloadData();
             self->isStillHasNewReply();
         });

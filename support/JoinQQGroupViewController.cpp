@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/foundation/Result.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/URLOpener.h"
 #include "shell/UsageEvent.h"
@@ -40,11 +41,11 @@ void JoinQQGroupViewController::initData() {
     provider_ = std::make_shared<SystemGetQQGroupsProvider>();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider_->requestSystemGetQQGroupsHandler(
-        [weak](std::optional<std::vector<QQGroupsEntity>> groups, foundation::OptionalError error) {
+        [weak](foundation::Result<std::optional<std::vector<QQGroupsEntity>>> groups) {
             auto self = std::static_pointer_cast<JoinQQGroupViewController>(weak.lock());
             if (!self) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->groupsArray = groups.value_or(std::vector<QQGroupsEntity>{});
+            if (!groups.ok()) return self->defaultFailedSolution(groups.error());
+            self->groupsArray = std::move(groups).value().value_or(std::vector<QQGroupsEntity>{});
             self->tableView()->reloadData();
         });
 }

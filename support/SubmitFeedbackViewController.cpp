@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "core/providers/FeedBackProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "support/FeedbackIds.h"
@@ -43,17 +45,16 @@ void SubmitFeedbackViewController::send() {
     provider->feedback_type_id = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int64_t>::min(),
                                                              std::numeric_limits<std::int64_t>::max());
     provider->content = descriptionTextView()->text();
-    auto weak = ui::weakSelf(this);
-    provider->requestFeedBackHandler([weak](std::optional<FeedbackEntity> result, foundation::OptionalError error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->setSending(false);
-        self->hideProgressHUD();
-        if (error) return self->defaultFailedSolution(*error);
-        UsageEvent::send("SubmitFeedback", services::AnalyticsAttributes{{"feedbackId", self->errorId.value_or("")}});
-        // A reply without a thread id leaves nothing to remember.
-        if (result && result->feedback_id && !result->feedback_id->empty()) FeedbackIds::append(*result->feedback_id);
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        if (auto* d = self->delegate.get()) d->showSubmitFeedbackSuccessInfo();
-    });
+    provider->requestFeedBackHandler(completionFor(
+        this,
+        [](const auto& self, const FeedbackEntity& result) {
+            self->setSending(false);
+            UsageEvent::send("SubmitFeedback",
+                             services::AnalyticsAttributes{{"feedbackId", self->errorId.value_or("")}});
+            // A reply without a thread id leaves nothing to remember.
+            if (result.feedback_id && !result.feedback_id->empty()) FeedbackIds::append(*result.feedback_id);
+            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            if (auto* d = self->delegate.get()) d->showSubmitFeedbackSuccessInfo();
+        },
+        [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

@@ -1,8 +1,10 @@
 #include "support/VlrAppFamilyViewController.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "support/vlrAppFamilyTableViewCell.h"
@@ -38,18 +40,13 @@ void VlrAppFamilyViewController::viewWillAppear(bool animated) {
 void VlrAppFamilyViewController::requestData() {
     showProgressHUD();
     provider_ = std::make_shared<GetAppFamilyProvider>();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider_->requestGetAppFamilyListHandler(
-        [weak](std::optional<std::vector<AppFamilyEntity>> list, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<VlrAppFamilyViewController>(weak.lock());
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
+        completionFor(this, [](const auto& self, std::optional<std::vector<AppFamilyEntity>> list) {
             if (!list || list->empty()) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             self->appFamilyArray = std::move(*list);
             self->tableView()->reloadData();
-        });
+        }));
 }
 
 void VlrAppFamilyViewController::noNetWorkClickRetryAction() { requestData(); }

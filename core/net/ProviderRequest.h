@@ -7,9 +7,12 @@
 #include <optional>
 #include <utility>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseProvider.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Result.h"
 
 namespace requests {
 
@@ -19,57 +22,59 @@ Record recordOf(const foundation::Json* data) {
     return data ? Record::fromJson(*data) : Record{};
 }
 
+// The result the endpoint's response handler made; anything else there is a fault of the code.
 template <class T>
-std::optional<T> take(std::any& result) {
-    if (auto* value = std::any_cast<T>(&result)) return std::move(*value);
-    return std::nullopt;
+T take(std::any& result) {
+    VELLORA_CHECK(std::any_cast<T>(&result) != nullptr);
+    return std::any_cast<T>(std::move(result));
 }
 
 template <class Record>
-void requestRecord(ZRBaseProvider& provider,
-                   std::function<void(std::optional<Record>, foundation::OptionalError)> handler) {
+void requestRecord(ZRBaseProvider& provider, Completion<Record> handler) {
     provider.requestWithResponseHandler(
         [](const foundation::Json* data, const foundation::OptionalError&) { return std::any(recordOf<Record>(data)); },
         [handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
             if (!handler) return;
-            if (error) return handler(std::nullopt, error);
-            handler(take<Record>(result), std::nullopt);
+            if (error) return handler(*error);
+            handler(take<Record>(result));
         });
 }
 
+// The member as the record has it: absent when `data` or the member was.
 template <class Record, class Member>
 void requestMember(ZRBaseProvider& provider, std::optional<Member> Record::*member,
-                   std::function<void(std::optional<Member>, foundation::OptionalError)> handler) {
+                   Completion<std::optional<Member>> handler) {
     provider.requestWithResponseHandler(
         [member](const foundation::Json* data, const foundation::OptionalError&) {
             return std::any(std::move(recordOf<Record>(data).*member));
         },
         [handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
             if (!handler) return;
-            if (error) return handler(std::nullopt, error);
-            auto value = take<std::optional<Member>>(result);
-            handler(value ? std::move(*value) : std::nullopt, std::nullopt);
+            if (error) return handler(*error);
+            handler(take<std::optional<Member>>(result));
         });
 }
 
-// `flag` is a member function or a yes/no field of the record; NO with an error.
+// `flag` is a member function or a yes/no field of the record.
 template <class Record, class Flag>
-void requestFlag(ZRBaseProvider& provider, Flag flag, std::function<void(bool, foundation::OptionalError)> handler) {
+void requestFlag(ZRBaseProvider& provider, Flag flag, Completion<bool> handler) {
     provider.requestWithResponseHandler(
         [](const foundation::Json* data, const foundation::OptionalError&) { return std::any(recordOf<Record>(data)); },
         [flag, handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
             if (!handler) return;
-            if (error) return handler(false, error);
-            const auto record = take<Record>(result);
-            handler(record && std::invoke(flag, *record), std::nullopt);
+            if (error) return handler(*error);
+            const Record record = take<Record>(result);
+            handler(static_cast<bool>(std::invoke(flag, record)));
         });
 }
 
 // No record is read: a completion without an error is the success.
-inline void requestErrorOnly(ZRBaseProvider& provider, std::function<void(foundation::OptionalError)> handler) {
+inline void requestErrorOnly(ZRBaseProvider& provider, Completion<void> handler) {
     provider.requestWithResponseHandler(
         nullptr, [handler = std::move(handler)](std::any, const foundation::OptionalError& error) {
-            if (handler) handler(error);
+            if (!handler) return;
+            if (error) return handler(*error);
+            handler(foundation::Status());
         });
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 // Removes history entries; answers the whole history.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/VideoEntity.h"
 
 class ClearHistoryProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<VideoEntity>> video_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<VideoEntity>>>;
 
     ClearHistoryProvider();
 

@@ -1,14 +1,14 @@
 #pragma once
 // Follows a unit.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class CollectCategoryProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     CollectCategoryProvider();
 

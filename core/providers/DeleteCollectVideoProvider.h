@@ -1,15 +1,15 @@
 #pragma once
 // Removes videos from the favourites.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class DeleteCollectVideoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     DeleteCollectVideoProvider();
 

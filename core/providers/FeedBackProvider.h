@@ -1,16 +1,16 @@
 #pragma once
 // Sends feedback, opening a new thread.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/FeedbackEntity.h"
 
 class FeedBackProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<FeedbackEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<FeedbackEntity>;
 
     FeedBackProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // The maker's other applications.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/AppFamilyEntity.h"
 
 class GetAppFamilyProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<AppFamilyEntity>> app_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<AppFamilyEntity>>>;
 
     GetAppFamilyProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // The children of a category at one level of the tree.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/ZRCategoryEntity.h"
 
 class GetCategoryProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<std::vector<ZRCategoryEntity>> category_list,
-                                       foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<ZRCategoryEntity>>>;
 
     GetCategoryProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // One comment with its replies.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/CommentEntity.h"
 
 class GetCommentDetailProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<CommentEntity> comment, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<CommentEntity>>;
 
     GetCommentDetailProvider();
 

@@ -3,17 +3,18 @@
 #include "core/net/ProviderRequest.h"
 #include "core/net/ZRAPIConstants.h"
 #include "core/net/ZRErrorInterceptor.h"
+#include "platform/foundation/Result.h"
 
 GetDownloadUrlProvider::GetDownloadUrlProvider() { initRequest(ZRAPIConstants::GetDownloadUrl); }
 
 void GetDownloadUrlProvider::requestGetDownloadUrlHandler(Handler handler) {
     requests::requestRecord<DownloadUrlModel>(
-        *this, [handler = std::move(handler)](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
+        *this, [handler = std::move(handler)](foundation::Result<DownloadUrlModel> result) {
             if (!handler) return;
             // A reply without an address leaves nothing to download: it fails as an unusable one.
-            if (!error && (!result || !result->download_url || result->download_url->empty()))
-                return handler(std::nullopt, ZRErrorInterceptor::serverError());
-            handler(std::move(result), std::move(error));
+            if (result.ok() && (!result.value().download_url || result.value().download_url->empty()))
+                return handler(ZRErrorInterceptor::serverError());
+            handler(std::move(result));
         });
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // A video's download address, size and catalogue place.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/DownloadUrlModel.h"
 
 class GetDownloadUrlProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<DownloadUrlModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<DownloadUrlModel>;
 
     GetDownloadUrlProvider();
 

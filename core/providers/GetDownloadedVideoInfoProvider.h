@@ -1,17 +1,16 @@
 #pragma once
 // The catalogue data of cached videos.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/DownloadVideoInfoEntity.h"
 
 class GetDownloadedVideoInfoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<std::vector<DownloadVideoInfoEntity>> video_list,
-                                       foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<DownloadVideoInfoEntity>>>;
 
     GetDownloadedVideoInfoProvider();
 

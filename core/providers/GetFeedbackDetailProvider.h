@@ -1,15 +1,15 @@
 #pragma once
 // One feedback thread with its messages.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/FeedbackDetailModel.h"
 
 class GetFeedbackDetailProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<FeedbackDetailModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<FeedbackDetailModel>;
 
     GetFeedbackDetailProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // The feedback threads sent from this device.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/FeedbackEntity.h"
 
 class GetFeedbackListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<FeedbackEntity>> feedback_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<FeedbackEntity>>>;
 
     GetFeedbackListProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The category rows of the home page.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/HomeCategoryModel.h"
 
 class GetHomeCategoryListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<HomeCategoryModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<HomeCategoryModel>;
 
     GetHomeCategoryListProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // One page of the most watched videos.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRPageProvider.h"
 #include "core/records/VideoEntity.h"
 
 class GetHottestVideoListProvider : public ZRPageProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<VideoEntity>> video_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<VideoEntity>>>;
 
     GetHottestVideoListProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The address to stream a video from.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/PlayVideoModel.h"
 
 class GetPlayVideoUrlProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<PlayVideoModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<PlayVideoModel>;
 
     GetPlayVideoUrlProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // The items of the home banner.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/RecommendEntity.h"
 
 class GetRecommendVideoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<RecommendEntity>> video_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<RecommendEntity>>>;
 
     GetRecommendVideoProvider();
 

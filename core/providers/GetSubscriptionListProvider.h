@@ -1,15 +1,15 @@
 #pragma once
 // The subjects with their grades, and the grades followed now.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/SubscriptionVideoModel.h"
 
 class GetSubscriptionListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<SubscriptionVideoModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<SubscriptionVideoModel>;
 
     GetSubscriptionListProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // One unit with its catalogue of knowledge points.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/UnitDetailModel.h"
 
 class GetUnitDetailProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<UnitDetailModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<UnitDetailModel>;
 
     GetUnitDetailProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The units of a category.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/UnitListModel.h"
 
 class GetUnitListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<UnitListModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<UnitListModel>;
 
     GetUnitListProvider();
 

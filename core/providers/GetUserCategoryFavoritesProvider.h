@@ -1,17 +1,16 @@
 #pragma once
 // The followed units.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/UnitModel.h"
 
 class GetUserCategoryFavoritesProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<UnitModel>> unit_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<UnitModel>>>;
 
     GetUserCategoryFavoritesProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The signed-in user's profile.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/UserInfoDetailEntity.h"
 
 class GetUserDetailProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<UserInfoDetailEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<UserInfoDetailEntity>;
 
     GetUserDetailProvider();
 

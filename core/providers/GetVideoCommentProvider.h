@@ -1,17 +1,16 @@
 #pragma once
 // One page of the comments of a video.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRPageProvider.h"
 #include "core/records/CommentEntity.h"
 
 class GetVideoCommentProvider : public ZRPageProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<CommentEntity>> comment_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<CommentEntity>>>;
 
     GetVideoCommentProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The details of one video.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/VideoDetailModel.h"
 
 class GetVideoDetailProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<VideoDetailModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<VideoDetailModel>;
 
     GetVideoDetailProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // Praises a unit.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/PraiseCategoryModel.h"
 
 class PraiseCategoryProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<PraiseCategoryModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<PraiseCategoryModel>;
 
     PraiseCategoryProvider();
 

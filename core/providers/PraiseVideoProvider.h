@@ -1,15 +1,15 @@
 #pragma once
 // Praises a video.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/PraiseVideoModel.h"
 
 class PraiseVideoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<PraiseVideoModel> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<PraiseVideoModel>;
 
     PraiseVideoProvider();
 

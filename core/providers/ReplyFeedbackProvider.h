@@ -1,15 +1,15 @@
 #pragma once
 // Answers a feedback thread.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/FeedbackChatsEntity.h"
 
 class ReplyFeedbackProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<FeedbackChatsEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<FeedbackChatsEntity>;
 
     ReplyFeedbackProvider();
 

@@ -1,17 +1,16 @@
 #pragma once
 // Searches videos; the hits come grouped by subject.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/SearchSubjectEntity.h"
 
 class SearchVideoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<std::vector<SearchSubjectEntity>> subject_list,
-                                       foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<SearchSubjectEntity>>>;
 
     SearchVideoProvider();
 

@@ -1,16 +1,16 @@
 #pragma once
 // The launch request.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/AppLaunchEntity.h"
 
 class SystemAppLaunchProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<AppLaunchEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<AppLaunchEntity>;
 
     SystemAppLaunchProvider();
 

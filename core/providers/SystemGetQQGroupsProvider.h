@@ -1,17 +1,16 @@
 #pragma once
 // The QQ groups to join.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/QQGroupsEntity.h"
 
 class SystemGetQQGroupsProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<QQGroupsEntity>> qq_groups, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<QQGroupsEntity>>>;
 
     SystemGetQQGroupsProvider();
 

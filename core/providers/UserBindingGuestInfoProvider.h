@@ -1,14 +1,14 @@
 #pragma once
 // Merges the guest account into the signed-in one.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class UserBindingGuestInfoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(foundation::OptionalError error)>;
+    using Handler = requests::Completion<void>;
 
     UserBindingGuestInfoProvider();
 

@@ -1,14 +1,14 @@
 #pragma once
 // Asks for a password reset.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class UserForgotPasswordProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool hasRegister, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     UserForgotPasswordProvider();
 

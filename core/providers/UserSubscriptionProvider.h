@@ -1,15 +1,15 @@
 #pragma once
 // Saves the followed grades.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class UserSubscriptionProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     UserSubscriptionProvider();
 

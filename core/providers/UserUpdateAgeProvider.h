@@ -1,15 +1,15 @@
 #pragma once
 // Changes the birth year.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/AgeEntity.h"
 
 class UserUpdateAgeProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<AgeEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<AgeEntity>;
 
     UserUpdateAgeProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // Changes the profile picture.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/AvatarEntity.h"
 
 class UserUpdateAvatarProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<AvatarEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<AvatarEntity>;
 
     UserUpdateAvatarProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // Signs in as a guest.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/UserInfoEntity.h"
 
 class UserVisitorLoginProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<UserInfoEntity> result, foundation::OptionalError error)>;
+    using Handler = requests::Completion<UserInfoEntity>;
 
     UserVisitorLoginProvider();
 

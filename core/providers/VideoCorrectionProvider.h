@@ -1,15 +1,15 @@
 #pragma once
 // Reports an error in a video.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class VideoCorrectionProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     VideoCorrectionProvider();
 

@@ -1,14 +1,14 @@
 #pragma once
 // Writes a comment, or a reply to a comment or to a reply inside its thread.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class WriteCommentProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     WriteCommentProvider();
 

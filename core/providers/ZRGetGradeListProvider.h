@@ -1,17 +1,16 @@
 #pragma once
 // The grades of a subject.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/ZRCategoryEntity.h"
 
 class ZRGetGradeListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<ZRCategoryEntity>> grade_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<ZRCategoryEntity>>>;
 
     ZRGetGradeListProvider();
 

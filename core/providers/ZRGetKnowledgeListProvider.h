@@ -1,17 +1,16 @@
 #pragma once
 // The knowledge points of a grade.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/ZRCategoryEntity.h"
 
 class ZRGetKnowledgeListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(std::optional<std::vector<ZRCategoryEntity>> knowledge_list,
-                                       foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<ZRCategoryEntity>>>;
 
     ZRGetKnowledgeListProvider();
 

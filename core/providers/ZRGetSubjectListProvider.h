@@ -1,17 +1,16 @@
 #pragma once
 // The subjects.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 #include "core/records/ZRCategoryEntity.h"
 
 class ZRGetSubjectListProvider : public ZRBaseInfoProvider {
 public:
-    using Handler =
-        std::function<void(std::optional<std::vector<ZRCategoryEntity>> subject_list, foundation::OptionalError error)>;
+    using Handler = requests::Completion<std::optional<std::vector<ZRCategoryEntity>>>;
 
     ZRGetSubjectListProvider();
 

@@ -1,15 +1,15 @@
 #pragma once
 // Uploads a video file: a multipart form with the body as the field "json" and the file at
 // `zipFilePath` as the part "video".
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "core/net/Completion.h"
 #include "core/net/ZRBaseInfoProvider.h"
 
 class ZRUploadVideoProvider : public ZRBaseInfoProvider {
 public:
-    using Handler = std::function<void(bool isSuccess, foundation::OptionalError error)>;
+    using Handler = requests::Completion<bool>;
 
     ZRUploadVideoProvider();
 

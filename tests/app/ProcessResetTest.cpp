@@ -93,7 +93,7 @@ TEST_F(ProcessResetTest, AReplyToARequestSentBeforeTheResetIsDropped) {
     service().hold(path);
     int completions = 0;
     auto provider = std::make_shared<GetUnitDetailProvider>();
-    provider->requestGetUnitDetailHandler([&](auto, auto) { ++completions; });
+    provider->requestGetUnitDetailHandler([&](auto) { ++completions; });
     ASSERT_EQ(ZRBaseNetAPIManager::sharedManager().requestsInFlight(), 1u);
 
     ProcessState::resetAll();

@@ -13,6 +13,7 @@
 #include "core/net/ZRAPPRequestConfig.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Result.h"
 #include "tests/support/TestEnv.h"
 
 namespace providertest {
@@ -46,8 +47,8 @@ protected:
 };
 
 // What a completion received, whatever its shape: `result` is "no result" for the error-only
-// shape, a boolean for the yes-or-no shape, the objectId of a record ("" when unset), an array
-// of objectIds for a list, and null for an absent result.
+// shape, a boolean for the yes-or-no shape (false with an error), the objectId of a record (""
+// when unset), an array of objectIds for a list, and null for an absent result or an error.
 struct Outcome {
     int calls = 0;
     Json result;
@@ -69,10 +70,13 @@ struct Outcome {
         return value ? summary(*value) : Json();
     }
 
-    void take(foundation::OptionalError e) { note("no result", std::move(e)); }
-    template <class R>
-    void take(R&& result, foundation::OptionalError e) {
-        note(summary(result), std::move(e));
+    void take(const foundation::Status& status) {
+        note("no result", status.ok() ? foundation::OptionalError() : status.error());
+    }
+    template <class T>
+    void take(const foundation::Result<T>& result) {
+        if (result.ok()) return note(summary(result.value()), std::nullopt);
+        note(std::is_same_v<T, bool> ? Json(false) : Json(), result.error());
     }
     void note(Json r, foundation::OptionalError e) {
         ++calls;

@@ -2,6 +2,7 @@
 // against the fake service.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ProviderRequest.h"
 #include "core/net/ZRAPIConstants.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "core/net/ZRErrorInterceptor.h"
@@ -32,6 +34,7 @@
 #include "core/providers/ZRUploadVideoProvider.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -225,6 +228,11 @@ TEST_F(RequestManagerTest, EmptyBodiesGiveTheRecordOfAnAbsentObject) {
     const auto list = send(std::make_shared<GetVideoListProvider>(), &GetVideoListProvider::requestGetVideoListHandler);
     EXPECT_FALSE(list->error);
     EXPECT_EQ(list->result, Json());  // no member
+}
+
+TEST(RequestManagerDeathTest, AResultOfAnotherTypeThanTheCompletionTakesIsACheckFailure) {
+    std::any made = std::string("not a record");
+    EXPECT_DEATH(requests::take<UnitDetailModel>(made), "check failed: std::any_cast<T>");
 }
 
 TEST_F(RequestManagerTest, UnusableRepliesFailWith1001AndLeaveTheTime) {
@@ -446,13 +454,13 @@ TEST_F(RequestManagerTest, ADroppedRequestObjectStillCompletesAndFindsItsScreenG
     std::weak_ptr<GetUnitDetailProvider> watch = provider;
     int completions = 0;
     bool screenWasGone = false;
-    provider->requestGetUnitDetailHandler([&completions, &screenWasGone, weakScreen = std::weak_ptr(screen)](
-                                              std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
-        ++completions;
-        auto s = weakScreen.lock();
-        screenWasGone = !s;
-        if (s && unit && !error) ++s->updates;
-    });
+    provider->requestGetUnitDetailHandler(
+        [&completions, &screenWasGone, weakScreen = std::weak_ptr(screen)](foundation::Result<UnitDetailModel> unit) {
+            ++completions;
+            auto s = weakScreen.lock();
+            screenWasGone = !s;
+            if (s && unit.ok()) ++s->updates;
+        });
     provider.reset();
     screen.reset();
     EXPECT_FALSE(watch.expired());  // held by the manager
