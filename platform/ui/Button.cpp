@@ -163,7 +163,7 @@ void Button::refresh() {
 
 Size Button::titleSize() const {
     const std::string& title = titleLabel_->text();
-    return title.empty() ? Size{0, 0} : TextMeasure::singleLineSize(title, titleLabel_->font());
+    return title.empty() ? Size{0, 0} : TextMeasure::roundedUp(TextMeasure::singleLineSize(title, titleLabel_->font()));
 }
 
 Size Button::intrinsicContentSize() const {

@@ -1,10 +1,12 @@
 #pragma once
-// The drawing libraries (cairo, pango and its cairo binding), opened with dlopen when the first
-// picture is drawn, so that a process that draws nothing loads none of them (nor the font, X11
-// and GLib libraries they pull in). Internal to platform/ui: the headers give the types, and every
+// The drawing libraries (cairo, pango and its cairo binding, fontconfig), opened with dlopen when
+// text is first measured or drawn, so that a process that shows no text loads none of them (nor
+// the X11 and GLib libraries they pull in). Internal to platform/ui: the headers give the types, and every
 // call goes through the table of functions resolved here.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <string>
 
@@ -25,6 +27,7 @@ namespace ui {
     X(cairo, cairo_font_options_set_hint_metrics)       \
     X(cairo, cairo_font_options_set_hint_style)         \
     X(cairo, cairo_get_source)                          \
+    X(cairo, cairo_identity_matrix)                     \
     X(cairo, cairo_image_surface_create)                \
     X(cairo, cairo_image_surface_get_data)              \
     X(cairo, cairo_image_surface_get_height)            \
@@ -56,7 +59,14 @@ namespace ui {
     X(cairo, cairo_surface_mark_dirty)                  \
     X(cairo, cairo_surface_status)                      \
     X(cairo, cairo_translate)                           \
+    X(cairo, cairo_user_to_device)                      \
+    X(fontconfig, FcConfigAppFontAddFile)               \
+    X(fontconfig, FcConfigBuildFonts)                   \
+    X(fontconfig, FcConfigCreate)                       \
+    X(fontconfig, FcConfigDestroy)                      \
+    X(fontconfig, FcConfigParseAndLoadFromMemory)       \
     X(gobject, g_object_unref)                          \
+    X(pango, pango_attr_font_features_new)              \
     X(pango, pango_attr_font_desc_new)                  \
     X(pango, pango_attr_foreground_alpha_new)           \
     X(pango, pango_attr_foreground_new)                 \
@@ -69,6 +79,7 @@ namespace ui {
     X(pango, pango_font_description_set_absolute_size)  \
     X(pango, pango_font_description_set_family)         \
     X(pango, pango_font_description_set_weight)         \
+    X(pango, pango_context_set_round_glyph_positions)   \
     X(pango, pango_font_map_create_context)             \
     X(pango, pango_layout_get_extents)                  \
     X(pango, pango_layout_new)                          \
@@ -77,6 +88,7 @@ namespace ui {
     X(pango, pango_layout_set_font_description)         \
     X(pango, pango_layout_set_text)                     \
     X(pango, pango_layout_set_width)                    \
+    X(pangoft2, pango_fc_font_map_set_config)           \
     X(pangocairo, pango_cairo_context_set_font_options) \
     X(pangocairo, pango_cairo_font_map_new)             \
     X(pangocairo, pango_cairo_show_layout)              \

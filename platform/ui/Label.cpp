@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -65,6 +67,25 @@ TextLayout Label::textLayout(double width) const {
     return TextMeasure::layout(text_, font_, maxWidth, lines_, mode);
 }
 
+TextLayout Label::drawnLayout(Size bounds) const {
+    const auto layOut = [&](int lines) {
+        if (attributed_) return TextMeasure::layout(*attributed_, font_, bounds.width, lines, lineBreak_);
+        return TextMeasure::layout(text_, font_, bounds.width, lines, lineBreak_);
+    };
+    TextLayout layout = layOut(lines_);
+    const double spacing = attributed_ ? attributed_->lineSpacing() : 0;
+    double height = 0;
+    int keep = 0;
+    for (const auto& l : layout.lines) {
+        const double next = height + (keep ? spacing : 0) + l.height;
+        if (keep > 0 && next > bounds.height + 0.5) break;
+        height = next;
+        ++keep;
+    }
+    if (keep < static_cast<int>(layout.lines.size())) layout = layOut(keep);
+    return layout;
+}
+
 std::vector<AttributedString::Run> Label::styledRuns() const {
     TextAttributes base;
     base.font = font_;
@@ -80,19 +101,27 @@ std::vector<AttributedString::Run> Label::styledRuns() const {
     return runs;
 }
 
+Size Label::wrappedSize(double width) const {
+    const Size exact = textLayout(width).size;
+    Size size = TextMeasure::roundedUp(exact);
+    // Wrapped text keeps to the width it wrapped at.
+    if (lines_ != 1 && width > 0) size.width = std::min(size.width, std::max(width, exact.width));
+    return size;
+}
+
 Size Label::sizeThatFits(Size size) const {
     if (text_.empty()) return {0, 0};
-    return textLayout(size.width).size;
+    return wrappedSize(size.width);
 }
 
 Size Label::intrinsicContentSize() const {
     if (text_.empty()) return {0, 0};
-    return textLayout(preferredMaxWidth_).size;
+    return wrappedSize(preferredMaxWidth_);
 }
 
 double Label::intrinsicHeightForWidth(double width) const {
     if (text_.empty()) return 0;
-    return textLayout(width).size.height;
+    return TextMeasure::roundedUp(textLayout(width).size).height;
 }
 
 void Label::describe(std::string& out) const {

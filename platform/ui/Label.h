@@ -50,8 +50,12 @@ public:
     double preferredMaxLayoutWidth() const { return preferredMaxWidth_; }
     void setPreferredMaxLayoutWidth(double width);
 
-    // The text laid out at `width` with this label's font, lines and line break mode.
+    // The text laid out at `width` with this label's font and lines (a one-line label unwrapped), for
+    // its size.
     TextLayout textLayout(double width) const;
+    // The text as drawn in `bounds`: wrapped at its width, at most numberOfLines lines and none past
+    // its height (the first always stays), the last kept line cut as the line break mode says.
+    TextLayout drawnLayout(Size bounds) const;
     // The ranged text the label draws: its attributed text (a subclass may draw another of the
     // same string); none for plain text.
     virtual const std::optional<AttributedString>& drawnText() const { return attributed_; }
@@ -66,6 +70,8 @@ public:
 
 private:
     void contentChanged();
+    // The text's size wrapped at `width`, rounded up to whole points.
+    Size wrappedSize(double width) const;
 
     std::string text_;
     std::optional<AttributedString> attributed_;

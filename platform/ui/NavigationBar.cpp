@@ -1,6 +1,9 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "platform/ui/ViewDump.h"
 
@@ -121,15 +124,35 @@ void NavigationBar::layoutSubviews() {
         rx -= vw + 8;
     }
     double x = 8;
+    double leftItems = 0;
+    for (double lw : leftWidths_) leftItems += lw + 8;
+    const double titleWidth = !titleView_                 ? 0
+                              : titleView_ == titleLabel_ ? titleLabel_->intrinsicContentSize().width
+                                                          : titleView_->frame().width;
     if (backButton_) {
         // Up to the right items' edge: a bar field keeps its own margin inside.
-        double room = rx + 8 - x;
-        for (double lw : leftWidths_) room -= lw + 8;
-        // The first title that fits beside the right items: the whole one, "返回", the arrow.
-        for (const std::string& title : {backTitle_, std::string(kBackTitle), std::string(kBackArrow)}) {
+        const double room = rx + 8 - x - leftItems;
+        const std::string titles[] = {backTitle_, kBackTitle, kBackArrow};
+        const auto widthWith = [&](const std::string& title) {
             if (backButton_->currentTitle() != title) backButton_->setTitle(title);
-            if (backButton_->intrinsicContentSize().width <= room) break;
+            return backButton_->intrinsicContentSize().width;
+        };
+        // The title's left edge once the back button with `width` and the left items are placed.
+        const auto titleRoom = [&](double width) { return x + width + 8 + leftItems; };
+        // The first title that leaves the title its whole width, else the first that fits its room.
+        const auto leavesTitle = [&](double width) {
+            return width <= room && (titleWidth <= 0 || titleWidth <= rx - titleRoom(width));
+        };
+        const std::string* chosen = &titles[2];
+        for (const auto& accepts : {std::function<bool(double)>(leavesTitle),
+                                    std::function<bool(double)>([&](double width) { return width <= room; })}) {
+            const auto it = std::find_if(std::begin(titles), std::end(titles),
+                                         [&](const std::string& t) { return accepts(widthWith(t)); });
+            if (it == std::end(titles)) continue;
+            chosen = &*it;
+            break;
         }
+        widthWith(*chosen);
         const Size s = backButton_->intrinsicContentSize();
         backButton_->setFrame({x, (h - 30) / 2, s.width, 30});
         x = backButton_->right() + 8;

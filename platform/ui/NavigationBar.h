@@ -4,11 +4,11 @@
 // the item below unless the top item hides it or its left items replace it. 44 points high.
 //
 // Layout: the back button, then the left items, from x 8 with gaps of 8; the right items from
-// the right edge less 8 leftwards, the first right-most. A back title that would run past the
-// right items' edge becomes "返回", and where that does not fit either, the arrow "‹" alone.
-// The title is centred on the bar, moved inwards when it would overlap the items, and no wider
-// than the room between them. Items are centred vertically. The title label is bold 17 point
-// black unless the title text attributes say otherwise.
+// the right edge less 8 leftwards, the first right-most. The back button takes the first title
+// that leaves the title its whole width beside it: the item's, else "返回", else the arrow "‹"
+// alone; when none does, the first that keeps to the right items' edge. The title is centred on the bar, moved inwards
+// when it would overlap the items, and no wider than the room between them. Items are centred vertically. The title
+// label is bold 17 point black unless the title text attributes say otherwise.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -26,23 +26,15 @@ std::string ViewRenderer::State::trimLineEnd(std::string_view line) {
     return std::string(line.substr(0, end));
 }
 
-ViewRenderer::State::State() {
-    fontMap = lib().pango_cairo_font_map_new();
-    context = lib().pango_font_map_create_context(fontMap);
-    cairo_font_options_t* options = lib().cairo_font_options_create();
-    lib().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    lib().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    lib().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    lib().pango_cairo_context_set_font_options(context, options);
-    lib().cairo_font_options_destroy(options);
+ViewRenderer::State::State() : fonts(*FontEngine::shared()) {
+    context = lib().pango_font_map_create_context(fonts.fontMap());
+    fonts.configure(context);
 }
 
 ViewRenderer::State::~State() {
-    for (auto& [key, desc] : fonts) lib().pango_font_description_free(desc);
     dropImages();
     if (canvas) lib().cairo_surface_destroy(canvas);
     lib().g_object_unref(context);
-    lib().g_object_unref(fontMap);
 }
 
 void ViewRenderer::State::dropImages() {
@@ -50,17 +42,7 @@ void ViewRenderer::State::dropImages() {
     images.clear();
 }
 
-const PangoFontDescription* ViewRenderer::State::fontDescription(const Font& font) {
-    const auto key = std::make_tuple(font.size, font.bold);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    PangoFontDescription* desc = lib().pango_font_description_new();
-    lib().pango_font_description_set_family(desc, "sans-serif");
-    lib().pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    lib().pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
-    fonts.emplace(key, desc);
-    return desc;
-}
+const PangoFontDescription* ViewRenderer::State::fontDescription(const Font& font) { return fonts.description(font); }
 
 void ViewRenderer::State::fill(const Rect& r, const Color& c, double radius) {
     if (r.isEmpty() || c.a <= 0) return;

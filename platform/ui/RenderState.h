@@ -22,6 +22,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/FontEngine.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -84,16 +85,17 @@ struct ViewRenderer::State {
     };
     static std::string trimLineEnd(std::string_view line);
 
-    PangoFontMap* fontMap = nullptr;
+    FontEngine& fonts;
     PangoContext* context = nullptr;
-    std::map<std::tuple<double, bool>, PangoFontDescription*> fonts;
     struct CachedImage {
         std::shared_ptr<const Bitmap> pixels;
         cairo_surface_t* surface = nullptr;
     };
     std::map<const Bitmap*, CachedImage> images;
     cairo_t* cr = nullptr;
+    double scale = 1;  // device pixels per point of the canvas
     Stats* stats = nullptr;
+    const View* drawingView = nullptr;  // the view whose content is being drawn
     // The canvas of the last picture, kept for the next one of the same size.
     cairo_surface_t* canvas = nullptr;
 
@@ -125,13 +127,16 @@ struct ViewRenderer::State {
     // ---- text ----
 
     PangoLayout* makeLayout(const std::string& text, const std::vector<Span>& spans, const Font& base);
-    // Lines of text laid out by the toolkit's own rule (`layout`), each drawn within `box` in its
-    // alignment and centred in its line's height. The last kept line of a truncated text, and a
-    // line wider than the box, are shortened with an ellipsis as the break mode says.
+    // Lines of text laid out by the toolkit's own rule (`layout`), each drawn at its natural width
+    // within `box` in its alignment and centred in its line's height; a line the layout cut shows
+    // what it kept, with its ellipsis. Each is recorded in the stats.
     void drawLines(const std::string& text, const std::vector<Span>& spans, const Font& base, const Color& color,
                    const TextLayout& layout, const Rect& box, TextAlignment alignment, LineBreakMode mode,
                    double lineSpacing = 0, std::optional<std::pair<Color, Size>> shadow = std::nullopt);
-    // Plain text in one font and colour, wrapped in `box`'s width, its lines from the box's top.
+    // Records a line of text drawn in `r` (the current user space) in the stats.
+    void recordText(const std::string& shown, double width, double laidOut, const Rect& r);
+    // Plain text in one font and colour, wrapped in `box`'s width (cut to `lines` lines as `mode`
+    // says), its lines from the box's top.
     void drawPlain(const std::string& text, const Font& font, const Color& color, const Rect& box,
                    TextAlignment alignment, int lines, LineBreakMode mode, bool centreVertically);
 

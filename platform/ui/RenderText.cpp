@@ -1,4 +1,5 @@
-// The renderer's text: lines laid out by the text engine's rule, drawn with their looks.
+// The renderer's text: lines laid out by the text engine's rule, drawn with their looks at their
+// natural width.
 #include "platform/ui/RenderState.h"
 
 #include <algorithm>
@@ -6,106 +7,139 @@
 
 namespace ui {
 
+namespace {
+
+// The stretches of the text a line shows, in order, and where each lands in the shown text.
+struct Piece {
+    std::size_t from = 0;  // in the text
+    std::size_t size = 0;
+    std::size_t at = 0;  // in the shown line
+    bool ellipsis = false;
+};
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+}  // namespace
+
 PangoLayout* ViewRenderer::State::makeLayout(const std::string& text, const std::vector<Span>& spans,
                                              const Font& base) {
     lib().pango_cairo_update_context(cr, context);
     PangoLayout* layout = lib().pango_layout_new(context);
     lib().pango_layout_set_font_description(layout, fontDescription(base));
     lib().pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    if (!spans.empty()) {
-        PangoAttrList* attrs = lib().pango_attr_list_new();
-        for (const auto& s : spans) {
-            const auto begin = static_cast<guint>(s.begin), end = static_cast<guint>(s.end);
-            const auto add = [&](PangoAttribute* a) {
-                a->start_index = begin;
-                a->end_index = end;
-                lib().pango_attr_list_insert(attrs, a);
-            };
-            const auto c16 = [](double v) {
-                return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
-            };
-            add(lib().pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
-            add(lib().pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
-            if (!(s.font == base)) add(lib().pango_attr_font_desc_new(fontDescription(s.font)));
-            if (s.underline) add(lib().pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        }
-        lib().pango_layout_set_attributes(layout, attrs);
-        lib().pango_attr_list_unref(attrs);
+    PangoAttrList* attrs = fonts.plainShaping();
+    for (const auto& s : spans) {
+        const auto begin = static_cast<guint>(s.begin), end = static_cast<guint>(s.end);
+        const auto add = [&](PangoAttribute* a) {
+            a->start_index = begin;
+            a->end_index = end;
+            lib().pango_attr_list_insert(attrs, a);
+        };
+        const auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+        add(lib().pango_attr_foreground_new(c16(s.color.r), c16(s.color.g), c16(s.color.b)));
+        add(lib().pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(s.color.a))));
+        if (!(s.font == base)) add(lib().pango_attr_font_desc_new(fontDescription(s.font)));
+        if (s.underline) add(lib().pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     }
+    lib().pango_layout_set_attributes(layout, attrs);
+    lib().pango_attr_list_unref(attrs);
     return layout;
 }
 
 void ViewRenderer::State::drawLines(const std::string& text, const std::vector<Span>& spans, const Font& base,
                                     const Color& color, const TextLayout& layout, const Rect& box,
-                                    TextAlignment alignment, LineBreakMode mode, double lineSpacing,
+                                    TextAlignment alignment, LineBreakMode /*mode*/, double lineSpacing,
                                     std::optional<std::pair<Color, Size>> shadow) {
     double y = box.y;
-    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-        const TextLine& tl = layout.lines[i];
-        const bool last = i + 1 == layout.lines.size();
-        std::size_t end = tl.end;
-        if (last && layout.truncated) end = text.size();
-        std::string lineText = trimLineEnd(std::string_view(text).substr(tl.begin, end - tl.begin));
-        if (last && layout.truncated) std::replace(lineText.begin(), lineText.end(), '\n', ' ');
+    for (const TextLine& tl : layout.lines) {
+        // What the line shows: its text less the cut, the ellipsis in the cut's place, no line end.
+        std::vector<Piece> pieces;
+        std::string lineText;
+        const auto take = [&](std::size_t from, std::size_t to) {
+            if (to <= from) return;
+            pieces.push_back({from, to - from, lineText.size(), false});
+            lineText.append(text, from, to - from);
+        };
+        if (tl.isCut()) {
+            take(tl.begin, tl.cutBegin);
+            if (tl.ellipsis) {
+                pieces.push_back({tl.begin, kEllipsis.size(), lineText.size(), true});
+                lineText += kEllipsis;
+            }
+            take(tl.cutEnd, tl.end);
+        } else {
+            take(tl.begin, tl.begin + trimLineEnd(std::string_view(text).substr(tl.begin, tl.end - tl.begin)).size());
+        }
+        std::replace(lineText.begin(), lineText.end(), '\t', ' ');
         std::vector<Span> lineSpans;
         for (const auto& s : spans) {
-            const std::size_t b = std::max(s.begin, tl.begin), e = std::min(s.end, tl.begin + lineText.size());
-            if (b < e) lineSpans.push_back({b - tl.begin, e - tl.begin, s.color, s.font, s.underline});
-        }
-        PangoLayout* pl = makeLayout(lineText, lineSpans, base);
-        if ((last && layout.truncated) || tl.width > box.width + 0.5) {
-            PangoEllipsizeMode ellipsis = PANGO_ELLIPSIZE_NONE;
-            if (mode == LineBreakMode::TruncatingTail)
-                ellipsis = PANGO_ELLIPSIZE_END;
-            else if (mode == LineBreakMode::TruncatingHead)
-                ellipsis = PANGO_ELLIPSIZE_START;
-            else if (mode == LineBreakMode::TruncatingMiddle)
-                ellipsis = PANGO_ELLIPSIZE_MIDDLE;
-            if (ellipsis != PANGO_ELLIPSIZE_NONE) {
-                lib().pango_layout_set_width(pl, static_cast<int>(std::max(1.0, box.width) * PANGO_SCALE));
-                lib().pango_layout_set_ellipsize(pl, ellipsis);
+            for (const Piece& p : pieces) {
+                if (p.ellipsis) {  // in the look of the line's first character
+                    if (s.begin <= p.from && p.from < s.end)
+                        lineSpans.push_back({p.at, p.at + p.size, s.color, s.font, s.underline});
+                    continue;
+                }
+                const std::size_t b = std::max(s.begin, p.from), e = std::min(s.end, p.from + p.size);
+                if (b < e) lineSpans.push_back({b - p.from + p.at, e - p.from + p.at, s.color, s.font, s.underline});
             }
         }
-        PangoRectangle logical;
-        lib().pango_layout_get_extents(pl, nullptr, &logical);
-        const double natural = static_cast<double>(logical.width) / PANGO_SCALE;
-        const double h = static_cast<double>(logical.height) / PANGO_SCALE;
-        // The drawing font runs wider than the layout's metric: the line is narrowed to the
-        // width the layout gave it, so that it keeps to its frame and its neighbours.
-        const double room = std::min(tl.width, box.width);
-        const double squeeze = natural > room + 0.25 && room > 0 ? room / natural : 1;
-        const double w = natural * squeeze;
-        double x = box.x;
-        if (alignment == TextAlignment::Center)
-            x = box.x + (box.width - w) / 2;
-        else if (alignment == TextAlignment::Right)
-            x = box.maxX() - w;
         const double lineHeight = std::max(tl.height, 1.0);
-        const double top = y + (lineHeight - h) / 2;
-        const auto show = [&](double left, double y) {
-            lib().cairo_save(cr);
-            lib().cairo_translate(cr, left, y);
-            if (squeeze != 1) lib().cairo_scale(cr, squeeze, 1);
-            lib().cairo_move_to(cr, 0, 0);
-            lib().pango_cairo_show_layout(cr, pl);
-            lib().cairo_restore(cr);
-        };
-        if (shadow) {
-            setColor(cr, shadow->first);
-            show(x + shadow->second.width, top + shadow->second.height);
+        if (!lineText.empty()) {
+            PangoLayout* pl = makeLayout(lineText, lineSpans, base);
+            PangoRectangle logical;
+            lib().pango_layout_get_extents(pl, nullptr, &logical);
+            const double w = static_cast<double>(logical.width) / PANGO_SCALE;
+            const double h = static_cast<double>(logical.height) / PANGO_SCALE;
+            double x = box.x;
+            if (alignment == TextAlignment::Center)
+                x = box.x + (box.width - w) / 2;
+            else if (alignment == TextAlignment::Right)
+                x = box.maxX() - w;
+            const double top = y + (lineHeight - h) / 2;
+            const auto show = [&](double left, double y) {
+                lib().cairo_move_to(cr, left, y);
+                lib().pango_cairo_show_layout(cr, pl);
+            };
+            if (shadow) {
+                setColor(cr, shadow->first);
+                show(x + shadow->second.width, top + shadow->second.height);
+            }
+            setColor(cr, color);
+            show(x, top);
+            lib().g_object_unref(pl);
+            ++stats->texts;
+            recordText(lineText, w, tl.width, {x, top, w, h});
         }
-        setColor(cr, color);
-        show(x, top);
-        lib().g_object_unref(pl);
-        ++stats->texts;
         y += lineHeight + lineSpacing;
     }
+}
+
+void ViewRenderer::State::recordText(const std::string& shown, double width, double laidOut, const Rect& r) {
+    // The rectangle's corners and the clip on the canvas, in the window's points.
+    double xs[4] = {r.x, r.maxX(), r.x, r.maxX()}, ys[4] = {r.y, r.y, r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i) lib().cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const auto [minX, maxX] = std::minmax_element(xs, xs + 4);
+    const auto [minY, maxY] = std::minmax_element(ys, ys + 4);
+    double x1, y1, x2, y2;
+    lib().cairo_save(cr);
+    lib().cairo_identity_matrix(cr);
+    lib().cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    lib().cairo_restore(cr);
+    // The width on the canvas: the line's own, times the scale of the views it is drawn in.
+    double dx = r.width, dy = 0;
+    double ox = 0, oy = 0;
+    lib().cairo_user_to_device(cr, &dx, &dy);
+    lib().cairo_user_to_device(cr, &ox, &oy);
+    const double drawn = std::hypot(dx - ox, dy - oy) / scale;
+    stats->drawnTexts.push_back({drawingView, shown, width, drawn, laidOut,
+                                 Rect{*minX / scale, *minY / scale, (*maxX - *minX) / scale, (*maxY - *minY) / scale},
+                                 Rect{x1 / scale, y1 / scale, (x2 - x1) / scale, (y2 - y1) / scale}});
 }
 
 void ViewRenderer::State::drawPlain(const std::string& text, const Font& font, const Color& color, const Rect& box,
                                     TextAlignment alignment, int lines, LineBreakMode mode, bool centreVertically) {
     if (text.empty()) return;
-    TextLayout layout = TextMeasure::layout(text, font, lines == 1 ? 0 : box.width, lines, mode);
+    TextLayout layout = TextMeasure::layout(text, font, box.width, lines, mode);
     double top = box.y;
     if (centreVertically) top += (box.height - layout.size.height) / 2;
     drawLines(text, {}, font, color, layout, {box.x, top, box.width, box.height}, alignment, mode);

@@ -23,22 +23,10 @@ namespace ui {
 
 void ViewRenderer::State::drawLabel(const Label& label, const Rect& b) {
     if (label.text().empty()) return;
-    const int maxLines = label.numberOfLines();
-    TextLayout layout = label.textLayout(maxLines == 1 ? 0 : b.width);
-    // Lines that do not fit the height are dropped (the first always stays).
-    double height = 0;
-    std::size_t keep = 0;
+    const TextLayout layout = label.drawnLayout(b.size());
     const double spacing = label.attributedText() ? label.attributedText()->lineSpacing() : 0;
-    for (const auto& l : layout.lines) {
-        const double next = height + (keep ? spacing : 0) + l.height;
-        if (keep > 0 && next > b.height + 0.5) break;
-        height = next;
-        ++keep;
-    }
-    if (keep < layout.lines.size()) {
-        layout.lines.resize(keep);
-        layout.truncated = true;
-    }
+    double height = 0;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) height += layout.lines[i].height + (i ? spacing : 0);
     const std::string& text = label.text();
     Color color = label.textColor();
     if (label.isHighlighted() && label.highlightedTextColor()) color = *label.highlightedTextColor();
@@ -88,22 +76,26 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
     case TextBorderStyle::None: break;
     }
     if (field.background() && !drawImage(*field.background(), b)) placeholder(b);
-    double left = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
-    double right = b.maxX() - left;
-    for (const auto& sub : field.subviews()) {
-        if (sub.get() == field.leftView().get()) left = std::max(left, sub->frame().maxX());
-        if (sub.get() == field.rightView().get()) right = std::min(right, sub->frame().x);
-    }
+    const Rect area = field.textRect();
     const bool placeholderShown = field.text().empty();
-    std::string text = placeholderShown ? field.placeholder() : field.text();
-    // A secure field shows one dot per character, never its text.
-    if (!placeholderShown && field.isSecureTextEntry()) {
-        text.clear();
-        for (std::size_t i = text::utf16Length(field.text()); i > 0; --i) text += "•";
-    }
+    const std::string text = field.shownText();
     const Color color = placeholderShown ? field.placeholderColor().value_or(kPlaceholderText) : field.textColor();
-    drawPlain(text, field.font(), color, {b.x + left, b.y, std::max(0.0, right - left), b.height},
-              field.textAlignment(), 1, LineBreakMode::TruncatingTail, true);
+    if (field.isEditing() && !placeholderShown) {
+        // The whole line, scrolled to show the caret, clipped to the text's rectangle.
+        const TextLayout layout = TextMeasure::layout(text, field.font(), 0, 1);
+        const double top = b.y + (b.height - layout.size.height) / 2;
+        lib().cairo_save(cr);
+        lib().cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+        lib().cairo_clip(cr);
+        drawLines(text, {}, field.font(), color, layout,
+                  {field.editingTextX(), top, layout.size.width, layout.size.height}, TextAlignment::Left,
+                  LineBreakMode::Clip);
+        lib().cairo_restore(cr);
+    } else {
+        drawPlain(text, field.font(), color, {b.x + area.x, b.y, area.width, b.height}, field.textAlignment(), 1,
+                  LineBreakMode::TruncatingTail, true);
+    }
+    if (field.isEditing()) fill(field.caretRect(), field.tintColor());
 }
 
 void ViewRenderer::State::drawTextViewText(const TextView& view) {
@@ -360,6 +352,7 @@ void ViewRenderer::State::drawView(View& view) {
     double x1, y1, x2, y2;
     lib().cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const bool onScreen = x1 < b.maxX() && x2 > b.x && y1 < b.maxY() && y2 > b.y;
+    drawingView = &view;
     if (onScreen) {
         drawContent(view, b);
         drawStrokes(view.drawing());
@@ -367,6 +360,7 @@ void ViewRenderer::State::drawView(View& view) {
     const Point offset = view.bounds().origin();
     lib().cairo_translate(cr, -offset.x, -offset.y);
     if (auto* textView = dynamic_cast<const TextView*>(&view); textView && onScreen) drawTextViewText(*textView);
+    drawingView = nullptr;
     // A copy: drawing may not change the tree, but a display pass could.
     const std::vector<ViewPtr> subviews = view.subviews();
     for (const auto& sub : subviews) drawView(*sub);

@@ -1,5 +1,8 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
@@ -185,10 +188,69 @@ void TextField::didMoveToWindow() {
     }
 }
 
+Rect TextField::textRect() const {
+    double left = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    double right = width() - left;
+    for (const auto& sub : subviews()) {
+        if (sub.get() == leftView_.get()) left = std::max(left, sub->frame().maxX());
+        if (sub.get() == rightView_.get()) right = std::min(right, sub->frame().x);
+    }
+    return {left, 0, std::max(0.0, right - left), height()};
+}
+
+std::string TextField::shownText() const {
+    if (text_.empty()) return placeholder_;
+    if (!isSecureTextEntry()) return text_;
+    std::string dots;
+    for (std::size_t i = text::utf16Length(text_); i > 0; --i) dots += "•";
+    return dots;
+}
+
+double TextField::editingTextX() const {
+    const Rect area = textRect();
+    const double textWidth = text_.empty() ? 0 : TextMeasure::singleLineSize(shownText(), font_).width;
+    const double free = area.width - textWidth - kCaretWidth;
+    if (free < 0) return area.x - textOffset();
+    switch (alignment_) {
+    case TextAlignment::Center: return area.x + free / 2;
+    case TextAlignment::Right: return area.x + free;
+    default: return area.x;
+    }
+}
+
+double TextField::caretX() const {
+    if (text_.empty()) return 0;
+    const std::string shown = shownText();
+    const std::size_t units = isSecureTextEntry() ? selection_.location * std::string_view("•").size()
+                                                  : text::utf8Offset(text_, selection_.location);
+    return TextMeasure::singleLineSize(std::string_view(shown).substr(0, units), font_).width;
+}
+
+double TextField::textOffset() const {
+    if (!editing_ || text_.empty()) return 0;
+    const double textWidth = TextMeasure::singleLineSize(shownText(), font_).width;
+    const double room = textRect().width;
+    if (textWidth + kCaretWidth <= room) return 0;
+    return std::clamp(caretX() + kCaretWidth - room, 0.0, textWidth + kCaretWidth - room);
+}
+
+Rect TextField::caretRect() const {
+    if (!editing_) return {};
+    const double h = font_.lineHeight();
+    return {editingTextX() + caretX(), (height() - h) / 2, kCaretWidth, h};
+}
+
+bool TextField::isCaretVisible() const {
+    if (!editing_) return false;
+    const Rect caret = caretRect(), area = textRect();
+    return caret.x >= area.x - 0.5 && caret.maxX() <= area.maxX() + 0.5 && caret.y >= -0.5 &&
+           caret.maxY() <= height() + 0.5;
+}
+
 Size TextField::intrinsicContentSize() const {
     const double pad =
         borderStyle_ == TextBorderStyle::RoundedRect ? 14 : (borderStyle_ == TextBorderStyle::None ? 0 : 8);
-    const Size t = TextMeasure::singleLineSize(text_.empty() ? placeholder_ : text_, font_);
+    const Size t = TextMeasure::roundedUp(TextMeasure::singleLineSize(text_.empty() ? placeholder_ : text_, font_));
     return {t.width + pad, std::max(t.height, font_.lineHeight()) + pad};
 }
 

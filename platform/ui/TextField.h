@@ -82,6 +82,23 @@ public:
     void setDelegate(WeakRef<TextFieldDelegate> delegate) { delegate_ = delegate; }
 
     bool isEditing() const { return editing_; }
+
+    // What the field shows: where its text is drawn (the bounds less the border's inset and the
+    // side views on show), and the text (the placeholder when empty; a dot for each UTF-16 unit of
+    // a secure text). Without the keyboard, text too long for the rectangle ends in "…"; with it,
+    // the line is scrolled just enough to show the caret (its end while typing at the end).
+    static constexpr double kCaretWidth = 2;
+    Rect textRect() const;
+    std::string shownText() const;
+    // How far the shown text is scrolled left within the text rectangle (0 without the keyboard),
+    // and where it starts while the field has the keyboard (in its alignment when it fits beside
+    // the caret).
+    double textOffset() const;
+    double editingTextX() const;
+    // The caret, in the field's coordinates, while the field has the keyboard (else empty), and
+    // whether it lies within the text rectangle.
+    Rect caretRect() const;
+    bool isCaretVisible() const;
     // The selection (the caret when empty), in UTF-16 units.
     TextRange selectedRange() const { return selection_; }
     void setSelectedRange(TextRange range);
@@ -106,6 +123,8 @@ public:
 
 private:
     void replaceAsUser(TextRange range, const std::string& replacement);
+    // The caret's x in the shown text.
+    double caretX() const;
     void placeSideViews();
 
     std::string text_;

@@ -1,8 +1,11 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "platform/foundation/Expand.h"
+#include "platform/ui/FontEngine.h"
 
 namespace ui {
 
@@ -16,6 +19,7 @@ struct Glyph {
     Kind kind;
     double width;
     double lineHeight;
+    const Font* font;
     bool closing = false;  // punctuation that never starts a line
     bool opening = false;  // punctuation that never ends one
 };
@@ -42,9 +46,27 @@ Kind kindOf(char32_t cp) {
     return Kind::Normal;
 }
 
+// Advances in points: the drawing font's when the font engine is there, else a fixed metric (wide
+// characters 1 × size, others half).
+class Advances {
+public:
+    Advances() {
+        if (FontEngine* engine = FontEngine::shared()) measuring_.emplace(*engine);
+    }
+    double operator()(char32_t cp, const Font& font) {
+        if (isZeroWidth(cp) || cp < 0x20 || cp == 0x7F) return 0;
+        if (cp == '\t') cp = ' ';
+        if (!measuring_) return TextMeasure::isWide(cp) ? font.size : font.size * 0.5;
+        return static_cast<double>(measuring_->advance(cp, font)) / FontEngine::kUnitsPerPoint;
+    }
+
+private:
+    std::optional<FontEngine::Measuring> measuring_;
+};
+
 // Decodes `text` into glyphs; `fontAt` gives the font of the UTF-16 unit index.
 template <typename FontAt>
-std::vector<Glyph> glyphsOf(std::string_view text, FontAt fontAt) {
+std::vector<Glyph> glyphsOf(std::string_view text, FontAt fontAt, Advances& advances) {
     std::vector<Glyph> out;
     out.reserve(text.size());
     std::size_t unit = 0;
@@ -55,12 +77,13 @@ std::vector<Glyph> glyphsOf(std::string_view text, FontAt fontAt) {
         unit += cp >= 0x10000 ? 2 : 1;
         if (cp == '\r') {
             if (pos < text.size() && text[pos] == '\n') continue;  // "\r\n": the '\n' ends the line
-            out.push_back({begin, pos, Kind::Newline, 0, font.lineHeight()});
+            out.push_back({begin, pos, Kind::Newline, 0, font.lineHeight(), &font});
             continue;
         }
         const Kind kind = kindOf(cp);
-        const double width = kind == Kind::Newline ? 0 : TextMeasure::advance(cp, font.size);
-        out.push_back({begin, pos, kind, width, font.lineHeight(), isClosingPunctuation(cp), isOpeningPunctuation(cp)});
+        const double width = kind == Kind::Newline ? 0 : advances(cp, font);
+        out.push_back(
+            {begin, pos, kind, width, font.lineHeight(), &font, isClosingPunctuation(cp), isOpeningPunctuation(cp)});
     }
     return out;
 }
@@ -72,14 +95,72 @@ bool canBreakBefore(const std::vector<Glyph>& g, std::size_t j, bool charWrap) {
     return prev == Kind::Space || prev == Kind::Wide || g[j].kind == Kind::Wide;
 }
 
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncatingHead || mode == LineBreakMode::TruncatingTail ||
+           mode == LineBreakMode::TruncatingMiddle;
+}
+
+// The last kept line of a text that goes on, starting at glyph `first`: the rest of its paragraph
+// cut to `maxWidth`, an ellipsis (in the look of the line's first character) where the text is left
+// out when `mode` truncates, else at the last character that fits.
+void cutLastLine(TextLine& line, const std::vector<Glyph>& g, std::size_t first, std::size_t textSize, double maxWidth,
+                 LineBreakMode mode, Advances& advances) {
+    constexpr double eps = 1e-9;
+    std::size_t last = first;
+    while (last < g.size() && g[last].kind != Kind::Newline) ++last;
+    auto byteAt = [&](std::size_t i) { return i < g.size() ? g[i].byte : textSize; };
+    const bool ellipsis = truncates(mode);
+    double ell = ellipsis && first < last ? advances(U'\u2026', *g[first].font) : 0;
+    if (ell > maxWidth + eps) ell = 0;  // not even the ellipsis fits: nothing is shown
+    const double budget = ell > 0 || !ellipsis ? maxWidth - ell : -1;
+    // Glyphs [a, b) fitting `room` from the front (b grows) or from the back (a shrinks).
+    auto front = [&](std::size_t from, double room, double& used) {
+        std::size_t end = from, kept = from;
+        double w = 0;
+        for (; end < last && w + g[end].width <= room + eps; ++end) {
+            w += g[end].width;
+            if (g[end].kind != Kind::Space) kept = end + 1, used = w;
+        }
+        return kept;
+    };
+    auto back = [&](std::size_t to, double room, double& used) {
+        std::size_t begin = to, kept = to;
+        double w = 0;
+        for (; begin > first && w + g[begin - 1].width <= room + eps; --begin) {
+            w += g[begin - 1].width;
+            if (g[begin - 1].kind != Kind::Space) kept = begin - 1, used = w;
+        }
+        return kept;
+    };
+    double left = 0, right = 0;
+    std::size_t cutBegin = first, cutEnd = last;
+    if (budget >= 0) {
+        switch (mode) {
+        case LineBreakMode::TruncatingHead: cutEnd = back(last, budget, right); break;
+        case LineBreakMode::TruncatingMiddle:
+            cutBegin = front(first, budget / 2, left);
+            cutEnd = std::max(cutBegin, back(last, budget - left, right));
+            break;
+        default: cutBegin = front(first, budget, left); break;
+        }
+    }
+    line.begin = byteAt(first);
+    line.end = byteAt(last);
+    line.cutBegin = byteAt(cutBegin);
+    line.cutEnd = byteAt(cutEnd);
+    line.ellipsis = ell > 0;
+    line.width = left + right + ell;
+}
+
 TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLineHeight, double maxWidth, int maxLines,
-                LineBreakMode mode, double lineSpacing) {
+                LineBreakMode mode, double lineSpacing, Advances& advances) {
     TextLayout out;
     const bool unlimited = !(maxWidth > 0);
     const bool charWrap = mode == LineBreakMode::CharWrap;
     const double eps = 1e-9;
     const std::size_t n = g.size();
     std::size_t start = 0;
+    std::size_t lastStart = 0;
     auto byteAt = [&](std::size_t i) { return i < n ? g[i].byte : textSize; };
 
     while (start < n) {
@@ -128,11 +209,14 @@ TextLayout wrap(const std::vector<Glyph>& g, std::size_t textSize, double baseLi
         for (std::size_t k = start; k < end; ++k) height = std::max(height, g[k].lineHeight);
         if (height == 0) height = start < n ? g[start].lineHeight : baseLineHeight;
         out.lines.push_back({byteAt(start), byteAt(end), lineWidth, height});
+        lastStart = start;
         start = next;
         if (j < n && g[j].kind != Kind::Newline) {
             while (start < n && g[start].kind == Kind::Space) ++start;  // spaces at a wrap are consumed
         }
     }
+    if (out.truncated && !unlimited && (truncates(mode) || mode == LineBreakMode::Clip))
+        cutLastLine(out.lines.back(), g, lastStart, textSize, maxWidth, mode, advances);
     for (std::size_t i = 0; i < out.lines.size(); ++i) {
         out.size.width = std::max(out.size.width, out.lines[i].width);
         out.size.height += out.lines[i].height + (i > 0 ? lineSpacing : 0);
@@ -150,15 +234,17 @@ bool TextMeasure::isWide(char32_t cp) {
            (cp >= 0x1F900 && cp <= 0x1F9FF) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
-double TextMeasure::advance(char32_t cp, double fontSize) {
-    if (isZeroWidth(cp)) return 0;
-    return isWide(cp) ? fontSize : fontSize * 0.5;
+double TextMeasure::advance(char32_t cp, const Font& font) {
+    Advances advances;
+    return advances(cp, font);
 }
 
 TextLayout TextMeasure::layout(std::string_view text, const Font& font, double maxWidth, int maxLines,
                                LineBreakMode mode, double lineSpacing) {
-    const auto glyphs = glyphsOf(text, [&](std::size_t) -> const Font& { return font; });
-    return wrap(glyphs, text.size(), font.lineHeight(), maxWidth, maxLines, mode, lineSpacing);
+    Advances advances;
+    const auto glyphs = glyphsOf(
+        text, [&](std::size_t) -> const Font& { return font; }, advances);
+    return wrap(glyphs, text.size(), font.lineHeight(), maxWidth, maxLines, mode, lineSpacing, advances);
 }
 
 TextLayout TextMeasure::layout(const AttributedString& text, const Font& baseFont, double maxWidth, int maxLines,
@@ -171,12 +257,22 @@ TextLayout TextMeasure::layout(const AttributedString& text, const Font& baseFon
         fonts.push_back(run.attributes.font.value_or(baseFont));
     }
     std::size_t current = 0;
-    const auto glyphs = glyphsOf(text.string(), [&](std::size_t unit) -> const Font& {
-        if (fonts.empty()) return baseFont;
-        while (current + 1 < starts.size() && starts[current + 1] <= unit) ++current;
-        return fonts[current];
-    });
-    return wrap(glyphs, text.string().size(), baseFont.lineHeight(), maxWidth, maxLines, mode, text.lineSpacing());
+    Advances advances;
+    const auto glyphs = glyphsOf(
+        text.string(),
+        [&](std::size_t unit) -> const Font& {
+            if (fonts.empty()) return baseFont;
+            while (current + 1 < starts.size() && starts[current + 1] <= unit) ++current;
+            return fonts[current];
+        },
+        advances);
+    return wrap(glyphs, text.string().size(), baseFont.lineHeight(), maxWidth, maxLines, mode, text.lineSpacing(),
+                advances);
+}
+
+Size TextMeasure::roundedUp(Size size) {
+    // The small epsilon keeps a sum of exact advances that lands on a whole point there.
+    return {std::ceil(size.width - 1e-6), std::ceil(size.height - 1e-6)};
 }
 
 Size TextMeasure::singleLineSize(std::string_view text, const Font& font) { return layout(text, font, 0, 1).size; }

@@ -91,7 +91,7 @@ Rect TextView::caretRectForSelectionStart() const {
             double x = x0;
             while (pos < std::min(caret, line.end)) {
                 const char32_t cp = text::decodeUtf8(text_, pos);
-                if (cp != '\n' && cp != '\r') x += TextMeasure::advance(cp, font_.size);
+                if (cp != '\n' && cp != '\r') x += TextMeasure::advance(cp, font_);
             }
             return {x, y, 2, line.height};
         }

@@ -62,6 +62,7 @@ cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale
     const bool fresh = !st.canvas;
     if (fresh) st.canvas = canvasLib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     st.cr = canvasLib().cairo_create(st.canvas);
+    st.scale = scale;
     if (!covered && screen) {
         canvasLib().cairo_set_source_rgba(st.cr, 0, 0, 0, 1);
         canvasLib().cairo_paint(st.cr);

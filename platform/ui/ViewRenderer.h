@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;  // cairo's canvas, kept opaque here
 
@@ -27,11 +29,23 @@ class ViewRenderer {
 public:
     static constexpr double kDefaultScale = 2;
 
+    // A line of text as the last render drew it.
+    struct DrawnText {
+        const View* view = nullptr;  // the view that drew it (none for a dialog's text)
+        std::string text;            // as shown: an ellipsis where it was cut
+        double naturalWidth = 0;     // its width in its fonts
+        double drawnWidth = 0;       // the width it took on the picture (text is never squeezed)
+        double laidOutWidth = 0;     // the width the layout gave the line
+        Rect frame;                  // where it was drawn, in the window's points
+        Rect clip;                   // the clip in force there (the whole picture unless a view clips)
+    };
+
     // What the last render painted.
     struct Stats {
         std::size_t fills = 0;   // filled or stroked shapes
         std::size_t texts = 0;   // text runs (one per line drawn)
         std::size_t images = 0;  // pictures
+        std::vector<DrawnText> drawnTexts;
     };
 
     ViewRenderer();

@@ -12,6 +12,7 @@
 #include "download/DownloadQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/ZRDownloadOperations.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/VlrAppFamilyViewController.h"
@@ -105,6 +106,23 @@ TEST_F(UserCenterTest, TheHeaderCardFollowsTheStoredRecord) {
     }
     EXPECT_EQ(center->tableView()->rectForRowAtIndexPath({0, 0}).height, 109);
     EXPECT_EQ(center->tableView()->rectForRowAtIndexPath({1, 0}).height, 44);
+}
+
+TEST_F(UserCenterTest, ANicknameThatFitsIsDrawnAtItsNaturalWidth) {
+    showUserCenter();
+    storeAndReappear(userRecord("u-1", "小维同学WWWWWW", false, false));
+    auto& header = card();
+    ui::ViewRenderer renderer;
+    renderer.renderKeyWindow();
+    const auto& texts = renderer.stats().drawnTexts;
+    const auto name = std::find_if(texts.begin(), texts.end(), [&](const ui::ViewRenderer::DrawnText& t) {
+        return t.view == header.UserNameLabel.get();
+    });
+    ASSERT_NE(name, texts.end());
+    EXPECT_EQ(name->text, "小维同学WWWWWW") << "whole";
+    EXPECT_NEAR(name->drawnWidth, name->naturalWidth, 0.01);
+    EXPECT_NEAR(name->naturalWidth, name->laidOutWidth, 0.05) << "drawn as laid out";
+    EXPECT_LE(name->naturalWidth, header.UserNameLabel->width());
 }
 
 TEST_F(UserCenterTest, AnAvatarShowsOnlyWhileSignedIn) {

@@ -67,11 +67,11 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
     EXPECT_EQ(out.find("root:", again + 1), std::string::npos) << "the line after quit does not run";
 }
 
-// The media libraries load with the first video and the drawing ones with the first picture, not
-// at launch: at the root screen the process maps none of them (nor what they pull in, nor ICU,
-// which only a check of a character beyond ASCII opens), and once the player plays, or a
-// picture is taken, they are there. `--help` maps what the launch maps before its first command,
-// so it loads none either.
+// The media libraries load with the first video, not at launch: at the root screen the process
+// maps none of them (nor what they pull in, nor ICU, which only a check of a character beyond
+// ASCII opens), and once the player plays they are there. The drawing libraries measure the text
+// the first screen lays out, so they are there from the root on, and serve the first picture.
+// `--help` maps what the launch maps before its first command, so it loads no media library either.
 TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());
@@ -105,9 +105,10 @@ TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     send("wait 4\nscreen\n");
     const std::string atRoot = mapsOnceShown("tabs: 0:\"推荐\"");
     ASSERT_NE(atRoot.find("/vellora"), std::string::npos) << "the maps of the application";
-    const char* const drawing[] = {"libcairo", "libpango", "libfontconfig", "libX11", "libicuuc"};
     for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
-    for (const char* library : drawing) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
+    EXPECT_EQ(atRoot.find("libicuuc"), std::string::npos) << "ICU at the root";
+    for (const char* library : {"libpango-1.0.so", "libfontconfig.so"})
+        EXPECT_NE(atRoot.find(library), std::string::npos) << library << " measures the root's text";
     send("drag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\n");
     const std::string playing = mapsOnceShown("screen: VePlayerViewController");
     for (const char* library : {"libavformat.so", "libavcodec.so", "libswscale.so"})

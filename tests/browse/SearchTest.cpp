@@ -1,6 +1,7 @@
 // The search screen and the results of one subject: the local history, searching and its replies
 // (only the latest search's applied), the subject rows and where rows lead, the filter within one
 // subject's results, and the bar's back button and cancel.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/ZRMessageView.h"
 #include "tests/app/AppFixture.h"
 
@@ -232,6 +235,52 @@ TEST_F(SearchTest, ALongHistoryTextKeepsToTwoLinesOfItsRow) {
         EXPECT_LE(label.bottom(), cell->contentView().height());
     }
     EXPECT_EQ(history(*screen), (std::vector<std::string>{sixHundred, thirtyThree}));
+}
+
+TEST_F(SearchTest, ALongSearchBeingTypedShowsItsEndAndCaretAndEmojiDrawInColour) {
+    auto screen = openSearch();
+    auto& field = screen->searchVideoBar()->textField();
+    tap("搜索一个课题");
+    type("氢氧化钠溶液与稀盐酸反应时溶液的温度变化");
+    EXPECT_TRUE(field.isCaretVisible());
+    // The picture: the field's whole line, scrolled so that its end stands at the caret.
+    const auto fieldLine = [&](ui::ViewRenderer& renderer) -> ui::ViewRenderer::DrawnText {
+        for (const auto& line : renderer.stats().drawnTexts)
+            if (line.view == &field) return line;
+        ADD_FAILURE() << "the field draws no text";
+        return {};
+    };
+    ui::ViewRenderer renderer;
+    renderer.renderKeyWindow();
+    const ui::Rect area = field.convertRectTo(field.textRect(), nullptr);
+    const auto typed = fieldLine(renderer);
+    EXPECT_EQ(typed.text, "氢氧化钠溶液与稀盐酸反应时溶液的温度变化");
+    EXPECT_NEAR(typed.frame.maxX(), area.maxX() - ui::TextField::kCaretWidth, 0.5) << "its end in sight";
+    EXPECT_GT(area.x - typed.frame.x, 50) << "its start scrolled out";
+    EXPECT_NEAR(typed.clip.x, area.x, 0.01);
+
+    // An emoji typed at the end draws in its colours.
+    type("🧪");
+    const ui::Bitmap pixels = renderer.renderKeyWindow();
+    const auto withEmoji = fieldLine(renderer);
+    int coloured = 0;
+    for (double y = withEmoji.frame.y; y < withEmoji.frame.maxY(); y += 0.5)
+        for (double x = withEmoji.frame.maxX() - 24; x < withEmoji.frame.maxX(); x += 0.5) {
+            const ui::Rgba p = pixels.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80;
+        }
+    EXPECT_GT(coloured, 50) << "🧪 drawn from a colour font";
+
+    // Without the keyboard, the field shows its start and cuts its tail.
+    pressReturn();
+    settle();
+    ASSERT_FALSE(field.isFirstResponder());
+    renderer.renderKeyWindow();
+    const auto left = fieldLine(renderer);
+    const ui::Rect room = field.convertRectTo(field.textRect(), nullptr);
+    EXPECT_EQ(left.text.rfind("氢氧化钠", 0), 0u) << left.text;
+    EXPECT_EQ(left.text.substr(left.text.size() - 3), "…") << left.text;
+    EXPECT_LE(left.frame.maxX(), room.maxX() + 0.01);
 }
 
 TEST_F(SearchTest, OnlyTheLatestSearchsReplyIsApplied) {

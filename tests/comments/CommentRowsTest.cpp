@@ -18,6 +18,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/VelloraColor.h"
 #include "tests/support/FakeDataFetcher.h"
 #include "tests/support/ScreenHarness.h"
@@ -181,6 +182,39 @@ TEST_F(CommentRowsTest, ReplyRowsKeepFourLinesOnTheVideoPageAndAllOnTheRepliesSc
     EXPECT_EQ(sub->timeLabel()->text(), " · ");
     sub->reloadComentCellDataWithEntity(reply(kOneLine));
     EXPECT_EQ(sub->timeLabel()->text(), " · 昨天");
+}
+
+TEST_F(CommentRowsTest, AReplyLongerThanFourLinesShowsTheWordsThatFitOnItsFourth) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "氢氧化钠溶液与稀盐酸反应时，溶液的温度会升高。";
+    auto sub = onScreen(make<SubCommentTableViewCell>());
+    sub->reloadComentCellDataWithEntity(reply(text));
+    sub->layoutIfNeeded();
+    const ui::Label* content = sub->commentContentLabel().get();
+    ui::ViewRenderer renderer;
+    const ui::Bitmap pixels = renderer.renderKeyWindow();
+    std::vector<ui::ViewRenderer::DrawnText> lines;
+    for (const auto& line : renderer.stats().drawnTexts)
+        if (line.view == content) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    std::string shown;
+    for (const auto& line : lines) {
+        EXPECT_NEAR(line.drawnWidth, line.naturalWidth, 0.01) << line.text;
+        EXPECT_LE(line.naturalWidth, content->width() + 0.01) << line.text;
+        shown += line.text;
+    }
+    EXPECT_EQ(text.rfind(shown, 0), 0u) << "the text's start, each line its own words: " << shown;
+    // The fourth line is as dense as the first: the rest of the text is not pressed into it.
+    const auto ink = [&](const ui::Rect& r) {
+        int dark = 0;
+        for (int y = static_cast<int>(r.y * 2); y < static_cast<int>(r.maxY() * 2); ++y)
+            for (int x = static_cast<int>(r.x * 2); x < static_cast<int>(r.maxX() * 2); ++x) {
+                const ui::Rgba p = pixels.pixel(x, y);
+                dark += p.r + p.g + p.b < 3 * 160;
+            }
+        return dark;
+    };
+    EXPECT_LT(ink(lines[3].frame), ink(lines[0].frame) * 1.3);
 }
 
 TEST_F(CommentRowsTest, CommentedRowOfTheRepliesScreen) {
@@ -389,7 +423,7 @@ TEST_F(CommentRowsTest, PlaceholderAndSeeAllRows) {
     EXPECT_EQ(label.font().name, "Helvetica-Bold");
     EXPECT_EQ(label.font().size, 12);
     EXPECT_EQ(label.textColor(), ui::Color::rgb255(205, 205, 205));
-    EXPECT_EQ(label.frame(), (Rect{64, 75, 192, 15})) << "its natural size, centred";
+    EXPECT_EQ(label.frame(), (Rect{65.5, 75, 189, 15})) << "its natural size, centred";
     EXPECT_EQ(none->contentView().backgroundColor(), ui::Color::rgb255(250, 250, 250));
 
     auto all = make<AllReplyCommentTableViewCell>();

@@ -7,6 +7,8 @@
 #include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/VelloraColor.h"
@@ -223,6 +225,45 @@ TEST_F(DownloadedUnitsScreenTest, DeletingEveryUnitPops) {
     advance(1.0);
     EXPECT_NE(top(), screen.get());
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
+}
+
+TEST_F(DownloadedUnitsScreenTest, ALongSubjectNameGivesWayToTheUnitsTitle) {
+    struct Case {
+        const char* subject;
+        const char* unit;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"化学", "走进化学实验室", "化学"},
+        {"初中化学人教版九年级上册", "走进化学实验室", "返回"},
+        {"初中化学人教版九年级上册", "物质构成的奥秘与化学式的书写", "‹"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject);
+        storeVideo({.id = "a", .unitName = c.unit});
+        auto screen = open();
+        screen->setTitle(c.subject);  // as the offline overview names it
+        tapRow(0);
+        ASSERT_TRUE(topAs<DownloadedVideoViewController>());
+        advance(1.0);
+        ui::NavigationBar& bar = navigation()->navigationBar();
+        bar.layoutIfNeeded();
+        ASSERT_NE(bar.backButton(), nullptr);
+        EXPECT_EQ(bar.backButton()->currentTitle(), c.back);
+        // The title shows whole, beside the back button.
+        const ui::Label* titleLabel = nullptr;
+        for (const auto& sub : bar.subviews())
+            if (auto* label = dynamic_cast<const ui::Label*>(sub.get()); label && label->text() == c.unit)
+                titleLabel = label;
+        ASSERT_NE(titleLabel, nullptr);
+        EXPECT_GE(titleLabel->width(), titleLabel->intrinsicContentSize().width);
+        EXPECT_GE(titleLabel->frame().x, bar.backButton()->frame().maxX());
+        back();
+        advance(1.0);
+        back();
+        advance(1.0);
+        ASSERT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid("a"));
+    }
 }
 
 }  // namespace downloaded_units_screen_test

@@ -188,7 +188,8 @@ TEST_F(ShareSheetTest, SlidesUpThenDownOnTheVirtualClock) {
         ui::Button& target = sheet->targetButton(tag);
         target.layoutIfNeeded();
         const ui::Label& caption = target.titleLabel();
-        EXPECT_EQ(caption.width(), ui::TextMeasure::singleLineSize(caption.text(), caption.font()).width)
+        EXPECT_EQ(caption.width(),
+                  ui::TextMeasure::roundedUp(ui::TextMeasure::singleLineSize(caption.text(), caption.font())).width)
             << caption.text();
     }
 

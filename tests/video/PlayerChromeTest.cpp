@@ -67,7 +67,7 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
          {0, 90, 44, 140},
          {524, 90, 44, 140},
          {230, 120, 108, 80},
-         {20, 14, 458.5, 1}},
+         {20, 14, 459, 1}},
         {{375, 667},
          {0, 0, 667, 50},
          {0, 346, 667, 29},
@@ -75,7 +75,7 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
          {0, 117.5, 44, 140},
          {623, 117.5, 44, 140},
          {279.5, 147.5, 108, 80},
-         {20, 14, 557.5, 1}},
+         {20, 14, 558, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.height) + " wide");
@@ -92,8 +92,8 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
         EXPECT_EQ(player->panels.progressBackView->frame(), c.track);
         EXPECT_EQ(player->panels.progressBufferView->frame(), (ui::Rect{20, 14, 0, 1}));
         EXPECT_EQ(player->panels.videoProgressSlider->frame(), (ui::Rect{20, 14, c.track.width, 16}));
-        EXPECT_EQ(player->panels.currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 22.5, 11}));
-        EXPECT_EQ(player->panels.remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 42.5, 9, 27, 11}));
+        EXPECT_EQ(player->panels.currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 23, 11}));
+        EXPECT_EQ(player->panels.remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 43, 9, 26, 11}));
         EXPECT_EQ(player->panels.previousButton->frame(), (ui::Rect{0, 0, 69, 44}));
         EXPECT_EQ(player->panels.playButton->frame(), (ui::Rect{69, 0, 69, 44}));
         EXPECT_EQ(player->panels.nextButton->frame(), (ui::Rect{138, 0, 69, 44}));

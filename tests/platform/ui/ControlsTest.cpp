@@ -133,14 +133,14 @@ TEST_F(ControlsTest, ButtonPlacesImageAndTitleWithInsets) {
 
     // Right-aligned, with the arrow's left inset past the title: the title, then the arrow.
     auto link = std::make_shared<Button>(Rect{0, 0, 147, 12});
-    link->setTitle("没有账号,立即注册");  // 8 × 15 + 7.5 wide
+    link->setTitle("没有账号,立即注册");  // 8 × 15 + 3.75: 124 wide in whole points
     link->setImage(std::make_shared<Image>("jiantou_right", Size{7, 12}));
     link->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
     link->setTitleEdgeInsets({0, -7, 0, 0});
     link->setImageEdgeInsets({0, 140, 0, 0});
     link->layoutIfNeeded();
     EXPECT_EQ(link->imageView().frame(), (Rect{140, 0, 7, 12}));
-    EXPECT_EQ(link->titleLabel().frame().width, 127.5) << "the title fits";
+    EXPECT_EQ(link->titleLabel().frame().width, 124) << "the title fits";
     EXPECT_LE(link->titleLabel().frame().maxX(), link->imageView().frame().x);
     EXPECT_GE(link->titleLabel().frame().x, 0);
 
@@ -204,12 +204,12 @@ TEST_F(ControlsTest, TitleInsetsWidenOrNarrowTheTitlesRoomBesideAnImage) {
         EdgeInsets insets;
         double titleWidth;
     };
-    // A 50 × 50 picture filling a 50-point button; the title "1234" is 24 wide at 12 points.
+    // A 50 × 50 picture filling a 50-point button; the title "1234" is 27 wide at 12 points.
     const Case cases[] = {
         {{0, 0, 0, 0}, 0},       // no room beside the picture
-        {{70, -40, 0, 0}, 24},   // under the picture, widened to the left
+        {{70, -40, 0, 0}, 27},   // under the picture, widened to the left
         {{0, -10, 0, 0}, 10},    // widened a little: cut
-        {{0, -20, 0, -20}, 24},  // widened on both sides
+        {{0, -20, 0, -20}, 27},  // widened on both sides
         {{0, 20, 0, -30}, 10},   // narrowed on one side, widened on the other
     };
     for (const Case& c : cases) {

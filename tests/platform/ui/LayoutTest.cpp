@@ -134,7 +134,7 @@ TEST_F(LayoutTest, AViewOwnedOutsideSharedPointersStillServesItsSubviews) {
     button.titleLabel().setNeedsLayout();
     endTurn();
     button.layoutIfNeeded();
-    EXPECT_EQ(button.titleLabel().frame(), (Rect{42.5, 11, 15, 18}));
+    EXPECT_EQ(button.titleLabel().frame(), (Rect{40, 11, 20, 18}));
 }
 
 // A header that pins its subviews to itself while it is being made (before any shared pointer

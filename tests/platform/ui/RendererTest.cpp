@@ -1,7 +1,9 @@
 // Small view trees drawn to pixels and probed at chosen points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "UiFixture.h"
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -480,6 +483,99 @@ TEST_F(RendererTest, TheKeyWindowIsPicturedOverTheScreensBlack) {
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(near(at(pixels, 100, barFrame.midY()), {16, 16, 16, 255})) << "half of 31 over black";
     EXPECT_TRUE(near(at(pixels, 100, window->height() - 5), {0, 0, 0, 255})) << "nothing drawn there";
+}
+
+// Text is drawn as laid out: at its natural width, never squeezed. A label of limited lines cuts
+// its last line as its mode says; the fitting text draws as the sum of its parts.
+TEST_F(RendererTest, TextIsDrawnAtItsNaturalWidthAndCutNeverSqueezed) {
+    // Drawn whole, a text that fits its label looks as its two halves drawn side by side.
+    const Font font = Font::systemFont(17);
+    const std::string head = "小维同学", tail = "WWWWWW";
+    auto whole = std::make_shared<Label>(Rect{0, 10, 200, 30});
+    whole->setFont(font);
+    whole->setText(head + tail);
+    root->addSubview(whole);
+    const Bitmap together = renderer.render(*root);
+    ASSERT_EQ(renderer.stats().drawnTexts.size(), 1u);
+    const auto& drawn = renderer.stats().drawnTexts[0];
+    EXPECT_EQ(drawn.text, head + tail);
+    EXPECT_NEAR(drawn.drawnWidth, drawn.naturalWidth, 0.01);
+    EXPECT_NEAR(drawn.naturalWidth, TextMeasure::singleLineSize(head + tail, font).width, 0.05);
+    EXPECT_GT(drawn.naturalWidth, 150) << "the Latin capitals run wider than half an em";
+    whole->removeFromSuperview();
+    const double split = TextMeasure::singleLineSize(head, font).width;
+    for (const auto& [text, frame] :
+         {std::pair{head, Rect{0, 10, split, 30}}, std::pair{tail, Rect{split, 10, 120, 30}}}) {
+        auto part = std::make_shared<Label>(frame);
+        part->setFont(font);
+        part->setText(text);
+        root->addSubview(part);
+    }
+    const Bitmap apart = renderer.render(*root);
+    int differing = 0;
+    for (int y = 0; y < together.height(); ++y)
+        for (int x = 0; x < together.width(); ++x) {
+            const Rgba a = together.pixel(x, y), b = apart.pixel(x, y);
+            differing += std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40;
+        }
+    EXPECT_LT(differing, 20) << "drawn whole as its parts";
+}
+
+TEST_F(RendererTest, TheLastLineOfALabelOfLimitedLinesShowsWhatFitsAsItsModeSays) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "氢氧化钠溶液与稀盐酸反应 ";
+    struct Case {
+        LineBreakMode mode;
+        bool ellipsis;
+    };
+    for (const Case c : {Case{LineBreakMode::WordWrap, false}, Case{LineBreakMode::TruncatingTail, true},
+                         Case{LineBreakMode::Clip, false}, Case{LineBreakMode::CharWrap, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto view = makeView(0, 0, 200, 120);
+        view->setBackgroundColor(Color::whiteColor());
+        auto label = std::make_shared<Label>(Rect{10, 10, 150, 90});
+        label->setFont(Font::systemFont(15));
+        label->setNumberOfLines(4);
+        label->setLineBreakMode(c.mode);
+        label->setText(text);
+        view->addSubview(label);
+        const Bitmap pixels = renderer.render(*view);
+        const auto& lines = renderer.stats().drawnTexts;
+        ASSERT_EQ(lines.size(), 4u);
+        for (const auto& line : lines) {
+            EXPECT_NEAR(line.drawnWidth, line.naturalWidth, 0.01) << line.text;
+            EXPECT_LE(line.naturalWidth, 150.01) << line.text;
+            EXPECT_EQ(line.view, label.get());
+        }
+        const std::string& last = lines[3].text;
+        EXPECT_EQ(last.size() >= 3 && last.substr(last.size() - 3) == "…", c.ellipsis) << last;
+        EXPECT_GT(lines[3].naturalWidth, 100) << "the last line is filled: " << last;
+        // The last line is no denser than the first: the rest of the text is not pressed into it.
+        // Four 18-point lines centred in the 90-point frame: from y 19.
+        const Rect first{10, 19, 150, 18}, fourth{10, 73, 150, 18};
+        EXPECT_LT(inkAround(pixels, fourth, dark).inside, inkAround(pixels, first, dark).inside * 1.3);
+        EXPECT_EQ(inkAround(pixels, label->frame(), dark).outside, 0);
+    }
+}
+
+TEST_F(RendererTest, EmojiDrawInColour) {
+    for (const char* emoji : {"🧪", "😀"}) {
+        auto view = makeView(0, 0, 60, 40);
+        view->setBackgroundColor(Color::whiteColor());
+        auto label = std::make_shared<Label>(Rect{5, 5, 50, 30});
+        label->setFont(Font::systemFont(20));
+        label->setText(emoji);
+        view->addSubview(label);
+        const Bitmap pixels = renderer.render(*view);
+        int coloured = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const Rgba p = pixels.pixel(x, y);
+                coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80;
+            }
+        EXPECT_GT(coloured, 100) << emoji << " is drawn from a colour font, not as a box";
+        EXPECT_GT(TextMeasure::singleLineSize(emoji, label->font()).width, 15) << emoji;
+    }
 }
 
 TEST_F(RendererTest, NoKeyWindowIsAnError) {

@@ -8,7 +8,9 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewRenderer.h"
 
 namespace text_input_test {
 
@@ -166,12 +168,12 @@ TEST_F(TextInputTest, TextViewGrowsWithItsTextAndRefusesAReturn) {
     tv->setText("");
     tap(*tv);
     ASSERT_TRUE(tv->isFirstResponder());
-    // 90 points of text width: 12 letters of 7.5 points fit on one line.
+    // 90 points of text width: the twelve letters fit on one line, the "m" after them wraps.
     Keyboard::shared().typeText("abcdefghijkl");
     EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 34);
     Keyboard::shared().typeText("m");
     EXPECT_EQ(tv->sizeThatFits({100, 0}).height, 8 + 36 + 8);
-    EXPECT_EQ(tv->caretRectForSelectionStart(), (Rect{5 + 7.5, 8 + 18, 2, 18}));
+    EXPECT_EQ(tv->caretRectForSelectionStart(), (Rect{5 + TextMeasure::advance('m', tv->font()), 8 + 18, 2, 18}));
     EXPECT_EQ(d->changes, 13);
     EXPECT_EQ(posted, 13);
     Keyboard::shared().pressReturn();
@@ -205,6 +207,63 @@ TEST_F(TextInputTest, TypingAndDeletingKeepTheCaretInSight) {
         ASSERT_LE(tv->contentOffset().y, tv->maxContentOffset().y) << i << " letters";
     }
     EXPECT_EQ(tv->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(TextInputTest, AFieldWithTheKeyboardShowsTheTextAroundItsCaretAndOnlyOneWithoutCutsItsTail) {
+    const std::string typed = "氢氧化钠溶液与稀盐酸反应时溶液的温度变化，氢氧化钠溶液与稀盐酸反应时溶液的温度变化";
+    struct Case {
+        TextAlignment alignment;
+        TextBorderStyle border;
+        bool secure;
+    };
+    for (const Case c : {Case{TextAlignment::Left, TextBorderStyle::None, false},
+                         Case{TextAlignment::Center, TextBorderStyle::RoundedRect, false},
+                         Case{TextAlignment::Right, TextBorderStyle::Line, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto field = std::make_shared<TextField>(Rect{10, 100, 160, 30});
+        field->setTextAlignment(c.alignment);
+        field->setBorderStyle(c.border);
+        field->setSecureTextEntry(c.secure);
+        window->addSubview(field);
+        tap(*field);
+        ASSERT_TRUE(field->isFirstResponder());
+        EXPECT_TRUE(field->isCaretVisible()) << "empty";
+        std::size_t pos = 0;
+        while (pos < typed.size()) {
+            const std::size_t from = pos;
+            text::decodeUtf8(typed, pos);
+            Keyboard::shared().typeText(typed.substr(from, pos - from));
+            ASSERT_TRUE(field->isCaretVisible()) << field->text() << " caret " << field->caretRect().x;
+        }
+        const Rect area = field->textRect();
+        EXPECT_NEAR(field->caretRect().maxX(), area.maxX(), 0.01) << "typing at the end shows the end";
+        EXPECT_GT(field->textOffset(), 0);
+        // The picture: the whole line, its end at the caret, nothing drawn outside the text's room.
+        ViewRenderer renderer;
+        renderer.renderKeyWindow();
+        ASSERT_EQ(renderer.stats().drawnTexts.size(), 1u);
+        const auto& line = renderer.stats().drawnTexts[0];
+        EXPECT_EQ(line.text, field->shownText());
+        EXPECT_NEAR(line.frame.maxX(), 10 + area.maxX() - TextField::kCaretWidth, 0.5);
+        EXPECT_NEAR(line.clip.x, 10 + area.x, 0.01);
+        EXPECT_NEAR(line.clip.maxX(), 10 + area.maxX(), 0.01);
+
+        field->setSelectedRange({0, 0});
+        EXPECT_EQ(field->textOffset(), 0) << "the caret at the start shows the start";
+        EXPECT_TRUE(field->isCaretVisible());
+        field->setSelectedRange({5, 0});
+        EXPECT_TRUE(field->isCaretVisible()) << "in the middle";
+
+        field->resignFirstResponder();
+        EXPECT_FALSE(field->isCaretVisible());
+        EXPECT_EQ(field->textOffset(), 0);
+        renderer.renderKeyWindow();
+        ASSERT_EQ(renderer.stats().drawnTexts.size(), 1u);
+        const std::string cut = renderer.stats().drawnTexts[0].text;
+        EXPECT_EQ(cut.substr(cut.size() - 3), "…") << "without the keyboard the tail is cut: " << cut;
+        EXPECT_LE(renderer.stats().drawnTexts[0].frame.maxX(), 10 + area.maxX() + 0.01);
+        field->removeFromSuperview();
+    }
 }
 
 TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {

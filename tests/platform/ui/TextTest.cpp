@@ -18,15 +18,18 @@ std::vector<std::string> lineTexts(const std::string& text, const TextLayout& la
 
 TEST_F(TextTest, MixedChineseAndLatinWrapsAtAWidth) {
     const std::string text = "本课程的缓存功能仅在Vellora开放使用";
-    const Font font = Font::systemFont(12);  // wide 12, Latin 6, line 15
-    const TextLayout l = TextMeasure::layout(text, font, 100);
+    // The packaged font at 12 points: Chinese characters 12 wide, "Vellora" 37.529296875; lines 15.
+    const Font font = Font::systemFont(12);
+    const double vellora = 37.529296875;
+    EXPECT_EQ(TextMeasure::singleLineSize("Vellora", font).width, vellora);
+    const TextLayout l = TextMeasure::layout(text, font, 96);
     EXPECT_EQ(lineTexts(text, l), (std::vector<std::string>{"本课程的缓存功能", "仅在Vellora开放", "使用"}));
     ASSERT_EQ(l.lines.size(), 3u);
     EXPECT_EQ(l.lines[0].width, 96);
-    EXPECT_EQ(l.lines[1].width, 90);  // 2 × 12 + 7 × 6 + 2 × 12
+    EXPECT_EQ(l.lines[1].width, 2 * 12 + vellora + 2 * 12);
     EXPECT_EQ(l.lines[2].width, 24);
     EXPECT_EQ(l.size, (Size{96, 45}));
-    EXPECT_EQ(TextMeasure::singleLineSize(text, font), (Size{210, 15}));
+    EXPECT_EQ(TextMeasure::singleLineSize(text, font), (Size{14 * 12 + vellora, 15}));
 }
 
 TEST_F(TextTest, WrappingRules) {
@@ -36,23 +39,24 @@ TEST_F(TextTest, WrappingRules) {
         int maxLines;
         LineBreakMode mode;
         std::vector<std::string> lines;
-        Size size;
+        const char* widest;  // the line whose width (measured alone) is the text's
     };
-    const Font font = Font::systemFont(10);  // wide 10, narrow 5, line 12
+    // Wide characters 10, the letters of the packaged font 2.6 ("i") to 5.9 ("h"); lines 12.
+    const Font font = Font::systemFont(10);
     const Case cases[] = {
-        {"hello world foo", 60, 0, LineBreakMode::WordWrap, {"hello world ", "foo"}, {55, 24}},
-        {"hello world", 0, 0, LineBreakMode::WordWrap, {"hello world"}, {55, 12}},
-        {"abcdefghij", 22, 0, LineBreakMode::WordWrap, {"abcd", "efgh", "ij"}, {20, 36}},
-        {"ab cdefgh", 22, 0, LineBreakMode::WordWrap, {"ab ", "cdef", "gh"}, {20, 36}},
-        {"ab cdefgh", 22, 0, LineBreakMode::CharWrap, {"ab c", "defg", "h"}, {20, 36}},
-        {"第一行\n第二行\n", 0, 0, LineBreakMode::WordWrap, {"第一行", "第二行"}, {30, 24}},
-        {"一二三四五六", 20, 2, LineBreakMode::WordWrap, {"一二", "三四"}, {20, 24}},
-        {"宽", 5, 0, LineBreakMode::WordWrap, {"宽"}, {10, 12}},
+        {"hello world foo", 60, 0, LineBreakMode::WordWrap, {"hello world ", "foo"}, "hello world"},
+        {"hello world", 0, 0, LineBreakMode::WordWrap, {"hello world"}, "hello world"},
+        {"abcdefghij", 22, 0, LineBreakMode::WordWrap, {"abcd", "efgh", "ij"}, "abcd"},
+        {"ab cdefgh", 22, 0, LineBreakMode::WordWrap, {"ab ", "cdef", "gh"}, "cdef"},
+        {"ab cdefgh", 22, 0, LineBreakMode::CharWrap, {"ab c", "defg", "h"}, "defg"},
+        {"第一行\n第二行\n", 0, 0, LineBreakMode::WordWrap, {"第一行", "第二行"}, "第一行"},
+        {"一二三四五六", 20, 2, LineBreakMode::WordWrap, {"一二", "三四"}, "一二"},
+        {"宽", 5, 0, LineBreakMode::WordWrap, {"宽"}, "宽"},
         // Closing punctuation never starts a line, opening punctuation never ends one.
-        {"火柴梗实验很直观。", 80, 0, LineBreakMode::WordWrap, {"火柴梗实验很直", "观。"}, {70, 24}},
-        {"一二三「四五」", 40, 0, LineBreakMode::WordWrap, {"一二三", "「四五」"}, {40, 24}},
-        {"一二三「四五」", 40, 0, LineBreakMode::CharWrap, {"一二三「", "四五」"}, {40, 24}},
-        {"", 100, 0, LineBreakMode::WordWrap, {}, {0, 0}},
+        {"火柴梗实验很直观。", 80, 0, LineBreakMode::WordWrap, {"火柴梗实验很直", "观。"}, "火柴梗实验很直"},
+        {"一二三「四五」", 40, 0, LineBreakMode::WordWrap, {"一二三", "「四五」"}, "「四五」"},
+        {"一二三「四五」", 40, 0, LineBreakMode::CharWrap, {"一二三「", "四五」"}, "一二三「"},
+        {"", 100, 0, LineBreakMode::WordWrap, {}, ""},
         {"a\xCC\x81"
          "b",
          0,
@@ -60,15 +64,53 @@ TEST_F(TextTest, WrappingRules) {
          LineBreakMode::WordWrap,
          {"a\xCC\x81"
           "b"},
-         {10, 12}},  // combining accent
+         "ab"},  // combining accent
     };
     for (const auto& c : cases) {
         const TextLayout l = TextMeasure::layout(c.text, font, c.width, c.maxLines, c.mode);
         EXPECT_EQ(lineTexts(c.text, l), c.lines) << c.text;
-        EXPECT_EQ(l.size, c.size) << c.text;
+        EXPECT_EQ(l.size, (Size{TextMeasure::singleLineSize(c.widest, font).width, 12.0 * c.lines.size()})) << c.text;
     }
     EXPECT_TRUE(TextMeasure::layout("一二三四五六", font, 20, 2).truncated);
     EXPECT_EQ(TextMeasure::boundingRect("一二三四五六", font, {20, 30}), (Rect{0, 0, 20, 24}));
+}
+
+// What a line shows: its text less the cut, an ellipsis in the cut's place.
+std::string shown(const std::string& text, const TextLine& l) {
+    if (!l.isCut()) return text.substr(l.begin, l.end - l.begin);
+    return text.substr(l.begin, l.cutBegin - l.begin) + (l.ellipsis ? "…" : "") +
+           text.substr(l.cutEnd, l.end - l.cutEnd);
+}
+
+TEST_F(TextTest, TheLastKeptLineShowsWhatFitsAsTheModeSays) {
+    // Four wide characters (and "…") of 10 points to a line of 45; the rest of the paragraph is
+    // what the last line may show.
+    const std::string text = "一二三四五六七八九十一二三四五\n六七";
+    const Font font = Font::systemFont(10);
+    struct Case {
+        LineBreakMode mode;
+        std::string last;
+    };
+    const Case cases[] = {
+        {LineBreakMode::WordWrap, "五六七八"},      {LineBreakMode::CharWrap, "五六七八"},
+        {LineBreakMode::Clip, "五六七八"},          {LineBreakMode::TruncatingTail, "五六七…"},
+        {LineBreakMode::TruncatingHead, "…三四五"}, {LineBreakMode::TruncatingMiddle, "五…四五"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        const TextLayout l = TextMeasure::layout(text, font, 45, 2, c.mode);
+        ASSERT_EQ(l.lines.size(), 2u);
+        EXPECT_TRUE(l.truncated);
+        EXPECT_EQ(shown(text, l.lines[0]), "一二三四");
+        EXPECT_EQ(shown(text, l.lines[1]), c.last);
+        EXPECT_EQ(l.lines[1].width, TextMeasure::singleLineSize(c.last, font).width);
+        EXPECT_LE(l.lines[1].width, 45);
+    }
+    // A text that fits is not cut; a width below the ellipsis's shows nothing of the line.
+    EXPECT_FALSE(TextMeasure::layout("一二", font, 45, 1, LineBreakMode::TruncatingTail).lines[0].isCut());
+    const TextLayout narrow = TextMeasure::layout("一二三", font, 5, 1, LineBreakMode::TruncatingTail);
+    EXPECT_EQ(shown("一二三", narrow.lines[0]), "");
+    EXPECT_EQ(narrow.lines[0].width, 0);
 }
 
 TEST_F(TextTest, LabelSizing) {
@@ -83,7 +125,7 @@ TEST_F(TextTest, LabelSizing) {
     count->setFont(Font::systemFont(9));
     count->setText("/12:30");
     count->sizeToFit();
-    EXPECT_EQ(count->frame(), (Rect{5, 5, 27, 11}));
+    EXPECT_EQ(count->frame(), (Rect{5, 5, 26, 11})) << "25.6 wide, rounded up to whole points";
 
     auto empty = std::make_shared<Label>(Rect{1, 1, 50, 50});
     empty->sizeToFit();
@@ -93,7 +135,10 @@ TEST_F(TextTest, LabelSizing) {
     AttributedString mixed("12 videos");
     mixed.addFont(Font::systemFont(20), 0, 2);
     count->setAttributedText(mixed);
-    EXPECT_EQ(count->intrinsicContentSize(), (Size{20 + 7 * 4.5, 24}));
+    EXPECT_EQ(count->intrinsicContentSize(),
+              TextMeasure::roundedUp({TextMeasure::singleLineSize("12", Font::systemFont(20)).width +
+                                          TextMeasure::singleLineSize(" videos", Font::systemFont(9)).width,
+                                      24}));
 }
 
 TEST_F(TextTest, LaterAttributeRangesOverrideEarlierOnes) {
