@@ -150,7 +150,7 @@ std::string AppConsole::describeScreen() {
             out << " " << i << ":" << ui::dump::quoted(items[i]->title());
             if (i == tabs->selectedIndex()) out << "*";
         }
-        out << (shows(tabs->tabBar()) ? "" : " (tab bar hidden)") << "\n";
+        out << (tabs->isTabBarOnShow() ? "" : " (tab bar hidden)") << "\n";
     }
 
     ui::ViewController* top = ui::Driver::topViewController();

@@ -225,7 +225,11 @@ void OfflineDownloadViewController::editingChanged(bool editing) {
     if (auto* tabs = tabBarController()) {
         auto& bar = tabs->tabBar();
         bar.setHeight(editing ? 0 : 49);
-        bar.setHidden(editing);
+        // Leaving edit mode, a pushed overview keeps the bar hidden.
+        if (editing)
+            bar.setHidden(true);
+        else
+            showTabBarByStackDepth();
     }
     setStripY(screenHeight() - (editing ? 109 : 114));
 }

@@ -78,6 +78,13 @@ void ZRBaseViewController::viewDidAppear(bool animated) {
     services::SecondaryAnalytics::shared().endLogPageView(className());
 }
 
+void ZRBaseViewController::showTabBarByStackDepth() {
+    auto* tabs = tabBarController();
+    if (!tabs) return;
+    auto* nav = navigationController();
+    tabs->tabBar().setHidden(nav && nav->viewControllers().size() >= 2);
+}
+
 void ZRBaseViewController::showProgressHUD() {
     if (progressHUD_) progressHUD_->show(true);
 }

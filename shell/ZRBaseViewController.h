@@ -46,6 +46,8 @@ public:
     void hideProgressHUD();
     // Shows the navigation bar, white and opaque, and hides the tab bar (the screens of a thread).
     void showWhiteBarWithoutTabs();
+    // The tab bar by stack depth: shown on a navigation stack's root, hidden on a pushed screen.
+    void showTabBarByStackDepth();
 
     // A push message whose page this screen opens when its view loads.
     std::optional<MessageModel> messageModel;

@@ -209,6 +209,7 @@ void NavigationController::show(bool animated) {
         from->beginAppearanceTransition(false, animated);
     }
     shown_ = to;
+    if (TabBarController* tab = tabBarController()) tab->restoreTabBarPlacement();
     if (to) {
         to->setMoving(pushing, false);
         install(*to);
@@ -301,6 +302,8 @@ void NavigationController::layoutContainer() {
     toolbar_->setHidden(toolbarHidden_);
     if (shown_ && shown_->isViewLoaded() && shown_->view_->superview() == container_)
         shown_->view_->setFrame(contentFrameFor(*shown_));
+    // The tab bar controller fits the shown screen's scroll views to its bar.
+    if (TabBarController* tab = tabBarController(); tab && tab->isViewLoaded()) tab->view().setNeedsLayout();
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {

@@ -14,7 +14,8 @@
 // The top controller's view starts below the bar unless the bar is hidden, or the controller
 // extends under the top edge and the bar is translucent (or the controller includes opaque bars);
 // it ends above the toolbar on the same rule, and above a translucent tab bar of the tab bar
-// controller when the controller does not extend under the bottom edge.
+// controller when the controller does not extend under the bottom edge. When it shows another
+// screen, the tab bar controller it is in places its bar again (TabBarController.h).
 #include <memory>
 #include <vector>
 

@@ -137,6 +137,30 @@ void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) return;
     contentSize_ = size;
     setNeedsLayout();
+    keepOffsetWithinContent();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    const Size old = bounds().size();
+    View::setFrame(frame);
+    if (!(old == frame.size())) keepOffsetWithinContent();
+}
+
+void ScrollView::setBarInsets(const EdgeInsets& insets) {
+    if (insets == barInsets_) return;
+    contentInset_.top += insets.top - barInsets_.top;
+    contentInset_.left += insets.left - barInsets_.left;
+    contentInset_.bottom += insets.bottom - barInsets_.bottom;
+    contentInset_.right += insets.right - barInsets_.right;
+    barInsets_ = insets;
+    keepOffsetWithinContent();
+}
+
+void ScrollView::keepOffsetWithinContent() {
+    if (!isAtRest()) return;
+    const Point now = contentOffset();
+    const Point kept = clamped(now);
+    if (!(kept == now)) setOffsetNow(kept);
 }
 
 Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }

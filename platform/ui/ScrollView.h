@@ -13,6 +13,9 @@
 // content. A drag is driven by touches through the view's pan recognizer, or directly with
 // beginDragging / dragBy / endDragging.
 //
+// At rest (no drag, motion or zoom under way), a change of the view's size, of the content size
+// or of the bar insets brings the offset back within minContentOffset...maxContentOffset.
+//
 // Zoom: the delegate's viewForZoomingInScrollView names the view that zooms; setZoomScale (or a
 // pinch on the scroll view) scales it by the scale transform, kept within the minimum and the
 // maximum, and the content size becomes the view's size times the scale, the view's scaled frame
@@ -65,6 +68,12 @@ public:
     void setContentOffset(Point offset, bool animated = false);
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+    // The part of contentInset a controller adds for a bar lying over the view (the tab bar's
+    // overlap, ViewController::automaticallyAdjustsScrollViewInsets); setting it replaces that
+    // part alone and, at rest, keeps the offset within what the content allows.
+    EdgeInsets barInsets() const { return barInsets_; }
+    void setBarInsets(const EdgeInsets& insets);
+    // The offsets the content allows: the content's edges, widened by the insets.
     Point minContentOffset() const;
     Point maxContentOffset() const;
     // Scrolls the least distance that shows `rect` (content coordinates), within the content's
@@ -110,6 +119,8 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerationTask_ != 0; }
     bool isScrollAnimating() const { return animationTask_ != 0; }
+    // No drag, deceleration, scroll animation or zoom under way.
+    bool isAtRest() const { return !dragging_ && !isDecelerating() && !isScrollAnimating() && !zooming_; }
 
     // --- Dragging ---
     // Stops any motion and tells the delegate a drag begins.
@@ -121,6 +132,7 @@ public:
 
     PanGestureRecognizer& panGestureRecognizer() const { return *pan_; }
 
+    void setFrame(const Rect& frame) override;
     void describe(std::string& out) const override;
 
 protected:
@@ -132,9 +144,12 @@ private:
     void stopMotion();
     void setOffsetNow(Point offset);
     Point clamped(Point offset) const;
+    // At rest, moves the offset back within what the content allows.
+    void keepOffsetWithinContent();
 
     Size contentSize_;
     EdgeInsets contentInset_;
+    EdgeInsets barInsets_;
     bool paging_ = false;
     bool bounces_ = true;
     bool bounceH_ = false;

@@ -120,6 +120,18 @@ TabBarButton* TabBar::buttonAt(std::size_t index) const {
 
 Size TabBar::sizeThatFits(Size size) const { return {size.width, kHeight}; }
 
+void TabBar::setHidden(bool hidden) {
+    if (hidden == isHidden()) return;
+    View::setHidden(hidden);
+    if (View* up = superview()) up->setNeedsLayout();
+}
+
+void TabBar::setFrame(const Rect& frame) {
+    if (frame == this->frame()) return;
+    View::setFrame(frame);
+    if (View* up = superview()) up->setNeedsLayout();
+}
+
 void TabBar::layoutSubviews() {
     if (buttons_.empty()) return;
     const double w = width() / static_cast<double>(buttons_.size());

@@ -98,6 +98,10 @@ public:
     // Run when the user taps an item's button, with the item's index.
     std::function<void(std::size_t index)> onSelectItem;
 
+    // A change of the bar's frame or hidden state lays the controller's view out again.
+    void setHidden(bool hidden) override;
+    void setFrame(const Rect& frame) override;
+
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void describe(std::string& out) const override;

@@ -5,6 +5,7 @@
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 
 namespace ui {
 
@@ -100,6 +101,7 @@ void TabBarController::select(std::size_t index) {
     if (to) to->loadForAppearance();
     if (from) from->beginAppearanceTransition(false, false);
     shown_ = to;
+    restoreTabBarPlacement();
     if (to) {
         install(*to);
         to->beginAppearanceTransition(true, false);
@@ -168,6 +170,41 @@ void TabBarController::layoutContainer() {
     }
     if (shown_ && shown_->isViewLoaded() && shown_->view_->superview() == container_)
         shown_->view_->setFrame(childFrame());
+    adjustScrollViewInsets();
+}
+
+bool TabBarController::isTabBarOnShow() const {
+    return container_ && tabBar_->superview() == container_ && !tabBar_->isHidden() && tabBar_->alpha() > 0.01 &&
+           tabBar_->height() > 0;
+}
+
+void TabBarController::restoreTabBarPlacement() {
+    if (!container_) return;
+    const Rect b = container_->bounds();
+    tabBar_->setFrame({0, b.height - TabBar::kHeight, b.width, TabBar::kHeight});
+}
+
+void TabBarController::adjustScrollViewInsets() {
+    ViewController* screen = shown_.get();
+    if (auto* nav = dynamic_cast<NavigationController*>(screen)) screen = nav->topViewController();
+    if (!screen || !screen->isViewLoaded() || !screen->automaticallyAdjustsScrollViewInsets()) return;
+    View& v = screen->view();
+    if (!v.isDescendantOf(*container_)) return;
+    const bool barShows = isTabBarOnShow();
+    const double barTop = tabBar_->frame().y;
+    const auto adjust = [&](View& candidate) {
+        auto* scroll = dynamic_cast<ScrollView*>(&candidate);
+        if (!scroll || !scroll->superview()) return;
+        EdgeInsets insets = scroll->barInsets();
+        insets.bottom = 0;
+        if (barShows) {
+            const double bottom = scroll->superview()->convertRectTo(scroll->frame(), container_).maxY();
+            insets.bottom = std::clamp(bottom - barTop, 0.0, scroll->height());
+        }
+        scroll->setBarInsets(insets);
+    };
+    adjust(v);
+    for (const auto& sub : v.subviews()) adjust(*sub);
 }
 
 }  // namespace ui

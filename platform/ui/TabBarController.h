@@ -10,9 +10,16 @@
 // there to its root (animated); then the delegate hears didSelectViewController. Switching runs
 // the appearance calls of ViewController.h, not animated.
 //
-// The tab bar's hidden state and height belong to the screens: the bar keeps its height and is
-// placed at the bottom again only when the controller's view changes size. The shown view fills
-// the controller's view while the bar is hidden or translucent, else the room above the bar.
+// The tab bar's hidden state belongs to the screens; so does its frame while a screen is on show:
+// the controller places the bar at the bottom again, at its own height (TabBar::kHeight), when
+// its view changes size and when the screen on show changes (another tab, or a push or pop of a
+// tab's navigation controller). The shown view fills the controller's view while the bar is
+// hidden or translucent, else the room above the bar.
+//
+// Scroll views under the bar: where the bar lies over a scroll view of the screen on show (its
+// view, or a direct subview of it; a navigation controller's top screen), the scroll view's bar
+// insets (ScrollView::setBarInsets) end its content above the bar, unless the screen turned off
+// automaticallyAdjustsScrollViewInsets.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -60,6 +67,11 @@ public:
     // The tab bar shows the controllers' items again.
     void refreshTabBarItems();
 
+    // In the controller's view, neither hidden nor transparent, and with a height.
+    bool isTabBarOnShow() const;
+    // The screen on show changed: the bar goes back to the bottom at its own height.
+    void restoreTabBarPlacement();
+
 protected:
     void loadView() override;
     std::vector<ViewController*> appearanceChildren() override;
@@ -71,6 +83,7 @@ private:
     void install(ViewController& controller);
     void layoutContainer();
     Rect childFrame() const;
+    void adjustScrollViewInsets();
 
     std::shared_ptr<TabBar> tabBar_;
     ContainerView* container_ = nullptr;

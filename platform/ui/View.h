@@ -141,7 +141,7 @@ public:
     std::int64_t tag() const { return tag_; }
     void setTag(std::int64_t tag) { tag_ = tag; }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden);
+    virtual void setHidden(bool hidden);
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);  // kept within 0 to 1
     // None means no background (the platform's nil colour).

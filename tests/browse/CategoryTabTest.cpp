@@ -15,6 +15,8 @@
 #include "browse/UnitListViewController.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/app/AppFixture.h"
@@ -159,6 +161,37 @@ TEST_F(CategoryTabTest, SectionsOpenAndCloseWithTheirArrowsAndLinesFollowTheRows
     settle();
     EXPECT_EQ(tab->headViewArray().size(), 3u);
     for (std::int64_t s = 0; s < 3; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), 0) << s;
+}
+
+TEST_F(CategoryTabTest, WithEveryGradeOpenTheLastUnitScrollsIntoSightAboveTheTabBar) {
+    service().setReply(kCategoryPath, categoriesReply({{"七年级", {"走进化学", "空气", "水", "燃烧", "碳", "金属"}},
+                                                       {"八年级", {"原子", "分子", "元素", "化合价", "质量守恒"}},
+                                                       {"九年级", {"溶液", "盐", "化肥", "有机物", "酸和碱"}}}));
+    service().setReply(kUnitListPath, unitsReply({"常见的酸"}));
+    auto tab = showTab();
+    // Opened from the last: each grade opened pushes only the ones below it down.
+    tap("九年级");
+    tap("八年级");
+    tap("七年级");
+    advance(0.2);
+    auto& table = tab->categoryTableView();
+    ASSERT_EQ(table.numberOfRowsInSection(2), 5);
+    ASSERT_GT(table.contentSize().height, table.height()) << "the list is longer than the screen";
+    // The finger pushes the list up to its end, then taps the last unit.
+    const ui::Point middle = table.convertPointTo(table.bounds().center(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        swipe(middle, {middle.x, middle.y - 300}, 0.3);
+        advance(0.5);
+    }
+    const ui::Rect last = table.rectForRowAtIndexPath({2, 4});
+    ASSERT_NE(tab->tabBarController(), nullptr);
+    const double barTop = tab->tabBarController()->tabBar().frame().y;
+    EXPECT_LE(table.convertRectTo(last, nullptr).maxY(), barTop) << "the last row ends above the tab bar";
+    tap("酸和碱");
+    settle();
+    auto* list = topAs<UnitListViewController>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->category_id, "id-酸和碱");
 }
 
 TEST_F(CategoryTabTest, ANodeOpensItsUnitListWithTheTabBarShownAndAUnitOpensItsPage) {

@@ -5,9 +5,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/VelloraColor.h"
+#include "shell/ZRBaseViewController.h"
 #include "tests/download/OfflineOverviewFixture.h"
 
 namespace offline_editing_test {
@@ -130,6 +132,25 @@ TEST_F(OfflineEditingTest, TheLastOlderEntrySwipedAwayDropsThePromptAndForegroun
     EXPECT_FALSE(toolbarShows());
     EXPECT_EQ(tabs()->tabBar().frame().height, 49);
     EXPECT_EQ(overview().editor().btnRight()->currentTitle(), "编辑");
+}
+
+TEST_F(OfflineEditingTest, APushedOverviewKeepsTheBarHiddenAndGoingBackInEditModeLeavesTheBarWhole) {
+    storeVideo({.id = "a"});
+    show(std::make_shared<ZRBaseViewController>());  // a tab's root screen
+    navigation()->pushViewController(OfflineDownloadViewController::createOffineDownladView(), true);
+    advance(0.5);
+    EXPECT_FALSE(tabs()->isTabBarOnShow()) << "hidden on a pushed screen";
+    tap("编辑");
+    EXPECT_EQ(tabs()->tabBar().frame().height, 0);
+    tap("取消");
+    EXPECT_FALSE(tabs()->isTabBarOnShow()) << "still hidden once edit mode ends";
+
+    tap("编辑");
+    back();
+    advance(0.5);
+    EXPECT_TRUE(tabs()->isTabBarOnShow());
+    EXPECT_EQ(tabs()->tabBar().frame(), (ui::Rect{0, 568 - 49, 320, 49}));
+    EXPECT_TRUE(ui::Driver::reachPoint(*tabs()->tabBar().buttonAt(0))) << "the bar takes touches";
 }
 
 TEST_F(OfflineEditingTest, FilesThatCannotBeRemovedKeepTheirEntries) {

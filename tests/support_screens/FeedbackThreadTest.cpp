@@ -10,6 +10,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TableView.h"
 #include "shell/ZRTextView.h"
 #include "support/DetailOpinionsViewController.h"
 #include "support/FeedbackTableViewController.h"
@@ -149,6 +150,27 @@ TEST_F(FeedbackThreadTest, AReplyIsSentResetsTheBarAndReloadsOnSuccess) {
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(bodiesTo(kThreadPath).size(), 2u);
     settle();
+}
+
+TEST_F(FeedbackThreadTest, OnceTheKeyboardGoesDownAfterAReplyTheThreadShowsFromItsStart) {
+    auto* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ui::TableView& table = *screen->tableView();
+    for (const bool byReturn : {false, true}) {
+        SCOPED_TRACE(byReturn ? "return" : "回复");
+        write(*screen, "还是闪退");
+        if (byReturn)
+            pressReturn();
+        else
+            tap("回复");
+        advance(0.5);
+        ASSERT_FALSE(ui::Keyboard::shared().isVisible());
+        EXPECT_GE(table.contentOffset().y, table.minContentOffset().y);
+        EXPECT_LE(table.contentOffset().y, table.maxContentOffset().y) << "not left past the content";
+        // The feedback (the first row) is in sight.
+        EXPECT_GE(table.rectForRowAtIndexPath({0, 0}).y - table.contentOffset().y, 0);
+        settle();
+    }
 }
 
 TEST_F(FeedbackThreadTest, AFailedReplyPutsTheTextBackAndDoesNotReload) {

@@ -151,6 +151,62 @@ TEST_F(ScrollViewTest, DraggingWithoutPagingDeceleratesWithinTheContent) {
     EXPECT_EQ(s->contentOffset(), (Point{0, 0}));
 }
 
+TEST_F(ScrollViewTest, AtRestAChangeOfSizeBringsTheOffsetBackWithinTheContent) {
+    struct Case {
+        const char* change;
+        std::function<void(ScrollView&)> apply;
+        Point offset;
+    };
+    const std::vector<Case> cases = {
+        {"the view grows",
+         [](ScrollView& s) {
+             s.setFrame({0, 0, 320, 900});
+         },
+         {0, 100}},
+        {"the view grows past the content",
+         [](ScrollView& s) {
+             s.setFrame({0, 0, 320, 1200});
+         },
+         {0, 0}},
+        {"the content shrinks",
+         [](ScrollView& s) {
+             s.setContentSize({320, 600});
+         },
+         {0, 120}},
+        {"the content shrinks below an inset",
+         [](ScrollView& s) {
+             s.setContentInset({30, 0, 0, 0});
+             s.setContentSize({320, 100});
+         },
+         {0, -30}},
+        {"the view and the content do not change",
+         [](ScrollView& s) {
+             s.setFrame({10, 0, 320, 480});
+         },
+         {0, 520}},
+    };
+    for (const auto& c : cases) {
+        auto s = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+        s->setContentSize({320, 1000});
+        s->setContentOffset({0, 520});
+        c.apply(*s);
+        EXPECT_EQ(s->contentOffset(), c.offset) << c.change;
+    }
+
+    // A drag in progress keeps where the finger left it.
+    auto s = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+    s->setContentSize({320, 1000});
+    s->beginDragging();
+    s->dragBy({0, 100});
+    s->setFrame({0, 0, 320, 600});
+    EXPECT_EQ(s->contentOffset(), (Point{0, -100}));
+    EXPECT_FALSE(s->isAtRest());
+    s->endDragging();
+    loop().advance(0.3);
+    EXPECT_EQ(s->contentOffset(), (Point{0, 0}));
+    EXPECT_TRUE(s->isAtRest());
+}
+
 TEST_F(ScrollViewTest, TouchesDragTheContentAndCancelTheButtonUnderTheFinger) {
     Recorder rec;
     auto root = makeView(0, 0, 320, 480);
