@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Slider.h"
@@ -102,6 +103,7 @@ bool isTouchable(const View& v) {
     if (tableOfCell(v)) return true;
     if (auto* text = dynamic_cast<const TextView*>(&v); text && text->isEditable()) return true;
     if (auto* scroll = dynamic_cast<const ScrollView*>(&v); scroll && scrolls(*scroll)) return true;
+    if (dynamic_cast<const PickerView*>(&v)) return true;
     // A scroll view's own pinch (zooming) counts only when it scrolls.
     return !dynamic_cast<const ScrollView*>(&v) && hasTouchRecognizer(v);
 }
@@ -193,6 +195,15 @@ std::string touchableText(View& v) {
     }
     if (auto* slider = dynamic_cast<Slider*>(&v)) return out + " value=" + dump::number(slider->value());
     if (auto* toggle = dynamic_cast<Switch*>(&v)) return out + (toggle->isOn() ? " on" : " off");
+    // A picker: each wheel's selected row and what it shows.
+    if (auto* picker = dynamic_cast<PickerView*>(&v)) {
+        for (std::int64_t c = 0; c < picker->numberOfComponents(); ++c) {
+            const std::int64_t row = picker->selectedRowInComponent(c);
+            out += " row " + std::to_string(row);
+            if (auto shown = row >= 0 ? picker->viewForRow(row, c) : nullptr) out += quotedTexts(*shown, 1);
+        }
+        return out;
+    }
     if (auto* field = dynamic_cast<TextField*>(&v)) {
         if (auto t = ownText(*field)) out += " " + dump::quoted(*t);
         return out + (field->isFirstResponder() ? " (keyboard)" : "");
@@ -215,7 +226,7 @@ std::string identityOf(View& v) {
     }
     if (auto* field = dynamic_cast<TextField*>(&v)) return v.className() + " " + dump::quoted(field->placeholder());
     if (dynamic_cast<Slider*>(&v) || dynamic_cast<Switch*>(&v) || dynamic_cast<TextView*>(&v) ||
-        dynamic_cast<ScrollView*>(&v))
+        dynamic_cast<ScrollView*>(&v) || dynamic_cast<PickerView*>(&v))
         return v.className();
     return touchableText(v);
 }

@@ -39,9 +39,9 @@ public:
     static std::vector<std::string> visibleTexts(const View& view);
 
     // Something a finger can touch now: a view of the key window (an enabled control, a table's
-    // row, a view with a tap, long-press or pinch recognizer, a scroll view that scrolls, the top
-    // screen's own view) that a touch reaches at some point of it, or a button of the dialog on
-    // show.
+    // row, a view with a tap, long-press or pinch recognizer, a scroll view that scrolls, a picker
+    // (listed with each wheel's selected row and its text), the top screen's own view) that a touch reaches at some
+    // point of it, or a button of the dialog on show.
     struct Touchable {
         std::weak_ptr<View> view;
         std::weak_ptr<SystemDialog> dialog;

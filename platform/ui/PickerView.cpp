@@ -3,16 +3,126 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 namespace ui {
 
 PickerView::PickerView(const Rect& frame)
     : View(frame.isEmpty() && frame.width == 0 ? Rect{frame.x, frame.y, 320, kDefaultHeight} : frame) {
     setClipsToBounds(true);
+    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+        auto keep = weak_from_this().lock();
+        auto& pan = static_cast<PanGestureRecognizer&>(g);
+        switch (g.state()) {
+        case GestureRecognizer::State::Began:
+            beginTurn(
+                componentAtPoint(convertPointFrom(pan.locationInView(nullptr) - pan.translationInView(), nullptr)));
+            [[fallthrough]];
+        case GestureRecognizer::State::Changed:
+        case GestureRecognizer::State::Ended: {
+            Column* c = column(turning_);
+            if (!c) return;
+            const double rows = pan.translationInView().y / c->rowHeight;
+            c->selected = std::clamp<std::int64_t>(turnStart_ - std::llround(rows), 0, c->rows - 1);
+            placeRows(static_cast<std::size_t>(turning_));
+            if (g.state() != GestureRecognizer::State::Ended) return;
+            const double travel = pan.velocityInView().y * kDecelerationTime / c->rowHeight;
+            const std::int64_t target = std::clamp<std::int64_t>(c->selected - std::llround(travel), 0, c->rows - 1);
+            turnTo(target, target == c->selected ? 0 : kSettleDuration);
+            return;
+        }
+        case GestureRecognizer::State::Cancelled: {
+            if (Column* c = column(turning_)) turnTo(c->selected, 0);
+            return;
+        }
+        default: return;
+        }
+    });
+    pan_->shouldBegin = [this](GestureRecognizer& g) {
+        const Point t = static_cast<PanGestureRecognizer&>(g).translationInView();
+        const std::int64_t component = componentAtPoint(convertPointFrom(g.locationInView(nullptr) - t, nullptr));
+        return std::fabs(t.y) >= std::fabs(t.x) && numberOfRowsInComponent(component) > 0;
+    };
+    addGestureRecognizer(pan_);
+    tap_ = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) {
+        if (g.state() != GestureRecognizer::State::Ended) return;
+        auto keep = weak_from_this().lock();
+        const Point p = g.locationInView(this);
+        const std::int64_t component = componentAtPoint(p);
+        Column* c = column(component);
+        if (!c || c->rows == 0) return;
+        settle();
+        // Rows lie above and below the selected one, centred in the picker.
+        const double selectedTop = height() / 2 - c->rowHeight / 2;
+        const auto steps = static_cast<std::int64_t>(std::floor((p.y - selectedTop) / c->rowHeight));
+        const std::int64_t row = c->selected + steps;
+        if (steps == 0 || row < 0 || row >= c->rows) return;
+        beginTurn(component);
+        turnTo(row, kSettleDuration);
+    });
+    addGestureRecognizer(tap_);
 }
 
-PickerView::~PickerView() = default;
+PickerView::~PickerView() {
+    if (settleTask_) foundation::RunLoop::main().cancel(settleTask_);
+}
+
+PickerView::Column* PickerView::column(std::int64_t component) {
+    ensureData();
+    if (component < 0 || component >= static_cast<std::int64_t>(columns_.size())) return nullptr;
+    return &columns_[static_cast<std::size_t>(component)];
+}
+
+std::int64_t PickerView::componentAtPoint(Point point) {
+    ensureData();
+    layoutIfNeeded();
+    if (point.y < 0 || point.y >= height()) return -1;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Rect f = columns_[i].view->frame();
+        if (point.x >= f.x && point.x < f.maxX()) return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+void PickerView::beginTurn(std::int64_t component) {
+    settle();
+    Column* c = column(component);
+    if (!c) return;
+    turning_ = component;
+    turnStart_ = c->selected;
+}
+
+void PickerView::turnTo(std::int64_t row, double delay) {
+    landing_ = row;
+    if (delay <= 0) {
+        settle();
+        return;
+    }
+    std::weak_ptr<View> weak = weak_from_this();
+    settleTask_ = foundation::RunLoop::main().schedule(delay, [this, weak] {
+        auto keep = weak.lock();
+        if (!keep) return;
+        settleTask_ = 0;
+        settle();
+    });
+}
+
+void PickerView::settle() {
+    if (settleTask_) foundation::RunLoop::main().cancel(settleTask_);
+    settleTask_ = 0;
+    const std::int64_t component = turning_;
+    turning_ = -1;
+    Column* c = column(component);
+    if (!c || c->rows == 0) return;
+    c->selected = std::clamp<std::int64_t>(landing_, 0, c->rows - 1);
+    placeRows(static_cast<std::size_t>(component));
+    if (c->selected == turnStart_) return;
+    auto keep = weak_from_this().lock();
+    if (auto* d = delegate()) d->didSelectRow(*this, c->selected, component);
+}
 
 void PickerView::setDataSource(WeakRef<PickerViewDataSource> dataSource) {
     dataSource_ = dataSource;

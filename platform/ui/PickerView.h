@@ -8,6 +8,13 @@
 // for it (centred in the row, at its own size when it has one) or a label of its title.
 // selectRow changes the selection from code and tells nobody; spinToRow is the user's turn of a
 // wheel and tells the delegate didSelectRow.
+//
+// Touches: a vertical drag on a wheel moves its selection by whole rows with the finger (the
+// content follows it: a drag down brings the earlier rows in); on the lift it travels on by
+// velocity × kDecelerationTime, rounded to rows, and settles kSettleDuration later (at once when
+// it travels no further). A tap on a row above or below the selection turns the wheel to it,
+// settling kSettleDuration later. Once a wheel settles on another row than the one it started
+// from, the delegate hears didSelectRow, once. A touch on a turning wheel settles it at once first.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,7 +27,9 @@
 
 namespace ui {
 
+class PanGestureRecognizer;
 class PickerView;
+class TapGestureRecognizer;
 
 class PickerViewDataSource {
 public:
@@ -52,6 +61,8 @@ public:
     static constexpr double kDefaultRowHeight = 32;
     static constexpr double kDefaultHeight = 216;
     static constexpr double kComponentGap = 5;
+    static constexpr double kDecelerationTime = 0.3;
+    static constexpr double kSettleDuration = 0.3;
 
     explicit PickerView(const Rect& frame = {});
     ~PickerView() override;
@@ -80,6 +91,10 @@ public:
 
     // The user turns wheel `component` to `row`: selects it and tells the delegate.
     void spinToRow(std::int64_t row, std::int64_t component);
+    // The wheel at `point` (the picker's coordinates); -1 where there is none.
+    std::int64_t componentAtPoint(Point point);
+    // A finger turns a wheel, or a turned wheel has yet to settle.
+    bool isSpinning() const { return turning_ >= 0; }
 
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
@@ -98,12 +113,23 @@ private:
     void ensureData();
     void measure();
     void placeRows(std::size_t component);
+    Column* column(std::int64_t component);
+    // Touches: a turn of wheel `component` begins from its selection, moves it, lands on `row`.
+    void beginTurn(std::int64_t component);
+    void turnTo(std::int64_t row, double delay);
+    void settle();
 
     WeakRef<PickerViewDataSource> dataSource_;
     WeakRef<PickerViewDelegate> delegate_;
     std::vector<Column> columns_;
     bool valid_ = false;
     bool showsIndicator_ = false;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<TapGestureRecognizer> tap_;
+    std::int64_t turning_ = -1;  // the wheel a finger turns or that has yet to settle
+    std::int64_t turnStart_ = 0;
+    std::int64_t landing_ = 0;
+    std::uint64_t settleTask_ = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The profile page and its editors: "未填写", the text editor's input and limits, the sex tick
 // per code, the area road back to the page and the packaged region list, the age from the service, the avatar change,
 // the log-out, and a save tapped again before its reply.
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,11 +15,16 @@
 #include "account/UpdateSexViewController.h"
 #include "account/UserDetailViewController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Calendar.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/Window.h"
+#include "shell/ZRYearMonthPicker.h"
 #include "tests/account/ListsFixture.h"
 #include "tests/support/Base64.h"
 
@@ -353,6 +359,43 @@ TEST_F(ProfilePageTest, TheAgeRowShowsTheServicesAge) {
     advance(1.0);
     EXPECT_EQ(bodiesTo(kAgePath).at(0)["birthday"].get<std::string>().size(), 4u);
     EXPECT_EQ(detail(1, 2), "15");
+    settle();
+}
+
+TEST_F(ProfilePageTest, AFingerTurnsTheYearWheelAndSaveSendsTheYearTurnedTo) {
+    reply(kAgePath, Json{{"age", 14}});
+    showProfile();
+    tap("年龄");
+    advance(1.0);
+    const auto wheels = window()->descendantsOfType<ZRYearMonthPicker>();
+    ASSERT_EQ(wheels.size(), 1u);
+    ZRYearMonthPicker& wheel = *wheels.front();
+    const auto yearShown = [&] {
+        return wheel.yearFromRow(static_cast<std::uint64_t>(wheel.selectedRowInComponent(0)));
+    };
+    ASSERT_EQ(yearShown(), ui::Calendar::currentYear());
+    ASSERT_GT(yearShown(), 2015);
+    const auto wheelShows = [&](const std::string& text) {
+        const auto texts = ui::Driver::visibleTexts(wheel);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // Slow drags down, three rows each, until 2012 is less than three rows away; then a tap on it.
+    for (int i = 0; i < 40 && yearShown() - 2012 >= 3; ++i) {
+        const auto at = ui::Driver::reachPoint(wheel);
+        ASSERT_TRUE(at) << "the wheel takes touches";
+        const int before = yearShown();
+        swipe(*at, {at->x, at->y + 102}, 3.0);
+        ASSERT_EQ(yearShown(), before - 3);
+    }
+    ASSERT_TRUE(wheelShows("2012年"));
+    tap("2012年");
+    advance(ui::PickerView::kSettleDuration);
+    EXPECT_EQ(yearShown(), 2012);
+    tap("存储");
+    waitForReplies();
+    advance(1.0);
+    ASSERT_EQ(bodiesTo(kAgePath).size(), 1u);
+    EXPECT_EQ(bodiesTo(kAgePath).at(0)["birthday"], "2012");
     settle();
 }
 

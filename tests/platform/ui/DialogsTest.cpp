@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Label.h"
@@ -162,6 +163,84 @@ TEST_F(DialogsTest, PickerAsksOnlyForTheRowsOnShow) {
     picker->spinToRow(200000, 0);
     EXPECT_EQ(picker->selectedRowInComponent(0), 99998) << "kept within the rows";
     EXPECT_LT(years->titles, 30);
+}
+
+TEST_F(DialogsTest, AFingerTurnsAWheelByWholeRowsAndItsDelegateHearsOnceItSettles) {
+    struct Wheel : PickerViewDataSource, PickerViewDelegate {
+        std::vector<std::int64_t> picked;
+        std::int64_t numberOfComponentsInPickerView(PickerView&) override { return 2; }
+        std::int64_t numberOfRowsInComponent(PickerView&, std::int64_t) override { return 100; }
+        double rowHeightForComponent(PickerView&, std::int64_t) override { return 34; }
+        void didSelectRow(PickerView&, std::int64_t row, std::int64_t component) override {
+            picked.push_back(component * 1000 + row);
+        }
+    };
+    auto root = std::make_shared<View>(Rect{0, 0, 320, 480});
+    auto picker = std::make_shared<PickerView>(Rect{0, 44, 320, 180});  // wheels at x 0..157 and 162..320
+    root->addSubview(picker);
+    auto wheel = std::make_shared<Wheel>();
+    picker->setDataSource(wheel);
+    picker->setDelegate(wheel);
+    picker->selectRow(50, 0, false);
+    picker->selectRow(50, 1, false);
+    const Point left{80, 134};  // the middle of the first wheel, in the root's coordinates
+
+    struct Case {
+        const char* gesture;
+        Point from, by;
+        double seconds;
+        std::int64_t whileHeld;  // the row under the indicator as the finger lifts
+        std::int64_t settled;
+        bool atLift;  // settled on the lift (no travel after it)
+    };
+    const Case cases[] = {
+        {"a slow drag down brings 3 earlier rows", left, {0, 100}, 4, 47, 47, true},
+        {"a slow drag up, 2 later rows", left, {0, -70}, 4, 52, 52, true},
+        {"a quick swipe up travels on", left, {0, -100}, 0.3, 53, 56, false},
+        {"a drag past the first row stops on it", left, {0, 4000}, 40, 0, 0, true},
+        {"a tap 2 rows below turns to that row", {80, 134 + 68}, {}, 0, 50, 52, false},
+        {"a tap on the row above", {80, 134 - 34}, {}, 0, 50, 49, false},
+        {"a tap on the selection does nothing", left, {}, 0, 50, 50, true},
+        {"a sideways drag does not turn it", left, {100, 5}, 0.3, 50, 50, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        picker->selectRow(50, 0, false);
+        wheel->picked.clear();
+        if (c.seconds > 0) {
+            Finger f = Finger::down(*root, c.from);
+            const int steps = 10;
+            for (int i = 1; i <= steps; ++i) {
+                loop().advance(c.seconds / steps);
+                f.moveTo({c.from.x + c.by.x * i / steps, c.from.y + c.by.y * i / steps});
+            }
+            EXPECT_EQ(picker->selectedRowInComponent(0), c.whileHeld);
+            f.up();
+        } else {
+            tapAt(*root, c.from);
+            EXPECT_EQ(picker->selectedRowInComponent(0), c.whileHeld);
+        }
+        EXPECT_EQ(picker->isSpinning(), !c.atLift);
+        const std::vector<std::int64_t> told =
+            c.settled == 50 ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{c.settled};
+        if (!c.atLift) EXPECT_TRUE(wheel->picked.empty()) << "told only once it settles";
+        loop().advance(PickerView::kSettleDuration);
+        EXPECT_FALSE(picker->isSpinning());
+        EXPECT_EQ(picker->selectedRowInComponent(0), c.settled);
+        EXPECT_EQ(wheel->picked, told);
+        EXPECT_TRUE(picker->viewForRow(c.settled, 0)) << "the settled row shows";
+        EXPECT_EQ(picker->selectedRowInComponent(1), 50) << "the other wheel stays";
+    }
+
+    // The second wheel turns on its own; a touch on a turning wheel lands it first.
+    wheel->picked.clear();
+    tapAt(*root, {240, 134 + 34});
+    tapAt(*root, {240, 134 + 34});
+    loop().advance(PickerView::kSettleDuration);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 52);
+    EXPECT_EQ(wheel->picked, (std::vector<std::int64_t>{1051, 1052}));
+    EXPECT_EQ(picker->componentAtPoint({240, 90}), 1);
+    EXPECT_EQ(picker->componentAtPoint({159, 90}), -1) << "between the wheels";
 }
 
 TEST_F(DialogsTest, CalendarFollowsTheVirtualClock) {
