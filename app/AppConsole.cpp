@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -107,15 +108,29 @@ void AppConsole::readLines(std::istream& in, const std::function<void(std::strin
 
 void AppConsole::print(const std::string& text) { out_ << ui::dump::escapeControls(text) << std::flush; }
 
+bool AppConsole::isFingerCommand(const std::string& name) {
+    static const std::set<std::string> fingers = {"tap", "swipe", "press", "pinch", "tab", "back"};
+    return fingers.count(name) != 0;
+}
+
 void AppConsole::pump() {
     scheduled_ = false;
     if (pending_.empty() || waiting_ || quitting_) return;
-    const std::string raw = std::move(pending_.front());
-    pending_.pop_front();
+    const std::string raw = pending_.front();
     const std::string line = raw.size() > kMaxLineBytes ? raw : trim(raw);
     std::istringstream in(raw.size() > kMaxLineBytes ? std::string() : line);
     std::string command;
     in >> command;
+    if (isFingerCommand(command) && ui::ViewController::isTransitionRunning()) {
+        // The finger comes once the screen has stopped moving.
+        waiting_ = true;
+        foundation::RunLoop::main().schedule(kTransitionPoll, [this] {
+            waiting_ = false;
+            pump();
+        });
+        return;
+    }
+    pending_.pop_front();
     if (command == "wait") {
         std::string rest;
         std::getline(in, rest);
@@ -183,6 +198,11 @@ bool AppConsole::execute(const std::string& rawLine) {
         return fail("unknown command " + ui::dump::quoted(word) + " (see --help)");
     }
     if (command->arguments.empty() && !argument.empty()) return fail(command->name + " takes no argument");
+    // A finger touches nothing while a screen slides in or out (pump waits for the end first).
+    if (isFingerCommand(command->name) && ui::ViewController::isTransitionRunning())
+        return fail(
+            "the screen is changing (a push, pop, presentation or dismissal runs): touches are ignored until "
+            "it ends");
     return command->run(*this, argument);
 }
 
@@ -247,7 +267,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "everything a finger can touch "
          "now, each with a handle for `tap #N` and the part of it a finger reaches in window points (`#12 Button "
          "\"更多\" (270,463 40×21)`, `#13 Button [like] \"46\"`): the top screen's own view (`Screen`), buttons, "
-         "fields (`(keyboard)` marks the one typed into), sliders, switches, table rows (`Row 0.1`), views that take "
+         "fields (`(keyboard)` marks the one typed into), sliders, switches, pickers (each wheel's selected row and "
+         "its text: `ZRYearMonthPicker row 126 \"2026年\"`), table rows (`Row 0.1`), views that take "
          "taps or pinches, scroll views that scroll, in sheets and views over the window too; while an alert or "
          "action sheet shows, only its buttons",
          [](AppConsole& c, Args) {
@@ -317,7 +338,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
         {"swipe", "X1 Y1 X2 Y2 [SECONDS] | #N left|right|up|down [SECONDS]",
          "a finger goes down at X1 Y1 of the window, moves evenly to X2 Y2 over SECONDS (0.3 unless given; 60 moves a "
          "second) and lifts; `swipe #N left` moves 100 points leftward from where #N is reached (a row swiped to "
-         "show its delete button, the player's seek and volume, a slider's thumb, a banner's pages). The next "
+         "show its delete button, the player's seek and volume, a slider's thumb, a banner's pages, a picker's wheel, "
+         "which `up` and `down` turn by whole rows and which settles 0.3 s after the lift). The next "
          "command runs after the lift",
          [](AppConsole& c, Args argument) {
              ui::Point from, to;

@@ -78,6 +78,10 @@ public:
     void keepRequest(std::shared_ptr<void> request) { request_ = std::move(request); }
 
 private:
+    // How often a finger command waiting for a transition's end looks again.
+    static constexpr double kTransitionPoll = 0.05;
+    // tap, swipe, press, pinch, tab and back: they wait for a running transition to end.
+    static bool isFingerCommand(const std::string& name);
     // The touchable of "#N" from the last screen listing (made now when there was none); null
     // after printing why.
     const ui::Driver::Touchable* handle(const std::string& text);

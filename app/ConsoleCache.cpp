@@ -63,7 +63,9 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
                             CacheStart start, int turns) {
     constexpr double kStep = 0.1;
     constexpr int kTurns = 100;
-    const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing());
+    // The page slides in before a finger can reach its button.
+    const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing()) ||
+                      ui::ViewController::isTransitionRunning();
     if (busy || (start == CacheStart::Untapped && !page->videoDetailModel)) {
         if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
         foundation::RunLoop::main().schedule(

@@ -234,6 +234,8 @@ void ViewController::completePendingTransitions() {
 
 void ViewController::discardPendingTransitions() { pendingTransitions().clear(); }
 
+bool ViewController::isTransitionRunning() { return !pendingTransitions().empty(); }
+
 // --- Presentation ---
 
 ViewController* ViewController::presentationContext() {

@@ -176,6 +176,8 @@ public:
 
     // Finishes every animated transition still running (their remaining steps run at once).
     static void completePendingTransitions();
+    // An animated push, pop, presentation or dismissal is under way (windows take no touches).
+    static bool isTransitionRunning();
 
 protected:
     // Children to pass appearance calls to. Default: children whose views are in this view.

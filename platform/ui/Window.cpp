@@ -79,6 +79,11 @@ void Window::showRoot() {
     }
 }
 
+View* Window::hitTest(Point point) {
+    if (ViewController::isTransitionRunning()) return nullptr;
+    return View::hitTest(point);
+}
+
 void Window::layoutSubviews() {
     for (ViewController* v = root_.get(); v; v = v->presented_.get())
         if (v->view_ && v->view_->superview() == this) v->view_->setFrame(bounds());

@@ -6,6 +6,10 @@
 // Appearance: a window made visible (makeKeyAndVisible / makeVisible) makes its root appear; a
 // root replaced on a visible window disappears while the new one appears, in the order
 // old willDisappear, new willAppear, old didDisappear, new didAppear (not animated).
+//
+// Touches: while an animated transition of a controller runs (a push, a pop, a presentation, a
+// dismissal; ViewController::isTransitionRunning), hit testing finds nothing, so a finger that
+// goes down then touches nothing.
 #include <memory>
 
 #include "platform/ui/View.h"
@@ -38,6 +42,7 @@ public:
     double windowLevel() const { return level_; }
     void setWindowLevel(double level) { level_ = level; }
 
+    View* hitTest(Point point) override;
     void layoutSubviews() override;
     void describe(std::string& out) const override;
 

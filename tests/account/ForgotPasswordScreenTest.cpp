@@ -149,7 +149,7 @@ TEST_F(ForgotPasswordScreenTest, AnUnknownAddressShowsTheOfferAndAKnownOneOpensT
     enter("known@example.com");
     tap("下一步");
     waitForReplies();
-    advance(0.5);
+    advance(1.0);
     auto* sent = topAs<SendEmailViewController>();
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->eMailName, "known@example.com");

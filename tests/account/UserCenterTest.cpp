@@ -1,6 +1,7 @@
 // The personal centre: the header card per user state, what each row opens, the feedback dot,
 // the log-out and the merge of the device's guest account.
 #include <algorithm>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "account/AccountLogOut.h"
@@ -11,6 +12,7 @@
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "shell/ZRDownloadOperations.h"
@@ -138,6 +140,26 @@ TEST_F(UserCenterTest, AnAvatarShowsOnlyWhileSignedIn) {
     storeAndReappear(Json::object());
     EXPECT_EQ(card().userAvatarImageView->image()->name(), "user_portrait");
     EXPECT_EQ(card().UserNameLabel->text(), "点击登录");
+}
+
+TEST_F(UserCenterTest, ASecondTapWhileTheSettingsSlideInIsDropped) {
+    showUserCenter();
+    advance(0.5);
+    std::optional<ui::Point> at;
+    for (const auto& touchable : ui::Driver::touchables())
+        if (touchable.identity == "Row \"设置\"") at = ui::Driver::reachPoint(touchable);
+    ASSERT_TRUE(at) << "the row 设置 can be touched";
+    tapAt(*at);
+    ASSERT_NE(topAs<ZRSettingViewController>(), nullptr);
+    EXPECT_TRUE(ui::ViewController::isTransitionRunning());
+    // The settings' first row ("关注微信") slides in under the finger: the second tap reaches nothing.
+    EXPECT_EQ(ui::Driver::tapAt(*at), nullptr);
+    settle();
+    EXPECT_FALSE(ui::ViewController::isTransitionRunning());
+    EXPECT_NE(topAs<ZRSettingViewController>(), nullptr) << "still the settings";
+    tap("关注微信");
+    EXPECT_EQ(title(), "关注微信") << "a tap once the settings are in goes through";
+    settle();
 }
 
 TEST_F(UserCenterTest, RowsOpenTheirScreensByState) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/app/AppFixture.h"
@@ -143,26 +144,24 @@ TEST_F(CategoryListsTest, FirstOfItsStackTheRowsShowTheirColoursAndLeadOneLevelD
     }
 }
 
-TEST_F(CategoryListsTest, ATapBeforeTheListHasAppearedLeadsOnFromTheLevelItWasGivenWithoutOverflow) {
+TEST_F(CategoryListsTest, TheLevelGivenIsAskedForAndATapOnceShownLeadsOnFromTheStackDepth) {
     service().setReply(kCategoryPath, categoriesReply({{"酸", "FF0000"}}));
     constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
-    const struct {
-        std::int64_t given;
-        const char* handedOn;
-    } cases[] = {{7, "8"}, {kLargest - 1, "9223372036854775807"}, {kLargest, "9223372036854775807"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
+    for (const std::int64_t given : {std::int64_t{7}, kLargest - 1, kLargest}) {
+        SCOPED_TRACE(given);
         show(std::make_shared<ui::ViewController>());
-        // Pushed as the console pushes it; the finger comes while the push still runs.
+        // Pushed as the console pushes it; the window takes no touches until the push has ended,
+        // and by then the screen has taken its level from the stack (two screens: level 4).
         navigation()->pushViewController(
-            ClassifyViewController::classifyViewControllerWithCategoryId(std::string("g7"), c.given), true);
+            ClassifyViewController::classifyViewControllerWithCategoryId(std::string("g7"), given), true);
         waitForReplies();
-        EXPECT_EQ(bodiesTo(kCategoryPath).back()["category_level"], std::to_string(c.given));
+        EXPECT_EQ(bodiesTo(kCategoryPath).back()["category_level"], std::to_string(given));
+        advance(ui::NavigationController::kTransitionDuration);
         tapRow(0);
         advance(1.0);
         auto* tree = topAs<CategoryViewController>();
         ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->category_level, c.handedOn);
+        EXPECT_EQ(tree->category_level, "5");
         settle();
     }
 }

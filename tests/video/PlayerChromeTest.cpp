@@ -16,12 +16,14 @@ namespace player_chrome_test {
 
 class PlayerChromeTest : public PlayerTest {
 public:
-    // A missing local file: the player opens at once, without the network.
+    // A missing local file: the player opens at once, without the network; fingers reach it once
+    // its presentation has ended.
     void openOffline(int count = 1, int index = 0) {
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) ids.push_back("gone" + std::to_string(i));
         open(localVideos(ids), index, true);
         loop().runUntilIdle();
+        loop().advance(ui::ViewController::kModalTransitionDuration);
     }
     std::vector<double> panelAlphas() const {
         std::vector<double> out;
@@ -141,7 +143,7 @@ TEST_F(PlayerChromeTest, UntouchedPanelsFadeOutSixSecondsAfterOpeningAndTheOverl
     ui::View::setAnimationObserver([&](double duration, double) { fades.push_back(duration); });
     openOffline();
     player->panels.showProgressView->setAlpha(1.0);
-    expectHiddenAfter(6.0);
+    expectHiddenAfter(6.0 - ui::ViewController::kModalTransitionDuration);
     ui::View::setAnimationObserver({});
     EXPECT_EQ(fades, std::vector<double>{0.5});
     EXPECT_EQ(player->panels.showProgressView->alpha(), 1.0) << "the overlay is not a panel";

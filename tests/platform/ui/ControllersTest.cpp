@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WindowFixture.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 
 namespace controllers_test {
@@ -192,6 +195,92 @@ TEST_F(ControllersTest, TabTapsGoThroughTheDelegateAndSwitchAppearance) {
 
     tab->tabBar().setHidden(true);
     EXPECT_FALSE(tab->tapTab(1)) << "a hidden tab bar cannot be tapped";
+}
+
+TEST_F(ControllersTest, AWindowTakesNoTouchesWhileATransitionRuns) {
+    auto root = make("R");
+    auto nav = std::make_shared<NavigationController>(root);
+    auto window = showInWindow(nav);
+    auto pushed = make("P");
+    auto modal = make("M");
+    struct Case {
+        const char* transition;
+        std::function<void()> start;
+        double duration;
+    };
+    const Case cases[] = {
+        {"push", [&] { nav->pushViewController(pushed, true); }, NavigationController::kTransitionDuration},
+        {"pop", [&] { nav->popViewControllerAnimated(true); }, NavigationController::kTransitionDuration},
+        {"presentation", [&] { nav->presentViewController(modal, true); }, ViewController::kModalTransitionDuration},
+        {"dismissal", [&] { modal->dismissViewControllerAnimated(true); }, ViewController::kModalTransitionDuration},
+    };
+    const Point middle{160, 300};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transition);
+        c.start();
+        EXPECT_TRUE(ViewController::isTransitionRunning());
+        EXPECT_EQ(tapAt(*window, middle), nullptr) << "the touch is dropped";
+        loop().advance(c.duration);
+        EXPECT_FALSE(ViewController::isTransitionRunning());
+        EXPECT_NE(tapAt(*window, middle), nullptr);
+    }
+    nav->pushViewController(make("Q"), false);
+    EXPECT_FALSE(ViewController::isTransitionRunning()) << "a change without animation";
+}
+
+TEST_F(ControllersTest, TheTabBarComesBackAtItsHeightWhenTheScreenChangesAndScrollViewsEndAboveIt) {
+    auto home = make("H"), category = make("C");
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    list->setContentSize({320, 1000});
+    home->onLoad = [&](ViewController& vc) { vc.view().addSubview(list); };
+    auto nav0 = std::make_shared<NavigationController>(home);
+    nav0->setNavigationBarHidden(true);
+    auto tab = std::make_shared<TabBarController>();
+    tab->setViewControllers({nav0, std::make_shared<NavigationController>(category)});
+    auto window = showInWindow(tab);
+    window->layoutIfNeeded();
+    TabBar& bar = tab->tabBar();
+    EXPECT_TRUE(tab->isTabBarOnShow());
+    // The translucent bar lies over the list's last 49 points: its content ends above the bar.
+    EXPECT_EQ(list->contentInset().bottom, 49);
+    EXPECT_EQ(list->maxContentOffset(), (Point{0, 1000 + 49 - 568}));
+    list->setContentOffset(list->maxContentOffset());
+
+    // A screen in edit mode hides the bar at height 0: the list no longer makes room for it.
+    bar.setHeight(0);
+    bar.setHidden(true);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(tab->isTabBarOnShow());
+    EXPECT_EQ(list->contentInset().bottom, 0);
+    EXPECT_EQ(list->contentOffset(), (Point{0, 1000 - 568})) << "brought back within the content";
+
+    struct Case {
+        const char* road;
+        std::function<void()> go;
+    };
+    const Case cases[] = {
+        {"a push", [&] { nav0->pushViewController(make("P"), false); }},
+        {"a pop", [&] { nav0->popViewControllerAnimated(false); }},
+        {"a tab change", [&] { tab->setSelectedIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        bar.setHeight(0);
+        c.go();
+        EXPECT_EQ(bar.frame(), (Rect{0, 568 - 49, 320, 49}));
+    }
+    tab->setSelectedIndex(0);
+    bar.setHidden(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().bottom, 49);
+    EXPECT_TRUE(tab->tapTab(1)) << "the bar takes touches again";
+
+    // A list that ends above the bar needs no room for it.
+    tab->setSelectedIndex(0);
+    list->setFrame({0, 0, 320, 500});
+    nav0->view().setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().bottom, 0);
 }
 
 TEST_F(ControllersTest, ModalPresentAndDismissWithNestingAndRefusal) {
