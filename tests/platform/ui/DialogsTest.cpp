@@ -223,7 +223,9 @@ TEST_F(DialogsTest, AFingerTurnsAWheelByWholeRowsAndItsDelegateHearsOnceItSettle
         EXPECT_EQ(picker->isSpinning(), !c.atLift);
         const std::vector<std::int64_t> told =
             c.settled == 50 ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{c.settled};
-        if (!c.atLift) EXPECT_TRUE(wheel->picked.empty()) << "told only once it settles";
+        if (!c.atLift) {
+            EXPECT_TRUE(wheel->picked.empty()) << "told only once it settles";
+        }
         loop().advance(PickerView::kSettleDuration);
         EXPECT_FALSE(picker->isSpinning());
         EXPECT_EQ(picker->selectedRowInComponent(0), c.settled);
