@@ -72,6 +72,7 @@ void arm(ZRBaseViewController& screen, const DownVideoModel& record, const Trans
             DownloadEngine::transferEnded(held.get(), record, op, nullptr, {});
         },
         [record](net::DownloadOperation& op, const foundation::Error& error) {
+            foundation::log("Error: " + error.message);
             DownloadEngine::transferEnded(nullptr, record, op, &error, {});
         });
 }
@@ -178,7 +179,8 @@ DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* 
 
 std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
     ZRBaseViewController& screen, const std::string& videoId,
-    std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then) {
+    std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
+    std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed) {
     const ScreenPtr held = hold(screen);
     if (!held) return nullptr;
     auto provider = std::make_shared<GetDownloadUrlProvider>();
@@ -189,7 +191,7 @@ std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
     // lets go of the screen once it has run, or neither would ever be freed.
     auto keep = std::make_shared<ScreenPtr>(held);
     const GetDownloadUrlProvider* sent = provider.get();
-    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then)](
+    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then), failed = std::move(failed)](
                                                std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
         const ScreenPtr held = std::exchange(*keep, nullptr);
         if (!held) return;
@@ -198,6 +200,14 @@ std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
         s.endAddressRequest(videoId, sent);
         if (error || !reply) {
             if (error) held->defaultFailedSolution(*error);
+            // Nothing downloads it now: it waits for a tap, as after a failed transfer.
+            const Transfer own = s.transferForVideoId(videoId);
+            auto record = s.queue().find(videoId);
+            if (!record || (own && own->isExecuting())) return;
+            foundation::log("download address of " + videoId + ": " + (error ? error->message : "no address"));
+            record->setState(DownloadState::Paused);
+            s.putRecord(*record);
+            if (failed) failed(*held, *record);
             return;
         }
         then(*held, std::move(*reply));
@@ -217,15 +227,18 @@ std::optional<DownVideoModel> DownloadEngine::takeAddress(const std::string& vid
     return record;
 }
 
-void DownloadEngine::removeVideo(const std::string& videoId) {
+bool DownloadEngine::removeVideo(const std::string& videoId) {
     auto& s = state();
+    bool downloading = false;
     if (const Transfer transfer = s.transferForVideoId(videoId)) {
+        downloading = transfer->isExecuting();
         transfer->cancel();
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
     }
     s.removeRecord(videoId);
     s.forgetTransfer(videoId);
+    return downloading;
 }
 
 // --- The base screen's operations ---
@@ -362,6 +375,17 @@ void DownloadEngine::stopTransfers() {
         fs::remove(transfer->temporaryPath(), ec);
         transferEnded(nullptr, bound, *transfer, &stopped, {});
     }
+    // Every partial file goes with the temporary folder: no queued video holds bytes any more.
+    DownloadQueue held = s.queue();
+    bool changed = false;
+    for (std::size_t row = 0; row < held.size(); ++row) {
+        if (held[row].downloadSize == 0) continue;
+        DownVideoModel record = held[row];
+        record.downloadSize = 0;
+        held.replaceAt(static_cast<std::ptrdiff_t>(row), record);
+        changed = true;
+    }
+    if (changed) s.setQueue(held);
 }
 
 DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const std::string& videoTitle,

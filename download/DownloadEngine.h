@@ -103,16 +103,20 @@ public:
                                      const TransferEndHooks& hooks);
     // Asks the service for the video's address; `then` gets the screen and the reply, unless a
     // newer request for the video or a dropped queue replaced this one. The request holds the
-    // screen until its reply came; an error is shown on the screen and changes nothing.
+    // screen until its reply came. An error is shown on the screen and the queued video, unless
+    // its transfer executes, is paused (a tap starts it again); `failed` then gets the screen and
+    // the record as it stands.
     static std::shared_ptr<GetDownloadUrlProvider> requestAddress(
         ZRBaseViewController& screen, const std::string& videoId,
-        std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then);
+        std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
+        std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed = nullptr);
     // Writes `address` into the video's queued record in `state` (saved); none when the video
     // left the queue.
     static std::optional<DownVideoModel> takeAddress(const std::string& videoId,
                                                      const std::optional<std::string>& address, DownloadState state);
     // Cancels the video's transfer, removes its partial file, its queued record and its transfer.
-    static void removeVideo(const std::string& videoId);
+    // Answers whether the video was downloading (its transfer executed).
+    static bool removeVideo(const std::string& videoId);
 
     // The queue record the video page fills for its video from its detail and the address reply.
     static DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,

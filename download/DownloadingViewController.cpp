@@ -240,8 +240,18 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     if (!holdsRow(row)) return;
     const std::string videoId = videoIdOfRow(row);
     rows_.removeAt(row);
-    DownloadEngine::removeVideo(videoId);
+    const bool wasDownloading = DownloadEngine::removeVideo(videoId);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
+    // As after a pause: the next waiting row takes the deleted one's turn.
+    if (!wasDownloading || downloadState().anyExecuting()) return;
+    for (std::int64_t next = row; holdsRow(next); ++next) {
+        DownVideoModel waiting = recordAt(next);
+        if (waiting.state() != DownloadState::Waiting) continue;
+        setRowState(next, waiting, DownloadState::Downloading);
+        saveDownloadingWithVideoModel_Index(waiting, next);
+        downloadingRequestDownloadUrlWithModel_WithIndex(waiting, next);
+        return;
+    }
 }
 
 // --- Addresses and starts ---
@@ -251,13 +261,21 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
     const std::string videoId = model.videoId.value_or("");
     if (!hasAddress(model)) {
         downloadingDownloadUrlProvider = DownloadEngine::requestAddress(
-            *this, videoId, [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
+            *this, videoId,
+            [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
                 auto& self = static_cast<DownloadingViewController&>(held);
                 // The address is this video's, wherever its row stands now.
                 const std::int64_t now = self.rowOfVideo(videoId);
                 if (now < 0) return;
                 self.downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
                 self.downloadingBeginDownloadActionWithIndex(now);
+            },
+            [videoId](ZRBaseViewController& held, const DownVideoModel& paused) {
+                auto& self = static_cast<DownloadingViewController&>(held);
+                const std::int64_t now = self.rowOfVideo(videoId);
+                if (now < 0) return;
+                DownVideoModel record = self.recordAt(now);
+                self.setRowState(now, record, paused.state());
             });
         return;
     }
@@ -298,15 +316,23 @@ void DownloadingViewController::transferEnded(const DownVideoModel& bound, net::
         setRowState(row, record, DownloadState::Paused);
         if (failed) showRowSize(row, record, record.downloadSize);
     };
-    // The row that moved up goes next when it waits, whatever else downloads.
+    // The row that moved up goes next when it waits, whatever else downloads. With no row there
+    // (the finished row was the last of this screen's, or had none), the first waiting video of
+    // the queue goes while nothing downloads: one queued since the screen opened.
     hooks.next = [this, row]() -> std::optional<DownVideoModel> {
-        if (row < 0 || !holdsRow(row) || recordAt(row).state() != DownloadState::Waiting) return std::nullopt;
-        return recordAt(row);
+        if (row >= 0 && holdsRow(row)) {
+            if (recordAt(row).state() != DownloadState::Waiting) return std::nullopt;
+            return recordAt(row);
+        }
+        if (downloadState().anyExecuting()) return std::nullopt;
+        return downloadState().queue().firstIn(DownloadState::Waiting);
     };
-    hooks.startNext = [this, row](const DownVideoModel& next) {
-        DownVideoModel record = next;
-        setRowState(row, record, DownloadState::Downloading);
-        downloadingRequestDownloadUrlWithModel_WithIndex(record, row);
+    hooks.startNext = [this](const DownVideoModel& next) {
+        const std::int64_t at = rowOfVideo(next.videoId.value_or(""));
+        if (at < 0) return baseRequestDownloadUrlWithDownloadVideoModel(next);
+        DownVideoModel record = recordAt(at);
+        setRowState(at, record, DownloadState::Downloading);
+        downloadingRequestDownloadUrlWithModel_WithIndex(record, at);
     };
     DownloadEngine::transferEnded(this, bound, transfer, error, hooks);
 }

@@ -86,21 +86,18 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& v
 }
 
 std::string ZRDownloadView::videoIdOfTransfer(const Transfer& transfer) const {
-    for (const auto& [id, held] : transfers_) {
-        if (held == transfer) return id;
-    }
-    return {};
+    const auto it = videoIdOf_.find(transfer.get());
+    return it == videoIdOf_.end() ? std::string() : it->second;
 }
 
-bool ZRDownloadView::listedOncePerVideo() const {
-    for (const Transfer& listed : downOperateionArray_) {
-        const std::string id = videoIdOfTransfer(listed);
-        if (id.empty() || transferForVideoId(id) != listed) return false;
-    }
-    return true;
+bool ZRDownloadView::listableOnce(const Transfer& transfer) const {
+    const std::string id = videoIdOfTransfer(transfer);
+    return !id.empty() && transferForVideoId(id) == transfer && !listed_.contains(transfer.get()) &&
+           listed_.size() == downOperateionArray_.size();
 }
 
 std::ptrdiff_t ZRDownloadView::indexOfTransfer(const Transfer& transfer) const {
+    if (!transfer || !listed_.contains(transfer.get())) return -1;
     const auto it = std::find(downOperateionArray_.begin(), downOperateionArray_.end(), transfer);
     return it == downOperateionArray_.end() ? -1 : it - downOperateionArray_.begin();
 }
@@ -115,30 +112,35 @@ bool ZRDownloadView::anyExecuting(const std::string& exceptVideoId) const {
 }
 
 void ZRDownloadView::listTransferAt(const Transfer& transfer, std::ptrdiff_t index) {
-    if (!transfer || indexOfTransfer(transfer) >= 0) return;
+    if (!transfer || listed_.contains(transfer.get())) return;
     if (index < 0 || static_cast<std::size_t>(index) > downOperateionArray_.size()) return;
+    VELLORA_CHECK(listableOnce(transfer));
     downOperateionArray_.insert(downOperateionArray_.begin() + index, transfer);
-    VELLORA_CHECK(listedOncePerVideo());
+    listed_.insert(transfer.get());
 }
 
 void ZRDownloadView::forgetTransfer(const std::string& videoId) {
     const Transfer transfer = transferForVideoId(videoId);
     if (!transfer) return;
     transfers_.erase(videoId);
-    std::erase(downOperateionArray_, transfer);
+    videoIdOf_.erase(transfer.get());
+    if (listed_.erase(transfer.get()) > 0) std::erase(downOperateionArray_, transfer);
 }
 
 std::vector<ZRDownloadView::Transfer> ZRDownloadView::takeAllTransfers() {
     std::vector<Transfer> all = std::move(downOperateionArray_);
     downOperateionArray_.clear();
+    listed_.clear();
     for (auto& [id, transfer] : transfers_) all.push_back(transfer);
     if (downOperateion_) all.push_back(downOperateion_);
     transfers_.clear();
+    videoIdOf_.clear();
     downOperateion_ = nullptr;
     addressRequests_.clear();
     std::vector<Transfer> once;
+    std::unordered_set<const net::DownloadOperation*> seen;
     for (auto& transfer : all) {
-        if (transfer && std::find(once.begin(), once.end(), transfer) == once.end()) once.push_back(transfer);
+        if (transfer && seen.insert(transfer.get()).second) once.push_back(transfer);
     }
     return once;
 }
@@ -154,8 +156,13 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
     Transfer made =
         maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
     transfers_[*model.videoId] = made;
+    videoIdOf_[made.get()] = *model.videoId;
     if (old) {
-        std::replace(downOperateionArray_.begin(), downOperateionArray_.end(), old, made);
+        videoIdOf_.erase(old.get());
+        if (listed_.erase(old.get()) > 0) {
+            std::replace(downOperateionArray_.begin(), downOperateionArray_.end(), old, made);
+            listed_.insert(made.get());
+        }
         if (old->isPaused()) old->cancel();
     }
     return made;

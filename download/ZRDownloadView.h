@@ -11,7 +11,8 @@
 // one; otherwise the old transfer is dropped (cancelled when paused) and the new one takes its
 // place in the list, continuing from its partial file. A video whose id names no file gets none.
 // A queued video id has at most one record. Both are checked (VELLORA_CHECK) where a transfer
-// joins the list and where a record joins the queue.
+// joins the list and where a record joins the queue, in constant time a transfer (the whole queue
+// only when it is replaced at once).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/foundation/Json.h"
@@ -118,8 +121,9 @@ private:
     // The queue as stored: read again when the store's key changed since this state last read or
     // wrote it.
     DownloadQueue& storedQueue();
-    // Each listed transfer is its video's one transfer.
-    bool listedOncePerVideo() const;
+    // A transfer about to be listed is its video's one transfer and not listed yet: the list then
+    // holds each video's one transfer once. Constant time.
+    bool listableOnce(const Transfer& transfer) const;
 
     std::unique_ptr<DownloadQueue> queue_;
     std::optional<std::uint64_t> queueStamp_;  // the store's change stamp of the queue's key, as last seen
@@ -128,5 +132,7 @@ private:
     Transfer downOperateion_;
     std::vector<Transfer> downOperateionArray_;
     std::map<std::string, Transfer> transfers_;                                       // by videoId
+    std::unordered_map<const net::DownloadOperation*, std::string> videoIdOf_;        // the inverse
+    std::unordered_set<const net::DownloadOperation*> listed_;                        // downOperateionArray_'s members
     std::map<std::string, std::shared_ptr<GetDownloadUrlProvider>> addressRequests_;  // by videoId
 };

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -229,6 +230,7 @@ public:
         if (state_ != State::Executing) return;
         state_ = State::Paused;
         executing_.release();
+        offlineWatch_.reset();
         ++generation_;
         client_.postToWorker([job = job_] { job->stop(); });
     }
@@ -240,6 +242,7 @@ public:
         if (state_ == State::Finished) return;
         state_ = State::Finished;
         executing_.release();
+        offlineWatch_.reset();
         ++generation_;
         client_.postToWorker([job = job_] { job->stop(); });
         foundation::RunLoop::main().post(
@@ -257,7 +260,17 @@ public:
         if (gen != generation_ || state_ != State::Executing) return;
         state_ = State::Finished;
         executing_.release();
+        offlineWatch_.reset();
         deliver(error);
+    }
+
+    // Main thread: the device lost its network. The request ends as a refused one would, keeping
+    // the partial file.
+    void wentOffline() {
+        if (state_ != State::Executing || !foundation::Reachability::shared().isOffline()) return;
+        const std::uint64_t gen = ++generation_;
+        client_.postToWorker([job = job_] { job->stop(); });
+        ended(gen, notConnectedError());
     }
 
     // Main thread: the latest progress figures.
@@ -286,6 +299,13 @@ private:
         state_ = State::Executing;
         executing_ = foundation::RunLoop::main().outsideWork();
         const std::uint64_t gen = ++generation_;
+        offlineWatch_ = foundation::NotificationCenter::defaultCenter().addObserver(
+            foundation::ReachabilityChangedNotification, [weak = weak_from_this()](const foundation::Notification&) {
+                if (!foundation::Reachability::shared().isOffline()) return;
+                foundation::RunLoop::main().post([weak] {
+                    if (auto self = weak.lock()) self->wentOffline();
+                });
+            });
         if (foundation::Reachability::shared().isOffline()) {
             foundation::RunLoop::main().post([weak = weak_from_this(), gen] {
                 if (auto self = weak.lock()) self->ended(gen, notConnectedError());
@@ -318,6 +338,7 @@ private:
     std::shared_ptr<Job> job_;
     State state_ = State::Ready;
     foundation::RunLoop::OutsideWork executing_;  // while the transfer is under way
+    foundation::ObserverToken offlineWatch_;      // while the transfer is under way
     std::uint64_t generation_ = 0;
     Success success_;
     Failure failure_;

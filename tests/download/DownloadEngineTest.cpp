@@ -218,7 +218,9 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
             EXPECT_EQ(states(), (std::vector<int>{0, 1}));
         } else {
             EXPECT_TRUE(made->empty());
-            EXPECT_EQ(queue()[0], c.head.toFullDictionary()) << "the queue is unchanged";
+            DownVideoModel paused = c.head;
+            paused.DStatus = 2;
+            EXPECT_EQ(queue()[0], paused.toFullDictionary()) << "paused, waiting for a tap";
             auto huds = ui::ProgressHUD::allHUDsForView(screen->view());
             ASSERT_FALSE(huds.empty());
             EXPECT_EQ(huds.back()->labelText(), c.toast);

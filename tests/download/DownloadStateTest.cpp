@@ -244,7 +244,7 @@ TEST_F(DownloadStateTest, ASecondTransferOrRecordOfAVideoStopsTheProgram) {
             state().downLoadVideoWithVideoModel(video("v1"));                   // v1's transfer now
             state().listTransferAt(older, 0);
         },
-        "check failed: listedOncePerVideo\\(\\)");
+        "check failed: listableOnce\\(transfer\\)");
     EXPECT_DEATH(
         {
             state().addRecord(video("v1"));

@@ -3,6 +3,8 @@
 // and the row's sizes.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -399,7 +401,8 @@ TEST_F(DownloadingScreenTest, RefusedInsertFinishesAStoredVideoAndPausesOnABroke
     }
 }
 
-TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndStartsNothing) {
+// The next waiting row takes the deleted downloading row's turn, as after a pause.
+TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndTheWaitingRowStarts) {
     restart({video("v1", 0, true), video("v2", 1, true)});
     auto screen = open();
     auto running = transferOf("v1");
@@ -414,11 +417,66 @@ TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndStar
     EXPECT_EQ(running->cancels, 1);
     EXPECT_FALSE(fs::exists(running->temporaryPath()));
     EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
-    EXPECT_EQ(states(), std::vector<int>{1});
-    EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty())
-        << "the cancelled transfer's failure makes no fresh one and nothing starts";
+    EXPECT_EQ(states(), std::vector<int>{0});
+    EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
+    EXPECT_EQ(executing(), std::vector<std::string>{"v2"})
+        << "the cancelled transfer's failure makes no fresh one; the waiting row starts";
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 1u);
     EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
+}
+
+// A failed address request leaves the row paused, not shown downloading with nothing running; a
+// tap once the network is back starts it.
+TEST_F(DownloadingScreenTest, AFailedAddressPausesTheRowAndATapStartsItAgain) {
+    restart({video("v1", 0, true), video("v2", 1, false)});
+    open();
+    service().setReply(kAddressPath, {503, "text/html", ""});
+    ASSERT_TRUE(transferOf("v1")->succeed());
+    advance(0.5);
+    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    EXPECT_EQ(states(), std::vector<int>{2});
+    EXPECT_TRUE(executing().empty());
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+        const Json body = Json::parse(r.body);
+        return testsupport::ServiceReply{
+            200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
+    });
+    advance(5);  // the toast goes
+    tapRow(0);
+    advance(0.5);
+    EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
+    EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+}
+
+// A video queued from the video page after the screen opened has no row; it still goes next once
+// the screen's rows are done.
+TEST_F(DownloadingScreenTest, AVideoQueuedAfterOpeningStartsWhenTheRowsAreDone) {
+    restart({video("v1", 0, true)});
+    open();
+    auto page = std::make_shared<ZRBaseViewController>();
+    page->view();
+    ASSERT_TRUE(page->enqueueDownVideoModel(video("n1", 0, true)));
+    EXPECT_EQ(states(), (std::vector<int>{0, 1}));
+    ASSERT_TRUE(transferOf("v1")->succeed());
+    advance(0.5);
+    EXPECT_EQ(ids(), std::vector<std::string>{"n1"});
+    EXPECT_EQ(executing(), std::vector<std::string>{"n1"});
+    EXPECT_EQ(states(), std::vector<int>{0});
+}
+
+// Opening the screen on a long queue makes each transfer in constant time: 10^4 paused videos,
+// each given its transfer, take well under a second of the main thread.
+TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
+    std::vector<DownVideoModel> queue;
+    for (int i = 0; i < 10000; ++i) queue.push_back(video("v" + std::to_string(i), 2, true));
+    restart(queue);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    auto screen = open();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double cpu = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 10000u);
+    EXPECT_LT(cpu, 5.0) << "seconds of CPU";
 }
 
 TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyOnly) {
@@ -465,6 +523,20 @@ TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
         back();
         settle();
     }
+}
+
+// The background drops a paused video's partial file too: its row and the queue hold 0 bytes.
+TEST_F(DownloadingScreenTest, APausedRowShowsNoBytesAfterTheBackground) {
+    DownVideoModel paused = video("v1", 2, true);
+    paused.downloadSize = 5320;
+    restart({paused});
+    auto screen = open();
+    ZRDownloadOperations::installed()->stopTransfers();
+    foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
+    advance(0.5);
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", -1.0), 0);
+    EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 0);
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
 }
 
 // A stored queue with a video twice (an earlier version's or a damaged file): each row is one

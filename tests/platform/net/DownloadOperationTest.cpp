@@ -440,6 +440,38 @@ TEST_F(DownloadOperationTest, OnlyAFileOfTheAnnouncedLengthFinishes) {
     EXPECT_FALSE(service().requestsTo("/file")[0].hasHeader("Range"));
 }
 
+// Losing the network fails the transfer in flight as offline, keeping its partial file; back
+// online, a new transfer continues from it.
+TEST_F(DownloadOperationTest, GoingOfflineFailsTheRunningTransferKeepingItsBytes) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/slow", {N, 2 << 20});
+    const fs::path file = target("v.mov");
+    auto& reach = foundation::Reachability::shared();
+    reach.setStatus(foundation::NetworkStatus::ViaWiFi);
+    Outcome out;
+    auto op = make(fileUrl(service(), "/slow"), file, out);
+    op->start();
+    ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 20));
+    reach.setStatus(foundation::NetworkStatus::NotReachable);
+    ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 5));
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.failures[0], net::notConnectedError());
+    settle();
+    const fs::path partial = DownloadOperation::temporaryPathFor(file);
+    const std::size_t held = fs::file_size(partial);
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, N);
+    EXPECT_EQ(readFile(partial), patternBytes(0, held));
+
+    reach.setStatus(foundation::NetworkStatus::ViaWiFi);
+    service().setFile("/file", {N});
+    service().clearRequests();
+    const Outcome again = run(fileUrl(service(), "/file"), file);
+    EXPECT_EQ(again.successes, 1);
+    EXPECT_EQ(service().requestsTo("/file").at(0).header("Range"), "bytes=" + std::to_string(held) + "-");
+    EXPECT_EQ(readFile(file), patternBytes(0, N));
+}
+
 // Progress wakes the main loop at most every 100 ms, whatever the size of curl's writes: the
 // first bytes at once, the last figures before the completion, every byte counted once.
 TEST_F(DownloadOperationTest, ProgressComesAtMostEveryTenthOfASecondAndEndsOnTheWholeFile) {
