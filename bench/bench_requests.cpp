@@ -169,9 +169,9 @@ void BM_ProviderRequest(benchmark::State& state) {
         bool done = false, ok = false;
         auto p = std::make_shared<GetVideoListProvider>();
         p->category_id = "12";
-        p->requestGetVideoListHandler([&](auto list, auto error) {
+        p->requestGetVideoListHandler([&](const auto& list) {
             done = true;
-            ok = list && !error;
+            ok = list.ok() && list.value();
         });
         RunLoop::main().runUntil([&] { return done; }, 60);
         if (!ok) state.SkipWithError("request failed");
@@ -206,9 +206,9 @@ void BM_Provider100AtOnce(benchmark::State& state) {
         for (int i = 0; i < kConcurrent; ++i) {
             auto p = std::make_shared<GetVideoListProvider>();
             p->category_id = std::to_string(i);
-            p->requestGetVideoListHandler([&](auto list, auto error) {
+            p->requestGetVideoListHandler([&](const auto& list) {
                 ++done;
-                ok += list && !error;
+                ok += list.ok() && list.value();
             });
         }
         RunLoop::main().runUntil([&] { return done == kConcurrent; }, 60);

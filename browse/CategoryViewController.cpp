@@ -6,9 +6,11 @@
 #include "browse/SubjectBarColor.h"
 #include "browse/UnitListViewController.h"
 #include "core/providers/GetCategoryProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
 namespace {
@@ -92,25 +94,20 @@ void CategoryViewController::requestCategoryData() {
     getCategoryProvider_ = provider;
     provider->category_id = category_id;
     provider->category_level = category_level;
-    provider->requestGetCategoryListHandler(
-        [weak = ui::weakSelf(this)](std::optional<std::vector<ZRCategoryEntity>> list,
-                                    foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) {
-                self->defaultFailedSolution(*error);
-                // Until a first list arrives a failure offers the retry.
-                if (self->categoryArray_.empty()) self->showNoNetWorkViewUnlessShown();
-                return;
-            }
+    provider->requestGetCategoryListHandler(completionFor(
+        this,
+        [](const auto& self, std::optional<std::vector<ZRCategoryEntity>> list) {
             // An empty list is not reported: the table stays as it was (at first empty under its search bar).
             if (!list || list->empty()) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             self->categoryArray_ = std::move(*list);
             self->layoutTableHeaderView();
             self->tableView()->reloadData();
-        });
+        },
+        [](const auto& self, const foundation::Error&) {
+            // Until a first list arrives a failure offers the retry.
+            if (self->categoryArray_.empty()) self->showNoNetWorkViewUnlessShown();
+        }));
 }
 
 void CategoryViewController::layoutTableHeaderView() {

@@ -8,6 +8,7 @@
 #include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetCategoryProvider.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -114,12 +115,13 @@ void ClassifyViewController::requestCategoryData() {
     provider->category_level = std::to_string(level);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider->requestGetCategoryListHandler(
-        [weak](std::optional<std::vector<ZRCategoryEntity>> list, foundation::OptionalError error) {
+        [weak](foundation::Result<std::optional<std::vector<ZRCategoryEntity>>> reply) {
             auto self = std::static_pointer_cast<ClassifyViewController>(weak.lock());
             if (!self) return;
             self->categoryProvider_.reset();
             self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
+            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
+            auto& list = reply.value();
             if (!list || list->empty()) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             // A retry answers with the whole level again: the reply takes the place of the rows.

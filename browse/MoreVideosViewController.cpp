@@ -1,6 +1,7 @@
 #include "browse/MoreVideosViewController.h"
 
 #include "browse/UnitDetailViewController.h"
+#include "platform/foundation/Result.h"
 #include "shell/VideoTableViewCell.h"
 #include "core/providers/GetMoreRasterVideoProvider.h"
 #include "platform/ui/WeakRef.h"
@@ -53,13 +54,14 @@ void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
     pageRequested_ = true;
     auto weak = ui::weakSelf(this);
     provider->requestGetMoreRasterVideoHandler(
-        [weak, firstPage](std::optional<std::vector<VideoListModel>> page, foundation::OptionalError error) {
+        [weak, firstPage](foundation::Result<std::optional<std::vector<VideoListModel>>> reply) {
             auto self = weak.lock();
             if (!self) return;
             self->pageRequested_ = false;
             self->hideProgressHUD();
             if (!firstPage) self->finishRefreshFromFooter();
-            if (error) return self->defaultFailedSolution(*error);
+            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
+            const auto& page = reply.value();
             if (!page || page->empty()) return self->userInteractionSolution("没有更多视频了");
             self->moreVideoArray_.insert(self->moreVideoArray_.end(), page->begin(), page->end());
             self->reloadData();

@@ -5,6 +5,7 @@
 #include "browse/UnitDetailViewController.h"
 #include "core/providers/SearchVideoProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRMessageView.h"
@@ -52,12 +53,12 @@ void SearchResultsViewController::requestSearchVideo() {
     // Held strongly: a reply after the screen was popped still updates it.
     auto self = std::static_pointer_cast<SearchResultsViewController>(shared_from_this());
     provider->requestSearchVideoHandler(
-        [self](std::optional<std::vector<SearchSubjectEntity>> list, foundation::OptionalError error) {
+        [self](foundation::Result<std::optional<std::vector<SearchSubjectEntity>>> list) {
             self->hideProgressHUD();
             self->searchVideoProvider_.reset();
-            if (error) return self->defaultFailedSolution(*error);
+            if (!list.ok()) return self->defaultFailedSolution(list.error());
             self->searchResultsVideoEntityList_.clear();
-            if (list) self->searchResultsVideoEntityList_ = std::move(*list);
+            if (list.value()) self->searchResultsVideoEntityList_ = std::move(*list.value());
             self->tableView()->reloadData();
         });
 }

@@ -8,6 +8,7 @@
 #include "core/db/SearchRecordsDao.h"
 #include "core/providers/SearchVideoProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
@@ -93,18 +94,18 @@ void SearchVideoViewController::requestSearchVideoWithSearchValue(const std::str
     // Held strongly: a reply after the screen was popped still updates it.
     auto self = std::static_pointer_cast<SearchVideoViewController>(shared_from_this());
     provider->requestSearchVideoHandler(
-        [self, number](std::optional<std::vector<SearchSubjectEntity>> list, foundation::OptionalError error) {
+        [self, number](foundation::Result<std::optional<std::vector<SearchSubjectEntity>>> reply) {
             self->hideProgressHUD();
             if (number != self->searchNumber_) return;  // an earlier search's reply
             self->searchVideoProvider_.reset();
-            if (error) {
-                self->defaultFailedSolution(*error);
+            if (!reply.ok()) {
+                self->defaultFailedSolution(reply.error());
                 // Results mode shows what it had: an empty section before any search came back.
                 self->tableView()->reloadData();
                 return;
             }
             self->searchVideoEntityList_.clear();
-            if (list && !list->empty()) {
+            if (auto& list = reply.value(); list && !list->empty()) {
                 self->searchVideoEntityList_ = std::move(*list);
             } else {
                 self->showMessage(kNoResultText);

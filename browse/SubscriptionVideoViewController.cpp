@@ -8,6 +8,7 @@
 #include "core/providers/UserSubscriptionProvider.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -43,25 +44,24 @@ void SubscriptionVideoViewController::requestSubscriptionList() {
     auto provider = std::make_shared<GetSubscriptionListProvider>();
     subscriptionListProvider_ = provider;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetSubscriptionListHandler(
-        [weak](std::optional<SubscriptionVideoModel> result, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
-            if (!self) return;
-            self->hideProgressHUD();
-            self->subscriptionListProvider_.reset();
-            if (error) return self->defaultFailedSolution(*error);
-            SubscriptionVideoModel loaded = result.value_or(SubscriptionVideoModel{});
-            if (!loaded.subject_list) loaded.subject_list.emplace();
-            // The working list holds texts: a number id becomes its decimal text.
-            std::vector<records::JsonValue> ids;
-            if (loaded.subscription_ids)
-                for (const auto& id : *loaded.subscription_ids)
-                    if (auto text = id.text()) ids.emplace_back(*text);
-            loaded.subscription_ids = std::move(ids);
-            self->model = std::move(loaded);
-            self->oldSubscription_ids = self->workingList();
-            self->layoutView();
-        });
+    provider->requestGetSubscriptionListHandler([weak](foundation::Result<SubscriptionVideoModel> result) {
+        auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
+        if (!self) return;
+        self->hideProgressHUD();
+        self->subscriptionListProvider_.reset();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        SubscriptionVideoModel loaded = std::move(result).value();
+        if (!loaded.subject_list) loaded.subject_list.emplace();
+        // The working list holds texts: a number id becomes its decimal text.
+        std::vector<records::JsonValue> ids;
+        if (loaded.subscription_ids)
+            for (const auto& id : *loaded.subscription_ids)
+                if (auto text = id.text()) ids.emplace_back(*text);
+        loaded.subscription_ids = std::move(ids);
+        self->model = std::move(loaded);
+        self->oldSubscription_ids = self->workingList();
+        self->layoutView();
+    });
 }
 
 void SubscriptionVideoViewController::installSaveButton() {
@@ -148,20 +148,20 @@ void SubscriptionVideoViewController::saveSubscription(std::function<void(bool)>
     userSubscriptionProvider_ = provider;
     provider->subscription_ids = ids;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestUserSubscriptionHandler([weak, ids, done](bool isSuccess, foundation::OptionalError error) {
+    provider->requestUserSubscriptionHandler([weak, ids, done](const foundation::Result<bool>& result) {
         auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
         if (!self) return;
         if (self->userSubscriptionProvider_) self->userSubscriptionProvider_.reset();
-        if (error) {
-            self->defaultFailedSolution(*error);
-        } else if (!isSuccess) {
+        if (!result.ok()) {
+            self->defaultFailedSolution(result.error());
+        } else if (!result.value()) {
             self->userInteractionSolution(kSaveFailedToast);
         } else {
             self->oldSubscription_ids = ids;
             self->userInteractionSolution(kSavedToast);
             self->isUpdateSubscription = true;
         }
-        if (done) done(!error && isSuccess);
+        if (done) done(result.ok() && result.value());
     });
 }
 

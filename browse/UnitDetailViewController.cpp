@@ -12,6 +12,7 @@
 #include "core/providers/PraiseCategoryProvider.h"
 #include "core/providers/UnCollectCategoryProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/services/Settings.h"
@@ -95,14 +96,13 @@ void UnitDetailViewController::requestUnitDetailData() {
     getUnitDetailProvider = provider;
     provider->category_id = category_id;
     std::weak_ptr<UnitDetailViewController> weak = self();
-    provider->requestGetUnitDetailHandler([weak](std::optional<UnitDetailModel> unit, foundation::OptionalError error) {
+    provider->requestGetUnitDetailHandler([weak](foundation::Result<UnitDetailModel> unit) {
         auto page = weak.lock();
         if (!page) return;
         page->hideProgressHUD();
-        if (error) return page->defaultFailedSolution(*error);
-        if (!unit) return;
+        if (!unit.ok()) return page->defaultFailedSolution(unit.error());
         ZRNoNetWorkView::hideNoNetWorkView(page->view(), true);
-        page->unitDetailModel = std::move(*unit);
+        page->unitDetailModel = std::move(unit).value();
         page->layoutUnitDetailViewController();
         page->unitListTableView->reloadData();
     });
@@ -482,9 +482,9 @@ void UnitDetailViewController::requestPraiseCount() {
     const std::string unitId = unitDetailModel.unit_id.value_or("");
     std::weak_ptr<UnitDetailViewController> weak = self();
     provider->requestPraiseCategoryHandler(
-        [weak, markedLocally, unitId](std::optional<PraiseCategoryModel> reply, foundation::OptionalError error) {
+        [weak, markedLocally, unitId](const foundation::Result<PraiseCategoryModel>& reply) {
             auto page = weak.lock();
-            if (!reply && markedLocally) {
+            if (!reply.ok() && markedLocally) {
                 UnitDetailDao fallback;
                 UnitDetailDao& dao = page ? *page->unitDetailDao : fallback;
                 if (!dao.removeUnitPraiseWithUnitId(unitId)) foundation::log("cannot take back the unit's praise");
@@ -492,12 +492,12 @@ void UnitDetailViewController::requestPraiseCount() {
             if (!page) return;
             page->praiseRequesting_ = false;
             page->hideProgressHUD();
-            if (!reply) {
+            if (!reply.ok()) {
                 page->unitDetailModel.IsPraise = false;
-                if (error) page->defaultFailedSolution(*error);
+                page->defaultFailedSolution(reply.error());
                 return;
             }
-            page->badgeLabel->setText(countText(reply->praise_count));
+            page->badgeLabel->setText(countText(reply.value().praise_count));
             page->praiseButton->setSelected(true);
             page->praiseButton->setUserInteractionEnabled(false);
         });
@@ -511,13 +511,13 @@ void UnitDetailViewController::sendCollect(bool follow) {
     showProgressHUD();
     collectRequesting_ = true;
     std::weak_ptr<UnitDetailViewController> weak = self();
-    auto completion = [weak, follow](bool isSuccess, foundation::OptionalError error) {
+    auto completion = [weak, follow](const foundation::Result<bool>& result) {
         auto page = weak.lock();
         if (!page) return;
         page->collectRequesting_ = false;
         page->hideProgressHUD();
-        if (error) return page->defaultFailedSolution(*error);
-        if (isSuccess) page->collectButton->setSelected(follow);
+        if (!result.ok()) return page->defaultFailedSolution(result.error());
+        if (result.value()) page->collectButton->setSelected(follow);
     };
     if (follow) {
         auto provider = std::make_shared<CollectCategoryProvider>();

@@ -5,9 +5,11 @@
 #include "browse/UnitDetailViewController.h"
 #include "browse/UnitListTableViewCell.h"
 #include "core/providers/GetUnitListProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
 namespace {
@@ -74,24 +76,19 @@ void UnitListViewController::requestData() {
     auto provider = std::make_shared<GetUnitListProvider>();
     getUnitListProvider_ = provider;
     provider->category_id = category_id;
-    provider->requestGetUnitListHandler(
-        [weak = ui::weakSelf(this)](std::optional<UnitListModel> record, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) {
-                self->defaultFailedSolution(*error);
-                // Until units arrive a failure offers the retry.
-                if (!hasUnits(self->unitListmodel_) && !self->netWorkView_->superview())
-                    self->netWorkView_->showNoNetworkTo(self->view());
-                return;
-            }
+    provider->requestGetUnitListHandler(completionFor(
+        this,
+        [](const auto& self, UnitListModel record) {
             // A record without units is shown as an empty table under the search bar.
-            if (!record) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->unitListmodel_ = std::move(*record);
+            self->unitListmodel_ = std::move(record);
             self->reloadData();
-        });
+        },
+        [](const auto& self, const foundation::Error&) {
+            // Until units arrive a failure offers the retry.
+            if (!hasUnits(self->unitListmodel_) && !self->netWorkView_->superview())
+                self->netWorkView_->showNoNetworkTo(self->view());
+        }));
 }
 
 void UnitListViewController::reloadData() { tableView()->reloadData(); }

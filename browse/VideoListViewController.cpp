@@ -1,5 +1,6 @@
 #include "browse/VideoListViewController.h"
 
+#include "platform/foundation/Result.h"
 #include "shell/VideoListTableViewCell.h"
 #include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetVideoListProvider.h"
@@ -53,17 +54,17 @@ void VideoListViewController::requestVideoListData() {
     videoListProvider_ = provider;
     provider->category_id = categoryid;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetVideoListHandler(
-        [weak](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<VideoListViewController>(weak.lock());
-            if (!self) return;
-            self->videoListProvider_.reset();
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            if (list && !list->empty()) ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->videoEntityListArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
-            self->tableView()->reloadData();
-        });
+    provider->requestGetVideoListHandler([weak](foundation::Result<std::optional<std::vector<VideoEntity>>> reply) {
+        auto self = std::static_pointer_cast<VideoListViewController>(weak.lock());
+        if (!self) return;
+        self->videoListProvider_.reset();
+        self->hideProgressHUD();
+        if (!reply.ok()) return self->defaultFailedSolution(reply.error());
+        auto& list = reply.value();
+        if (list && !list->empty()) ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+        self->videoEntityListArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
+        self->tableView()->reloadData();
+    });
 }
 
 void VideoListViewController::noNetWorkClickRetryAction() { requestVideoListData(); }

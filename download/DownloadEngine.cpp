@@ -17,6 +17,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
@@ -191,26 +192,26 @@ std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
     // lets go of the screen once it has run, or neither would ever be freed.
     auto keep = std::make_shared<ScreenPtr>(held);
     const GetDownloadUrlProvider* sent = provider.get();
-    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then), failed = std::move(failed)](
-                                               std::optional<DownloadUrlModel> reply, foundation::OptionalError error) {
+    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then),
+                                            failed = std::move(failed)](foundation::Result<DownloadUrlModel> reply) {
         const ScreenPtr held = std::exchange(*keep, nullptr);
         if (!held) return;
         auto& s = state();
         if (s.addressRequest(videoId).get() != sent) return;  // replaced, or the queue was dropped
         s.endAddressRequest(videoId, sent);
-        if (error || !reply) {
-            if (error) held->defaultFailedSolution(*error);
+        if (!reply.ok()) {
+            held->defaultFailedSolution(reply.error());
             // Nothing downloads it now: it waits for a tap, as after a failed transfer.
             const Transfer own = s.transferForVideoId(videoId);
             auto record = s.queue().find(videoId);
             if (!record || (own && own->isExecuting())) return;
-            foundation::log("download address of " + videoId + ": " + (error ? error->message : "no address"));
+            foundation::log("download address of " + videoId + ": " + reply.error().message);
             record->setState(DownloadState::Paused);
             s.putRecord(*record);
             if (failed) failed(*held, *record);
             return;
         }
-        then(*held, std::move(*reply));
+        then(*held, std::move(reply).value());
     });
     return provider;
 }

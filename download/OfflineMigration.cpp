@@ -13,6 +13,7 @@
 #include "download/OfflineDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -133,15 +134,14 @@ void OfflineMigration::requestGetDownloadedVideoInfo(const std::vector<std::stri
     provider->video_ids = ids;
     downloadVideoInfoProvider = provider;
     provider->requestGetDownloadedVideoInfoHandler(
-        [weak = weak_from_this(), ids](std::optional<std::vector<DownloadVideoInfoEntity>> list,
-                                       foundation::OptionalError error) {
+        [weak = weak_from_this(), ids](foundation::Result<std::optional<std::vector<DownloadVideoInfoEntity>>> list) {
             auto self = weak.lock();
             if (!self) return;
-            if (error) {
-                self->screen_.defaultFailedSolution(*error);
+            if (!list.ok()) {
+                self->screen_.defaultFailedSolution(list.error());
                 return;
             }
-            self->handleReply(ids, list.value_or(std::vector<DownloadVideoInfoEntity>{}));
+            self->handleReply(ids, std::move(list).value().value_or(std::vector<DownloadVideoInfoEntity>{}));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "video/MoreRelateVideoViewController.h"
 
+#include "platform/foundation/Result.h"
 #include "shell/VideoListTableViewCell.h"
 #include "core/providers/GetRelatedVideoProvider.h"
 #include "platform/ui/NavigationController.h"
@@ -37,11 +38,11 @@ void MoreRelateVideoViewController::requestData() {
     relatedVideoProvider_ = provider;
     provider->video_id = videoId;
     provider->requestGetRelatedVideoHandler(
-        [weak = ui::weakSelf(this)](std::optional<std::vector<VideoEntity>> list, foundation::OptionalError error) {
+        [weak = ui::weakSelf(this)](foundation::Result<std::optional<std::vector<VideoEntity>>> list) {
             auto self = weak.lock();
             if (!self) return;
-            if (error) return self->defaultFailedSolution(*error);
-            self->relatedVideoArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
+            if (!list.ok()) return self->defaultFailedSolution(list.error());
+            self->relatedVideoArray_ = std::move(list).value().value_or(std::vector<VideoEntity>{});
             self->reloadData();
         });
 }

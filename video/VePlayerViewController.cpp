@@ -5,6 +5,7 @@
 
 #include "core/providers/GetPlayVideoUrlProvider.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/PlayerLayer.h"
@@ -147,18 +148,17 @@ void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoI
     provider->video_id = videoId;
     std::weak_ptr<VePlayerViewController> weak = self();
     const std::uint64_t generation = entryGeneration_;
-    provider->requestGetPlayVideoUrlHandler(
-        [weak, generation](std::optional<PlayVideoModel> result, foundation::OptionalError error) {
-            auto me = weak.lock();
-            // A reply for an entry that is no longer current, or for a closed player, changes nothing.
-            if (!me || me->closed_ || generation != me->entryGeneration_) return;
-            if (error) {
-                me->defaultFailedSolution(*error);
-                return;
-            }
-            me->playVideoModel = result;
-            me->showVideoInfoWithVideoUrl(result ? result->play_url.value_or("") : "");
-        });
+    provider->requestGetPlayVideoUrlHandler([weak, generation](foundation::Result<PlayVideoModel> result) {
+        auto me = weak.lock();
+        // A reply for an entry that is no longer current, or for a closed player, changes nothing.
+        if (!me || me->closed_ || generation != me->entryGeneration_) return;
+        if (!result.ok()) {
+            me->defaultFailedSolution(result.error());
+            return;
+        }
+        me->playVideoModel = std::move(result).value();
+        me->showVideoInfoWithVideoUrl(me->playVideoModel->play_url.value_or(""));
+    });
 }
 
 void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {

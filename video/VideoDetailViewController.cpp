@@ -14,11 +14,13 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Block.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "support/ErrorReocveryViewController.h"
 #include "shell/ZRAlertView.h"
@@ -130,18 +132,16 @@ void VideoDetailViewController::requestData() {
     provider->video_id = currentVideoEntity.video_id;
     const std::uint64_t number = ++latestRequest_;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetVideoDetailHandler(
-        [weak, number](std::optional<VideoDetailModel> detail, foundation::OptionalError error) {
-            auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock());
-            if (!self) return;
-            self->hideProgressHUD();
-            // A late reply for a video left behind must not replace the one chosen since.
-            if (number != self->latestRequest_) return;
-            if (error) return self->defaultFailedSolution(*error);
-            if (!detail) return;
-            self->videoDetailModel = std::move(detail);
-            self->reloadData();
-        });
+    provider->requestGetVideoDetailHandler([weak, number](foundation::Result<VideoDetailModel> detail) {
+        auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock());
+        if (!self) return;
+        self->hideProgressHUD();
+        // A late reply for a video left behind must not replace the one chosen since.
+        if (number != self->latestRequest_) return;
+        if (!detail.ok()) return self->defaultFailedSolution(detail.error());
+        self->videoDetailModel = std::move(detail).value();
+        self->reloadData();
+    });
 }
 
 void VideoDetailViewController::reloadData() {
@@ -273,18 +273,7 @@ void VideoDetailViewController::requestCollectVideo() {
     auto provider = std::make_shared<UserCollectVideoProvider>();
     collectVideoProvider = provider;
     provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
-    provider->requestUserCollectVideoHandler(
-        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            if (!isSuccess || !self->videoDetailModel) return;
-            self->userInteractionSolution("收藏成功");
-            UsageEvent::send("Collection", self->videoAttributes("VideoId"));
-            self->videoDetailModel->is_collected = true;
-            self->reloadData();
-        });
+    provider->requestUserCollectVideoHandler(collectedCompletion(true));
 }
 
 void VideoDetailViewController::requestUnCollectVideo() {
@@ -292,18 +281,17 @@ void VideoDetailViewController::requestUnCollectVideo() {
     auto provider = std::make_shared<UserUncollectVideoProvider>();
     uncollectVideoProvider = provider;
     provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
-    provider->requestUserUncollectVideoHandler(
-        [weak = ui::weakSelf(this)](bool isSuccess, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            if (!isSuccess || !self->videoDetailModel) return;
-            self->userInteractionSolution("取消收藏");
-            UsageEvent::send("CancelCollection", self->videoAttributes("VideoId"));
-            self->videoDetailModel->is_collected = false;
-            self->reloadData();
-        });
+    provider->requestUserUncollectVideoHandler(collectedCompletion(false));
+}
+
+requests::Completion<bool> VideoDetailViewController::collectedCompletion(bool collected) {
+    return completionFor(this, [collected](const auto& self, bool isSuccess) {
+        if (!isSuccess || !self->videoDetailModel) return;
+        self->userInteractionSolution(collected ? "收藏成功" : "取消收藏");
+        UsageEvent::send(collected ? "Collection" : "CancelCollection", self->videoAttributes("VideoId"));
+        self->videoDetailModel->is_collected = collected;
+        self->reloadData();
+    });
 }
 
 void VideoDetailViewController::shareAction() { share_.showSheet(); }
@@ -325,16 +313,14 @@ void VideoDetailViewController::requestPraiseCount() {
     auto provider = std::make_shared<PraiseVideoProvider>();
     praiseVideoProvider = provider;
     provider->video_id = currentVideoEntity.video_id;
-    provider->requestPraiseVideoHandler(
-        [weak = ui::weakSelf(this)](std::optional<PraiseVideoModel> result, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (error) return self->defaultFailedSolution(*error);
-            if (!result) return;
-            self->praiseVideoModel = std::move(result);
-            if (self->videoDetailModel) self->videoDetailModel->praise_count = self->praiseVideoModel->praise_count;
-            self->reloadData();
-        });
+    provider->requestPraiseVideoHandler([weak = ui::weakSelf(this)](foundation::Result<PraiseVideoModel> result) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        self->praiseVideoModel = std::move(result).value();
+        if (self->videoDetailModel) self->videoDetailModel->praise_count = self->praiseVideoModel->praise_count;
+        self->reloadData();
+    });
 }
 
 void VideoDetailViewController::downloadAction() {
@@ -368,17 +354,15 @@ void VideoDetailViewController::requestDownloadUrl() {
     provider->video_id = currentVideoEntity.video_id;
     provider->current_url = "";
     downloadUrlPending_ = true;
-    provider->requestGetDownloadUrlHandler(
-        [weak = ui::weakSelf(this)](std::optional<DownloadUrlModel> result, foundation::OptionalError error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->downloadUrlPending_ = false;
-            self->hideProgressHUD();
-            if (error) return self->defaultFailedSolution(*error);
-            if (!result) return;
-            self->downloadUrlModel = std::move(result);
-            self->beginDownloadAction();
-        });
+    provider->requestGetDownloadUrlHandler([weak = ui::weakSelf(this)](foundation::Result<DownloadUrlModel> result) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->downloadUrlPending_ = false;
+        self->hideProgressHUD();
+        if (!result.ok()) return self->defaultFailedSolution(result.error());
+        self->downloadUrlModel = std::move(result).value();
+        self->beginDownloadAction();
+    });
 }
 
 void VideoDetailViewController::beginDownloadAction() {

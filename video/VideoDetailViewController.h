@@ -14,6 +14,7 @@
 #include "comments/AllCommentCellDelegate.h"
 #include "comments/CommentTableViewCellDelegate.h"
 #include "comments/JoinDiscussDelegate.h"
+#include "core/net/Completion.h"
 #include "core/records/CommentEntity.h"
 #include "core/records/DownloadUrlModel.h"
 #include "core/records/PraiseVideoModel.h"
@@ -147,6 +148,9 @@ public:
     services::AnalyticsAttributes videoAttributes(const char* idKey) const;
 
 private:
+    // The completion of a collect (`collected`) or an uncollect: a yes toasts it, sends its event
+    // and shows the new mark.
+    requests::Completion<bool> collectedCompletion(bool collected);
     void playContinuousVideos();
     void login();
     void showRelatedVideo(const VideoEntity& entity);

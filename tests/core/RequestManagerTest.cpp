@@ -391,11 +391,12 @@ TEST_F(RequestManagerTest, CompletionsRunInTheOrderOfTheReplies) {
 
     std::vector<std::string> order;
     auto first = std::make_shared<GetVideoListProvider>();
-    first->requestGetVideoListHandler(
-        [&](auto list, auto) { order.push_back(list ? list->at(0).objectId.value_or("") : "-"); });
+    first->requestGetVideoListHandler([&](const auto& list) {
+        order.push_back(list.ok() && list.value() ? list.value()->at(0).objectId.value_or("") : "-");
+    });
     auto second = std::make_shared<UserLoginProvider>();
-    second->requestUserLoginHandler([&, gate](auto user, auto) {
-        order.push_back(user ? user->objectId.value_or("") : "-");
+    second->requestUserLoginHandler([&, gate](const auto& user) {
+        order.push_back(user.ok() ? user.value().objectId.value_or("") : "-");
         std::lock_guard<std::mutex> lock(gate->m);
         gate->open = true;
         gate->cv.notify_all();
@@ -416,12 +417,14 @@ TEST_F(RequestManagerTest, AnInstalledTransportCarriesRequestsUntilAReset) {
 
     std::vector<std::string> order;
     auto list = std::make_shared<GetVideoListProvider>();
-    list->requestGetVideoListHandler(
-        [&](auto videos, auto) { order.push_back(videos ? videos->at(0).objectId.value_or("") : "-"); });
+    list->requestGetVideoListHandler([&](const auto& videos) {
+        order.push_back(videos.ok() && videos.value() ? videos.value()->at(0).objectId.value_or("") : "-");
+    });
     auto update = std::make_shared<CheckUpdateProvider>();
-    update->requestCheckUpdateHandler([&](auto...) { order.push_back("update"); });
+    update->requestCheckUpdateHandler([&](const auto&) { order.push_back("update"); });
     auto login = std::make_shared<UserLoginProvider>();
-    login->requestUserLoginHandler([&](auto user, auto) { order.push_back(user ? user->objectId.value_or("") : "-"); });
+    login->requestUserLoginHandler(
+        [&](const auto& user) { order.push_back(user.ok() ? user.value().objectId.value_or("") : "-"); });
     EXPECT_EQ(fake->requestCount(), 3u);  // recorded as sent
 
     RunLoop::main().advance(0.19);
@@ -438,7 +441,8 @@ TEST_F(RequestManagerTest, AnInstalledTransportCarriesRequestsUntilAReset) {
     foundation::ProcessState::resetAll();
     net::ServiceConfig::setBaseAddress(service().baseAddress());
     ZRAPPRequestConfig::sharedInstance().setDelegate(delegate);
-    login->requestUserLoginHandler([&](auto user, auto) { order.push_back(user ? user->objectId.value_or("") : "-"); });
+    login->requestUserLoginHandler(
+        [&](const auto& user) { order.push_back(user.ok() ? user.value().objectId.value_or("") : "-"); });
     ASSERT_TRUE(runUntilCount(order, 4));
     EXPECT_EQ(order.back(), "wire");
     EXPECT_EQ(fake->requestCount(), 3u);
@@ -475,9 +479,9 @@ TEST_F(RequestManagerTest, ACompletionMaySendItsRequestObjectAgain) {
     service().setReply("/video/get_video_list.aspx", {200, "text/html", R"({"data":{"video_list":[]}})"});
     auto provider = std::make_shared<GetVideoListProvider>();
     std::vector<std::string> calls;
-    provider->requestGetVideoListHandler([&](auto, auto) {
+    provider->requestGetVideoListHandler([&](const auto&) {
         provider->requestGetVideoListHandler(
-            [&](auto list, auto error) { calls.push_back(list && !error ? "second" : "failed"); });
+            [&](const auto& list) { calls.push_back(list.ok() && list.value() ? "second" : "failed"); });
         calls.push_back("first");  // still inside the handler that was just replaced
     });
     ASSERT_TRUE(runUntilCount(calls, 2));
