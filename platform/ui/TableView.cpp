@@ -184,15 +184,18 @@ void TableView::configure(TableViewCell& cell, const IndexPath& ip) {
     TableViewDelegate* d = delegate();
     bool control = false;
     bool circle = false;
+    // A row its data source does not let edit stays out of edit mode: no control, no indent.
+    bool cellEditing = editing_;
     if (editing_ && !swipeMode_ && ds) {
         const bool editable = ds->canEditRowAtIndexPath(*this, ip);
         const bool styled =
             editable && (!d || d->editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::None);
-        control = (allowsMultipleSelectionDuringEditing_ || styled) &&
+        control = editable && (allowsMultipleSelectionDuringEditing_ || styled) &&
                   (!d || d->shouldIndentWhileEditingRowAtIndexPath(*this, ip));
         circle = control && styled && allowsMultipleSelectionDuringEditing_;
+        cellEditing = editable;
     }
-    if (cell.isEditing() != editing_) cell.setEditing(editing_, false);
+    if (cell.isEditing() != cellEditing) cell.setEditing(cellEditing, false);
     cell.setEditingControl(control, circle);
     const bool swiped = swipeMode_ && swipedRow_ == ip;
     if (swiped && !cell.showingDeleteConfirmation()) {

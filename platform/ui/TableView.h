@@ -27,9 +27,10 @@
 // (toggling) or allowsSelectionDuringEditing. Entering or leaving edit mode clears the selection.
 //
 // Editing: rows whose data source answers canEditRowAtIndexPath true (false by default) take
-// part. In edit mode they show the editing control (cells indent). Swipe-to-delete (a leftward
-// swipe, or swipeToDeleteRowAtIndexPath) on such a row whose editing style is Delete puts the
-// table in edit mode for that row and shows the confirmation button titled by the delegate
+// part. In edit mode they show the editing control (cells indent); the others stay out of edit
+// mode, neither indented nor showing a control. Swipe-to-delete (a leftward swipe, or
+// swipeToDeleteRowAtIndexPath) on such a row whose editing style is Delete puts the table in
+// edit mode for that row and shows the confirmation button titled by the delegate
 // ("删除" by default); tapping it commits the deletion through the data source and ends the
 // swipe; setEditing, or a tap on any row, ends the swipe without deleting.
 //

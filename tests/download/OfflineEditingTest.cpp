@@ -3,6 +3,7 @@
 // ended by a return to the foreground.
 #include <gtest/gtest.h>
 
+#include "download/CachingTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -27,12 +28,24 @@ protected:
     ui::Color deleteColour() { return *overview().editor().delBtn()->backgroundColor(); }
 };
 
-TEST_F(OfflineEditingTest, TheQueueRowIsNeverSelected) {
+TEST_F(OfflineEditingTest, TheQueueRowIsNeitherIndentedNorSelected) {
     storeQueue(2);
     storeVideo({.id = "c1"});
     auto screen = open();
+    // Where a row's content starts on the window.
+    const auto contentLeft = [&](std::int64_t row) {
+        auto cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+        EXPECT_TRUE(cell) << "row " << row;
+        if (!cell) return -1.0;
+        cell->layoutIfNeeded();
+        return cell->contentView().convertRectTo(cell->contentView().bounds(), window()).x;
+    };
+    const double queueLeft = contentLeft(0);
+    const double entryLeft = contentLeft(1);
     tap("编辑");
     EXPECT_TRUE(toolbarShows());
+    EXPECT_EQ(contentLeft(0), queueLeft) << "\"" << CachingTableViewCell::kCaption << "\" stays in place";
+    EXPECT_EQ(contentLeft(1), entryLeft + ui::TableViewCell::kEditingIndent);
     tapRow(0);
     EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty());
     EXPECT_EQ(deleteColour(), kGrey);

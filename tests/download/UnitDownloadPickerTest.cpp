@@ -156,6 +156,21 @@ TEST_F(UnitDownloadPickerTest, AUnitAllStoredOrQueuedHasNoToolbarNoCirclesAndTit
     EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty()) << "the older-format video counts as stored";
 }
 
+// A stored or queued row stays out of edit mode, so its title lines up with the titles of the
+// rows that moved right for their circles: 53 points from the row's left edge.
+TEST_F(UnitDownloadPickerTest, TitlesOfStoredQueuedAndSelectableRowsLineUp) {
+    storeDownloaded("v1");
+    storeQueue({queued("v3", 1)});
+    open(unit({{listed("v1"), listed("v2"), listed("v3"), listed("v4")}}));
+    for (std::int64_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        auto& shown = cell(row);
+        EXPECT_EQ(shown.isEditing(), row == 1 || row == 3);
+        const auto& title = *shown.video_title();
+        EXPECT_EQ(title.convertRectTo(title.bounds(), &shown).x, 53);
+    }
+}
+
 TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
     storeDownloaded("v1");
     auto screen = open(unit({{listed("v1"), listed("v0", 0), listed("v2", 1572864)}}));

@@ -198,6 +198,7 @@ TEST_F(TableViewTest, TapsSelectThroughTheDelegateAndCodeSelectsSilently) {
 }
 
 TEST_F(TableViewTest, MultipleSelectionWhileEditingTogglesAndLeavingClearsIt) {
+    source->editable = true;
     table->setAllowsMultipleSelectionDuringEditing(true);
     table->setEditing(true, true);
     for (int r : {1, 3, 5}) table->tapRowAtIndexPath({0, r});
@@ -496,8 +497,9 @@ TEST_F(TableViewTest, DeletionsAfterTheRowHeightIsSetAgainShowTheRowsThatRemain)
 }
 
 // In edit mode with multiple selection a row that may be ticked shows the selection circle in the
-// strip its content moved out of; a row that may not (not editable, or editing style None) keeps
-// the strip empty. A tap on the circle ticks the row.
+// strip its content moved out of; an editable row with editing style None keeps the strip empty;
+// a row that cannot be edited stays out of edit mode, its content where it was. A tap on the
+// circle ticks the row.
 TEST_F(TableViewTest, TickableEditingRowsShowASelectionCircleThatFollowsTheirSelection) {
     struct Ticks : Source {
         bool canEditRowAtIndexPath(TableView&, const IndexPath& ip) override { return ip.row != 2; }
@@ -520,7 +522,9 @@ TEST_F(TableViewTest, TickableEditingRowsShowASelectionCircleThatFollowsTheirSel
     for (std::int64_t row = 0; row < 5; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         EXPECT_EQ(circleOf(row) != nullptr, row != 2 && row != 3);
-        EXPECT_EQ(table->cellForRowAtIndexPath({0, row})->contentView().frame().x, TableViewCell::kEditingIndent);
+        const auto cell = table->cellForRowAtIndexPath({0, row});
+        EXPECT_EQ(cell->isEditing(), row != 2);
+        EXPECT_EQ(cell->contentView().frame().x, row == 2 ? 0 : TableViewCell::kEditingIndent);
     }
     const auto* circle = circleOf(1);
     ASSERT_NE(circle, nullptr);
@@ -546,6 +550,8 @@ TEST_F(TableViewTest, TickableEditingRowsShowASelectionCircleThatFollowsTheirSel
     EXPECT_EQ(circleOf(1), nullptr);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->contentView().frame().x, TableViewCell::kEditingIndent)
         << "the delete control's strip";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->contentView().frame().x, 0) << "no control, no strip";
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isEditing());
 }
 
 }  // namespace table_view_test
