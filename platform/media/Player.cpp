@@ -16,6 +16,7 @@ std::shared_ptr<Player> Player::create() { return std::shared_ptr<Player>(new Pl
 
 Player::~Player() {
     unschedule();
+    if (seekEndTask_) loop().cancel(seekEndTask_);
     if (item_) {
         item_->position_ = item_->positionNow();
         item_->movingRate_ = 0;
@@ -52,6 +53,22 @@ void Player::seekToTime(Time time) {
     item_->position_ = s;
     item_->anchor_ = loop().now();
     update(true);
+    if (item_->duration_.isValid() && s >= item_->duration_.seconds()) scheduleSeekEnd();
+}
+
+void Player::scheduleSeekEnd() {
+    if (seekEndTask_) return;
+    std::weak_ptr<Player> weak = weak_from_this();
+    std::weak_ptr<PlayerItem> sought = item_;
+    seekEndTask_ = loop().schedule(0, [weak, sought] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->seekEndTask_ = 0;
+        const PlayerItemPtr item = sought.lock();
+        if (!item || item != self->item_ || !item->duration_.isValid()) return;
+        if (item->positionNow() < item->duration_.seconds()) return;
+        self->reachEnd();
+    });
 }
 
 Player::ObserverToken Player::addPeriodicTimeObserverForInterval(Time interval, TimeObserver observer) {
@@ -171,7 +188,7 @@ void Player::reachLimit() {
 void Player::reachEnd() {
     auto self = shared_from_this();
     PlayerItemPtr item = item_;
-    item->position_ = item->playableEnd();
+    item->position_ = std::max(item->positionNow(), item->playableEnd());
     item->anchor_ = loop().now();
     item->movingRate_ = 0;
     rate_ = 0;

@@ -3,8 +3,9 @@
 // while its rate is not 0 and its current item is ready, up to the end of the item's loaded
 // range, where it holds (the rate kept) until more is loaded. Periodic time observers hear each
 // interval of playback and every start, stop and jump of the position (on the loop's next turn,
-// with the time then). When the position reaches the end of the media, the rate drops to 0 and
-// kPlayerItemDidPlayToEndTimeNotification is posted with the item as sender.
+// with the time then). When the position reaches the end of the media, by playing or by a seek to
+// (or past) it, the rate drops to 0 and kPlayerItemDidPlayToEndTimeNotification is posted with the
+// item as sender; after a seek, on the loop's next turn, while the position is still there.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     // The current item's position; zero without an item.
     Time currentTime() const;
     // Moves the position (within the item's duration when known); ignored without an item, for a
-    // failed item and with an unknown time.
+    // failed item and with an unknown time. A seek to the end ends the item.
     void seekToTime(Time time);
 
     // The observer hears the current time every `interval` of playback (an interval of 0 or less
@@ -73,6 +74,8 @@ private:
     // The position reached the end of the loaded range: the end of the item, or a hold.
     void reachLimit();
     void reachEnd();
+    // After a seek to the end: ends the item on the next turn unless it has left the end by then.
+    void scheduleSeekEnd();
     void itemBecameReady(PlayerItem& item);
     void itemLoadedMore(PlayerItem& item);
     void scheduleLimit();
@@ -81,6 +84,7 @@ private:
     PlayerItemPtr item_;
     bool moving_ = false;
     std::uint64_t limitTask_ = 0;
+    std::uint64_t seekEndTask_ = 0;
     std::map<ObserverToken, Observer> observers_;
     ObserverToken nextToken_ = 1;
 };

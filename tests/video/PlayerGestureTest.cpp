@@ -60,14 +60,6 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
         {"vertical then sideways", {{0, -10}, {10, 0}, {-10, 1}}, false, false, 0.55f, {V}, 0.125f, ""},
         {"first move at 45 degrees", {{10, -10}, {20, 0}}, false, false, 0.55f, {V}, 0.125f, ""},
         {"one right", {{10, 0}}, false, false, 0.5f, {P}, 0.75f, "ico_fast-forward"},
-        {"right past the end",
-         std::vector<ui::Point>(3, {12, 1}),
-         false,
-         false,
-         0.5f,
-         {P, P, P},
-         1.0f,
-         "ico_fast-forward"},
         {"sideways then vertical", {{10, 2}, {0, -10}, {1, 10}}, false, false, 0.5f, {P}, 0.75f, "ico_fast-forward"},
         {"left at the start", {{-10, 0}}, false, false, 0.5f, {P}, 0.0f, "ico_rewind"},
         {"right then left", {{10, 0}, {-10, 3}}, false, false, 0.5f, {P, P}, 0.125f, "ico_rewind"},
@@ -118,6 +110,33 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
         player->backAction();
         loop().advance(7.0);
     }
+}
+
+// A sideways swipe that reaches the end ends the entry as playing to it does: the next entry
+// plays, and after the last the player closes.
+TEST_F(PlayerGestureTest, ASwipeToTheEndMovesToTheNextEntryOrClosesAfterTheLast) {
+    storeSample("d1");
+    storeSample("d2");
+    open(localVideos({"d1", "d2"}), 0, true);
+    ASSERT_TRUE(itemShown());
+    loop().advance(1.0);
+    auto finger = ui::Finger::down(player->view(), kVideo);
+    for (int move = 0; move < 3; ++move) finger.moveBy({12, 1});
+    finger.up();
+    loop().advance(0.1);
+    EXPECT_EQ(player->currentIndex, 1);
+    EXPECT_EQ(player->panels.titleLabel->text(), "本地d2");
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(closed, 0);
+
+    loop().advance(1.0);
+    auto last = ui::Finger::down(player->view(), kVideo);
+    for (int move = 0; move < 2; ++move) last.moveBy({12, 1});  // two steps of 5 s pass the end
+    last.up();
+    loop().advance(0.1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(player->isClosed());
 }
 
 TEST_F(PlayerGestureTest, EachSeekingMoveRestartsTheOverlaysSecondAndAVolumeMoveHidesItAtOnce) {

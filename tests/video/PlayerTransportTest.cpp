@@ -142,7 +142,7 @@ TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
 TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
-    player->panels.videoProgressSlider->setValue(1.0f);
+    player->panels.videoProgressSlider->setValue(0.9375f);  // 7.5 s: a seek to the end would end the video
     player->slideValueChangedAction();
     player->player->play();
     Press press;
@@ -155,7 +155,7 @@ TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) 
         loop().advance(1.0);
         positions.push_back(position());
     }
-    EXPECT_EQ(positions, (std::vector<double>{3.0, 0.0, 0.0}));
+    EXPECT_EQ(positions, (std::vector<double>{2.5, 0.0, 0.0}));
     press.moveTo(ui::GestureRecognizer::State::Ended);
     player->rewindAction1(press);
     EXPECT_FALSE(player->gestures.timer);

@@ -232,6 +232,43 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     player->pause();
 }
 
+// A seek to the end of the media, or past it, ends the item as playing to it does: once, on the
+// loop's next turn, paused or playing; a seek away before that turn ends nothing.
+TEST_F(MediaPlayerTest, ASeekToTheEndEndsTheItem) {
+    auto player = Player::create();
+    auto item = PlayerItem::playerItemWithURL(sampleFileURL());
+    ASSERT_TRUE(probed(item));
+    player->replaceCurrentItemWithPlayerItem(item);
+    int ends = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ++ends; }, item.get());
+    const struct {
+        const char* what;
+        bool playing;
+        std::vector<double> seeks;
+        int ends;
+    } cases[] = {
+        {"paused, to the end", false, {8.0}, 1},     {"playing, past the end", true, {90.0}, 1},
+        {"twice in one turn", false, {8.0, 8.0}, 1}, {"to the end and back", true, {8.0, 3.0}, 0},
+        {"near the end", false, {7.9}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ends = 0;
+        player->seekToTime(Time{0, 1});
+        if (c.playing) player->play();
+        for (const double s : c.seeks) player->seekToTime(Time::withSeconds(s, 1000));
+        EXPECT_EQ(ends, 0) << "not within the seek";
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(ends, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(player->rate(), 0.0f);
+            EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 8.0);
+        }
+        player->pause();
+    }
+}
+
 // The position never passes what is loaded: a file cut short holds at the end of its last whole
 // frame and never ends; a video that arrives slowly holds and moves on as it comes, and ends once,
 // at the end of the media.
