@@ -119,7 +119,11 @@ std::int64_t ZRSettingViewController::folderBytesAtPath(const fs::path& path) {
     if (!fs::is_directory(fs::symlink_status(path, ec))) return 0;
     std::int64_t total = 0;
     fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) total += static_cast<std::int64_t>(fileSizeAtPath(it->path()));
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+        total += static_cast<std::int64_t>(fileSizeAtPath(it->path()));
+    }
     return total;
 }
 

@@ -28,8 +28,8 @@ public:
 
     // The cache row's text: "%.1fM" of the Caches folder's megabytes above 0, else "".
     static std::string getCacheSize();
-    // Megabytes of every item below `path` (each item's own size, links not followed, folders
-    // included); 0 when the folder is missing.
+    // Megabytes of the files below `path` at any depth (links not followed; folders count
+    // nothing of their own); 0 when the folder is missing.
     static float folderSizeAtPath(const std::filesystem::path& path);
     // The bytes below `path`, as folderSizeAtPath adds them.
     static std::int64_t folderBytesAtPath(const std::filesystem::path& path);

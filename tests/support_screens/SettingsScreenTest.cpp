@@ -85,7 +85,7 @@ TEST_F(SettingsScreenTest, RowsHeaderAndFooter) {
     }
 }
 
-TEST_F(SettingsScreenTest, CacheSizeAddsEveryItemBelowCaches) {
+TEST_F(SettingsScreenTest, CacheSizeAddsTheFilesBelowCaches) {
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -95,6 +95,8 @@ TEST_F(SettingsScreenTest, CacheSizeAddsEveryItemBelowCaches) {
         {"empty", [] {}, [] { return std::string(); }},
         {"one file of 1.5 MB", [] { writeFile(caches() / "a.bin", 1572864); }, [] { return std::string("1.5M"); }},
         {"100 bytes", [] { writeFile(caches() / "a.bin", 100); }, [] { return std::string("0.0M"); }},
+        {"empty folders", [] { fs::create_directories(caches() / ui::ImageDiskCache::kFolderName / "x"); },
+         [] { return std::string(); }},
         {"nested folders",
          [] {
              writeFile(caches() / "img" / "x" / "1.png", 700000);
@@ -103,8 +105,7 @@ TEST_F(SettingsScreenTest, CacheSizeAddsEveryItemBelowCaches) {
          },
          [] {
              std::uint64_t total = 0;
-             for (const auto& p : {"img", "img/x", "img/y", "img/x/1.png", "img/y/2.png", "top.bin"})
-                 total += ownSize(caches() / p);
+             for (const auto& p : {"img/x/1.png", "img/y/2.png", "top.bin"}) total += ownSize(caches() / p);
              char text[32];
              std::snprintf(text, sizeof text, "%.1fM", static_cast<double>(static_cast<float>(total / 1048576.0)));
              return std::string(text);
