@@ -43,19 +43,19 @@ public:
     // (listed with each wheel's selected row and its text), the top screen's own view) that a touch reaches at some
     // point of it, or a button of the dialog on show.
     struct Touchable {
-        std::weak_ptr<View> view;
-        std::weak_ptr<SystemDialog> dialog;
+        std::weak_ptr<View> view{};
+        std::weak_ptr<SystemDialog> dialog{};
         std::int64_t dialogButton = -1;
         // What it is and shows, and where: `Button [like] "46" (135,372 50×50)`.
-        std::string description;
+        std::string description{};
         // A table's row: the table and the row's place in it (a cell is reused for other rows);
         // a row of -1 for anything else.
-        std::weak_ptr<TableView> table;
+        std::weak_ptr<TableView> table{};
         std::int64_t section = -1;
         std::int64_t row = -1;
         // What the view is (a row: its first text) when it was listed; empty for the top screen's
         // own view and a dialog's buttons.
-        std::string identity;
+        std::string identity{};
     };
     // Everything a finger can touch now, in tree order (the top screen's view first); while a
     // dialog shows, only its buttons.
