@@ -1,5 +1,7 @@
 #include "shell/ZRAlertView.h"
 
+#include <initializer_list>
+
 #include "platform/foundation/Device.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "shell/OverlayHost.h"
@@ -160,6 +162,11 @@ void ZRAlertView::layoutViewWithViewStyle(std::int32_t alertViewStyle) {
     messageLabel_->setFrame(layout->message);
     openButton_->setFrame(layout->open);
     canceledButton_->setFrame(layout->cancel);
+    // A part the style gives no room is not shown: styles 0 and 1 have no "以后再说", 4 and 5 no
+    // icon or title.
+    for (ui::View* part : std::initializer_list<ui::View*>{appIconImage_.get(), titleLabel_.get(), messageLabel_.get(),
+                                                           openButton_.get(), canceledButton_.get()})
+        part->setHidden(part->frame().isEmpty());
 }
 
 void ZRAlertView::showInView(ui::View& view) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Finger.h"
+#include "platform/ui/LayoutCheck.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
 #include "tests/shell/ShellViewFixture.h"
@@ -81,6 +82,9 @@ TEST_F(ZRAlertViewTest, EachStyleHasItsTextsColoursTagAndLayout) {
         EXPECT_EQ(alert->messageLabel()->font(), ui::Font::systemFont(c.layout.messageFont));
         EXPECT_EQ(alert->openButton()->frame(), c.layout.open);
         EXPECT_EQ(alert->canceledButton()->frame(), c.cancel);
+        // What a style gives no room is not shown: no text is left at zero size.
+        EXPECT_EQ(alert->canceledButton()->isHidden(), c.cancel.isEmpty());
+        EXPECT_EQ(ui::layoutFaults(*alert), std::vector<std::string>{});
 
         EXPECT_EQ(alert->titleLabel()->text(), "维洛拉") << "the title goes into the label in every style";
         EXPECT_EQ(alert->appIconImage()->imageURL(), "http://127.0.0.1/logo.png");
