@@ -197,7 +197,11 @@ void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
     } else if (transfer->isPaused()) {
         beginDownWithIndexRow_VideoEntity(row, record);  // its reports come to this screen
         transfer->resume();
-        if (record.state() != DownloadState::Downloading) setRowState(row, record, DownloadState::Downloading);
+        // The stored queue follows, as it does a pause: it tells what runs after a restart.
+        if (record.state() != DownloadState::Downloading) {
+            setRowState(row, record, DownloadState::Downloading);
+            saveDownloadingWithVideoModel_Index(record, row);
+        }
     } else if (transfer->isExecuting()) {
         UsageEvent::send("PauseDownloading");
         transfer->pause();

@@ -224,7 +224,8 @@ TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
          {},
          {"PauseDownloading"}},
         {"running, the last row", {video("v1", 0, true)}, false, {0}, {"暂停"}, {2}, {}, {"PauseDownloading"}},
-        {"paused, resumed", {video("v1", 0, true)}, false, {0, 0}, {"缓存中"}, {2}, {"v1"}, {"PauseDownloading"}},
+        // The stored queue has the resumed video downloading, as its transfer is.
+        {"paused, resumed", {video("v1", 0, true)}, false, {0, 0}, {"缓存中"}, {0}, {"v1"}, {"PauseDownloading"}},
         {"ready, started",
          {video("v1", 0, true), video("v2", 2, true)},
          false,
