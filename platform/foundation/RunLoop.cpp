@@ -303,6 +303,7 @@ void RunLoop::resetVirtual(double startTime) {
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         skipping_ = false;
+        overRunningWork_ = false;
         skipped_ = 0;
     }
     virtualNow_ = startTime;
@@ -362,13 +363,15 @@ void RunLoop::useRealClock() {
     mayJump_ = nullptr;
     std::lock_guard<std::mutex> lock(incomingMutex_);
     skipping_ = false;
+    overRunningWork_ = false;
 }
 
-void RunLoop::useSkippingClock(std::function<bool()> mayJump) {
+void RunLoop::useSkippingClock(std::function<bool()> mayJump, bool overRunningWork) {
     virtual_ = false;
     mayJump_ = std::move(mayJump);
     std::lock_guard<std::mutex> lock(incomingMutex_);
     skipping_ = true;
+    overRunningWork_ = overRunningWork;
     if (clockHolds_ > 0) heldAt_ = realNow();
 }
 
@@ -406,7 +409,7 @@ void RunLoop::OutsideWork::release() {
         if (clock_ == Clock::Stands && --loop->clockHolds_ == 0 && loop->skipping_)
             loop->skipped_ -= loop->realNow() - loop->heldAt_;
         // A skipping loop asleep for the work may jump now.
-        wake = loop->sleeping_ && loop->outsideWork_ == 0;
+        wake = loop->sleeping_ && (loop->outsideWork_ == 0 || (loop->overRunningWork_ && loop->clockHolds_ == 0));
     }
     if (wake) {
         const std::uint64_t one = 1;
@@ -421,7 +424,7 @@ bool RunLoop::jumpToNextDue() {
     // What is ready on a descriptor runs first: its answer may be what the loop waits for.
     if (hasIo() && waitForIo(0)) return true;
     std::lock_guard<std::mutex> lock(incomingMutex_);
-    if (!incoming_.empty() || stopRequested_ || outsideWork_ > 0) return false;
+    if (!incoming_.empty() || stopRequested_ || (overRunningWork_ ? clockHolds_ : outsideWork_) > 0) return false;
     skipped_ += wait;
     return true;
 }

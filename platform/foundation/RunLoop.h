@@ -132,8 +132,10 @@ public:
     // The real clock, except that while `mayJump()` holds, nothing is posted or ready and no
     // outside work is under way, the time to the next due task passes at once: waiting on timers
     // alone takes no real time; and it stands still while outside work holds it. now() and
-    // wallNow() differ from the real clock by skippedSeconds().
-    void useSkippingClock(std::function<bool()> mayJump);
+    // wallNow() differ from the real clock by skippedSeconds(). With `overRunningWork`, outside
+    // work that keeps real pace (a transfer, a video's read) does not keep the clock from
+    // jumping: only work that stands it still does, and what such work posts comes when it comes.
+    void useSkippingClock(std::function<bool()> mayJump, bool overRunningWork = false);
     // Seconds the skipping clock is ahead of the real one (jumps less the time it stood still).
     double skippedSeconds() const;
     // Runs until stop(); sleeps between due times.
@@ -201,6 +203,7 @@ private:
     // The skipping clock, guarded by incomingMutex_: on, its lead over the real clock, and the
     // count of outside work holding it with the real time it stood still at.
     bool skipping_ = false;
+    bool overRunningWork_ = false;
     double skipped_ = 0;
     std::size_t clockHolds_ = 0;
     double heldAt_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -13,6 +14,21 @@
 namespace ui {
 
 using State = GestureRecognizer::State;
+
+namespace {
+
+std::function<void(View&)>& touchBeganObserver() {
+    static std::function<void(View&)> observer;
+    return observer;
+}
+
+void reportTouchBegan(View& hit) {
+    if (const auto& observer = touchBeganObserver()) observer(hit);
+}
+
+}  // namespace
+
+void setTouchBeganObserver(std::function<void(View& hit)> observer) { touchBeganObserver() = std::move(observer); }
 
 struct Finger::Session : std::enable_shared_from_this<Session> {
     std::shared_ptr<View> root;
@@ -96,6 +112,7 @@ Finger Finger::down(View& view, Point point) {
 
     View* hit = root->hitTest(p);
     if (!hit) return Finger(s);
+    reportTouchBegan(*hit);
     s->hit = hit->shared_from_this();
     t.view = s->hit;
     for (View* v = hit; v; v = v->superview()) {
@@ -228,6 +245,7 @@ bool pinch(View& view, Point point, double factor, int steps, double duration) {
     const Point p = view.convertPointTo(point, nullptr);
     View* hit = root->hitTest(p);
     if (!hit) return false;
+    reportTouchBegan(*hit);
     std::shared_ptr<PinchGestureRecognizer> pinching;
     for (View* v = hit; v && !pinching; v = v->superview()) {
         for (const auto& r : v->gestureRecognizers()) {

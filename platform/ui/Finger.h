@@ -7,6 +7,7 @@
 // view does not handle goes up its responder chain.
 //
 // Helpers drive whole gestures for tests and for the running application's commands.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +41,10 @@ private:
     explicit Finger(std::shared_ptr<Session> session);
     std::shared_ptr<Session> s_;
 };
+
+// Called with the view each touch (a finger's, a pinch's) begins in, before the view or its
+// recognizers see it; none: nobody listens. For checks that watch where touches land.
+void setTouchBeganObserver(std::function<void(View& hit)> observer);
 
 // Taps the centre of `view` (hit testing decides who gets it); answers the view the touch began in.
 View* tap(View& view);

@@ -169,6 +169,38 @@ TEST_F(FoundationTest, SkippingClockJumpsOverTimersButNotOverOutsideWork) {
     EXPECT_EQ(loop.skippedSeconds(), 0);
 }
 
+// Over running work (the held clock of the console), a transfer under way no longer keeps the
+// clock at real pace: the loop jumps to its next timer at once; an awaited reply still stands it.
+TEST_F(FoundationTest, SkippingClockOverRunningWorkJumpsWhileATransferRunsButNotWhileAReplyIsAwaited) {
+    using namespace std::chrono_literals;
+    auto& loop = RunLoop::main();
+    loop.useSkippingClock([] { return true; }, true);
+    auto transfer = loop.outsideWork();
+    const auto started = std::chrono::steady_clock::now();
+    const double start = loop.now();
+    loop.schedule(3600, [&] { loop.stop(); });
+    loop.run();
+    EXPECT_GE(loop.now() - start, 3600);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+
+    std::vector<std::string> order;
+    auto reply = loop.outsideWork(RunLoop::OutsideWork::Clock::Stands);
+    std::thread answer([&loop, &order, reply = std::move(reply)]() mutable {
+        std::this_thread::sleep_for(50ms);
+        loop.post([&order] { order.push_back("the reply"); });
+        reply.release();
+    });
+    loop.schedule(3600, [&] {
+        order.push_back("an hour later");
+        loop.stop();
+    });
+    loop.run();
+    answer.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"the reply", "an hour later"}));
+    transfer.release();
+    loop.resetVirtual();
+}
+
 TEST_F(FoundationTest, WatchedDescriptorsAndIoTimersRunInTurnsOfTheirOwnHeldLikeOtherThreads) {
     auto& loop = RunLoop::main();
     int fds[2];
