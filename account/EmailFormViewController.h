@@ -41,6 +41,8 @@ public:
     void textFieldResignFirstResponder();
     // Scrolls the table's content to (0, offset) in 0.3 s.
     void keyboardAnimations(double offset);
+    // Where a field's editing scrolls the form (nothing scrolls it back but a finger).
+    static constexpr double kEditingOffset = 100;
 
 protected:
     // The form's own button: checks the fields and sends the request.

@@ -1,4 +1,5 @@
 #include "app/AppConsole.h"
+#include "app/ConsoleCheck.h"
 #include "app/ConsoleNumbers.h"
 #include "app/ConsoleRoads.h"
 
@@ -68,6 +69,7 @@ AppConsole::AppConsole(std::ostream& out, std::function<void()> quit) : out_(out
 
 void AppConsole::listenToOutwardServices() {
     if (outward_) return;
+    console_check::watchTouches();
     outward_ = foundation::NotificationCenter::defaultCenter().addObserver(
         services::OutwardActionNotification, [this](const foundation::Notification& n) {
             if (n.userInfo) print((*n.userInfo).value("line", "") + "\n");

@@ -30,14 +30,18 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: vellora [--script FILE] [--skip-idle]\n"
+    out << "usage: vellora [--script FILE] [--skip-idle] [--held-clock]\n"
            "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME,\n"
            "on the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset).\n"
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
            "even during a wait) or from FILE, run in order (the application leaves at its end).\n"
            "With --skip-idle, time a command waits out passes at once while no request, download or\n"
            "video read is under way: a wait for timers alone takes no real time. The clock stands\n"
-           "still while a request is on the wire or a video is opened; a download keeps real time.\n\n"
+           "still while a request is on the wire or a video is opened; a download keeps real time.\n"
+           "With --held-clock (which implies --skip-idle) the clock also stands still between commands:\n"
+           "time passes only while a command waits (wait, a gesture, cache), jumping over a download or a\n"
+           "video read too (their bytes come at their own pace), so what a run does does not depend on how\n"
+           "fast its lines come.\n\n"
         << AppConsole::helpText();
 }
 
@@ -46,6 +50,7 @@ void usage(std::ostream& out) {
 int main(int argc, char** argv) {
     std::string script;
     bool skipIdle = false;
+    bool heldClock = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -58,6 +63,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--skip-idle") {
             skipIdle = true;
+            continue;
+        }
+        if (arg == "--held-clock") {
+            skipIdle = heldClock = true;
             continue;
         }
         std::cerr << "vellora: unknown argument " << arg << "\n";
@@ -120,7 +129,16 @@ int main(int argc, char** argv) {
         loop.stop();
     });
     // Time jumps only while a command waits; waiting on standard input keeps real time.
-    if (skipIdle) loop.useSkippingClock([&console] { return console.isWaiting(); });
+    if (skipIdle) loop.useSkippingClock([&console] { return console.isWaiting(); }, heldClock);
+    // Held: the clock stands still after every turn in which no command waits.
+    foundation::RunLoop::OutsideWork hold;
+    if (heldClock)
+        loop.addTurnObserver([&loop, &console, &hold] {
+            if (console.isWaiting())
+                hold.release();
+            else if (!hold.held())
+                hold = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
+        });
     app.launch(std::make_shared<AppDelegate>());
 
     if (!script.empty()) {

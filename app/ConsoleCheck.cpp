@@ -1,0 +1,392 @@
+#include "app/ConsoleCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "account/EmailFormViewController.h"
+#include "core/records/DownVideoModel.h"
+#include "download/DownloadAlertView.h"
+#include "download/DownloadQueue.h"
+#include "download/DownloadingTableViewCell.h"
+#include "download/ZRDownloadView.h"
+#include "platform/net/DownloadOperation.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
+#include "shell/OverlayHost.h"
+#include "shell/ZRActivityView.h"
+#include "shell/ZRAlertView.h"
+
+namespace console_check {
+namespace {
+
+using Faults = std::vector<std::string>;
+
+// Half a point either way: frames are laid out in whole and half points.
+constexpr double kSlack = 0.5;
+// Rows looked at in one table (a longer list is looked at from its start).
+constexpr std::int64_t kMostRows = 400;
+// No clip at all.
+const ui::Rect kEverywhere{-1e9, -1e9, 2e9, 2e9};
+// Touches noted while a transition ran, reported by the next check (the first few).
+constexpr std::size_t kMostTouches = 4;
+
+bool onShow(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
+
+std::string pointText(ui::Point p) { return "(" + ui::dump::number(p.x) + "," + ui::dump::number(p.y) + ")"; }
+
+std::string rectText(const ui::Rect& r) {
+    return "(" + ui::dump::number(std::round(r.x * 10) / 10) + "," + ui::dump::number(std::round(r.y * 10) / 10) + " " +
+           ui::dump::number(std::round(r.width * 10) / 10) + "×" + ui::dump::number(std::round(r.height * 10) / 10) +
+           ")";
+}
+
+ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+// A view by its class and first text: `Label "更多"`.
+std::string named(const ui::View& view) {
+    const auto texts = ui::Driver::visibleTexts(view);
+    return view.className() + (texts.empty() ? "" : " " + ui::dump::quoted(texts.front()));
+}
+
+std::vector<std::string>& touchesInTransitions() {
+    static std::vector<std::string> touches;
+    return touches;
+}
+
+// A card, a share sheet or a download card over the screens: it takes the touches meant for what
+// lies under it until it is closed.
+bool overlayShows() {
+    const auto isOverlay = [](const ui::View& view) {
+        return onShow(view) && (dynamic_cast<const ZRAlertView*>(&view) || dynamic_cast<const ZRActivityView*>(&view) ||
+                                dynamic_cast<const DownloadAlertView*>(&view));
+    };
+    std::vector<const ui::View*> hosts;
+    if (auto* window = ui::Driver::keyWindow()) hosts.push_back(window);
+    const auto root = OverlayHost::rootView();
+    if (root) hosts.push_back(root.get());
+    if (auto* top = ui::Driver::topViewController(); top && top->isViewLoaded()) hosts.push_back(&top->view());
+    for (const auto* host : hosts)
+        for (const auto& sub : host->subviews())
+            if (isOverlay(*sub)) return true;
+    return false;
+}
+
+// On a tab's root screen the tab bar shows along the window's bottom and each of its buttons takes
+// a finger.
+void checkTabBar(ui::Window& window, bool covered, Faults& faults) {
+    auto* tabs = ui::Driver::topTabBarController();
+    if (!tabs || tabs->presentedViewController()) return;
+    auto* nav = dynamic_cast<ui::NavigationController*>(tabs->selectedViewController());
+    if (!nav || nav->viewControllers().size() != 1 || !nav->topViewController()) return;
+    const std::string screen = nav->topViewController()->className();
+    ui::TabBar& bar = tabs->tabBar();
+    if (!bar.window() || !bar.isVisibleInTree()) {
+        faults.push_back("tab bar: not on show on the tab's root screen " + screen);
+        return;
+    }
+    const ui::Rect at = bar.convertRectTo(bar.bounds(), nullptr), whole = window.bounds();
+    if (std::abs(at.maxY() - whole.maxY()) > kSlack || at.x > whole.x + kSlack || at.maxX() < whole.maxX() - kSlack)
+        faults.push_back("tab bar: at " + rectText(at) + " on " + screen + ", not along the window's bottom " +
+                         rectText(whole));
+    if (covered) return;
+    for (std::size_t i = 0; i < bar.items().size(); ++i) {
+        auto* button = bar.buttonAt(i);
+        if (!button || !ui::Driver::reachPoint(*button))
+            faults.push_back("tab bar: button " + std::to_string(i) + " " + ui::dump::quoted(bar.items()[i]->title()) +
+                             " on " + screen + " takes no tap");
+    }
+}
+
+// The screen whose view holds `view`.
+ui::ViewController* screenOf(ui::View& view) {
+    for (ui::View* v = &view; v; v = v->superview())
+        if (auto* vc = dynamic_cast<ui::ViewController*>(v->nextResponder())) return vc;
+    return nullptr;
+}
+
+// An account form leaves its table where a field's editing scrolled it (100 points down) until a
+// finger drags it, by design, also when that is past its content.
+bool scrolledByItsForm(ui::ScrollView& scroll) {
+    return dynamic_cast<ui::TableView*>(&scroll) && dynamic_cast<EmailFormViewController*>(screenOf(scroll)) &&
+           scroll.contentOffset().x == 0 && scroll.contentOffset().y == EmailFormViewController::kEditingOffset;
+}
+
+// A scroll view at rest keeps its offset within its content and insets; the keyboard, while it
+// shows, adds what it covers of the view to the bottom inset (the view may scroll what it covers
+// into sight).
+void checkScrollViews(ui::View& view, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view);
+        scroll && !scroll->isDragging() && !scroll->isDecelerating() && !scroll->isScrollAnimating() &&
+        !scroll->isZooming() && !scrolledByItsForm(*scroll)) {
+        ui::EdgeInsets inset = scroll->contentInset();
+        if (const auto& keyboard = ui::Keyboard::shared(); keyboard.isVisible())
+            inset.bottom += intersection(scroll->convertRectTo(scroll->bounds(), nullptr), keyboard.frame()).height;
+        const ui::Size content = scroll->contentSize();
+        const double minX = -inset.left, minY = -inset.top;
+        const double maxX = std::max(minX, content.width + inset.right - scroll->width());
+        const double maxY = std::max(minY, content.height + inset.bottom - scroll->height());
+        const ui::Point at = scroll->contentOffset();
+        if (at.x < minX - kSlack || at.x > maxX + kSlack || at.y < minY - kSlack || at.y > maxY + kSlack)
+            faults.push_back("scroll: " + scroll->className() + " " +
+                             rectText(scroll->convertRectTo(scroll->bounds(), nullptr)) + " rests at offset " +
+                             pointText(at) + ", outside x " + ui::dump::number(minX) + "…" + ui::dump::number(maxX) +
+                             ", y " + ui::dump::number(minY) + "…" + ui::dump::number(maxY) + " (content " +
+                             ui::dump::number(content.width) + "×" + ui::dump::number(content.height) + ")");
+    }
+    for (const auto& sub : view.subviews()) checkScrollViews(*sub, faults);
+}
+
+// The stretches of the table's height (in its own coordinates, from its top as shown) where a
+// finger reaches the table: not under a bar or another view laid over it, within the window.
+std::vector<std::pair<double, double>> clearStretches(ui::Window& window, ui::TableView& table) {
+    std::vector<std::pair<double, double>> out;
+    const ui::Rect at = table.convertRectTo(table.bounds(), nullptr);
+    const double xs[] = {at.x + at.width * 0.3, at.midX()};
+    double start = -1;
+    constexpr double kStep = 1;
+    for (double y = 0; y <= table.height(); y += kStep) {
+        bool clear = false;
+        for (double x : xs) {
+            ui::View* hit = window.hitTest({x, at.y + y});
+            if (hit && hit->isDescendantOf(table)) clear = true;
+        }
+        if (clear && start < 0) start = y;
+        if (!clear && start >= 0) {
+            out.emplace_back(start, y - kStep);
+            start = -1;
+        }
+    }
+    if (start >= 0) out.emplace_back(start, table.height());
+    return out;
+}
+
+// Every row of a table on the top screen can be scrolled into sight clear of bars, where a finger
+// reaches it.
+void checkRows(ui::Window& window, ui::View& view, Faults& faults) {
+    if (!onShow(view) || !view.isUserInteractionEnabled()) return;
+    auto* table = dynamic_cast<ui::TableView*>(&view);
+    if (!table) {
+        for (const auto& sub : view.subviews()) checkRows(window, *sub, faults);
+        return;
+    }
+    const auto stretches = clearStretches(window, *table);
+    if (stretches.empty()) return;  // out of the window, or covered whole by what lies over it
+    const ui::EdgeInsets inset = table->contentInset();
+    const ui::Point offset = table->contentOffset();
+    double lowest = -inset.top;
+    double highest = std::max(lowest, table->contentSize().height + inset.bottom - table->height());
+    if (!table->isScrollEnabled()) lowest = highest = offset.y;
+    std::int64_t looked = 0;
+    for (std::int64_t section = 0; section < table->numberOfSections(); ++section) {
+        for (std::int64_t row = 0; row < table->numberOfRowsInSection(section) && looked < kMostRows; ++row, ++looked) {
+            const auto path = ui::IndexPath::forRow(row, section);
+            const ui::Rect r = table->rectForRowAtIndexPath(path);
+            if (r.height <= 0) continue;
+            // An offset o shows the row at r.y - o from the table's top: whole within a stretch,
+            // or covering it when the row is the taller.
+            bool reached = false;
+            for (const auto& [top, bottom] : stretches) {
+                const double from = r.height <= bottom - top ? r.maxY() - bottom : r.y - top;
+                const double to = r.height <= bottom - top ? r.y - top : r.maxY() - bottom;
+                if (std::max(from, lowest) <= std::min(to, highest) + 1) reached = true;
+            }
+            if (reached) continue;
+            std::string stretchText;
+            for (const auto& [top, bottom] : stretches)
+                stretchText +=
+                    (stretchText.empty() ? "" : ", ") + ui::dump::number(top) + "…" + ui::dump::number(bottom);
+            const auto cell = table->cellForRowAtIndexPath(path);
+            const auto texts = cell ? ui::Driver::visibleTexts(*cell) : std::vector<std::string>{};
+            faults.push_back(
+                "rows: row " + path.toString() + (texts.empty() ? "" : " " + ui::dump::quoted(texts[0])) + " of " +
+                table->className() + " " + rectText(table->convertRectTo(table->bounds(), nullptr)) +
+                " cannot be scrolled clear of bars: it spans " + ui::dump::number(r.y) + "…" +
+                ui::dump::number(r.maxY()) + ", offsets reach " + ui::dump::number(lowest) + "…" +
+                ui::dump::number(highest) + ", a finger reaches " + stretchText + " of its " +
+                ui::dump::number(table->height()) + " points (offset now " + ui::dump::number(offset.y) + ")");
+            return;  // one row tells
+        }
+    }
+}
+
+// No text runs past the window's edge, but where a view that clips it cuts it off.
+void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& whole, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
+        const ui::TextLayout layout = label->textLayout(label->numberOfLines() == 1 ? 0 : label->width());
+        const double w = std::min(layout.size.width, label->width()), h = std::min(layout.size.height, label->height());
+        double x = 0;
+        if (label->textAlignment() == ui::TextAlignment::Center)
+            x = (label->width() - w) / 2;
+        else if (label->textAlignment() == ui::TextAlignment::Right)
+            x = label->width() - w;
+        const ui::Rect drawn = intersection(label->convertRectTo({x, (label->height() - h) / 2, w, h}, nullptr), clip);
+        if (drawn.width > 0 && drawn.height > 0 &&
+            (drawn.x < whole.x - kSlack || drawn.maxX() > whole.maxX() + kSlack || drawn.y < whole.y - kSlack ||
+             drawn.maxY() > whole.maxY() + kSlack))
+            faults.push_back("text edge: " + named(*label) + " drawn at " + rectText(drawn) +
+                             " runs past the window's edge");
+    }
+    ui::Rect inner = clip;
+    if (view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view))
+        inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
+    if (inner.width <= 0 || inner.height <= 0) return;
+    for (const auto& sub : view.subviews()) checkTextEdges(*sub, inner, whole, faults);
+}
+
+// The download queue agrees with the transfers: a video the queue has downloading has its
+// transfer executing (or its address asked for), an executing transfer's video is downloading,
+// and one transfer runs at a time; a row of the downloading screen shown as "缓存中" has its
+// transfer running.
+void checkDownloads(ui::View* topView, Faults& faults) {
+    auto& state = ZRDownloadView::sharedInstance();
+    const DownloadQueue& queue = state.queue();
+    const auto runs = [&state](const std::string& videoId) {
+        const auto transfer = state.transferForVideoId(videoId);
+        return (transfer && transfer->state() == net::DownloadOperation::State::Executing) ||
+               state.addressRequest(videoId) != nullptr;
+    };
+    for (const auto& record : queue) {
+        const std::string id = record.videoId.value_or("");
+        if (record.state() == DownloadState::Downloading && !record.hasDownLoaded && !runs(id))
+            faults.push_back("downloads: video " + id + " is downloading in the queue, but no transfer of it runs");
+    }
+    std::size_t executing = 0;
+    for (const auto& transfer : state.downOperateionArray()) {
+        if (transfer->state() != net::DownloadOperation::State::Executing) continue;
+        ++executing;
+        const std::string id = state.videoIdOfTransfer(transfer);
+        const auto record = queue.find(id);
+        if (!record || record->state() != DownloadState::Downloading) {
+            const char* name = record ? downloadStateName(record->state()) : nullptr;
+            faults.push_back("downloads: the transfer of video " + id + " runs, but the queue has it " +
+                             (!record ? std::string("not at all")
+                              : name  ? name
+                                      : "in state " + std::to_string(record->DStatus)));
+        }
+    }
+    if (executing > 1)
+        faults.push_back("downloads: " + std::to_string(executing) + " transfers run at once, not one at a time");
+    if (!topView) return;
+    std::vector<ui::View*> stack{topView};
+    while (!stack.empty()) {
+        ui::View* view = stack.back();
+        stack.pop_back();
+        if (!onShow(*view)) continue;
+        if (auto* cell = dynamic_cast<DownloadingTableViewCell*>(view)) {
+            if (cell->downStatusLabel()->text() != "缓存中" || !onShow(*cell->downStatusLabel())) continue;
+            const std::string title = cell->videoTitleLabel()->text();
+            bool running = false;
+            for (const auto& record : queue)
+                if (record.videoTitle.value_or("") == title && runs(record.videoId.value_or(""))) running = true;
+            if (!running)
+                faults.push_back("downloads: the row " + ui::dump::quoted(title) +
+                                 " shows \"缓存中\", but no transfer of its video runs");
+            continue;
+        }
+        for (const auto& sub : view->subviews()) stack.push_back(sub.get());
+    }
+}
+
+// The views of the window a user sees: those of the front-most screen on show (the root's, or
+// one presented over it) and what lies over it; the screens under a presented one are covered.
+std::vector<ui::View*> viewsOnShow(ui::Window& window) {
+    std::vector<const ui::View*> screens;
+    for (ui::ViewController* vc = window.rootViewController(); vc; vc = vc->presentedViewController())
+        if (vc->isViewLoaded() && onShow(vc->view())) screens.push_back(&vc->view());
+    std::vector<ui::View*> out;
+    for (const auto& sub : window.subviews()) {
+        if (std::find(screens.begin(), screens.end(), sub.get()) != screens.end() &&
+            sub->frame().width >= window.width() && sub->frame().height >= window.height())
+            out.clear();
+        out.push_back(sub.get());
+    }
+    return out;
+}
+
+Faults faultsNow() {
+    Faults faults;
+    for (const auto& touch : touchesInTransitions())
+        faults.push_back("transition: a touch reached " + touch + " while a screen moved in or out");
+    touchesInTransitions().clear();
+    ui::Window* window = ui::Driver::keyWindow();
+    if (!window) return faults;
+    window->layoutIfNeeded();
+    ui::ViewController* top = ui::Driver::topViewController();
+    ui::View* topView = top && top->isViewLoaded() ? &top->view() : nullptr;
+    checkDownloads(topView, faults);
+    const auto shown = viewsOnShow(*window);
+    for (auto* view : shown) checkScrollViews(*view, faults);
+    // What follows holds for screens at rest.
+    if (ui::ViewController::isTransitionRunning()) return faults;
+    for (const auto& fault : ui::layoutFaults(*window)) faults.push_back("layout: " + fault);
+    const ui::Rect whole = window->bounds();
+    for (auto* view : shown) checkTextEdges(*view, kEverywhere, whole, faults);
+    if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
+    const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
+    checkTabBar(*window, covered, faults);
+    if (topView && !covered) checkRows(*window, *topView, faults);
+    return faults;
+}
+
+}  // namespace
+
+void watchTouches() {
+    ui::setTouchBeganObserver([](ui::View& hit) {
+        auto& touches = touchesInTransitions();
+        if (!ui::ViewController::isTransitionRunning() || touches.size() >= kMostTouches) return;
+        touches.push_back(named(hit) + " at " + rectText(hit.convertRectTo(hit.bounds(), nullptr)));
+    });
+}
+
+const std::vector<ConsoleCommand>& commands() {
+    static const std::vector<ConsoleCommand> table = {
+        {"check", "",
+         "checks what every screen promises, on what shows now, and prints `error: check KIND: …` for each promise "
+         "broken (nothing when all hold): no view left in a useless place by the layout (`layout`); on a tab's root "
+         "screen the tab bar along the window's bottom, each of its buttons taking a tap (`tab bar`); every scroll "
+         "view at rest within its content and insets (`scroll`); every row of the top screen's tables able to be "
+         "scrolled clear of bars where a finger reaches it (`rows`); no text running past the window's edge outside "
+         "a view that clips it (`text edge`); no touch begun while a screen moved in or out since the last check "
+         "(`transition`); the download queue agreeing with the transfers, and a row shown as \"缓存中\" with its "
+         "transfer running (`downloads`)",
+         [](AppConsole& c, const std::string&) {
+             bool held = true;
+             for (const auto& fault : faultsNow()) held = c.fail("check " + fault);
+             return held;
+         }},
+        {"echo", "TEXT",
+         "prints TEXT: a mark in the output for a program that drives the console and reads what each command printed",
+         [](AppConsole& c, const std::string& argument) {
+             c.print(argument + "\n");
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace console_check

@@ -1,0 +1,122 @@
+// The console's `check`: silent while every screen's promises hold, one "error: check KIND: …"
+// line for each that a screen breaks.
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppConsole.h"
+#include "core/records/DownVideoModel.h"
+#include "download/ZRDownloadView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/ZRBaseTableViewController.h"
+#include "tests/app/AppFixture.h"
+
+namespace console_check_test {
+
+// Forty rows of 44 points, pushed without the tab bar.
+class LongList : public ZRBaseTableViewController {
+public:
+    LongList() { setHidesBottomBarWhenPushed(true); }
+    std::int64_t numberOfRowsInSection(ui::TableView&, std::int64_t) override { return 40; }
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        cell->textLabel().setText("第" + std::to_string(path.row) + "行");
+        return cell;
+    }
+};
+
+class ConsoleCheckTest : public apptest::AppTest {
+protected:
+    // What a console line printed.
+    static std::string run(const std::string& line) {
+        std::ostringstream out;
+        AppConsole console(out, [] {});
+        console.execute(line);
+        return out.str();
+    }
+    std::string check() { return run("check"); }
+    // The lines of `check` about `kind`.
+    std::string check(const std::string& kind) {
+        std::istringstream in(check());
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("error: check " + kind + ": ", 0) == 0) out += line + "\n";
+        return out;
+    }
+};
+
+TEST_F(ConsoleCheckTest, AListAtRestHoldsAndOneScrolledPastItsContentOrUnderABarDoesNot) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    EXPECT_EQ(check(), "");
+    ui::TableView& table = *list->tableView();
+
+    table.setContentOffset({0, table.contentSize().height});
+    EXPECT_EQ(check().rfind("error: check scroll: TableView", 0), 0u) << check();
+    table.setContentOffset({0, 0});
+
+    // A bar of 100 points laid over the table's bottom, and no inset to scroll the last rows
+    // above it.
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, list->view().height() - 100, 320, 100});
+    list->view().addSubview(bar);
+    const std::string out = check();
+    EXPECT_EQ(out.rfind("error: check rows: row 0.37 of TableView", 0), 0u) << out;
+    table.setContentInset({0, 0, 100, 0});
+    EXPECT_EQ(check(), "");
+}
+
+TEST_F(ConsoleCheckTest, TextPastTheWindowsEdgeIsReportedUnlessAViewClipsIt) {
+    showPushed(std::make_shared<LongList>());
+    settle();
+    auto strip = std::make_shared<ui::View>(ui::Rect{0, 300, 320, 40});
+    auto label = std::make_shared<ui::Label>(ui::Rect{250, 10, 200, 20});
+    label->setText("一行跑出窗口右边的字");
+    strip->addSubview(label);
+    window()->addSubview(strip);
+    EXPECT_EQ(check().rfind("error: check text edge: Label \"一行跑出窗口右边的字\" drawn at (250,310 ", 0), 0u)
+        << check();
+    strip->setClipsToBounds(true);
+    EXPECT_EQ(check(), "");
+}
+
+TEST_F(ConsoleCheckTest, ATouchWhileAScreenMovesInIsReportedOnce) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    check();  // the console notes touches from its first command on
+    navigation()->pushViewController(std::make_shared<LongList>(), true);
+    tapAt({160, 300});
+    const std::string out = check();
+    EXPECT_NE(out.find("error: check transition: a touch reached "), std::string::npos) << out;
+    settle();
+    EXPECT_EQ(check(), "");
+}
+
+TEST_F(ConsoleCheckTest, OnATabsRootScreenTheTabBarShowsAlongTheWindowsBottom) {
+    launchToRoot();
+    run("drag -400 0");  // past the first launch's tutorial
+    settle();
+    EXPECT_EQ(check("tab bar"), "");
+    tabs()->tabBar().setHidden(true);
+    EXPECT_EQ(check("tab bar"), "error: check tab bar: not on show on the tab's root screen RecommendViewController\n");
+}
+
+TEST_F(ConsoleCheckTest, AVideoTheQueueHasDownloadingWithoutATransferIsReported) {
+    showPushed(std::make_shared<LongList>());
+    settle();
+    DownVideoModel record;
+    record.videoId = "1001";
+    record.videoTitle = "化学是一门以实验为基础的科学";
+    record.setState(DownloadState::Downloading);
+    ZRDownloadView::sharedInstance().addRecord(record);
+    EXPECT_EQ(check(), "error: check downloads: video 1001 is downloading in the queue, but no transfer of it runs\n");
+    record.setState(DownloadState::Paused);
+    ZRDownloadView::sharedInstance().putRecord(record);
+    EXPECT_EQ(check(), "");
+}
+
+}  // namespace console_check_test
