@@ -1,0 +1,800 @@
+// The explorer: starts the application on the sample service and, from screens the tour reaches,
+// performs random steps drawn from what a finger can do there (what `screen` lists under
+// `controls:`: taps, swipes, presses, drags, odd texts typed, return, back, tabs) and from the
+// device's switches and the console's roads, each followed by `check`: every screen's promises.
+// It fails on a broken promise, an unexpected `error:` line, a crash, a hang or a sanitizer's
+// report, and then prints the seed and the steps, shortened by replaying fresh processes, as a
+// console script that `--replay` runs again.
+//
+//   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
+//                   [--shrink-seconds S] [--out DIR] [--verbose]
+//   vellora-explore --replay FILE
+//
+// The same seed makes the same steps: the application runs with --held-clock, so its clock moves
+// only while a step waits, and every choice comes from the seed and what `screen` printed.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// --- Options ---
+
+struct Options {
+    std::vector<std::uint64_t> seeds = {1};
+    int steps = 500;         // per seed
+    int episodeSteps = 250;  // steps before the application starts afresh from another screen
+    double shrinkSeconds = 60;
+    std::vector<std::string> allowed;  // kinds of broken promise that do not fail the run
+    fs::path out;                      // where failing scripts go; the temporary folder when empty
+    fs::path replay;
+    bool verbose = false;
+};
+
+void usage(std::ostream& out) {
+    out << "usage: vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N]\n"
+           "                       [--allow KIND,...] [--shrink-seconds S] [--out DIR] [--verbose]\n"
+           "       vellora-explore --replay FILE\n"
+           "Starts the sample service and the application, and from screens the tour reaches performs N\n"
+           "random steps for each seed (500 unless given; the application starts afresh every\n"
+           "--episode-steps, 250 unless given), each followed by `check`. On a failure it prints the seed\n"
+           "and the steps, shortened by replays within --shrink-seconds (60), as a console script\n"
+           "written into --out (the temporary folder unless given), which --replay runs again.\n"
+           "--allow takes kinds of broken promise (`check` names them: scroll, rows, tab bar, ...) that\n"
+           "are printed but do not fail the run.\n";
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, ',');)
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options o;
+    const auto number = [](const std::string& text, double& value) {
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        return !text.empty() && end && *end == '\0' && value >= 0;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double value = 0;
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            std::exit(0);
+        } else if ((arg == "--seed" || arg == "--seeds") && hasValue) {
+            o.seeds.clear();
+            for (const auto& part : splitList(argv[++i])) {
+                if (!number(part, value)) return std::nullopt;
+                o.seeds.push_back(static_cast<std::uint64_t>(value));
+            }
+            if (o.seeds.empty()) return std::nullopt;
+        } else if (arg == "--steps" && hasValue && number(argv[++i], value)) {
+            o.steps = static_cast<int>(value);
+        } else if (arg == "--episode-steps" && hasValue && number(argv[++i], value) && value >= 1) {
+            o.episodeSteps = static_cast<int>(value);
+        } else if (arg == "--shrink-seconds" && hasValue && number(argv[++i], value)) {
+            o.shrinkSeconds = value;
+        } else if (arg == "--allow" && hasValue) {
+            o.allowed = splitList(argv[++i]);
+        } else if (arg == "--out" && hasValue) {
+            o.out = argv[++i];
+        } else if (arg == "--replay" && hasValue) {
+            o.replay = argv[++i];
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// --- Processes ---
+
+fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
+
+fs::path makeTempDir(const std::string& name) {
+    std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The application's home as the tour has it: the sample home's downloads of an earlier version
+// and one picture in the photo album.
+void prepareHome(const fs::path& home) {
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home / "Media" / "PhotoAlbum");
+    fs::copy(sourceDir() / "resources" / "sample-home" / "Documents", home / "Documents", fs::copy_options::recursive);
+    fs::copy(sourceDir() / "resources" / "tour-home", home,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(sourceDir() / "resources" / "sample-service" / "images" / "banner1.png",
+                  home / "Media" / "PhotoAlbum" / "IMG_0001.png");
+}
+
+// The sample service, for the whole run.
+struct Service {
+    pid_t pid = -1;
+    std::string address;
+    bool start(const fs::path& dir) {
+        const fs::path out = dir / "service.out";
+        pid = child_process::spawn({(child_process::binaryDir() / "vellora-sample-service").string(),
+                                    (sourceDir() / "resources" / "sample-service").string()},
+                                   {}, out);
+        if (pid < 0) return false;
+        address = child_process::awaitListening(out);
+        return !address.empty();
+    }
+    ~Service() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Sanitizer reports and failed checks the application wrote to its standard error.
+std::string troubleIn(const std::string& errors) {
+    static const char* const marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                        "runtime error:", "check failed", "Check failed"};
+    for (const char* mark : marks) {
+        const auto at = errors.find(mark);
+        if (at == std::string::npos) continue;
+        const auto begin = errors.rfind('\n', at);
+        const auto start = begin == std::string::npos ? 0 : begin + 1;
+        return errors.substr(start, errors.find('\n', at) - start);
+    }
+    return {};
+}
+
+std::vector<std::string> appEnvironment(const std::string& service, const fs::path& home) {
+    return {"VELLORA_SERVICE=" + service, "VELLORA_HOME=" + home.string()};
+}
+
+// The application driven over pipes: lines written to its standard input, its output read line
+// by line; its standard error goes to a file.
+class App {
+public:
+    App(const std::string& service, const fs::path& home, const fs::path& errors) : errors_(errors) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> env = appEnvironment(service, home);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("VELLORA_SERVICE=", 0) != 0 && entry.rfind("VELLORA_HOME=", 0) != 0) env.push_back(entry);
+        }
+        const std::string app = (child_process::binaryDir() / "vellora").string();
+        std::vector<std::string> args = {app, "--held-clock"};
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, app.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+        fcntl(in_, F_SETFD, FD_CLOEXEC);
+        fcntl(out_, F_SETFD, FD_CLOEXEC);
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App() {
+        if (in_ >= 0) {
+            send({"quit"});
+            close(in_);
+        }
+        if (pid_ > 0) {
+            const auto deadline = Clock::now() + std::chrono::seconds(10);
+            int status = 0;
+            while (waitpid(pid_, &status, WNOHANG) == 0) {
+                if (Clock::now() > deadline) {
+                    kill(pid_, SIGKILL);
+                    waitpid(pid_, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    bool send(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& line : lines) text += line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(in_, text.data() + done, text.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // The lines printed up to the line `mark` (left out); none when the application ended or
+    // did not print it within `seconds`.
+    std::optional<std::vector<std::string>> readUntil(const std::string& mark, double seconds) {
+        std::vector<std::string> lines;
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            for (auto newline = buffer_.find('\n'); newline != std::string::npos; newline = buffer_.find('\n')) {
+                std::string line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
+                if (line == mark) return lines;
+                lines.push_back(std::move(line));
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                ended_ = "no answer within " + std::to_string(static_cast<int>(seconds)) + " s";
+                return std::nullopt;
+            }
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000))) <= 0) continue;
+            char chunk[65536];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) {
+                ended_ = "the application ended";
+                int status = 0;
+                if (waitpid(pid_, &status, 0) == pid_) {
+                    pid_ = -1;
+                    if (WIFSIGNALED(status)) ended_ += " on signal " + std::to_string(WTERMSIG(status));
+                    if (WIFEXITED(status)) ended_ += " with status " + std::to_string(WEXITSTATUS(status));
+                }
+                return std::nullopt;
+            }
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Why the last readUntil answered none.
+    const std::string& ended() const { return ended_; }
+    std::string errors() const { return child_process::readFile(errors_); }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
+    std::string ended_;
+    fs::path errors_;
+};
+
+// --- The tour ---
+
+struct Tour {
+    std::vector<std::string> lines;   // without comments and blank lines
+    std::vector<std::size_t> visits;  // where each visit stands
+};
+
+Tour readTour() {
+    Tour tour;
+    std::istringstream in(child_process::readFile(sourceDir() / "tools" / "tour.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("visit ", 0) == 0) tour.visits.push_back(tour.lines.size());
+        tour.lines.push_back(line);
+    }
+    return tour;
+}
+
+// The tour's lines before visit `k`, without the visits themselves; and the class visited.
+std::vector<std::string> tourPrefix(const Tour& tour, std::size_t k, std::string& screen) {
+    std::vector<std::string> out;
+    const std::size_t end = k < tour.visits.size() ? tour.visits[k] : tour.lines.size();
+    for (std::size_t i = 0; i < end; ++i)
+        if (tour.lines[i].rfind("visit ", 0) != 0) out.push_back(tour.lines[i]);
+    screen = k < tour.visits.size() ? tour.lines[tour.visits[k]].substr(6) : "";
+    if (const auto space = screen.find(' '); space != std::string::npos) screen.resize(space);
+    return out;
+}
+
+// --- What the screen offers ---
+
+struct Control {
+    int handle = 0;
+    std::string kind;  // Button, Row, TextField, Screen, DialogButton, a scroll view's class, ...
+    std::string line;
+    double x = 0, y = 0, w = 0, h = 0;  // where a finger reaches it
+};
+
+struct ScreenText {
+    std::vector<Control> controls;
+    bool keyboard = false;
+    bool webPage = false;
+    bool dialog = false;
+};
+
+ScreenText parseScreen(const std::vector<std::string>& lines) {
+    ScreenText s;
+    bool inControls = false;
+    for (const auto& line : lines) {
+        if (line.rfind("web page:", 0) == 0 && line.find(" loaded") == std::string::npos) s.webPage = true;
+        if (line == "controls:") {
+            inControls = true;
+            continue;
+        }
+        if (!inControls || line.rfind("  #", 0) != 0) continue;
+        Control c;
+        c.line = line.substr(2);
+        std::istringstream words(line.substr(3));
+        words >> c.handle >> c.kind;
+        if (const auto open = line.rfind('('); open != std::string::npos)
+            std::sscanf(line.c_str() + open, "(%lf,%lf %lf×%lf)", &c.x, &c.y, &c.w, &c.h);
+        if (line.find("(keyboard)") != std::string::npos) s.keyboard = true;
+        if (c.kind == "DialogButton") s.dialog = true;
+        if (c.handle > 0) s.controls.push_back(c);
+    }
+    return s;
+}
+
+// --- Steps ---
+
+// One step: the lines that act (a `screen` first when they name a listed control by its handle)
+// and the wait after them.
+struct Step {
+    std::vector<std::string> lines;
+    std::string wait;  // "wait S", or empty
+};
+
+class Chooser {
+public:
+    explicit Chooser(std::uint64_t seed) : rng_(seed) {}
+    std::uint64_t below(std::uint64_t n) { return n == 0 ? 0 : rng_() % n; }
+    template <class T>
+    const T& of(const std::vector<T>& list) {
+        return list[below(list.size())];
+    }
+    bool chance(int percent) { return static_cast<int>(below(100)) < percent; }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+const std::vector<std::string>& oddTexts() {
+    static const std::vector<std::string> texts = {
+        "燃烧",
+        "a",
+        "0",
+        "-1",
+        "student@example.com",
+        "secret1",
+        "很好",
+        "'; DROP TABLE downloadVideo;--",
+        "%s%n%x",
+        "<b>粗</b>&amp;",
+        "\\\\",
+        "\"引号\"",
+        "🧪🔥👩‍🔬",
+        "\u202e倒过来",
+        "a\u200bb",
+        "é̃",
+        "ＡＢＣ１２３",
+        "١٢٣",
+        "#1",
+        "很长的文字" + std::string(60, 'x'),
+        std::string(300, 'W'),
+        "化学是一门以实验为基础的科学化学是一门以实验为基础的科学化学是一门以实验为基础的科学"};
+    return texts;
+}
+
+const std::vector<std::string>& roads() {
+    static const std::vector<std::string> list = {
+        "open downloading", "open offline", "open feedback",       "open activity",  "open favourites",
+        "open history",     "open apps",    "open classify",       "open videos g7", "open picker u101",
+        "open picker u102", "open units 1", "open webplayer 1001", "video 1001",     "video 1002",
+        "install wechat",   "install qq",   "uninstall wechat",    "page finish",    "page fail"};
+    return list;
+}
+
+std::string seconds(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
+Step chooseStep(Chooser& choose, const ScreenText& screen) {
+    Step step;
+    const auto byHandle = [&](const std::string& action) { step.lines = {"screen", action}; };
+    const auto& controls = screen.controls;
+    const int roll = static_cast<int>(choose.below(100));
+    if (screen.dialog && !controls.empty() && roll < 85) {
+        byHandle("tap #" + std::to_string(choose.of(controls).handle));
+    } else if (screen.keyboard && roll < 25) {
+        step.lines = {"type " + choose.of(oddTexts())};
+    } else if (screen.keyboard && roll < 32) {
+        step.lines = {"return"};
+    } else if (screen.webPage && roll < 40) {
+        step.lines = {choose.chance(80) ? "page finish" : "page fail"};
+    } else if (!controls.empty() && roll < 70) {
+        const Control& c = choose.of(controls);
+        const std::string handle = "#" + std::to_string(c.handle);
+        const bool scrolls = c.kind.find("Scroll") != std::string::npos || c.kind.find("Table") != std::string::npos ||
+                             c.kind.find("Strip") != std::string::npos || c.kind == "TextView";
+        const int how = static_cast<int>(choose.below(100));
+        static const std::vector<std::string> directions = {"left", "right", "up", "down"};
+        static const std::vector<double> swipeSeconds = {0.1, 0.3, 0.8};
+        if ((scrolls && how < 70) || c.kind == "Slider" || (c.kind == "Row" && how < 15) || how < 5)
+            byHandle("swipe " + handle + " " + choose.of(directions) + " " + seconds(choose.of(swipeSeconds)));
+        else if (how < 10)
+            byHandle("press " + handle + " " + (choose.chance(50) ? "0.7" : "1.5"));
+        else if (how < 12 && c.w > 0)
+            step.lines = {"pinch " + seconds(c.x + c.w / 2) + " " + seconds(c.y + c.h / 2) + " " +
+                          (choose.chance(50) ? "2" : "0.5")};
+        else
+            byHandle("tap " + handle);
+    } else if (roll < 80) {
+        static const std::vector<std::string> moves = {"back",  "back",  "back", "tab 0",
+                                                       "tab 1", "tab 2", "pull", "pull up"};
+        step.lines = {choose.of(moves)};
+    } else if (roll < 86) {
+        static const std::vector<double> amounts = {0, 0, 50, -50, 200, -200, 400, -400, 900, -900};
+        double dx = choose.of(amounts), dy = choose.of(amounts);
+        if (dx == 0 && dy == 0) dy = -300;
+        step.lines = {"drag " + seconds(dx) + " " + seconds(dy)};
+    } else if (roll < 93) {
+        step.lines = {choose.of(roads())};
+    } else {
+        static const std::vector<std::string> device = {"network none", "network cellular", "network wifi",
+                                                        "network wifi", "background",       "foreground"};
+        step.lines = {choose.of(device)};
+    }
+    static const std::vector<double> waits = {0.05, 0.1, 0.3, 0.5, 1, 2, 5};
+    if (!choose.chance(20)) step.wait = "wait " + seconds(choose.of(waits));
+    return step;
+}
+
+// --- Failures ---
+
+struct Failure {
+    std::string kind;    // "check rows", "crash", "sanitizer", "error", "hang", "tour"
+    std::string detail;  // the line that told
+};
+
+// The kind of a broken promise: "check rows" of "error: check rows: …".
+std::string checkKind(const std::string& line) {
+    const auto colon = line.find(':', 13);
+    return colon == std::string::npos ? "check" : line.substr(7, colon - 7);
+}
+
+bool allowedKind(const Options& options, const std::string& kind) {
+    return std::any_of(options.allowed.begin(), options.allowed.end(),
+                       [&](const std::string& a) { return kind == "check " + a; });
+}
+
+// An error a command prints later, when the service's answer came: not a fault of the app.
+bool answeredLater(const std::string& line) {
+    return line.rfind("error: unit ", 0) == 0 || line.rfind("error: video ", 0) == 0;
+}
+
+// The first failure in what a replayed script printed (and its standard error, its end).
+std::optional<Failure> failureIn(const Options& options, const std::string& out, const std::string& errors,
+                                 int status) {
+    if (const auto trouble = troubleIn(errors); !trouble.empty()) return Failure{"sanitizer", trouble};
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("error: check ", 0) == 0 && !allowedKind(options, checkKind(line)))
+            return Failure{checkKind(line), line};
+    if (status != 0) return Failure{"crash", "the application ended with status " + std::to_string(status)};
+    return std::nullopt;
+}
+
+// --- Scripts ---
+
+struct Episode {
+    std::uint64_t seed = 0;
+    int number = 0;
+    std::size_t visit = 0;
+    std::string screen;
+    std::vector<std::string> prefix;
+    std::vector<Step> steps;
+};
+
+std::string scriptOf(const Episode& e, const std::vector<Step>& steps, const std::string& heading) {
+    std::string text = heading;
+    text += "# the tour up to its visit of " + e.screen + "\n";
+    for (const auto& line : e.prefix) text += line + "\n";
+    text += "check\n";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        text += "# step " + std::to_string(i + 1) + "\n";
+        for (const auto& line : steps[i].lines) text += line + "\n";
+        if (!steps[i].wait.empty()) text += steps[i].wait + "\n";
+        text += "check\n";
+    }
+    return text;
+}
+
+struct Replay {
+    std::string out, errors;
+    int status = 0;
+};
+
+// Runs `script` with --script in a fresh home against `service`.
+Replay replayScript(const std::string& service, const std::string& script, const fs::path& dir, double seconds) {
+    const fs::path home = dir / "replay-home", file = dir / "replay.txt", out = dir / "replay.out",
+                   errors = dir / "replay.err";
+    prepareHome(home);
+    std::ofstream(file) << script;
+    Replay r;
+    const pid_t pid = child_process::spawn(
+        {(child_process::binaryDir() / "vellora").string(), "--held-clock", "--script", file.string()},
+        appEnvironment(service, home), out, "/dev/null", errors);
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    r.status = -1;
+    while (pid > 0) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.out = child_process::readFile(out);
+    r.errors = child_process::readFile(errors);
+    return r;
+}
+
+// A failure's line without its numbers: the same fault found again tells the same, wherever.
+std::string signature(const std::string& detail) {
+    std::string out;
+    for (char c : detail)
+        if (!(c >= '0' && c <= '9') && c != '.' && c != '-') out += c;
+    return out;
+}
+
+// The fewest steps found within the time given that still fail with the same kind (delta
+// debugging: chunks of the steps left out while the failure stays).
+std::vector<Step> shrink(const Options& options, const std::string& service, const Episode& e, const Failure& failure,
+                         const fs::path& dir) {
+    std::vector<Step> steps = e.steps;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(options.shrinkSeconds);
+    int replays = 0;
+    const auto stillFails = [&](const std::vector<Step>& candidate) {
+        ++replays;
+        const Replay r = replayScript(service, scriptOf(e, candidate, ""), dir, 120);
+        const auto found = failureIn(options, r.out, r.errors, r.status);
+        return found && found->kind == failure.kind && signature(found->detail) == signature(failure.detail);
+    };
+    // A failure the script does not show again (a hang, an unexpected line) is left as it was.
+    if (failure.kind == "hang" || failure.kind == "error" || !stillFails(steps)) return steps;
+    std::size_t parts = 2;
+    while (steps.size() >= 2 && Clock::now() < deadline) {
+        const std::size_t chunk = (steps.size() + parts - 1) / parts;
+        bool smaller = false;
+        for (std::size_t start = 0; start < steps.size() && Clock::now() < deadline; start += chunk) {
+            std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(start));
+            candidate.insert(candidate.end(),
+                             steps.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, steps.size())),
+                             steps.end());
+            if (stillFails(candidate)) {
+                steps = std::move(candidate);
+                parts = std::max<std::size_t>(parts - 1, 2);
+                smaller = true;
+                break;
+            }
+        }
+        if (!smaller) {
+            if (parts >= steps.size()) break;
+            parts = std::min(steps.size(), parts * 2);
+        }
+    }
+    std::cout << "explore: shortened to " << steps.size() << " steps in " << replays << " replays\n";
+    return steps;
+}
+
+// --- Exploring ---
+
+struct Run {
+    const Options& options;
+    const std::string& service;
+    const fs::path& dir;
+    const Tour& tour;
+    std::size_t stepsRun = 0;
+};
+
+// One episode: the application started afresh, the tour up to a screen, then `count` steps.
+std::optional<Failure> explore(Run& run, Episode& e, int count) {
+    const fs::path home = run.dir / "home";
+    prepareHome(home);
+    App app(run.service, home, run.dir / "app.err");
+    if (!app.started()) return Failure{"crash", "the application did not start"};
+    std::uint64_t marks = 0;
+    const auto mark = [&marks] { return "@explore " + std::to_string(++marks); };
+    const auto trouble = [&]() -> std::optional<Failure> {
+        if (const auto t = troubleIn(app.errors()); !t.empty()) return Failure{"sanitizer", t};
+        return std::nullopt;
+    };
+    const auto ended = [&]() -> Failure {
+        if (auto t = trouble()) return *t;
+        const bool hang = app.ended().rfind("no answer", 0) == 0;
+        return Failure{hang ? "hang" : "crash", app.ended()};
+    };
+    // The tour up to the screen, then the first check.
+    const std::string m0 = mark(), m1 = mark();
+    std::vector<std::string> lines = e.prefix;
+    lines.push_back("echo " + m0);
+    lines.push_back("check");
+    lines.push_back("screen");
+    lines.push_back("echo " + m1);
+    app.send(lines);
+    const auto prefixOut = app.readUntil(m0, 240);
+    if (!prefixOut) return ended();
+    for (const auto& line : *prefixOut)
+        if (line.rfind("error:", 0) == 0) return Failure{"tour", line};
+    auto screenOut = app.readUntil(m1, 60);
+    if (!screenOut) return ended();
+    for (const auto& line : *screenOut)
+        if (line.rfind("error: check ", 0) == 0 && !allowedKind(run.options, checkKind(line)))
+            return Failure{checkKind(line), line};
+    Chooser choose(e.seed * 1000003 + static_cast<std::uint64_t>(e.number));
+    for (int i = 0; i < count; ++i) {
+        const ScreenText screen = parseScreen(*screenOut);
+        Step step = chooseStep(choose, screen);
+        e.steps.push_back(step);
+        ++run.stepsRun;
+        // The action's own refusals come before the first mark; what comes later is the app's.
+        const std::string a = mark(), b = mark(), c = mark();
+        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" ? 1 : 0), step.lines.end());
+        send.push_back("echo " + a);
+        if (!step.wait.empty()) send.push_back(step.wait);
+        send.push_back("check");
+        send.push_back("echo " + b);
+        send.push_back("screen");
+        send.push_back("echo " + c);
+        if (run.options.verbose) std::cout << "  " << e.steps.size() << ": " << send.front() << "\n";
+        app.send(send);
+        const auto own = app.readUntil(a, 60);
+        if (!own) return ended();
+        const auto after = app.readUntil(b, 120);
+        if (!after) return ended();
+        for (const auto& line : *after) {
+            if (line.rfind("error: check ", 0) == 0) {
+                if (allowedKind(run.options, checkKind(line))) {
+                    if (run.options.verbose) std::cout << "  allowed: " << line << "\n";
+                    continue;
+                }
+                return Failure{checkKind(line), line};
+            }
+            if (line.rfind("error:", 0) == 0 && !answeredLater(line)) return Failure{"error", line};
+        }
+        screenOut = app.readUntil(c, 60);
+        if (!screenOut) return ended();
+        if (auto t = trouble()) return t;
+    }
+    return std::nullopt;
+}
+
+int report(const Options& options, const std::string& service, const fs::path& dir, Episode& e,
+           const Failure& failure) {
+    std::cout << "explore: FAILED: seed " << e.seed << ", episode " << e.number << " (from the tour's visit of "
+              << e.screen << "), step " << e.steps.size() << ": " << failure.kind << "\n  " << failure.detail << "\n";
+    const std::vector<Step> steps = shrink(options, service, e, failure, dir);
+    const std::string heading = "# vellora-explore --seed " + std::to_string(e.seed) + ": episode " +
+                                std::to_string(e.number) + ", " + failure.kind + " after " +
+                                std::to_string(steps.size()) + " steps\n# " + failure.detail +
+                                "\n# replay: build/vellora-explore --replay THIS-FILE\n";
+    const std::string script = scriptOf(e, steps, heading);
+    fs::path folder = options.out.empty() ? fs::temp_directory_path() : options.out;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path file = folder / ("explore-seed-" + std::to_string(e.seed) + ".txt");
+    std::ofstream(file) << script;
+    std::cout << "explore: the steps, as a console script (" << file.string() << "):\n" << script;
+    return 1;
+}
+
+int replayFile(const Options& options, const std::string& service, const fs::path& dir) {
+    const std::string script = child_process::readFile(options.replay);
+    if (script.empty()) {
+        std::cerr << "vellora-explore: nothing to replay in " << options.replay << "\n";
+        return 2;
+    }
+    const Replay r = replayScript(service, script, dir, 600);
+    std::cout << r.out;
+    const auto failure = failureIn(options, r.out, r.errors, r.status);
+    if (!failure) {
+        std::cout << "explore: the replay holds every promise\n";
+        return 0;
+    }
+    std::cout << "explore: the replay fails: " << failure->kind << "\n  " << failure->detail << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = parseOptions(argc, argv);
+    if (!parsed) {
+        usage(std::cerr);
+        return 2;
+    }
+    const Options& options = *parsed;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::cout << std::unitbuf;  // a line at a time, also into a pipe
+    const fs::path dir = makeTempDir("vellora-explore");
+    if (dir.empty()) {
+        std::cerr << "vellora-explore: no temporary folder\n";
+        return 2;
+    }
+    int status = 0;
+    {
+        Service service;
+        if (!service.start(dir)) {
+            std::cerr << "vellora-explore: the sample service did not start\n";
+            status = 2;
+        } else if (!options.replay.empty()) {
+            status = replayFile(options, service.address, dir);
+        } else {
+            const Tour tour = readTour();
+            Run run{options, service.address, dir, tour};
+            const auto started = Clock::now();
+            for (const auto seed : options.seeds) {
+                Chooser starts(seed);
+                for (int done = 0, number = 1; done < options.steps && status == 0; ++number) {
+                    Episode e;
+                    e.seed = seed;
+                    e.number = number;
+                    e.visit = starts.below(tour.visits.size() + 1);
+                    e.prefix = tourPrefix(tour, e.visit, e.screen);
+                    if (e.screen.empty()) e.screen = "the tour's end";
+                    const int count = std::min(options.episodeSteps, options.steps - done);
+                    if (options.verbose)
+                        std::cout << "explore: seed " << seed << ", episode " << number << " from " << e.screen << "\n";
+                    if (const auto failure = explore(run, e, count))
+                        status = report(options, service.address, dir, e, *failure);
+                    done += count;
+                }
+                if (status != 0) break;
+            }
+            const double took = std::chrono::duration<double>(Clock::now() - started).count();
+            std::cout << "explore: " << run.stepsRun << " steps from " << options.seeds.size() << " seeds in "
+                      << static_cast<int>(took) << " s\n";
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (status == 0) std::cout << "explore: every promise held\n";
+    return status;
+}
