@@ -233,7 +233,7 @@ void checkRows(ui::Window& window, ui::View& view, Faults& faults) {
     }
 }
 
-// No text runs past the window's edge, but where a view that clips it cuts it off.
+// No text runs past the window's left or right edge, but where a view that clips it cuts it off.
 void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& whole, Faults& faults) {
     if (!onShow(view)) return;
     if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
@@ -245,9 +245,12 @@ void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& 
         else if (label->textAlignment() == ui::TextAlignment::Right)
             x = label->width() - w;
         const ui::Rect drawn = intersection(label->convertRectTo({x, (label->height() - h) / 2, w, h}, nullptr), clip);
-        if (drawn.width > 0 && drawn.height > 0 &&
-            (drawn.x < whole.x - kSlack || drawn.maxX() > whole.maxX() + kSlack || drawn.y < whole.y - kSlack ||
-             drawn.maxY() > whole.maxY() + kSlack))
+        // Only a text partly on show runs past an edge; one wholly outside is not drawn, and one
+        // past the top or bottom is a sheet or a card sliding in.
+        const bool partlyShown =
+            drawn.maxX() > whole.x && drawn.x < whole.maxX() && drawn.maxY() > whole.y && drawn.y < whole.maxY();
+        if (drawn.width > 0 && drawn.height > 0 && partlyShown &&
+            (drawn.x < whole.x - kSlack || drawn.maxX() > whole.maxX() + kSlack))
             faults.push_back("text edge: " + named(*label) + " drawn at " + rectText(drawn) +
                              " runs past the window's edge");
     }
@@ -370,7 +373,8 @@ const std::vector<ConsoleCommand>& commands() {
          "broken (nothing when all hold): no view left in a useless place by the layout (`layout`); on a tab's root "
          "screen the tab bar along the window's bottom, each of its buttons taking a tap (`tab bar`); every scroll "
          "view at rest within its content and insets (`scroll`); every row of the top screen's tables able to be "
-         "scrolled clear of bars where a finger reaches it (`rows`); no text running past the window's edge outside "
+         "scrolled clear of bars where a finger reaches it (`rows`); no text running past the window's left or right "
+         "edge outside "
          "a view that clips it (`text edge`); no touch begun while a screen moved in or out since the last check "
          "(`transition`); the download queue agreeing with the transfers, and a row shown as \"缓存中\" with its "
          "transfer running (`downloads`)",
