@@ -262,9 +262,9 @@ void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& 
 }
 
 // The download queue agrees with the transfers: a video the queue has downloading has its
-// transfer executing (or its address asked for), an executing transfer's video is downloading,
-// and one transfer runs at a time; a row of the downloading screen shown as "缓存中" has its
-// transfer running.
+// transfer executing (or its address asked for), and an executing transfer's video is
+// downloading; a row of the downloading screen shown as "缓存中" has its transfer running. (A
+// tap on a waiting row starts it beside the running one.)
 void checkDownloads(ui::View* topView, Faults& faults) {
     auto& state = ZRDownloadView::sharedInstance();
     const DownloadQueue& queue = state.queue();
@@ -278,10 +278,8 @@ void checkDownloads(ui::View* topView, Faults& faults) {
         if (record.state() == DownloadState::Downloading && !record.hasDownLoaded && !runs(id))
             faults.push_back("downloads: video " + id + " is downloading in the queue, but no transfer of it runs");
     }
-    std::size_t executing = 0;
     for (const auto& transfer : state.downOperateionArray()) {
         if (transfer->state() != net::DownloadOperation::State::Executing) continue;
-        ++executing;
         const std::string id = state.videoIdOfTransfer(transfer);
         const auto record = queue.find(id);
         if (!record || record->state() != DownloadState::Downloading) {
@@ -292,8 +290,6 @@ void checkDownloads(ui::View* topView, Faults& faults) {
                                       : "in state " + std::to_string(record->DStatus)));
         }
     }
-    if (executing > 1)
-        faults.push_back("downloads: " + std::to_string(executing) + " transfers run at once, not one at a time");
     if (!topView) return;
     std::vector<ui::View*> stack{topView};
     while (!stack.empty()) {
