@@ -7,6 +7,7 @@
 #include "app/AppConsole.h"
 #include "core/records/DownVideoModel.h"
 #include "download/ZRDownloadView.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -84,14 +85,17 @@ TEST_F(ConsoleCheckTest, TextPastTheWindowsEdgeIsReportedUnlessAViewClipsIt) {
     EXPECT_EQ(check(), "");
 }
 
+// The window takes no touch while a screen moves; a touch that a view tree outside it takes
+// then stands for one that would get through.
 TEST_F(ConsoleCheckTest, ATouchWhileAScreenMovesInIsReportedOnce) {
-    auto list = showPushed(std::make_shared<LongList>());
+    showPushed(std::make_shared<LongList>());
     settle();
     check();  // the console notes touches from its first command on
     navigation()->pushViewController(std::make_shared<LongList>(), true);
-    tapAt({160, 300});
+    auto loose = std::make_shared<ui::View>(ui::Rect{0, 0, 100, 100});
+    ui::tap(*loose);
     const std::string out = check();
-    EXPECT_NE(out.find("error: check transition: a touch reached "), std::string::npos) << out;
+    EXPECT_NE(out.find("error: check transition: a touch reached View"), std::string::npos) << out;
     settle();
     EXPECT_EQ(check(), "");
 }
