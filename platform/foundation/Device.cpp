@@ -16,7 +16,8 @@ std::optional<std::string> Device::identifierForVendor() {
     static std::mutex m;
     std::lock_guard<std::mutex> lock(m);
     const auto path = Sandbox::library() / "device-identifier";
-    const auto stored = StoredFile::read(path, {.tightenPermissions = true});
+    // An identifier and its line end; anything larger is damaged and not read.
+    const auto stored = StoredFile::read(path, {.tightenPermissions = true, .maxBytes = 64});
     // Something other than a file in its place is left as it is, as a folder there is.
     if (stored.status == StoredFile::Status::NotAFile) return std::nullopt;
     if (stored.status == StoredFile::Status::Read) {

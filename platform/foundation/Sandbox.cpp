@@ -1,5 +1,6 @@
 #include "platform/foundation/Sandbox.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 namespace fs = std::filesystem;
@@ -25,9 +28,16 @@ fs::path defaultHome() {
     return fs::current_path() / ".vellora";
 }
 
-// Creates `folder` private (0700), or takes group and other access away from one that exists.
+// Creates `folder` private (0700), or takes group and other access away from one that exists. A
+// link in its place is not the app's to follow: the link goes and a folder of its own is made.
 void makePrivateFolder(const fs::path& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0 || errno != EEXIST) return;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        log("sandbox: " + folder.filename().string() + " was a link; a folder of the app's own takes its place");
+        if (::unlink(folder.c_str()) == 0) ::mkdir(folder.c_str(), 0700);
+        return;
+    }
     Sandbox::makePrivate(folder);
 }
 
@@ -36,12 +46,13 @@ void makeFolders(const fs::path& home) {
     if (!fs::exists(home, ec)) {
         fs::create_directories(home.parent_path(), ec);
         makePrivateFolder(home);
-    } else {
-        // A folder shared with others (sticky, like /tmp) is not the app's to restrict.
+    } else if (const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        // The home may be a link of its owner's choosing; the folder opened is checked. A folder
+        // shared with others (sticky, like /tmp) is not the app's to restrict.
         struct stat st {};
-        if (::stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) == 0 &&
-            st.st_uid == ::geteuid())
-            Sandbox::makePrivate(home);
+        if (::fstat(fd, &st) == 0 && (st.st_mode & S_ISVTX) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::fchmod(fd, st.st_mode & 07700);
+        ::close(fd);
     }
     for (const char* sub : {"Documents", "Library", "Library/Preferences", "Library/Caches", "tmp"})
         makePrivateFolder(home / sub);
@@ -60,6 +71,8 @@ fs::path Sandbox::home() {
     return gHome;
 }
 
+fs::path Sandbox::configuredHome() { return defaultHome(); }
+
 void Sandbox::setHome(const fs::path& home) {
     std::lock_guard<std::mutex> lock(gSandboxMutex);
     gHome = home;
@@ -69,9 +82,19 @@ void Sandbox::setHome(const fs::path& home) {
 
 bool Sandbox::makePrivate(const fs::path& item) {
     struct stat st {};
-    if (::stat(item.c_str(), &st) != 0) return false;
+    if (::lstat(item.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
     if ((st.st_mode & 077) == 0) return true;
-    return ::chmod(item.c_str(), st.st_mode & 07700) == 0;
+    // The mode is set on what was opened, never through a link put in the item's place since.
+    const int fd = ::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // An item the owner may not read: changed by its name, links still not followed.
+        return errno == EACCES && ::fchmodat(AT_FDCWD, item.c_str(), st.st_mode & 07700, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    struct stat opened {};
+    const bool ok = ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+                    ::fchmod(fd, opened.st_mode & 07700) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool Sandbox::createPrivateFolders(const fs::path& folder) {
@@ -90,26 +113,28 @@ fs::path Sandbox::caches() { return library() / "Caches"; }
 
 void Sandbox::clearTmp() {
     const fs::path dir = tmp();
+    makePrivateFolder(dir);  // a link in its place is replaced first, never followed
     std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::error_code rec;
-        fs::remove_all(entry.path(), rec);
+        fs::remove_all(entry.path(), rec);  // a link inside is removed, not what it points to
     }
-    makePrivateFolder(dir);
 }
 
 // The mark is an extended attribute where the file system has them, else a marker file beside
 // the item ("<name>.backup-exclusions" is never used for app data).
+// A link is marked itself, never what it points to.
 bool Sandbox::setExcludedFromBackup(const fs::path& item, bool excluded) {
     std::error_code ec;
-    if (!fs::exists(item, ec)) return false;
+    if (!fs::exists(fs::symlink_status(item, ec))) return false;
     const std::string value = excluded ? "1" : "0";
-    if (::setxattr(item.c_str(), kBackupAttr, value.data(), value.size(), 0) == 0) return true;
+    if (::lsetxattr(item.c_str(), kBackupAttr, value.data(), value.size(), 0) == 0) return true;
     const fs::path marker = item.parent_path() / ("." + item.filename().string() + "." + kBackupListName);
     if (excluded) {
-        FILE* f = std::fopen(marker.c_str(), "w");
-        if (!f) return false;
-        std::fclose(f);
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
     } else {
         fs::remove(marker, ec);
     }
@@ -118,7 +143,7 @@ bool Sandbox::setExcludedFromBackup(const fs::path& item, bool excluded) {
 
 bool Sandbox::isExcludedFromBackup(const fs::path& item) {
     char value[4] = {0};
-    const ssize_t n = ::getxattr(item.c_str(), kBackupAttr, value, sizeof value);
+    const ssize_t n = ::lgetxattr(item.c_str(), kBackupAttr, value, sizeof value);
     if (n > 0) return value[0] == '1';
     std::error_code ec;
     const fs::path marker = item.parent_path() / ("." + item.filename().string() + "." + kBackupListName);

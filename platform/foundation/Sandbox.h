@@ -1,7 +1,9 @@
 #pragma once
 // The app's home folder ($VELLORA_HOME) with Documents/, Library/ (with Caches/) and an app-private
 // tmp/, all readable by the user alone (0700; looser modes found are tightened), and the file
-// operations the screens use on them.
+// operations the screens use on them. A symbolic link in place of one of those folders is never
+// followed: it is removed and a real folder made in its place, so that nothing outside the home
+// is changed. (The home itself may be a link.)
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +15,8 @@ class Sandbox {
 public:
     // The home folder: $VELLORA_HOME, else $XDG_DATA_HOME/vellora, else ~/.local/share/vellora.
     static std::filesystem::path home();
+    // The home the environment names (as home() finds it), without making anything.
+    static std::filesystem::path configuredHome();
     // Replaces the home (tests make a fresh one) and creates its folders.
     static void setHome(const std::filesystem::path& home);
     static std::filesystem::path documents();
@@ -22,7 +26,8 @@ public:
     static std::filesystem::path caches();
 
     // Takes group and other access away from a file or folder (files of the app: 0600). Answers
-    // false when the item is missing or its mode cannot be changed.
+    // false when the item is missing, is something else (a link included, never followed) or its
+    // mode cannot be changed.
     static bool makePrivate(const std::filesystem::path& item);
     // Creates `folder` and the missing folders above it, each 0700 (folders that exist keep their
     // mode). False when it is not a folder afterwards.
@@ -31,7 +36,8 @@ public:
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();
 
-    // The "exclude from backup" mark; fails (false) when the item is missing.
+    // The "exclude from backup" mark; fails (false) when the item is missing. A link is marked
+    // itself, never what it points to.
     static bool setExcludedFromBackup(const std::filesystem::path& item, bool excluded = true);
     static bool isExcludedFromBackup(const std::filesystem::path& item);
 

@@ -1,8 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -66,15 +64,19 @@ std::unique_ptr<UserDefaults>& standardSlot() {
     return slot;
 }
 
-enum class ReadResult { Read, Missing, Unreadable };
+// Larger than any store the app writes: damaged, and never read.
+constexpr std::uint64_t kMaxStoreBytes = 4 * 1024 * 1024;
+
+enum class ReadResult { Read, Missing, Unreadable, TooLarge };
 
 // Reads the whole store. Only a missing file counts as an empty store; anything else that stops
 // the read (permissions, an I/O error, something other than a file) is logged.
 ReadResult readStore(const fs::path& file, std::string& text) {
-    auto read = StoredFile::read(file, {.tightenPermissions = true});
+    auto read = StoredFile::read(file, {.tightenPermissions = true, .maxBytes = kMaxStoreBytes});
     switch (read.status) {
     case StoredFile::Status::Read: text = std::move(read.text); return ReadResult::Read;
     case StoredFile::Status::Missing: return ReadResult::Missing;
+    case StoredFile::Status::TooLarge: return ReadResult::TooLarge;
     case StoredFile::Status::NotAFile:
         log("UserDefaults: the store is not a regular file, left untouched");
         return ReadResult::Unreadable;
@@ -97,25 +99,6 @@ BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed
         failed->store(true);
         log("UserDefaults: cannot write store: " + why);
     };
-}
-
-// Renames a damaged store to "<name>.corrupt-<seconds since 1970>[-N]", never over an earlier
-// copy. Answers the new path, empty when it could not be renamed.
-fs::path setAside(const fs::path& file) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string stem = file.string() + ".corrupt-" + std::to_string(seconds);
-    for (int n = 1;; ++n) {
-        const fs::path aside = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EINVAL) {  // a file system without the no-replace flag
-            std::error_code ec;
-            if (!fs::exists(aside, ec) && ::rename(file.c_str(), aside.c_str()) == 0) return aside;
-        } else if (errno != EEXIST) {
-            return {};
-        }
-        if (n >= 1000) return {};
-    }
 }
 
 }  // namespace
@@ -150,15 +133,17 @@ UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>()), fil
         // Left as it is: the app runs on the registered values and never writes over it.
         impl_->unreadable = true;
         return;
-    case ReadResult::Read: break;
-    }
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_object()) {
-        impl_->own = std::move(parsed);
-        return;
+    case ReadResult::TooLarge: break;
+    case ReadResult::Read:
+        // Nested deeper than any record: damaged, as a later write of it would recurse as deep.
+        if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object()) {
+            impl_->own = std::move(*parsed);
+            return;
+        }
+        break;
     }
     // Kept aside under a name of its own, so that an earlier damaged copy survives too.
-    const fs::path aside = setAside(file_);
+    const fs::path aside = setAsideDamagedFile(file_);
     if (aside.empty()) {
         impl_->unreadable = true;
         log("UserDefaults: damaged store cannot be set aside, left untouched");
@@ -261,6 +246,11 @@ double UserDefaults::doubleForKey(const std::string& key) const {
 void UserDefaults::setObject(const std::string& key, const Json& value) {
     if (value.is_null()) {
         removeObjectForKey(key);
+        return;
+    }
+    // Inside the store's object, the value may nest one level less than a stored file.
+    if (!jsonWithinDepth(value, kMaxStoredJsonDepth - 1)) {
+        log("UserDefaults: a value nested too deeply is not stored: " + key);
         return;
     }
     impl_->made.erase(key);

@@ -7,8 +7,9 @@
 // pace: a burst of changes is one write). The file is synced to the disk (fsync) when the
 // application enters the background and before it exits (flush), not for each change. Temporary
 // files of writes cut short (a killed process) are removed when the store is opened.
-// A missing file starts an empty store; a damaged one is renamed aside (each under a name of its
-// own) and the store starts empty; one that cannot be read is left untouched: the store runs on
+// A missing file starts an empty store; a damaged one (not a JSON object, larger than any store
+// can be, or nested deeper than a record may) is renamed aside (each under a name of its own,
+// unread when too large) and the store starts empty; one that cannot be read is left untouched: the store runs on
 // its registered values in memory and never writes over it.
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +48,8 @@ public:
     std::int64_t integerForKey(const std::string& key) const;  // doubles cut toward zero
     double doubleForKey(const std::string& key) const;
 
-    void setObject(const std::string& key, const Json& value);  // null removes
+    // Null removes; a value nested deeper than a stored file may be is refused (logged).
+    void setObject(const std::string& key, const Json& value);
     void setBool(const std::string& key, bool value);
     void setInteger(const std::string& key, std::int64_t value);
     void setDouble(const std::string& key, double value);

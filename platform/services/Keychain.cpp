@@ -1,11 +1,11 @@
 #include "platform/services/Keychain.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
@@ -19,6 +19,9 @@ using foundation::OptionalError;
 using nlohmann::json;
 
 namespace {
+
+// Larger than any credential store: damaged, and never read.
+constexpr std::uint64_t kMaxStoreBytes = 1024 * 1024;
 
 std::unique_ptr<Keychain>& keychainSlot() {
     static std::unique_ptr<Keychain> instance;
@@ -43,18 +46,21 @@ struct Store {
 // Reads the store; a missing file is an empty store. Loosened permissions are tightened.
 std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
     Store store;
-    const auto read = foundation::StoredFile::read(file, {.followLinks = false, .tightenPermissions = true});
+    const auto read = foundation::StoredFile::read(
+        file, {.followLinks = false, .tightenPermissions = true, .maxBytes = kMaxStoreBytes});
     if (read.status == foundation::StoredFile::Status::Missing) return store;
     if (read.status != foundation::StoredFile::Status::Read) {
-        error = makeError(Keychain::kStoreUnreadable, read.status == foundation::StoredFile::Status::NotAFile
-                                                          ? "the credential store is not a regular file"
-                                                          : "the credential store cannot be read");
+        using Status = foundation::StoredFile::Status;
+        error = makeError(Keychain::kStoreUnreadable,
+                          read.status == Status::NotAFile   ? "the credential store is not a regular file"
+                          : read.status == Status::TooLarge ? "the credential store is damaged"
+                                                            : "the credential store cannot be read");
         return std::nullopt;
     }
     if (read.tightened) foundation::log("keychain: credential store permissions tightened");
     const std::string& text = read.text;
 
-    const json doc = json::parse(text, nullptr, false);
+    const json doc = foundation::parseJsonWithinDepth(text).value_or(json());
     const auto items = doc.is_object() ? doc.find("items") : doc.end();
     if (!doc.is_object() || items == doc.end() || !items->is_array()) {
         error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
@@ -90,14 +96,12 @@ OptionalError writeStore(const fs::path& file, const Store& store) {
     return std::nullopt;
 }
 
-// Moves an unreadable store out of the way so that a new one can be written; nothing is deleted.
+// Moves an unreadable store out of the way, under a name of its own, so that a new one can be
+// written; nothing is deleted.
 void setAside(const fs::path& file) {
-    const fs::path aside = file.string() + ".corrupt";
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (!ec) ::chmod(aside.c_str(), 0600);
-    foundation::log(ec ? "keychain: unreadable credential store could not be set aside"
-                       : "keychain: unreadable credential store set aside");
+    const bool moved = !foundation::setAsideDamagedFile(file).empty();
+    foundation::log(moved ? "keychain: unreadable credential store set aside"
+                          : "keychain: unreadable credential store could not be set aside");
 }
 
 OptionalError checkKey(const std::string& service, const std::string& account) {

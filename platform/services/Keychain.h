@@ -5,7 +5,8 @@
 //
 // Failures are errors of domain kErrorDomain: a missing item (kItemNotFound), a store file that
 // cannot be read or parsed (kStoreUnreadable: reads fail with it; the next write sets the unreadable
-// file aside as "credentials.json.corrupt" and starts a new store), a failed write
+// file aside as "credentials.json.corrupt-<seconds since 1970>[-N]", never over an earlier copy,
+// and starts a new store; a file larger than any store is damaged unread), a failed write
 // (kWriteFailed: the previous store stays as it was), an empty service or account or text that is
 // not UTF-8 (kInvalidArgument). Main thread only.
 #include <filesystem>

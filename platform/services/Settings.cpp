@@ -66,7 +66,8 @@ void apply(Settings& settings, const std::optional<std::string>& text, const std
 
 // Anything at the path but a readable file (a FIFO, a folder) is skipped as unreadable text.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    auto read = foundation::StoredFile::read(path);
+    // Larger than any settings file: skipped unread.
+    auto read = foundation::StoredFile::read(path, {.maxBytes = 1024 * 1024});
     if (read.status == foundation::StoredFile::Status::Missing) return std::nullopt;
     return std::move(read.text);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 namespace keychain_test {
 
 namespace fs = std::filesystem;
+
+// The copies of `file` set aside as damaged.
+std::vector<fs::path> asideCopies(const fs::path& file) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-"))
+            copies.push_back(entry.path());
+    return copies;
+}
 using services_fixture::modeOf;
 using services_fixture::readAll;
 using services_fixture::ServicesTest;
@@ -75,7 +85,8 @@ TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
 
     const fs::path file = Keychain::shared().file();
     const std::string damaged = "{\"items\": [{\"service\": \"vellora\", \"acc";
-    for (const std::string& bytes : {damaged, std::string("[1, 2]"), std::string("{\"items\": [{\"service\": 1}]}")}) {
+    const std::vector<std::string> damagedStores = {damaged, "[1, 2]", "{\"items\": [{\"service\": 1}]}"};
+    for (const std::string& bytes : damagedStores) {
         SCOPED_TRACE(bytes);
         writeFile(file, bytes);
         ::chmod(file.c_str(), 0600);
@@ -92,11 +103,15 @@ TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
         // A new password starts a new store; the damaged one is kept aside, private.
         ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
         EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
-        const fs::path aside = file.string() + ".corrupt";
-        EXPECT_EQ(readAll(aside), bytes);
-        EXPECT_EQ(modeOf(aside), 0600u);
         EXPECT_EQ(modeOf(file), 0600u);
     }
+    // Each under a name of its own: a later one never replaces an earlier one.
+    std::multiset<std::string> asideTexts;
+    for (const auto& aside : asideCopies(file)) {
+        asideTexts.insert(readAll(aside));
+        EXPECT_EQ(modeOf(aside), 0600u);
+    }
+    EXPECT_EQ(asideTexts, std::multiset<std::string>(damagedStores.begin(), damagedStores.end()));
 
     foundation::UserDefaults::resetStandard();
     EXPECT_EQ(foundation::UserDefaults::standard().stringForKey("userEmail"), "a@b.cn");
@@ -132,13 +147,15 @@ TEST_F(ServicesTest, KeychainWithNoFileInItsPlaceFailsClearlyAndSetsItAsideForAN
         EXPECT_EQ(error->code, Keychain::kStoreUnreadable);
         ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
         EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
-        EXPECT_EQ(fs::symlink_status(file.string() + ".corrupt").type(), type) << "kept aside as it was";
+        const auto aside = asideCopies(file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), type) << "kept aside as it was";
         EXPECT_EQ(modeOf(file), 0600u);
         if (fifo) {
             EXPECT_FALSE(fifo->readerWaited()) << "opened and waited on";
         }
 
-        fs::remove_all(file.string() + ".corrupt");
+        fs::remove_all(aside[0]);
         fs::remove(file);
         fs::remove(home() / "pipe");
     }
