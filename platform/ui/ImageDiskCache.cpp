@@ -1,11 +1,14 @@
 #include "platform/ui/ImageDiskCache.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -25,6 +29,7 @@ namespace {
 
 constexpr std::string_view kCheckWord = "vellora-image";
 constexpr std::size_t kDigestDigits = 64;
+constexpr std::size_t kMaxCheckLine = 128;
 
 std::string sha256Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -44,6 +49,56 @@ bool isDigestName(const std::string& name) {
     return name.size() == kDigestDigits && name.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// What an interrupted atomic write of an entry left: "<digest>.XXXXXX".
+bool isLeftoverName(const std::string& name) {
+    constexpr std::size_t kSuffix = 7;
+    return name.size() == kDigestDigits + kSuffix && name[kDigestDigits] == '.' &&
+           isDigestName(name.substr(0, kDigestDigits)) &&
+           std::all_of(name.begin() + kDigestDigits + 1, name.end(), [](char c) { return std::isalnum(c & 0xFF); });
+}
+
+// The folder, made private when missing. A link in its place is not followed (what it points to
+// is not the cache's): the link goes and a folder of the cache's own is made.
+void makeOwnFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        foundation::log("image cache: its folder was a link; a folder of its own takes its place");
+        ::unlink(folder.c_str());
+    }
+    foundation::Sandbox::createPrivateFolders(folder);
+}
+
+// The check line's length (with its newline) and the count of bytes it announces, read from the
+// start of an open file.
+std::optional<std::pair<std::size_t, std::uint64_t>> readCheckLine(int fd) {
+    char head[kMaxCheckLine + 1];
+    ssize_t n;
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return std::nullopt;
+    const std::string_view text(head, static_cast<std::size_t>(n));
+    const auto newline = text.find('\n');
+    if (newline == std::string_view::npos) return std::nullopt;
+    std::istringstream line{std::string(text.substr(0, newline))};
+    std::string word;
+    std::uint64_t count = 0;
+    if (!(line >> word >> count) || word != kCheckWord) return std::nullopt;
+    return std::make_pair(newline + 1, count);
+}
+
+// The whole file, `size` bytes, from an open file.
+std::optional<std::string> readAll(int fd, std::uint64_t size) {
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    std::size_t off = 0;
+    while (off < contents.size()) {
+        const ssize_t n = ::pread(fd, contents.data() + off, contents.size() - off, static_cast<off_t>(off));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        off += static_cast<std::size_t>(n);
+    }
+    return contents;
+}
+
 // The check line and the bytes, as a file holds them.
 std::string withCheck(const std::string& bytes) {
     return std::string(kCheckWord) + " " + std::to_string(bytes.size()) + " " + sha256Hex(bytes) + "\n" + bytes;
@@ -52,7 +107,7 @@ std::string withCheck(const std::string& bytes) {
 // The bytes of a file's contents when its check line holds for them.
 std::optional<std::string> checkedBytes(const std::string& contents) {
     const auto newline = contents.find('\n');
-    if (newline == std::string::npos || newline > 128) return std::nullopt;
+    if (newline == std::string::npos || newline > kMaxCheckLine) return std::nullopt;
     std::istringstream line(contents.substr(0, newline));
     std::string word, digest;
     std::uint64_t count = 0;
@@ -67,7 +122,7 @@ std::optional<std::string> checkedBytes(const std::string& contents) {
 ImageDiskCache::ImageDiskCache(fs::path folder, std::uint64_t maxBytes, std::chrono::seconds maxAge)
     : folder_(std::move(folder)), maxBytes_(maxBytes), maxAge_(maxAge) {
     post([this] {
-        foundation::Sandbox::createPrivateFolders(folder_);
+        makeOwnFolder(folder_);
         scanIfNeeded();
         trimNow();
     });
@@ -103,10 +158,10 @@ void ImageDiskCache::store(const std::string& url, std::string bytes) {
         foundation::RunLoop::main().outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands));
     post([this, file = fileOf(url), bytes = std::move(bytes), work] {
         std::error_code ec;
-        if (!fs::is_directory(folder_, ec)) {  // emptied from outside (the settings' clearing)
+        if (!fs::is_directory(fs::symlink_status(folder_, ec))) {  // emptied from outside (the settings' clearing)
             files_.clear();
             totalBytes_ = 0;
-            foundation::Sandbox::createPrivateFolders(folder_);
+            makeOwnFolder(folder_);
         }
         scanIfNeeded();
         const std::string contents = withCheck(bytes);
@@ -132,9 +187,15 @@ void ImageDiskCache::remove(const std::string& url) {
 void ImageDiskCache::clear() {
     post([this] {
         std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(folder_, ec))) return;
         for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code removed;
-            fs::remove_all(it->path(), removed);
+            const std::string name = it->path().filename().string();
+            std::error_code typeError;
+            if ((isDigestName(name) || isLeftoverName(name)) && it->is_regular_file(typeError) &&
+                !it->is_symlink(typeError)) {
+                std::error_code removed;
+                fs::remove(it->path(), removed);
+            }
         }
         files_.clear();
         totalBytes_ = 0;
@@ -176,33 +237,48 @@ void ImageDiskCache::scanIfNeeded() {
     if (scanned_) return;
     scanned_ = true;
     std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder_, ec))) return;
+    // Only names of the kinds the cache writes are its own: anything else (a folder included) is
+    // left as it is.
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
+        const std::string name = path.filename().string();
         std::error_code statError;
         const auto status = fs::symlink_status(path, statError);
-        if (statError) continue;
-        if (!fs::is_regular_file(status) || !isDigestName(path.filename().string())) {
+        if (statError || !fs::is_regular_file(status)) continue;
+        if (isLeftoverName(name)) {
             std::error_code removed;
-            fs::remove_all(path, removed);  // not ours: a write cut short, or something put here
+            fs::remove(path, removed);  // a write cut short
             continue;
         }
+        if (!isDigestName(name)) continue;
         const auto size = fs::file_size(path, statError);
         const auto written = fs::last_write_time(path, statError);
         if (statError) continue;
+        if (size > maxBytes_) {  // larger than the whole cache: never one it kept
+            std::error_code removed;
+            fs::remove(path, removed);
+            continue;
+        }
         files_[path] = {size, written};
         totalBytes_ += size;
     }
 }
 
+bool ImageDiskCache::expired(fs::file_time_type written) const {
+    // One dated after now has a clock's error or a hand's on it: it would never age.
+    const auto now = fs::file_time_type::clock::now();
+    return written < now - maxAge_ || written > now;
+}
+
 void ImageDiskCache::trimNow() {
-    const auto oldest = fs::file_time_type::clock::now() - maxAge_;
     std::vector<fs::path> gone;
     for (const auto& [path, entry] : files_)
-        if (entry.written < oldest) gone.push_back(path);
+        if (expired(entry.written)) gone.push_back(path);
     if (totalBytes_ > maxBytes_) {
         std::vector<std::pair<fs::file_time_type, fs::path>> byAge;
         for (const auto& [path, entry] : files_)
-            if (entry.written >= oldest) byAge.emplace_back(entry.written, path);
+            if (!expired(entry.written)) byAge.emplace_back(entry.written, path);
         std::sort(byAge.begin(), byAge.end());
         std::uint64_t total = totalBytes_;
         for (const auto& path : gone) total -= files_[path].bytes;
@@ -228,20 +304,29 @@ void ImageDiskCache::forget(const fs::path& file) {
 
 std::optional<std::string> ImageDiskCache::readNow(const fs::path& file) {
     scanIfNeeded();
-    std::error_code ec;
-    const auto status = fs::symlink_status(file, ec);
-    if (ec || !fs::exists(status)) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {  // none stored, or a link: not a file the cache wrote, left as it is
         forget(file);
         return std::nullopt;
     }
-    const auto written = fs::last_write_time(file, ec);
+    struct stat st {};
     std::optional<std::string> bytes;
-    if (fs::is_regular_file(status) && !ec && written >= fs::file_time_type::clock::now() - maxAge_) {
-        std::ifstream in(file, std::ios::binary);
-        if (in) bytes = checkedBytes(std::string(std::istreambuf_iterator<char>(in), {}));
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ours) {
+        const auto size = static_cast<std::uint64_t>(st.st_size);
+        std::error_code ec;
+        const auto written = fs::last_write_time(file, ec);
+        // The size is checked before anything is read: a file larger than the cache, or than its
+        // check line announces, is removed unread.
+        const auto check = !ec && size <= maxBytes_ && !expired(written) ? readCheckLine(fd) : std::nullopt;
+        if (check && check->first + check->second == size) {
+            if (auto contents = readAll(fd, size)) bytes = checkedBytes(*contents);
+        }
     }
-    if (!bytes) {  // damaged, expired or not a file: fetched again
-        fs::remove_all(file, ec);
+    ::close(fd);
+    if (!bytes) {  // damaged, expired or too large: fetched again; anything but a file is left
+        std::error_code ec;
+        if (ours) fs::remove(file, ec);
         forget(file);
     }
     return bytes;

@@ -2,10 +2,13 @@
 // The remote-image loader's pictures on disk, in a folder of their own (under Library/Caches):
 // one file per address, named by the SHA-256 of the address (64 hex digits), holding a check line
 // (the bytes' count and their SHA-256) and the bytes as fetched. A file is written atomically; one
-// whose check fails, or older than the age limit, is removed when read. The folder is kept within
-// its bounds at start and after each store: files older than the age limit go, then the oldest
-// (by the time they were written) until the rest fits the size limit; anything else in the folder
-// (what an interrupted write left) goes too.
+// whose check fails, older than the age limit or dated after now, is removed when read, and one
+// larger than the cache's bound or than its check line announces is removed unread. The folder is
+// kept within its bounds at start and after each store: files expired as above go, then the
+// oldest (by the time they were written) until the rest fits the size limit; so do what an
+// interrupted write left and files larger than the bound. Only names of the kinds the cache writes
+// are ever removed, never a folder; a link in place of the cache's folder is replaced by a folder
+// of its own, never followed.
 //
 // Reads, stores and trimming run in order on a thread of the cache's own, so that the main
 // thread never waits on the disk; a read's answer is posted to the main run loop. Reads and
@@ -70,6 +73,8 @@ private:
     // On the thread: the folder's files, read once from the disk.
     void scanIfNeeded();
     void trimNow();
+    // Older than the age limit, or dated after now.
+    bool expired(std::filesystem::file_time_type written) const;
     void forget(const std::filesystem::path& file);
     std::optional<std::string> readNow(const std::filesystem::path& file);
 
