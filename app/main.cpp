@@ -1,10 +1,16 @@
 // The application: AppDelegate on the real (or skipping) clock against $VELLORA_SERVICE, with its sandbox at
 // $VELLORA_HOME and the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset), driven by
 // commands on standard input (or from --script FILE, a regular file; the application leaves at its end).
+// One process per home: a start on a home another process holds exits at once with status 1. SIGTERM,
+// SIGINT and SIGHUP end it within a second however busy its main thread is (the defaults are written
+// out when the main thread leaves its loop in that time; else the status is 128 + the signal).
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +24,11 @@
 #include "app/AppConsole.h"
 #include "app/AppDelegate.h"
 #include "app/ConsoleDevice.h"
+#include "platform/foundation/HomeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
@@ -28,6 +36,12 @@
 #include "platform/ui/ImageLoader.h"
 
 namespace {
+
+// After a signal: how long the main thread has to leave its loop, and then to write the defaults.
+constexpr std::chrono::milliseconds kSignalGrace{1000};
+constexpr std::chrono::seconds kFlushGrace{5};
+// The main thread has left its loop.
+std::atomic<bool> gLeaving{false};
 
 void usage(std::ostream& out) {
     out << "usage: vellora [--script FILE] [--skip-idle] [--held-clock]\n"
@@ -104,6 +118,18 @@ int main(int argc, char** argv) {
     // The app's files (database, defaults, downloads) are its user's alone.
     ::umask(077);
 
+    // One process per home, before anything in it is read or written.
+    const auto home = foundation::Sandbox::configuredHome();
+    if (const auto lock = foundation::HomeLock::acquire(home); lock.outcome != foundation::HomeLock::Outcome::Locked) {
+        if (lock.outcome == foundation::HomeLock::Outcome::Held)
+            std::cerr << "vellora: the home " << home.string() << " is in use by "
+                      << (lock.holder > 0 ? "process " + std::to_string(lock.holder) : std::string("another process"))
+                      << "; one process per home\n";
+        else
+            std::cerr << "vellora: cannot lock the home " << home.string() << ": " << lock.error << "\n";
+        return 1;
+    }
+
     // Signals end the run loop from a thread of their own; the other threads never see them.
     sigset_t signals;
     sigemptyset(&signals);
@@ -116,6 +142,16 @@ int main(int argc, char** argv) {
         int sig = 0;
         sigwait(&signals, &sig);
         foundation::RunLoop::main().stop();
+        // The main thread leaves its loop at the end of its task and writes the defaults out. One
+        // that is busy or blocked (on a full output, a slow file) is not waited for past the
+        // grace, nor once a second signal comes.
+        const auto deadline = std::chrono::steady_clock::now() + kSignalGrace;
+        while (std::chrono::steady_clock::now() < deadline ||
+               (gLeaving.load() && std::chrono::steady_clock::now() < deadline + kFlushGrace)) {
+            const timespec tick{0, 10'000'000};
+            if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
+        }
+        std::_Exit(128 + sig);
     }).detach();
 
     auto& loop = foundation::RunLoop::main();
@@ -157,6 +193,7 @@ int main(int argc, char** argv) {
     }
 
     loop.run();
+    gLeaving = true;
     std::cout.flush();
     // Quit, SIGTERM and SIGINT end here: nothing the store acknowledged is lost.
     if (!foundation::UserDefaults::flushStandard()) foundation::log("exit: the defaults store could not be written");

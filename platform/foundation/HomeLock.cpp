@@ -1,0 +1,65 @@
+#include "platform/foundation/HomeLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace foundation {
+
+namespace {
+HomeLock failed(const std::string& why) {
+    HomeLock lock;
+    lock.error = why;
+    return lock;
+}
+}  // namespace
+
+HomeLock HomeLock::acquire(const std::filesystem::path& home) {
+    std::error_code ec;
+    if (!std::filesystem::exists(home, ec)) {
+        std::filesystem::create_directories(home.parent_path(), ec);
+        if (::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST)
+            return failed("cannot make the folder: " + std::string(std::strerror(errno)));
+    }
+    const std::filesystem::path file = home / kFileName;
+    // Kept open for the life of the process: closing it would release the lock.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return failed("cannot open " + file.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(file.string() + " is not a regular file");
+    }
+    // A lock of the open file itself (not of the process, as fcntl's are): nothing else that
+    // opens and closes the file in this process can let it go.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The holder's number, for the message of a later start (failing costs that alone).
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        [[maybe_unused]] const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0;
+        HomeLock lock;
+        lock.outcome = Outcome::Locked;
+        return lock;
+    }
+    const int err = errno;
+    if (err != EWOULDBLOCK) {
+        ::close(fd);
+        return failed("cannot lock " + file.string() + ": " + std::strerror(err));
+    }
+    HomeLock lock;
+    lock.outcome = Outcome::Held;
+    char text[32] = {0};
+    if (::pread(fd, text, sizeof text - 1, 0) > 0) {
+        const long pid = std::strtol(text, nullptr, 10);
+        if (pid > 0) lock.holder = static_cast<pid_t>(pid);
+    }
+    ::close(fd);
+    return lock;
+}
+
+}  // namespace foundation

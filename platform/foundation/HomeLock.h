@@ -1,0 +1,30 @@
+#pragma once
+// One process per home: an exclusive lock (flock) on a file in the home folder, taken at the
+// application's start and held for the life of the process; the file holds the holder's process
+// number. The kernel releases the lock however the process ends (SIGKILL included), so a stale
+// lock never blocks a later start.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace foundation {
+
+struct HomeLock {
+    static constexpr const char* kFileName = "vellora.lock";
+
+    enum class Outcome {
+        Locked,  // this process holds the home until it ends
+        Held,    // another process holds it: `holder`, 0 when it could not be told
+        Failed,  // the lock file could not be made or locked: `error`
+    };
+    Outcome outcome = Outcome::Failed;
+    pid_t holder = 0;
+    std::string error;
+
+    // Makes the home folder when it is missing (and nothing inside it but the lock file), then
+    // takes the lock without waiting. The lock file is never a link nor anything but a file.
+    static HomeLock acquire(const std::filesystem::path& home);
+};
+
+}  // namespace foundation
