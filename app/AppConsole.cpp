@@ -137,7 +137,7 @@ void AppConsole::pump() {
         std::string rest;
         std::getline(in, rest);
         const auto seconds = console_numbers::numbers(rest, 1);
-        if (!seconds || seconds->size() != 1 || seconds->front() < 0) {
+        if (!seconds || seconds->size() != 1 || !console_numbers::isDuration(seconds->front())) {
             execute(line);  // reports the error
         } else {
             waiting_ = true;
@@ -254,7 +254,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
         {"wait", "SECONDS", "lets the application run (timers, replies) before the next command",
          [](AppConsole& c, Args argument) {
              const auto seconds = console_numbers::numbers(argument, 1);
-             if (!seconds || seconds->size() != 1 || seconds->front() < 0)
+             if (!seconds || seconds->size() != 1 || !console_numbers::isDuration(seconds->front()))
                  return c.fail("wait needs a number of seconds: wait " + argument);
              return true;  // pump() holds the lines after it back
          }},
@@ -291,8 +291,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"shot", "FILE",
-         "writes a picture of the key window, with any alert over it, to FILE (PNG, two pixels per point) and prints "
-         "the file's path",
+         "writes a picture of the key window, with any alert over it, to FILE (PNG, two pixels per point; a regular "
+         "file or a new one, never a FIFO or a device) and prints the file's path",
          [](AppConsole& c, Args argument) {
              if (argument.empty()) return c.fail("shot needs a file name");
              std::error_code ec;
@@ -352,7 +352,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  in >> handle >> direction;
                  std::getline(in, rest);
                  const auto given = console_numbers::numbers(rest, 1);
-                 if (!given || (!given->empty() && given->front() < 0))
+                 if (!given || (!given->empty() && !console_numbers::isDuration(given->front())))
                      return c.fail("swipe needs #N, a direction (left, right, up, down) and maybe seconds");
                  if (!given->empty()) seconds = given->front();
                  static const std::map<std::string, ui::Point> directions = {
@@ -371,7 +371,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  to = {from.x + way->second.x * kSwipeLength, from.y + way->second.y * kSwipeLength};
              } else {
                  const auto numbers = console_numbers::numbers(argument, 5);
-                 if (!numbers || numbers->size() < 4 || (numbers->size() == 5 && (*numbers)[4] < 0))
+                 if (!numbers || numbers->size() < 4 ||
+                     (numbers->size() == 5 && !console_numbers::isDuration((*numbers)[4])))
                      return c.fail("swipe needs X1 Y1 X2 Y2 and maybe seconds");
                  from = {(*numbers)[0], (*numbers)[1]};
                  to = {(*numbers)[2], (*numbers)[3]};
@@ -392,7 +393,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  if (!touchable) return false;
                  const auto rest =
                      console_numbers::numbers(space == std::string::npos ? "" : argument.substr(space + 1), 1);
-                 if (!rest || rest->size() != 1 || rest->front() < 0) return c.fail("press needs #N and seconds");
+                 if (!rest || rest->size() != 1 || !console_numbers::isDuration(rest->front()))
+                     return c.fail("press needs #N and seconds");
                  const auto point = ui::Driver::reachPoint(*touchable);
                  if (!point)
                      return c.fail(
@@ -402,7 +404,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
                  numbers = {at.x, at.y, rest->front()};
              } else {
                  const auto parsed = console_numbers::numbers(argument, 3);
-                 if (!parsed || parsed->size() != 3 || (*parsed)[2] < 0) return c.fail("press needs X Y and seconds");
+                 if (!parsed || parsed->size() != 3 || !console_numbers::isDuration((*parsed)[2]))
+                     return c.fail("press needs X Y and seconds");
                  numbers = *parsed;
                  at = {numbers[0], numbers[1]};
              }
@@ -416,7 +419,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "after the fingers lift",
          [](AppConsole& c, Args argument) {
              const auto numbers = console_numbers::numbers(argument, 4);
-             if (!numbers || numbers->size() < 3 || (*numbers)[2] <= 0 || (numbers->size() == 4 && (*numbers)[3] < 0))
+             if (!numbers || numbers->size() < 3 || (*numbers)[2] <= 0 ||
+                 (numbers->size() == 4 && !console_numbers::isDuration((*numbers)[3])))
                  return c.fail("pinch needs X Y, a factor above 0 and maybe seconds");
              const ui::Point at{(*numbers)[0], (*numbers)[1]};
              const double factor = (*numbers)[2], seconds = numbers->size() == 4 ? (*numbers)[3] : kSwipeSeconds;

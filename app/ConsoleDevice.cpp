@@ -48,7 +48,7 @@ const std::vector<ConsoleCommand>& commands() {
 }
 
 StartNetwork networkFromEnvironment(const char* value) {
-    if (!value) return {};
+    if (!value || !*value) return {};  // an empty setting is no setting
     if (const auto status = foundation::networkStatusNamed(value)) return {status, {}};
     return {std::nullopt, "VELLORA_NETWORK must be none, wifi or cellular, not " + ui::dump::quoted(value)};
 }

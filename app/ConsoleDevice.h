@@ -12,7 +12,7 @@ namespace console_device {
 
 const std::vector<ConsoleCommand>& commands();
 
-// The network a VELLORA_NETWORK value names: none when unset; an error text when it names none.
+// The network a VELLORA_NETWORK value names: none when unset or empty; an error text when it names none.
 struct StartNetwork {
     std::optional<foundation::NetworkStatus> status;
     std::string error;

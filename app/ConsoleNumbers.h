@@ -15,4 +15,9 @@ std::optional<std::vector<double>> numbers(const std::string& text, std::size_t 
 // nothing when anything else is there.
 std::optional<long long> wholeNumber(const std::string& text);
 
+// The longest a command waits or a finger moves or holds: a day.
+constexpr double kMaxSeconds = 24 * 3600;
+// Whether `seconds` is a span a command takes: from 0 to kMaxSeconds.
+inline bool isDuration(double seconds) { return seconds >= 0 && seconds <= kMaxSeconds; }
+
 }  // namespace console_numbers

@@ -1,7 +1,12 @@
 // The renderer's canvas as pixels: a bitmap, or a PNG file written row by row.
 #include "platform/ui/RenderState.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -54,9 +59,21 @@ bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::
     const unsigned char* data = outputLib().cairo_image_surface_get_data(surface);
     const int stride = outputLib().cairo_image_surface_get_stride(surface);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Only a regular file (or a new one) takes a picture: opening never waits for a FIFO's reader,
+    // and what was opened is checked before anything is cut or written.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        error = path.string() + " is not a regular file";
+        return false;
+    }
+    std::FILE* file = fd < 0 || ::ftruncate(fd, 0) != 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file) {
-        error = "cannot open " + path.string() + " for writing";
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        error =
+            err == ENXIO ? path.string() + " is not a regular file" : "cannot open " + path.string() + " for writing";
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
