@@ -18,7 +18,7 @@
 #include "account/UserDetailViewController.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Image.h"
-#include "tests/support/Base64.h"
+#include "tests/harness/Base64.h"
 
 namespace {
 

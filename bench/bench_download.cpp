@@ -31,7 +31,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 extern char** environ;
 

@@ -30,8 +30,8 @@
 #include "platform/ui/Window.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseViewController.h"
-#include "tests/support/FakeDownloadOperation.h"
-#include "tests/support/InProcessService.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/InProcessService.h"
 
 namespace {
 

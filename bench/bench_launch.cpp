@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/harness/ChildProcess.h"
 
 namespace {
 

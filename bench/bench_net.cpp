@@ -9,7 +9,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 namespace {
 

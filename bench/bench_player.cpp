@@ -30,7 +30,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/MediaFiles.h"
+#include "tests/harness/MediaFiles.h"
 #include "video/VePlayerViewController.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ServiceConfig.h"
 #include "platform/ui/Application.h"
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/FakeService.h"
-#include "tests/support/MediaFiles.h"
+#include "tests/harness/FakeService.h"
+#include "tests/harness/MediaFiles.h"
 
 namespace fs = std::filesystem;
 

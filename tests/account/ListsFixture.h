@@ -17,7 +17,7 @@
 #include "shell/ZRKeys.h"
 #include "shell/ZRMessageView.h"
 #include "shell/ZRNoNetWorkView.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace liststest {
 

@@ -26,7 +26,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ZRYearMonthPicker.h"
 #include "tests/account/ListsFixture.h"
-#include "tests/support/Base64.h"
+#include "tests/harness/Base64.h"
 
 namespace liststest {
 namespace profile_page_test {

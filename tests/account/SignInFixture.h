@@ -25,7 +25,7 @@
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
 #include "platform/ui/Keyboard.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace signintest {
 

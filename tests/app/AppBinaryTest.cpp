@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "tests/app/BinaryFixture.h"
-#include "tests/support/WatchedFifo.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace app_binary_test {
 

@@ -12,7 +12,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/services/WeChatApi.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeDownloadOperation.h"
+#include "tests/harness/FakeDownloadOperation.h"
 
 namespace apptest {
 namespace app_delegate_test {

@@ -22,7 +22,7 @@
 #include "platform/ui/ViewController.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace apptest {
 

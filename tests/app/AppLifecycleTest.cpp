@@ -11,7 +11,7 @@
 #include "download/ZRDownloadView.h"
 #include "shell/ZRBaseViewController.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeDownloadOperation.h"
+#include "tests/harness/FakeDownloadOperation.h"
 
 namespace apptest {
 namespace app_lifecycle_test {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/harness/ChildProcess.h"
 
 namespace app_binary {
 

@@ -11,7 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Reachability.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeDownloadOperation.h"
+#include "tests/harness/FakeDownloadOperation.h"
 
 namespace apptest {
 namespace console_cache_test {

@@ -10,7 +10,7 @@
 #include "platform/ui/ImageLoader.h"
 #include "support/WebActivityViewController.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/FakeDataFetcher.h"
+#include "tests/harness/FakeDataFetcher.h"
 
 namespace apptest {
 namespace share_console_test {

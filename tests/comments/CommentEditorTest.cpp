@@ -18,7 +18,7 @@
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRTextView.h"
 #include "tests/comments/CommentsFixture.h"
-#include "tests/support/Base64.h"
+#include "tests/harness/Base64.h"
 
 namespace commentstest {
 namespace comment_editor_test {

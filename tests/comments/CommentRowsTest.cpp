@@ -20,8 +20,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "shell/VelloraColor.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace comment_rows_test {
 

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace commentstest {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace picture_viewers_test {
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "core/db/DownloadedVideoDao.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace data_base_crash_test {
 

@@ -19,7 +19,7 @@
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Sandbox.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace data_base_test {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace downloaded_video_dao_test {
 

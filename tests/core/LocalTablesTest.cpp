@@ -7,7 +7,7 @@
 #include "core/db/UnitDetailDao.h"
 #include "core/db/VideoDetailDao.h"
 #include "core/db/VisitorUserInfoDao.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace local_tables_test {
 

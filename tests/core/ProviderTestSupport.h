@@ -14,7 +14,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Result.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace providertest {
 

@@ -40,7 +40,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ServiceConfig.h"
 #include "tests/core/ProviderTestSupport.h"
-#include "tests/support/InProcessService.h"
+#include "tests/harness/InProcessService.h"
 
 namespace request_manager_test {
 using namespace providertest;

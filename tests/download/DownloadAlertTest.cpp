@@ -12,7 +12,7 @@
 #include "platform/ui/Window.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseViewController.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace download_alert_test {
 

@@ -23,9 +23,9 @@
 #include "platform/ui/ProgressHUD.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/FakeDownloadOperation.h"
-#include "tests/support/InProcessService.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/InProcessService.h"
+#include "tests/harness/TestEnv.h"
 
 namespace download_engine_test {
 

@@ -28,9 +28,9 @@
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/MediaFiles.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/MediaFiles.h"
+#include "tests/harness/TestEnv.h"
 
 extern char** environ;
 

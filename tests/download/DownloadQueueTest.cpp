@@ -10,7 +10,7 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace download_queue_test {
 

@@ -10,8 +10,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/FakeDownloadOperation.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/TestEnv.h"
 
 namespace download_state_test {
 

@@ -16,7 +16,7 @@
 #include "download/DownloadFiles.h"
 #include "platform/ui/TableView.h"
 #include "shell/ZRBaseTableViewController.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
 #include "tests/download/DownloadedListsTestSupport.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace downloaded_units_screen_test {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/download/DownloadedListsTestSupport.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 #include "video/VePlayerViewController.h"
 
 namespace downloaded_videos_screen_test {

@@ -21,8 +21,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/TableView.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/FakeDownloadOperation.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace downloading_screen_test {
 

@@ -23,7 +23,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ZRKeys.h"
 #include "tests/download/DownloadedListsTestSupport.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace testsupport {
 

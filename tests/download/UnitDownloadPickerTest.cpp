@@ -23,8 +23,8 @@
 #include "platform/ui/Toolbar.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/FakeDownloadOperation.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace unit_download_picker_test {
 

@@ -265,7 +265,7 @@ const std::vector<std::pair<std::string, std::string>> kTargets = {
     {"browse/Home.h", ""},
     {"video/Player.h", ""},
     {"app/AppDelegate.h", ""},
-    {"tests/support/Fake.h", ""},
+    {"tests/harness/Fake.h", ""},
 };
 
 TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
@@ -294,8 +294,8 @@ TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
         {"video/Bad.cpp", "#include \"app/AppDelegate.h\"\n",
          "video/Bad.cpp:1: includes \"app/AppDelegate.h\" of app; video may include shell core platform comments "
          "support download"},
-        {"browse/Bad.cpp", "#include \"tests/support/Fake.h\"\n",
-         "browse/Bad.cpp:1: includes \"tests/support/Fake.h\" of tests; browse may include shell core platform "
+        {"browse/Bad.cpp", "#include \"tests/harness/Fake.h\"\n",
+         "browse/Bad.cpp:1: includes \"tests/harness/Fake.h\" of tests; browse may include shell core platform "
          "comments support download video"},
         {"platform/extra/New.h", "#include \"platform/foundation/Json.h\"\n",
          "platform/extra/New.h: its folder has no layer in tools/layers.txt"},
@@ -321,7 +321,7 @@ TEST_F(LayerCheckTest, IncludesTheLayersAllowPass) {
               {"browse/Ok.cpp", "#include \"video/Player.h\"\n#include \"shell/Base.h\"\n#include \"core/db/Dao.h\"\n"},
               {"app/Ok.cpp", "#include \"browse/Home.h\"\n#include \"shell/Base.h\"\n"},
               {"tests/browse/OkTest.cpp", "#include \"app/AppDelegate.h\"\n#include \"Fixture.h\"\n"},
-              {"tests/browse/Fixture.h", "#include \"tests/support/Fake.h\"\n"},
+              {"tests/browse/Fixture.h", "#include \"tests/harness/Fake.h\"\n"},
               // Angle brackets, names of no project file, comments and other text are not includes.
               {"core/db/Other.cpp",
                "#include <shell/Base.h>\n#include \"nlohmann/json.hpp\"\n"

@@ -18,7 +18,7 @@
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace base_screen_test {
 

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 #include "video/LocalStudyHistory.h"
 
 namespace local_study_history_test {

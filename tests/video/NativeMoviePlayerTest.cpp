@@ -7,8 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/MediaFiles.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/MediaFiles.h"
+#include "tests/harness/ScreenHarness.h"
 #include "video/NativeMoviePlayerViewController.h"
 
 namespace native_movie_player_test {

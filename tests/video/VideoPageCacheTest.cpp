@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRAlertView.h"
-#include "tests/support/FakeDownloadOperation.h"
+#include "tests/harness/FakeDownloadOperation.h"
 #include "tests/video/VideoPageFixture.h"
 #include "video/VideoDetailFunctionTableViewCell.h"
 

@@ -15,7 +15,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 #include "video/VideoDetailViewController.h"
 
 namespace videopage {

@@ -15,7 +15,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/WebView.h"
 #include "shell/ZRKeys.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 #include "video/LocalStudyHistory.h"
 #include "video/WebPlayerViewController.h"
 

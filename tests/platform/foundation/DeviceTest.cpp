@@ -7,7 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/platform/foundation/FoundationFixture.h"
-#include "tests/support/WatchedFifo.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace device_test {
 

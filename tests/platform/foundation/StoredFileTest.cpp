@@ -14,7 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/Settings.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace stored_file_test {
 

@@ -12,7 +12,7 @@
 #include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace user_defaults_store_test {
 

@@ -22,7 +22,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/platform/foundation/FoundationFixture.h"
-#include "tests/support/WatchedFifo.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace user_defaults_test {
 

@@ -8,8 +8,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/ui/Bitmap.h"
-#include "tests/support/MediaFiles.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/MediaFiles.h"
+#include "tests/harness/TestEnv.h"
 
 namespace image_generator_test {
 

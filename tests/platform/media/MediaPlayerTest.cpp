@@ -23,8 +23,8 @@
 #include "platform/media/SystemVolume.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ViewRenderer.h"
-#include "tests/support/MediaFiles.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/MediaFiles.h"
+#include "tests/harness/TestEnv.h"
 
 namespace media_player_test {
 

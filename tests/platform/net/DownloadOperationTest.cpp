@@ -16,9 +16,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/net/HttpClient.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/FaultServer.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/FaultServer.h"
+#include "tests/harness/TestEnv.h"
 
 extern char** environ;
 

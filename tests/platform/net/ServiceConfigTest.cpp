@@ -2,7 +2,7 @@
 #include <stdlib.h>
 
 #include "platform/net/ServiceConfig.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace service_config_test {
 

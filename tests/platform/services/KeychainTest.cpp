@@ -8,7 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"
 #include "tests/platform/services/ServicesFixture.h"
-#include "tests/support/WatchedFifo.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace keychain_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace services_fixture {
 

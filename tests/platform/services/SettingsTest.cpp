@@ -10,7 +10,7 @@
 #include "platform/net/ServiceConfig.h"
 #include "platform/services/Settings.h"
 #include "tests/platform/services/ServicesFixture.h"
-#include "tests/support/WatchedFifo.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace settings_test {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "tests/support/TableDump.h"
+#include "tests/harness/TableDump.h"
 
 namespace driver_test {
 

@@ -18,7 +18,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageDiskCache.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace image_disk_cache_test {
 

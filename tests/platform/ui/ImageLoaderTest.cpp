@@ -15,8 +15,8 @@
 #include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/TestEnv.h"
 
 namespace image_loader_test {
 

@@ -11,7 +11,7 @@
 #include "platform/ui/PhotoLibrary.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace image_picker_test {
 

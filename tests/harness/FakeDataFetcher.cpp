@@ -1,4 +1,4 @@
-#include "tests/support/FakeDataFetcher.h"
+#include "tests/harness/FakeDataFetcher.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageCoding.h"

@@ -27,9 +27,9 @@
 #include "support/JoinQQGroupViewController.h"
 #include "support/ZRSettingViewController.h"
 #include "support/ZRWeChatInfoViewController.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/ScreenHarness.h"
-#include "tests/support/TableDump.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/ScreenHarness.h"
+#include "tests/harness/TableDump.h"
 
 namespace apptest {
 namespace settings_screen_test {

@@ -1,4 +1,4 @@
-#include "tests/support/InProcessService.h"
+#include "tests/harness/InProcessService.h"
 
 #include <algorithm>
 #include <cstdint>

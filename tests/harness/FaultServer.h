@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "support/ShareHelper.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace apptest {
 namespace share_messages_test {

@@ -9,8 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "support/ShareActivityView.h"
 #include "support/WebActivityViewController.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace apptest {
 namespace web_activity_page_test {

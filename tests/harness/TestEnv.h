@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 
 #include "support/FeedbackTableViewController.h"
 #include "support/SubmitFeedbackViewController.h"
-#include "tests/support_screens/ProblemFormFixture.h"
+#include "tests/support/ProblemFormFixture.h"
 
 namespace supporttest {
 namespace feedback_form_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "tests/support/FakeDownloadOperation.h"
+#include "tests/harness/FakeDownloadOperation.h"
 
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 #include <stdlib.h>
 

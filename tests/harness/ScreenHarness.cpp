@@ -1,4 +1,4 @@
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/ScreenHarness.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tests/support/MediaFiles.h"
+#include "tests/harness/MediaFiles.h"
 
 #include <algorithm>
 #include <fstream>

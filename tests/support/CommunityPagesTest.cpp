@@ -9,7 +9,7 @@
 #include "support/JoinQQGroupViewController.h"
 #include "support/ZRWeChatInfoViewController.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/TableDump.h"
+#include "tests/harness/TableDump.h"
 
 namespace apptest {
 namespace community_pages_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/ProblemTypes.h"
-#include "tests/support_screens/ProblemFormFixture.h"
+#include "tests/support/ProblemFormFixture.h"
 
 namespace supporttest {
 namespace problem_types_test {

@@ -1,4 +1,4 @@
-#include "tests/support/RecordedRequest.h"
+#include "tests/harness/RecordedRequest.h"
 
 #include <strings.h>
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/net/RequestTransport.h"
-#include "tests/support/RecordedRequest.h"
+#include "tests/harness/RecordedRequest.h"
 
 namespace testsupport {
 

@@ -11,7 +11,7 @@
 #include "support/NoOpinionTableViewCell.h"
 #include "support/OpinionsTableViewCell.h"
 #include "support/SubmitFeedbackViewController.h"
-#include "tests/support_screens/ProblemFormFixture.h"
+#include "tests/support/ProblemFormFixture.h"
 
 namespace supporttest {
 namespace feedback_list_test {

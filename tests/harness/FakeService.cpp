@@ -1,4 +1,4 @@
-#include "tests/support/FakeService.h"
+#include "tests/harness/FakeService.h"
 
 #include <httplib.h>
 #include <netinet/in.h>

@@ -13,8 +13,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/TextMeasure.h"
 #include "support/ShareActivityView.h"
-#include "tests/support/FakeDataFetcher.h"
-#include "tests/support/ScreenHarness.h"
+#include "tests/harness/FakeDataFetcher.h"
+#include "tests/harness/ScreenHarness.h"
 
 namespace apptest {
 namespace share_sheet_test {

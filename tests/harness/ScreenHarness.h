@@ -47,8 +47,8 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/ui/ViewController.h"
-#include "tests/support/InProcessService.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/InProcessService.h"
+#include "tests/harness/TestEnv.h"
 
 class AppDelegate;
 

@@ -1,4 +1,4 @@
-#include "tests/support/FaultServer.h"
+#include "tests/harness/FaultServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

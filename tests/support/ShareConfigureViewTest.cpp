@@ -5,7 +5,7 @@
 #include "platform/services/WeChatApi.h"
 #include "platform/services/WeiboApi.h"
 #include "support/ShareConfigureView.h"
-#include "tests/support/TestEnv.h"
+#include "tests/harness/TestEnv.h"
 
 namespace apptest {
 namespace share_configure_view_test {

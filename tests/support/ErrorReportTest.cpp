@@ -8,7 +8,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "support/ErrorReocveryViewController.h"
-#include "tests/support_screens/ProblemFormFixture.h"
+#include "tests/support/ProblemFormFixture.h"
 
 namespace supporttest {
 namespace error_report_test {

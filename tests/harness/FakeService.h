@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/RecordedRequest.h"
+#include "tests/harness/RecordedRequest.h"
 
 namespace testsupport {
 

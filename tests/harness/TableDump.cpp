@@ -1,4 +1,4 @@
-#include "tests/support/TableDump.h"
+#include "tests/harness/TableDump.h"
 
 #include "platform/ui/Driver.h"
 #include "platform/ui/ViewDump.h"
