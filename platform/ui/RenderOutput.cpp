@@ -51,31 +51,13 @@ Bitmap pixelsOf(cairo_surface_t* surface) {
     return out;
 }
 
-// The canvas as an 8-bit RGBA PNG file, compressed once, row by row, at zlib level 3 with the
-// SUB filter on every row.
-bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
-    const int w = outputLib().cairo_image_surface_get_width(surface),
-              h = outputLib().cairo_image_surface_get_height(surface);
-    const unsigned char* data = outputLib().cairo_image_surface_get_data(surface);
-    const int stride = outputLib().cairo_image_surface_get_stride(surface);
+namespace {
+
+// Encodes the pixels into `file`, compressed once, row by row, at zlib level 3 with the SUB filter
+// on every row; false when libpng fails. Kept apart from the opening so that nothing of the
+// caller's lives across libpng's setjmp.
+bool encodeSurfacePNG(std::FILE* file, const unsigned char* data, int w, int h, int stride) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-    // Only a regular file (or a new one) takes a picture: opening never waits for a FIFO's reader,
-    // and what was opened is checked before anything is cut or written.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        error = path.string() + " is not a regular file";
-        return false;
-    }
-    std::FILE* file = fd < 0 || ::ftruncate(fd, 0) != 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!file) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        error =
-            err == ENXIO ? path.string() + " is not a regular file" : "cannot open " + path.string() + " for writing";
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
@@ -96,6 +78,35 @@ bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::
         written = true;
     }
     png_destroy_write_struct(&png, &info);
+    return written;
+}
+
+}  // namespace
+
+// The canvas as an 8-bit RGBA PNG file.
+bool writePNG(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
+    const int w = outputLib().cairo_image_surface_get_width(surface),
+              h = outputLib().cairo_image_surface_get_height(surface);
+    const unsigned char* data = outputLib().cairo_image_surface_get_data(surface);
+    const int stride = outputLib().cairo_image_surface_get_stride(surface);
+    // Only a regular file (or a new one) takes a picture: opening never waits for a FIFO's reader,
+    // and what was opened is checked before anything is cut or written.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        error = path.string() + " is not a regular file";
+        return false;
+    }
+    std::FILE* file = fd < 0 || ::ftruncate(fd, 0) != 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!file) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        error =
+            err == ENXIO ? path.string() + " is not a regular file" : "cannot open " + path.string() + " for writing";
+        return false;
+    }
+    const bool written = encodeSurfacePNG(file, data, w, h, stride);
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         error = "cannot write " + path.string();
