@@ -466,7 +466,15 @@ TEST_F(DownloadingScreenTest, AVideoQueuedAfterOpeningStartsWhenTheRowsAreDone) 
 }
 
 // Opening the screen on a long queue makes each transfer in constant time: 10^4 paused videos,
-// each given its transfer, take well under a second of the main thread.
+// each given its transfer, take well under a second of the main thread (a cost that grew with the
+// queue took minutes). The bound leaves room for a busy machine, and for the sanitizers, which
+// slow every step several times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kOpeningCpuBound = 60.0;
+#else
+constexpr double kOpeningCpuBound = 5.0;
+#endif
+
 TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     std::vector<DownVideoModel> queue;
     for (int i = 0; i < 10000; ++i) queue.push_back(video("v" + std::to_string(i), 2, true));
@@ -477,7 +485,7 @@ TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
     const double cpu = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
     EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 10000u);
-    EXPECT_LT(cpu, 5.0) << "seconds of CPU";
+    EXPECT_LT(cpu, kOpeningCpuBound) << "seconds of CPU";
 }
 
 TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyOnly) {
