@@ -64,21 +64,28 @@ void pauseWithFreshTransfer(DownVideoModel& record, std::int64_t index) {
     putRecord(record, index);
 }
 
-void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
+using EnginePtr = std::shared_ptr<DownloadEngine>;
 
-void arm(ZRBaseViewController& screen, const DownVideoModel& record, const Transfer& transfer) {
+}  // namespace
+
+std::shared_ptr<DownloadEngine> DownloadEngine::installed() {
+    return std::dynamic_pointer_cast<DownloadEngine>(ZRDownloadOperations::installed());
+}
+
+// --- The flow's steps ---
+
+void DownloadEngine::arm(ZRBaseViewController& screen, const DownVideoModel& record, const Transfer& transfer) {
     const ScreenPtr held = hold(screen);
+    const EnginePtr self = shared_from_this();
     transfer->setCompletion(
-        [held, record](net::DownloadOperation& op) {
-            DownloadEngine::transferEnded(held.get(), record, op, nullptr, {});
-        },
-        [record](net::DownloadOperation& op, const foundation::Error& error) {
+        [self, held, record](net::DownloadOperation& op) { self->transferEnded(held.get(), record, op, nullptr, {}); },
+        [self, record](net::DownloadOperation& op, const foundation::Error& error) {
             foundation::log("Error: " + error.message);
-            DownloadEngine::transferEnded(nullptr, record, op, &error, {});
+            self->transferEnded(nullptr, record, op, &error, {});
         });
 }
 
-void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
+void DownloadEngine::begin(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "download")) return;
     const Transfer transfer = state().downLoadVideoWithVideoModel(model);
     if (!transfer) return;
@@ -86,11 +93,10 @@ void begin(ZRBaseViewController& screen, const DownVideoModel& model) {
     transfer->start();
 }
 
-void headStep(ZRBaseViewController& screen) {
-    if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    const std::string videoId = *screen.videoId;
+void DownloadEngine::headStep(ZRBaseViewController& screen, const std::string& videoId,
+                              const std::optional<std::string>& address) {
     const DownloadState now = state().anyExecuting(videoId) ? DownloadState::Waiting : DownloadState::Downloading;
-    const auto record = DownloadEngine::takeAddress(videoId, screen.baseDownloadUrlModel->download_url, now);
+    const auto record = takeAddress(videoId, address, now);
     if (!record) return;  // the video left the queue while its address was fetched
     if (record->state() == DownloadState::Downloading) {
         foundation::log("自动下载");
@@ -98,27 +104,24 @@ void headStep(ZRBaseViewController& screen) {
     }
 }
 
-void addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
+void DownloadEngine::addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "download address")) return;
     const std::string videoId = *model.videoId;
     if (model.videoUrl && !model.videoUrl->empty() && model.state() == DownloadState::Downloading) {
         if (!screen.baseDownloadUrlModel) screen.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>();
         screen.baseDownloadUrlModel->download_url = model.videoUrl;
         screen.videoId = videoId;
-        return headStep(screen);
+        return headStep(screen, videoId, model.videoUrl);
     }
-    auto request =
-        DownloadEngine::requestAddress(screen, videoId, [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
-            held.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
-            held.videoId = videoId;
-            headStep(held);
-        });
+    const EnginePtr self = shared_from_this();
+    auto request = requestAddress(screen, videoId, [self, videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
+        const std::optional<std::string> address = reply.download_url;
+        held.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
+        held.videoId = videoId;
+        self->headStep(held, videoId, address);
+    });
     if (request) screen.baseDownloadUrlProvider = std::move(request);
 }
-
-}  // namespace
-
-// --- The flow's steps ---
 
 DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
                                                           net::DownloadOperation& transfer,
@@ -289,7 +292,10 @@ void DownloadEngine::baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewCont
     addressStep(screen, model);
 }
 
-void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) { headStep(screen); }
+void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) {
+    if (!screen.videoId || !screen.baseDownloadUrlModel) return;
+    headStep(screen, *screen.videoId, screen.baseDownloadUrlModel->download_url);
+}
 
 bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
     if (!namesFile(model, "cache")) return false;
@@ -391,7 +397,7 @@ void DownloadEngine::stopTransfers() {
 
 DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const std::string& videoTitle,
                                                const std::optional<std::string>& videoImage,
-                                               const VideoDetailModel& detail, const DownloadUrlModel& address) {
+                                               const VideoDetailModel& detail, const DownloadUrlModel& address) const {
     DownVideoModel record;
     record.videoId = videoId;
     record.videoTitle = videoTitle;

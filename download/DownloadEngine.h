@@ -30,10 +30,15 @@ namespace net {
 class DownloadOperation;
 }
 
-class DownloadEngine : public ZRDownloadOperations {
+// The engine lives in a shared pointer (as installed): the handlers of its requests and transfers
+// hold it until they have run.
+class DownloadEngine : public ZRDownloadOperations, public std::enable_shared_from_this<DownloadEngine> {
 public:
     // What the enqueuers show for a video whose id names no file of the download folder.
     static constexpr const char* kCannotCache = "该视频无法缓存";
+
+    // The installed engine, when it is this one's kind (none otherwise).
+    static std::shared_ptr<DownloadEngine> installed();
 
     // Makes the video's transfer (one per video) and starts it bound to this video.
     void beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
@@ -55,8 +60,9 @@ public:
     // head step for that video. A failed request shows its message and changes nothing.
     void baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
                                                       const DownVideoModel& model) override;
-    // Writes the screen's address into the entry of the video it was fetched for (`videoId`) and
-    // starts that video unless another transfer executes.
+    // The head step with the address the screen keeps (baseDownloadUrlModel) and the video it was
+    // fetched for: writes it into that video's entry and starts the video unless another transfer
+    // executes.
     void baseBeginDownloadAction(ZRBaseViewController& screen) override;
 
     bool enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
@@ -98,28 +104,41 @@ public:
     // removes it from the queue and its transfer from the list, starts the next video (see hooks)
     // and posts DownloadHasFinishedKey; a failure pauses a queued video with a fresh transfer and
     // the bytes its partial file holds.
-    static TransferEnd transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
-                                     net::DownloadOperation& transfer, const foundation::Error* error,
-                                     const TransferEndHooks& hooks);
+    TransferEnd transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
+                              net::DownloadOperation& transfer, const foundation::Error* error,
+                              const TransferEndHooks& hooks);
     // Asks the service for the video's address; `then` gets the screen and the reply, unless a
     // newer request for the video or a dropped queue replaced this one. The request holds the
     // screen until its reply came. An error is shown on the screen and the queued video, unless
     // its transfer executes, is paused (a tap starts it again); `failed` then gets the screen and
     // the record as it stands.
-    static std::shared_ptr<GetDownloadUrlProvider> requestAddress(
+    std::shared_ptr<GetDownloadUrlProvider> requestAddress(
         ZRBaseViewController& screen, const std::string& videoId,
         std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
         std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed = nullptr);
     // Writes `address` into the video's queued record in `state` (saved); none when the video
     // left the queue.
-    static std::optional<DownVideoModel> takeAddress(const std::string& videoId,
-                                                     const std::optional<std::string>& address, DownloadState state);
+    std::optional<DownVideoModel> takeAddress(const std::string& videoId, const std::optional<std::string>& address,
+                                              DownloadState state);
     // Cancels the video's transfer, removes its partial file, its queued record and its transfer.
     // Answers whether the video was downloading (its transfer executed).
-    static bool removeVideo(const std::string& videoId);
+    bool removeVideo(const std::string& videoId);
 
     // The queue record the video page fills for its video from its detail and the address reply.
-    static DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,
-                                          const std::optional<std::string>& videoImage, const VideoDetailModel& detail,
-                                          const DownloadUrlModel& address);
+    DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,
+                                   const std::optional<std::string>& videoImage, const VideoDetailModel& detail,
+                                   const DownloadUrlModel& address) const;
+
+private:
+    // The address step: reuses a stored non-empty address of a Downloading record, else asks the
+    // service; the screen keeps the request, the address and its video's id. Then the head step.
+    void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
+    // Writes `address` into the entry of `videoId` and starts that video unless another transfer
+    // executes.
+    void headStep(ZRBaseViewController& screen, const std::string& videoId, const std::optional<std::string>& address);
+    // Makes the video's transfer, binds it to the video and starts it.
+    void begin(ZRBaseViewController& screen, const DownVideoModel& model);
+    // Binds the transfer's ends to `record`'s video; a success is recorded through the screen.
+    void arm(ZRBaseViewController& screen, const DownVideoModel& record,
+             const std::shared_ptr<net::DownloadOperation>& transfer);
 };

@@ -244,7 +244,8 @@ void DownloadingViewController::commitEditingStyle(ui::TableView& table, ui::Tab
     if (!holdsRow(row)) return;
     const std::string videoId = videoIdOfRow(row);
     rows_.removeAt(row);
-    const bool wasDownloading = DownloadEngine::removeVideo(videoId);
+    const auto engine = DownloadEngine::installed();
+    const bool wasDownloading = engine && engine->removeVideo(videoId);
     table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
     // As after a pause: the next waiting row takes the deleted one's turn.
     if (!wasDownloading || downloadState().anyExecuting()) return;
@@ -264,7 +265,9 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
                                                                                  std::int64_t row) {
     const std::string videoId = model.videoId.value_or("");
     if (!hasAddress(model)) {
-        downloadingDownloadUrlProvider = DownloadEngine::requestAddress(
+        const auto engine = DownloadEngine::installed();
+        if (!engine) return;
+        downloadingDownloadUrlProvider = engine->requestAddress(
             *this, videoId,
             [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
                 auto& self = static_cast<DownloadingViewController&>(held);
@@ -290,8 +293,9 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
 }
 
 void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
-    if (!holdsRow(row)) return;
-    const auto record = DownloadEngine::takeAddress(
+    const auto engine = DownloadEngine::installed();
+    if (!engine || !holdsRow(row)) return;
+    const auto record = engine->takeAddress(
         videoIdOfRow(row), downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt,
         DownloadState::Downloading);
     if (!record) return;
@@ -338,7 +342,7 @@ void DownloadingViewController::transferEnded(const DownVideoModel& bound, net::
         setRowState(at, record, DownloadState::Downloading);
         downloadingRequestDownloadUrlWithModel_WithIndex(record, at);
     };
-    DownloadEngine::transferEnded(this, bound, transfer, error, hooks);
+    if (const auto engine = DownloadEngine::installed()) engine->transferEnded(this, bound, transfer, error, hooks);
 }
 
 void DownloadingViewController::transferProgressed(const std::string& videoId, std::int64_t bytesForFile,

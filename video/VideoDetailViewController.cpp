@@ -368,13 +368,15 @@ void VideoDetailViewController::requestDownloadUrl() {
 void VideoDetailViewController::beginDownloadAction() {
     if (!downloadUrlModel) return;
     const VideoDetailModel empty;
-    DownVideoModel record = DownloadEngine::videoPageRecord(
-        currentVideoEntity.video_id.value_or(""), currentVideoEntity.video_title.value_or(""),
-        currentVideoEntity.video_image, videoDetailModel ? *videoDetailModel : empty, *downloadUrlModel);
+    const std::string videoId = currentVideoEntity.video_id.value_or("");
     // The engine queues the record once, in the state the queue gives it: it refuses a video stored
     // or queued since the tap.
-    if (!enqueueDownVideoModel(record))
-        foundation::log("cache: video " + record.videoId.value_or("") + " was not queued");
+    const auto engine = DownloadEngine::installed();
+    const bool queued =
+        engine && enqueueDownVideoModel(engine->videoPageRecord(
+                      videoId, currentVideoEntity.video_title.value_or(""), currentVideoEntity.video_image,
+                      videoDetailModel ? *videoDetailModel : empty, *downloadUrlModel));
+    if (!queued) foundation::log("cache: video " + videoId + " was not queued");
     videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
                                                   ui::TableViewRowAnimation::None);
 }
