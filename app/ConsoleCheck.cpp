@@ -24,13 +24,16 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRActivityView.h"
@@ -261,6 +264,31 @@ void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& 
     for (const auto& sub : view.subviews()) checkTextEdges(*sub, inner, whole, faults);
 }
 
+// A line of text is drawn at its natural width, or cut with "…" where it does not fit: never
+// pressed narrower to fit (as a view squeezed by its transform would draw it). Looks at what a
+// picture of the key window draws, dialogs included.
+void checkSqueezedTexts(Faults& faults) {
+    static ui::ViewRenderer renderer;  // kept: its text engine and images serve every check
+    renderer.renderKeyWindow(0.25);    // a small picture: the widths are told in points at any scale
+    for (const auto& line : renderer.stats().drawnTexts) {
+        if (line.drawnWidth >= line.naturalWidth - kSlack || line.text.find("\u2026") != std::string::npos) continue;
+        faults.push_back("squeezed: " + (line.view ? line.view->className() : std::string("a dialog's text")) + " " +
+                         ui::dump::quoted(line.text) + " drawn " +
+                         ui::dump::number(std::round(line.drawnWidth * 10) / 10) + " wide at " + rectText(line.frame) +
+                         ", narrower than its natural " + ui::dump::number(std::round(line.naturalWidth * 10) / 10) +
+                         ", and not cut with \"…\"");
+    }
+}
+
+// A text field that holds the keyboard shows its caret within its text's rectangle.
+void checkCaret(Faults& faults) {
+    auto* field = dynamic_cast<ui::TextField*>(ui::Responder::firstResponder());
+    if (!field || !field->window() || !field->isVisibleInTree() || field->isCaretVisible()) return;
+    faults.push_back("caret: " + named(*field) + " " + rectText(field->convertRectTo(field->bounds(), nullptr)) +
+                     " holds the keyboard, but its caret " + rectText(field->caretRect()) +
+                     " lies outside its text's rectangle " + rectText(field->textRect()));
+}
+
 // The download queue agrees with the transfers: a video the queue has downloading has its
 // transfer executing (or its address asked for), and an executing transfer's video is
 // downloading; a row of the downloading screen shown as "缓存中" has its transfer running. (A
@@ -345,6 +373,8 @@ Faults faultsNow() {
     for (const auto& fault : ui::layoutFaults(*window)) faults.push_back("layout: " + fault);
     const ui::Rect whole = window->bounds();
     for (auto* view : shown) checkTextEdges(*view, kEverywhere, whole, faults);
+    checkSqueezedTexts(faults);
+    checkCaret(faults);
     if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
     checkTabBar(*window, covered, faults);
@@ -371,7 +401,9 @@ const std::vector<ConsoleCommand>& commands() {
          "view at rest within its content and insets (`scroll`); every row of the top screen's tables able to be "
          "scrolled clear of bars where a finger reaches it (`rows`); no text running past the window's left or right "
          "edge outside "
-         "a view that clips it (`text edge`); no touch begun while a screen moved in or out since the last check "
+         "a view that clips it (`text edge`); no line of text drawn narrower than its natural width unless cut with "
+         "\"…\" (`squeezed`); a text field holding the keyboard with its caret within its text (`caret`); no touch "
+         "begun while a screen moved in or out since the last check "
          "(`transition`); the download queue agreeing with the transfers, and a row shown as \"缓存中\" with its "
          "transfer running (`downloads`)",
          [](AppConsole& c, const std::string&) {

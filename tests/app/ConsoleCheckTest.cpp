@@ -14,6 +14,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -83,6 +84,45 @@ TEST_F(ConsoleCheckTest, TextPastTheWindowsEdgeIsReportedUnlessAViewClipsIt) {
         << check();
     strip->setClipsToBounds(true);
     EXPECT_EQ(check(), "");
+}
+
+// A view pressed narrower by its transform draws its text squeezed: the whole text in less than
+// its width, no "…".
+TEST_F(ConsoleCheckTest, TextDrawnNarrowerThanItsNaturalWidthWithoutACutIsReported) {
+    showPushed(std::make_shared<LongList>());
+    settle();
+    auto strip = std::make_shared<ui::View>(ui::Rect{20, 300, 200, 40});
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 10, 200, 20});
+    label->setText("氢氧化钠溶液与稀盐酸");
+    strip->addSubview(label);
+    window()->addSubview(strip);
+    EXPECT_EQ(check("squeezed"), "");
+    strip->setTransformScale(0.6, 1);
+    const std::string out = check("squeezed");
+    EXPECT_EQ(out.rfind("error: check squeezed: Label \"氢氧化钠溶液与稀盐酸\" drawn ", 0), 0u) << out;
+    EXPECT_NE(out.find(", and not cut with \"…\"\n"), std::string::npos) << out;
+    strip->setTransformScale(1, 1);
+    EXPECT_EQ(check(), "");
+}
+
+// A field typed into shows its caret; one laid out shorter than its line hides it.
+TEST_F(ConsoleCheckTest, AFieldHoldingTheKeyboardWithItsCaretOutOfSightIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto field = std::make_shared<ui::TextField>(ui::Rect{20, 10, 200, 30});
+    field->setPlaceholder("搜索");
+    list->view().addSubview(field);
+    tap("搜索");
+    type("氢氧化钠溶液与稀盐酸反应时溶液的温度和酸碱度如何变化");
+    settle();
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(check("caret"), "");
+    field->setFrame({20, 10, 200, 8});
+    const std::string out = check("caret");
+    EXPECT_EQ(out.rfind("error: check caret: TextField \"氢氧化钠溶液", 0), 0u) << out;
+    EXPECT_NE(out.find("holds the keyboard, but its caret"), std::string::npos) << out;
+    field->resignFirstResponder();
+    EXPECT_EQ(check("caret"), "");
 }
 
 // The window takes no touch while a screen moves; a touch that a view tree outside it takes
