@@ -33,11 +33,11 @@ std::shared_ptr<AllReplyViewController> AllReplyViewController::createAllReplyVi
     const std::string& videoId, const std::string& commentId, const std::string& parentId,
     const std::optional<std::string>& replyId, const std::optional<std::string>& replyName) {
     auto screen = std::make_shared<AllReplyViewController>();
-    screen->videoid = videoId;
-    screen->commentId = commentId;
-    screen->parentid = parentId;
-    screen->replyid = replyId;
-    screen->replyName = replyName;
+    screen->videoid_ = videoId;
+    screen->commentId_ = commentId;
+    screen->parentid_ = parentId;
+    screen->replyid_ = replyId;
+    screen->replyName_ = replyName;
     return screen;
 }
 
@@ -71,10 +71,10 @@ void AllReplyViewController::viewWillDisappear(bool animated) {
 void AllReplyViewController::requestData() {
     showProgressHUD();
     commentDetailProvider_ = std::make_shared<GetCommentDetailProvider>();
-    commentDetailProvider_->comment_id = commentId;
+    commentDetailProvider_->comment_id = commentId_;
     commentDetailProvider_->requestGetCommentDetailHandler(
         completionFor(this, [](const auto& self, std::optional<CommentEntity> comment) {
-            self->commentEntity = comment.value_or(CommentEntity{});
+            self->commentEntity_ = comment.value_or(CommentEntity{});
             self->reloadData();
         }));
 }
@@ -101,19 +101,19 @@ void AllReplyViewController::sendCommentAction() {
     requestSendComment(text);
     replyBar_->reset();
     // The next reply answers the comment again, as the placeholder says.
-    parentid = commentId;
-    replyid.reset();
-    replyName.reset();
-    real_date.reset();
+    parentid_ = commentId_;
+    replyid_.reset();
+    replyName_.reset();
+    realDate_.reset();
     setPlaceholder(kPlaceholder);
 }
 
 void AllReplyViewController::requestSendComment(const std::string& text) {
     showProgressHUD();
     writeCommentProvider_ = std::make_shared<WriteCommentProvider>();
-    writeCommentProvider_->video_id = videoid;
-    writeCommentProvider_->parent_id = parentid;
-    writeCommentProvider_->reply_id = replyid;
+    writeCommentProvider_->video_id = videoid_;
+    writeCommentProvider_->parent_id = parentid_;
+    writeCommentProvider_->reply_id = replyid_;
     writeCommentProvider_->content = text;
     writeCommentProvider_->requestWriteCommentHandler(completionFor(
         this,
@@ -131,7 +131,7 @@ void AllReplyViewController::requestSendComment(const std::string& text) {
 void AllReplyViewController::hideKeyBroad() { replyBar_->hideKeyBroad(); }
 
 void AllReplyViewController::scrollToFocusCellWithIndex(std::int64_t index) {
-    const auto& replies = commentEntity.sub_comment;
+    const auto& replies = commentEntity_.sub_comment;
     if (!replies || index < 0 || index >= static_cast<std::int64_t>(replies->size())) return;
     const std::string id = (*replies)[static_cast<std::size_t>(index)].comment_id.value_or("");
     foundation::RunLoop::main().post([weak = ui::weakSelf(this), id] {
@@ -140,8 +140,8 @@ void AllReplyViewController::scrollToFocusCellWithIndex(std::int64_t index) {
 }
 
 void AllReplyViewController::scrollToFocusCellWithId(const std::string& replyId, ui::TableViewScrollPosition position) {
-    if (replyId.empty() || !commentEntity.sub_comment) return;
-    const auto& replies = *commentEntity.sub_comment;
+    if (replyId.empty() || !commentEntity_.sub_comment) return;
+    const auto& replies = *commentEntity_.sub_comment;
     for (std::size_t i = 0; i < replies.size(); ++i) {
         if (replies[i].comment_id.value_or("") != replyId) continue;
         tableView()->scrollToRowAtIndexPath(ui::IndexPath::forRow(static_cast<std::int64_t>(i + 1), 0), position, true);
@@ -153,10 +153,10 @@ void AllReplyViewController::scrollToFocusCellWithId(const std::string& replyId,
 
 void AllReplyViewController::toReplyCommentWithVideoid(const std::string& videoId, const std::string& parentId,
                                                        const std::string& name) {
-    videoid = videoId;
-    parentid = parentId;
-    replyName = name;
-    replyid.reset();
+    videoid_ = videoId;
+    parentid_ = parentId;
+    replyName_ = name;
+    replyid_.reset();
     setPlaceholder(kPlaceholder);
     replyBar_->commentTextView()->becomeFirstResponder();
 }
@@ -165,11 +165,11 @@ void AllReplyViewController::toReplyUserCommentWithVideoid(const std::string& vi
                                                            const std::string& replyId, const std::string& name,
                                                            const std::optional<records::RecordDate>& realDate,
                                                            double /*cellHight*/, std::int64_t indexRow) {
-    videoid = videoId;
-    parentid = parentId;
-    replyid = replyId;
-    replyName = name;
-    real_date = realDate;
+    videoid_ = videoId;
+    parentid_ = parentId;
+    replyid_ = replyId;
+    replyName_ = name;
+    realDate_ = realDate;
     setPlaceholder("@" + name);
     scrollToFocusCellWithIndex(indexRow - 1);
     replyBar_->commentTextView()->becomeFirstResponder();
@@ -184,7 +184,7 @@ void AllReplyViewController::toShowCommentImageWithImage(const ui::ImagePtr& ima
 // --- Table ---
 
 std::int64_t AllReplyViewController::replyCount() const {
-    return static_cast<std::int64_t>(commentEntity.sub_comment ? commentEntity.sub_comment->size() : 0);
+    return static_cast<std::int64_t>(commentEntity_.sub_comment ? commentEntity_.sub_comment->size() : 0);
 }
 
 std::int64_t AllReplyViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
@@ -204,8 +204,8 @@ ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView
             cell->setBackgroundColor(ui::Color::clear());
             cell->setDelegate(ui::WeakRef<ReplyCommentTableViewCellDelegate>(self));
         }
-        cell->video_id = videoid;
-        cell->reloadComentCellDataWithEntity(commentEntity);
+        cell->video_id = videoid_;
+        cell->reloadComentCellDataWithEntity(commentEntity_);
         return cell;
     }
     if (replyCount() == 0) {
@@ -223,11 +223,11 @@ ui::TableViewCellPtr AllReplyViewController::cellForRowAtIndexPath(ui::TableView
         cell->setBackgroundColor(ui::Color::clear());
         cell->setDelegate(ui::WeakRef<ReplySubCommentTableViewCellDelegate>(self));
     }
-    cell->video_id = videoid;
-    cell->parent_id = commentId;
+    cell->video_id = videoid_;
+    cell->parent_id = commentId_;
     cell->indexRow = indexPath.row;
-    cell->reply_count = commentEntity.reply_count;
-    cell->reloadComentCellDataWithEntity((*commentEntity.sub_comment)[static_cast<std::size_t>(indexPath.row - 1)]);
+    cell->reply_count = commentEntity_.reply_count;
+    cell->reloadComentCellDataWithEntity((*commentEntity_.sub_comment)[static_cast<std::size_t>(indexPath.row - 1)]);
     return cell;
 }
 

@@ -32,14 +32,13 @@ public:
     AllReplyViewController();
     ~AllReplyViewController() override;
 
-    std::string videoid;
-    std::string commentId;
-    // The reply target: the comment (no replyid) or one of its replies.
-    std::string parentid;
-    std::optional<std::string> replyid;
-    std::optional<std::string> replyName;
-    std::optional<records::RecordDate> real_date;
-    CommentEntity commentEntity;
+    // The video and the comment shown; the reply target is the comment (no replyid) or one of its
+    // replies, set by the factory and by a row's "回复".
+    const std::string& videoid() const { return videoid_; }
+    const std::string& commentId() const { return commentId_; }
+    const std::string& parentid() const { return parentid_; }
+    const std::optional<std::string>& replyid() const { return replyid_; }
+    const std::optional<std::string>& replyName() const { return replyName_; }
 
     const std::shared_ptr<GetCommentDetailProvider>& commentDetailProvider() const { return commentDetailProvider_; }
     const std::shared_ptr<WriteCommentProvider>& writeCommentProvider() const { return writeCommentProvider_; }
@@ -78,6 +77,13 @@ private:
     std::int64_t replyCount() const;
     void setPlaceholder(const std::string& placeholder);
 
+    std::string videoid_;
+    std::string commentId_;
+    std::string parentid_;
+    std::optional<std::string> replyid_;
+    std::optional<std::string> replyName_;
+    std::optional<records::RecordDate> realDate_;
+    CommentEntity commentEntity_;
     std::shared_ptr<GetCommentDetailProvider> commentDetailProvider_;
     std::shared_ptr<WriteCommentProvider> writeCommentProvider_;
     std::shared_ptr<ReplyBar> replyBar_;

@@ -230,11 +230,11 @@ TEST_F(AllCommentsScreenTest, RowsOpenTheRepliesOfTheirCommentAndComingBackAsksN
         settle();
         auto* replies = topAs<AllReplyViewController>();
         ASSERT_NE(replies, nullptr);
-        EXPECT_EQ(replies->videoid, "v1");
-        EXPECT_EQ(replies->commentId, "c0");
-        EXPECT_EQ(replies->parentid, "c0");
-        EXPECT_FALSE(replies->replyid);
-        EXPECT_FALSE(replies->replyName);
+        EXPECT_EQ(replies->videoid(), "v1");
+        EXPECT_EQ(replies->commentId(), "c0");
+        EXPECT_EQ(replies->parentid(), "c0");
+        EXPECT_FALSE(replies->replyid());
+        EXPECT_FALSE(replies->replyName());
         navigation()->popViewControllerAnimated(false);
         settle();
         EXPECT_EQ(top(), screen.get());
@@ -250,7 +250,7 @@ TEST_F(AllCommentsScreenTest, RowsOpenTheRepliesOfTheirCommentAndComingBackAsksN
     ASSERT_TRUE(ui::tapButton(*row, "回复"));
     settle();
     ASSERT_NE(topAs<AllReplyViewController>(), nullptr);
-    EXPECT_EQ(topAs<AllReplyViewController>()->commentId, "c1");
+    EXPECT_EQ(topAs<AllReplyViewController>()->commentId(), "c1");
     navigation()->popViewControllerAnimated(false);
     settle();
     row = std::dynamic_pointer_cast<CommentTableViewCell>(

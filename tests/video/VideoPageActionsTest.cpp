@@ -355,10 +355,10 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     settle();
     auto* replies = topAs<AllReplyViewController>();
     ASSERT_NE(replies, nullptr);
-    EXPECT_EQ(replies->videoid, "v1");
-    EXPECT_EQ(replies->commentId, "c3");
-    EXPECT_EQ(replies->parentid, "c3");
-    EXPECT_FALSE(replies->replyid || replies->replyName);
+    EXPECT_EQ(replies->videoid(), "v1");
+    EXPECT_EQ(replies->commentId(), "c3");
+    EXPECT_EQ(replies->parentid(), "c3");
+    EXPECT_FALSE(replies->replyid() || replies->replyName());
     pop();
 
     auto picture = ui::Image::named("vedio2_bg");

@@ -75,11 +75,11 @@ TEST_F(VideoPageTest, EveryReplyRowOpensTheRepliesOfItsComment) {
         settle();
         auto* replies = topAs<AllReplyViewController>();
         ASSERT_NE(replies, nullptr);
-        EXPECT_EQ(replies->videoid, "v1");
-        EXPECT_EQ(replies->commentId, "c9");
-        EXPECT_EQ(replies->parentid, "c9");
-        EXPECT_FALSE(replies->replyid);
-        EXPECT_FALSE(replies->replyName);
+        EXPECT_EQ(replies->videoid(), "v1");
+        EXPECT_EQ(replies->commentId(), "c9");
+        EXPECT_EQ(replies->parentid(), "c9");
+        EXPECT_FALSE(replies->replyid());
+        EXPECT_FALSE(replies->replyName());
         pop();
         EXPECT_EQ(top(), page.get());
     }
