@@ -629,7 +629,7 @@ void AppConsole::openPlayer(const std::string& unitId) {
             return;
         }
         auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), 0, true, false);
-        player->delegate = std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this());
+        player->setDelegate(std::dynamic_pointer_cast<VePlayerViewDelegate>(top->shared_from_this()));
         top->presentViewController(player, true);
     });
 }

@@ -72,7 +72,7 @@ struct PlayerOnTheRealLoop {
         player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::vector<DownVideoModel>{video}, 0, true,
                                                                            true);
         presenter->presentViewController(player, false);
-        RunLoop::main().runUntil([&] { return player->player->currentItem()->isProbeFinished(); }, 10.0);
+        RunLoop::main().runUntil([&] { return player->player()->currentItem()->isProbeFinished(); }, 10.0);
     }
     ~PlayerOnTheRealLoop() {
         player->backAction();
@@ -88,7 +88,7 @@ struct PlayerOnTheRealLoop {
     }
     // One second of playback on the real loop; back to the start before the sample's end.
     void playOneSecond() {
-        auto& engine = *player->player;
+        auto& engine = *player->player();
         if (engine.currentTime().seconds() > 6.5) engine.seekToTime(media::Time::zero());
         engine.play();
         RunLoop::main().schedule(1.0, [] { RunLoop::main().stop(); });
@@ -126,7 +126,7 @@ struct BarePoll {
 void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
     PlayerOnTheRealLoop env;
     BarePoll bare;
-    if (env.player->panels.remainingTimeLabel->text() != "/00:08")
+    if (env.player->panels().remainingTimeLabel->text() != "/00:08")
         return state.SkipWithError("the sample was not probed");
     std::vector<double> app, poll;
     std::size_t chars = 0;
@@ -143,7 +143,7 @@ void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
             }
         }
     }
-    env.player->player->pause();
+    env.player->player()->pause();
     std::vector<double> ratios;
     for (std::size_t i = 0; i < app.size() && i < poll.size(); ++i) ratios.push_back(app[i] / poll[i]);
     state.counters["app_cpu_ms"] = median(app);

@@ -419,7 +419,7 @@ void UnitDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         index += videos ? static_cast<std::int64_t>(videos->size()) : 0;
     }
     auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(playList(), index, true, false);
-    player->delegate = std::static_pointer_cast<VePlayerViewDelegate>(self());
+    player->setDelegate(std::static_pointer_cast<VePlayerViewDelegate>(self()));
     presentViewController(player, true);
 }
 

@@ -29,14 +29,14 @@ template <class Record>
 std::shared_ptr<VePlayerViewController> VePlayerViewController::make(std::vector<Record> list, std::int64_t index,
                                                                      bool lock, bool local) {
     auto controller = std::make_shared<VePlayerViewController>();
-    for (auto& record : list) controller->entityArray.emplace_back(std::move(record));
-    controller->currentIndex = index;
-    controller->isLockScreen = lock;
-    controller->isLocalVideos = local;
+    for (auto& record : list) controller->entityArray_.emplace_back(std::move(record));
+    controller->currentIndex_ = index;
+    controller->isLockScreen_ = lock;
+    controller->isLocalVideos_ = local;
     std::weak_ptr<VePlayerViewController> weak = controller;
-    controller->adSlot = std::make_shared<PlayerAdSlot>(weak, [weak]() -> std::shared_ptr<VePlayerViewDelegate> {
+    controller->adSlot_ = std::make_shared<PlayerAdSlot>(weak, [weak]() -> std::shared_ptr<VePlayerViewDelegate> {
         auto me = weak.lock();
-        return me ? me->delegate.lock() : nullptr;
+        return me ? me->delegate_.lock() : nullptr;
     });
     return controller;
 }
@@ -69,8 +69,8 @@ std::function<void()> VePlayerViewController::weakCall(void (VePlayerViewControl
 }
 
 const VePlayerViewController::Entry* VePlayerViewController::currentEntry() const {
-    const bool inList = currentIndex >= 0 && currentIndex < static_cast<std::int64_t>(entityArray.size());
-    return inList ? &entityArray[static_cast<std::size_t>(currentIndex)] : nullptr;
+    const bool inList = currentIndex_ >= 0 && currentIndex_ < static_cast<std::int64_t>(entityArray_.size());
+    return inList ? &entityArray_[static_cast<std::size_t>(currentIndex_)] : nullptr;
 }
 
 // --- Start ---
@@ -80,8 +80,8 @@ void VePlayerViewController::viewDidLoad() {
     view().setBackgroundColor(ui::Color::whiteColor());
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<VePlayerViewController> weak = self();
-    airPlay->search([weak](bool found) {
-        if (auto me = weak.lock(); me && me->panels.noAirplayButton) me->panels.noAirplayButton->setHidden(found);
+    airPlay_->search([weak](bool found) {
+        if (auto me = weak.lock(); me && me->panels_.noAirplayButton) me->panels_.noAirplayButton->setHidden(found);
     });
     createAVPlayer();
     buildPanels();
@@ -94,24 +94,24 @@ void VePlayerViewController::viewDidLoad() {
     backgroundObservation_ =
         center.addObserver(AppDidEnterBackgroundKey,
                            [fn = weakCall(&VePlayerViewController::AppDidEnterBackgroundAction)](auto&) { fn(); });
-    adSlot->createGDTAd();
+    adSlot_->createGDTAd();
 }
 
 void VePlayerViewController::buildPanels() {
     const auto call = [this](void (VePlayerViewController::*op)()) { return weakCall(op); };
-    isLockScreen = false;
-    panels.build(view(),
-                 {.back = call(&VePlayerViewController::cancelAction),
-                  .previous = call(&VePlayerViewController::previousAction),
-                  .play = call(&VePlayerViewController::playAction),
-                  .next = call(&VePlayerViewController::nextAction),
-                  .lock = call(&VePlayerViewController::lockScreenAction),
-                  .sliderDown = call(&VePlayerViewController::sliderTouchDownAction),
-                  .sliderChanged = call(&VePlayerViewController::slideValueChangedAction),
-                  .sliderUp = call(&VePlayerViewController::updateSliderValue),
-                  .volumeChanged = call(&VePlayerViewController::volumeSlideValueChangedAction)},
-                 isLockScreen);
-    panels.followSystemVolume();
+    isLockScreen_ = false;
+    panels_.build(view(),
+                  {.back = call(&VePlayerViewController::cancelAction),
+                   .previous = call(&VePlayerViewController::previousAction),
+                   .play = call(&VePlayerViewController::playAction),
+                   .next = call(&VePlayerViewController::nextAction),
+                   .lock = call(&VePlayerViewController::lockScreenAction),
+                   .sliderDown = call(&VePlayerViewController::sliderTouchDownAction),
+                   .sliderChanged = call(&VePlayerViewController::slideValueChangedAction),
+                   .sliderUp = call(&VePlayerViewController::updateSliderValue),
+                   .volumeChanged = call(&VePlayerViewController::volumeSlideValueChangedAction)},
+                  isLockScreen_);
+    panels_.followSystemVolume();
 }
 
 void VePlayerViewController::createAVPlayer() {
@@ -119,14 +119,14 @@ void VePlayerViewController::createAVPlayer() {
     session.setCategory(media::kAudioSessionCategoryPlayback);
     session.setActive(true);
     const ui::Rect app = ui::Application::shared().applicationFrame();
-    player = media::Player::create();
-    player->allowsExternalPlayback = true;
-    player->usesExternalPlaybackWhileExternalScreenIsActive = true;
-    playerLayer = media::PlayerLayer::playerLayerWithPlayer(player);
-    playerLayer->setFrame({0, 0, app.height, app.width});
-    playerLayer->setVideoGravity(media::VideoGravity::ResizeAspect);
-    view().addSubview(playerLayer);
-    player->play();
+    player_ = media::Player::create();
+    player_->allowsExternalPlayback = true;
+    player_->usesExternalPlaybackWhileExternalScreenIsActive = true;
+    playerLayer_ = media::PlayerLayer::playerLayerWithPlayer(player_);
+    playerLayer_->setFrame({0, 0, app.height, app.width});
+    playerLayer_->setVideoGravity(media::VideoGravity::ResizeAspect);
+    view().addSubview(playerLayer_);
+    player_->play();
 }
 
 // --- Entries ---
@@ -135,7 +135,7 @@ void VePlayerViewController::loadCurrentEntry() {
     const Entry* entry = currentEntry();
     if (closed_ || !entry) return;
     ++entryGeneration_;
-    if (isLocalVideos) {
+    if (isLocalVideos_) {
         showVideoInfoWithVideoUrl(PlayerEntry::localVideoURL(PlayerEntry::videoId(*entry)));
     } else {
         requestPlayUrlWithVideoId(PlayerEntry::videoId(*entry));
@@ -144,7 +144,7 @@ void VePlayerViewController::loadCurrentEntry() {
 
 void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoId) {
     auto provider = std::make_shared<GetPlayVideoUrlProvider>();
-    getPlayVideoUrlProvider = provider;
+    getPlayVideoUrlProvider_ = provider;
     provider->video_id = videoId;
     std::weak_ptr<VePlayerViewController> weak = self();
     const std::uint64_t generation = entryGeneration_;
@@ -156,26 +156,26 @@ void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoI
             me->defaultFailedSolution(result.error());
             return;
         }
-        me->playVideoModel = std::move(result).value();
-        me->showVideoInfoWithVideoUrl(me->playVideoModel->play_url.value_or(""));
+        me->playVideoModel_ = std::move(result).value();
+        me->showVideoInfoWithVideoUrl(me->playVideoModel_->play_url.value_or(""));
     });
 }
 
 void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
-    if (closed_ || !player) return;
+    if (closed_ || !player_) return;
     hideProgressHUD();
     removeTimeObserver();
     auto item = media::PlayerItem::playerItemWithURL(url);
-    player->replaceCurrentItemWithPlayerItem(item);
+    player_->replaceCurrentItemWithPlayerItem(item);
     observeEndOf(item);
-    panels.titleLabel->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
-    videoLength = item->duration().isValid() ? item->duration().seconds() : 0.0;
+    panels_.titleLabel->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
+    videoLength_ = item->duration().isValid() ? item->duration().seconds() : 0.0;
 
-    const auto n = static_cast<std::int64_t>(entityArray.size());
-    panels.showEntryButtons(n >= 2 && currentIndex > 0, n >= 2 && currentIndex < n - 1);
+    const auto n = static_cast<std::int64_t>(entityArray_.size());
+    panels_.showEntryButtons(n >= 2 && currentIndex_ > 0, n >= 2 && currentIndex_ < n - 1);
 
     std::weak_ptr<VePlayerViewController> weak = self();
-    timeObserver = player->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
+    timeObserver_ = player_->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
         if (auto me = weak.lock()) me->updateTime(item);
     });
     // The new item's texts at once (zero until its length is known).
@@ -183,8 +183,8 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
 }
 
 void VePlayerViewController::removeTimeObserver() {
-    if (timeObserver && player) player->removeTimeObserver(*timeObserver);
-    timeObserver.reset();
+    if (timeObserver_ && player_) player_->removeTimeObserver(*timeObserver_);
+    timeObserver_.reset();
 }
 
 void VePlayerViewController::observeEndOf(const media::PlayerItemPtr& item) {
@@ -198,79 +198,79 @@ void VePlayerViewController::observeEndOf(const media::PlayerItemPtr& item) {
 }
 
 void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem) {
-    const media::PlayerItemPtr item = player ? player->currentItem() : nullptr;
+    const media::PlayerItemPtr item = player_ ? player_->currentItem() : nullptr;
     // The length is read again on every update until it is known.
-    if (videoLength <= 0 && item && item->duration().isValid()) videoLength = item->duration().seconds();
-    const bool known = videoLength > 0;
-    panels.showTime(known && item ? item->currentTime().seconds() : 0.0, videoLength);
-    const bool airPlay = isAirPlayActive();
-    panels.showAirPlayCover(airPlay);
-    if (airPlay || !known || !item || item != observedItem) return;
+    if (videoLength_ <= 0 && item && item->duration().isValid()) videoLength_ = item->duration().seconds();
+    const bool known = videoLength_ > 0;
+    panels_.showTime(known && item ? item->currentTime().seconds() : 0.0, videoLength_);
+    const bool onAirPlay = isAirPlayActive();
+    panels_.showAirPlayCover(onAirPlay);
+    if (onAirPlay || !known || !item || item != observedItem) return;
     const auto ranges = item->loadedTimeRanges();
     const media::TimeRange range = ranges.empty() ? media::TimeRange{} : ranges.front();
     const auto buffered = static_cast<float>(range.start.seconds() + range.duration.seconds());
-    panels.showBuffered(buffered / videoLength);
+    panels_.showBuffered(buffered / videoLength_);
 }
 
-bool VePlayerViewController::isAirPlayActive() { return airPlay->isAirPlayActive(); }
+bool VePlayerViewController::isAirPlayActive() { return airPlay_->isAirPlayActive(); }
 
 void VePlayerViewController::playerItemDidReachEnd(const foundation::Notification&) {
     if (closed_) return;
-    const auto n = static_cast<std::int64_t>(entityArray.size());
-    if (n <= 1 || currentIndex >= n - 1) {
+    const auto n = static_cast<std::int64_t>(entityArray_.size());
+    if (n <= 1 || currentIndex_ >= n - 1) {
         cancelAction();
         return;
     }
     showProgressHUD();
-    currentIndex = std::max<std::int64_t>(currentIndex + 1, 0);
-    player->replaceCurrentItemWithPlayerItem(nullptr);
+    currentIndex_ = std::max<std::int64_t>(currentIndex_ + 1, 0);
+    player_->replaceCurrentItemWithPlayerItem(nullptr);
     loadCurrentEntry();
-    player->play();
+    player_->play();
 }
 
 // --- Closing, application, orientation, AirPlay ---
 
 void VePlayerViewController::cancelAction() {
     if (closed_) return;
-    if (player) player->pause();
+    if (player_) player_->pause();
     backAction();
-    adSlot->loadAdAction(PlayerAdSlot::kToPresenter);
+    adSlot_->loadAdAction(PlayerAdSlot::kToPresenter);
 }
 
 void VePlayerViewController::backAction() {
     if (closed_) return;
     closed_ = true;
-    if (playerLayer) playerLayer->removeFromSuperview();
+    if (playerLayer_) playerLayer_->removeFromSuperview();
     removeTimeObserver();
-    gestures.holdEnded();
+    gestures_.holdEnded();
     endObservation_.reset();
     foregroundObservation_.reset();
     backgroundObservation_.reset();
-    panels.stopFollowingVolume();
-    airPlay->stop();
-    playerItem.reset();
-    playerLayer.reset();
-    player.reset();
+    panels_.stopFollowingVolume();
+    airPlay_->stop();
+    playerItem_.reset();
+    playerLayer_.reset();
+    player_.reset();
     foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
-    isLockScreen = true;
+    isLockScreen_ = true;
     dismissViewControllerAnimated(true);
 }
 
 void VePlayerViewController::AppDidEnterBackgroundAction() {
-    if (player) player->pause();
-    panels.showPlaying(false);
+    if (player_) player_->pause();
+    panels_.showPlaying(false);
 }
 
 void VePlayerViewController::AppWillEnterForegroundAction() { foundation::log("AppWillEnterForeground"); }
 
 // --- Hiding and showing the panels ---
 
-void VePlayerViewController::hideView() { panels.fade(0.0); }
+void VePlayerViewController::hideView() { panels_.fade(0.0); }
 
 void VePlayerViewController::showOrHidePanels() {
-    if (panels.hidden()) {
+    if (panels_.hidden()) {
         cancelHide();
-        panels.fade(PlayerPanels::kPanelAlpha);
+        panels_.fade(PlayerPanels::kPanelAlpha);
         armHide();
     } else {
         hideView();
@@ -289,36 +289,36 @@ void VePlayerViewController::cancelHide() {
 void VePlayerViewController::lockScreenAction() {
     UsageEvent::send("PlayerControl", {{"Control", "LockScreen"}});
     cancelHide();
-    isLockScreen = !isLockScreen;
-    userInteractionSolution(isLockScreen ? "已锁定" : "已解锁");
-    panels.showLocked(isLockScreen);
+    isLockScreen_ = !isLockScreen_;
+    userInteractionSolution(isLockScreen_ ? "已锁定" : "已解锁");
+    panels_.showLocked(isLockScreen_);
     armHide();
 }
 
 // --- Gestures and volume ---
 
 void VePlayerViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
-    if (!touches.empty()) gestures.began(touches.front()->locationInView(&view()));
+    if (!touches.empty()) gestures_.began(touches.front()->locationInView(&view()));
 }
 
 void VePlayerViewController::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
     if (touches.empty()) return;
-    const auto step = gestures.moved(touches.front()->locationInView(&view()));
+    const auto step = gestures_.moved(touches.front()->locationInView(&view()));
     if (step.kind == PlayerGestureTracker::Kind::Volume) {
         UsageEvent::send("AdjustWithGesture", {{"GestureType", "Volume"}});
-        panels.hideSeekOverlay();
+        panels_.hideSeekOverlay();
         volumeAdd(step.direction * kVolumeStep);
     } else if (step.kind == PlayerGestureTracker::Kind::Progress) {
         UsageEvent::send("AdjustWithGesture", {{"GestureType", "Progress"}});
-        if (player) player->pause();
+        if (player_) player_->pause();
         foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideProgressRequestKey);
         // While the length is unknown the slider stays and nothing is sought.
-        const double seek = videoLength > 0 ? step.direction * kStepSeconds / videoLength : 0.0;
-        auto& slider = *panels.videoProgressSlider;
+        const double seek = videoLength_ > 0 ? step.direction * kStepSeconds / videoLength_ : 0.0;
+        auto& slider = *panels_.videoProgressSlider;
         slider.setValue(static_cast<float>(slider.value() + seek));
-        panels.showSeekOverlay(step.direction > 0);
+        panels_.showSeekOverlay(step.direction > 0);
         foundation::performAfterDelay(self(), kHideProgressRequestKey, kOverlayShowTime,
-                                      [](VePlayerViewController& me) { me.panels.hideSeekOverlay(); });
+                                      [](VePlayerViewController& me) { me.panels_.hideSeekOverlay(); });
         slideValueChangedAction();
     }
 }
@@ -330,20 +330,20 @@ void VePlayerViewController::touchesEnded(const ui::TouchSet&, const ui::Event&)
 void VePlayerViewController::touchesCancelled(const ui::TouchSet&, const ui::Event&) { endGesture(); }
 
 PlayerGestureTracker::Kind VePlayerViewController::endGesture() {
-    const auto kind = gestures.ended();
+    const auto kind = gestures_.ended();
     if (kind == PlayerGestureTracker::Kind::Progress) {
-        if (player) player->play();
-        panels.showPlaying(true);
+        if (player_) player_->play();
+        panels_.showPlaying(true);
     }
     return kind;
 }
 
-void VePlayerViewController::volumeAdd(double change) { panels.stepVolume(change); }
+void VePlayerViewController::volumeAdd(double change) { panels_.stepVolume(change); }
 
 void VePlayerViewController::volumeSlideValueChangedAction() {
     UsageEvent::send("AdjustVolumeWithSlider");
     cancelHide();
-    panels.applySliderVolume();
+    panels_.applySliderVolume();
     armHide();
 }
 
@@ -352,13 +352,13 @@ void VePlayerViewController::volumeSlideValueChangedAction() {
 void VePlayerViewController::playAction() {
     UsageEvent::send("PlayerControl", {{"Control", "Play"}});
     cancelHide();
-    if (player && player->rate() != 0) {
-        player->pause();
-        panels.showPlaying(false);
-        adSlot->loadAdAction(PlayerAdSlot::kOverPlayer);
+    if (player_ && player_->rate() != 0) {
+        player_->pause();
+        panels_.showPlaying(false);
+        adSlot_->loadAdAction(PlayerAdSlot::kOverPlayer);
     } else {
-        panels.showPlaying(true);
-        if (player) player->play();
+        panels_.showPlaying(true);
+        if (player_) player_->play();
     }
     armHide();
 }
@@ -370,48 +370,48 @@ void VePlayerViewController::nextAction() { stepEntry(+1); }
 void VePlayerViewController::stepEntry(int direction) {
     UsageEvent::send("PlayerControl", {{"Control", direction < 0 ? "Previous" : "Next"}});
     cancelHide();
-    const auto n = static_cast<std::int64_t>(entityArray.size());
-    const std::int64_t target = currentIndex + direction;
+    const auto n = static_cast<std::int64_t>(entityArray_.size());
+    const std::int64_t target = currentIndex_ + direction;
     if (!currentEntry() || target < 0 || target >= n) {
         userInteractionSolution(direction < 0 ? "没有上一条啦" : "没有下一条啦");
         armHide();
         return;
     }
     showProgressHUD();
-    currentIndex = target;
-    panels.videoProgressSlider->setValue(0.0f);
-    if (player) player->replaceCurrentItemWithPlayerItem(nullptr);
+    currentIndex_ = target;
+    panels_.videoProgressSlider->setValue(0.0f);
+    if (player_) player_->replaceCurrentItemWithPlayerItem(nullptr);
     loadCurrentEntry();
-    panels.showPlaying(true);
-    if (player) player->play();
+    panels_.showPlaying(true);
+    if (player_) player_->play();
     armHide();
 }
 
 void VePlayerViewController::sliderTouchDownAction() {
     UsageEvent::send("AdjustProgressWithSlider");
     cancelHide();
-    if (player) player->pause();
+    if (player_) player_->pause();
 }
 
 void VePlayerViewController::slideValueChangedAction() {
-    if (!player) return;
-    player->pause();
-    if (videoLength <= 0) return;
-    const auto scale = static_cast<std::int32_t>(std::max(1.0, std::floor(videoLength)));
-    player->seekToTime(media::Time::withSeconds(panels.videoProgressSlider->value() * videoLength, scale));
+    if (!player_) return;
+    player_->pause();
+    if (videoLength_ <= 0) return;
+    const auto scale = static_cast<std::int32_t>(std::max(1.0, std::floor(videoLength_)));
+    player_->seekToTime(media::Time::withSeconds(panels_.videoProgressSlider->value() * videoLength_, scale));
 }
 
 void VePlayerViewController::updateSliderValue() {
     cancelHide();
     armHide();
-    if (player) player->play();
+    if (player_) player_->play();
 }
 
 void VePlayerViewController::movieProgressAdd(double seconds) {
     cancelHide();
-    if (videoLength > 0 && player) {
-        auto& slider = *panels.videoProgressSlider;
-        slider.setValue(static_cast<float>(slider.value() + seconds / videoLength));
+    if (videoLength_ > 0 && player_) {
+        auto& slider = *panels_.videoProgressSlider;
+        slider.setValue(static_cast<float>(slider.value() + seconds / videoLength_));
         if (slider.value() >= slider.maximumValue()) {
             cancelAction();
         } else {
@@ -447,8 +447,8 @@ void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, d
     switch (recognizer.state()) {
     case State::Began: {
         if (closed_) break;
-        if (player) player->pause();
-        gestures.holdBegan(kStepInterval, [weak = std::weak_ptr<VePlayerViewController>(self()), seconds] {
+        if (player_) player_->pause();
+        gestures_.holdBegan(kStepInterval, [weak = std::weak_ptr<VePlayerViewController>(self()), seconds] {
             if (auto me = weak.lock()) seconds > 0 ? me->fastForwardAction() : me->rewindAction();
         });
         break;
@@ -457,8 +457,8 @@ void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, d
     case State::Cancelled:
     case State::Failed:
         // A cancelled or failed press ends like a released one.
-        gestures.holdEnded();
-        if (player) player->play();
+        gestures_.holdEnded();
+        if (player_) player_->play();
         break;
     default: break;
     }
@@ -469,8 +469,8 @@ void VePlayerViewController::stepHeld(const ui::GestureRecognizer& recognizer, d
 
 void VePlayerViewController::screenShotAction() {
     const media::Time now =
-        player && player->currentItem() ? player->currentItem()->currentTime() : media::Time::zero();
-    const ui::ImagePtr image = screenshotFromPlayer_atTime(player, now);
+        player_ && player_->currentItem() ? player_->currentItem()->currentTime() : media::Time::zero();
+    const ui::ImagePtr image = screenshotFromPlayer_atTime(player_, now);
     services::PhotoAlbum::shared().saveImage(
         image, [weak = ui::weakSelf(this), image](const foundation::OptionalError& error) {
             if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(image, error);
@@ -480,7 +480,7 @@ void VePlayerViewController::screenShotAction() {
 ui::ImagePtr VePlayerViewController::screenshotFromPlayer_atTime(const media::PlayerPtr&, media::Time time) {
     // Only a cached file has frames to take; an online entry answers none.
     const Entry* entry = currentEntry();
-    if (!isLocalVideos || !entry) return nullptr;
+    if (!isLocalVideos_ || !entry) return nullptr;
     const std::string url = PlayerEntry::localVideoURL(PlayerEntry::videoId(*entry));
     return PlayerEntry::frameAt(url, time);
 }
@@ -492,8 +492,8 @@ void VePlayerViewController::image_didFinishSavingWithError_contextInfo(const ui
 
 void VePlayerViewController::createStudyHistory(const VideoEntity& entity) {
     LocalStudyHistory::append(entity);
-    videoEntityArray = LocalStudyHistory::entities();
-    videoidArray = LocalStudyHistory::videoIds();
+    videoEntityArray_ = LocalStudyHistory::entities();
+    videoidArray_ = LocalStudyHistory::videoIds();
 }
 
 bool VePlayerViewController::removeduplicateAction(const VideoEntity& entity) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -70,7 +71,7 @@ public:
     ~VePlayerViewController() override = default;
 
     void viewDidLoad() override;
-    bool shouldAutorotate() const override { return !isLockScreen; }
+    bool shouldAutorotate() const override { return !isLockScreen_; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return ui::kOrientationMaskLandscape; }
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override {
         return ui::InterfaceOrientation::LandscapeRight;
@@ -106,9 +107,6 @@ public:
     void volumeAdd(double change);
     void volumeSlideValueChangedAction();
 
-    // --- Advertisement slot (filled at load) ---
-    std::shared_ptr<PlayerAdSlot> adSlot;
-
     // --- Transport ---
     void playAction();
     void previousAction();
@@ -133,29 +131,28 @@ public:
     // True when the local study history holds no record of the video's id.
     bool removeduplicateAction(const VideoEntity& entity);
 
-    // --- Properties ---
-    std::weak_ptr<VePlayerViewDelegate> delegate;
-    std::optional<VideoEntity> videoEntity;
-    std::vector<Entry> entityArray;
-    std::vector<VideoEntity> videoEntityArray;
-    std::int64_t currentIndex = 0;
-    bool isPlaying = false;
-    media::PlayerPtr player;
-    std::shared_ptr<media::PlayerLayer> playerLayer;
-    media::PlayerItemPtr playerItem;
-    PlayerPanels panels;
-    double videoLength = 0;  // 0 while the current item's duration is unknown
-    std::string videoTime;
-    std::int64_t currentPlayingItem = 0;
-    std::optional<media::Player::ObserverToken> timeObserver;
-    PlayerGestureTracker gestures;
-    bool isLockScreen = false;
+    // --- State ---
+    // Who is handed the advertisement after the close; the opener sets itself.
+    const std::weak_ptr<VePlayerViewDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<VePlayerViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::vector<Entry>& entityArray() const { return entityArray_; }
+    std::int64_t currentIndex() const { return currentIndex_; }
+    bool isLocalVideos() const { return isLocalVideos_; }
+    bool isLockScreen() const { return isLockScreen_; }
+    // The media player, from load to close.
+    const media::PlayerPtr& player() const { return player_; }
+    const std::optional<media::Player::ObserverToken>& timeObserver() const { return timeObserver_; }
+    // The current item's length in seconds; 0 while it is unknown.
+    double videoLength() const { return videoLength_; }
+    const PlayerPanels& panels() const { return panels_; }
+    const PlayerGestureTracker& gestures() const { return gestures_; }
+    // The advertisement slot (made with the player).
+    const std::shared_ptr<PlayerAdSlot>& adSlot() const { return adSlot_; }
     // The AirPlay search and route (made with the player, searching from load to close).
-    std::shared_ptr<PlayerAirPlay> airPlay = std::make_shared<PlayerAirPlay>();
-    std::shared_ptr<GetPlayVideoUrlProvider> getPlayVideoUrlProvider;
-    std::optional<PlayVideoModel> playVideoModel;
-    std::vector<std::string> videoidArray;
-    bool isLocalVideos = false;
+    const std::shared_ptr<PlayerAirPlay>& airPlay() const { return airPlay_; }
+    // The working copies of the local study history written by createStudyHistory.
+    const std::vector<VideoEntity>& videoEntityArray() const { return videoEntityArray_; }
+    const std::vector<std::string>& videoidArray() const { return videoidArray_; }
 
     // Whether the close sequence has run.
     bool isClosed() const { return closed_; }
@@ -186,6 +183,28 @@ private:
     PlayerGestureTracker::Kind endGesture();
     void stepHeld(const ui::GestureRecognizer& recognizer, double seconds);
 
+    std::weak_ptr<VePlayerViewDelegate> delegate_;
+    std::shared_ptr<PlayerAdSlot> adSlot_;
+    std::optional<VideoEntity> videoEntity_;
+    std::vector<Entry> entityArray_;
+    std::vector<VideoEntity> videoEntityArray_;
+    std::int64_t currentIndex_ = 0;
+    bool isPlaying_ = false;
+    media::PlayerPtr player_;
+    std::shared_ptr<media::PlayerLayer> playerLayer_;
+    media::PlayerItemPtr playerItem_;
+    PlayerPanels panels_;
+    double videoLength_ = 0;
+    std::string videoTime_;
+    std::int64_t currentPlayingItem_ = 0;
+    std::optional<media::Player::ObserverToken> timeObserver_;
+    PlayerGestureTracker gestures_;
+    bool isLockScreen_ = false;
+    std::shared_ptr<PlayerAirPlay> airPlay_ = std::make_shared<PlayerAirPlay>();
+    std::shared_ptr<GetPlayVideoUrlProvider> getPlayVideoUrlProvider_;
+    std::optional<PlayVideoModel> playVideoModel_;
+    std::vector<std::string> videoidArray_;
+    bool isLocalVideos_ = false;
     bool closed_ = false;
     std::uint64_t entryGeneration_ = 0;
     foundation::ObserverToken foregroundObservation_;

@@ -203,7 +203,7 @@ void VideoDetailViewController::playContinuousVideos() {
     std::int64_t index = model.continuous_play_current_index;
     if (index < 0 || index >= static_cast<std::int64_t>(videos.size())) index = 0;
     auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(videos, index, true, false);
-    player->delegate = std::static_pointer_cast<VideoDetailViewController>(shared_from_this());
+    player->setDelegate(std::static_pointer_cast<VideoDetailViewController>(shared_from_this()));
     presentViewController(player, true);
 }
 

@@ -286,16 +286,16 @@ TEST_F(UnitPageTest, ARowPlaysTheWholeUnitFromThatVideoAndTheClosedPlayersAdShow
         advance(1.0);
         auto* player = topAs<VePlayerViewController>();
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->currentIndex, c.index);
+        EXPECT_EQ(player->currentIndex(), c.index);
         std::vector<std::string> ids;
-        for (const auto& entry : player->entityArray)
+        for (const auto& entry : player->entityArray())
             ids.push_back(std::get<VideoListModel>(entry).video_id.value_or(""));
         std::vector<std::string> expected;
         for (std::size_t i = 0; i < c.counts.size(); ++i)
             for (int j = 0; j < c.counts[i]; ++j) expected.push_back("v" + std::to_string(i) + "-" + std::to_string(j));
         EXPECT_EQ(ids, expected);
-        EXPECT_FALSE(player->isLocalVideos);
-        EXPECT_EQ(player->delegate.lock().get(), static_cast<VePlayerViewDelegate*>(&unit));
+        EXPECT_FALSE(player->isLocalVideos());
+        EXPECT_EQ(player->delegate().lock().get(), static_cast<VePlayerViewDelegate*>(&unit));
         player->dismissViewControllerAnimated(false);
         advance(7.0);
     }

@@ -59,10 +59,10 @@ TEST_F(DownloadedVideosScreenTest, TheThirdOfFiveOpensThePlayerAtIndexTwoWithAll
     advance(0.5);
     auto* player = topAs<VePlayerViewController>();
     ASSERT_TRUE(player);
-    EXPECT_EQ(player->entityArray.size(), 5u);
-    EXPECT_EQ(player->currentIndex, 2);
-    EXPECT_TRUE(player->isLocalVideos);
-    EXPECT_FALSE(player->delegate.lock());
+    EXPECT_EQ(player->entityArray().size(), 5u);
+    EXPECT_EQ(player->currentIndex(), 2);
+    EXPECT_TRUE(player->isLocalVideos());
+    EXPECT_FALSE(player->delegate().lock());
     const auto events = eventsSince(before);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].name, "PlayDownloaded");

@@ -36,7 +36,7 @@ TEST_P(PlayerAdSlotTest, Slot) {
     auto& ads = AdService::shared();
     if (c.user != User::AdsOn) {
         EXPECT_TRUE(ads.interstitials().empty());
-        EXPECT_FALSE(player->adSlot->interstitalObj);
+        EXPECT_FALSE(player->adSlot()->interstitalObj);
         return;
     }
     ASSERT_EQ(ads.interstitials().size(), 1u);
@@ -49,16 +49,16 @@ TEST_P(PlayerAdSlotTest, Slot) {
     } else {
         ad->failLoad({"AdErrorDomain", 5, "no fill"});
         EXPECT_FALSE(ad->hasDelegate());
-        EXPECT_NE(player->adSlot->interstitalObj, ad);
+        EXPECT_NE(player->adSlot()->interstitalObj, ad);
     }
     EXPECT_EQ(ad->state() == InterstitialAd::State::Presented && ad->presentedFrom().lock() == player, c.overPlayer);
     EXPECT_EQ(presenter->received.size(), c.toPresenter ? 1u : 0u);
     if (c.overPlayer) {
         ad->closeByUser();
         EXPECT_FALSE(ad->hasDelegate());
-        ASSERT_TRUE(player->adSlot->interstitalObj) << "a fresh one waits for the next pause";
-        EXPECT_NE(player->adSlot->interstitalObj, ad);
-        EXPECT_EQ(player->adSlot->interstitalObj->state(), InterstitialAd::State::Created);
+        ASSERT_TRUE(player->adSlot()->interstitalObj) << "a fresh one waits for the next pause";
+        EXPECT_NE(player->adSlot()->interstitalObj, ad);
+        EXPECT_EQ(player->adSlot()->interstitalObj->state(), InterstitialAd::State::Created);
     }
     EXPECT_EQ(ads.interstitials().size(), c.interstitials);
 }

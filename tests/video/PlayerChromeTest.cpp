@@ -27,8 +27,9 @@ public:
     }
     std::vector<double> panelAlphas() const {
         std::vector<double> out;
-        for (const auto& panel : {player->panels.titleView, player->panels.controlView, player->panels.progressView,
-                                  player->panels.airplayView, player->panels.volumeSliderView})
+        for (const auto& panel :
+             {player->panels().titleView, player->panels().controlView, player->panels().progressView,
+              player->panels().airplayView, player->panels().volumeSliderView})
             out.push_back(panel->alpha());
         return out;
     }
@@ -48,7 +49,7 @@ public:
         EXPECT_TRUE(panelsHidden());
     }
     static ui::View* routeView(VePlayerViewController& p) {
-        auto found = p.panels.airplayView->descendantsOfType<media::VolumeView>();
+        auto found = p.panels().airplayView->descendantsOfType<media::VolumeView>();
         return found.empty() ? nullptr : found.front().get();
     }
 };
@@ -85,29 +86,29 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
         window()->setFrame(ui::Application::shared().screenBounds());
         openOffline();
         EXPECT_EQ(player->view().frame().size(), (ui::Size{c.screen.height, c.screen.width}));
-        EXPECT_EQ(player->panels.titleView->frame(), c.title);
-        EXPECT_EQ(player->panels.progressView->frame(), c.progress);
-        EXPECT_EQ(player->panels.controlView->frame(), c.control);
-        EXPECT_EQ(player->panels.airplayView->frame(), c.airplay);
-        EXPECT_EQ(player->panels.volumeSliderView->frame(), c.volume);
-        EXPECT_EQ(player->panels.showProgressView->frame(), c.overlay);
-        EXPECT_EQ(player->panels.progressBackView->frame(), c.track);
-        EXPECT_EQ(player->panels.progressBufferView->frame(), (ui::Rect{20, 14, 0, 1}));
-        EXPECT_EQ(player->panels.videoProgressSlider->frame(), (ui::Rect{20, 14, c.track.width, 16}));
-        EXPECT_EQ(player->panels.currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 23, 11}));
-        EXPECT_EQ(player->panels.remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 43, 9, 26, 11}));
-        EXPECT_EQ(player->panels.previousButton->frame(), (ui::Rect{0, 0, 69, 44}));
-        EXPECT_EQ(player->panels.playButton->frame(), (ui::Rect{69, 0, 69, 44}));
-        EXPECT_EQ(player->panels.nextButton->frame(), (ui::Rect{138, 0, 69, 44}));
-        EXPECT_EQ(player->panels.lockScreenButton->frame(), (ui::Rect{0, 70, 44, 70}));
-        EXPECT_EQ(player->panels.noAirplayButton->frame(), (ui::Rect{0, 0, 44, 70}));
+        EXPECT_EQ(player->panels().titleView->frame(), c.title);
+        EXPECT_EQ(player->panels().progressView->frame(), c.progress);
+        EXPECT_EQ(player->panels().controlView->frame(), c.control);
+        EXPECT_EQ(player->panels().airplayView->frame(), c.airplay);
+        EXPECT_EQ(player->panels().volumeSliderView->frame(), c.volume);
+        EXPECT_EQ(player->panels().showProgressView->frame(), c.overlay);
+        EXPECT_EQ(player->panels().progressBackView->frame(), c.track);
+        EXPECT_EQ(player->panels().progressBufferView->frame(), (ui::Rect{20, 14, 0, 1}));
+        EXPECT_EQ(player->panels().videoProgressSlider->frame(), (ui::Rect{20, 14, c.track.width, 16}));
+        EXPECT_EQ(player->panels().currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 23, 11}));
+        EXPECT_EQ(player->panels().remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 43, 9, 26, 11}));
+        EXPECT_EQ(player->panels().previousButton->frame(), (ui::Rect{0, 0, 69, 44}));
+        EXPECT_EQ(player->panels().playButton->frame(), (ui::Rect{69, 0, 69, 44}));
+        EXPECT_EQ(player->panels().nextButton->frame(), (ui::Rect{138, 0, 69, 44}));
+        EXPECT_EQ(player->panels().lockScreenButton->frame(), (ui::Rect{0, 70, 44, 70}));
+        EXPECT_EQ(player->panels().noAirplayButton->frame(), (ui::Rect{0, 0, 44, 70}));
         ASSERT_TRUE(routeView(*player));
         EXPECT_EQ(routeView(*player)->frame(), (ui::Rect{0, 0, 44, 70}));
-        EXPECT_EQ(player->panels.volumeSlider->frame(), (ui::Rect{-15, 49, 94, 16}));
-        EXPECT_EQ(player->panels.volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
-        EXPECT_EQ(player->panels.progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
-        EXPECT_EQ(player->panels.currentProgressLabel->frame(), (ui::Rect{0, 60, 108, 15}));
-        EXPECT_EQ(player->panels.titleLabel->frame().width, c.title.width);
+        EXPECT_EQ(player->panels().volumeSlider->frame(), (ui::Rect{-15, 49, 94, 16}));
+        EXPECT_EQ(player->panels().volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
+        EXPECT_EQ(player->panels().progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
+        EXPECT_EQ(player->panels().currentProgressLabel->frame(), (ui::Rect{0, 60, 108, 15}));
+        EXPECT_EQ(player->panels().titleLabel->frame().width, c.title.width);
         player->backAction();
         loop().advance(7.0);
     }
@@ -115,21 +116,21 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
 
 TEST_F(PlayerChromeTest, ControlsAndSlidersAreBuiltAsTheChromeLooks) {
     openOffline();
-    EXPECT_EQ(player->panels.titleView->backgroundColor(), ui::Color::rgb255(33, 34, 36));
-    EXPECT_EQ(player->panels.showProgressView->alpha(), 0.0);
-    EXPECT_EQ(player->panels.showProgressView->backgroundColor(), ui::Color::white(0.5));
-    EXPECT_FALSE(player->panels.titleLabel->isUserInteractionEnabled());
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_pause");
-    EXPECT_EQ(imageOf(*player->panels.noAirplayButton), "sidebar_noairplay");
-    for (VeSlider* slider : {player->panels.videoProgressSlider.get(), player->panels.volumeSlider.get()}) {
+    EXPECT_EQ(player->panels().titleView->backgroundColor(), ui::Color::rgb255(33, 34, 36));
+    EXPECT_EQ(player->panels().showProgressView->alpha(), 0.0);
+    EXPECT_EQ(player->panels().showProgressView->backgroundColor(), ui::Color::white(0.5));
+    EXPECT_FALSE(player->panels().titleLabel->isUserInteractionEnabled());
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
+    EXPECT_EQ(imageOf(*player->panels().noAirplayButton), "sidebar_noairplay");
+    for (VeSlider* slider : {player->panels().videoProgressSlider.get(), player->panels().volumeSlider.get()}) {
         ASSERT_TRUE(slider->thumbImageForState(ui::ControlState::Highlighted));
         EXPECT_EQ(slider->thumbImageForState(ui::ControlState::Highlighted)->name(), "btn_slider");
         EXPECT_EQ(slider->trackRectForBounds({3, 4, 94, 16}), (ui::Rect{3, 4, 94, 1}));
         EXPECT_EQ(slider->minimumTrackTintColor(), ui::Color::rgb255(247, 203, 13));
     }
-    EXPECT_EQ(player->panels.videoProgressSlider->maximumTrackTintColor(), ui::Color::clear());
-    EXPECT_EQ(player->panels.volumeSlider->maximumTrackTintColor(), ui::Color::rgb255(102, 102, 102));
-    EXPECT_DOUBLE_EQ(player->panels.volumeSlider->transformRotation(), -M_PI / 2);
+    EXPECT_EQ(player->panels().videoProgressSlider->maximumTrackTintColor(), ui::Color::clear());
+    EXPECT_EQ(player->panels().volumeSlider->maximumTrackTintColor(), ui::Color::rgb255(102, 102, 102));
+    EXPECT_DOUBLE_EQ(player->panels().volumeSlider->transformRotation(), -M_PI / 2);
     const auto route = dynamic_cast<media::VolumeView*>(routeView(*player));
     ASSERT_TRUE(route);
     EXPECT_FALSE(route->showsVolumeSlider());
@@ -142,14 +143,14 @@ TEST_F(PlayerChromeTest, UntouchedPanelsFadeOutSixSecondsAfterOpeningAndTheOverl
     std::vector<double> fades;
     ui::View::setAnimationObserver([&](double duration, double) { fades.push_back(duration); });
     openOffline();
-    player->panels.showProgressView->setAlpha(1.0);
+    player->panels().showProgressView->setAlpha(1.0);
     expectHiddenAfter(6.0 - ui::ViewController::kModalTransitionDuration);
     ui::View::setAnimationObserver({});
     EXPECT_EQ(fades, std::vector<double>{0.5});
-    EXPECT_EQ(player->panels.showProgressView->alpha(), 1.0) << "the overlay is not a panel";
+    EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0) << "the overlay is not a panel";
     // Hidden panels take no touches: a tap on the play button reaches the video and shows them.
-    tapAt(centreOf(*player->panels.playButton));
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_pause");
+    tapAt(centreOf(*player->panels().playButton));
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
     EXPECT_TRUE(panelsShown());
 }
 
@@ -158,23 +159,23 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
         const char* what;
         std::function<void(PlayerChromeTest&, VePlayerViewController&)> act;
     } controls[] = {
-        {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.playButton)); }},
+        {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().playButton)); }},
         {"previous",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.previousButton)); }},
-        {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.nextButton)); }},
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().previousButton)); }},
+        {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().nextButton)); }},
         {"next at the end",
          [](PlayerChromeTest& t, VePlayerViewController& p) {
-             p.currentIndex = 2;
-             t.tapAt(t.centreOf(*p.panels.nextButton));
+             t.tapAt(t.centreOf(*p.panels().nextButton));  // to the last entry
+             t.tapAt(t.centreOf(*p.panels().nextButton));
          }},
         {"lock",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.lockScreenButton)); }},
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().lockScreenButton)); }},
         {"progress slider",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels.videoProgressSlider)); }},
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().videoProgressSlider)); }},
         {"volume slider",
          [](PlayerChromeTest&, VePlayerViewController& p) {
-             p.panels.volumeSlider->setValue(0.3f);
-             p.panels.volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+             p.panels().volumeSlider->setValue(0.3f);
+             p.panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
          }},
     };
     for (const auto& c : controls) {
@@ -193,7 +194,7 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
 TEST_F(PlayerChromeTest, AFingerHeldOnTheProgressSliderKeepsThePanelsUntilItLifts) {
     openOffline();
     loop().advance(1.0);
-    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels.videoProgressSlider));
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().videoProgressSlider));
     EXPECT_EQ(hidePending(), 0u);
     loop().advance(20.0);
     EXPECT_TRUE(panelsShown());
@@ -253,19 +254,19 @@ TEST_F(PlayerChromeTest, TheLockTogglesWithToastsAndImagesAndHoldsTheOrientation
     openOffline();
     ASSERT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
     loop().advance(2.0);
-    tapAt(centreOf(*player->panels.lockScreenButton));
-    EXPECT_TRUE(player->isLockScreen);
+    tapAt(centreOf(*player->panels().lockScreenButton));
+    EXPECT_TRUE(player->isLockScreen());
     EXPECT_FALSE(player->shouldAutorotate());
     EXPECT_EQ(lastToast(), "已锁定");
-    EXPECT_EQ(imageOf(*player->panels.lockScreenButton), "sidebar_btn_unlock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_unlock");
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight) << "locked";
 
     loop().advance(3.0);
-    tapAt(centreOf(*player->panels.lockScreenButton));
-    EXPECT_FALSE(player->isLockScreen);
+    tapAt(centreOf(*player->panels().lockScreenButton));
+    EXPECT_FALSE(player->isLockScreen());
     EXPECT_EQ(lastToast(), "已解锁");
-    EXPECT_EQ(imageOf(*player->panels.lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_lock");
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
@@ -286,22 +287,22 @@ TEST_F(PlayerChromeTest, TheLockTogglesWithToastsAndImagesAndHoldsTheOrientation
 
 TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
     openOffline();
-    EXPECT_FLOAT_EQ(player->panels.volumeSlider->value(), media::SystemVolume::kStartVolume);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_volume");
+    EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), media::SystemVolume::kStartVolume);
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
     // The slider stands upright: a finger drawn down to its bottom silences.
-    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels.volumeSlider));
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().volumeSlider));
     finger.moveBy({0, 30});
     EXPECT_LT(media::SystemVolume::shared().volume(), 0.5f);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_volume");
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
     finger.moveBy({0, 60});
     finger.up();
     EXPECT_EQ(media::SystemVolume::shared().volume(), 0.0f);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_mute");
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
     for (const auto& [value, icon] : {std::pair{0.01f, "ico_volume"}, {0.0f, "ico_mute"}}) {
-        player->panels.volumeSlider->setValue(value);
-        player->panels.volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+        player->panels().volumeSlider->setValue(value);
+        player->panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
         EXPECT_EQ(media::SystemVolume::shared().volume(), value);
-        EXPECT_EQ(player->panels.volumeImage->image()->name(), icon);
+        EXPECT_EQ(player->panels().volumeImage->image()->name(), icon);
     }
     const auto events = services::PrimaryAnalytics::shared().events();
     ASSERT_FALSE(events.empty());
@@ -312,37 +313,37 @@ TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
 
     // The system's own change moves the slider; the icon keeps what the slider last chose.
     media::SystemVolume::shared().setVolume(0.7f);
-    EXPECT_FLOAT_EQ(player->panels.volumeSlider->value(), 0.7f);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_mute");
-    player->panels.volumeSlider->setValue(0.4f);
-    player->panels.volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+    EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), 0.7f);
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
+    player->panels().volumeSlider->setValue(0.4f);
+    player->panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
     media::SystemVolume::shared().setVolume(0.0f);
-    EXPECT_EQ(player->panels.volumeSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_volume");
+    EXPECT_EQ(player->panels().volumeSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
 }
 
 TEST_F(PlayerChromeTest, APlayerOpenedAtSilenceShowsTheSliderAtTheBottomAndTheMuteIcon) {
     media::SystemVolume::shared().setVolume(0.0f);
     openOffline();
-    EXPECT_EQ(player->panels.volumeSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels.volumeImage->image()->name(), "ico_mute");
+    EXPECT_EQ(player->panels().volumeSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
 }
 
 // --- AirPlay cover ---
 
 TEST_F(PlayerChromeTest, TheAirPlayCoverStaysUntilAServiceIsFoundAndThenForGood) {
     openOffline();
-    EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
-    tapAt(centreOf(*player->panels.noAirplayButton));
+    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
+    tapAt(centreOf(*player->panels().noAirplayButton));
     EXPECT_TRUE(panelsShown()) << "the cover takes the tap and does nothing";
-    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(
+    ASSERT_TRUE(player->airPlay()->netServiceBrowser->reportService(
         media::NetService{"local.", "_airplay._tcp.", "客厅电视"}, true));
-    EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
+    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
     ASSERT_TRUE(
-        player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
-    EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
+        player->airPlay()->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
+    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
     // The route view is reached now.
-    auto* hit = player->view().hitTest(centreOf(*player->panels.noAirplayButton));
+    auto* hit = player->view().hitTest(centreOf(*player->panels().noAirplayButton));
     EXPECT_EQ(hit, routeView(*player));
 }
 

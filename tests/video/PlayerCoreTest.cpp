@@ -5,6 +5,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRLabel.h"
 #include "platform/ui/TextMeasure.h"
@@ -14,27 +15,35 @@ namespace playertest {
 namespace player_core_test {
 
 std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
-    return std::dynamic_pointer_cast<ui::Button>(player.panels.titleView->subviews().front());
+    return std::dynamic_pointer_cast<ui::Button>(player.panels().titleView->subviews().front());
 }
 
-using PlayerCoreTest = PlayerTest;
+class PlayerCoreTest : public PlayerTest {
+protected:
+    // A finger on the lock button, once the presentation and the last toast have gone.
+    void tapLock() {
+        const auto& button = *player->panels().lockScreenButton;
+        loop().advance(ui::ViewController::kModalTransitionDuration + 2 * ZRBaseViewController::kToastDuration);
+        ui::tapAt(player->view(), button.convertPointTo({button.width() / 2, button.height() / 2}, &player->view()));
+    }
+};
 
 TEST_F(PlayerCoreTest, OpeningTurnsLandscapeOnceAndAsksForTheFirstEntryWithoutOverlay) {
     open(videos(3), 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(media::AudioSession::sharedInstance().category(), media::kAudioSessionCategoryPlayback);
     EXPECT_TRUE(media::AudioSession::sharedInstance().isActive());
-    ASSERT_TRUE(player->airPlay->netServiceBrowser);
-    EXPECT_TRUE(player->airPlay->netServiceBrowser->isSearching());
-    EXPECT_EQ(player->airPlay->netServiceBrowser->type(), "_airplay._tcp");
-    EXPECT_EQ(player->airPlay->netServiceBrowser->domain(), "local");
+    ASSERT_TRUE(player->airPlay()->netServiceBrowser);
+    EXPECT_TRUE(player->airPlay()->netServiceBrowser->isSearching());
+    EXPECT_EQ(player->airPlay()->netServiceBrowser->type(), "_airplay._tcp");
+    EXPECT_EQ(player->airPlay()->netServiceBrowser->domain(), "local");
     EXPECT_FALSE(player->progressHUD()->isShowing());
-    EXPECT_FALSE(player->isLockScreen) << "opens unlocked whatever the factory was given";
+    EXPECT_FALSE(player->isLockScreen()) << "opens unlocked whatever the factory was given";
     EXPECT_TRUE(player->shouldAutorotate());
     EXPECT_EQ(player->supportedInterfaceOrientations(), ui::kOrientationMaskLandscape);
-    EXPECT_EQ(imageOf(*player->panels.lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_lock");
     EXPECT_EQ(hidePending(), 1u);
-    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(player->player()->rate(), 1.0f);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), std::vector<std::string>{"v2"});
 }
@@ -46,10 +55,10 @@ TEST_F(PlayerCoreTest, OpensInLandscapeRightAndTheLockHoldsTheOrientation) {
     EXPECT_EQ(player->view().frame().size(), (ui::Size{568, 320}));
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
-    player->isLockScreen = true;
+    tapLock();
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft) << "locked";
-    player->isLockScreen = false;
+    tapLock();
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
 }
@@ -57,21 +66,21 @@ TEST_F(PlayerCoreTest, OpensInLandscapeRightAndTheLockHoldsTheOrientation) {
 TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     open(videos(3), 1);
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
-    EXPECT_EQ(player->player->timeObserverCount(), 1u);
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->player()->timeObserverCount(), 1u);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(2.0);
-    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:02");
-    EXPECT_EQ(player->panels.remainingTimeLabel->text(), "/00:08");
-    EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.25f);
-    EXPECT_EQ(player->panels.currentProgressLabel->text(), "00:02/00:08");
-    EXPECT_GE(player->panels.currentProgressLabel->width(),
+    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:02");
+    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/00:08");
+    EXPECT_FLOAT_EQ(player->panels().videoProgressSlider->value(), 0.25f);
+    EXPECT_EQ(player->panels().currentProgressLabel->text(), "00:02/00:08");
+    EXPECT_GE(player->panels().currentProgressLabel->width(),
               ui::TextMeasure::singleLineSize("00:02/00:08", ui::Font::systemFont(13)).width)
         << "the overlay's clock text is not cut";
-    EXPECT_DOUBLE_EQ(player->videoLength, 8.0);
-    EXPECT_DOUBLE_EQ(player->panels.progressBufferView->width(), player->panels.progressBackView->width())
+    EXPECT_DOUBLE_EQ(player->videoLength(), 8.0);
+    EXPECT_DOUBLE_EQ(player->panels().progressBufferView->width(), player->panels().progressBackView->width())
         << "all of it read";
-    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 0.0);
+    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 0.0);
 }
 
 TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
@@ -90,9 +99,9 @@ TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
         std::vector<std::string> ids;
         for (int i = 0; i < c.count; ++i) ids.push_back("x" + std::to_string(i));
         open(localVideos(ids), c.index, true);
-        EXPECT_EQ(imageOf(*player->panels.previousButton), c.previous);
-        EXPECT_EQ(imageOf(*player->panels.nextButton), c.next);
-        EXPECT_EQ(player->panels.titleLabel->text(), "本地x" + std::to_string(c.index));
+        EXPECT_EQ(imageOf(*player->panels().previousButton), c.previous);
+        EXPECT_EQ(imageOf(*player->panels().nextButton), c.next);
+        EXPECT_EQ(player->panels().titleLabel->text(), "本地x" + std::to_string(c.index));
         player->backAction();
         loop().advance(7.0);
     }
@@ -103,7 +112,7 @@ TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
     open(videos(2), 0);
     waitForReplies();
     ASSERT_EQ(lastToast(), "视频不存在");
-    EXPECT_FALSE(player->player->currentItem());
+    EXPECT_FALSE(player->player()->currentItem());
     EXPECT_EQ(presenter->presentedViewController(), player.get());
     loop().advance(3.0);
     backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
@@ -125,23 +134,23 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     loop().advance(8.0);
     EXPECT_TRUE(player->progressHUD()->isShowing());
     ASSERT_EQ(service().release(kPlayPath), 1u);
-    EXPECT_EQ(player->currentIndex, 2);
+    EXPECT_EQ(player->currentIndex(), 2);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
-    EXPECT_EQ(player->panels.titleLabel->text(), "视频3");
-    EXPECT_EQ(imageOf(*player->panels.nextButton), "btn_unnext");
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频3");
+    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_unnext");
     EXPECT_EQ(closed, 0);
 
     loop().advance(8.0);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(player->isClosed());
-    EXPECT_FALSE(player->player) << "the player object is dropped";
-    EXPECT_FALSE(player->timeObserver);
+    EXPECT_FALSE(player->player()) << "the player object is dropped";
+    EXPECT_FALSE(player->timeObserver());
     EXPECT_EQ(
         foundation::NotificationCenter::defaultCenter().observerCount(media::kPlayerItemDidPlayToEndTimeNotification),
         0u);
-    EXPECT_TRUE(player->isLockScreen);
-    EXPECT_EQ(player->adSlot->showGDTAdType, 1);
+    EXPECT_TRUE(player->isLockScreen());
+    EXPECT_EQ(player->adSlot()->showGDTAdType, 1);
     auto ad = services::AdService::shared().lastInterstitial();
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->state(), services::InterstitialAd::State::Loading);
@@ -180,8 +189,8 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
     loop().advance(1.0);
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(AppDidEnterBackgroundKey);
-    EXPECT_EQ(player->player->rate(), 0.0f);
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_play");
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
     center.post(AppWillEnterForegroundKey);
     loop().advance(2.0);
     EXPECT_DOUBLE_EQ(position(), 1.0);
@@ -192,14 +201,14 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
 TEST_F(PlayerCoreTest, ALocalListPlaysFilesAndAMissingFileNeverPlays) {
     storeSample("d1");
     open(localVideos({"d1", "d2"}), 0, true);
-    EXPECT_EQ(player->panels.titleLabel->text(), "本地d1");
+    EXPECT_EQ(player->panels().titleLabel->text(), "本地d1");
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::ReadyToPlay);
+    EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::ReadyToPlay);
     loop().advance(8.0);  // the end of the first file: the missing second one
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->currentIndex, 1);
-    EXPECT_EQ(player->panels.titleLabel->text(), "本地d2");
-    EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::Failed);
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_EQ(player->panels().titleLabel->text(), "本地d2");
+    EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::Failed);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(20.0);
     EXPECT_EQ(closed, 0) << "a missing file never ends";
@@ -212,24 +221,24 @@ TEST_F(PlayerCoreTest, AirPlayCoversThePictureAndTheFoundServiceUncoversItsButto
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(0.1);
-    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 1.0);
-    EXPECT_EQ(player->airPlay->deviceOutputType, media::kAudioSessionPortAirPlay);
-    EXPECT_EQ(player->airPlay->airPlayDeviceName, "客厅电视");
-    EXPECT_EQ(player->panels.progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
-    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 1.0);
+    EXPECT_EQ(player->airPlay()->deviceOutputType, media::kAudioSessionPortAirPlay);
+    EXPECT_EQ(player->airPlay()->airPlayDeviceName, "客厅电视");
+    EXPECT_EQ(player->panels().progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
+    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:00");
 
     media::AudioSession::sharedInstance().setCurrentRoute(std::nullopt);
     loop().advance(0.1);
-    EXPECT_EQ(player->panels.airPlayActiveView->alpha(), 0.0);
-    EXPECT_GT(player->panels.progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 0.0);
+    EXPECT_GT(player->panels().progressBufferView->width(), 0.0);
 
-    EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
+    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
     ASSERT_TRUE(
-        player->airPlay->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
-    EXPECT_TRUE(player->airPlay->hasAirplayDevice);
-    EXPECT_TRUE(player->panels.noAirplayButton->isHidden());
-    ASSERT_TRUE(player->airPlay->netServiceBrowser->reportService(std::nullopt));
-    EXPECT_FALSE(player->panels.noAirplayButton->isHidden());
+        player->airPlay()->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
+    EXPECT_TRUE(player->airPlay()->hasAirplayDevice);
+    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
+    ASSERT_TRUE(player->airPlay()->netServiceBrowser->reportService(std::nullopt));
+    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
 }
 
 // --- Decisions ---
@@ -249,8 +258,8 @@ TEST_F(PlayerCoreTest, AClosedPlayerWaitingOutItsHideStepLeavesTheNextPlayerAlon
     ASSERT_TRUE(itemShown());
     loop().advance(8.0);  // the second player's first entry ends
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->currentIndex, 1);
-    EXPECT_EQ(first->currentIndex, 0) << "the closed player did not advance";
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_EQ(first->currentIndex(), 0) << "the closed player did not advance";
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v1", "v2"}));
     EXPECT_EQ(closed, 1);
     // Its advertisement still reaches the presenter.
@@ -275,27 +284,27 @@ TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
     advance(0.4);
     ASSERT_EQ(manager.requestsInFlight(), before);  // both replies handled
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->player->currentItem()->url(), sample + "?v2");
-    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
-    EXPECT_EQ(player->currentIndex, 1);
+    EXPECT_EQ(player->player()->currentItem()->url(), sample + "?v2");
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->currentIndex(), 1);
 }
 
 TEST_F(PlayerCoreTest, AnUnknownLengthShowsZeroAndNeitherSeeksNorSteps) {
     open(localVideos({"gone"}), 0, true);
     ASSERT_TRUE(itemShown());
     loop().advance(1.0);
-    EXPECT_EQ(player->videoLength, 0.0);
-    EXPECT_EQ(player->panels.currentTimeLabel->text(), "00:00");
-    EXPECT_EQ(player->panels.remainingTimeLabel->text(), "/00:00");
-    EXPECT_EQ(player->panels.videoProgressSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels.progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->videoLength(), 0.0);
+    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/00:00");
+    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().progressBufferView->width(), 0.0);
     // A step would divide by the unknown length and close the player.
-    player->panels.videoProgressSlider->setValue(0.5f);
+    player->panels().videoProgressSlider->setValue(0.5f);
     player->movieProgressAdd(5.0);
     player->fastForwardAction();
     player->slideValueChangedAction();
     EXPECT_FALSE(player->isClosed());
-    EXPECT_FLOAT_EQ(player->panels.videoProgressSlider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(player->panels().videoProgressSlider->value(), 0.5f);
     EXPECT_EQ(position(), 0.0);
 }
 
@@ -309,7 +318,7 @@ TEST_F(PlayerCoreTest, AnEmptyListOrAnIndexOutsideItLoadsNothingAndBackCloses) {
         SCOPED_TRACE(c.what);
         const int closedBefore = closed;
         open(videos(c.count), c.index);
-        EXPECT_FALSE(player->player->currentItem());
+        EXPECT_FALSE(player->player()->currentItem());
         player->previousAction();
         player->nextAction();
         EXPECT_EQ(lastToast(), "没有下一条啦");
@@ -327,8 +336,8 @@ TEST_F(PlayerCoreTest, ALocalIdThatCannotNameAFileFailsAsMissing) {
         SCOPED_TRACE(id);
         open(localVideos({id}), 0, true);
         ASSERT_TRUE(itemShown());
-        EXPECT_EQ(player->player->currentItem()->status(), media::PlayerItem::Status::Failed);
-        EXPECT_EQ(player->player->currentItem()->url(), "");
+        EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::Failed);
+        EXPECT_EQ(player->player()->currentItem()->url(), "");
         player->backAction();
         loop().advance(7.0);
     }

@@ -110,7 +110,7 @@ protected:
     template <class Record>
     void open(std::vector<Record> list, std::int64_t index, bool local = false, bool withDelegate = true) {
         player = VePlayerViewController::createAVPlayerViewWithEntityArray(std::move(list), index, true, local);
-        if (withDelegate) player->delegate = presenter;
+        if (withDelegate) player->setDelegate(presenter);
         presenter->presentViewController(player, true);
         loop().runUntilIdle();
     }
@@ -120,8 +120,8 @@ protected:
         waitForReplies();
         return runUntil(
             [&] {
-                return player->player && player->player->currentItem() &&
-                       player->player->currentItem()->isProbeFinished();
+                return player->player() && player->player()->currentItem() &&
+                       player->player()->currentItem()->isProbeFinished();
             },
             15.0);
     }
@@ -143,7 +143,7 @@ protected:
     std::size_t hidePending() const {
         return foundation::pendingPerformRequests(player.get(), VePlayerViewController::kHideRequestKey);
     }
-    double position() const { return player->player->currentTime().seconds(); }
+    double position() const { return player->player()->currentTime().seconds(); }
 
     std::shared_ptr<Presenter> presenter;
     std::shared_ptr<VePlayerViewController> player;

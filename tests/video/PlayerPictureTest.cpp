@@ -48,13 +48,13 @@ TEST_F(PlayerPictureTest, EachPlayersPictureShowsTheFrameAtItsPosition) {
          [&] {
              open(playertest::videos(1), 0);
              EXPECT_TRUE(itemShown());
-             return player->player;
+             return player->player();
          }},
         {"downloaded video",
          [&] {
              open(playertest::localVideos({"d1"}), 0, true);
              EXPECT_TRUE(itemShown());
-             return player->player;
+             return player->player();
          }},
         {"movie player",
          [&] {

@@ -46,8 +46,8 @@ protected:
         storeSample("d1");
         open(localVideos({"d1"}), 0, true);
         ASSERT_TRUE(itemShown());
-        player->player->pause();
-        player->player->seekToTime(Time::withSeconds(seconds, 600));
+        player->player()->pause();
+        player->player()->seekToTime(Time::withSeconds(seconds, 600));
     }
     // The toast after the album's answer.
     std::string shoot() {
@@ -135,9 +135,9 @@ TEST_F(PlayerScreenshotTest, ThePlayersHistoryWriterKeepsEachVideoOnce) {
     player->createStudyHistory(first);
     EXPECT_FALSE(player->removeduplicateAction(first));
     EXPECT_EQ(LocalStudyHistory::videoIds(), (std::vector<std::string>{"h1", "h2"}));
-    EXPECT_EQ(player->videoidArray, LocalStudyHistory::videoIds());
-    ASSERT_EQ(player->videoEntityArray.size(), 2u);
-    EXPECT_EQ(player->videoEntityArray[1].video_id, "h2");
+    EXPECT_EQ(player->videoidArray(), LocalStudyHistory::videoIds());
+    ASSERT_EQ(player->videoEntityArray().size(), 2u);
+    EXPECT_EQ(player->videoEntityArray()[1].video_id, "h2");
 }
 
 }  // namespace player_screenshot_test

@@ -31,16 +31,16 @@ TEST_F(PlayerTransportTest, PauseAndPlayTurnTheButtonAndKeepTheHideArmed) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(3.0);
-    tap(*player->panels.playButton);
-    EXPECT_EQ(player->player->rate(), 0.0f);
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_play");
-    EXPECT_EQ(player->adSlot->showGDTAdType, 0);
+    tap(*player->panels().playButton);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
+    EXPECT_EQ(player->adSlot()->showGDTAdType, 0);
     EXPECT_EQ(hidePending(), 1u);
     loop().advance(2.0);
     EXPECT_DOUBLE_EQ(position(), 3.0);
-    tap(*player->panels.playButton);
-    EXPECT_EQ(player->player->rate(), 1.0f);
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_pause");
+    tap(*player->panels().playButton);
+    EXPECT_EQ(player->player()->rate(), 1.0f);
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(controls(), (std::vector<std::string>{"PlayerControl:Play", "PlayerControl:Play"}));
 }
@@ -49,34 +49,34 @@ TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNe
     open(videos(3), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(2.0);
-    tap(*player->panels.previousButton);
+    tap(*player->panels().previousButton);
     EXPECT_EQ(lastToast(), "没有上一条啦");
-    EXPECT_EQ(player->currentIndex, 0);
-    EXPECT_EQ(player->player->rate(), 1.0f) << "the video goes on";
+    EXPECT_EQ(player->currentIndex(), 0);
+    EXPECT_EQ(player->player()->rate(), 1.0f) << "the video goes on";
     EXPECT_EQ(hidePending(), 1u);
 
-    tap(*player->panels.nextButton);
+    tap(*player->panels().nextButton);
     EXPECT_TRUE(player->progressHUD()->isShowing());
-    EXPECT_EQ(player->currentIndex, 1);
-    EXPECT_EQ(player->panels.videoProgressSlider->value(), 0.0f);
-    EXPECT_FALSE(player->player->currentItem());
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
+    EXPECT_FALSE(player->player()->currentItem());
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
-    EXPECT_EQ(imageOf(*player->panels.previousButton), "btn_previous");
-    EXPECT_EQ(imageOf(*player->panels.nextButton), "btn_next");
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_pause");
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_previous");
+    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_next");
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
     loop().advance(1.0);
     EXPECT_DOUBLE_EQ(position(), 1.0);
 
-    tap(*player->panels.nextButton);
+    tap(*player->panels().nextButton);
     ASSERT_TRUE(itemShown());
     loop().advance(3.0);  // the toast of the last one
-    tap(*player->panels.nextButton);
+    tap(*player->panels().nextButton);
     EXPECT_EQ(lastToast(), "没有下一条啦");
-    EXPECT_EQ(player->currentIndex, 2);
-    tap(*player->panels.previousButton);
+    EXPECT_EQ(player->currentIndex(), 2);
+    tap(*player->panels().previousButton);
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels.titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v3", "v2"}));
     EXPECT_EQ(controls(),
               (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
@@ -86,9 +86,9 @@ TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNe
 TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
-    auto& slider = *player->panels.videoProgressSlider;
+    auto& slider = *player->panels().videoProgressSlider;
     tap(slider, ui::ControlEvent::TouchDown);
-    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
     EXPECT_EQ(hidePending(), 0u) << "the chrome stays while the finger is down";
     slider.setValue(0.5f);
     tap(slider, ui::ControlEvent::ValueChanged);
@@ -96,9 +96,9 @@ TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
     slider.setValue(0.75f);
     tap(slider, ui::ControlEvent::ValueChanged);
     EXPECT_DOUBLE_EQ(position(), 6.0);
-    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
     tap(slider, ui::ControlEvent::TouchUpInside);
-    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_EQ(player->player()->rate(), 1.0f);
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(controls(), std::vector<std::string>{"AdjustProgressWithSlider"});
 
@@ -107,19 +107,19 @@ TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
     slider.setValue(0.25f);
     tap(slider, ui::ControlEvent::ValueChanged);
     tap(slider, ui::ControlEvent::TouchUpOutside);
-    EXPECT_EQ(player->player->rate(), 0.0f);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
     EXPECT_EQ(hidePending(), 0u);
     loop().advance(7.0);
     EXPECT_DOUBLE_EQ(position(), 2.0);
 
     // Paused with the button, then a drag let go inside: plays while the button says play.
-    tap(*player->panels.playButton);  // plays
-    tap(*player->panels.playButton);  // pauses
-    ASSERT_EQ(imageOf(*player->panels.playButton), "btn_play");
+    tap(*player->panels().playButton);  // plays
+    tap(*player->panels().playButton);  // pauses
+    ASSERT_EQ(imageOf(*player->panels().playButton), "btn_play");
     tap(slider, ui::ControlEvent::TouchDown);
     tap(slider, ui::ControlEvent::TouchUpInside);
-    EXPECT_EQ(player->player->rate(), 1.0f);
-    EXPECT_EQ(imageOf(*player->panels.playButton), "btn_play");
+    EXPECT_EQ(player->player()->rate(), 1.0f);
+    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
 }
 
 TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
@@ -127,13 +127,13 @@ TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
     ASSERT_TRUE(itemShown());
     loop().advance(0.5);
     player->rewindAction();
-    EXPECT_EQ(player->panels.videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
     EXPECT_EQ(position(), 0.0);
-    EXPECT_EQ(player->player->rate(), 0.0f) << "a step leaves the video paused";
+    EXPECT_EQ(player->player()->rate(), 0.0f) << "a step leaves the video paused";
     player->fastForwardAction();
     EXPECT_DOUBLE_EQ(position(), 5.0);
     EXPECT_EQ(closed, 0);
-    player->panels.videoProgressSlider->setValue(0.4f);  // 3.2 s: +5 s reaches the end
+    player->panels().videoProgressSlider->setValue(0.4f);  // 3.2 s: +5 s reaches the end
     player->fastForwardAction();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(player->isClosed());
@@ -142,14 +142,14 @@ TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
 TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
-    player->panels.videoProgressSlider->setValue(0.9375f);  // 7.5 s: a seek to the end would end the video
+    player->panels().videoProgressSlider->setValue(0.9375f);  // 7.5 s: a seek to the end would end the video
     player->slideValueChangedAction();
-    player->player->play();
+    player->player()->play();
     Press press;
     press.moveTo(ui::GestureRecognizer::State::Began);
     player->rewindAction1(press);
-    EXPECT_EQ(player->player->rate(), 0.0f);
-    ASSERT_TRUE(player->gestures.timer);
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    ASSERT_TRUE(player->gestures().timer);
     std::vector<double> positions;
     for (int i = 0; i < 3; ++i) {
         loop().advance(1.0);
@@ -158,25 +158,25 @@ TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) 
     EXPECT_EQ(positions, (std::vector<double>{2.5, 0.0, 0.0}));
     press.moveTo(ui::GestureRecognizer::State::Ended);
     player->rewindAction1(press);
-    EXPECT_FALSE(player->gestures.timer);
-    EXPECT_EQ(player->player->rate(), 1.0f);
+    EXPECT_FALSE(player->gestures().timer);
+    EXPECT_EQ(player->player()->rate(), 1.0f);
 
     // Cancelled ends like released; closing stops a running step.
     for (const auto end : {ui::GestureRecognizer::State::Cancelled, ui::GestureRecognizer::State::Failed}) {
         Press held;
         held.moveTo(ui::GestureRecognizer::State::Began);
         player->fastForwardAction1(held);
-        ASSERT_TRUE(player->gestures.timer);
+        ASSERT_TRUE(player->gestures().timer);
         held.moveTo(end);
         player->fastForwardAction1(held);
-        EXPECT_FALSE(player->gestures.timer);
-        EXPECT_EQ(player->player->rate(), 1.0f);
+        EXPECT_FALSE(player->gestures().timer);
+        EXPECT_EQ(player->player()->rate(), 1.0f);
     }
     Press held;
     held.moveTo(ui::GestureRecognizer::State::Began);
     player->rewindAction1(held);
     player->cancelAction();
-    EXPECT_FALSE(player->gestures.timer);
+    EXPECT_FALSE(player->gestures().timer);
     loop().advance(7.0);
     EXPECT_EQ(loop().pendingCount(), 0u);
 }

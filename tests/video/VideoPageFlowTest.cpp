@@ -183,10 +183,10 @@ TEST_F(PlayRoadTest, OffCellularThePlayerGetsTheContinuousList) {
         page = open();
         ASSERT_TRUE(ui::tap(*page->playButton()));
         ASSERT_NE(player(), nullptr);
-        EXPECT_EQ(player()->entityArray.size(), 3u);
-        EXPECT_EQ(player()->currentIndex, c.starts);
-        EXPECT_FALSE(player()->isLocalVideos);
-        EXPECT_EQ(player()->delegate.lock().get(), static_cast<VePlayerViewDelegate*>(page.get()));
+        EXPECT_EQ(player()->entityArray().size(), 3u);
+        EXPECT_EQ(player()->currentIndex(), c.starts);
+        EXPECT_FALSE(player()->isLocalVideos());
+        EXPECT_EQ(player()->delegate().lock().get(), static_cast<VePlayerViewDelegate*>(page.get()));
         EXPECT_EQ(primaryEvents().back().name, "PlayVideo");
         EXPECT_EQ(primaryEvents().back().attributes,
                   (services::AnalyticsAttributes{{"VideoId", "v1"}, {"VideoTitle", "分子"}}));
@@ -212,7 +212,7 @@ TEST_F(PlayRoadTest, OnCellularTheWarningComesFirst) {
     ASSERT_TRUE(ui::tap(*page->playButton()));
     tapAlertButton("继续");
     ASSERT_NE(player(), nullptr);
-    EXPECT_EQ(player()->currentIndex, 1);
+    EXPECT_EQ(player()->currentIndex(), 1);
 }
 
 TEST_F(PlayRoadTest, BeforeAnyReplyNothingPlays) {
