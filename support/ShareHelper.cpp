@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/records/VideoDetailModel.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Expand.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/WeChatApi.h"
@@ -80,6 +81,7 @@ std::string ShareHelper::prefixUtf16(const std::string& value, std::size_t units
 }
 
 void ShareHelper::sendWXAppContent(std::int64_t scene, const VideoDetailModel& video, const ui::ImagePtr& thumb) {
+    VELLORA_CHECK_MAIN_THREAD();
     services::WeChatWebPageMessage message;
     message.title = field(video.video_title);
     message.description = field(video.video_description);
@@ -90,6 +92,7 @@ void ShareHelper::sendWXAppContent(std::int64_t scene, const VideoDetailModel& v
 }
 
 void ShareHelper::sendQQContentWithVideo(const VideoDetailModel& video, const ui::ImagePtr& thumb) {
+    VELLORA_CHECK_MAIN_THREAD();
     services::QQNewsMessage message;
     message.url = field(video.share_url);
     message.title = prefixUtf16(field(video.video_title), kQQTitleUnits);
@@ -99,6 +102,7 @@ void ShareHelper::sendQQContentWithVideo(const VideoDetailModel& video, const ui
 }
 
 void ShareHelper::handleSendResult(std::int32_t code) {
+    VELLORA_CHECK_MAIN_THREAD();
     const char* message = nullptr;
     switch (code) {
     case services::QQApi::kSendFailed: message = "发送失败"; break;
@@ -114,14 +118,17 @@ void ShareHelper::handleSendResult(std::int32_t code) {
 }
 
 void ShareHelper::sendWeiboContentWithVideo(const VideoDetailModel& video, const ui::ImagePtr& thumb) {
+    VELLORA_CHECK_MAIN_THREAD();
     sendWeibo(kWeiboVideoFormat, video, thumb);
 }
 
 void ShareHelper::sendWeiboActivityWithVideo(const VideoDetailModel& video, const ui::ImagePtr& thumb) {
+    VELLORA_CHECK_MAIN_THREAD();
     sendWeibo(kWeiboActivityFormat, video, thumb);
 }
 
 void ShareHelper::shareWXApp(std::int64_t scene) {
+    VELLORA_CHECK_MAIN_THREAD();
     services::WeChatWebPageMessage message;
     message.title = kAppShareTitle;
     message.description = kAppShareDescription;

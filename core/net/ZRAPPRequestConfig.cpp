@@ -1,9 +1,11 @@
 #include "core/net/ZRAPPRequestConfig.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Reachability.h"
 
 ZRAPPRequestConfig& ZRAPPRequestConfig::sharedInstance() {
+    VELLORA_CHECK_MAIN_THREAD();
     static ZRAPPRequestConfig config;
     static const foundation::StateReset reset("ZRAPPRequestConfig", [] { config.setDelegate({}); });
     return config;

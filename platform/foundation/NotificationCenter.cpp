@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 
 namespace foundation {
@@ -61,6 +62,7 @@ NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler, const void* object) {
+    VELLORA_CHECK_MAIN_THREAD();
     const auto id = state_->nextId++;
     state_->observers.push_back({id, name, object, std::make_shared<Handler>(std::move(handler))});
     return ObserverToken(std::static_pointer_cast<void>(state_), id);
@@ -75,6 +77,7 @@ void NotificationCenter::post(const std::string& name, const void* object, const
 }
 
 void NotificationCenter::deliver(const Notification& n) {
+    VELLORA_CHECK_MAIN_THREAD();
     // Snapshot the matching observers; one removed during delivery is skipped, one added
     // during delivery hears the next post only.
     std::vector<std::pair<std::uint64_t, std::shared_ptr<Handler>>> targets;

@@ -1,5 +1,7 @@
 #include "platform/foundation/ProcessState.h"
 
+#include "platform/foundation/Check.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -32,6 +34,7 @@ void ProcessState::add(const std::string& name, std::function<void()> reset, Sta
 }
 
 void ProcessState::resetAll() {
+    VELLORA_CHECK_MAIN_THREAD();
     std::vector<Entry> entries;
     {
         auto& r = registry();

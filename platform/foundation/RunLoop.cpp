@@ -75,18 +75,24 @@ bool RunLoop::isLoopThread() const {
 }
 
 RunLoop::WatchId RunLoop::watch(int fd, unsigned events, std::function<void(unsigned)> handler) {
+    VELLORA_CHECK_MAIN_THREAD();
     const WatchId id = nextWatch_++;
     watches_.emplace(id, Watch{fd, events, std::move(handler)});
     return id;
 }
 
 void RunLoop::setWatchEvents(WatchId id, unsigned events) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (auto it = watches_.find(id); it != watches_.end()) it->second.events = events;
 }
 
-void RunLoop::unwatch(WatchId id) { watches_.erase(id); }
+void RunLoop::unwatch(WatchId id) {
+    VELLORA_CHECK_MAIN_THREAD();
+    watches_.erase(id);
+}
 
 RunLoop::TaskId RunLoop::scheduleIoTimer(Seconds delay, Task task) {
+    VELLORA_CHECK_MAIN_THREAD();
     const double seconds = delay.count();
     const TaskId id = nextIoTimer_++;
     const auto due = IoClock::now() + std::chrono::duration_cast<IoClock::duration>(
@@ -97,6 +103,7 @@ RunLoop::TaskId RunLoop::scheduleIoTimer(Seconds delay, Task task) {
 }
 
 void RunLoop::cancelIoTimer(TaskId id) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto it = ioTimerIndex_.find(id);
     if (it == ioTimerIndex_.end()) return;
     ioTimers_.erase(std::make_pair(it->second, id));

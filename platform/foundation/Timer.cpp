@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -98,6 +99,7 @@ namespace {
 // Pending keyed requests: target → (key, task id). Entries whose task has run or was dropped
 // are pruned as the map is used.
 std::multimap<const void*, std::pair<std::string, std::uint64_t>>& performRequests() {
+    VELLORA_CHECK_MAIN_THREAD();
     static std::multimap<const void*, std::pair<std::string, std::uint64_t>> requests;
     static const StateReset reset(
         "performRequests", [] { requests.clear(); }, ProcessState::Stage::Foundation);

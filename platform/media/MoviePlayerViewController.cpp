@@ -3,17 +3,21 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/foundation/Check.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/ui/Button.h"
 
 namespace media {
 
 MoviePlayerController::MoviePlayerController(std::string contentURL)
-    : contentURL_(std::move(contentURL)), player_(Player::create()) {}
+    : contentURL_(std::move(contentURL)), player_(Player::create()) {
+    VELLORA_CHECK_MAIN_THREAD();
+}
 
 MoviePlayerController::~MoviePlayerController() = default;
 
 void MoviePlayerController::prepareToPlay() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (item_) return;
     item_ = PlayerItem::playerItemWithURL(contentURL_);
     player_->replaceCurrentItemWithPlayerItem(item_);
@@ -23,17 +27,20 @@ void MoviePlayerController::prepareToPlay() {
 }
 
 void MoviePlayerController::play() {
+    VELLORA_CHECK_MAIN_THREAD();
     prepareToPlay();
     player_->play();
     state_ = MoviePlaybackState::Playing;
 }
 
 void MoviePlayerController::pause() {
+    VELLORA_CHECK_MAIN_THREAD();
     player_->pause();
     if (state_ == MoviePlaybackState::Playing) state_ = MoviePlaybackState::Paused;
 }
 
 void MoviePlayerController::stop() {
+    VELLORA_CHECK_MAIN_THREAD();
     player_->pause();
     state_ = MoviePlaybackState::Stopped;
 }
@@ -45,6 +52,7 @@ double MoviePlayerController::duration() const { return item_ ? item_->duration(
 void MoviePlayerController::userExited() { finish(MovieFinishReason::UserExited); }
 
 void MoviePlayerController::finish(MovieFinishReason reason) {
+    VELLORA_CHECK_MAIN_THREAD();
     stop();
     foundation::NotificationCenter::defaultCenter().post(
         kMoviePlayerPlaybackDidFinishNotification, this,
@@ -52,7 +60,9 @@ void MoviePlayerController::finish(MovieFinishReason reason) {
 }
 
 MoviePlayerViewController::MoviePlayerViewController(std::string contentURL)
-    : moviePlayer_(std::make_shared<MoviePlayerController>(std::move(contentURL))) {}
+    : moviePlayer_(std::make_shared<MoviePlayerController>(std::move(contentURL))) {
+    VELLORA_CHECK_MAIN_THREAD();
+}
 
 MoviePlayerViewController::~MoviePlayerViewController() = default;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -12,7 +13,10 @@ foundation::RunLoop& loop() { return foundation::RunLoop::main(); }
 constexpr double kDefaultInterval = 0.1;
 }  // namespace
 
-std::shared_ptr<Player> Player::create() { return std::shared_ptr<Player>(new Player()); }
+std::shared_ptr<Player> Player::create() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return std::shared_ptr<Player>(new Player());
+}
 
 Player::~Player() {
     unschedule();
@@ -24,6 +28,7 @@ Player::~Player() {
 }
 
 void Player::setRate(float rate) {
+    VELLORA_CHECK_MAIN_THREAD();
     rate_ = rate > 0 ? rate : 0.0f;
     update(false);
 }
@@ -31,6 +36,7 @@ void Player::setRate(float rate) {
 Time Player::currentTime() const { return item_ ? item_->currentTime() : Time::zero(); }
 
 void Player::replaceCurrentItemWithPlayerItem(PlayerItemPtr item) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (item == item_) return;
     if (item_) {
         item_->position_ = item_->positionNow();
@@ -47,6 +53,7 @@ void Player::replaceCurrentItemWithPlayerItem(PlayerItemPtr item) {
 }
 
 void Player::seekToTime(Time time) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!item_ || !time.isValid() || item_->status_ == PlayerItem::Status::Failed) return;
     double s = std::max(0.0, time.seconds());
     if (item_->duration_.isValid()) s = std::min(s, item_->duration_.seconds());
@@ -72,6 +79,7 @@ void Player::scheduleSeekEnd() {
 }
 
 Player::ObserverToken Player::addPeriodicTimeObserverForInterval(Time interval, TimeObserver observer) {
+    VELLORA_CHECK_MAIN_THREAD();
     const ObserverToken token = nextToken_++;
     Observer& o = observers_[token];
     o.interval = interval.seconds() > 0 ? interval.seconds() : kDefaultInterval;
@@ -84,6 +92,7 @@ Player::ObserverToken Player::addPeriodicTimeObserverForInterval(Time interval, 
 }
 
 void Player::removeTimeObserver(ObserverToken token) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto it = observers_.find(token);
     if (it == observers_.end()) return;
     if (it->second.task) loop().cancel(it->second.task);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/Player.h"
@@ -18,6 +19,7 @@ Time Time::withSeconds(double seconds, std::int32_t preferredTimescale) {
 PlayerItem::PlayerItem(std::string url) : url_(std::move(url)) {}
 
 std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url) {
+    VELLORA_CHECK_MAIN_THREAD();
     std::shared_ptr<PlayerItem> item(new PlayerItem(url));
     item->job_ = std::make_shared<ProbeJob>(url);
     item->job_->item = item;
@@ -52,6 +54,7 @@ double PlayerItem::positionNow() const {
 Time PlayerItem::currentTime() const { return Time::withSeconds(positionNow(), 1000000); }
 
 void PlayerItem::probeReady(Time duration) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (status_ != Status::Unknown) return;
     status_ = Status::ReadyToPlay;
     duration_ = duration;
@@ -60,6 +63,7 @@ void PlayerItem::probeReady(Time duration) {
 }
 
 void PlayerItem::probeLoaded(double seconds) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (status_ != Status::ReadyToPlay || loadedToEnd_) return;
     if (duration_.isValid()) seconds = std::min(seconds, duration_.seconds());
     if (seconds <= loadedSeconds_) return;
@@ -68,6 +72,7 @@ void PlayerItem::probeLoaded(double seconds) {
 }
 
 void PlayerItem::probeFailed(foundation::Error error) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (status_ != Status::Unknown) return;
     status_ = Status::Failed;
     duration_ = Time::invalid();
@@ -76,6 +81,7 @@ void PlayerItem::probeFailed(foundation::Error error) {
 }
 
 void PlayerItem::probeFinished(bool toEnd) {
+    VELLORA_CHECK_MAIN_THREAD();
     probeFinished_ = true;
     if (status_ != Status::ReadyToPlay || !toEnd) return;
     loadedToEnd_ = true;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
@@ -12,6 +13,7 @@
 namespace media {
 
 SystemVolume& SystemVolume::shared() {
+    VELLORA_CHECK_MAIN_THREAD();
     static SystemVolume volume;
     static const foundation::StateReset reset("media::SystemVolume", [] { volume.volume_ = kStartVolume; });
     return volume;
@@ -20,6 +22,7 @@ SystemVolume& SystemVolume::shared() {
 void SystemVolume::reset() { shared().volume_ = kStartVolume; }
 
 void SystemVolume::setVolume(float volume) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (std::isnan(volume)) return;
     volume = std::clamp(volume, 0.0f, 1.0f);
     if (volume == volume_) return;

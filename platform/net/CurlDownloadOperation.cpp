@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -217,16 +218,22 @@ public:
     }
 
     void setCompletion(Success success, Failure failure) override {
+        VELLORA_CHECK_MAIN_THREAD();
         success_ = std::move(success);
         failure_ = std::move(failure);
     }
-    void setProgress(Progress progress) override { progress_ = std::move(progress); }
+    void setProgress(Progress progress) override {
+        VELLORA_CHECK_MAIN_THREAD();
+        progress_ = std::move(progress);
+    }
 
     void start() override {
+        VELLORA_CHECK_MAIN_THREAD();
         if (state_ != State::Ready) return;
         begin();
     }
     void pause() override {
+        VELLORA_CHECK_MAIN_THREAD();
         if (state_ != State::Executing) return;
         state_ = State::Paused;
         executing_.release();
@@ -235,10 +242,12 @@ public:
         client_.postToWorker([job = job_] { job->stop(); });
     }
     void resume() override {
+        VELLORA_CHECK_MAIN_THREAD();
         if (state_ != State::Paused) return;
         begin();
     }
     void cancel() override {
+        VELLORA_CHECK_MAIN_THREAD();
         if (state_ == State::Finished) return;
         state_ = State::Finished;
         executing_.release();
@@ -677,6 +686,7 @@ std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest reque
 
 std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest request, fs::path target,
                                                            HttpClient& client) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto op = std::make_shared<CurlDownloadOperation>(std::move(request), std::move(target), client);
     op->attach();
     return op;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -383,7 +384,10 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     return id;
 }
 
-void HttpClient::abandonAll() { impl_->abandon(false); }
+void HttpClient::abandonAll() {
+    VELLORA_CHECK_MAIN_THREAD();
+    impl_->abandon(false);
+}
 
 bool HttpClient::postToWorker(std::function<void()> command) {
     Impl& impl = *impl_;
@@ -417,6 +421,7 @@ void HttpClient::removeEasyHandle(void* easy) {
 }
 
 void HttpClient::shutdown() {
+    VELLORA_CHECK_MAIN_THREAD();
     impl_->stopping = true;
     impl_->abandon(true);
     std::unique_ptr<Impl::Worker> worker;

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsService.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/RecordWindow.h"
 
@@ -24,7 +25,7 @@ std::string describe(const AnalyticsCall& call) {
 
 }  // namespace
 
-AnalyticsService::AnalyticsService(std::string tag) : tag_(std::move(tag)) {}
+AnalyticsService::AnalyticsService(std::string tag) : tag_(std::move(tag)) { VELLORA_CHECK_MAIN_THREAD(); }
 
 AnalyticsService::~AnalyticsService() = default;
 
@@ -48,6 +49,7 @@ void AnalyticsService::logLine(const std::string& text) const { foundation::log(
 
 // Keys and ids are settings, not log material: a start is logged without them.
 void AnalyticsService::record(AnalyticsCall call) {
+    VELLORA_CHECK_MAIN_THREAD();
     using Kind = AnalyticsCall::Kind;
     switch (call.kind) {
     case Kind::Start:

@@ -1,5 +1,6 @@
 #include "platform/services/InstalledApps.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
@@ -43,6 +44,7 @@ std::optional<OtherApp> otherAppNamed(std::string_view name) {
 }
 
 void setAppInstalled(OtherApp app, bool installed) {
+    VELLORA_CHECK_MAIN_THREAD();
     switch (app) {
     case OtherApp::QQ: QQApi::shared().setInstalled(installed); break;
     case OtherApp::WeChat: WeChatApi::shared().setInstalled(installed); break;
@@ -58,6 +60,7 @@ void setAppInstalled(OtherApp app, bool installed) {
 }
 
 bool isAppInstalled(OtherApp app) {
+    VELLORA_CHECK_MAIN_THREAD();
     switch (app) {
     case OtherApp::QQ: return QQApi::shared().isQQInstalled();
     case OtherApp::WeChat: return WeChatApi::shared().isWXAppInstalled();

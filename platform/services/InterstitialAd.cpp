@@ -1,5 +1,6 @@
 #include "platform/services/InterstitialAd.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AdService.h"
 
@@ -15,6 +16,7 @@ InterstitialAd::InterstitialAd(std::string appKey, std::string placementId)
     : appKey_(std::move(appKey)), placementId_(std::move(placementId)) {}
 
 std::shared_ptr<InterstitialAd> InterstitialAd::create(const std::string& appKey, const std::string& placementId) {
+    VELLORA_CHECK_MAIN_THREAD();
     std::shared_ptr<InterstitialAd> ad(new InterstitialAd(appKey, placementId));
     auto& service = AdService::shared();
     ad->index_ = service.interstitials().size();
@@ -24,12 +26,14 @@ std::shared_ptr<InterstitialAd> InterstitialAd::create(const std::string& appKey
 }
 
 void InterstitialAd::loadAd() {
+    VELLORA_CHECK_MAIN_THREAD();
     state_ = State::Loading;
     ++loadCount_;
     note(AdCall::Kind::Load, index_, "load");
 }
 
 void InterstitialAd::presentFromRootViewController(std::weak_ptr<ui::ViewController> root) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!isReady()) {
         note(AdCall::Kind::PresentIgnored, index_, "not ready: present ignored");
         return;
@@ -40,6 +44,7 @@ void InterstitialAd::presentFromRootViewController(std::weak_ptr<ui::ViewControl
 }
 
 bool InterstitialAd::completeLoad() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (state_ != State::Loading) return false;
     state_ = State::Loaded;
     note(AdCall::Kind::Loaded, index_, "loaded");
@@ -49,6 +54,7 @@ bool InterstitialAd::completeLoad() {
 }
 
 bool InterstitialAd::failLoad(const foundation::Error& error) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (state_ != State::Loading) return false;
     state_ = State::Failed;
     note(AdCall::Kind::LoadFailed, index_, "failed to load: " + error.message);
@@ -58,6 +64,7 @@ bool InterstitialAd::failLoad(const foundation::Error& error) {
 }
 
 bool InterstitialAd::closeByUser() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (state_ != State::Presented) return false;
     state_ = State::Dismissed;
     note(AdCall::Kind::Dismissed, index_, "dismissed");

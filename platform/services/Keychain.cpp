@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -112,17 +113,22 @@ OptionalError checkKey(const std::string& service, const std::string& account) {
 }  // namespace
 
 Keychain& Keychain::shared() {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = keychainSlot();
     if (!s) s = std::make_unique<Keychain>(foundation::Sandbox::library() / kFileName);
     return *s;
 }
 
-void Keychain::reset() { keychainSlot().reset(); }
+void Keychain::reset() {
+    VELLORA_CHECK_MAIN_THREAD();
+    keychainSlot().reset();
+}
 
-Keychain::Keychain(fs::path file) : file_(std::move(file)) {}
+Keychain::Keychain(fs::path file) : file_(std::move(file)) { VELLORA_CHECK_MAIN_THREAD(); }
 
 OptionalError Keychain::setPassword(const std::string& password, const std::string& service,
                                     const std::string& account) {
+    VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     if (!error) {
         auto store = readStore(file_, error);
@@ -148,6 +154,7 @@ OptionalError Keychain::setPassword(const std::string& password, const std::stri
 
 std::optional<std::string> Keychain::password(const std::string& service, const std::string& account,
                                               OptionalError* errorOut) {
+    VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     std::optional<std::string> found;
     if (!error) {
@@ -165,6 +172,7 @@ std::optional<std::string> Keychain::password(const std::string& service, const 
 }
 
 OptionalError Keychain::deletePassword(const std::string& service, const std::string& account) {
+    VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     if (!error) {
         if (auto store = readStore(file_, error)) {

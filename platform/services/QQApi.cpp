@@ -1,5 +1,6 @@
 #include "platform/services/QQApi.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/Outward.h"
@@ -15,21 +16,27 @@ std::unique_ptr<QQApi>& qqApiSlot() {
 }  // namespace
 
 QQApi& QQApi::shared() {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = qqApiSlot();
     if (!s) s = std::make_unique<QQApi>();
     return *s;
 }
 
-void QQApi::reset() { qqApiSlot().reset(); }
+void QQApi::reset() {
+    VELLORA_CHECK_MAIN_THREAD();
+    qqApiSlot().reset();
+}
 
 std::shared_ptr<QQAuthorization> QQApi::createAuthorization(const std::string& appId,
                                                             std::weak_ptr<QQLoginDelegate> delegate) {
+    VELLORA_CHECK_MAIN_THREAD();
     appId_ = appId;
     foundation::log(appId.empty() ? "qq: authorisation without an id" : "qq: authorisation created");
     return std::make_shared<QQAuthorization>(appId, std::move(delegate));
 }
 
 int QQApi::sendReq(const QQNewsMessage& message) {
+    VELLORA_CHECK_MAIN_THREAD();
     int code = kSuccess;
     if (sendResult_) {
         code = *sendResult_;
@@ -46,6 +53,7 @@ int QQApi::sendReq(const QQNewsMessage& message) {
 }
 
 bool QQApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
+    VELLORA_CHECK_MAIN_THREAD();
     ShareResponse response;
     const bool taken = !appId_.empty() && detail::takeReturnURL(url, "qq" + appId_, response);
     keepRecent(handled_, {url, taken});

@@ -1,5 +1,6 @@
 #include "platform/services/StoreSheet.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Button.h"
@@ -70,6 +71,7 @@ private:
 }  // namespace
 
 std::shared_ptr<StoreSheet> StoreSheet::create() {
+    VELLORA_CHECK_MAIN_THREAD();
     std::shared_ptr<StoreSheet> sheet(new StoreSheet());
     auto& service = StoreService::shared();
     sheet->index_ = service.sheets().size();
@@ -78,6 +80,7 @@ std::shared_ptr<StoreSheet> StoreSheet::create() {
 }
 
 void StoreSheet::presentFromViewController(std::weak_ptr<ui::ViewController> presenter, bool animated) {
+    VELLORA_CHECK_MAIN_THREAD();
     presenter_ = std::move(presenter);
     presented_ = true;
     if (auto from = presenter_.lock()) {
@@ -89,6 +92,7 @@ void StoreSheet::presentFromViewController(std::weak_ptr<ui::ViewController> pre
 }
 
 void StoreSheet::dismiss(bool animated) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!presented_) return;
     presented_ = false;
     if (auto screen = std::move(screen_); screen && screen->presentingViewController())
@@ -98,6 +102,7 @@ void StoreSheet::dismiss(bool animated) {
 }
 
 void StoreSheet::loadProductWithIdentifier(const std::string& itemIdentifier, LoadCompletion completion) {
+    VELLORA_CHECK_MAIN_THREAD();
     productIdentifier_ = itemIdentifier;
     loadState_ = LoadState::Loading;
     completion_ = std::move(completion);
@@ -111,6 +116,7 @@ bool StoreSheet::completeLoad() { return finishLoad(std::nullopt); }
 bool StoreSheet::failLoad(const foundation::Error& error) { return finishLoad(error); }
 
 bool StoreSheet::finishLoad(const foundation::OptionalError& error) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (loadState_ != LoadState::Loading) return false;
     loadState_ = error ? LoadState::Failed : LoadState::Loaded;
     StoreService::shared().record({error ? StoreCall::Kind::LoadFailed : StoreCall::Kind::Loaded, index_, {}});
@@ -123,6 +129,7 @@ bool StoreSheet::finishLoad(const foundation::OptionalError& error) {
 }
 
 bool StoreSheet::tapDone() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!presented_) return false;
     StoreService::shared().record({StoreCall::Kind::Done, index_, {}});
     auto self = shared_from_this();

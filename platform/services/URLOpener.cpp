@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/Outward.h"
@@ -73,12 +74,16 @@ std::string schemePart(std::string_view url) {
 }  // namespace
 
 URLOpener& URLOpener::shared() {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = urlOpenerSlot();
     if (!s) s = std::make_unique<URLOpener>();
     return *s;
 }
 
-void URLOpener::reset() { urlOpenerSlot().reset(); }
+void URLOpener::reset() {
+    VELLORA_CHECK_MAIN_THREAD();
+    urlOpenerSlot().reset();
+}
 
 URLOpener::URLOpener() : schemes_{"http", "https"} {}
 
@@ -112,6 +117,7 @@ bool URLOpener::canOpenURL(const std::string& url) const {
 }
 
 bool URLOpener::openURL(const std::string& url) {
+    VELLORA_CHECK_MAIN_THREAD();
     const bool opened = canOpenURL(url);
     keepRecent(opened_, {url, opened});
     foundation::log(std::string("url opener: ") + (opened ? "open " : "cannot open ") + url);
@@ -120,12 +126,19 @@ bool URLOpener::openURL(const std::string& url) {
 }
 
 void URLOpener::setInstalledSchemes(const std::set<std::string>& schemes) {
+    VELLORA_CHECK_MAIN_THREAD();
     schemes_.clear();
     for (const auto& s : schemes) schemes_.insert(lowered(s));
 }
 
-void URLOpener::addInstalledScheme(const std::string& scheme) { schemes_.insert(lowered(scheme)); }
+void URLOpener::addInstalledScheme(const std::string& scheme) {
+    VELLORA_CHECK_MAIN_THREAD();
+    schemes_.insert(lowered(scheme));
+}
 
-void URLOpener::removeInstalledScheme(const std::string& scheme) { schemes_.erase(lowered(scheme)); }
+void URLOpener::removeInstalledScheme(const std::string& scheme) {
+    VELLORA_CHECK_MAIN_THREAD();
+    schemes_.erase(lowered(scheme));
+}
 
 }  // namespace services

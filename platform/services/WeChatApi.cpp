@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/Outward.h"
@@ -17,20 +18,26 @@ std::unique_ptr<WeChatApi>& weChatApiSlot() {
 }  // namespace
 
 WeChatApi& WeChatApi::shared() {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = weChatApiSlot();
     if (!s) s = std::make_unique<WeChatApi>();
     return *s;
 }
 
-void WeChatApi::reset() { weChatApiSlot().reset(); }
+void WeChatApi::reset() {
+    VELLORA_CHECK_MAIN_THREAD();
+    weChatApiSlot().reset();
+}
 
 bool WeChatApi::registerApp(const std::string& appId) {
+    VELLORA_CHECK_MAIN_THREAD();
     appId_ = appId;
     foundation::log(appId.empty() ? "wechat: registration without an id" : "wechat: registered");
     return !appId.empty();
 }
 
 bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
+    VELLORA_CHECK_MAIN_THREAD();
     keepRecent(sent_, message);
     const bool taken = !appId_.empty() && installed_;
     foundation::log("wechat: web page to scene " + std::to_string(message.scene) + ": \"" + message.title + "\" " +
@@ -43,6 +50,7 @@ bool WeChatApi::sendReq(const WeChatWebPageMessage& message) {
 }
 
 bool WeChatApi::handleOpenURL(const std::string& url, ShareURLDelegate* delegate) {
+    VELLORA_CHECK_MAIN_THREAD();
     ShareResponse response;
     const bool taken = detail::takeReturnURL(url, appId_, response);
     keepRecent(handled_, {url, taken});

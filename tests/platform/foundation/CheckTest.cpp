@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/Player.h"
+#include "platform/net/DownloadOperation.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/URLOpener.h"
 #include "platform/ui/View.h"
 
 namespace check_test {
@@ -38,9 +46,18 @@ TEST_P(CheckDeathTest, AMainThreadOnlyCallFromAnotherThreadAborts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, CheckDeathTest,
-    ::testing::Values(MainThreadCase{"run_loop_schedule", [] { foundation::RunLoop::main().schedule(1.0, [] {}); }},
-                      MainThreadCase{"run_loop_cancel", [] { foundation::RunLoop::main().cancel(1); }},
-                      MainThreadCase{"view_add_subview", [] { ui::View().addSubview(std::make_shared<ui::View>()); }}),
+    ::testing::Values(
+        MainThreadCase{"run_loop_schedule", [] { foundation::RunLoop::main().schedule(1.0, [] {}); }},
+        MainThreadCase{"run_loop_cancel", [] { foundation::RunLoop::main().cancel(1); }},
+        MainThreadCase{"view_add_subview", [] { ui::View().addSubview(std::make_shared<ui::View>()); }},
+        MainThreadCase{"notification_post",
+                       [] { foundation::NotificationCenter::defaultCenter().post("name", nullptr); }},
+        MainThreadCase{"keyed_perform_request", [] { foundation::cancelPreviousPerformRequestsWithTarget(nullptr); }},
+        MainThreadCase{"player_create", [] { media::Player::create(); }},
+        MainThreadCase{"download_operation_make",
+                       [] { net::DownloadOperation::make({"http://127.0.0.1/video.mp4"}, "video.mp4"); }},
+        MainThreadCase{"keychain", [] { services::Keychain::shared(); }},
+        MainThreadCase{"url_opener", [] { services::URLOpener::shared().openURL("https://example.com"); }}),
     [](const ::testing::TestParamInfo<MainThreadCase>& info) { return std::string(info.param.what); });
 
 TEST(CheckTest, AFailedCheckNamesItsConditionFileAndLine) {
