@@ -282,7 +282,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         saveOlderList();
         rebuildLists();
 
-        // The rows of exactly the entries that left, highest first.
+        // The rows of exactly the entries that left.
         std::vector<std::int64_t> gone;
         for (std::size_t i = 0; i < before.size(); ++i) {
             const bool stays = std::any_of(dbDownloadedVideoArray.begin(), dbDownloadedVideoArray.end(),
@@ -296,8 +296,10 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
         const bool matches = before.size() + olderBefore.size() - gone.size() == entryCount() && queueRows() == q;
         if (matches) {
-            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-                table.deleteRowsAtIndexPaths({ui::IndexPath::forRow(*it + q, 0)}, ui::TableViewRowAnimation::Automatic);
+            // One update for them all: the data source already counts without every one of them.
+            std::vector<ui::IndexPath> paths;
+            for (const std::int64_t row : gone) paths.push_back(ui::IndexPath::forRow(row + q, 0));
+            table.deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
         } else {
             table.reloadData();
         }

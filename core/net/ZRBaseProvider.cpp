@@ -3,8 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/Check.h"
 
-void ZRBaseProvider::request() { ZRBaseNetAPIManager::sharedManager().sendProvider(shared_from_this()); }
+void ZRBaseProvider::request() {
+    VELLORA_CHECK(!weak_from_this().expired());
+    ZRBaseNetAPIManager::sharedManager().sendProvider(shared_from_this());
+}
 
 void ZRBaseProvider::requestWithResponseHandler(ResponseHandler response, CompleteHandler complete) {
     responseHandler = std::move(response);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -171,6 +172,7 @@ void UserDefaults::changed() {
 }
 
 void UserDefaults::registerDefaults(const Json& dict) {
+    VELLORA_CHECK(dict.is_object());
     if (!dict.is_object()) return;
     for (auto it = dict.begin(); it != dict.end(); ++it) impl_->registered[it.key()] = it.value();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -148,13 +149,17 @@ std::int64_t TableView::numberOfSections() {
 
 std::int64_t TableView::numberOfRowsInSection(std::int64_t section) {
     ensureData();
+    VELLORA_CHECK(validSection(section));
     if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return 0;
     return sections_[static_cast<std::size_t>(section)].rows;
 }
 
+bool TableView::validSection(std::int64_t section) const {
+    return section >= 0 && section < static_cast<std::int64_t>(sections_.size());
+}
+
 bool TableView::validRow(const IndexPath& ip) const {
-    return ip.section >= 0 && ip.section < static_cast<std::int64_t>(sections_.size()) && ip.row >= 0 &&
-           ip.row < sections_[static_cast<std::size_t>(ip.section)].rows;
+    return validSection(ip.section) && ip.row >= 0 && ip.row < sections_[static_cast<std::size_t>(ip.section)].rows;
 }
 
 // --- Cells ---
@@ -355,6 +360,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
 
 TableViewCellPtr TableView::cellForRowAtIndexPath(const IndexPath& ip) {
     tile();
+    VELLORA_CHECK(validRow(ip));
     auto it = cells_.visible.find(ip);
     return it == cells_.visible.end() ? nullptr : it->second;
 }
@@ -375,6 +381,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) {
     ensureData();
+    VELLORA_CHECK(validRow(ip));
     if (!validRow(ip)) return {};
     const Section& s = sections_[static_cast<std::size_t>(ip.section)];
     const auto r = static_cast<std::size_t>(ip.row);
@@ -383,6 +390,7 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) {
 
 Rect TableView::rectForSection(std::int64_t section) {
     ensureData();
+    VELLORA_CHECK(validSection(section));
     if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return {};
     const Section& s = sections_[static_cast<std::size_t>(section)];
     return {0, s.top, width(), s.height()};
@@ -403,6 +411,7 @@ Rect TableView::rectForFooterInSection(std::int64_t section) {
 
 ViewPtr TableView::headerViewForSection(std::int64_t section) {
     tile();
+    VELLORA_CHECK(validSection(section));
     if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return nullptr;
     const ViewPtr& v = sections_[static_cast<std::size_t>(section)].header;
     return v && v->superview() == this ? v : nullptr;
@@ -410,6 +419,7 @@ ViewPtr TableView::headerViewForSection(std::int64_t section) {
 
 ViewPtr TableView::footerViewForSection(std::int64_t section) {
     tile();
+    VELLORA_CHECK(validSection(section));
     if (section < 0 || section >= static_cast<std::int64_t>(sections_.size())) return nullptr;
     const ViewPtr& v = sections_[static_cast<std::size_t>(section)].footer;
     return v && v->superview() == this ? v : nullptr;
@@ -487,6 +497,7 @@ void TableView::boundsOriginDidChange(Point old) { ScrollView::boundsOriginDidCh
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
     ensureData();
+    VELLORA_CHECK(validRow(ip));
     if (!validRow(ip)) return;
     layoutContent();
     const Rect r = rectForRowAtIndexPath(ip);

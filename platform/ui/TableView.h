@@ -38,6 +38,9 @@
 // full reload; inside beginUpdates/endUpdates they apply together (deletions and reloads in the
 // old numbering, insertions in the new). When the new counts do not agree with the changes, the
 // fault is logged and the table reloads everything.
+//
+// Index paths and sections handed to the table name rows and sections it has (the updates: of the
+// numbering they belong to); one out of range fails a check (VELLORA_CHECK).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -281,6 +284,7 @@ private:
     std::vector<IndexPath> rowsIn(double top, double bottom) const;
     void enqueue(const TableViewCellPtr& cell);
     void configure(TableViewCell& cell, const IndexPath& indexPath);
+    bool validSection(std::int64_t section) const;
     bool validRow(const IndexPath& indexPath) const;
     void applyUpdate(const Update& update);
     void fullReloadAfterFault(const std::string& what);

@@ -1,6 +1,8 @@
 // Selection by taps and from code, edit mode and swipe-to-delete of a table view.
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Check.h"
+
 namespace ui {
 
 // --- Selection ---
@@ -39,6 +41,7 @@ void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool an
         for (const auto& s : all) setCellSelected(s, false, animated);
         return;
     }
+    VELLORA_CHECK(validRow(*ip));
     if (!validRow(*ip)) return;
     if (!isMultipleNow()) {
         auto all = selected_;
@@ -49,10 +52,15 @@ void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool an
     if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*ip, position, animated);
 }
 
-void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) { setCellSelected(ip, false, animated); }
+void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
+    ensureData();
+    VELLORA_CHECK(validRow(ip));
+    setCellSelected(ip, false, animated);
+}
 
 void TableView::tapRowAtIndexPath(const IndexPath& ip) {
     ensureData();
+    VELLORA_CHECK(validRow(ip));
     if (!validRow(ip)) return;
     auto keep = weak_from_this().lock();
     if (swipeMode_) {
@@ -107,6 +115,7 @@ void TableView::setEditing(bool editing, bool) {
 
 bool TableView::swipeToDeleteRowAtIndexPath(const IndexPath& ip) {
     ensureData();
+    VELLORA_CHECK(validRow(ip));
     TableViewDataSource* ds = dataSource();
     if (!ds || !validRow(ip)) return false;
     if (editing_ && !swipeMode_) return false;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 
 namespace ui {
@@ -18,6 +19,22 @@ std::int64_t mapIndex(std::int64_t index, const std::set<std::int64_t>& deleted,
     for (std::int64_t ins : inserted)
         if (ins <= i) ++i;
     return i;
+}
+
+// Whether every row of `rows` lies in one of `sections` sections and below its count
+// (`rowsIn(section)`): the first and last of each set are looked at.
+template <class RowsIn>
+bool rowsWithin(const std::map<std::int64_t, std::set<std::int64_t>>& rows, std::int64_t sections, RowsIn rowsIn) {
+    for (const auto& [section, set] : rows) {
+        if (section < 0 || section >= sections) return false;
+        if (!set.empty() && (*set.begin() < 0 || *set.rbegin() >= rowsIn(section))) return false;
+    }
+    return true;
+}
+
+// Whether every section of `sections` is below `count`.
+bool sectionsWithin(const std::set<std::int64_t>& sections, std::int64_t count) {
+    return sections.empty() || (*sections.begin() >= 0 && *sections.rbegin() < count);
 }
 
 const std::set<std::int64_t>& rowsOf(const std::map<std::int64_t, std::set<std::int64_t>>& m, std::int64_t section) {
@@ -95,6 +112,10 @@ void TableView::applyUpdate(const Update& u) {
     std::vector<std::int64_t> oldRows;
     for (auto& s : sections_) oldRows.push_back(s.rows);
     const auto oldN = static_cast<std::int64_t>(oldRows.size());
+    // Deletions and reloads name sections and rows of the table as it was.
+    VELLORA_CHECK(sectionsWithin(u.deletedSections, oldN) && sectionsWithin(u.reloadedSections, oldN));
+    const auto oldRowsIn = [&oldRows](std::int64_t section) { return oldRows[static_cast<std::size_t>(section)]; };
+    VELLORA_CHECK(rowsWithin(u.deletedRows, oldN, oldRowsIn) && rowsWithin(u.reloadedRows, oldN, oldRowsIn));
     dataValid_ = false;
     ensureData();
     const auto newN = static_cast<std::int64_t>(sections_.size());
@@ -126,6 +147,11 @@ void TableView::applyUpdate(const Update& u) {
             return;
         }
     }
+    // Insertions name sections and rows of the table as it is now.
+    VELLORA_CHECK(sectionsWithin(u.insertedSections, newN));
+    VELLORA_CHECK(rowsWithin(u.insertedRows, newN, [this](std::int64_t section) {
+        return sections_[static_cast<std::size_t>(section)].rows;
+    }));
     // Move the cells, the selection and the swiped row to their new index paths.
     auto mapPath = [&](const IndexPath& ip) -> std::optional<IndexPath> {
         if (u.reloadedSections.count(ip.section)) return std::nullopt;
