@@ -235,6 +235,11 @@ TEST(RequestManagerDeathTest, AResultOfAnotherTypeThanTheCompletionTakesIsACheck
     EXPECT_DEATH(requests::take<UnitDetailModel>(made), "check failed: std::any_cast<T>");
 }
 
+TEST(RequestManagerDeathTest, AProviderSentWithoutASharedOwnerIsACheckFailure) {
+    GetVideoListProvider provider;
+    EXPECT_DEATH(provider.request(), "check failed: !weak_from_this\\(\\)\\.expired\\(\\)");
+}
+
 TEST_F(RequestManagerTest, UnusableRepliesFailWith1001AndLeaveTheTime) {
     const FakeReply replies[] = {
         {200, "application/json", R"({"data":{"id":"u1"}})"},
