@@ -1,10 +1,17 @@
-// One step of the download flow on a long queue (10^3 and 10^4 videos), on the virtual clock with
-// fake transfers and the in-process service's address replies, the downloading screen open: a
-// video queued from the video page, a progress report of the running head, and the head's
-// success (recorded in the table, out of the queue and off the screen, the first waiting video
-// asked for its address and started). The CPU column is the main thread's time: the queue's
-// JSON is made and written by the user defaults' writer thread. The counter queued_per_s is the
-// rate of steps; a step under 10 ms is over 100 a second.
+// The download flow on a long queue (10^3 and 10^4 videos), on the virtual clock with fake
+// transfers and the in-process service's address replies.
+//
+// BM_DownloadStep: one step with the downloading screen open: a video queued from the video page,
+// a progress report of the running head, and the head's success (recorded in the table, out of
+// the queue and off the screen, the first waiting video asked for its address and started). The
+// counter queued_per_s is the rate of steps; a step under 10 ms is over 100 a second.
+//
+// BM_OpenDownloadingScreen: the downloading screen opened on a queue of paused videos with their
+// addresses, as a restart leaves them: each is given its transfer, the visible rows are made and
+// the window laid out. Each opening starts from a fresh shared state (untimed).
+//
+// The CPU column is the main thread's time: the queue's JSON is made and written by the user
+// defaults' writer thread.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -60,9 +67,11 @@ DownVideoModel pageRecord(const std::string& id) {
     return m;
 }
 
-class Flow {
+// A fresh home, the virtual clock, the in-process service answering address requests and the
+// download engine; all gone at the end.
+class Environment {
 public:
-    explicit Flow(std::size_t queued) {
+    Environment() {
         std::string pattern = (fs::temp_directory_path() / "vellora-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
@@ -79,6 +88,37 @@ public:
                 200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
         });
         engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+    }
+    ~Environment() {
+        engine_.release();
+        foundation::ProcessState::resetAll();
+        ui::Application::resetShared();
+        service_.reset();
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    fs::path home_;
+    std::shared_ptr<testsupport::InProcessService> service_;
+    foundation::Installation engine_;
+};
+
+// The downloading screen pushed in a new key window, run until idle and laid out.
+std::shared_ptr<ui::Window> openDownloadingScreen(std::shared_ptr<DownloadingViewController> screen) {
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(std::move(screen)));
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    window->layoutIfNeeded();
+    return window;
+}
+
+class Flow {
+public:
+    explicit Flow(std::size_t queued) {
         made_ = FakeDownloadOperation::installMaker();
 
         // The head downloads; the others wait, without addresses, as the unit picker queues them.
@@ -97,22 +137,12 @@ public:
         page_->view();
         page_->beginWaitingDownload();
         screen_ = DownloadingViewController::createDownloadingView();
-        window_ = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
-        window_->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(screen_));
-        window_->makeKeyAndVisible();
-        RunLoop::main().runUntilIdle();
-        window_->layoutIfNeeded();
+        window_ = openDownloadingScreen(screen_);
     }
     ~Flow() {
         window_.reset();
         screen_.reset();
         page_.reset();
-        engine_.release();
-        foundation::ProcessState::resetAll();
-        ui::Application::resetShared();
-        service_.reset();
-        std::error_code ec;
-        fs::remove_all(home_, ec);
     }
 
     // Queues a video, reports progress of the running transfer and lets it succeed; the next
@@ -130,9 +160,6 @@ public:
     }
 
 private:
-    fs::path home_;
-    std::shared_ptr<testsupport::InProcessService> service_;
-    foundation::Installation engine_;
     std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made_;
     std::shared_ptr<ZRBaseViewController> page_;
     std::shared_ptr<DownloadingViewController> screen_;
@@ -141,6 +168,7 @@ private:
 };
 
 void BM_DownloadStep(benchmark::State& state) {
+    Environment environment;
     Flow flow(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         if (!flow.step()) {
@@ -152,5 +180,39 @@ void BM_DownloadStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DownloadStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDownloadingScreen(benchmark::State& state) {
+    Environment environment;
+    const auto queued = static_cast<std::size_t>(state.range(0));
+    Json queue = Json::array();
+    for (std::size_t i = 0; i < queued; ++i) {
+        DownVideoModel paused = DownloadQueue::whole(pageRecord("q" + std::to_string(i)));
+        paused.setState(DownloadState::Paused);
+        queue.push_back(paused.toFullDictionary());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZRDownloadView::resetShared();  // as after a restart: no transfers, the queue read anew
+        auto made = FakeDownloadOperation::installMaker();
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
+        RunLoop::main().runUntilIdle();  // the store's write of the queue, at the end of the turn
+        auto screen = DownloadingViewController::createDownloadingView();
+        state.ResumeTiming();
+
+        auto window = openDownloadingScreen(screen);
+
+        state.PauseTiming();
+        const bool whole = made->size() == queued;
+        window.reset();
+        screen.reset();
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("not every paused video was given its transfer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenDownloadingScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,7 +43,7 @@ ScreenPtr hold(ZRBaseViewController& screen) {
 }
 
 bool namesFile(const DownVideoModel& model, const char* refusedBy) {
-    if (DownloadFiles::videoFilePath(model.videoId)) return true;
+    if (DownloadFiles::namesFile(model.videoId)) return true;
     foundation::log(std::string(refusedBy) + ": no file can be named after the video id \"" +
                     model.videoId.value_or("") + "\"");
     return false;

@@ -10,8 +10,12 @@ fs::path DownloadFiles::downloadFolder() { return foundation::Sandbox::documents
 
 bool DownloadFiles::ensureDownloadFolder() { return foundation::Sandbox::createPrivateFolders(downloadFolder()); }
 
+bool DownloadFiles::namesFile(const std::optional<std::string>& videoId) {
+    return videoId && DownloadedVideoDao::isSafeVideoId(*videoId);
+}
+
 std::optional<fs::path> DownloadFiles::videoFilePath(const std::optional<std::string>& videoId) {
-    if (!videoId || !DownloadedVideoDao::isSafeVideoId(*videoId)) return std::nullopt;
+    if (!namesFile(videoId)) return std::nullopt;
     return downloadFolder() / (*videoId + ".mov");
 }
 

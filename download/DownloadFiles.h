@@ -13,6 +13,8 @@ public:
     [[nodiscard]] static bool ensureDownloadFolder();
     // The video's file, or none when there is no id or it names no file.
     static std::optional<std::filesystem::path> videoFilePath(const std::optional<std::string>& videoId);
+    // Whether videoFilePath gives a file, without making the path.
+    static bool namesFile(const std::optional<std::string>& videoId);
     // Removes the video's file when there is one; true when nothing is left at its path (also
     // for an id that names no file), false when the removal failed.
     static bool removeVideoFile(const std::optional<std::string>& videoId);

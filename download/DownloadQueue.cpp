@@ -8,7 +8,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
-DownloadQueue DownloadQueue::load() { return fromJson(storedJson()); }
+DownloadQueue DownloadQueue::load() {
+    DownloadQueue queue;
+    // Read in place: the stored array is not copied on its way to the records.
+    foundation::UserDefaults::standard().readObjectForKey(
+        kStorageKey, [&queue](const foundation::Json& stored) { queue = fromJson(stored); });
+    return queue;
+}
 
 DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
     DownloadQueue queue;

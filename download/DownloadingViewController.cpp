@@ -86,6 +86,7 @@ void DownloadingViewController::takeStoppedTransfers() {
 }
 
 void DownloadingViewController::crateNewDownOperateionWithModelList(const DownloadQueue& list) {
+    const ZRDownloadView::OneFolderCheck oneCheck;
     bool first = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
         DownVideoModel record = list[i];

@@ -78,6 +78,13 @@ void ZRDownloadView::dataFilePath() {
     if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
 }
 
+ZRDownloadView::OneFolderCheck::OneFolderCheck() : state_(&sharedInstance()) { ++state_->folderCheckHolds_; }
+
+ZRDownloadView::OneFolderCheck::~OneFolderCheck() {
+    if (instance != state_) return;  // the state was dropped meanwhile
+    if (state_->folderCheckHolds_ > 0 && --state_->folderCheckHolds_ == 0) state_->folderChecked_ = false;
+}
+
 // --- Transfers ---
 
 ZRDownloadView::Transfer ZRDownloadView::transferForVideoId(const std::string& videoId) const {
@@ -169,8 +176,11 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
 }
 
 ZRDownloadView::Transfer ZRDownloadView::make(const DownVideoModel& model, bool listed) {
-    if (!DownloadFiles::videoFilePath(model.videoId)) return nullptr;
-    dataFilePath();
+    if (!DownloadFiles::namesFile(model.videoId)) return nullptr;
+    if (!folderChecked_) {
+        dataFilePath();
+        folderChecked_ = folderCheckHolds_ > 0;
+    }
     Transfer transfer = transferForVideoModel(model);
     downOperateion_ = transfer;
     if (listed) listTransferAt(transfer, static_cast<std::ptrdiff_t>(downOperateionArray_.size()));

@@ -48,6 +48,18 @@ public:
 
     // Creates the download folder when it is missing; reports nothing.
     void dataFilePath();
+    // While one lives, the transfers made share one check of the download folder, before the
+    // first of them: a screen giving a long queue its transfers at once checks it once.
+    class OneFolderCheck {
+    public:
+        OneFolderCheck();
+        ~OneFolderCheck();
+        OneFolderCheck(const OneFolderCheck&) = delete;
+        OneFolderCheck& operator=(const OneFolderCheck&) = delete;
+
+    private:
+        ZRDownloadView* state_;
+    };
     // Makes the video's transfer, keeps it as downOperateion and appends it to the list (when it
     // is not there yet). Does not start it. None (nothing changed) for a video without a file path.
     Transfer downLoadVideoWithVideoModel(const DownVideoModel& model);
@@ -125,6 +137,8 @@ private:
     // holds each video's one transfer once. Constant time.
     bool listableOnce(const Transfer& transfer) const;
 
+    int folderCheckHolds_ = 0;    // OneFolderCheck objects alive
+    bool folderChecked_ = false;  // the folder was checked while they live
     std::unique_ptr<DownloadQueue> queue_;
     std::optional<std::uint64_t> queueStamp_;  // the store's change stamp of the queue's key, as last seen
     std::unique_ptr<foundation::Json> downFinishVideoModelArray_;

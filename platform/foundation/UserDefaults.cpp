@@ -177,15 +177,22 @@ void UserDefaults::registerDefaults(const Json& dict) {
     for (auto it = dict.begin(); it != dict.end(); ++it) impl_->registered[it.key()] = it.value();
 }
 
-std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
+void UserDefaults::readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const {
     if (auto it = impl_->made.find(key); it != impl_->made.end()) {
         Json value = it->second();
         impl_->made.erase(it);
-        return impl_->own[key] = std::move(value);
+        read(impl_->own[key] = std::move(value));
+    } else if (auto own = impl_->own.find(key); own != impl_->own.end()) {
+        read(*own);
+    } else if (auto registered = impl_->registered.find(key); registered != impl_->registered.end()) {
+        read(*registered);
     }
-    if (auto it = impl_->own.find(key); it != impl_->own.end()) return *it;
-    if (auto it = impl_->registered.find(key); it != impl_->registered.end()) return *it;
-    return std::nullopt;
+}
+
+std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
+    std::optional<Json> value;
+    readObjectForKey(key, [&value](const Json& found) { value = found; });
+    return value;
 }
 
 Json UserDefaults::dictionaryForKey(const std::string& key) const {

@@ -40,6 +40,9 @@ public:
 
     // The value (own, else registered), or none.
     std::optional<Json> objectForKey(const std::string& key) const;
+    // Hands the value (own, else registered) to `read` in place, without a copy (a large value
+    // read once); the reference lasts for the call. Nothing is called when there is none.
+    void readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const;
     // Typed reads; a missing or mistyped value gives the empty answer of the type.
     Json dictionaryForKey(const std::string& key) const;                    // an object or null
     Json arrayForKey(const std::string& key) const;                         // an array or null

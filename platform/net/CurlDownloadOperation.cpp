@@ -50,7 +50,12 @@ Error downloadError(DownloadErrorCode code, std::string message) {
 std::string hexDigest(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    // Fetched once: a digest named at each call looks its implementation up again.
+    static const EVP_MD* const sha256 = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, sha256, nullptr);
     static const char* const hex = "0123456789abcdef";
     std::string out;
     for (unsigned int i = 0; i < length; ++i) {

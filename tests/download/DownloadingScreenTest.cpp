@@ -467,18 +467,19 @@ TEST_F(DownloadingScreenTest, AVideoQueuedAfterOpeningStartsWhenTheRowsAreDone) 
 
 // Opening the screen on a long queue makes each transfer in constant time: 10^4 paused videos,
 // each given its transfer, take well under a second of the main thread (a cost that grew with the
-// queue took minutes). The bound leaves room for a busy machine, and for the sanitizers, which
-// slow every step several times.
+// queue took minutes; the benchmark bench_download_flow times it). The bound leaves room for a
+// busy machine, and for the sanitizers, which slow every step several times.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kOpeningCpuBound = 60.0;
+constexpr double kOpeningCpuBound = 12.0;
 #else
-constexpr double kOpeningCpuBound = 5.0;
+constexpr double kOpeningCpuBound = 1.0;
 #endif
 
 TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     std::vector<DownVideoModel> queue;
     for (int i = 0; i < 10000; ++i) queue.push_back(video("v" + std::to_string(i), 2, true));
     restart(queue);
+    waitForReplies();  // the store takes the queue, as the application found it at its start
     timespec t0{}, t1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     auto screen = open();
