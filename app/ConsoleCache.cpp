@@ -83,7 +83,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
             table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
         if (!row || !row->downloadButton())
             return finishCache("error: video " + videoId + ": no cache button on its page\n");
-        const CacheStart held = page->hasDownloadedVideoWithVideoId(videoId)    ? CacheStart::Stored
+        const CacheStart held = page->isCurrentVideoStored()                    ? CacheStart::Stored
                                 : page->hasDownloadingVideoWithVideoId(videoId) ? CacheStart::Queued
                                                                                 : CacheStart::Neither;
         if (!ui::tap(*row->downloadButton()))
@@ -111,7 +111,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         return finishCache("cache: " + videoId + " queued\n");
     }
     // The transfer may have ended before this look.
-    if (page->hasDownloadedVideoWithVideoId(videoId)) return finishCache("cache: " + videoId + " queued and stored\n");
+    if (page->isCurrentVideoStored()) return finishCache("cache: " + videoId + " queued and stored\n");
     // A card fades in; half a second is enough for the page to have said anything.
     if (said.empty() && turns < 5) return again();
     finishCache("error: video " + videoId + " is not queued" + said + "\n");

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "browse/KnowledgeListTableViewCell.h"
-#include "core/db/DownloadedVideoDao.h"
 #include "core/db/UnitDetailDao.h"
 #include "core/providers/CollectCategoryProvider.h"
 #include "core/providers/GetUnitDetailProvider.h"
@@ -13,7 +12,6 @@
 #include "core/providers/UnCollectCategoryProvider.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
@@ -26,7 +24,6 @@
 #include "platform/ui/Toolbar.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
-#include "shell/ZRKeys.h"
 #include "shell/ZRNoNetWorkView.h"
 #include "video/VePlayerViewController.h"
 #include "shell/ZRDownloadOperations.h"
@@ -39,17 +36,6 @@ const ui::Color kTabColor = ui::Color::rgb255(153, 153, 153);
 const ui::Color kTabSelectedColor = ui::Color::rgb255(247, 203, 13);
 const ui::Color kDarkText = ui::Color::rgb255(68, 68, 68);
 const ui::Color kBarGrey = ui::Color::rgb255(146, 146, 146);
-
-// Whether an entry of a stored list of download dictionaries has this `videoId`.
-bool listHasVideo(const char* key, const std::string& videoId) {
-    const auto list = foundation::UserDefaults::standard().objectForKey(key);
-    if (!list || !list->is_array()) return false;
-    return std::any_of(list->begin(), list->end(), [&](const foundation::Json& entry) {
-        if (!entry.is_object()) return false;
-        const auto id = entry.find("videoId");
-        return id != entry.end() && id->is_string() && id->get<std::string>() == videoId;
-    });
-}
 
 std::string countText(std::int64_t count) {
     char text[32];
@@ -325,10 +311,7 @@ bool UnitDetailViewController::textViewShouldBeginEditing(ui::TextView& textView
 
 // --- Catalogue ---
 
-bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) {
-    if (downloadedVideoDao().hasDownloadedVideoWithVideoId(videoId)) return true;
-    return listHasVideo(downloadFinishedKey, videoId);
-}
+bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) { return isStored(videoId); }
 
 bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
     const auto engine = ZRDownloadOperations::installed();
@@ -380,8 +363,7 @@ ui::TableViewCellPtr UnitDetailViewController::cellForRowAtIndexPath(ui::TableVi
     }
     if (const auto* video = videoAt(unitDetailModel, indexPath)) {
         const std::string id = video->video_id.value_or("");
-        cell->reloadKnowLedgeListCellWithVideoListModel(*video, hasDownloadedVideoWithVideoId(id),
-                                                        hasDownloadingVideoWithVideoId(id),
+        cell->reloadKnowLedgeListCellWithVideoListModel(*video, isStored(id), hasDownloadingVideoWithVideoId(id),
                                                         userEntity && userEntity->is_publish);
     }
     return cell;

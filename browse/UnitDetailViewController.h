@@ -81,7 +81,7 @@ public:
     bool textViewShouldBeginEditing(ui::TextView& textView) override;
 
     // --- Catalogue ---
-    // Cached: in the downloaded-videos table, or among the finished downloads of earlier versions.
+    // Cached: the base screen's isStored.
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     // Queued: in the stored download queue.
     static bool hasDownloadingVideoWithVideoId(const std::string& videoId);

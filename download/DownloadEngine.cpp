@@ -68,6 +68,10 @@ using EnginePtr = std::shared_ptr<DownloadEngine>;
 
 }  // namespace
 
+DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVideoDao>()) {}
+
+DownloadEngine::~DownloadEngine() = default;
+
 std::shared_ptr<DownloadEngine> DownloadEngine::installed() {
     return std::dynamic_pointer_cast<DownloadEngine>(ZRDownloadOperations::installed());
 }
@@ -301,7 +305,7 @@ bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const D
     if (!namesFile(model, "cache")) return false;
     const std::string videoId = *model.videoId;
     auto& s = state();
-    if (s.queue().contains(videoId) || hasDownloadedVideoWithVideoId(screen, videoId)) {
+    if (s.queue().contains(videoId) || isStored(videoId)) {
         foundation::log("cache: the video " + videoId + " is already queued or stored");
         return false;
     }
@@ -314,8 +318,7 @@ bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const D
     return true;
 }
 
-bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewController& screen,
-                                                               const VideoListModel& video) {
+bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewController&, const VideoListModel& video) {
     DownVideoModel record;
     record.videoId = video.video_id;
     record.videoTitle = video.video_title;
@@ -326,7 +329,7 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewControl
     record.setState(DownloadState::Waiting);
     if (!namesFile(record, "cache")) return false;
     auto& s = state();
-    if (s.queue().contains(*record.videoId) || hasDownloadedVideoWithVideoId(screen, *record.videoId)) return false;
+    if (s.queue().contains(*record.videoId) || isStored(*record.videoId)) return false;
     s.addRecord(record);
     return true;
 }
@@ -342,8 +345,8 @@ void DownloadEngine::beginWaitingDownload(ZRBaseViewController& screen) {
     if (const auto waiting = s.queue().firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
 }
 
-bool DownloadEngine::hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) {
-    if (screen.downloadedVideoDao().hasDownloadedVideoWithVideoId(videoId)) return true;
+bool DownloadEngine::isStored(const std::string& videoId) {
+    if (storedVideos_->hasDownloadedVideoWithVideoId(videoId)) return true;
     return ZRDownloadView::indexOfId(ZRDownloadView::storedFinishedList(), videoId) >= 0;
 }
 

@@ -20,6 +20,7 @@
 #include "core/records/DownVideoModel.h"
 #include "shell/ZRDownloadOperations.h"
 
+class DownloadedVideoDao;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct VideoDetailModel;
@@ -36,6 +37,9 @@ class DownloadEngine : public ZRDownloadOperations, public std::enable_shared_fr
 public:
     // What the enqueuers show for a video whose id names no file of the download folder.
     static constexpr const char* kCannotCache = "该视频无法缓存";
+
+    DownloadEngine();
+    ~DownloadEngine() override;
 
     // The installed engine, when it is this one's kind (none otherwise).
     static std::shared_ptr<DownloadEngine> installed();
@@ -68,7 +72,7 @@ public:
     bool enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
     bool readyDownloadVideoModelWithVideoListModel(ZRBaseViewController& screen, const VideoListModel& video) override;
     void beginWaitingDownload(ZRBaseViewController& screen) override;
-    bool hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) override;
+    bool isStored(const std::string& videoId) override;
     bool hasDownloadingVideoWithVideoId(const std::string& videoId) override;
     bool queueIsEmpty() override;
 
@@ -141,4 +145,6 @@ private:
     // Binds the transfer's ends to `record`'s video; a success is recorded through the screen.
     void arm(ZRBaseViewController& screen, const DownVideoModel& record,
              const std::shared_ptr<net::DownloadOperation>& transfer);
+
+    std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's table, opened once
 };

@@ -63,9 +63,7 @@ void UnitDownloadViewController::viewWillAppear(bool animated) {
 
 // --- Storage ---
 
-bool UnitDownloadViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) {
-    return ZRBaseViewController::hasDownloadedVideoWithVideoId(videoId);
-}
+bool UnitDownloadViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) { return isStored(videoId); }
 
 bool UnitDownloadViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
     return ZRBaseViewController::hasDownloadingVideoWithVideoId(videoId);
@@ -73,7 +71,7 @@ bool UnitDownloadViewController::hasDownloadingVideoWithVideoId(const std::strin
 
 bool UnitDownloadViewController::isSelectable(const VideoListModel& video) {
     const std::string id = video.video_id.value_or("");
-    return !hasDownloadedVideoWithVideoId(id) && !hasDownloadingVideoWithVideoId(id);
+    return !isStored(id) && !hasDownloadingVideoWithVideoId(id);
 }
 
 std::int64_t UnitDownloadViewController::canSelectedRowCount() {
@@ -250,7 +248,7 @@ ui::TableViewCellPtr UnitDownloadViewController::cellForRowAtIndexPath(ui::Table
     }
     if (const VideoListModel* video = videoAt(indexPath)) {
         const std::string id = video->video_id.value_or("");
-        const bool stored = hasDownloadedVideoWithVideoId(id);
+        const bool stored = isStored(id);
         const bool queued = !stored && hasDownloadingVideoWithVideoId(id);
         cell->reloadUnitDownloadCellWithVideoListModel_HasLoca_IsDownloading(*video, stored, queued);
     }

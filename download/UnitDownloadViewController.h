@@ -32,7 +32,7 @@ public:
     void viewWillAppear(bool animated) override;
     ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
 
-    // Stored: a downloadVideo row or an entry of the older-format list. Queued: in the stored queue.
+    // Stored (the base screen's isStored) and queued: in the stored queue.
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
     // Videos neither stored nor queued, over all sections.

@@ -229,8 +229,8 @@ bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const Video
     return withEngine(
         [&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelWithVideoListModel(*this, video); });
 }
-bool ZRBaseViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) {
-    return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadedVideoWithVideoId(*this, videoId); });
+bool ZRBaseViewController::isStored(const std::string& videoId) {
+    return withEngine([&](ZRDownloadOperations& e) { return e.isStored(videoId); });
 }
 bool ZRBaseViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadingVideoWithVideoId(videoId); });

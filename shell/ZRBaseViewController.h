@@ -98,10 +98,11 @@ public:
     void baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model);
     void baseBeginDownloadAction();
     // The enqueuers' entries and the two tests (see ZRDownloadOperations.h); false without an engine.
+    // isStored is the one stored test: a screen's own test of a Part's name forwards to it.
     bool enqueueDownVideoModel(const DownVideoModel& model);
     bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video);
     void beginWaitingDownload();
-    bool hasDownloadedVideoWithVideoId(const std::string& videoId);
+    bool isStored(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
     // Kept for the engine only: the address request, its reply and the video it was fetched for.
     std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider;

@@ -44,7 +44,7 @@ public:
     // waiting video while no transfer executes.
     virtual void beginWaitingDownload(ZRBaseViewController& screen) = 0;
     // Stored: a downloadVideo row or an entry of the older-format finished list.
-    virtual bool hasDownloadedVideoWithVideoId(ZRBaseViewController& screen, const std::string& videoId) = 0;
+    virtual bool isStored(const std::string& videoId) = 0;
     // Queued: an entry of the stored queue.
     virtual bool hasDownloadingVideoWithVideoId(const std::string& videoId) = 0;
     // Whether the queue holds no video.

@@ -161,9 +161,9 @@ void VideoDetailViewController::backButtonAction(ui::Button&) {
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string&) {
-    return ZRBaseViewController::hasDownloadedVideoWithVideoId(currentVideoEntity.video_id.value_or(""));
-}
+bool VideoDetailViewController::isCurrentVideoStored() { return isStored(currentVideoEntity.video_id.value_or("")); }
+
+bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string&) { return isCurrentVideoStored(); }
 
 bool VideoDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
     return ZRBaseViewController::hasDownloadingVideoWithVideoId(videoId);
@@ -326,7 +326,7 @@ void VideoDetailViewController::requestPraiseCount() {
 void VideoDetailViewController::downloadAction() {
     UsageEvent::send("DownloadVideo");
     const std::string videoId = currentVideoEntity.video_id.value_or("");
-    if (hasDownloadedVideoWithVideoId(videoId)) {
+    if (isCurrentVideoStored()) {
         UsageEvent::send("HasDownloaded");
         return userInteractionSolution("该视频已缓存完成");
     }

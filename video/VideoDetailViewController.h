@@ -83,7 +83,9 @@ public:
     void gotoPlayVideo();
     void backButtonAction(ui::Button& sender);
     void videoHasDownloadNotification();
-    // The stored and queued tests, always of the current video.
+    // Whether the current video is stored (the base screen's isStored of its id).
+    bool isCurrentVideoStored();
+    // The stored test of the current video, whatever the id given; the queued test of the id.
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
 

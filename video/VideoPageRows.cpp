@@ -107,7 +107,7 @@ ui::TableViewCellPtr VideoPageRows::cell(ui::TableView& tableView, const ui::Ind
         row->favoritesButton()->setSelected(model.is_collected);
         row->favoritesButton()->setTitle(model.is_collected ? "已收藏" : "收藏");
         const std::string videoId = page_.currentVideoEntity.video_id.value_or("");
-        row->reloadDataWithVideoModel(model, page_.hasDownloadedVideoWithVideoId(videoId),
+        row->reloadDataWithVideoModel(model, page_.isCurrentVideoStored(),
                                       page_.hasDownloadingVideoWithVideoId(videoId));
         cell = row;
         break;

@@ -175,7 +175,7 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey))
         << "an empty queue is no key";
     EXPECT_EQ(notifications, 2);
-    EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("v2"));
+    EXPECT_TRUE(screen->isStored("v2"));
     EXPECT_EQ(addressRequests(), 1u);
 }
 
@@ -355,8 +355,8 @@ TEST_F(DownloadEngineTest, PickerQueuesEachVideoOnceInTheSetFormWithoutAnAddress
                                 {"unit_id", "u1"},
                                 {"orderby", 4}}));
     EXPECT_TRUE(made->empty()) << "queued, not started";
-    EXPECT_TRUE(screen->hasDownloadedVideoWithVideoId("old"));
-    EXPECT_FALSE(screen->hasDownloadedVideoWithVideoId("n"));
+    EXPECT_TRUE(screen->isStored("old"));
+    EXPECT_FALSE(screen->isStored("n"));
 }
 
 TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothingExecutes) {
