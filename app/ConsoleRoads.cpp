@@ -160,8 +160,10 @@ const std::vector<ConsoleCommand>& roads() {
              return push(c, DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(argument), true);
          }},
         {"open offline", "",
-         "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, the "
-         "older-format downloads, the free space, and the prompt that sorts older downloads into subjects) on the "
+         "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, then a row "
+         "per unit of those without a subject (named by the unit, else the grade, else \"未分类\", opening its "
+         "videos), the older-format downloads, the free space, and the prompt that sorts older downloads into "
+         "subjects) on the "
          "selected tab (no screen of the app opens it)",
          [](AppConsole& c, Args) {
              auto overview = OfflineDownloadViewController::createOffineDownladView();

@@ -97,10 +97,9 @@ void DownloadEngine::begin(ZRBaseViewController& screen, const DownVideoModel& m
     transfer->start();
 }
 
-void DownloadEngine::headStep(ZRBaseViewController& screen, const std::string& videoId,
-                              const std::optional<std::string>& address) {
+void DownloadEngine::headStep(ZRBaseViewController& screen, const std::string& videoId, const DownloadUrlModel& reply) {
     const DownloadState now = state().anyExecuting(videoId) ? DownloadState::Waiting : DownloadState::Downloading;
-    const auto record = takeAddress(videoId, address, now);
+    const auto record = takeAddress(videoId, reply, now);
     if (!record) return;  // the video left the queue while its address was fetched
     if (record->state() == DownloadState::Downloading) {
         foundation::log("自动下载");
@@ -112,17 +111,17 @@ void DownloadEngine::addressStep(ZRBaseViewController& screen, const DownVideoMo
     if (!namesFile(model, "download address")) return;
     const std::string videoId = *model.videoId;
     if (model.videoUrl && !model.videoUrl->empty() && model.state() == DownloadState::Downloading) {
-        if (!screen.baseDownloadUrlModel) screen.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>();
+        // The stored address alone: an earlier reply's catalogue is another video's.
+        screen.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>();
         screen.baseDownloadUrlModel->download_url = model.videoUrl;
         screen.videoId = videoId;
-        return headStep(screen, videoId, model.videoUrl);
+        return headStep(screen, videoId, *screen.baseDownloadUrlModel);
     }
     const EnginePtr self = shared_from_this();
     auto request = requestAddress(screen, videoId, [self, videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
-        const std::optional<std::string> address = reply.download_url;
         held.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
         held.videoId = videoId;
-        self->headStep(held, videoId, address);
+        self->headStep(held, videoId, *held.baseDownloadUrlModel);
     });
     if (request) screen.baseDownloadUrlProvider = std::move(request);
 }
@@ -223,13 +222,13 @@ std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
     return provider;
 }
 
-std::optional<DownVideoModel> DownloadEngine::takeAddress(const std::string& videoId,
-                                                          const std::optional<std::string>& address,
+std::optional<DownVideoModel> DownloadEngine::takeAddress(const std::string& videoId, const DownloadUrlModel& reply,
                                                           DownloadState now) {
     auto& s = state();
     auto record = s.queue().find(videoId);
     if (!record) return std::nullopt;
-    record->videoUrl = address;
+    record->videoUrl = reply.download_url;
+    record->fillMissingCatalogue(reply);
     record->setState(now);
     s.putRecord(*record);
     return record;
@@ -298,7 +297,7 @@ void DownloadEngine::baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewCont
 
 void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) {
     if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    headStep(screen, *screen.videoId, screen.baseDownloadUrlModel->download_url);
+    headStep(screen, *screen.videoId, *screen.baseDownloadUrlModel);
 }
 
 bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {

@@ -120,9 +120,11 @@ public:
         ZRBaseViewController& screen, const std::string& videoId,
         std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
         std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed = nullptr);
-    // Writes `address` into the video's queued record in `state` (saved); none when the video
-    // left the queue.
-    std::optional<DownVideoModel> takeAddress(const std::string& videoId, const std::optional<std::string>& address,
+    // Writes the reply's address into the video's queued record in `state`, with the catalogue
+    // fields the record lacks (a video queued from a list that names no subject or grade), and
+    // saves it; none when the video left the queue. `reply` is the one fetched for this video, or
+    // an address alone.
+    std::optional<DownVideoModel> takeAddress(const std::string& videoId, const DownloadUrlModel& reply,
                                               DownloadState state);
     // Cancels the video's transfer, removes its partial file, its queued record and its transfer.
     // Answers whether the video was downloading (its transfer executed).
@@ -137,9 +139,9 @@ private:
     // The address step: reuses a stored non-empty address of a Downloading record, else asks the
     // service; the screen keeps the request, the address and its video's id. Then the head step.
     void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
-    // Writes `address` into the entry of `videoId` and starts that video unless another transfer
-    // executes.
-    void headStep(ZRBaseViewController& screen, const std::string& videoId, const std::optional<std::string>& address);
+    // Writes the reply (`takeAddress`) into the entry of `videoId` and starts that video unless
+    // another transfer executes.
+    void headStep(ZRBaseViewController& screen, const std::string& videoId, const DownloadUrlModel& reply);
     // Makes the video's transfer, binds it to the video and starts it.
     void begin(ZRBaseViewController& screen, const DownVideoModel& model);
     // Binds the transfer's ends to `record`'s video; a success is recorded through the screen.

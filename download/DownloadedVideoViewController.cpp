@@ -14,6 +14,13 @@ std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::cr
     return screen;
 }
 
+std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(
+    const std::string& unitId) {
+    auto screen = createDownloadedVideoViewWithUnitId(unitId);
+    screen->withoutSubject = true;
+    return screen;
+}
+
 ui::TableView& DownloadedVideoViewController::downloadedVideoTableView() {
     auto& table = *tableView();
     table.setRowHeight(kRowHeight);
@@ -41,8 +48,10 @@ void DownloadedVideoViewController::viewDidLoad() {
 }
 
 void DownloadedVideoViewController::layoutView() {
-    downloadedVideoArray =
-        downloadedVideoDao().getDownloadedVideoWithUnitid(unit_id).value_or(std::vector<DownVideoModel>{});
+    auto& dao = downloadedVideoDao();
+    downloadedVideoArray = (withoutSubject ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id)
+                                           : dao.getDownloadedVideoWithUnitid(unit_id))
+                               .value_or(std::vector<DownVideoModel>{});
     if (!downloadedVideoArray.empty()) editor_->makeEditButton();
     editor_->layoutToolbar();
 }

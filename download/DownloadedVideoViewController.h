@@ -1,5 +1,6 @@
 #pragma once
-// The downloaded videos of one unit, by their order in the unit, read once when the screen loads.
+// The downloaded videos of one unit (or those of it without a subject), by their order in the
+// unit, read once when the screen loads.
 // A tap plays the whole list from the tapped video in the landscape player from the files; the
 // edit pattern and a swipe delete videos: the file, then the row once no file is left. A video
 // whose file stays keeps its row.
@@ -19,6 +20,9 @@ public:
     static constexpr double kRowHeight = 64;
 
     static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithUnitId(
+        const std::string& unitId);
+    // The videos without a subject whose unit id is `unitId` ("" for none).
+    static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithoutSubject(
         const std::string& unitId);
 
     void viewDidLoad() override;
@@ -42,6 +46,7 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     std::string unit_id;
+    bool withoutSubject = false;  // lists only the unit's videos that have no subject
     std::vector<DownVideoModel> downloadedVideoArray;
     std::vector<std::string> video_id_list;
 

@@ -288,7 +288,8 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
         return;
     }
     if (model.state() != DownloadState::Downloading) return;
-    if (!downloadingDownloadUrlModel) downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>();
+    // The stored address alone: an earlier reply's catalogue is another video's.
+    downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>();
     downloadingDownloadUrlModel->download_url = model.videoUrl;
     downloadingBeginDownloadActionWithIndex(row);
 }
@@ -297,7 +298,7 @@ void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int
     const auto engine = DownloadEngine::installed();
     if (!engine || !holdsRow(row)) return;
     const auto record = engine->takeAddress(
-        videoIdOfRow(row), downloadingDownloadUrlModel ? downloadingDownloadUrlModel->download_url : std::nullopt,
+        videoIdOfRow(row), downloadingDownloadUrlModel ? *downloadingDownloadUrlModel : DownloadUrlModel{},
         DownloadState::Downloading);
     if (!record) return;
     upDateDownVideoModelArrayWithModle_Index(*record, row);

@@ -14,6 +14,7 @@
 #include "download/DownloadQueue.h"
 #include "download/DownloadSubjectTableViewCell.h"
 #include "download/DownloadedUnitViewController.h"
+#include "download/DownloadedVideoViewController.h"
 #include "download/DownloadingViewController.h"
 #include "download/NoLoginTableViewCell.h"
 #include "download/OfflineMigration.h"
@@ -43,8 +44,11 @@ constexpr const char* kNoLoginIdentifier = "NoLoginIdentifier";
 
 double screenHeight() { return ui::Application::shared().applicationFrame().height; }
 
-bool sameSubject(const DownVideoModel& a, const DownVideoModel& b) {
-    return a.subject_id == b.subject_id && a.subject_name == b.subject_name;
+bool hasSubject(const DownVideoModel& entry) { return entry.subject_id && !entry.subject_id->empty(); }
+
+bool sameEntry(const DownVideoModel& a, const DownVideoModel& b) {
+    if (hasSubject(a) || hasSubject(b)) return a.subject_id == b.subject_id && a.subject_name == b.subject_name;
+    return a.unit_id.value_or("") == b.unit_id.value_or("");
 }
 
 }  // namespace
@@ -117,7 +121,10 @@ void OfflineDownloadViewController::viewWillAppear(bool animated) {
 }
 
 void OfflineDownloadViewController::rebuildLists() {
-    dbDownloadedVideoArray = downloadedVideoDao().getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
+    auto& dao = downloadedVideoDao();
+    dbDownloadedVideoArray = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
+    for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
+        dbDownloadedVideoArray.push_back(std::move(unit));
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
     downloadingCount = ZRDownloadView::sharedInstance().queue().size();
 }
@@ -199,6 +206,20 @@ std::string OfflineDownloadViewController::getSubjectImageWithSubjectId(const st
     }
 }
 
+std::string OfflineDownloadViewController::entryName(const DownVideoModel& entry) {
+    if (hasSubject(entry)) return entry.subject_name.value_or("");
+    for (const auto* name : {&entry.unit_name, &entry.grade_name})
+        if (*name && !(*name)->empty()) return **name;
+    return kNoCatalogueName;
+}
+
+std::vector<DownVideoModel> OfflineDownloadViewController::videosOfEntry(const DownVideoModel& entry) {
+    auto& dao = downloadedVideoDao();
+    return (hasSubject(entry) ? dao.getDownloadedVideoWithSubjectid(*entry.subject_id)
+                              : dao.getDownloadedVideoWithoutSubjectWithUnitid(entry.unit_id.value_or("")))
+        .value_or(std::vector<DownVideoModel>{});
+}
+
 void OfflineDownloadViewController::playVideoAction(const std::string& path) {
     UsageEvent::send("PlayDownloaded");
     const std::string url = "file://" + path;
@@ -252,10 +273,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
     for (const auto entry : entries) {
         const auto index = static_cast<std::size_t>(entry);
         if (index < subjects) {
-            const auto list = downloadedVideoDao().getDownloadedVideoWithSubjectid(
-                dbDownloadedVideoArray[index].subject_id.value_or(""));
-            if (list)
-                for (const auto& v : *list) videos.emplace_back(v, "");
+            for (const auto& v : videosOfEntry(dbDownloadedVideoArray[index])) videos.emplace_back(v, "");
         } else {
             const DownVideoModel older = DownVideoModel::fromJson((*udDownloadedVideoArray_)[index - subjects]);
             videos.emplace_back(older, older.videoId.value_or(""));
@@ -286,7 +304,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         std::vector<std::int64_t> gone;
         for (std::size_t i = 0; i < before.size(); ++i) {
             const bool stays = std::any_of(dbDownloadedVideoArray.begin(), dbDownloadedVideoArray.end(),
-                                           [&](const DownVideoModel& s) { return sameSubject(s, before[i]); });
+                                           [&](const DownVideoModel& s) { return sameEntry(s, before[i]); });
             if (!stays) gone.push_back(static_cast<std::int64_t>(i));
         }
         for (std::size_t i = 0; i < olderBefore.size(); ++i)
@@ -326,15 +344,12 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
             if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
         }
     } else {
-        const std::string subjectId = dbDownloadedVideoArray[static_cast<std::size_t>(entry)].subject_id.value_or("");
-        const auto videos = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
-        if (videos)
-            for (const auto& v : *videos)
-                if (DownloadFiles::removeVideoFile(v.videoId) &&
-                    !downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or("")))
-                    foundation::log("cannot remove a downloaded video from the database");
-        const auto rest = downloadedVideoDao().getDownloadedVideoWithSubjectid(subjectId);
-        if (rest && rest->empty()) {
+        const DownVideoModel group = dbDownloadedVideoArray[static_cast<std::size_t>(entry)];
+        for (const auto& v : videosOfEntry(group))
+            if (DownloadFiles::removeVideoFile(v.videoId) &&
+                !downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or("")))
+                foundation::log("cannot remove a downloaded video from the database");
+        if (videosOfEntry(group).empty()) {
             dbDownloadedVideoArray.erase(dbDownloadedVideoArray.begin() + entry);
             left = true;
         }
@@ -388,9 +403,8 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
             cell->setSelectedBackgroundView(selected);
         }
         const auto& subject = dbDownloadedVideoArray[entry];
-        if (subject.subject_id && !subject.subject_id->empty())
-            cell->imageView().setImage(ui::Image::named(getSubjectImageWithSubjectId(*subject.subject_id)));
-        cell->textLabel().setText(subject.subject_name.value_or(""));
+        cell->imageView().setImage(ui::Image::named(getSubjectImageWithSubjectId(subject.subject_id.value_or(""))));
+        cell->textLabel().setText(entryName(subject));
         return cell;
     }
     auto cell =
@@ -445,12 +459,15 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
     const auto entry = static_cast<std::size_t>(indexPath.row - q);
     if (entry < dbDownloadedVideoArray.size()) {
         const auto& subject = dbDownloadedVideoArray[entry];
-        UsageEvent::send("ClickHasDownloadList", {{"subject_id", subject.subject_name.value_or("")}});
-        auto units =
-            DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(subject.subject_id.value_or(""));
-        units->setTitle(subject.subject_name.value_or(""));
-        units->setHidesBottomBarWhenPushed(true);
-        if (nav) nav->pushViewController(units, true);
+        UsageEvent::send("ClickHasDownloadList", {{"subject_id", entryName(subject)}});
+        std::shared_ptr<ui::ViewController> next;
+        if (hasSubject(subject))
+            next = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(*subject.subject_id);
+        else
+            next = DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(subject.unit_id.value_or(""));
+        next->setTitle(entryName(subject));
+        next->setHidesBottomBarWhenPushed(true);
+        if (nav) nav->pushViewController(next, true);
         return;
     }
     const std::size_t older = entry - dbDownloadedVideoArray.size();

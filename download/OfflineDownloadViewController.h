@@ -1,9 +1,9 @@
 #pragma once
 // The offline overview: a row to the download queue while it is not empty, one row per subject of
-// the downloaded videos, and one per older-format download, which plays its file in the movie
-// player. Signed out it shows one login row instead. Below the table a strip tells the free
-// space; while older-format downloads exist a prompt offers to sort them into subjects (the
-// migration, in batches of five behind a progress card). Entries are deleted with the shared
+// the downloaded videos (then one per unit of those without a subject, which opens the unit's
+// videos), and one per older-format download, which plays its file in the movie player. Signed out it shows one login
+// row instead. Below the table a strip tells the free space; while older-format downloads exist a prompt offers to sort
+// them into subjects (the migration, in batches of five behind a progress card). Entries are deleted with the shared
 // edit pattern or a swipe; an entry leaves only when storage no longer holds it. The migration is
 // a helper of its own (OfflineMigration).
 #include <cstdint>
@@ -33,6 +33,8 @@ public:
     static constexpr double kQueueRowHeight = 70;
     static constexpr double kSubjectRowHeight = 70;
     static constexpr double kOlderRowHeight = 85;
+    // The row of videos without a subject that name neither a unit nor a grade.
+    static constexpr const char* kNoCatalogueName = "未分类";
 
     static std::shared_ptr<OfflineDownloadViewController> createOffineDownladView();
 
@@ -52,6 +54,9 @@ public:
     // The migration's prompt as the table header.
     void layoutTableHeaderView();
     static std::string getSubjectImageWithSubjectId(const std::string& subjectId);
+    // What a row of dbDownloadedVideoArray shows: the subject's name; for videos without a subject,
+    // their unit's name, else their grade, else kNoCatalogueName.
+    static std::string entryName(const DownVideoModel& entry);
     // Plays a file in the movie player, dismissed when it reports its end.
     void playVideoAction(const std::string& path);
     void movieFinishedCallback(const foundation::Notification& notification);
@@ -70,7 +75,8 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::vector<DownVideoModel> dbDownloadedVideoArray;  // the subjects
+    // The subjects, then the units of the videos without a subject (`subject_id` unset).
+    std::vector<DownVideoModel> dbDownloadedVideoArray;
     // The older-format list as stored (dictionaries, stored order).
     foundation::Json& udDownloadedVideoArray() { return *udDownloadedVideoArray_; }
     std::size_t downloadingCount = 0;  // the stored queue's length
@@ -89,6 +95,8 @@ private:
     void editingChanged(bool editing);
     void saveOlderList();
     std::function<void()> prepareDeletion(const std::vector<ui::IndexPath>& selected);
+    // The stored videos of an entry of dbDownloadedVideoArray.
+    std::vector<DownVideoModel> videosOfEntry(const DownVideoModel& entry);
 
     std::unique_ptr<foundation::Json> udDownloadedVideoArray_;
     foundation::ObserverToken finishedObserver_;

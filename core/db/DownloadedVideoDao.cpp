@@ -83,7 +83,24 @@ std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::videos(std::string
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoSubjects() {
     return videos(
-        "select subject_id,subject_name from downloadVideo group by subject_id,subject_name order by subject_id ", {});
+        "select subject_id,subject_name from downloadVideo where subject_id <> '' "
+        "group by subject_id,subject_name order by subject_id ",
+        {});
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoUnitsWithoutSubject() {
+    return videos(
+        "select ifnull(unit_id,'') as unit_id,max(unit_name) as unit_name,max(grade_name) as grade_name "
+        "from downloadVideo where ifnull(subject_id,'') = '' group by ifnull(unit_id,'') order by 1",
+        {});
+}
+
+std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoWithoutSubjectWithUnitid(
+    const std::string& unitId) {
+    return videos(
+        "select * from downloadVideo where ifnull(subject_id,'') = '' and ifnull(unit_id,'') = ? "
+        "order by orderby, rowid",
+        {unitId});
 }
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoUnitWithSubjectid(

@@ -16,8 +16,14 @@ public:
     // Stores the video's row; false when `videoId` is absent or not a safe file name, when the
     // id is already stored (the stored row stays), or on failure. Absent texts are stored as NULL.
     [[nodiscard]] bool insertDataForDownloadedTable(const DownVideoModel& model);
-    // One entry per subject (`subject_id`, `subject_name` only), by `subject_id` as text.
+    // One entry per subject (`subject_id`, `subject_name` only), by `subject_id` as text; videos
+    // without a subject id are left out (see the next two).
     std::optional<Videos> getDownloadedVideoSubjects();
+    // The videos without a subject id, one entry per unit id (`unit_id`, "" for none, with a
+    // `unit_name` and a `grade_name` of its videos), by `unit_id`.
+    std::optional<Videos> getDownloadedVideoUnitsWithoutSubject();
+    // Every video without a subject id whose unit id is `unitId` ("" for none), by `orderby`.
+    std::optional<Videos> getDownloadedVideoWithoutSubjectWithUnitid(const std::string& unitId);
     // One entry per unit of the subject (`unit_id`, `unit_name`, `grade_name` only), by `unit_id`.
     std::optional<Videos> getDownloadedVideoUnitWithSubjectid(const std::string& subjectId);
     // Every video of the subject, in stored order.

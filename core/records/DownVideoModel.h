@@ -49,6 +49,23 @@ struct DownVideoModel : ZRRecord<DownVideoModel> {
         unit_name = from.unit_name;
         orderby = from.orderby;
     }
+    // The catalogue fields this record lacks (absent or empty), from `from`; the fields it has are
+    // kept. A subject's name is taken only with its id or for the same id, and the unit's name,
+    // the grade and the place in the unit (an orderby of 0 lacks one) only for the same unit.
+    template <class Source>
+    void fillMissingCatalogue(const Source& from) {
+        const auto lacks = [](const std::optional<std::string>& field) { return !field || field->empty(); };
+        const auto fill = [&](std::optional<std::string>& field, const std::optional<std::string>& value) {
+            if (lacks(field) && !lacks(value)) field = value;
+        };
+        fill(subject_id, from.subject_id);
+        if (subject_id == from.subject_id) fill(subject_name, from.subject_name);
+        fill(unit_id, from.unit_id);
+        if (unit_id != from.unit_id) return;
+        fill(unit_name, from.unit_name);
+        fill(grade_name, from.grade_name);
+        if (orderby == 0) orderby = from.orderby;
+    }
     void setState(DownloadState state) { DStatus = static_cast<std::int32_t>(state); }
 
     static const records::RecordClass& recordClass();

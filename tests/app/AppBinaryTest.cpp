@@ -309,7 +309,7 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
     EXPECT_EQ(status, 0) << out;
     const auto units = out.find(
         "screen: DownloadedUnitViewController\nbar buttons: \"返回\" \"编辑\"\nrows: 1\n"
-        "  0.0 \"物质的变化和性质\" \"九年级\"\n");
+        "  0.0 \"物质的变化和性质\" \"七年级\"\n");
     EXPECT_NE(units, std::string::npos) << out;
     const auto videos = out.find(
         "screen: DownloadedVideoViewController\ntitle: \"物质的变化和性质\"\n"

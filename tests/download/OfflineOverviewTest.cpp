@@ -1,20 +1,48 @@
 // The offline overview: signed out, empty, the queue row, subjects and older-format rows with
-// their heights and taps, the subject icons, the free space and a download finishing on show.
+// their heights and taps, the subject icons, the free space, a download finishing on show, and
+// the rows of videos stored without a subject.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "account/LoginViewController.h"
+#include "core/db/DownloadedVideoDao.h"
 #include "download/CachingTableViewCell.h"
+#include "download/DownloadFiles.h"
 #include "download/DownloadedUnitViewController.h"
+#include "download/DownloadedVideoViewController.h"
 #include "download/DownloadingViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Label.h"
 #include "tests/download/OfflineOverviewFixture.h"
 #include "video/NativeMoviePlayerViewController.h"
+#include "video/PlayerEntry.h"
+#include "video/VePlayerViewController.h"
 
 namespace offline_overview_test {
 
 using testsupport::storeVideo;
+
+// A finished video stored without a subject, with the unit and grade given (absent when unset),
+// and its file.
+void storeWithoutSubject(const std::string& id, std::optional<std::string> unit, std::optional<std::string> unitName,
+                         std::optional<std::string> grade) {
+    DownVideoModel m;
+    m.videoId = id;
+    m.videoTitle = "第" + id + "讲";
+    m.videoSize = "1.5M";
+    m.unit_id = std::move(unit);
+    m.unit_name = std::move(unitName);
+    m.grade_name = std::move(grade);
+    m.hasDownLoaded = true;
+    ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(m));
+    ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
+    std::ofstream(*DownloadFiles::videoFilePath(id), std::ios::binary) << "movie";
+}
 
 class OfflineOverviewTest : public testsupport::OfflineOverviewFixture {};
 
@@ -138,6 +166,64 @@ TEST_F(OfflineOverviewTest, AFinishWhileShownRebuildsTheListsOnly) {
     advance(0.5);
     EXPECT_EQ(firstTexts(), std::vector<std::string>{"化学"});
     EXPECT_FALSE(editButtonShows()) << "the edit button comes with the next appearance";
+}
+
+// Videos without a subject id (a list that named none) list after the subjects, one row per unit
+// named for what they have, each row opening its videos, which play on a tap.
+TEST_F(OfflineOverviewTest, VideosWithoutASubjectListByWhatTheyHaveAndPlayFromTheirRow) {
+    storeVideo({.id = "c1"});
+    storeWithoutSubject("n1", "u7", "空气的成分", std::nullopt);
+    storeWithoutSubject("n2", "u8", std::nullopt, "八年级");
+    storeWithoutSubject("n3", std::nullopt, std::nullopt, std::nullopt);
+    storeWithoutSubject("n4", "", "", "");
+    open();
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"化学", OfflineDownloadViewController::kNoCatalogueName,
+                                                      "空气的成分", "八年级"}));
+    struct Case {
+        std::int64_t row;
+        std::string title;
+        std::vector<std::string> videos;
+    };
+    const std::vector<Case> cases = {
+        {1, OfflineDownloadViewController::kNoCatalogueName, {"n3", "n4"}},
+        {2, "空气的成分", {"n1"}},
+        {3, "八年级", {"n2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        tapRow(c.row);
+        advance(0.5);
+        auto* videos = topAs<DownloadedVideoViewController>();
+        ASSERT_TRUE(videos) << "the row opens its videos";
+        EXPECT_EQ(videos->title(), c.title);
+        EXPECT_EQ(listedTexts(*videos, videos->downloadedVideoArray, &DownVideoModel::videoId), c.videos);
+        tapRow(0);
+        advance(0.5);
+        auto* player = topAs<VePlayerViewController>();
+        ASSERT_TRUE(player) << "the video plays";
+        ASSERT_EQ(player->entityArray().size(), c.videos.size());
+        EXPECT_EQ(PlayerEntry::videoId(player->entityArray()[0]), c.videos[0]);
+        EXPECT_TRUE(player->isLocalVideos());
+        videos->dismissViewControllerAnimated(false);
+        advance(0.5);
+        back();
+        advance(0.5);
+    }
+}
+
+// A row of videos without a subject swiped away takes their files and rows with it.
+TEST_F(OfflineOverviewTest, ARowOfVideosWithoutASubjectIsDeletedWithItsFiles) {
+    storeVideo({.id = "c1"});
+    storeWithoutSubject("n1", "u7", "空气的成分", std::nullopt);
+    storeWithoutSubject("n2", "u7", "空气的成分", std::nullopt);
+    open();
+    swipeDelete(1);
+    EXPECT_EQ(firstTexts(), std::vector<std::string>{"化学"});
+    for (const char* id : {"n1", "n2"}) {
+        EXPECT_FALSE(testsupport::fileLeft(id)) << id;
+        EXPECT_FALSE(testsupport::rowLeft(id)) << id;
+    }
+    EXPECT_TRUE(testsupport::rowLeft("c1"));
 }
 
 }  // namespace offline_overview_test

@@ -308,6 +308,61 @@ TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStar
     EXPECT_TRUE(logged("正在缓存的视频标题: 第s讲 , s"));
 }
 
+// A list that names no subject or grade: each video takes what its record lacks from its address
+// reply before it is recorded, and keeps what it has (a subject's name and a grade only where the
+// reply speaks of the same subject and unit).
+TEST_F(UnitDownloadPickerTest, VideosListedWithoutTheirCatalogueAreRecordedWithTheAddressRepliesFields) {
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+        const std::string id = Json::parse(r.body).value("video_id", "");
+        return testsupport::ServiceReply{200, "text/html",
+                                         Json{{"data",
+                                               {{"download_url", addressOf(id)},
+                                                {"subject_id", "2"},
+                                                {"subject_name", "化学"},
+                                                {"grade_name", "九年级"},
+                                                {"unit_id", "u1"},
+                                                {"unit_name", "走进化学实验室"},
+                                                {"orderby", 7}}}}
+                                             .dump()};
+    });
+    VideoListModel bare = listed("a");  // the unit alone, no place in it
+    bare.subject_id = bare.subject_name = bare.grade_name = bare.unit_name = std::nullopt;
+    bare.orderby = 0;
+    VideoListModel graded = listed("b");  // its own grade and place, no subject
+    graded.subject_id = std::nullopt;
+    graded.subject_name = "";
+    graded.grade_name = "八年级";
+    graded.orderby = 2;
+    VideoListModel elsewhere = listed("c");  // another subject's and unit's, without names or grade
+    elsewhere.subject_id = "3";
+    elsewhere.subject_name = elsewhere.grade_name = elsewhere.unit_name = std::nullopt;
+    elsewhere.unit_id = "u5";
+    open(unit({{bare, graded, elsewhere}}));
+    tap("全选");
+    tap("开始缓存");
+    for (std::size_t i = 0; i < 3; ++i) {
+        waitForReplies();
+        advance(0.3);
+        ASSERT_EQ(made->size(), i + 1);
+        ASSERT_TRUE(made->at(i)->succeed());
+        advance(0.3);
+    }
+    EXPECT_TRUE(queuedIds().empty());
+
+    const auto rows = DownloadedVideoDao().getDownloadedVideos();
+    ASSERT_TRUE(rows);
+    using Catalogue = std::vector<std::optional<std::string>>;
+    std::vector<std::pair<Catalogue, std::int64_t>> stored;
+    for (const auto& v : *rows)
+        stored.push_back({{v.videoId, v.subject_id, v.subject_name, v.grade_name, v.unit_id, v.unit_name}, v.orderby});
+    const std::vector<std::pair<Catalogue, std::int64_t>> expected = {
+        {{"a", "2", "化学", "九年级", "u1", "走进化学实验室"}, 7},
+        {{"b", "2", "化学", "八年级", "u1", "走进化学实验室"}, 2},
+        {{"c", "3", std::nullopt, std::nullopt, "u5", std::nullopt}, 1},
+    };
+    EXPECT_EQ(stored, expected);
+}
+
 // An id with a dot is queued like any other; one that names no file is refused and the picker
 // stays, saying so.
 TEST_F(UnitDownloadPickerTest, AnIdThatNamesNoFileIsRefusedWithAToastAndTheRestQueued) {
