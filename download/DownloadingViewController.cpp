@@ -63,6 +63,27 @@ void DownloadingViewController::viewDidLoad() {
         AppDidEnterBackgroundKey, [this](const foundation::Notification&) { takeStoppedTransfers(); });
 }
 
+void DownloadingViewController::viewWillAppear(bool animated) {
+    ZRBaseTableViewController::viewWillAppear(animated);
+    takeQueueChanges();
+}
+
+void DownloadingViewController::takeQueueChanges() {
+    const DownloadQueue& queue = downloadState().queue();
+    bool changed = false;
+    for (auto row = static_cast<std::int64_t>(rows_.size()) - 1; row >= 0; --row) {
+        if (queue.contains(videoIdOfRow(row))) continue;
+        rows_.removeAt(row);
+        changed = true;
+    }
+    for (const DownVideoModel& record : queue) {
+        if (rowOfVideo(record.videoId.value_or("")) >= 0) continue;
+        rows_.add(DownloadQueue::whole(record));
+        changed = true;
+    }
+    if (changed && tableView()) tableView()->reloadData();
+}
+
 void DownloadingViewController::showRowSize(std::int64_t row, DownVideoModel& model, double bytes) {
     model.downloadSize = static_cast<float>(bytes);
     upDateDownVideoModelArrayWithModle_Index(model, row);

@@ -7,7 +7,8 @@
 //
 // Rows and transfers meet by video id: a row's transfer is the shared state's transfer for the
 // row's videoId, and every handler acts on the entry with its video's id wherever it stands now
-// (nothing when it has left). The screen keeps its own copy of the queue for its rows; what a
+// (nothing when it has left). The screen keeps its own copy of the queue for its rows, brought back
+// to the queue's videos on each return to the screen; what a
 // transfer's end does to the queue and the transfers the download engine decides
 // (DownloadEngine::transferEnded); the screen shows it and names the video that goes next after a
 // success: the row that moved up into the finished row's place, when it waits.
@@ -42,6 +43,8 @@ public:
     ~DownloadingViewController() override;
 
     void viewDidLoad() override;
+    // Takes what changed in the queue while another screen covered this one.
+    void viewWillAppear(bool animated) override;
 
     // The table, its row height set to 85.
     ui::TableView& downloadingTableView();
@@ -98,6 +101,9 @@ private:
     void showRowSize(std::int64_t row, DownVideoModel& model, double bytes);
     // After a stay in the background: the sizes and paused states the stopped transfers left.
     void takeStoppedTransfers();
+    // The rows follow the queue's videos: a video that left it loses its row, one queued since the
+    // rows were read gets a row at the end, as the queue has it.
+    void takeQueueChanges();
 
     DownloadQueue rows_;
     foundation::ObserverToken backgroundObserver_;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/app/BinaryFixture.h"
+#include "tests/app/DownloadsAgreement.h"
 #include "tests/harness/WatchedFifo.h"
 
 namespace app_binary_test {
@@ -280,7 +281,8 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     int status = 0;
     const std::string out = runScript(
         kSignIn +
-            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ntap 缓存中\nscreen\ndownloads\n"
+            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ndownloads\ntap 缓存中\nscreen\n"
+            "downloads\n"
             "tap 暂停\nawait downloads 60\nwait 0.5\nscreen\ndownloads\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
@@ -296,6 +298,31 @@ TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilIts
     EXPECT_NE(left, std::string::npos) << out;
     EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n", left), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    EXPECT_EQ(downloads_agreement::expectAgreement(out), 3) << out;
+}
+
+// Videos queued from the picker pushed over the downloading screen get their rows when it shows
+// again, and the screen and the downloads agree throughout.
+TEST_F(AppBinaryTest, VideosQueuedWhileTheDownloadingScreenIsCoveredGetItsRowsWhenItShowsAgain) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(
+        kSignIn +
+            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ndownloads\nopen picker u201\n"
+            "wait 1\ntap 全选\ntap 开始缓存\nwait 1\nscreen\ndownloads\nawait downloads 60\nwait 0.5\nscreen\n"
+            "downloads\nquit\n",
+        address, &status);
+    EXPECT_EQ(status, 0) << out;
+    const auto returned = out.find("screen: DownloadingViewController\ntitle: \"正在缓存\"\nbar buttons: \"返回\"\n");
+    ASSERT_NE(returned, std::string::npos) << out;
+    const auto again = out.find("screen: DownloadingViewController\n", returned + 1);
+    ASSERT_NE(again, std::string::npos) << "the picker pops back to the downloading screen\n" << out;
+    EXPECT_NE(out.find("\"纯净物和混合物\"", again), std::string::npos) << out;
+    EXPECT_NE(out.find("rows: 0\n", again), std::string::npos) << out;
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 4\n", again), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+    EXPECT_EQ(downloads_agreement::expectAgreement(out), 3) << out;
 }
 
 TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueueingEachVideoOnce) {
@@ -612,7 +639,7 @@ TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesAComments
     int status = 0;
     const std::string out = runScript(
         kSignIn +
-            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\n"
+            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nswipe 250 100 100 100\nscreen\ndownloads\n"
             "tap 删除\nwait 1\nscreen\ndownloads\nback\nvideo 1001\nwait 1.5\ndrag 0 -900\nwait 0.5\n"
             "tap 查看所有讨论\nwait 1.5\nscreen\ntap #6\nwait 1\nscreen\npinch 160 284 1.5\ndump\nback\nwait 1\n"
             "screen\nquit\n",
@@ -623,6 +650,7 @@ TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesAComments
     const auto deleted = out.find("rows: 0\n", swiped);
     EXPECT_NE(deleted, std::string::npos) << out;
     EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 0\n", deleted), std::string::npos) << out;
+    EXPECT_EQ(downloads_agreement::expectAgreement(out), 2) << out;
     const auto comments = out.find("  #6 ImageView (", deleted);
     EXPECT_NE(comments, std::string::npos) << out;
     const auto viewer = out.find("screen: ShowCommentImageViewController\n", comments);
