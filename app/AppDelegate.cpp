@@ -62,7 +62,7 @@ std::vector<foundation::Installation> installFeatures() {
     };
     pages.makers[3] = [](const Json& package) -> ui::ViewControllerPtr {
         auto detail = std::make_shared<DetailOpinionsViewController>();
-        detail->feedback_id = MessageFeedbackModel::fromJson(package).feedback_id.value_or("");
+        detail->setFeedback_id(MessageFeedbackModel::fromJson(package).feedback_id.value_or(""));
         return detail;
     };
     pages.makers[4] = [](const Json& package) -> ui::ViewControllerPtr {

@@ -43,8 +43,8 @@ ClassifyViewController::~ClassifyViewController() = default;
 std::shared_ptr<ClassifyViewController> ClassifyViewController::classifyViewControllerWithCategoryId(
     const std::optional<std::string>& categoryId, std::int64_t CategoryLevel) {
     auto controller = std::make_shared<ClassifyViewController>();
-    controller->categoryId = categoryId.value_or("");
-    controller->level = CategoryLevel;
+    controller->categoryId_ = categoryId.value_or("");
+    controller->level_ = CategoryLevel;
     return controller;
 }
 
@@ -54,7 +54,7 @@ ui::Color ClassifyViewController::categoryColor(const ZRCategoryEntity& entity) 
 
 void ClassifyViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
-    UsageEvent::send("Classification", {{"categoryId", categoryId}});
+    UsageEvent::send("Classification", {{"categoryId", categoryId_}});
     tableView()->setBackgroundColor(ui::Color::whiteColor());
     tableView()->setRowHeight(kRowHeight);
     makeSearchBar();
@@ -86,7 +86,7 @@ void ClassifyViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) {
         auto& bar = nav->navigationBar();
-        bar.setBarTintColor(currentSubjectColor.value_or(ui::Color::whiteColor()));
+        bar.setBarTintColor(currentSubjectColor_.value_or(ui::Color::whiteColor()));
         const bool white = isWhite(bar.barTintColor());
         bar.setTintColor(white ? ui::Color::rgb255(146, 146, 146) : ui::Color::whiteColor());
         auto attributes = bar.titleTextAttributes();
@@ -99,7 +99,7 @@ void ClassifyViewController::viewWillAppear(bool animated) {
 
 void ClassifyViewController::viewDidAppear(bool animated) {
     ZRBaseTableViewController::viewDidAppear(animated);
-    if (auto* nav = navigationController()) level = static_cast<std::int64_t>(nav->viewControllers().size()) + 2;
+    if (auto* nav = navigationController()) level_ = static_cast<std::int64_t>(nav->viewControllers().size()) + 2;
 }
 
 bool ClassifyViewController::isFirstOfItsStack() {
@@ -111,8 +111,8 @@ void ClassifyViewController::requestCategoryData() {
     showProgressHUD();
     auto provider = std::make_shared<GetCategoryProvider>();
     categoryProvider_ = provider;
-    provider->category_id = categoryId;
-    provider->category_level = std::to_string(level);
+    provider->category_id = categoryId_;
+    provider->category_level = std::to_string(level_);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider->requestGetCategoryListHandler(
         [weak](foundation::Result<std::optional<std::vector<ZRCategoryEntity>>> reply) {
@@ -133,9 +133,9 @@ void ClassifyViewController::requestCategoryData() {
 void ClassifyViewController::noNetWorkClickRetryAction() { requestCategoryData(); }
 
 bool ClassifyViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
-    UsageEvent::send("ClickToSearch", {{"Entrance", "ClassfyView"}, {"ClassLevel", std::to_string(level)}});
+    UsageEvent::send("ClickToSearch", {{"Entrance", "ClassfyView"}, {"ClassLevel", std::to_string(level_)}});
     auto search = SearchVideoViewController::createSearchVideoViewWithCategoryid(
-        categoryId, title().empty() ? std::string("搜索维洛拉") : "搜索" + title());
+        categoryId_, title().empty() ? std::string("搜索维洛拉") : "搜索" + title());
     if (auto* nav = navigationController()) nav->pushViewController(search, true);
     return false;
 }
@@ -157,7 +157,7 @@ ui::TableViewCellPtr ClassifyViewController::cellForRowAtIndexPath(ui::TableView
     const ui::Color color = categoryColor(entity);
     cell->textLabel().setText(entity.category_name.value_or(""));
     cell->stripe->setBackgroundColor(isFirstOfItsStack() ? color : ui::Color::clear());
-    cell->selectedBackground->setBackgroundColor(currentSubjectColor.value_or(color));
+    cell->selectedBackground->setBackgroundColor(currentSubjectColor_.value_or(color));
     return cell;
 }
 
@@ -166,8 +166,8 @@ void ClassifyViewController::didSelectRowAtIndexPath(ui::TableView& tableView, c
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= categoryEntityList_.size()) return;
     // A level given by the opener may be any number: it stops at the largest one.
-    if (level < std::numeric_limits<std::int64_t>::max()) ++level;
+    if (level_ < std::numeric_limits<std::int64_t>::max()) ++level_;
     auto tree =
-        CategoryViewController::createCategoryViewWithCategoryEntity(categoryEntityList_[row], std::to_string(level));
+        CategoryViewController::createCategoryViewWithCategoryEntity(categoryEntityList_[row], std::to_string(level_));
     if (auto* nav = navigationController()) nav->pushViewController(tree, true);
 }

@@ -35,9 +35,12 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    std::string categoryId;
-    std::int64_t level = 0;  // sent with the request and handed on to the next screen
-    std::optional<ui::Color> currentSubjectColor;
+    const std::string& categoryId() const { return categoryId_; }
+    // Sent with the request and handed on to the next screen.
+    std::int64_t level() const { return level_; }
+    // The bar's colour and a selected row's; the opener's, none by default.
+    const std::optional<ui::Color>& currentSubjectColor() const { return currentSubjectColor_; }
+    void setCurrentSubjectColor(const std::optional<ui::Color>& color) { currentSubjectColor_ = color; }
 
     ui::TableView& classifyTableView() { return *tableView(); }
     const std::vector<ZRCategoryEntity>& categoryEntityList() const { return categoryEntityList_; }
@@ -65,4 +68,7 @@ private:
     std::shared_ptr<GetCategoryProvider> categoryProvider_;
     std::shared_ptr<ZRNoNetWorkView> netWorkView_;
     std::shared_ptr<ui::SearchBar> cSearchBar_;
+    std::string categoryId_;
+    std::int64_t level_ = 0;
+    std::optional<ui::Color> currentSubjectColor_;
 };

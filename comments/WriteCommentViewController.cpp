@@ -25,11 +25,11 @@ std::shared_ptr<WriteCommentViewController> WriteCommentViewController::createWr
     const std::string& videoId, bool isShowButton, const std::optional<std::string>& parentId,
     const std::optional<std::string>& replyId, const std::optional<std::string>& replyName) {
     auto screen = std::make_shared<WriteCommentViewController>();
-    screen->videoid = videoId;
-    screen->showButton = isShowButton;
-    screen->parentid = parentId;
-    screen->replyid = replyId;
-    screen->replyName = replyName;
+    screen->videoid_ = videoId;
+    screen->showButton_ = isShowButton;
+    screen->parentid_ = parentId;
+    screen->replyid_ = replyId;
+    screen->replyName_ = replyName;
     return screen;
 }
 
@@ -38,8 +38,8 @@ WriteCommentViewController::~WriteCommentViewController() = default;
 
 void WriteCommentViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
-    const bool hasName = replyName && !replyName->empty();
-    if (hasName) setTitle("回复" + *replyName);
+    const bool hasName = replyName_ && !replyName_->empty();
+    if (hasName) setTitle("回复" + *replyName_);
     view().setBackgroundColor(ui::Color::rgb255(250, 250, 250));
 
     auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain,
@@ -63,7 +63,7 @@ void WriteCommentViewController::viewDidLoad() {
     commentTextView_->setBackgroundColor(ui::Color::whiteColor());
     commentTextView_->setFont(ui::Font::systemFont(15));
     commentTextView_->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
-    commentTextView_->setPlaceholder(hasName ? "回复" + *replyName : "我也来说几句");
+    commentTextView_->setPlaceholder(hasName ? "回复" + *replyName_ : "我也来说几句");
     commentTextView_->setDelegate(
         ui::WeakRef<ui::TextViewDelegate>(std::static_pointer_cast<WriteCommentViewController>(shared_from_this())));
     view().addSubview(commentTextView_);
@@ -76,7 +76,7 @@ void WriteCommentViewController::viewDidLoad() {
     photoButton_->addAction(ui::ControlEvent::TouchUpInside, [weak = ui::weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock()) self->addPhotoAction();
     });
-    photoButton_->setHidden(!showButton);
+    photoButton_->setHidden(!showButton_);
     view().addSubview(photoButton_);
 
     contectImageView_ = std::make_shared<ui::View>(photoButton_->frame());
@@ -113,15 +113,15 @@ void WriteCommentViewController::SendAction() {
         return;
     }
     btnRight_->setUserInteractionEnabled(false);
-    UsageEvent::send("SendComment", {{"VideoId", videoid}, {"VideoTitle", title()}});
+    UsageEvent::send("SendComment", {{"VideoId", videoid_}, {"VideoTitle", title()}});
 
     showProgressHUD();
     writeCommentProvider_ = std::make_shared<WriteCommentProvider>();
-    writeCommentProvider_->video_id = videoid;
-    writeCommentProvider_->parent_id = parentid;
-    writeCommentProvider_->reply_id = replyid;
+    writeCommentProvider_->video_id = videoid_;
+    writeCommentProvider_->parent_id = parentid_;
+    writeCommentProvider_->reply_id = replyid_;
     writeCommentProvider_->content = text;
-    if (!pictureDataString.empty()) writeCommentProvider_->comment_image = pictureDataString;
+    if (!pictureDataString_.empty()) writeCommentProvider_->comment_image = pictureDataString_;
     writeCommentProvider_->requestWriteCommentHandler(completionFor(
         this,
         [](const auto& self, bool isSuccess) {
@@ -167,7 +167,7 @@ void WriteCommentViewController::imagePickerDidFinishPicking(ui::ImagePickerCont
     photoButton_->setHidden(true);
     contectImage_->setImage(photo);
     contectImageView_->setHidden(false);
-    pictureDataString = Expand::base64Encoding(photo->jpegData(0.0));
+    pictureDataString_ = Expand::base64Encoding(photo->jpegData(0.0));
 }
 
 void WriteCommentViewController::showImage() {
@@ -182,7 +182,7 @@ void WriteCommentViewController::gotoDeleteContectImage() {
     photoButton_->setHidden(false);
     contectImage_->setImage(nullptr);
     contectImageView_->setHidden(true);
-    pictureDataString.clear();
+    pictureDataString_.clear();
 }
 
 void WriteCommentViewController::cancelButtonAction() {

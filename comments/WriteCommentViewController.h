@@ -41,12 +41,14 @@ public:
     WriteCommentViewController();
     ~WriteCommentViewController() override;
 
-    std::string videoid;
-    std::optional<std::string> parentid;
-    std::optional<std::string> replyid;
-    std::optional<std::string> replyName;
-    bool showButton = false;
-    std::string pictureDataString;  // the chosen photo as Base64 JPEG; empty without one
+    // What the factory stored: the video, the reply target and whether the camera button shows.
+    const std::string& videoid() const { return videoid_; }
+    const std::optional<std::string>& parentid() const { return parentid_; }
+    const std::optional<std::string>& replyid() const { return replyid_; }
+    const std::optional<std::string>& replyName() const { return replyName_; }
+    bool showButton() const { return showButton_; }
+    // The chosen photo as Base64 JPEG; empty without one.
+    const std::string& pictureDataString() const { return pictureDataString_; }
 
     WriteCommentViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ui::WeakRef<WriteCommentViewDelegate> delegate) { delegate_ = delegate; }
@@ -74,6 +76,12 @@ public:
 private:
     void openPicker(ui::ImagePickerSourceType source);
 
+    std::string videoid_;
+    std::optional<std::string> parentid_;
+    std::optional<std::string> replyid_;
+    std::optional<std::string> replyName_;
+    bool showButton_ = false;
+    std::string pictureDataString_;
     ui::WeakRef<WriteCommentViewDelegate> delegate_;
     std::shared_ptr<ZRTextView> commentTextView_;
     std::shared_ptr<ui::Button> photoButton_;

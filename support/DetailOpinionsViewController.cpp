@@ -22,7 +22,7 @@ void DetailOpinionsViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle("反馈详情");
     UsageEvent::send("FeedbackDetail");
-    detailModel = FeedbackDetailModel{};
+    detailModel_ = FeedbackDetailModel{};
     replyBar_ = ReplyBar::create(view(), *tableView(), {"", "回复"});
     replyBar_->onSend = [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock()) self->sendCommentAction();
@@ -49,9 +49,9 @@ void DetailOpinionsViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetFeedbackDetailProvider>();
     getFeedbackDetailProvider_ = provider;
-    provider->feedback_id = feedback_id;
+    provider->feedback_id = feedback_id_;
     provider->requestGetFeedbackDetailHandler(completionFor(this, [](const auto& self, FeedbackDetailModel model) {
-        self->detailModel = std::move(model);
+        self->detailModel_ = std::move(model);
         self->tableView()->reloadData();
     }));
 }
@@ -62,7 +62,7 @@ void DetailOpinionsViewController::sendCommentAction() {
     showProgressHUD();
     auto provider = std::make_shared<ReplyFeedbackProvider>();
     replyFeedbackProvider_ = provider;
-    provider->feedback_id = feedback_id;
+    provider->feedback_id = feedback_id_;
     provider->chat_content = text;
     provider->requestReplyFeedbackHandler(completionFor(
         this,
@@ -86,7 +86,7 @@ void DetailOpinionsViewController::scrollToNewestMessage() {
 }
 
 std::int64_t DetailOpinionsViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return 1 + static_cast<std::int64_t>(detailModel.chats_list ? detailModel.chats_list->size() : 0);
+    return 1 + static_cast<std::int64_t>(detailModel_.chats_list ? detailModel_.chats_list->size() : 0);
 }
 
 ui::TableViewCellPtr DetailOpinionsViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -95,15 +95,15 @@ ui::TableViewCellPtr DetailOpinionsViewController::cellForRowAtIndexPath(ui::Tab
         auto cell = std::dynamic_pointer_cast<OpinionInfoTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(kInfoCellId));
         if (!cell) cell = std::make_shared<OpinionInfoTableViewCell>(ui::TableViewCellStyle::Default, kInfoCellId);
-        cell->reloadOpinionInfoCellWithModel(detailModel);
+        cell->reloadOpinionInfoCellWithModel(detailModel_);
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<ReplyOpinionTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(kMessageCellId));
     if (!cell) cell = std::make_shared<ReplyOpinionTableViewCell>(ui::TableViewCellStyle::Default, kMessageCellId);
     const auto index = static_cast<std::size_t>(indexPath.row - 1);
-    if (detailModel.chats_list && index < detailModel.chats_list->size())
-        cell->reloadReplyOpinionCellWithEntity((*detailModel.chats_list)[index]);
+    if (detailModel_.chats_list && index < detailModel_.chats_list->size())
+        cell->reloadReplyOpinionCellWithEntity((*detailModel_.chats_list)[index]);
     return cell;
 }
 
@@ -111,13 +111,13 @@ double DetailOpinionsViewController::heightForRowAtIndexPath(ui::TableView&, con
     // Built and filled as for display, so the height is the one the row lays out.
     if (indexPath.row == 0) {
         auto cell = std::make_shared<OpinionInfoTableViewCell>(ui::TableViewCellStyle::Default, kInfoCellId);
-        cell->reloadOpinionInfoCellWithModel(detailModel);
+        cell->reloadOpinionInfoCellWithModel(detailModel_);
         return cell->cellHight;
     }
     auto cell = std::make_shared<ReplyOpinionTableViewCell>(ui::TableViewCellStyle::Default, kMessageCellId);
     const auto index = static_cast<std::size_t>(indexPath.row - 1);
-    if (detailModel.chats_list && index < detailModel.chats_list->size())
-        cell->reloadReplyOpinionCellWithEntity((*detailModel.chats_list)[index]);
+    if (detailModel_.chats_list && index < detailModel_.chats_list->size())
+        cell->reloadReplyOpinionCellWithEntity((*detailModel_.chats_list)[index]);
     return cell->cellHight;
 }
 

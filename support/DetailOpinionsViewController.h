@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/records/FeedbackDetailModel.h"
 #include "shell/ZRBaseTableViewController.h"
@@ -26,9 +27,9 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // Set by the opener before the push.
-    std::string feedback_id;
-    FeedbackDetailModel detailModel;
+    // The thread shown: set by the opener before the push.
+    const std::string& feedback_id() const { return feedback_id_; }
+    void setFeedback_id(std::string feedbackId) { feedback_id_ = std::move(feedbackId); }
     const std::shared_ptr<GetFeedbackDetailProvider>& getFeedbackDetailProvider() const {
         return getFeedbackDetailProvider_;
     }
@@ -48,6 +49,8 @@ public:
 private:
     void scrollToNewestMessage();
 
+    std::string feedback_id_;
+    FeedbackDetailModel detailModel_;
     std::shared_ptr<GetFeedbackDetailProvider> getFeedbackDetailProvider_;
     std::shared_ptr<ReplyFeedbackProvider> replyFeedbackProvider_;
     std::shared_ptr<ReplyBar> replyBar_;

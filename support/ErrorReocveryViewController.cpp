@@ -67,7 +67,7 @@ void ErrorReocveryViewController::initData() {
     setSending(true);
     auto provider = std::make_shared<VideoCorrectionProvider>();
     videoCorrectionProvider_ = provider;
-    provider->video_id = video_id;
+    provider->video_id = video_id_;
     provider->error_type = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int32_t>::min(),
                                                        std::numeric_limits<std::int32_t>::max());
     provider->error_content = descriptionTextView()->text();
@@ -79,7 +79,7 @@ void ErrorReocveryViewController::initData() {
             UsageEvent::send("SubmitCorrection",
                              services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (auto* d = self->delegate.get()) d->showSubmitSuccessInfo();
+            if (auto* d = self->delegate_.get()) d->showSubmitSuccessInfo();
         },
         [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

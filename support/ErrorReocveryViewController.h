@@ -5,6 +5,7 @@
 // as a sent report: the screen then pops and tells its delegate.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/WeakRef.h"
 #include "support/ErrorRecoveryViewDelegate.h"
@@ -24,8 +25,10 @@ public:
 
     void viewDidLoad() override;
 
-    std::string video_id;
-    ui::WeakRef<ErrorRecoveryViewDelegate> delegate;
+    const std::string& video_id() const { return video_id_; }
+    void setVideo_id(std::string videoId) { video_id_ = std::move(videoId); }
+    ErrorRecoveryViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ui::WeakRef<ErrorRecoveryViewDelegate> delegate) { delegate_ = delegate; }
     const std::shared_ptr<VideoCorrectionProvider>& videoCorrectionProvider() const { return videoCorrectionProvider_; }
 
     void submitAction() override;
@@ -37,5 +40,7 @@ protected:
     void textDidChange() override;
 
 private:
+    std::string video_id_;
+    ui::WeakRef<ErrorRecoveryViewDelegate> delegate_;
     std::shared_ptr<VideoCorrectionProvider> videoCorrectionProvider_;
 };

@@ -97,7 +97,7 @@ void FeedbackTableViewController::showSubmitFeedbackSuccessInfo() { userInteract
 void FeedbackTableViewController::newFeedbackAction() {
     UsageEvent::send("NewFeedback");
     auto form = std::make_shared<SubmitFeedbackViewController>();
-    form->delegate = ui::WeakRef<SubmitFeedbackViewDelegate>(ui::weakSelf(this).lock());
+    form->setDelegate(ui::WeakRef<SubmitFeedbackViewDelegate>(ui::weakSelf(this).lock()));
     if (auto* nav = navigationController()) nav->pushViewController(form, true);
 }
 
@@ -128,6 +128,6 @@ void FeedbackTableViewController::didSelectRowAtIndexPath(ui::TableView&, const 
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= opinionsArray.size()) return;
     auto thread = std::make_shared<DetailOpinionsViewController>();
-    thread->feedback_id = opinionsArray[row].feedback_id.value_or("");
+    thread->setFeedback_id(opinionsArray[row].feedback_id.value_or(""));
     if (auto* nav = navigationController()) nav->pushViewController(thread, true);
 }

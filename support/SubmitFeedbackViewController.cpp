@@ -54,7 +54,7 @@ void SubmitFeedbackViewController::send() {
             // A reply without a thread id leaves nothing to remember.
             if (result.feedback_id && !result.feedback_id->empty()) FeedbackIds::append(*result.feedback_id);
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (auto* d = self->delegate.get()) d->showSubmitFeedbackSuccessInfo();
+            if (auto* d = self->delegate_.get()) d->showSubmitFeedbackSuccessInfo();
         },
         [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

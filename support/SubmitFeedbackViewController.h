@@ -19,7 +19,8 @@ public:
 
     void viewDidLoad() override;
 
-    ui::WeakRef<SubmitFeedbackViewDelegate> delegate;
+    SubmitFeedbackViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ui::WeakRef<SubmitFeedbackViewDelegate> delegate) { delegate_ = delegate; }
     const std::shared_ptr<FeedBackProvider>& feedBackProvider() const { return feedBackProvider_; }
 
     void submitAction() override;
@@ -32,5 +33,6 @@ private:
     void buttonRule();
     void send();
 
+    ui::WeakRef<SubmitFeedbackViewDelegate> delegate_;
     std::shared_ptr<FeedBackProvider> feedBackProvider_;
 };

@@ -9,7 +9,7 @@
 std::shared_ptr<MoreRelateVideoViewController>
 MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(const std::string& videoId) {
     auto screen = std::make_shared<MoreRelateVideoViewController>();
-    screen->videoId = videoId;
+    screen->videoId_ = videoId;
     return screen;
 }
 
@@ -36,7 +36,7 @@ ui::TableView& MoreRelateVideoViewController::relateVideoTableView() {
 void MoreRelateVideoViewController::requestData() {
     auto provider = std::make_shared<GetRelatedVideoProvider>();
     relatedVideoProvider_ = provider;
-    provider->video_id = videoId;
+    provider->video_id = videoId_;
     provider->requestGetRelatedVideoHandler(
         [weak = ui::weakSelf(this)](foundation::Result<std::optional<std::vector<VideoEntity>>> list) {
             auto self = weak.lock();
@@ -74,6 +74,6 @@ void MoreRelateVideoViewController::didSelectRowAtIndexPath(ui::TableView& table
     // Kept alive through the pop: the delegate may replace what the screen holds.
     auto keep = shared_from_this();
     const VideoEntity chosen = relatedVideoArray_[row];
-    if (auto* d = delegate.get()) d->gotoVideoDetailViewWithVideoEntity(chosen);
+    if (auto* d = delegate_.get()) d->gotoVideoDetailViewWithVideoEntity(chosen);
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -28,8 +28,9 @@ public:
     void requestData();
     void reloadData();
 
-    ui::WeakRef<MoreRelateVideoViewDetegate> delegate;
-    std::string videoId;
+    MoreRelateVideoViewDetegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ui::WeakRef<MoreRelateVideoViewDetegate> delegate) { delegate_ = delegate; }
+    const std::string& videoId() const { return videoId_; }
     // The base table with its row height set.
     ui::TableView& relateVideoTableView();
     const std::vector<VideoEntity>& relatedVideoArray() const { return relatedVideoArray_; }
@@ -39,6 +40,8 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 private:
+    ui::WeakRef<MoreRelateVideoViewDetegate> delegate_;
+    std::string videoId_;
     std::shared_ptr<GetRelatedVideoProvider> relatedVideoProvider_;
     std::vector<VideoEntity> relatedVideoArray_;
 };

@@ -6,6 +6,7 @@
 // Make it with std::make_shared.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/media/MoviePlayerViewController.h"
 
@@ -16,10 +17,15 @@ public:
     // `contentURL`: the file address.
     explicit NativeMoviePlayerViewController(std::string contentURL);
 
-    std::string playPath;
+    // The file's path, as the opener gives it; the screen keeps it only.
+    const std::string& playPath() const { return playPath_; }
+    void setPlayPath(std::string path) { playPath_ = std::move(path); }
 
     void viewDidLoad() override;
     void viewDidDisappear(bool animated) override;
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override;
     void playPrerollAdWithCompletionHandler(std::function<void(foundation::OptionalError)> handler) override;
+
+private:
+    std::string playPath_;
 };

@@ -424,7 +424,7 @@ void VideoDetailViewController::gotoMoreRelateVideoView() {
     UsageEvent::send("MoreRelated", videoAttributes("VideoID"));
     auto screen = MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(
         videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
-    screen->delegate = ui::WeakRef<MoreRelateVideoViewDetegate>(ui::weakSelf(this).lock());
+    screen->setDelegate(ui::WeakRef<MoreRelateVideoViewDetegate>(ui::weakSelf(this).lock()));
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
 }
 
@@ -448,8 +448,8 @@ void VideoDetailViewController::showRelatedVideo(const VideoEntity& entity) {
 
 void VideoDetailViewController::gotoErrorRecoveryView() {
     auto report = ErrorReocveryViewController::createErrorRecoveryViewController();
-    report->delegate = ui::WeakRef<ErrorRecoveryViewDelegate>(ui::weakSelf(this).lock());
-    report->video_id = videoDetailModel ? videoDetailModel->video_id.value_or("") : "";
+    report->setDelegate(ui::WeakRef<ErrorRecoveryViewDelegate>(ui::weakSelf(this).lock()));
+    report->setVideo_id(videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
     report->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
 }

@@ -40,14 +40,14 @@ std::string withoutQuery(const std::string& address) { return address.substr(0, 
 std::shared_ptr<WebPlayerViewController> WebPlayerViewController::webPlayerViewControllerWithVideoEntity(
     const VideoEntity& entity) {
     auto controller = std::make_shared<WebPlayerViewController>();
-    controller->currentVideoEntity = entity;
+    controller->currentVideoEntity_ = entity;
     return controller;
 }
 
 std::shared_ptr<WebPlayerViewController> WebPlayerViewController::webPlayerViewControllerWithVideoEntity_PlayVideoUrl(
     const VideoEntity& entity, const std::string& playVideoUrl) {
     auto controller = webPlayerViewControllerWithVideoEntity(entity);
-    controller->playUrl = playVideoUrl;
+    controller->playUrl_ = playVideoUrl;
     foundation::log("play url :" + withoutQuery(playVideoUrl));
     return controller;
 }
@@ -66,8 +66,8 @@ std::string WebPlayerViewController::embedAddress(const std::string& host, const
 
 void WebPlayerViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
-    setTitle(currentVideoEntity.video_title.value_or(""));
-    canBack = false;
+    setTitle(currentVideoEntity_.video_title.value_or(""));
+    canBack_ = false;
     foundation::NotificationCenter::defaultCenter().post(OpenLandscapeNotificaion);
 
     view().setBackgroundColor(ui::Color::whiteColor());
@@ -92,7 +92,7 @@ void WebPlayerViewController::viewDidLoad() {
     playerView_->pin().left(view()).right(view()).top(view(), kWebViewTop).height(width - kWebViewTop);
 
     loadVideo();
-    if (islogin()) createStudyHistory(currentVideoEntity);
+    if (islogin()) createStudyHistory(currentVideoEntity_);
 }
 
 std::optional<ui::InterfaceOrientation> WebPlayerViewController::preferredInterfaceOrientationForPresentation() const {
@@ -104,7 +104,7 @@ void WebPlayerViewController::loadVideo() {
     const auto& settings = services::Settings::current();
     std::optional<std::string> uid;
     if (!islogin()) uid = storedUserId();
-    const std::string address = embedAddress(settings.embedPageHost(), currentVideoEntity.youku_id.value_or(""),
+    const std::string address = embedAddress(settings.embedPageHost(), currentVideoEntity_.youku_id.value_or(""),
                                              foundation::RunLoop::main().wallNow(), settings.embedSigningKey, uid);
     foundation::log("url :" + withoutQuery(address));
     playerView_->loadRequest(address);
@@ -116,19 +116,19 @@ void WebPlayerViewController::webViewDidFailLoadWithError(ui::WebView&, const fo
 
 void WebPlayerViewController::loadEnded() {
     ui::ProgressHUD::hideAllHUDsForView(view(), true);
-    canBack = true;
+    canBack_ = true;
 }
 
 void WebPlayerViewController::actionToBack(ui::BarButtonItem&) {
-    if (!canBack) return;
+    if (!canBack_) return;
     foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
     dismissViewControllerAnimated(true);
 }
 
 void WebPlayerViewController::createStudyHistory(const VideoEntity& entity) {
     LocalStudyHistory::append(entity);
-    videoEntityArray = LocalStudyHistory::entities();
-    videoidArray = LocalStudyHistory::videoIds();
+    videoEntityArray_ = LocalStudyHistory::entities();
+    videoidArray_ = LocalStudyHistory::videoIds();
 }
 
 bool WebPlayerViewController::removeduplicateAction(const VideoEntity& entity) {

@@ -49,15 +49,22 @@ public:
 
     const std::shared_ptr<ui::WebView>& playerView() const { return playerView_; }
     const std::shared_ptr<ui::Toolbar>& toolBar() const { return toolBar_; }
-    bool canBack = false;
-    VideoEntity currentVideoEntity;
-    std::vector<VideoEntity> videoEntityArray;
-    std::vector<std::string> videoidArray;
-    std::optional<std::string> playUrl;
+    // True once the first load has finished or failed.
+    bool canBack() const { return canBack_; }
+    const VideoEntity& currentVideoEntity() const { return currentVideoEntity_; }
+    // The local study history as the last write left it.
+    const std::vector<VideoEntity>& videoEntityArray() const { return videoEntityArray_; }
+    const std::vector<std::string>& videoidArray() const { return videoidArray_; }
+    const std::optional<std::string>& playUrl() const { return playUrl_; }
 
 private:
     void loadEnded();
 
+    bool canBack_ = false;
+    VideoEntity currentVideoEntity_;
+    std::vector<VideoEntity> videoEntityArray_;
+    std::vector<std::string> videoidArray_;
+    std::optional<std::string> playUrl_;
     std::shared_ptr<ui::WebView> playerView_;
     std::shared_ptr<ui::Toolbar> toolBar_;
 };

@@ -216,7 +216,7 @@ TEST_F(StudyHistoryTest, RowsOfBothListsOpenTheVideoPageAndThePlayer) {
         advance(1.0);
         auto* player = topAs<WebPlayerViewController>();
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->currentVideoEntity.video_id, "52");
+        EXPECT_EQ(player->currentVideoEntity().video_id, "52");
         player->dismissViewControllerAnimated(false);
         settle();
     }

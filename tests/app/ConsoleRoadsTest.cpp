@@ -70,7 +70,7 @@ TEST_F(ConsoleRoadsTest, EachRoadShowsItsScreenWithWhatTheServiceSent) {
         EXPECT_TRUE(shows(road.shows) || title() == road.shows) << ui::Driver::dumpScreen();
         EXPECT_EQ(out.str(), "");
         if (auto* player = topAs<WebPlayerViewController>()) {
-            EXPECT_EQ(player->currentVideoEntity.youku_id, "XM1");
+            EXPECT_EQ(player->currentVideoEntity().youku_id, "XM1");
             // The page's side finishes its load (screen tells); then "返回" closes the player.
             const auto page = [this] {
                 out.str("");

@@ -77,7 +77,7 @@ TEST_F(RootScreenTest, TabsCarryTheirImages) {
 // What a routed page shows of the message it was made for ("" for no page).
 std::string describe(ui::ViewController* page) {
     if (!page) return "";
-    if (auto* thread = dynamic_cast<DetailOpinionsViewController*>(page)) return "thread " + thread->feedback_id;
+    if (auto* thread = dynamic_cast<DetailOpinionsViewController*>(page)) return "thread " + thread->feedback_id();
     if (dynamic_cast<FeedbackTableViewController*>(page)) return "feedback list";
     if (auto* unit = dynamic_cast<UnitDetailViewController*>(page))
         return "unit " + unit->category_id + " " + unit->title();

@@ -113,7 +113,7 @@ TEST_F(CategoryListsTest, FirstOfItsStackTheRowsShowTheirColoursAndLeadOneLevelD
     EXPECT_EQ(primaryEvents().at(0).name, "Classification");
     EXPECT_EQ(primaryEvents().at(0).attributes.at("categoryId"), "c1");
     EXPECT_EQ(bodiesTo(kCategoryPath).at(0)["category_level"], "2");
-    EXPECT_EQ(list->level, 3);
+    EXPECT_EQ(list->level(), 3);
     auto& bar = navigation()->navigationBar();
     EXPECT_EQ(bar.barTintColor(), ui::Color::whiteColor());
     EXPECT_EQ(bar.tintColor(), ui::Color::rgb255(146, 146, 146));
@@ -170,10 +170,10 @@ TEST_F(CategoryListsTest, PushedWithASubjectColourTheStripesAreClearAndTheBarTak
     service().setReply(kCategoryPath, categoriesReply({{"酸", "FF0000"}}));
     auto screen = ClassifyViewController::classifyViewControllerWithCategoryId(std::string("c1"), 3);
     const ui::Color green{0, 0.5, 0, 1};
-    screen->currentSubjectColor = green;
+    screen->setCurrentSubjectColor(green);
     auto list = showPushed(screen);
     settle();
-    EXPECT_EQ(list->level, 4);
+    EXPECT_EQ(list->level(), 4);
     auto& bar = navigation()->navigationBar();
     EXPECT_EQ(bar.barTintColor(), green);
     EXPECT_EQ(bar.tintColor(), ui::Color::whiteColor());
@@ -304,7 +304,7 @@ TEST_F(CategoryListsTest, TheWebPlayerOpensAtOnceOnWiFiAndOnACellularNetworkAfte
         auto* player = dynamic_cast<WebPlayerViewController*>(list->presentedViewController());
         EXPECT_EQ(player != nullptr, c.plays);
         if (player) {
-            EXPECT_EQ(player->currentVideoEntity.video_id, "v9");
+            EXPECT_EQ(player->currentVideoEntity().video_id, "v9");
         }
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     }

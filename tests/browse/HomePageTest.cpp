@@ -392,7 +392,7 @@ TEST_F(HomePageTest, WebPlayerOpensAtOnceOrAfterTheCellularQuestion) {
     settle();
     auto* player = dynamic_cast<WebPlayerViewController*>(home()->presentedViewController());
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->currentVideoEntity.video_id, "v9");
+    EXPECT_EQ(player->currentVideoEntity().video_id, "v9");
     player->dismissViewControllerAnimated(false);
 
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaCellular);

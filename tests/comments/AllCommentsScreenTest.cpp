@@ -201,8 +201,8 @@ TEST_F(AllCommentsScreenTest, JoinTheDiscussionNeedsASignedInUserAndClosingTheEd
     auto* editor = topAs<WriteCommentViewController>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title(), "参与讨论");
-    EXPECT_EQ(editor->videoid, "v1");
-    EXPECT_TRUE(editor->showButton);
+    EXPECT_EQ(editor->videoid(), "v1");
+    EXPECT_TRUE(editor->showButton());
     EXPECT_EQ(editor->delegate(), static_cast<WriteCommentViewDelegate*>(screen.get()));
 
     const auto before = starts().size();

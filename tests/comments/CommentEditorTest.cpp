@@ -122,7 +122,7 @@ TEST_F(CommentEditorTest, APhotoTravelsAsBase64JpegUnlessDeletedFirst) {
     EXPECT_TRUE(editor->photoButton()->isHidden());
     EXPECT_FALSE(editor->contectImageView()->isHidden());
     EXPECT_EQ(editor->contectImageView()->frame(), editor->photoButton()->frame());
-    ASSERT_FALSE(editor->pictureDataString.empty());
+    ASSERT_FALSE(editor->pictureDataString().empty());
 
     // Deleted in the viewer before sending: no picture goes.
     ui::tap(*editor->contectImageView());

@@ -39,8 +39,8 @@ protected:
     // The video page's steps: create, delegate, video id, no tab bar, push.
     void open() {
         auto screen = ErrorReocveryViewController::createErrorRecoveryViewController();
-        screen->delegate = opener;
-        screen->video_id = "v42";
+        screen->setDelegate(opener);
+        screen->setVideo_id("v42");
         screen->setHidesBottomBarWhenPushed(true);
         report = showPushed(screen);
     }

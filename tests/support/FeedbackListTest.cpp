@@ -105,7 +105,7 @@ TEST_F(FeedbackListTest, StoredIdsAreSentAndTheRowsKeepTheReplysOrderWithTheirMa
     advance(0.5);
     auto* detail = topAs<DetailOpinionsViewController>();
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->feedback_id, "f1");
+    EXPECT_EQ(detail->feedback_id(), "f1");
     back();
     advance(0.5);
     EXPECT_EQ(sentIds().size(), 2u) << "every appearance asks again";

@@ -32,7 +32,7 @@ protected:
     std::shared_ptr<NativeMoviePlayerViewController> open() {
         const std::string path = testsupport::sampleVideoPath().string();
         auto screen = std::make_shared<NativeMoviePlayerViewController>("file://" + path);
-        screen->playPath = path;
+        screen->setPlayPath(path);
         screen->moviePlayer()->prepareToPlay();
         media::presentMoviePlayerViewControllerAnimated(*opener, screen);
         EXPECT_TRUE(runUntil([&] { return screen->moviePlayer()->player()->currentItem()->isProbeFinished(); }, 15.0))

@@ -41,6 +41,12 @@ public:
     ui::Point centreOf(const ui::View& view) const {
         return view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view());
     }
+    // A finger down on the centre of `view`, moved by `by` (the player's screen), then lifted.
+    void dragAlong(const ui::View& view, ui::Point by) {
+        auto finger = ui::Finger::down(player->view(), centreOf(view));
+        finger.moveBy(by);
+        finger.up();
+    }
     // Shown for just under `seconds` more, then hidden.
     void expectHiddenAfter(double seconds) {
         loop().advance(seconds - 0.05);
@@ -173,9 +179,8 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
         {"progress slider",
          [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().videoProgressSlider)); }},
         {"volume slider",
-         [](PlayerChromeTest&, VePlayerViewController& p) {
-             p.panels().volumeSlider->setValue(0.3f);
-             p.panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+         [](PlayerChromeTest& t, VePlayerViewController& p) {
+             t.dragAlong(*p.panels().volumeSlider, {0, 20});
          }},
     };
     for (const auto& c : controls) {
@@ -298,10 +303,10 @@ TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
     finger.up();
     EXPECT_EQ(media::SystemVolume::shared().volume(), 0.0f);
     EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
-    for (const auto& [value, icon] : {std::pair{0.01f, "ico_volume"}, {0.0f, "ico_mute"}}) {
-        player->panels().volumeSlider->setValue(value);
-        player->panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
-        EXPECT_EQ(media::SystemVolume::shared().volume(), value);
+    // A nudge up from silence sounds again; back down to the bottom is silence.
+    for (const auto& [by, icon] : {std::pair{ui::Point{0, -2}, "ico_volume"}, {ui::Point{0, 10}, "ico_mute"}}) {
+        dragAlong(*player->panels().volumeSlider, by);
+        EXPECT_EQ(media::SystemVolume::shared().volume(), player->panels().volumeSlider->value());
         EXPECT_EQ(player->panels().volumeImage->image()->name(), icon);
     }
     const auto events = services::PrimaryAnalytics::shared().events();
@@ -315,8 +320,9 @@ TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
     media::SystemVolume::shared().setVolume(0.7f);
     EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), 0.7f);
     EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
-    player->panels().volumeSlider->setValue(0.4f);
-    player->panels().volumeSlider->sendActions(ui::ControlEvent::ValueChanged);
+    dragAlong(*player->panels().volumeSlider, {0, 20});
+    EXPECT_GT(media::SystemVolume::shared().volume(), 0.0f);
+    EXPECT_LT(media::SystemVolume::shared().volume(), 0.7f);
     media::SystemVolume::shared().setVolume(0.0f);
     EXPECT_EQ(player->panels().volumeSlider->value(), 0.0f);
     EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");

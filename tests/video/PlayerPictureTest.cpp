@@ -60,7 +60,7 @@ TEST_F(PlayerPictureTest, EachPlayersPictureShowsTheFrameAtItsPosition) {
          [&] {
              auto screen =
                  std::make_shared<NativeMoviePlayerViewController>("file://" + testsupport::sampleVideoPath().string());
-             screen->playPath = testsupport::sampleVideoPath().string();
+             screen->setPlayPath(testsupport::sampleVideoPath().string());
              screen->moviePlayer()->prepareToPlay();
              media::presentMoviePlayerViewControllerAnimated(*presenter, screen);
              EXPECT_TRUE(

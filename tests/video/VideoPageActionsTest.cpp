@@ -332,9 +332,9 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     settle();
     auto* editor = topAs<WriteCommentViewController>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->videoid, "v1");
-    EXPECT_TRUE(editor->showButton);
-    EXPECT_FALSE(editor->parentid || editor->replyid || editor->replyName);
+    EXPECT_EQ(editor->videoid(), "v1");
+    EXPECT_TRUE(editor->showButton());
+    EXPECT_FALSE(editor->parentid() || editor->replyid() || editor->replyName());
     EXPECT_EQ(editor->delegate(), nullptr);
     EXPECT_EQ(editor->title(), "分子");
     EXPECT_NE(dynamic_cast<ZRBaseNavigationViewController*>(editor->navigationController()), nullptr);
@@ -377,9 +377,9 @@ TEST_F(VideoPageActionsTest, TheErrorReportSentShowsItsToastBackOnThePage) {
     settle();
     auto* report = topAs<ErrorReocveryViewController>();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->video_id, "v1");
+    EXPECT_EQ(report->video_id(), "v1");
     EXPECT_TRUE(report->hidesBottomBarWhenPushed());
-    EXPECT_EQ(report->delegate.get(), static_cast<ErrorRecoveryViewDelegate*>(page.get()));
+    EXPECT_EQ(report->delegate(), static_cast<ErrorRecoveryViewDelegate*>(page.get()));
     tap(report->problemTypesLabel()->text());
     tap("视频无法播放");
     advance(0.5);

@@ -151,7 +151,7 @@ TEST_F(WebPlayerTest, BackWaitsForTheLoadToEndThenCloses) {
         auto player = present(video("v1"));
         pressBack(*player);
         EXPECT_EQ(opener->presentedViewController(), player.get()) << "back ignored while loading";
-        EXPECT_FALSE(player->canBack);
+        EXPECT_FALSE(player->canBack());
         player->playerView()->startLoad();
         if (fails) {
             player->playerView()->failLoad(foundation::Error{ui::kWebViewErrorDomain, -1009, "offline"});
@@ -159,7 +159,7 @@ TEST_F(WebPlayerTest, BackWaitsForTheLoadToEndThenCloses) {
             player->playerView()->finishLoad();
         }
         settle();
-        EXPECT_TRUE(player->canBack);
+        EXPECT_TRUE(player->canBack());
         for (const auto& hud : ui::ProgressHUD::allHUDsForView(player->view())) EXPECT_FALSE(hud->isShowing());
         EXPECT_EQ(toast(), std::nullopt) << "a failed load says nothing";
         pressBack(*player);
