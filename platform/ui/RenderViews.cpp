@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -274,6 +275,11 @@ void ViewRenderer::State::drawContent(View& view, const Rect& b) {
                        nav->barStyle(), false, nav->shadowImage());
     }
     if (auto* tabs = dynamic_cast<const TabBar*>(&view)) return drawTabBar(*tabs, b);
+    if (auto* search = dynamic_cast<const SearchBar*>(&view)) {
+        // The bar's tint is its background; a background image, drawn by its own view, covers it.
+        if (search->barTintColor() && !search->backgroundImage()) fill(b, *search->barTintColor());
+        return;
+    }
     if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return drawAccessory(*cell, b);
     if (auto* control = dynamic_cast<const TableViewCellSelectionCircle*>(&view)) return drawSelectionCircle(*control);
     if (auto* toolbar = dynamic_cast<const Toolbar*>(&view))

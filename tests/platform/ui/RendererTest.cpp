@@ -22,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -410,6 +411,48 @@ TEST_F(RendererTest, ControlsImagesAndFieldsInTheirColours) {
     EXPECT_TRUE(near(at(pixels, 12, 72), kGreen)) << "button background image";
     EXPECT_GT(inkAround(pixels, button->frame(), reddish).inside, 20) << "button title";
     EXPECT_GT(inkAround(pixels, field->frame(), reddish).inside, 20) << "field placeholder";
+}
+
+// A search bar on a yellow bar, its cancel button tinted the same yellow: the bar's tint is its
+// background unless a background image is given, so the cancel title stands out on it.
+TEST_F(RendererTest, ASearchBarsTintIsItsBackgroundUnlessAnImageIsGiven) {
+    const Color yellow = Color::rgb255(247, 203, 13);
+    const Rgba kYellow = Rgba::of(yellow), kGrey{238, 238, 238, 255};
+    const auto yellowish = [](Rgba p) { return p.a > 0 && p.r > 200 && p.g > 150 && p.b < 120; };
+    struct Case {
+        const char* what;
+        std::optional<Color> tint;
+        ImagePtr image;
+        Rgba background;
+    };
+    const Case cases[] = {
+        {"tint alone", Color::rgb255(238, 238, 238), nullptr, kGrey},
+        {"image over the tint", Color::rgb255(238, 238, 238), Image::imageWithColor(Color::blue()), kBlue},
+        {"neither: the bar is clear", std::nullopt, nullptr, kYellow},
+    };
+    for (const Case& c : cases) {
+        auto navBar = makeView(0, 0, 200, 44);
+        navBar->setBackgroundColor(yellow);
+        auto bar = std::make_shared<SearchBar>(Rect{0, 0, 200, 44});
+        bar->setTintColor(yellow);
+        bar->setBackgroundColor(Color::clear());
+        bar->setBarTintColor(c.tint);
+        bar->setBackgroundImage(c.image);
+        bar->setShowsCancelButton(true);
+        navBar->addSubview(bar);
+
+        const Bitmap pixels = renderer.render(*navBar);
+        const Rect cancel = bar->cancelButton().frame();
+        EXPECT_TRUE(near(at(pixels, 2, 2), c.background)) << c.what << ": the bar's corner";
+        EXPECT_TRUE(near(at(pixels, cancel.x + 1, cancel.y + 1), c.background)) << c.what << ": behind 取消";
+        if (c.background == kYellow) continue;
+        int title = 0;
+        for (int y = static_cast<int>(cancel.y * kScale); y < static_cast<int>(cancel.maxY() * kScale); ++y)
+            for (int x = static_cast<int>(cancel.x * kScale); x < static_cast<int>(cancel.maxX() * kScale); ++x)
+                title += yellowish(pixels.pixel(x, y));
+        EXPECT_GT(title, 20) << c.what << ": 取消 in yellow";
+        EXPECT_LT(title, cancel.width * cancel.height * kScale * kScale / 2) << c.what << ": 取消 stands out";
+    }
 }
 
 TEST_F(RendererTest, ASecureFieldIsDrawnAsOneDotPerCharacter) {
