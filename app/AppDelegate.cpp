@@ -122,7 +122,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
 
     const fs::path folder = DownloadFiles::downloadFolder();
     std::error_code ec;
-    if (!fs::exists(folder, ec)) {
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {  // a link in its place is no folder of the app's
         if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
         addSkipBackupAttributeToItemAtURL(folder.string());
     }

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 fs::path DownloadFiles::downloadFolder() { return foundation::Sandbox::documents() / DownloadFolderName; }
 
-bool DownloadFiles::ensureDownloadFolder() { return foundation::Sandbox::createPrivateFolders(downloadFolder()); }
+bool DownloadFiles::ensureDownloadFolder() { return foundation::Sandbox::createOwnFolder(downloadFolder()); }
 
 bool DownloadFiles::namesFile(const std::optional<std::string>& videoId) {
     return videoId && DownloadedVideoDao::isSafeVideoId(*videoId);

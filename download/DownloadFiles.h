@@ -9,7 +9,8 @@
 class DownloadFiles {
 public:
     static std::filesystem::path downloadFolder();
-    // Creates the folder (and the folders above it) when missing; false when it cannot.
+    // Creates the folder (and the folders above it) when missing; a symbolic link in its place is
+    // removed, never followed, and a folder made there. False when it cannot.
     [[nodiscard]] static bool ensureDownloadFolder();
     // The video's file, or none when there is no id or it names no file.
     static std::optional<std::filesystem::path> videoFilePath(const std::optional<std::string>& videoId);

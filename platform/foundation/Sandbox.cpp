@@ -106,6 +106,15 @@ bool Sandbox::createPrivateFolders(const fs::path& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ec));
 }
 
+bool Sandbox::createOwnFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        log("sandbox: " + folder.filename().string() + " was a link; a folder of the app's own takes its place");
+        if (::unlink(folder.c_str()) != 0) return false;
+    }
+    return createPrivateFolders(folder);
+}
+
 fs::path Sandbox::documents() { return home() / "Documents"; }
 fs::path Sandbox::library() { return home() / "Library"; }
 fs::path Sandbox::tmp() { return home() / "tmp"; }

@@ -32,6 +32,9 @@ public:
     // Creates `folder` and the missing folders above it, each 0700 (folders that exist keep their
     // mode). False when it is not a folder afterwards.
     static bool createPrivateFolders(const std::filesystem::path& folder);
+    // As createPrivateFolders, for a folder of the app's own inside the home: a symbolic link in
+    // its place is removed, never followed, and a folder made there.
+    static bool createOwnFolder(const std::filesystem::path& folder);
 
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();

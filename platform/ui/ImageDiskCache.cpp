@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -55,17 +54,6 @@ bool isLeftoverName(const std::string& name) {
     return name.size() == kDigestDigits + kSuffix && name[kDigestDigits] == '.' &&
            isDigestName(name.substr(0, kDigestDigits)) &&
            std::all_of(name.begin() + kDigestDigits + 1, name.end(), [](char c) { return std::isalnum(c & 0xFF); });
-}
-
-// The folder, made private when missing. A link in its place is not followed (what it points to
-// is not the cache's): the link goes and a folder of the cache's own is made.
-void makeOwnFolder(const fs::path& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        foundation::log("image cache: its folder was a link; a folder of its own takes its place");
-        ::unlink(folder.c_str());
-    }
-    foundation::Sandbox::createPrivateFolders(folder);
 }
 
 // The check line's length (with its newline) and the count of bytes it announces, read from the
@@ -122,7 +110,7 @@ std::optional<std::string> checkedBytes(const std::string& contents) {
 ImageDiskCache::ImageDiskCache(fs::path folder, std::uint64_t maxBytes, std::chrono::seconds maxAge)
     : folder_(std::move(folder)), maxBytes_(maxBytes), maxAge_(maxAge) {
     post([this] {
-        makeOwnFolder(folder_);
+        foundation::Sandbox::createOwnFolder(folder_);  // a link in its place is replaced
         scanIfNeeded();
         trimNow();
     });
@@ -161,7 +149,7 @@ void ImageDiskCache::store(const std::string& url, std::string bytes) {
         if (!fs::is_directory(fs::symlink_status(folder_, ec))) {  // emptied from outside (the settings' clearing)
             files_.clear();
             totalBytes_ = 0;
-            makeOwnFolder(folder_);
+            foundation::Sandbox::createOwnFolder(folder_);  // a link in its place is replaced
         }
         scanIfNeeded();
         const std::string contents = withCheck(bytes);

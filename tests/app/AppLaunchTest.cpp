@@ -1,8 +1,10 @@
 // Start-up on the virtual clock through the fake service: defaults, the download folder, the
 // loading screen's request at +1.0 s and hand-over at +3.0 s, the two-day rule at launch.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/LoadingViewController.h"
 #include "core/db/ZRDataBase.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/TabBar.h"
 #include "shell/VelloraColor.h"
 #include "tests/app/AppFixture.h"
+#include "tests/harness/FolderSnapshot.h"
 
 namespace apptest {
 namespace app_launch_test {
@@ -128,6 +131,29 @@ TEST_F(AppLaunchTest, TheAppsFilesAreReadableByTheUserAlone) {
     waitForRequests(kLaunchPath, 2);
     EXPECT_EQ(modeOf(foundation::Sandbox::documents()), 0700u);
     EXPECT_EQ(modeOf(db), 0600u);
+}
+
+// A link in place of the download folder is replaced at launch by a folder of the app's own,
+// excluded from backups; what it pointed to, outside the home, is left as it was.
+TEST_F(AppLaunchTest, ALinkInPlaceOfTheDownloadFolderIsReplacedByAFolderAtLaunch) {
+    const fs::path outside = home() / "outside";
+    foundation::Sandbox::setHome(home() / "app");
+    fs::create_directories(outside / "older");
+    std::ofstream(outside / "v1.mov") << "not the app's";
+    ::chmod(outside.c_str(), 0755);
+    ::chmod((outside / "v1.mov").c_str(), 0644);
+    const auto before = testsupport::folderSnapshot(outside);
+    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
+    fs::create_directory_symlink(outside, folder);
+
+    launch();
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(testsupport::modeOf(folder), 0700u);
+    EXPECT_TRUE(foundation::Sandbox::isExcludedFromBackup(folder));
+    EXPECT_EQ(testsupport::folderSnapshot(outside), before);
+    char mark[4] = {0};
+    EXPECT_LT(::getxattr(outside.c_str(), "user.vellora.exclude-from-backup", mark, sizeof mark), 0);
 }
 
 }  // namespace app_launch_test

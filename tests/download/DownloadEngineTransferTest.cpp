@@ -1,9 +1,11 @@
 // The download engine with the real transfer against the fake service's file routes: the video
-// page's entry stores the served file; a `file:` address stores nothing; the queue of an
-// application killed mid-download survives, and the next start resumes its partial file.
+// page's entry stores the served file; a `file:` address stores nothing; a link in place of the
+// download folder is replaced, never followed; the queue of an application killed mid-download
+// survives, and the next start resumes its partial file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,11 +26,13 @@
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DownloadOperation.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/FolderSnapshot.h"
 #include "tests/harness/MediaFiles.h"
 #include "tests/harness/TestEnv.h"
 
@@ -38,6 +42,7 @@ namespace download_engine_transfer_test {
 
 namespace fs = std::filesystem;
 using foundation::Json;
+using foundation::Sandbox;
 
 class Screen : public ZRBaseViewController {};
 
@@ -131,6 +136,33 @@ TEST_F(DownloadEngineTransferTest, AReplyThatIsNotAVideoIsAFailedTransfer) {
         EXPECT_TRUE(rows && rows->empty());
         EXPECT_EQ(notifications, 0);
     }
+}
+
+// The download folder as a symbolic link to a folder outside the home: the transfer replaces the
+// link by a folder of the app's own before it starts and stores the served file there; what the
+// link pointed to keeps its names, modes and contents.
+TEST_F(DownloadEngineTransferTest, ALinkInPlaceOfTheDownloadFolderIsReplacedNotFollowed) {
+    Sandbox::setHome(home() / "app");
+    const fs::path outside = home() / "outside";
+    fs::create_directories(outside / "older");
+    std::ofstream(outside / "v1.mov") << "their file of the same name";
+    std::ofstream(outside / "older" / "v0.mov") << "theirs too";
+    ::chmod(outside.c_str(), 0755);
+    ::chmod((outside / "v1.mov").c_str(), 0644);
+    const auto before = testsupport::folderSnapshot(outside);
+    const fs::path folder = DownloadFiles::downloadFolder();
+    ASSERT_EQ(folder.parent_path(), Sandbox::documents());
+    fs::create_directory_symlink(outside, folder);
+
+    const std::size_t N = 200 * 1024 + 3;
+    service().setFile("/files/v1.mov", videoFile(N));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    EXPECT_EQ(testsupport::modeOf(folder), 0700u);
+    EXPECT_TRUE(Sandbox::isInsideHome(folder / "v1.mov"));
+    EXPECT_TRUE(readFile(folder / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_EQ(testsupport::folderSnapshot(outside), before);
 }
 
 TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {

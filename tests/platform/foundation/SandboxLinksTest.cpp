@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"
+#include "tests/harness/FolderSnapshot.h"
 #include "tests/harness/TestEnv.h"
 
 namespace sandbox_links_test {
@@ -22,29 +21,8 @@ namespace sandbox_links_test {
 namespace fs = std::filesystem;
 using foundation::Sandbox;
 
-unsigned modeOf(const fs::path& item) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(item.c_str(), &st), 0) << item;
-    return st.st_mode & 07777;
-}
-
-std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Every item under a folder (the folder itself as ""), with its mode and a file's contents.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> items{{"", std::to_string(modeOf(folder))}};
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string mode = std::to_string(modeOf(entry.path()));
-        items[entry.path().lexically_relative(folder).string()] =
-            entry.is_regular_file() ? mode + " " + contentsOf(entry.path()) : mode;
-    }
-    return items;
-}
+using testsupport::folderSnapshot;
+using testsupport::modeOf;
 
 class SandboxLinksTest : public testsupport::VelloraTest {
 protected:
@@ -74,14 +52,14 @@ TEST_F(SandboxLinksTest, AFolderOfTheHomeThatIsALinkIsReplacedByARealOneAndItsTa
     for (const char* sub : {"tmp", "Documents", "Library", "Library/Preferences", "Library/Caches"}) {
         SCOPED_TRACE(sub);
         const fs::path shared = makeSharedFolder();
-        const auto before = snapshot(shared);
+        const auto before = folderSnapshot(shared);
         fs::remove_all(app_ / sub);
         fs::create_directory_symlink(shared, app_ / sub);
 
         Sandbox::setHome(app_);  // a launch
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(app_ / sub)));
         EXPECT_EQ(modeOf(app_ / sub), 0700u);
-        EXPECT_EQ(snapshot(shared), before);
+        EXPECT_EQ(folderSnapshot(shared), before);
         for (const char* inner : {"Library/Preferences", "Library/Caches"})
             EXPECT_TRUE(fs::is_directory(fs::symlink_status(app_ / inner))) << inner;
         fs::remove_all(shared);
@@ -90,17 +68,17 @@ TEST_F(SandboxLinksTest, AFolderOfTheHomeThatIsALinkIsReplacedByARealOneAndItsTa
 
 TEST_F(SandboxLinksTest, ClearingTmpNeverEmptiesTheFolderALinkInItsPlacePointsTo) {
     const fs::path shared = makeSharedFolder();
-    const auto before = snapshot(shared);
+    const auto before = folderSnapshot(shared);
     std::ofstream(Sandbox::tmp() / "partial") << "x";
     fs::create_directory_symlink(shared, Sandbox::tmp() / "inner-link");
     Sandbox::clearTmp();
     EXPECT_TRUE(fs::is_empty(Sandbox::tmp()));
-    EXPECT_EQ(snapshot(shared), before) << "a link inside tmp is removed, not what it points to";
+    EXPECT_EQ(folderSnapshot(shared), before) << "a link inside tmp is removed, not what it points to";
 
     fs::remove_all(Sandbox::tmp());
     fs::create_directory_symlink(shared, Sandbox::tmp());  // put in its place while the app runs
     Sandbox::clearTmp();                                   // entering the background
-    EXPECT_EQ(snapshot(shared), before);
+    EXPECT_EQ(folderSnapshot(shared), before);
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(Sandbox::tmp())));
     EXPECT_TRUE(fs::is_empty(Sandbox::tmp()));
     EXPECT_EQ(modeOf(Sandbox::tmp()), 0700u);
@@ -138,10 +116,10 @@ TEST_F(SandboxLinksTest, AStoredFileThatIsALinkNeverHasItsTargetChanged) {
         const fs::path target = outside_ / "target";
         std::ofstream(target) << c.contents;
         ::chmod(target.c_str(), 0644);
-        const auto before = snapshot(outside_);
+        const auto before = folderSnapshot(outside_);
         fs::create_symlink(target, c.place);
         c.use();
-        EXPECT_EQ(snapshot(outside_), before);
+        EXPECT_EQ(folderSnapshot(outside_), before);
         fs::remove(target);
     }
 }
@@ -149,13 +127,13 @@ TEST_F(SandboxLinksTest, AStoredFileThatIsALinkNeverHasItsTargetChanged) {
 TEST_F(SandboxLinksTest, TheBackupMarkOfALinkNeverReachesWhatItPointsTo) {
     const fs::path target = outside_ / "videos";
     fs::create_directory(target);
-    const auto before = snapshot(outside_);
+    const auto before = folderSnapshot(outside_);
     const fs::path link = Sandbox::documents() / "DownloadFolder";
     fs::create_directory_symlink(target, link);
     Sandbox::setExcludedFromBackup(link);
     char value[4] = {0};
     EXPECT_LT(::getxattr(target.c_str(), "user.vellora.exclude-from-backup", value, sizeof value), 0);
-    EXPECT_EQ(snapshot(outside_), before);
+    EXPECT_EQ(folderSnapshot(outside_), before);
     EXPECT_TRUE(Sandbox::isExcludedFromBackup(link));
 }
 
