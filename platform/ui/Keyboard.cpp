@@ -59,8 +59,21 @@ void Keyboard::update() {
                              {kKeyboardAnimationDurationUserInfoKey, kAnimationDuration},
                              {kKeyboardAnimationCurveUserInfoKey, kAnimationCurve}};
     auto& center = foundation::NotificationCenter::defaultCenter();
+    ++moving_;
     center.post(up ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, nullptr, info);
     center.post(up ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, nullptr, info);
+    if (--moving_ > 0) return;
+    const auto tasks = std::move(afterMove_);
+    afterMove_.clear();
+    for (const auto& task : tasks) task();
+}
+
+void Keyboard::afterMove(std::function<void()> task) {
+    if (!task) return;
+    if (moving_ > 0)
+        afterMove_.push_back(std::move(task));
+    else
+        task();
 }
 
 bool Keyboard::typeText(std::string_view text) {
@@ -106,6 +119,8 @@ double Keyboard::animationDuration(const foundation::Notification& n) {
 void Keyboard::reset() {
     visible_ = false;
     batch_ = 0;
+    moving_ = 0;
+    afterMove_.clear();
 }
 
 bool endEditing(View& view, bool force) {

@@ -8,12 +8,15 @@
 // two hide notifications; each carries the begin and end frames and the animation duration
 // (0.25 s) and curve in its user info (read them with the helpers below). The frame changes at
 // once; the duration is reported for observers that animate along. Moving the first responder
-// from one input to another keeps the keyboard up and posts nothing.
+// from one input to another keeps the keyboard up and posts nothing. What waits for the end of a
+// move (afterMove) runs once both notifications have been posted, after every observer.
 //
 // Typing (tests and the command driver): typeText sends each character as one key press to the
 // first responder; "\n" is the return key.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
@@ -51,6 +54,12 @@ public:
     // Brings the keyboard in line with the first responder (text inputs call this after a change
     // of first responder; nested changes report once, at the end of the outermost).
     void update();
+    // True while the notifications of a move up or down are being posted.
+    bool isMoving() const { return moving_ > 0; }
+    // Runs `task` once the current move's notifications have all been posted (at once when the
+    // keyboard is not moving).
+    void afterMove(std::function<void()> task);
+
     class Batch {
     public:
         Batch();
@@ -82,6 +91,8 @@ private:
 
     bool visible_ = false;
     int batch_ = 0;
+    int moving_ = 0;
+    std::vector<std::function<void()>> afterMove_;
     bool forcing_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/ViewDump.h"
@@ -65,6 +66,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
         case GestureRecognizer::State::Ended:
         case GestureRecognizer::State::Cancelled: {
             sv->zooming_ = false;
+            sv->cameToRest();
             ViewPtr view = sv->zoomView();
             const double scale = sv->zoom_;
             sv->tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndZooming(*sv, view.get(), scale); });
@@ -157,10 +159,23 @@ void ScrollView::setBarInsets(const EdgeInsets& insets) {
 }
 
 void ScrollView::keepOffsetWithinContent() {
-    if (!isAtRest()) return;
+    if (Keyboard& keyboard = Keyboard::shared(); keyboard.isMoving()) {
+        keyboard.afterMove([weak = weak_from_this()] {
+            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->keepOffsetWithinContent();
+        });
+    }
+    if (!isAtRest()) {
+        keepWhenAtRest_ = true;
+        return;
+    }
+    keepWhenAtRest_ = false;
     const Point now = contentOffset();
     const Point kept = clamped(now);
     if (!(kept == now)) setOffsetNow(kept);
+}
+
+void ScrollView::cameToRest() {
+    if (keepWhenAtRest_ && isAtRest()) keepOffsetWithinContent();
 }
 
 Point ScrollView::minContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -208,6 +223,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         if (!keep) return;
         animationTask_ = 0;
         setOffsetNow(offset);
+        cameToRest();
         tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*this); });
     });
 }
@@ -250,7 +266,10 @@ void ScrollView::endDragging(Point velocity) {
     tell([&](ScrollViewDelegate& d) { d.scrollViewWillEndDragging(*this, velocity, target); });
     const bool decelerate = !(target == now);
     tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDragging(*this, decelerate); });
-    if (!decelerate) return;
+    if (!decelerate) {
+        cameToRest();
+        return;
+    }
     tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginDecelerating(*this); });
     std::weak_ptr<View> weak = weak_from_this();
     decelerationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, target] {
@@ -258,6 +277,7 @@ void ScrollView::endDragging(Point velocity) {
         if (!alive) return;
         decelerationTask_ = 0;
         setOffsetNow(target);
+        cameToRest();
         tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
     });
 }

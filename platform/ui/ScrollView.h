@@ -14,7 +14,12 @@
 // beginDragging / dragBy / endDragging.
 //
 // At rest (no drag, motion or zoom under way), a change of the view's size, of the content size
-// or of the bar insets brings the offset back within minContentOffset...maxContentOffset.
+// or of the bar insets brings the offset back within minContentOffset...maxContentOffset; one
+// made during a drag, a motion or a zoom does so once the view comes to rest (a deceleration
+// aimed within the content as it was ends within the content as it is). One
+// made while the keyboard moves (by its observers, which lay the screen out along with it) is
+// looked at again once the move's notifications have all run, so the offset also comes back
+// from where an observer set it after the change.
 //
 // Zoom: the delegate's viewForZoomingInScrollView names the view that zooms; setZoomScale (or a
 // pinch on the scroll view) scales it by the scale transform, kept within the minimum and the
@@ -144,8 +149,10 @@ private:
     void stopMotion();
     void setOffsetNow(Point offset);
     Point clamped(Point offset) const;
-    // At rest, moves the offset back within what the content allows.
+    // At rest, moves the offset back within what the content allows; in motion, once it ends.
     void keepOffsetWithinContent();
+    // A motion ended: what changed during it is looked at now.
+    void cameToRest();
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -159,6 +166,7 @@ private:
     bool showsV_ = true;
     bool scrollsToTop_ = true;
     bool dragging_ = false;
+    bool keepWhenAtRest_ = false;  // the size, content or insets changed during a motion
     WeakRef<ScrollViewDelegate> delegate_;
     std::vector<ScrollViewDelegate*> observers_;
     std::uint64_t animationTask_ = 0;

@@ -1,11 +1,13 @@
 // The feedback list pushed from the personal centre: the ids it sends, the rows of the reply, the
-// stored unread flag it clears, a late reply of an earlier request, and the screens it opens.
+// stored unread flag it clears, a late reply of an earlier request, rows arriving during a flick,
+// and the screens it opens.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services/Settings.h"
+#include "platform/ui/TableView.h"
 #include "support/DetailOpinionsViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/NoOpinionTableViewCell.h"
@@ -179,6 +181,25 @@ TEST_F(FeedbackListTest, AnOlderReplyArrivingAfterTheLatestIsIgnored) {
     waitForReplies();
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"类型f1:内容f1"}));
     EXPECT_EQ(storedFlag(), false);
+}
+
+TEST_F(FeedbackListTest, RowsArrivingWhileAFlickSettlesLeaveTheTableWithinThem) {
+    // The empty row is taller than the table; the rows that replace it are not.
+    service().setReply(kListPath, listReply(Json::array({thread("f1", false), thread("f2", false)})));
+    service().hold(kListPath);
+    list = showPushed(std::make_shared<FeedbackTableViewController>());
+    ui::TableView& table = *list->tableView();
+    ASSERT_GT(table.maxContentOffset().y, 0);
+    swipe({160, 400}, {160, 100});
+    ASSERT_TRUE(table.isDecelerating());
+    ASSERT_EQ(service().release(kListPath), 1u);
+    waitForReplies();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 2);
+    ASSERT_TRUE(table.isDecelerating());
+    advance(0.5);
+    EXPECT_TRUE(table.isAtRest());
+    EXPECT_EQ(table.contentOffset().y, table.maxContentOffset().y) << "the content's end, not the empty row's";
+    EXPECT_EQ(table.maxContentOffset().y, 0);
 }
 
 TEST_F(FeedbackListTest, AfterASubmissionTheListSendsTheNewIdAndConfirms) {

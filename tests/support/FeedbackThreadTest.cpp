@@ -1,6 +1,7 @@
 // A feedback thread opened from the feedback list: its rows and heights, replying from the bar
 // (sent, failed, empty), the keyboard observers after returning, and the scroll to the newest
 // message when the keyboard shows.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,13 +208,40 @@ TEST_F(FeedbackThreadTest, ShowingTheKeyboardScrollsTheNewestMessageToTheTopOnce
     EXPECT_EQ(std::count(animations.begin(), animations.end(), DetailOpinionsViewController::kScrollDuration), 1);
     EXPECT_EQ(screen->view().frame().y, 64);
     const double newest = screen->tableView()->rectForRowAtIndexPath({0, 12}).y;
-    EXPECT_EQ(screen->tableView()->contentOffset().y, newest);
+    EXPECT_EQ(screen->tableView()->contentOffset().y, std::min(newest, screen->tableView()->maxContentOffset().y));
     EXPECT_EQ(screen->replyBar()->replyView()->frame().maxY(), screen->view().height() - ui::Keyboard::kHeight);
 
     // Dragging the table closes the keyboard.
     ui::pan(screen->view(), {160, 100}, {0, 40});
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     settle();
+}
+
+// The newest message goes up as far as the content allows: the table rests within its content
+// above the keyboard, the newest message in sight, short thread or long.
+TEST_F(FeedbackThreadTest, WithTheKeyboardUpTheTableRestsWithinItsContentShowingTheNewestMessage) {
+    Json many = Json::array();
+    for (int i = 0; i < 12; ++i) many.push_back(message(i % 2, "第" + std::to_string(i) + "条"));
+    for (const auto& messages : {Json::array({message(1, "请更新到最新版本"), message(0, "好的")}), many}) {
+        SCOPED_TRACE(std::to_string(messages.size()) + " messages");
+        service().setReply(kThreadPath, threadReply("闪退", messages));
+        auto* screen = open();
+        ASSERT_NE(screen, nullptr);
+        ui::TableView& table = *screen->tableView();
+        ui::tap(text(*screen));
+        advance(0.5);
+        ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+        EXPECT_GE(table.contentOffset().y, table.minContentOffset().y);
+        EXPECT_LE(table.contentOffset().y, table.maxContentOffset().y) << "not left past the content";
+        const ui::Rect newest = table.rectForRowAtIndexPath({0, table.numberOfRowsInSection(0) - 1});
+        EXPECT_LE(newest.maxY() - table.contentOffset().y, table.height()) << "the newest message in sight";
+        EXPECT_LE(table.convertRectTo(table.bounds(), nullptr).maxY(), ui::Keyboard::shared().frame().y);
+        pressReturn();
+        back();
+        advance(0.5);
+        back();
+        advance(0.5);
+    }
 }
 
 }  // namespace feedback_thread_test
