@@ -318,6 +318,11 @@ void NavigationController::setToolbarHidden(bool hidden, bool) {
     layoutContainer();
 }
 
+bool NavigationController::isToolbarOnShow() const {
+    return container_ && !toolbarHidden_ && toolbar_->superview() == container_ && !toolbar_->isHidden() &&
+           toolbar_->alpha() > 0.01 && toolbar_->height() > 0;
+}
+
 void NavigationController::syncBar() {
     std::vector<NavigationItemPtr> items;
     for (auto& c : children_) items.push_back(c->navigationItemPtr());

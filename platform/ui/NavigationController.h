@@ -57,6 +57,9 @@ public:
     Toolbar& toolbar() const { return *toolbar_; }
     bool isToolbarHidden() const { return toolbarHidden_; }
     void setToolbarHidden(bool hidden, bool animated = false);
+    // In the controller's view, neither hidden nor transparent, and with a height. The toolbar's
+    // state belongs to the stack: it stays on show for the next screen until one hides it.
+    bool isToolbarOnShow() const;
 
     // The root controller's item unless this controller has one of its own.
     std::shared_ptr<TabBarItem> tabBarItem() override;

@@ -1,11 +1,14 @@
 #include "platform/ui/TabBarController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Toolbar.h"
 
 namespace ui {
 
@@ -185,13 +188,19 @@ void TabBarController::restoreTabBarPlacement() {
 }
 
 void TabBarController::adjustScrollViewInsets() {
-    ViewController* screen = shown_.get();
-    if (auto* nav = dynamic_cast<NavigationController*>(screen)) screen = nav->topViewController();
+    auto* nav = dynamic_cast<NavigationController*>(shown_.get());
+    ViewController* screen = nav ? nav->topViewController() : shown_.get();
     if (!screen || !screen->isViewLoaded() || !screen->automaticallyAdjustsScrollViewInsets()) return;
     View& v = screen->view();
     if (!v.isDescendantOf(*container_)) return;
-    const bool barShows = isTabBarOnShow();
-    const double barTop = tabBar_->frame().y;
+    // The highest of the bars along the bottom: the tab bar and a navigation controller's toolbar.
+    double barTop = std::numeric_limits<double>::infinity();
+    if (isTabBarOnShow()) barTop = tabBar_->frame().y;
+    if (nav && nav->isToolbarOnShow()) {
+        const Toolbar& toolbar = nav->toolbar();
+        barTop = std::min(barTop, toolbar.convertRectTo(toolbar.bounds(), container_).y);
+    }
+    const bool barShows = std::isfinite(barTop);
     const auto adjust = [&](View& candidate) {
         auto* scroll = dynamic_cast<ScrollView*>(&candidate);
         if (!scroll || !scroll->superview()) return;

@@ -16,10 +16,12 @@
 // tab's navigation controller). The shown view fills the controller's view while the bar is
 // hidden or translucent, else the room above the bar.
 //
-// Scroll views under the bar: where the bar lies over a scroll view of the screen on show (its
-// view, or a direct subview of it; a navigation controller's top screen), the scroll view's bar
-// insets (ScrollView::setBarInsets) end its content above the bar, unless the screen turned off
-// automaticallyAdjustsScrollViewInsets.
+// Scroll views under the bars: where the tab bar, or the toolbar of the navigation controller on
+// show, lies over a scroll view of the screen on show (its view, or a direct subview of it; a
+// navigation controller's top screen), the scroll view's bar insets (ScrollView::setBarInsets)
+// end its content above the higher of the two, unless the screen turned off
+// automaticallyAdjustsScrollViewInsets. They follow each change of the bars' visibility or
+// frames, of the selected tab and of the screen on show.
 #include <cstddef>
 #include <memory>
 #include <vector>

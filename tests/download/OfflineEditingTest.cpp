@@ -1,7 +1,12 @@
 // Editing the offline overview: the queue row never selected, select-all and deletion with files
 // that cannot be removed, the prompt leaving with the last older entry, the events, and edit mode
-// ended by a return to the foreground.
+// ended by a return to the foreground; the rows of the next screen clear of the toolbar that going
+// back in edit mode leaves on show.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "download/CachingTableViewCell.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -9,6 +14,9 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Toolbar.h"
+#include "shell/ZRBaseTableViewController.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseViewController.h"
 #include "tests/download/OfflineOverviewFixture.h"
@@ -24,7 +32,7 @@ const ui::Color kGrey = ui::Color::rgb255(153, 153, 153);
 
 class OfflineEditingTest : public testsupport::OfflineOverviewFixture {
 protected:
-    bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
+    bool toolbarShows() { return navigation() && navigation()->isToolbarOnShow(); }
     ui::Color deleteColour() { return *overview().editor().delBtn()->backgroundColor(); }
 };
 
@@ -164,6 +172,46 @@ TEST_F(OfflineEditingTest, APushedOverviewKeepsTheBarHiddenAndGoingBackInEditMod
     EXPECT_TRUE(tabs()->isTabBarOnShow());
     EXPECT_EQ(tabs()->tabBar().frame(), (ui::Rect{0, 568 - 49, 320, 49}));
     EXPECT_TRUE(ui::Driver::reachPoint(*tabs()->tabBar().buttonAt(0))) << "the bar takes touches";
+}
+
+// Forty rows of 44 points.
+class LongList : public ZRBaseTableViewController {
+public:
+    std::int64_t numberOfRowsInSection(ui::TableView&, std::int64_t) override { return 40; }
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        cell->textLabel().setText("第" + std::to_string(path.row) + "行");
+        return cell;
+    }
+};
+
+TEST_F(OfflineEditingTest, TheToolbarLeftOnShowByGoingBackInEditModeCoversNoRowOfTheNextScreen) {
+    storeVideo({.id = "a"});
+    show(std::make_shared<ZRBaseViewController>());  // a tab's root screen
+    navigation()->pushViewController(OfflineDownloadViewController::createOffineDownladView(), true);
+    advance(0.5);
+    tap("编辑");
+    back();
+    advance(0.5);
+    auto list = std::make_shared<LongList>();
+    navigation()->pushViewController(list, true);
+    advance(0.5);
+    ui::TableView& table = *list->tableView();
+    // Flicked up to the end, the last row ends above the bars along the bottom.
+    for (int i = 0; i < 6; ++i) {
+        swipe({160, 450}, {160, 100});
+        advance(0.5);
+    }
+    ASSERT_TRUE(table.isAtRest());
+    double covered = window()->height();
+    if (navigation()->isToolbarOnShow()) {
+        const ui::Toolbar& toolbar = navigation()->toolbar();
+        covered = toolbar.convertRectTo(toolbar.bounds(), nullptr).y;
+    }
+    if (tabs()->isTabBarOnShow()) covered = std::min(covered, tabs()->tabBar().frame().y);
+    const ui::Rect last = table.convertRectTo(table.rectForRowAtIndexPath(ui::IndexPath::forRow(39, 0)), nullptr);
+    EXPECT_LE(last.maxY(), covered) << "the last row reaches above the bars";
+    EXPECT_EQ(table.contentOffset().y, table.maxContentOffset().y);
 }
 
 TEST_F(OfflineEditingTest, FilesThatCannotBeRemovedKeepTheirEntries) {

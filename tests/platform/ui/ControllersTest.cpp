@@ -275,6 +275,17 @@ TEST_F(ControllersTest, TheTabBarComesBackAtItsHeightWhenTheScreenChangesAndScro
     EXPECT_EQ(list->contentInset().bottom, 49);
     EXPECT_TRUE(tab->tapTab(1)) << "the bar takes touches again";
 
+    // A navigation controller's toolbar on show: the list ends above it, the higher bar.
+    tab->setSelectedIndex(0);
+    nav0->setToolbarHidden(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().bottom, 49) << "the tab bar lies over the toolbar";
+    bar.setHidden(true);
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->contentInset().bottom, Toolbar::kHeight);
+    nav0->setToolbarHidden(true);
+    bar.setHidden(false);
+
     // A list that ends above the bar needs no room for it.
     tab->setSelectedIndex(0);
     list->setFrame({0, 0, 320, 500});
