@@ -3,6 +3,7 @@
 #include "account/UpUserInfoTableViewCell.h"
 #include "core/providers/UpdateNickNameProvider.h"
 #include "core/providers/UpdateUserInfoProvider.h"
+#include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/BarButtonItem.h"

@@ -12,6 +12,7 @@
 #include "core/providers/UserUpdateAgeProvider.h"
 #include "core/providers/UserUpdateAvatarProvider.h"
 #include "core/records/CityEntity.h"
+#include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Result.h"

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "core/records/MessageModel.h"
-#include "core/records/UserInfoEntity.h"
-#include "platform/foundation/Error.h"
-#include "platform/foundation/Json.h"
 #include "platform/ui/ViewController.h"
 
+namespace foundation {
+struct Error;
+}
 namespace ui {
 class ProgressHUD;
 }
@@ -24,6 +24,7 @@ class DownloadedVideoDao;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct DownVideoModel;
+struct UserInfoEntity;
 struct VideoListModel;
 
 class ZRBaseViewController : public ui::ViewController {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/providers/GetFeedbackListProvider.h"
+#include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/UsageEvent.h"

@@ -1,5 +1,6 @@
 #include "video/PlayerAdSlot.h"
 
+#include "core/records/UserInfoEntity.h"
 #include "platform/services/Settings.h"
 #include "shell/ZRBaseViewController.h"
 #include "video/VePlayerViewDelegate.h"

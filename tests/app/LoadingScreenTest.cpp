@@ -1,6 +1,7 @@
 // The loading screen: its built-in picture, the launch picture from the service, and the two
 // forms of the stored user record its reply writes.
 #include "app/LoadingViewController.h"
+#include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/UserInfoEntity.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/TableView.h"
 #include "support/DetailOpinionsViewController.h"
