@@ -112,18 +112,18 @@ void DownloadEngine::addressStep(ZRBaseViewController& screen, const DownVideoMo
     const std::string videoId = *model.videoId;
     if (model.videoUrl && !model.videoUrl->empty() && model.state() == DownloadState::Downloading) {
         // The stored address alone: an earlier reply's catalogue is another video's.
-        screen.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>();
-        screen.baseDownloadUrlModel->download_url = model.videoUrl;
-        screen.videoId = videoId;
-        return headStep(screen, videoId, *screen.baseDownloadUrlModel);
+        screen.setBaseDownloadUrlModel(std::make_shared<DownloadUrlModel>());
+        screen.baseDownloadUrlModel()->download_url = model.videoUrl;
+        screen.setAddressVideoId(videoId);
+        return headStep(screen, videoId, *screen.baseDownloadUrlModel());
     }
     const EnginePtr self = shared_from_this();
     auto request = requestAddress(screen, videoId, [self, videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
-        held.baseDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
-        held.videoId = videoId;
-        self->headStep(held, videoId, *held.baseDownloadUrlModel);
+        held.setBaseDownloadUrlModel(std::make_shared<DownloadUrlModel>(std::move(reply)));
+        held.setAddressVideoId(videoId);
+        self->headStep(held, videoId, *held.baseDownloadUrlModel());
     });
-    if (request) screen.baseDownloadUrlProvider = std::move(request);
+    if (request) screen.setBaseDownloadUrlProvider(std::move(request));
 }
 
 DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
@@ -296,8 +296,8 @@ void DownloadEngine::baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewCont
 }
 
 void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) {
-    if (!screen.videoId || !screen.baseDownloadUrlModel) return;
-    headStep(screen, *screen.videoId, *screen.baseDownloadUrlModel);
+    if (!screen.addressVideoId() || !screen.baseDownloadUrlModel()) return;
+    headStep(screen, *screen.addressVideoId(), *screen.baseDownloadUrlModel());
 }
 
 bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {

@@ -233,6 +233,15 @@ bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const Video
 bool ZRBaseViewController::isStored(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.isStored(videoId); });
 }
+void ZRBaseViewController::setBaseDownloadUrlProvider(std::shared_ptr<GetDownloadUrlProvider> provider) {
+    baseDownloadUrlProvider_ = std::move(provider);
+}
+void ZRBaseViewController::setBaseDownloadUrlModel(std::shared_ptr<DownloadUrlModel> model) {
+    baseDownloadUrlModel_ = std::move(model);
+}
+void ZRBaseViewController::setAddressVideoId(std::optional<std::string> videoId) {
+    addressVideoId_ = std::move(videoId);
+}
 bool ZRBaseViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadingVideoWithVideoId(videoId); });
 }

@@ -105,14 +105,20 @@ public:
     void beginWaitingDownload();
     bool isStored(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
-    // Kept for the engine only: the address request, its reply and the video it was fetched for.
-    std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider;
-    std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel;
-    std::optional<std::string> videoId;
+    // Kept for the engine only: its address request, the address it hands to its head step (the
+    // last reply, or one made for a reused address) and the video that address is for.
+    void setBaseDownloadUrlProvider(std::shared_ptr<GetDownloadUrlProvider> provider);
+    const std::shared_ptr<DownloadUrlModel>& baseDownloadUrlModel() const { return baseDownloadUrlModel_; }
+    void setBaseDownloadUrlModel(std::shared_ptr<DownloadUrlModel> model);
+    const std::optional<std::string>& addressVideoId() const { return addressVideoId_; }
+    void setAddressVideoId(std::optional<std::string> videoId);
 
 private:
     void openMessagePage();
 
     std::shared_ptr<ui::ProgressHUD> progressHUD_;
     std::unique_ptr<DownloadedVideoDao> downloadedVideoDao_;
+    std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider_;
+    std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel_;
+    std::optional<std::string> addressVideoId_;
 };

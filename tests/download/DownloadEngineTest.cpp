@@ -165,7 +165,7 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
     EXPECT_EQ(states(), std::vector<int>{0});
     EXPECT_EQ(queue()[0].at("videoUrl"), addressOf("v2"));
-    EXPECT_EQ(screen->videoId, "v2");
+    EXPECT_EQ(screen->addressVideoId(), "v2");
     ASSERT_EQ(made->size(), 2u);
     EXPECT_EQ(made->at(1)->request().url, addressOf("v2"));
     EXPECT_TRUE(made->at(1)->isExecuting());
