@@ -145,6 +145,8 @@ DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* 
         // What the partial file holds now: nothing once it was deleted (a refused range).
         end.record.downloadSize = static_cast<float>(bytesHeld(transfer));
         pauseWithFreshTransfer(end.record, index);
+        // The row tells why it stopped until the video's transfer starts again.
+        if (error->domain == net::kDownloadErrorDomain && error->code == net::kDownloadRefused) s.markRefused(videoId);
         if (hooks.shown) hooks.shown(end);
         return end;
     }

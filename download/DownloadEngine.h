@@ -107,7 +107,8 @@ public:
     // the video has left the queue; another try, paused, when the database refuses a queued one),
     // removes it from the queue and its transfer from the list, starts the next video (see hooks)
     // and posts DownloadHasFinishedKey; a failure pauses a queued video with a fresh transfer and
-    // the bytes its partial file holds.
+    // the bytes its partial file holds, the fresh transfer marked refused (ZRDownloadView) when the
+    // file was refused as not a video.
     TransferEnd transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
                               net::DownloadOperation& transfer, const foundation::Error* error,
                               const TransferEndHooks& hooks);

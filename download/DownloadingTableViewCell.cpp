@@ -92,6 +92,7 @@ void DownloadingTableViewCell::reloadDataWithVideoModel(const DownVideoModel& mo
     videoTitleLabel_->setWidth(140);
     if (videoTitleLabel_->frame().height > 35) videoTitleLabel_->setHeight(35);
     contentView().setNeedsLayout();  // the bar and the state follow the title
+    refused_ = false;
     showDownloadSize(model.downloadSize, totalMegabytes(model, fileLength));
 }
 
@@ -100,7 +101,17 @@ void DownloadingTableViewCell::showDownloadSize(double bytes, double total) {
     downProgressView_->setProgress(bytes == 0 || total <= 0 ? 0.0f : static_cast<float>(loaded / total));
     char text[96];
     std::snprintf(text, sizeof text, "%.1fM/%.1fM", loaded, total);
-    downSizeLabel_->setText(text);
+    sizeText_ = text;
+    showSizeLine();
+}
+
+void DownloadingTableViewCell::showRefused(bool refused) {
+    refused_ = refused;
+    showSizeLine();
+}
+
+void DownloadingTableViewCell::showSizeLine() {
+    downSizeLabel_->setText(refused_ ? sizeText_ + " " + kRefusedReason : sizeText_);
 }
 
 void DownloadingTableViewCell::showState(DownloadState state) {

@@ -152,7 +152,15 @@ void DownloadingViewController::upDateDownVideoModelArrayWithModle_Index(const D
 void DownloadingViewController::setRowState(std::int64_t row, DownVideoModel& model, DownloadState newState) {
     model.setState(newState);
     upDateDownVideoModelArrayWithModle_Index(model, row);
-    if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) cell->showState(newState);
+    if (auto cell = getCurrentCellWithSection_cellWithRow(0, row)) {
+        cell->showState(newState);
+        cell->showRefused(showsRefused(model));
+    }
+}
+
+bool DownloadingViewController::showsRefused(const DownVideoModel& model) {
+    return !model.hasDownLoaded && model.state() == DownloadState::Paused &&
+           downloadState().isRefused(model.videoId.value_or(""));
 }
 
 std::shared_ptr<DownloadingTableViewCell> DownloadingViewController::getCurrentCellWithSection_cellWithRow(
@@ -181,6 +189,7 @@ ui::TableViewCellPtr DownloadingViewController::cellForRowAtIndexPath(ui::TableV
         return cell;
     }
     cell->showState(record.state());
+    cell->showRefused(showsRefused(record));
     if (record.state() == DownloadState::Downloading) beginDownWithIndexRow_VideoEntity(indexPath.row, record);
     return cell;
 }
@@ -211,6 +220,7 @@ void DownloadingViewController::didSelectRowAtIndexPath(ui::TableView& table, co
         return;
     }
     if (record.hasDownLoaded) return;
+    downloadState().clearRefused(record.videoId.value_or(""));  // a tap ends the shown reason
 
     const Transfer transfer = transferOfRow(row);
     if (!transfer) {

@@ -90,8 +90,10 @@ private:
     // The row's video id; "" for a row outside the copy or a record without one.
     std::string videoIdOfRow(std::int64_t row) const;
     Transfer transferOfRow(std::int64_t row) const;
-    // The row's state in the copy and on its visible cell.
+    // The row's state in the copy and on its visible cell, with the reason of a refused file.
     void setRowState(std::int64_t row, DownVideoModel& model, DownloadState state);
+    // A paused record whose video's transfer stands in for one whose file was refused.
+    static bool showsRefused(const DownVideoModel& model);
 
     // A transfer's end (`error` tells a failure), shown in the rows.
     // `bound`: the row's record the transfer was armed with.

@@ -130,6 +130,7 @@ void ZRDownloadView::forgetTransfer(const std::string& videoId) {
     const Transfer transfer = transferForVideoId(videoId);
     if (!transfer) return;
     transfers_.erase(videoId);
+    refused_.erase(videoId);
     videoIdOf_.erase(transfer.get());
     if (listed_.erase(transfer.get()) > 0) std::erase(downOperateionArray_, transfer);
 }
@@ -141,6 +142,7 @@ std::vector<ZRDownloadView::Transfer> ZRDownloadView::takeAllTransfers() {
     for (auto& [id, transfer] : transfers_) all.push_back(transfer);
     if (downOperateion_) all.push_back(downOperateion_);
     transfers_.clear();
+    refused_.clear();
     videoIdOf_.clear();
     downOperateion_ = nullptr;
     addressRequests_.clear();
@@ -151,6 +153,19 @@ std::vector<ZRDownloadView::Transfer> ZRDownloadView::takeAllTransfers() {
     }
     return once;
 }
+
+void ZRDownloadView::markRefused(const std::string& videoId) {
+    if (const Transfer transfer = transferForVideoId(videoId)) refused_[videoId] = transfer;
+}
+
+bool ZRDownloadView::isRefused(const std::string& videoId) const {
+    const auto it = refused_.find(videoId);
+    if (it == refused_.end()) return false;
+    const Transfer marked = it->second.lock();
+    return marked && marked == transferForVideoId(videoId) && marked->isReady();
+}
+
+void ZRDownloadView::clearRefused(const std::string& videoId) { refused_.erase(videoId); }
 
 ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoModel& model) {
     const auto target = DownloadFiles::videoFilePath(model.videoId);
@@ -163,6 +178,7 @@ ZRDownloadView::Transfer ZRDownloadView::transferForVideoModel(const DownVideoMo
     Transfer made =
         maker() ? maker()(std::move(request), *target) : net::DownloadOperation::make(std::move(request), *target);
     transfers_[*model.videoId] = made;
+    refused_.erase(*model.videoId);
     videoIdOf_[made.get()] = *model.videoId;
     if (old) {
         videoIdOf_.erase(old.get());

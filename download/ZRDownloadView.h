@@ -83,6 +83,12 @@ public:
     // Every transfer held (listed, per video and the last made), once each; the state keeps none,
     // and no address request in flight either.
     std::vector<Transfer> takeAllTransfers();
+    // The video's transfer was put in place of one whose file was refused (not a video). The mark
+    // holds while that transfer is the video's and has not started: a new transfer for the video,
+    // its start or forgetting it ends the mark.
+    void markRefused(const std::string& videoId);
+    bool isRefused(const std::string& videoId) const;
+    void clearRefused(const std::string& videoId);
 
     // The transfer made last, the live transfers, and a transfer's place among them (-1: none).
     const Transfer& downOperateion() const { return downOperateion_; }
@@ -149,4 +155,5 @@ private:
     std::unordered_map<const net::DownloadOperation*, std::string> videoIdOf_;        // the inverse
     std::unordered_set<const net::DownloadOperation*> listed_;                        // downOperateionArray_'s members
     std::map<std::string, std::shared_ptr<GetDownloadUrlProvider>> addressRequests_;  // by videoId
+    std::map<std::string, std::weak_ptr<net::DownloadOperation>> refused_;            // marked transfers
 };

@@ -19,6 +19,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/DownloadOperation.h"
 #include "platform/ui/TableView.h"
 #include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"
@@ -533,6 +534,42 @@ TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
         back();
         settle();
     }
+}
+
+// A transfer refused as not a video (a page in its place, a file the check refuses) leaves its row
+// paused with the reason, also when the screen opens again; a tap starts the row again without it,
+// and another failure shows none.
+TEST_F(DownloadingScreenTest, ARefusedFileShowsTheReasonOnThePausedRowUntilATapStartsItAgain) {
+    restart({video("v1", 0, true), video("v2", 2, true)});
+    auto screen = open();
+    ASSERT_TRUE(transferOf("v1")->fail(
+        {net::kDownloadErrorDomain, net::kDownloadRefused, "the reply is text/html, not the file"}));
+    advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "暂停"}));
+    EXPECT_EQ(states(), (std::vector<int>{2, 2}));
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M 文件无效");
+    EXPECT_EQ(sizeShown(*screen, 1), "0.0M/12.5M") << "a paused row that was not refused";
+    bool logged = false;
+    for (const auto& line : logLines()) logged |= line == "Error: the reply is text/html, not the file";
+    EXPECT_TRUE(logged);
+
+    back();
+    advance(1);
+    screen = open();
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M 文件无效");
+    const auto label = screen->getCurrentCellWithSection_cellWithRow(0, 0)->downSizeLabel();
+    EXPECT_LE(label->intrinsicContentSize().width, label->frame().width) << "the line is not cut";
+
+    tapRow(0);
+    advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "暂停"}));
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+
+    ASSERT_TRUE(transferOf("v1")->fail({"curl", 28, "Timeout was reached"}));
+    advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "暂停"}));
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
 }
 
 // The background drops a paused video's partial file too: its row and the queue hold 0 bytes.
