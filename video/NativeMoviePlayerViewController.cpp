@@ -8,13 +8,23 @@ NativeMoviePlayerViewController::NativeMoviePlayerViewController(std::string con
 
 void NativeMoviePlayerViewController::viewDidLoad() {
     media::MoviePlayerViewController::viewDidLoad();
-    foundation::NotificationCenter::defaultCenter().post(OpenLandscapeNotificaion);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    landscapeOpen_ = true;
+    center.post(OpenLandscapeNotificaion);
+    finishObserver_ = center.addObserver(
+        kPlaybackDidFinish, [this](const foundation::Notification&) { closeLandscape(); }, moviePlayer().get());
 }
 
 void NativeMoviePlayerViewController::viewDidDisappear(bool animated) {
     const bool dismissed = isBeingDismissed();
     media::MoviePlayerViewController::viewDidDisappear(animated);
-    if (dismissed) foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
+    if (dismissed) closeLandscape();
+}
+
+void NativeMoviePlayerViewController::closeLandscape() {
+    if (!landscapeOpen_) return;
+    landscapeOpen_ = false;
+    foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
 }
 
 std::optional<ui::InterfaceOrientation> NativeMoviePlayerViewController::preferredInterfaceOrientationForPresentation()

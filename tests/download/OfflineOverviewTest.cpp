@@ -3,6 +3,7 @@
 // the rows of videos stored without a subject.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "account/LoginViewController.h"
 #include "core/db/DownloadedVideoDao.h"
+#include "core/records/VideoEntity.h"
 #include "download/CachingTableViewCell.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadedUnitViewController.h"
@@ -17,11 +19,14 @@
 #include "download/DownloadingViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "tests/download/OfflineOverviewFixture.h"
+#include "tests/harness/MediaFiles.h"
 #include "video/NativeMoviePlayerViewController.h"
 #include "video/PlayerEntry.h"
 #include "video/VePlayerViewController.h"
+#include "video/WebPlayerViewController.h"
 
 namespace offline_overview_test {
 
@@ -135,6 +140,38 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
                                                          movie->moviePlayer().get());
     advance(1.0);
     EXPECT_EQ(top(), screen.get()) << "dismissed at its end";
+}
+
+// A movie that ends while another player covers it (the console's web player, presented over the
+// top screen) closes with that player: the interface turns back to portrait for the overview.
+TEST_F(OfflineOverviewTest, AMovieEndingUnderAnotherPlayerLeavesTheOverviewInPortrait) {
+    storeOlder({"o1"});
+    std::filesystem::copy_file(testsupport::sampleVideoPath(), *DownloadFiles::videoFilePath("o1"),
+                               std::filesystem::copy_options::overwrite_existing);
+    foundation::UserDefaults::standard().setBool(IsFirstLaunchKey, false);  // no tutorial
+    foundation::UserDefaults::standard().setBool(IsTipUpdateKey, false);    // no sorting offer
+    launchToRoot();  // the application's delegate allows landscape while a player is open
+    auto screen = OfflineDownloadViewController::createOffineDownladView();
+    navigation()->pushViewController(screen, true);
+    advance(0.5);
+    auto& app = ui::Application::shared();
+    tap("旧o1");
+    advance(0.5);
+    auto* movie = topAs<NativeMoviePlayerViewController>();
+    ASSERT_TRUE(movie);
+    ASSERT_TRUE(runUntil([&] { return movie->moviePlayer()->player()->currentItem()->isProbeFinished(); }, 15.0));
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
+    VideoEntity entity;
+    entity.video_id = "1001";
+    entity.youku_id = "XMTAwMQ";
+    movie->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+    advance(0.5);
+    ASSERT_TRUE(topAs<WebPlayerViewController>());
+
+    advance(15.0);  // the sample ends; the overview closes the movie and the player over it
+    EXPECT_EQ(top(), screen.get());
+    EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(screen->view().frame().width, 320);
 }
 
 TEST_F(OfflineOverviewTest, SubjectIcons) {
