@@ -32,7 +32,6 @@ void ReplyBar::build(const Options& options) {
     auto view = view_.lock();
     auto table = table_.lock();
     if (!view || !table) return;
-    table->setHeight(view->height() - kRestAboveBottom);
 
     // Kept 43 above the bottom when the view is later laid out shorter, below the bars.
     replyView_ = std::make_shared<ui::View>(ui::Rect{0, view->height() - kRestAboveBottom, table->width(), kBarHeight});
@@ -71,6 +70,7 @@ void ReplyBar::build(const Options& options) {
     replyView_->addSubview(sendButton_);
 
     view->addSubview(replyView_);
+    fitTable();
 }
 
 void ReplyBar::startObservingKeyboard() {
@@ -107,9 +107,18 @@ void ReplyBar::placeForKeyboard(const foundation::Notification& notification, bo
     ui::View::animate(duration, [&] {
         bar->setTop(std::min(kb.y - bar->height(), view->height() - kLowestAboveBottom));
         keyBoardY = kb.y;
-        table->setHeight(shows ? view->height() - end.height - bar->height() : view->height() - bar->height());
+        keyboardUp_ = shows;
+        fitTable();
     });
     if (onKeyboard) onKeyboard(shows);
+}
+
+void ReplyBar::fitTable() {
+    auto table = table_.lock();
+    if (!table) return;
+    double bottom = replyView_->top();
+    if (keyboardUp_) bottom = std::min(bottom, keyBoardY);
+    table->setHeight(std::max(0.0, bottom - table->top()));
 }
 
 void ReplyBar::hideKeyBroad() {
@@ -120,16 +129,17 @@ void ReplyBar::updateSendColour() {
     sendButton_->setBackgroundColor(commentTextView_->text().empty() ? kSendIdle : kSendReady);
 }
 
-void ReplyBar::reset() {
+void ReplyBar::reset(double aboveBottom) {
     auto view = view_.lock();
     auto table = table_.lock();
     if (!view || !table) return;
     sendButton_->setBackgroundColor(kSendIdle);
-    replyView_->setFrame({0, view->height() - kRestAboveBottom, table->width(), kBarHeight});
+    replyView_->setFrame({0, view->height() - aboveBottom, table->width(), kBarHeight});
     commentTextView_->setFrame(restingTextFrame());
     commentTextView_->setText("");
     commentTextView_->textChanged();
     commentTextView_->setScrollEnabled(false);
+    fitTable();
 }
 
 void ReplyBar::restoreText(const std::string& text) {
@@ -161,6 +171,7 @@ void ReplyBar::textViewDidChange(ui::TextView& textView) {
     }
     textView.setHeight(height);
     if (auto view = view_.lock()) replyView_->setFrame({0, keyBoardY - height - 10, view->width(), height + 10});
+    fitTable();
 }
 
 bool ReplyBar::textViewShouldChangeTextInRange(ui::TextView& textView, ui::TextRange, const std::string& replacement) {

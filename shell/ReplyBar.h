@@ -5,11 +5,11 @@
 //
 // Places, in the screen view's coordinates: the bar (41 high) rests 43 points above the view's
 // bottom when built and after reset(); on a keyboard notification its y becomes
-// min(keyboard top − its height, view height − 46) and the table's height the view's height
-// less the keyboard's and the bar's (less the bar's alone when the keyboard goes down). Typing
-// grows the text view with its text up to 80 points (scrolling from there on) and the bar with it,
-// up from the keyboard's top; the send button is yellow while there is text. The return key
-// closes the keyboard and inserts nothing.
+// min(keyboard top − its height, view height − 46). Typing grows the text view with its text up
+// to 80 points (scrolling from there on) and the bar with it, up from the keyboard's top; the send
+// button is yellow while there is text. The return key closes the keyboard and inserts nothing.
+// Wherever the bar goes, the table ends where the bar begins (at the keyboard's top while the
+// keyboard is up and the bar lies under it), so its last row can be scrolled clear of both.
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,8 +59,9 @@ public:
 
     // The text view gives up the keyboard if it holds it.
     void hideKeyBroad();
-    // Back to an empty one-line bar resting 43 above the bottom; the keyboard stays.
-    void reset();
+    // Back to an empty one-line bar resting `aboveBottom` points (its top) above the view's
+    // bottom; the keyboard stays.
+    void reset(double aboveBottom = kRestAboveBottom);
     // Puts `text` back after a failed send, when nothing has been typed since.
     void restoreText(const std::string& text);
     std::string text() const;
@@ -73,6 +74,8 @@ private:
     ReplyBar(ui::View& view, ui::TableView& table);
     void build(const Options& options);
     void placeForKeyboard(const foundation::Notification& notification, bool shows);
+    // The table's height: down to the bar's top, or to the keyboard's if that is higher.
+    void fitTable();
     void updateSendColour();
 
     std::weak_ptr<ui::View> view_;
@@ -83,4 +86,5 @@ private:
     foundation::ObserverToken showObserver_;
     foundation::ObserverToken hideObserver_;
     bool observing_ = false;
+    bool keyboardUp_ = false;  // as the last keyboard notification said
 };

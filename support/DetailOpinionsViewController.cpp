@@ -73,8 +73,7 @@ void DetailOpinionsViewController::sendCommentAction() {
         },
         [text](const auto& self, const foundation::Error&) { self->replyBar_->restoreText(text); }));
     // The bar empties at once; after a send it rests one bar height above the bottom.
-    replyBar_->reset();
-    replyBar_->replyView()->setTop(view().height() - ReplyBar::kBarHeight);
+    replyBar_->reset(ReplyBar::kBarHeight);
 }
 
 void DetailOpinionsViewController::scrollToNewestMessage() {

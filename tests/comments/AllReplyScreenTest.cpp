@@ -53,6 +53,12 @@ protected:
         ASSERT_TRUE(cell) << "row " << row << " is not on show";
         ASSERT_TRUE(ui::tapButton(*cell, "回复"));
     }
+    // `n` characters 15 points wide.
+    static std::string wide(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "水";
+        return s;
+    }
     void typeInBar(AllReplyViewController& screen, const std::string& text) {
         if (!textView(screen).isFirstResponder()) ui::tap(textView(screen));
         type(text);
@@ -99,17 +105,12 @@ TEST_F(AllReplyScreenTest, BarRidesOnTheKeyboardAndRestsAboveTheBottom) {
 
     textView(*screen).resignFirstResponder();
     EXPECT_EQ(bar(*screen).top(), 458) << "46 above the bottom";
-    EXPECT_EQ(screen->allReplyTableView().height(), 463);
+    EXPECT_EQ(screen->allReplyTableView().height(), 458) << "down to the bar's top";
 }
 
 TEST_F(AllReplyScreenTest, TextGrowsToEightyThenScrollsAndKeepsTheCaretInSight) {
     auto screen = open(commentJson(7));
     auto& text = textView(*screen);
-    const auto wide = [](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += "水";
-        return s;
-    };
     // 237 points of text a line: 15 characters of 15 points; lines of 18 between insets of 8.
     typeInBar(*screen, wide(15));
     EXPECT_EQ(text.height(), 34);
@@ -141,6 +142,38 @@ TEST_F(AllReplyScreenTest, TextGrowsToEightyThenScrollsAndKeepsTheCaretInSight) 
 
     while (!text.text().empty()) ui::Keyboard::shared().deleteBackward();
     EXPECT_EQ(screen->replyBar()->sendButton()->backgroundColor(), ui::Color::rgb255(187, 187, 187));
+}
+
+// The table ends where the bar begins, so the last reply can be scrolled clear of the bar: with
+// the keyboard up, the bar grown by its text or not, once the keyboard has gone down, and after a
+// send made with the keyboard down.
+TEST_F(AllReplyScreenTest, EveryReplyCanBeScrolledClearOfTheBar) {
+    signIn();
+    setWriteAnswer(true);
+    auto screen = open(commentJson(7, 12, 12));
+    auto& table = screen->allReplyTableView();
+    EXPECT_EQ(brokenPromises("rows"), "");
+    struct Case {
+        int characters;  // 15 to a line
+        double barHeight;
+    };
+    for (const auto& c : {Case{0, 41}, Case{15, 44}, Case{45, 80}, Case{85, 90}}) {
+        SCOPED_TRACE(c.characters);
+        textView(*screen).setText("");
+        typeInBar(*screen, wide(c.characters));
+        EXPECT_EQ(bar(*screen).height(), c.barHeight);
+        EXPECT_EQ(table.frame().maxY(), bar(*screen).top()) << "keyboard up";
+        pressReturn();
+        advance(0.5);
+        EXPECT_EQ(table.frame().maxY(), bar(*screen).top()) << "keyboard down";
+        EXPECT_EQ(brokenPromises("rows"), "");
+    }
+    tap("发送");
+    settle();
+    EXPECT_EQ(toast(), std::nullopt);
+    EXPECT_EQ(bar(*screen).frame(), (ui::Rect{0, 461, 320, 41}));
+    EXPECT_EQ(table.frame().maxY(), 461);
+    EXPECT_EQ(brokenPromises("rows"), "");
 }
 
 TEST_F(AllReplyScreenTest, ReturnAndDraggingCloseTheKeyboard) {

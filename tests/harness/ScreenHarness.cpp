@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
+#include "app/AppConsole.h"
 #include "app/AppDelegate.h"
 #include "app/OpenedPages.h"
 #include "platform/foundation/RunLoop.h"
@@ -277,6 +279,17 @@ bool ScreenHarness::loadingShows() const {
 std::optional<std::string> ScreenHarness::alertTitle() const {
     auto* dialog = ui::AlertCenter::shared().top();
     return dialog ? std::optional<std::string>(dialog->title()) : std::nullopt;
+}
+
+std::string ScreenHarness::brokenPromises(std::string_view kind) {
+    std::ostringstream out;
+    AppConsole(out, [] {}).execute("check");
+    std::istringstream in(out.str());
+    const std::string prefix = "error: check " + std::string(kind) + ": ";
+    std::string broken;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) broken += line + "\n";
+    return broken;
 }
 
 std::vector<nlohmann::json> ScreenHarness::bodiesTo(const std::string& path) {

@@ -20,7 +20,7 @@
 // pressReturn, pull, pullUp, back, tab, advance, settle. Each action runs what falls due at once
 // (layout, posted work) and fails the test, naming what it looked for, when it finds nothing to
 // act on. Reading: top / topAs<T>, texts, shows, title, toast, loadingShows, alertTitle,
-// requestsTo, bodiesTo, primaryEvents / secondaryEvents, pageViews.
+// brokenPromises, requestsTo, bodiesTo, primaryEvents / secondaryEvents, pageViews.
 //
 // Network: the request manager's replies come from an in-process service on the virtual clock
 // (InProcessService, service()): a reply comes its `delay` after its request, a reply due at
@@ -143,6 +143,9 @@ protected:
     bool loadingShows() const;
     // The title of the alert (or action sheet) on show; none without one.
     std::optional<std::string> alertTitle() const;
+    // The lines the console's `check` prints about the promises of `kind` ("rows", "scroll", ...)
+    // on what shows now, each ending in a newline; empty while they hold.
+    static std::string brokenPromises(std::string_view kind);
     std::vector<RecordedRequest> requestsTo(const std::string& path) { return service().requestsTo(path); }
     // The JSON bodies of the requests to `path`, in order (a body that is not JSON fails the test).
     std::vector<nlohmann::json> bodiesTo(const std::string& path);

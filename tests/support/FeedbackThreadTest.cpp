@@ -32,6 +32,12 @@ constexpr char kReplyPath[] = "/system/reply_feedback.aspx";
 Json message(int type, const std::string& text) {
     return {{"chat_type", type}, {"chat_content", text}, {"chat_date", "12-1" + std::to_string(type)}};
 }
+// More messages than the table shows at once, the service's and the user's in turn.
+Json twelveMessages() {
+    Json many = Json::array();
+    for (int i = 0; i < 12; ++i) many.push_back(message(i % 2, "第" + std::to_string(i) + "条"));
+    return many;
+}
 testsupport::ServiceReply threadReply(const std::string& feedback, const Json& messages) {
     return {200, "text/html",
             dataReply({{"feedback_id", "f1"},
@@ -174,6 +180,35 @@ TEST_F(FeedbackThreadTest, OnceTheKeyboardGoesDownAfterAReplyTheThreadShowsFromI
     }
 }
 
+// The table ends where the bar begins, so the newest message can be scrolled clear of the bar:
+// with the keyboard up, the bar grown by its text or not, once the keyboard has gone down, and
+// after a reply sent with the keyboard down (the bar then rests on the bottom).
+TEST_F(FeedbackThreadTest, EveryMessageCanBeScrolledClearOfTheBar) {
+    service().setReply(kThreadPath, threadReply("闪退", twelveMessages()));
+    auto* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ui::TableView& table = *screen->tableView();
+    ui::View& bar = *screen->replyBar()->replyView();
+    EXPECT_EQ(brokenPromises("rows"), "");
+    for (const std::string& typed : {std::string(), std::string(120, 'w')}) {
+        SCOPED_TRACE(typed.size());
+        text(*screen).setText("");
+        write(*screen, typed);
+        EXPECT_EQ(bar.height(), typed.empty() ? 41 : 90);
+        EXPECT_EQ(table.frame().maxY(), bar.top()) << "keyboard up";
+        pressReturn();
+        advance(0.5);
+        EXPECT_EQ(table.frame().maxY(), bar.top()) << "keyboard down";
+        EXPECT_EQ(brokenPromises("rows"), "");
+    }
+    tap("回复");
+    settle();
+    EXPECT_EQ(toast(), std::nullopt);
+    EXPECT_EQ(bar.frame(), (ui::Rect{0, screen->view().height() - 41, 320, 41}));
+    EXPECT_EQ(table.frame().maxY(), bar.top());
+    EXPECT_EQ(brokenPromises("rows"), "");
+}
+
 TEST_F(FeedbackThreadTest, AFailedReplyPutsTheTextBackAndDoesNotReload) {
     service().setReply(kReplyPath, {200, "text/html", R"({"error_code":9,"error_message":"回复失败了"})"});
     auto* screen = open();
@@ -189,9 +224,7 @@ TEST_F(FeedbackThreadTest, AFailedReplyPutsTheTextBackAndDoesNotReload) {
 }
 
 TEST_F(FeedbackThreadTest, ShowingTheKeyboardScrollsTheNewestMessageToTheTopOnceAfterReturning) {
-    Json many = Json::array();
-    for (int i = 0; i < 12; ++i) many.push_back(message(i % 2, "第" + std::to_string(i) + "条"));
-    service().setReply(kThreadPath, threadReply("闪退", many));
+    service().setReply(kThreadPath, threadReply("闪退", twelveMessages()));
     auto* screen = open();
     ASSERT_NE(screen, nullptr);
     // Away and back: the observers are registered once.
@@ -220,8 +253,7 @@ TEST_F(FeedbackThreadTest, ShowingTheKeyboardScrollsTheNewestMessageToTheTopOnce
 // The newest message goes up as far as the content allows: the table rests within its content
 // above the keyboard, the newest message in sight, short thread or long.
 TEST_F(FeedbackThreadTest, WithTheKeyboardUpTheTableRestsWithinItsContentShowingTheNewestMessage) {
-    Json many = Json::array();
-    for (int i = 0; i < 12; ++i) many.push_back(message(i % 2, "第" + std::to_string(i) + "条"));
+    const Json many = twelveMessages();
     for (const auto& messages : {Json::array({message(1, "请更新到最新版本"), message(0, "好的")}), many}) {
         SCOPED_TRACE(std::to_string(messages.size()) + " messages");
         service().setReply(kThreadPath, threadReply("闪退", messages));
