@@ -313,10 +313,7 @@ bool UnitDetailViewController::textViewShouldBeginEditing(ui::TextView& textView
 
 bool UnitDetailViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) { return isStored(videoId); }
 
-bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    const auto engine = ZRDownloadOperations::installed();
-    return engine && engine->hasDownloadingVideoWithVideoId(videoId);
-}
+bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) { return isQueued(videoId); }
 
 std::vector<VideoListModel> UnitDetailViewController::playList() const {
     std::vector<VideoListModel> list;

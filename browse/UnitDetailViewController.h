@@ -83,8 +83,8 @@ public:
     // --- Catalogue ---
     // Cached: the base screen's isStored.
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
-    // Queued: in the stored download queue.
-    static bool hasDownloadingVideoWithVideoId(const std::string& videoId);
+    // Queued: the base screen's isQueued.
+    bool hasDownloadingVideoWithVideoId(const std::string& videoId);
     // Every video of the unit, knowledge points in order.
     std::vector<VideoListModel> playList() const;
     std::int64_t numberOfSectionsInTableView(ui::TableView& tableView) override;

@@ -351,9 +351,7 @@ bool DownloadEngine::isStored(const std::string& videoId) {
     return ZRDownloadView::indexOfId(ZRDownloadView::storedFinishedList(), videoId) >= 0;
 }
 
-bool DownloadEngine::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return state().queue().contains(videoId);
-}
+bool DownloadEngine::isQueued(const std::string& videoId) { return state().queue().contains(videoId); }
 
 bool DownloadEngine::queueIsEmpty() { return state().queue().empty(); }
 

@@ -73,7 +73,7 @@ public:
     bool readyDownloadVideoModelWithVideoListModel(ZRBaseViewController& screen, const VideoListModel& video) override;
     void beginWaitingDownload(ZRBaseViewController& screen) override;
     bool isStored(const std::string& videoId) override;
-    bool hasDownloadingVideoWithVideoId(const std::string& videoId) override;
+    bool isQueued(const std::string& videoId) override;
     bool queueIsEmpty() override;
 
     void signOut() override;

@@ -299,15 +299,15 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
     if (!hasAddress(model)) {
         const auto engine = DownloadEngine::installed();
         if (!engine) return;
-        downloadingDownloadUrlProvider = engine->requestAddress(
+        downloadingDownloadUrlProvider_ = engine->requestAddress(
             *this, videoId,
             [videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
                 auto& self = static_cast<DownloadingViewController&>(held);
                 // The address is this video's, wherever its row stands now.
                 const std::int64_t now = self.rowOfVideo(videoId);
                 if (now < 0) return;
-                self.downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>(std::move(reply));
-                self.downloadingBeginDownloadActionWithIndex(now);
+                self.downloadingDownloadUrlModel_ = std::make_shared<DownloadUrlModel>(std::move(reply));
+                self.beginRowWithAddress(now, *self.downloadingDownloadUrlModel_);
             },
             [videoId](ZRBaseViewController& held, const DownVideoModel& paused) {
                 auto& self = static_cast<DownloadingViewController&>(held);
@@ -320,17 +320,19 @@ void DownloadingViewController::downloadingRequestDownloadUrlWithModel_WithIndex
     }
     if (model.state() != DownloadState::Downloading) return;
     // The stored address alone: an earlier reply's catalogue is another video's.
-    downloadingDownloadUrlModel = std::make_shared<DownloadUrlModel>();
-    downloadingDownloadUrlModel->download_url = model.videoUrl;
-    downloadingBeginDownloadActionWithIndex(row);
+    downloadingDownloadUrlModel_ = std::make_shared<DownloadUrlModel>();
+    downloadingDownloadUrlModel_->download_url = model.videoUrl;
+    beginRowWithAddress(row, *downloadingDownloadUrlModel_);
 }
 
 void DownloadingViewController::downloadingBeginDownloadActionWithIndex(std::int64_t row) {
+    beginRowWithAddress(row, downloadingDownloadUrlModel_ ? *downloadingDownloadUrlModel_ : DownloadUrlModel{});
+}
+
+void DownloadingViewController::beginRowWithAddress(std::int64_t row, const DownloadUrlModel& address) {
     const auto engine = DownloadEngine::installed();
     if (!engine || !holdsRow(row)) return;
-    const auto record = engine->takeAddress(
-        videoIdOfRow(row), downloadingDownloadUrlModel ? *downloadingDownloadUrlModel : DownloadUrlModel{},
-        DownloadState::Downloading);
+    const auto record = engine->takeAddress(videoIdOfRow(row), address, DownloadState::Downloading);
     if (!record) return;
     upDateDownVideoModelArrayWithModle_Index(*record, row);
     createnNewDownloadWithDownVideoModel(*record);

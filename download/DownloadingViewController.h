@@ -61,15 +61,13 @@ public:
                                                                                     std::int64_t row);
     // Binds the row's transfer to the row's video and, unless it is downloaded, starts it.
     void beginDownWithIndexRow_VideoEntity(std::int64_t row, const DownVideoModel& model);
-    // Asks for the address of a row without one, or starts a downloading row with its own.
+    // Asks for the address of a row without one, or starts a downloading row with its own; the
+    // screen keeps the request and the address, and hands the address to the row's start.
     void downloadingRequestDownloadUrlWithModel_WithIndex(const DownVideoModel& model, std::int64_t row);
     // Starts the row's video with the screen's address.
     void downloadingBeginDownloadActionWithIndex(std::int64_t row);
     // Puts the record, whole, into the copy at the row (nothing outside the copy).
     void upDateDownVideoModelArrayWithModle_Index(const DownVideoModel& model, std::int64_t row);
-
-    std::shared_ptr<GetDownloadUrlProvider> downloadingDownloadUrlProvider;
-    std::shared_ptr<DownloadUrlModel> downloadingDownloadUrlModel;
 
     // --- Table ---
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
@@ -90,6 +88,8 @@ private:
     // The row's video id; "" for a row outside the copy or a record without one.
     std::string videoIdOfRow(std::int64_t row) const;
     Transfer transferOfRow(std::int64_t row) const;
+    // Writes the address into the entry of the row's video and starts that video.
+    void beginRowWithAddress(std::int64_t row, const DownloadUrlModel& address);
     // The row's state in the copy and on its visible cell, with the reason of a refused file.
     void setRowState(std::int64_t row, DownVideoModel& model, DownloadState state);
     // A paused record whose video's transfer stands in for one whose file was refused.
@@ -108,5 +108,7 @@ private:
     void takeQueueChanges();
 
     DownloadQueue rows_;
+    std::shared_ptr<GetDownloadUrlProvider> downloadingDownloadUrlProvider_;  // the last address request
+    std::shared_ptr<DownloadUrlModel> downloadingDownloadUrlModel_;           // the last address
     foundation::ObserverToken backgroundObserver_;
 };

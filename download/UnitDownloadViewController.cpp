@@ -66,7 +66,7 @@ void UnitDownloadViewController::viewWillAppear(bool animated) {
 bool UnitDownloadViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) { return isStored(videoId); }
 
 bool UnitDownloadViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return ZRBaseViewController::hasDownloadingVideoWithVideoId(videoId);
+    return isQueued(videoId);
 }
 
 bool UnitDownloadViewController::isSelectable(const VideoListModel& video) {

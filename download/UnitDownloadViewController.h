@@ -32,7 +32,7 @@ public:
     void viewWillAppear(bool animated) override;
     ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
 
-    // Stored (the base screen's isStored) and queued: in the stored queue.
+    // Stored and queued: the base screen's isStored and isQueued.
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
     // Videos neither stored nor queued, over all sections.

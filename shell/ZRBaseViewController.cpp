@@ -242,6 +242,6 @@ void ZRBaseViewController::setBaseDownloadUrlModel(std::shared_ptr<DownloadUrlMo
 void ZRBaseViewController::setAddressVideoId(std::optional<std::string> videoId) {
     addressVideoId_ = std::move(videoId);
 }
-bool ZRBaseViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return withEngine([&](ZRDownloadOperations& e) { return e.hasDownloadingVideoWithVideoId(videoId); });
+bool ZRBaseViewController::isQueued(const std::string& videoId) {
+    return withEngine([&](ZRDownloadOperations& e) { return e.isQueued(videoId); });
 }

@@ -99,12 +99,12 @@ public:
     void baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model);
     void baseBeginDownloadAction();
     // The enqueuers' entries and the two tests (see ZRDownloadOperations.h); false without an engine.
-    // isStored is the one stored test: a screen's own test of a Part's name forwards to it.
+    // isStored and isQueued are the one stored and queued tests: a screen's own test forwards to them.
     bool enqueueDownVideoModel(const DownVideoModel& model);
     bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video);
     void beginWaitingDownload();
     bool isStored(const std::string& videoId);
-    bool hasDownloadingVideoWithVideoId(const std::string& videoId);
+    bool isQueued(const std::string& videoId);
     // Kept for the engine only: its address request, the address it hands to its head step (the
     // last reply, or one made for a reused address) and the video that address is for.
     void setBaseDownloadUrlProvider(std::shared_ptr<GetDownloadUrlProvider> provider);

@@ -46,7 +46,7 @@ public:
     // Stored: a downloadVideo row or an entry of the older-format finished list.
     virtual bool isStored(const std::string& videoId) = 0;
     // Queued: an entry of the stored queue.
-    virtual bool hasDownloadingVideoWithVideoId(const std::string& videoId) = 0;
+    virtual bool isQueued(const std::string& videoId) = 0;
     // Whether the queue holds no video.
     virtual bool queueIsEmpty() = 0;
 

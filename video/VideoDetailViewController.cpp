@@ -165,9 +165,7 @@ bool VideoDetailViewController::isCurrentVideoStored() { return isStored(current
 
 bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string&) { return isCurrentVideoStored(); }
 
-bool VideoDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) {
-    return ZRBaseViewController::hasDownloadingVideoWithVideoId(videoId);
-}
+bool VideoDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) { return isQueued(videoId); }
 
 // --- Play road ---
 

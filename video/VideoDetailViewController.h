@@ -85,7 +85,8 @@ public:
     void videoHasDownloadNotification();
     // Whether the current video is stored (the base screen's isStored of its id).
     bool isCurrentVideoStored();
-    // The stored test of the current video, whatever the id given; the queued test of the id.
+    // The stored test of the current video, whatever the id given; the queued test of the id (the
+    // base screen's isQueued).
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
 

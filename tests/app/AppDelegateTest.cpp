@@ -168,7 +168,7 @@ TEST_F(AppDelegateTest, OverlaysAttachToTheRootScreensViewAndTheEngineIsInstalle
     EXPECT_EQ(queue[0].at("DStatus"), 0);
     ASSERT_EQ(made->size(), 1u);
     EXPECT_TRUE(made->at(0)->isExecuting());
-    EXPECT_TRUE(home->hasDownloadingVideoWithVideoId("v1"));
+    EXPECT_TRUE(home->isQueued("v1"));
 }
 
 }  // namespace app_delegate_test

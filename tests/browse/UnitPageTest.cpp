@@ -204,14 +204,14 @@ TEST_F(UnitPageTest, CachedMarksComeFromTheTableAndOldDownloadsButNotTheQueue) {
     EXPECT_EQ(mark(0), row(0, 0)->downloadedImage()) << "in the downloaded-videos table";
     EXPECT_EQ(mark(1), row(0, 1)->downloadedImage()) << "a finished download of an earlier version";
     EXPECT_EQ(mark(2), nullptr) << "queued videos show no mark";
-    EXPECT_TRUE(UnitDetailViewController::hasDownloadingVideoWithVideoId("v0-2"));
-    EXPECT_FALSE(UnitDetailViewController::hasDownloadingVideoWithVideoId("v0-0"));
+    EXPECT_TRUE(unit.hasDownloadingVideoWithVideoId("v0-2"));
+    EXPECT_FALSE(unit.hasDownloadingVideoWithVideoId("v0-0"));
 
     // Lists of another type count as empty.
     defaults().setObject(downloadFinishedKey, "v0-1");
     defaults().setObject(DownloadQueue::kStorageKey, Json{{"videoId", "v0-2"}});
     EXPECT_FALSE(unit.hasDownloadedVideoWithVideoId("v0-1"));
-    EXPECT_FALSE(UnitDetailViewController::hasDownloadingVideoWithVideoId("v0-2"));
+    EXPECT_FALSE(unit.hasDownloadingVideoWithVideoId("v0-2"));
 
     // A video cached while the page is covered shows its mark when the page shows again.
     navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);

@@ -145,7 +145,7 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_EQ(ids(), (std::vector<std::string>{"v1", "v2"}));
     EXPECT_EQ(states(), (std::vector<int>{0, 1}));
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_TRUE(screen->hasDownloadingVideoWithVideoId("v2"));
+    EXPECT_TRUE(screen->isQueued("v2"));
 
     first->setTotalContentLength(4096);
     ASSERT_TRUE(first->succeed());
