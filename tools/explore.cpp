@@ -27,8 +27,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     std::vector<std::uint64_t> seeds = {1};
     int steps = 500;         // per seed
-    int episodeSteps = 250;  // steps before the application starts afresh from another screen
+    int episodeSteps = 100;  // steps before the application starts afresh from another screen
     double shrinkSeconds = 60;
     std::vector<std::string> allowed;  // kinds of broken promise that do not fail the run
     fs::path out;                      // where failing scripts go; the temporary folder when empty
@@ -60,7 +62,7 @@ void usage(std::ostream& out) {
            "       vellora-explore --replay FILE\n"
            "Starts the sample service and the application, and from screens the tour reaches performs N\n"
            "random steps for each seed (500 unless given; the application starts afresh every\n"
-           "--episode-steps, 250 unless given), each followed by `check`. On a failure it prints the seed\n"
+           "--episode-steps, 100 unless given), each followed by `check`. On a failure it prints the seed\n"
            "and the steps, shortened by replays within --shrink-seconds (60), as a console script\n"
            "written into --out (the temporary folder unless given), which --replay runs again.\n"
            "--allow takes kinds of broken promise (`check` names them: scroll, rows, tab bar, ...) that\n"
@@ -300,16 +302,30 @@ private:
 // --- The tour ---
 
 struct Tour {
-    std::vector<std::string> lines;   // without comments and blank lines
-    std::vector<std::size_t> visits;  // where each visit stands
+    std::vector<std::string> lines;    // without comments and blank lines
+    std::vector<std::size_t> visits;   // where each visit stands
+    std::vector<std::string> screens;  // the class each visit looks for
+    std::vector<std::string> tops;     // the top screen at each visit: a screen visited right after
+                                       // another, no command between, shows within that one
 };
+
+std::string visitedClass(const std::string& line) {
+    std::string screen = line.substr(6);
+    if (const auto space = screen.find(' '); space != std::string::npos) screen.resize(space);
+    return screen;
+}
 
 Tour readTour() {
     Tour tour;
     std::istringstream in(child_process::readFile(sourceDir() / "tools" / "tour.txt"));
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("visit ", 0) == 0) tour.visits.push_back(tour.lines.size());
+        if (line.rfind("visit ", 0) == 0) {
+            const bool within = !tour.visits.empty() && tour.visits.back() + 1 == tour.lines.size();
+            tour.visits.push_back(tour.lines.size());
+            tour.screens.push_back(visitedClass(line));
+            tour.tops.push_back(within ? tour.tops.back() : tour.screens.back());
+        }
         tour.lines.push_back(line);
     }
     return tour;
@@ -321,8 +337,7 @@ std::vector<std::string> tourPrefix(const Tour& tour, std::size_t k, std::string
     const std::size_t end = k < tour.visits.size() ? tour.visits[k] : tour.lines.size();
     for (std::size_t i = 0; i < end; ++i)
         if (tour.lines[i].rfind("visit ", 0) != 0) out.push_back(tour.lines[i]);
-    screen = k < tour.visits.size() ? tour.lines[tour.visits[k]].substr(6) : "";
-    if (const auto space = screen.find(' '); space != std::string::npos) screen.resize(space);
+    screen = k < tour.visits.size() ? tour.screens[k] : "";
     return out;
 }
 
@@ -335,7 +350,16 @@ struct Control {
     double x = 0, y = 0, w = 0, h = 0;  // where a finger reaches it
 };
 
+// A control as the same control on a later look: its screen, kind and texts, not its handle or
+// where it stands.
+std::string controlKey(const std::string& screen, const Control& c) {
+    std::string rest = c.line.substr(std::min(c.line.find(' '), c.line.size()));
+    if (const auto open = rest.rfind(" ("); open != std::string::npos) rest.resize(open);
+    return screen + rest;
+}
+
 struct ScreenText {
+    std::string screen;  // the top screen's class
     std::vector<Control> controls;
     bool keyboard = false;
     bool webPage = false;
@@ -346,6 +370,7 @@ ScreenText parseScreen(const std::vector<std::string>& lines) {
     ScreenText s;
     bool inControls = false;
     for (const auto& line : lines) {
+        if (line.rfind("screen: ", 0) == 0) s.screen = line.substr(8);
         if (line.rfind("web page:", 0) == 0 && line.find(" loaded") == std::string::npos) s.webPage = true;
         if (line == "controls:") {
             inControls = true;
@@ -371,7 +396,8 @@ ScreenText parseScreen(const std::vector<std::string>& lines) {
 // and the wait after them.
 struct Step {
     std::vector<std::string> lines;
-    std::string wait;  // "wait S", or empty
+    std::string wait;     // "wait S", or empty
+    std::string control;  // the key of the control acted on, if any
 };
 
 class Chooser {
@@ -430,10 +456,15 @@ std::string seconds(double s) {
     return out.str();
 }
 
-Step chooseStep(Chooser& choose, const ScreenText& screen) {
+// A step on `screen`; a control acted on is, more often than not, one the seed has not tried yet
+// (`tried`), so that rare roads (a reply link among a page of rows) are taken too.
+Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::string>& tried) {
     Step step;
     const auto byHandle = [&](const std::string& action) { step.lines = {"screen", action}; };
     const auto& controls = screen.controls;
+    std::vector<Control> untried;
+    for (const auto& c : controls)
+        if (!tried.count(controlKey(screen.screen, c))) untried.push_back(c);
     const int roll = static_cast<int>(choose.below(100));
     if (screen.dialog && !controls.empty() && roll < 85) {
         byHandle("tap #" + std::to_string(choose.of(controls).handle));
@@ -444,7 +475,8 @@ Step chooseStep(Chooser& choose, const ScreenText& screen) {
     } else if (screen.webPage && roll < 40) {
         step.lines = {choose.chance(80) ? "page finish" : "page fail"};
     } else if (!controls.empty() && roll < 70) {
-        const Control& c = choose.of(controls);
+        const Control& c = !untried.empty() && choose.chance(60) ? choose.of(untried) : choose.of(controls);
+        step.control = controlKey(screen.screen, c);
         const std::string handle = "#" + std::to_string(c.handle);
         const bool scrolls = c.kind.find("Scroll") != std::string::npos || c.kind.find("Table") != std::string::npos ||
                              c.kind.find("Strip") != std::string::npos || c.kind == "TextView";
@@ -636,7 +668,30 @@ struct Run {
     const fs::path& dir;
     const Tour& tour;
     std::size_t stepsRun = 0;
+    // The seed's: the controls acted on, the steps taken on each top screen, the starts skipped.
+    std::set<std::string> tried{};
+    std::map<std::string, int> reached{};
+    std::set<std::size_t> skipped{};
+    std::map<std::string, int> total{};  // every seed's steps on each top screen
 };
+
+// Where the seed's next episode starts: a visit of the tour whose screen the seed has not reached
+// yet while there is one (so a seed's episodes spread over the app), else any, or the tour's end.
+std::size_t chooseStart(Chooser& starts, const Run& run) {
+    std::vector<std::size_t> fresh;
+    for (std::size_t k = 0; k < run.tour.visits.size(); ++k)
+        if (!run.reached.count(run.tour.tops[k]) && !run.reached.count(run.tour.screens[k]) && !run.skipped.count(k))
+            fresh.push_back(k);
+    return fresh.empty() ? starts.below(run.tour.visits.size() + 1) : starts.of(fresh);
+}
+
+// The tour's screens that `reached` (steps on each top screen) does not hold.
+std::vector<std::string> notReached(const Tour& tour, const std::map<std::string, int>& reached) {
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < tour.visits.size(); ++k)
+        if (!reached.count(tour.tops[k]) && !reached.count(tour.screens[k])) out.push_back(tour.screens[k]);
+    return out;
+}
 
 // One episode: the application started afresh, the tour up to a screen, then `count` steps.
 std::optional<Failure> explore(Run& run, Episode& e, int count) {
@@ -672,10 +727,14 @@ std::optional<Failure> explore(Run& run, Episode& e, int count) {
     for (const auto& line : *screenOut)
         if (line.rfind("error: check ", 0) == 0 && !allowedKind(run.options, checkKind(line)))
             return Failure{checkKind(line), line};
+    // The screen started from counts as reached, also where it shows within another.
+    if (e.visit < run.tour.visits.size()) run.reached.emplace(run.tour.screens[e.visit], 0);
     Chooser choose(e.seed * 1000003 + static_cast<std::uint64_t>(e.number));
     for (int i = 0; i < count; ++i) {
         const ScreenText screen = parseScreen(*screenOut);
-        Step step = chooseStep(choose, screen);
+        ++run.reached[screen.screen];
+        Step step = chooseStep(choose, screen, run.tried);
+        if (!step.control.empty()) run.tried.insert(step.control);
         e.steps.push_back(step);
         ++run.stepsRun;
         // The action's own refusals come before the first mark; what comes later is the app's.
@@ -784,11 +843,14 @@ int main(int argc, char** argv) {
             const auto started = Clock::now();
             for (const auto seed : options.seeds) {
                 Chooser starts(seed);
+                run.tried.clear();
+                run.reached.clear();
+                run.skipped.clear();
                 for (int done = 0, number = 1; done < options.steps && status == 0; ++number) {
                     Episode e;
                     e.seed = seed;
                     e.number = number;
-                    e.visit = starts.below(tour.visits.size() + 1);
+                    e.visit = chooseStart(starts, run);
                     e.prefix = tourPrefix(tour, e.visit, e.screen);
                     if (e.screen.empty()) e.screen = "the tour's end";
                     const int count = std::min(options.episodeSteps, options.steps - done);
@@ -798,16 +860,26 @@ int main(int argc, char** argv) {
                     // The tour's later screens wait for downloads at the pace of real time, which
                     // the held clock jumps over: a start it does not reach is skipped (TourTest
                     // runs the tour itself).
-                    if (failure && failure->kind == "tour")
+                    if (failure && failure->kind == "tour") {
+                        run.skipped.insert(e.visit);
                         std::cout << "explore: seed " << seed << ", episode " << number << ": the tour did not reach "
                                   << e.screen << " on the held clock (" << failure->detail << "); skipped\n";
-                    else if (failure)
+                    } else if (failure)
                         status = report(options, service.address, dir, e, *failure);
                     done += count;
                 }
+                for (const auto& [screen, steps] : run.reached) run.total[screen] += steps;
+                const auto missed = notReached(tour, run.reached);
+                std::cout << "explore: seed " << seed << " reached " << tour.visits.size() - missed.size() << " of "
+                          << tour.visits.size() << " screens";
+                for (std::size_t i = 0; i < missed.size(); ++i) std::cout << (i ? ", " : "; not: ") << missed[i];
+                std::cout << "\n";
                 if (status != 0) break;
             }
             const double took = std::chrono::duration<double>(Clock::now() - started).count();
+            std::cout << "explore: steps on each screen:";
+            for (const auto& [screen, steps] : run.total) std::cout << " " << screen << " " << steps;
+            std::cout << "\n";
             std::cout << "explore: " << run.stepsRun << " steps from " << options.seeds.size() << " seeds in "
                       << static_cast<int>(took) << " s\n";
         }
