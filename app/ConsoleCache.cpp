@@ -44,7 +44,7 @@ void AppConsole::cacheVideo(const std::string& videoId) {
     auto* nav = ui::Driver::topNavigationController();
     std::shared_ptr<VideoDetailViewController> page;
     if (auto* shown = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
-        shown && shown->currentVideoEntity.video_id == videoId) {
+        shown && shown->currentVideoEntity().video_id == videoId) {
         page = std::static_pointer_cast<VideoDetailViewController>(shown->shared_from_this());
     } else {
         VideoEntity video;
@@ -66,7 +66,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
     // The page slides in before a finger can reach its button.
     const bool busy = !page->isViewLoaded() || (page->progressHUD() && page->progressHUD()->isShowing()) ||
                       ui::ViewController::isTransitionRunning();
-    if (busy || (start == CacheStart::Untapped && !page->videoDetailModel)) {
+    if (busy || (start == CacheStart::Untapped && !page->videoDetailModel())) {
         if (turns >= kTurns) return finishCache("error: video " + videoId + ": the page did not answer\n");
         foundation::RunLoop::main().schedule(
             kStep, [this, page, videoId, start, turns] { watchCache(page, videoId, start, turns + 1); });
@@ -74,8 +74,11 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
     }
     if (start == CacheStart::Untapped) {
         // A list's entity carries the title and picture; this opener knew only the id.
-        if (!page->currentVideoEntity.video_title)
-            page->currentVideoEntity.video_title = page->videoDetailModel->video_title;
+        if (!page->currentVideoEntity().video_title) {
+            VideoEntity titled = page->currentVideoEntity();
+            titled.video_title = page->videoDetailModel()->video_title;
+            page->setCurrentVideoEntity(titled);
+        }
         auto& table = page->videoDetailTableView();
         table.scrollRectToVisible({0, 0, 1, 1}, false);  // the button's row at the top
         table.layoutIfNeeded();
@@ -83,9 +86,9 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
             table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
         if (!row || !row->downloadButton())
             return finishCache("error: video " + videoId + ": no cache button on its page\n");
-        const CacheStart held = page->isCurrentVideoStored()                    ? CacheStart::Stored
-                                : page->hasDownloadingVideoWithVideoId(videoId) ? CacheStart::Queued
-                                                                                : CacheStart::Neither;
+        const CacheStart held = page->isCurrentVideoStored() ? CacheStart::Stored
+                                : page->isQueued(videoId)    ? CacheStart::Queued
+                                                             : CacheStart::Neither;
         if (!ui::tap(*row->downloadButton()))
             return finishCache("error: video " + videoId + ": its cache button takes no tap\n");
         return watchCache(page, videoId, held, 0);
@@ -104,7 +107,7 @@ void AppConsole::watchCache(const std::shared_ptr<VideoDetailViewController>& pa
         if (auto* card = shownCard(*window)) said = ": " + ui::dump::quoted(card->messageLabel()->text());
     if (start == CacheStart::Stored) return finishCache("cache: " + videoId + " already stored" + said + "\n");
     if (start == CacheStart::Queued) return finishCache("cache: " + videoId + " already queued" + said + "\n");
-    if (page->hasDownloadingVideoWithVideoId(videoId)) {
+    if (page->isQueued(videoId)) {
         // Queued in memory; whether it is in the store's file too (a full disk, a read-only home).
         if (const auto problem = foundation::UserDefaults::standard().writeProblem())
             return finishCache("cache: " + videoId + " queued, not stored: " + *problem + "\n");

@@ -59,22 +59,25 @@ void ViewController::layoutView() {
     tabBar_->didMoveToParentViewController(this);
     tabBar_->setSelectedIndex(0);
 
-    if (!isRemoteNotification || !model) return;
-    switch (model->m_type) {
+    if (!isRemoteNotification_ || !model_) return;
+    switch (model_->m_type) {
     case 2:
     case 3:
         tabBar_->setSelectedIndex(2);
-        userCenter->isRemoteNotification = true;
-        userCenter->messageModel = model;
+        userCenter->setRemoteNotification(*model_);
         break;
     case 1:
     case 4:
         tabBar_->setSelectedIndex(0);
-        home->isRemoteNotification = true;
-        home->messageModel = model;
+        home->setRemoteNotification(*model_);
         break;
     default: break;
     }
+}
+
+void ViewController::setRemoteNotification(const MessageModel& message) {
+    model_ = message;
+    isRemoteNotification_ = true;
 }
 
 void ViewController::setShowStatusBar() {

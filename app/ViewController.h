@@ -19,9 +19,10 @@ public:
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return !willShowStatusBar_; }
 
-    // The push message to route, set before the view loads.
-    std::optional<MessageModel> model;
-    bool isRemoteNotification = false;
+    // The push message to route, given before the view loads.
+    const std::optional<MessageModel>& model() const { return model_; }
+    bool isRemoteNotification() const { return isRemoteNotification_; }
+    void setRemoteNotification(const MessageModel& message);
 
     bool willShowStatusBar() const { return willShowStatusBar_; }
     void setShowStatusBar();
@@ -33,6 +34,8 @@ public:
 
 private:
     std::shared_ptr<ui::TabBarController> tabBar_;
+    std::optional<MessageModel> model_;
+    bool isRemoteNotification_ = false;
     bool willShowStatusBar_ = false;
     foundation::ObserverToken showObserver_;
     foundation::ObserverToken hideObserver_;

@@ -50,7 +50,7 @@ void ZRBaseViewController::viewDidLoad() {
 
     if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
 
-    if (isRemoteNotification) openMessagePage();
+    if (isRemoteNotification_) openMessagePage();
 }
 
 void ZRBaseViewController::viewWillAppear(bool animated) {
@@ -112,10 +112,15 @@ void ZRBaseViewController::setDownloadedVideoDao(std::unique_ptr<DownloadedVideo
     downloadedVideoDao_ = std::move(dao);
 }
 
+void ZRBaseViewController::setRemoteNotification(const MessageModel& message) {
+    messageModel_ = message;
+    isRemoteNotification_ = true;
+}
+
 void ZRBaseViewController::openMessagePage() {
-    if (!messageModel) return;
-    const Json package = messageModel->m_package ? messageModel->m_package->json() : Json::object();
-    ui::ViewControllerPtr page = ZRMessagePages::installed().make(messageModel->m_type, package);
+    if (!messageModel_) return;
+    const Json package = messageModel_->m_package ? messageModel_->m_package->json() : Json::object();
+    ui::ViewControllerPtr page = ZRMessagePages::installed().make(messageModel_->m_type, package);
     auto* nav = navigationController();
     if (!page || !nav) return;
     page->setHidesBottomBarWhenPushed(true);

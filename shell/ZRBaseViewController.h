@@ -50,9 +50,10 @@ public:
     // The tab bar by stack depth: shown on a navigation stack's root, hidden on a pushed screen.
     void showTabBarByStackDepth();
 
-    // A push message whose page this screen opens when its view loads.
-    std::optional<MessageModel> messageModel;
-    bool isRemoteNotification = false;
+    // A push message whose page this screen opens when its view loads: given before it loads.
+    const std::optional<MessageModel>& messageModel() const { return messageModel_; }
+    bool isRemoteNotification() const { return isRemoteNotification_; }
+    void setRemoteNotification(const MessageModel& message);
 
     // The downloaded-videos table, made when the view loads unless set before.
     DownloadedVideoDao& downloadedVideoDao();
@@ -117,6 +118,8 @@ private:
     void openMessagePage();
 
     std::shared_ptr<ui::ProgressHUD> progressHUD_;
+    std::optional<MessageModel> messageModel_;
+    bool isRemoteNotification_ = false;
     std::unique_ptr<DownloadedVideoDao> downloadedVideoDao_;
     std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider_;
     std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel_;

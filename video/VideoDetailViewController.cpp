@@ -43,7 +43,7 @@ constexpr std::int64_t kSignInTag = 4;
 std::shared_ptr<VideoDetailViewController> VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(
     const VideoEntity& entity) {
     auto page = std::make_shared<VideoDetailViewController>();
-    page->currentVideoEntity = entity;
+    page->setCurrentVideoEntity(entity);
     return page;
 }
 
@@ -125,11 +125,11 @@ void VideoDetailViewController::viewWillAppear(bool animated) {
 }
 
 void VideoDetailViewController::requestData() {
-    if (!currentVideoEntity.video_id) return;
+    if (!currentVideoEntity_.video_id) return;
     showProgressHUD();
     auto provider = std::make_shared<GetVideoDetailProvider>();
     videoDetailProvider_ = provider;
-    provider->video_id = currentVideoEntity.video_id;
+    provider->video_id = currentVideoEntity_.video_id;
     const std::uint64_t number = ++latestRequest_;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider->requestGetVideoDetailHandler([weak, number](foundation::Result<VideoDetailModel> detail) {
@@ -139,14 +139,14 @@ void VideoDetailViewController::requestData() {
         // A late reply for a video left behind must not replace the one chosen since.
         if (number != self->latestRequest_) return;
         if (!detail.ok()) return self->defaultFailedSolution(detail.error());
-        self->videoDetailModel = std::move(detail).value();
+        self->videoDetailModel_ = std::move(detail).value();
         self->reloadData();
     });
 }
 
 void VideoDetailViewController::reloadData() {
-    if (videoDetailModel) {
-        tableHeaderImage_->setImageWithURL(videoDetailModel->video_image.value_or(""), ui::Image::named("vedio1_bg"));
+    if (videoDetailModel_) {
+        tableHeaderImage_->setImageWithURL(videoDetailModel_->video_image.value_or(""), ui::Image::named("vedio1_bg"));
     }
     videoDetailTableView().reloadData();
 }
@@ -161,7 +161,7 @@ void VideoDetailViewController::backButtonAction(ui::Button&) {
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-bool VideoDetailViewController::isCurrentVideoStored() { return isStored(currentVideoEntity.video_id.value_or("")); }
+bool VideoDetailViewController::isCurrentVideoStored() { return isStored(currentVideoEntity_.video_id.value_or("")); }
 
 bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string&) { return isCurrentVideoStored(); }
 
@@ -173,8 +173,8 @@ void VideoDetailViewController::playButtonAction(ui::Button&) { gotoPlayVideo();
 
 void VideoDetailViewController::gotoPlayVideo() {
     showProgressHUD();
-    if (!videoDetailModel || !videoDetailModel->continuous_play_videos ||
-        videoDetailModel->continuous_play_videos->empty()) {
+    if (!videoDetailModel_ || !videoDetailModel_->continuous_play_videos ||
+        videoDetailModel_->continuous_play_videos->empty()) {
         // Nothing to play before a reply that lists the videos.
         hideProgressHUD();
         return;
@@ -193,8 +193,8 @@ void VideoDetailViewController::gotoPlayVideo() {
 }
 
 void VideoDetailViewController::playContinuousVideos() {
-    if (!videoDetailModel || !videoDetailModel->continuous_play_videos) return;
-    const auto& model = *videoDetailModel;
+    if (!videoDetailModel_ || !videoDetailModel_->continuous_play_videos) return;
+    const auto& model = *videoDetailModel_;
     UsageEvent::send("PlayVideo",
                      {{"VideoId", model.video_id.value_or("")}, {"VideoTitle", model.video_title.value_or("")}});
     const auto& videos = *model.continuous_play_videos;
@@ -212,28 +212,28 @@ void VideoDetailViewController::showGDT_ADActionWithGDTMobInterstitial(
 
 // --- Table ---
 
-std::int64_t VideoDetailViewController::numberOfSectionsInTableView(ui::TableView&) { return rows.numberOfSections(); }
+std::int64_t VideoDetailViewController::numberOfSectionsInTableView(ui::TableView&) { return rows_.numberOfSections(); }
 
 std::int64_t VideoDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    return rows.numberOfRows(section);
+    return rows_.numberOfRows(section);
 }
 
 ui::TableViewCellPtr VideoDetailViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) {
-    return rows.cell(tableView, indexPath);
+    return rows_.cell(tableView, indexPath);
 }
 
 double VideoDetailViewController::heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    return rows.height(tableView, indexPath);
+    return rows_.height(tableView, indexPath);
 }
 
 void VideoDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto* comment = rows.commentOfSection(indexPath.section);
+    const auto* comment = rows_.commentOfSection(indexPath.section);
     if (!comment || indexPath.row < 1) return;
     const std::string commentId = comment->comment_id.value_or("");
     auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(
-        currentVideoEntity.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
+        currentVideoEntity_.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
     if (auto* nav = navigationController()) nav->pushViewController(replies, true);
 }
 
@@ -241,7 +241,7 @@ void VideoDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView
 
 services::AnalyticsAttributes VideoDetailViewController::videoAttributes(const char* idKey) const {
     const VideoDetailModel empty;
-    const VideoDetailModel& model = videoDetailModel ? *videoDetailModel : empty;
+    const VideoDetailModel& model = videoDetailModel_ ? *videoDetailModel_ : empty;
     return {{idKey, model.video_id.value_or("")}, {"VideoTitle", model.video_title.value_or("")}};
 }
 
@@ -269,25 +269,25 @@ void VideoDetailViewController::videoDetailFunctionWithTag(ui::Button& sender) {
 void VideoDetailViewController::requestCollectVideo() {
     showProgressHUD();
     auto provider = std::make_shared<UserCollectVideoProvider>();
-    collectVideoProvider = provider;
-    provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
+    collectVideoProvider_ = provider;
+    provider->video_id = videoDetailModel_ ? videoDetailModel_->video_id : std::nullopt;
     provider->requestUserCollectVideoHandler(collectedCompletion(true));
 }
 
 void VideoDetailViewController::requestUnCollectVideo() {
     showProgressHUD();
     auto provider = std::make_shared<UserUncollectVideoProvider>();
-    uncollectVideoProvider = provider;
-    provider->video_id = videoDetailModel ? videoDetailModel->video_id : std::nullopt;
+    uncollectVideoProvider_ = provider;
+    provider->video_id = videoDetailModel_ ? videoDetailModel_->video_id : std::nullopt;
     provider->requestUserUncollectVideoHandler(collectedCompletion(false));
 }
 
 requests::Completion<bool> VideoDetailViewController::collectedCompletion(bool collected) {
     return completionFor(this, [collected](const auto& self, bool isSuccess) {
-        if (!isSuccess || !self->videoDetailModel) return;
+        if (!isSuccess || !self->videoDetailModel_) return;
         self->userInteractionSolution(collected ? "收藏成功" : "取消收藏");
         UsageEvent::send(collected ? "Collection" : "CancelCollection", self->videoAttributes("VideoId"));
-        self->videoDetailModel->is_collected = collected;
+        self->videoDetailModel_->is_collected = collected;
         self->reloadData();
     });
 }
@@ -297,11 +297,11 @@ void VideoDetailViewController::shareAction() { share_.showSheet(); }
 void VideoDetailViewController::didClickOnImageIndex(std::int64_t index) { share_.choose(index); }
 
 void VideoDetailViewController::praiseAction() {
-    if (!videoDetailModel || videoDetailModel->is_praise) return;
+    if (!videoDetailModel_ || videoDetailModel_->is_praise) return;
     UsageEvent::send("PraiseVideos", videoAttributes("VideoID"));
-    videoDetailModel->is_praise = true;
-    if (islogin() && !videoDetailDao().localPraiseWithVideoDetailModel(*videoDetailModel)) {
-        videoDetailModel->is_praise = false;
+    videoDetailModel_->is_praise = true;
+    if (islogin() && !videoDetailDao().localPraiseWithVideoDetailModel(*videoDetailModel_)) {
+        videoDetailModel_->is_praise = false;
         return;
     }
     requestPraiseCount();
@@ -309,21 +309,21 @@ void VideoDetailViewController::praiseAction() {
 
 void VideoDetailViewController::requestPraiseCount() {
     auto provider = std::make_shared<PraiseVideoProvider>();
-    praiseVideoProvider = provider;
-    provider->video_id = currentVideoEntity.video_id;
+    praiseVideoProvider_ = provider;
+    provider->video_id = currentVideoEntity_.video_id;
     provider->requestPraiseVideoHandler([weak = ui::weakSelf(this)](foundation::Result<PraiseVideoModel> result) {
         auto self = weak.lock();
         if (!self) return;
         if (!result.ok()) return self->defaultFailedSolution(result.error());
-        self->praiseVideoModel = std::move(result).value();
-        if (self->videoDetailModel) self->videoDetailModel->praise_count = self->praiseVideoModel->praise_count;
+        self->praiseVideoModel_ = std::move(result).value();
+        if (self->videoDetailModel_) self->videoDetailModel_->praise_count = self->praiseVideoModel_->praise_count;
         self->reloadData();
     });
 }
 
 void VideoDetailViewController::downloadAction() {
     UsageEvent::send("DownloadVideo");
-    const std::string videoId = currentVideoEntity.video_id.value_or("");
+    const std::string videoId = currentVideoEntity_.video_id.value_or("");
     if (isCurrentVideoStored()) {
         UsageEvent::send("HasDownloaded");
         return userInteractionSolution("该视频已缓存完成");
@@ -348,8 +348,8 @@ void VideoDetailViewController::downloadAction() {
 void VideoDetailViewController::requestDownloadUrl() {
     showProgressHUD();
     auto provider = std::make_shared<GetDownloadUrlProvider>();
-    downloadUrlProvider = provider;
-    provider->video_id = currentVideoEntity.video_id;
+    downloadUrlProvider_ = provider;
+    provider->video_id = currentVideoEntity_.video_id;
     provider->current_url = "";
     downloadUrlPending_ = true;
     provider->requestGetDownloadUrlHandler([weak = ui::weakSelf(this)](foundation::Result<DownloadUrlModel> result) {
@@ -358,22 +358,22 @@ void VideoDetailViewController::requestDownloadUrl() {
         self->downloadUrlPending_ = false;
         self->hideProgressHUD();
         if (!result.ok()) return self->defaultFailedSolution(result.error());
-        self->downloadUrlModel = std::move(result).value();
+        self->downloadUrlModel_ = std::move(result).value();
         self->beginDownloadAction();
     });
 }
 
 void VideoDetailViewController::beginDownloadAction() {
-    if (!downloadUrlModel) return;
+    if (!downloadUrlModel_) return;
     const VideoDetailModel empty;
-    const std::string videoId = currentVideoEntity.video_id.value_or("");
+    const std::string videoId = currentVideoEntity_.video_id.value_or("");
     // The engine queues the record once, in the state the queue gives it: it refuses a video stored
     // or queued since the tap.
     const auto engine = DownloadEngine::installed();
     const bool queued =
         engine && enqueueDownVideoModel(engine->videoPageRecord(
-                      videoId, currentVideoEntity.video_title.value_or(""), currentVideoEntity.video_image,
-                      videoDetailModel ? *videoDetailModel : empty, *downloadUrlModel));
+                      videoId, currentVideoEntity_.video_title.value_or(""), currentVideoEntity_.video_image,
+                      videoDetailModel_ ? *videoDetailModel_ : empty, *downloadUrlModel_));
     if (!queued) foundation::log("cache: video " + videoId + " was not queued");
     videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
                                                   ui::TableViewRowAnimation::None);
@@ -391,7 +391,7 @@ void VideoDetailViewController::gotoWriteCommentViewAction() {
     if (islogin()) return login();
     UsageEvent::send("JoinComment", videoAttributes("VideoID"));
     const VideoDetailModel empty;
-    const VideoDetailModel& model = videoDetailModel ? *videoDetailModel : empty;
+    const VideoDetailModel& model = videoDetailModel_ ? *videoDetailModel_ : empty;
     auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(
         model.video_id.value_or(""), true, std::nullopt, std::nullopt, std::nullopt);
     editor->setTitle(model.video_title.value_or(""));
@@ -402,13 +402,13 @@ void VideoDetailViewController::gotoWriteCommentViewAction() {
 void VideoDetailViewController::gotoAllCommentViewAction() {
     UsageEvent::send("AllComments", videoAttributes("VideoID"));
     auto screen = AllCommentViewController::createAllCommentViewControllerWithVideoId(
-        videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
+        videoDetailModel_ ? videoDetailModel_->video_id.value_or("") : "");
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
 }
 
 void VideoDetailViewController::gotoAllReplyViewWithComment_id(const std::string& commentId) {
     auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(
-        currentVideoEntity.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
+        currentVideoEntity_.video_id.value_or(""), commentId, commentId, std::nullopt, std::nullopt);
     if (auto* nav = navigationController()) nav->pushViewController(replies, true);
 }
 
@@ -421,14 +421,14 @@ void VideoDetailViewController::gotoShowImageViewWithImage(const ui::ImagePtr& i
 void VideoDetailViewController::gotoMoreRelateVideoView() {
     UsageEvent::send("MoreRelated", videoAttributes("VideoID"));
     auto screen = MoreRelateVideoViewController::createMoreRelateVideoViewControllerWithVideoId(
-        videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
+        videoDetailModel_ ? videoDetailModel_->video_id.value_or("") : "");
     screen->setDelegate(ui::WeakRef<MoreRelateVideoViewDetegate>(ui::weakSelf(this).lock()));
     if (auto* nav = navigationController()) nav->pushViewController(screen, true);
 }
 
 void VideoDetailViewController::gotoVideoDetaViewWithIndex(std::int64_t index) {
-    if (!videoDetailModel || !videoDetailModel->related_video) return;
-    const auto& related = *videoDetailModel->related_video;
+    if (!videoDetailModel_ || !videoDetailModel_->related_video) return;
+    const auto& related = *videoDetailModel_->related_video;
     if (index < 0 || index >= static_cast<std::int64_t>(related.size())) return;
     UsageEvent::send("ChooseVideo", {{"CurrentView", "RelatedView"}});
     showRelatedVideo(related[static_cast<std::size_t>(index)]);
@@ -439,7 +439,7 @@ void VideoDetailViewController::gotoVideoDetailViewWithVideoEntity(const VideoEn
 }
 
 void VideoDetailViewController::showRelatedVideo(const VideoEntity& entity) {
-    currentVideoEntity = entity;
+    currentVideoEntity_ = entity;
     videoDetailTableView().scrollRectToVisible({0, 0, 1, 1}, false);
     requestData();
 }
@@ -447,7 +447,7 @@ void VideoDetailViewController::showRelatedVideo(const VideoEntity& entity) {
 void VideoDetailViewController::gotoErrorRecoveryView() {
     auto report = ErrorReocveryViewController::createErrorRecoveryViewController();
     report->setDelegate(ui::WeakRef<ErrorRecoveryViewDelegate>(ui::weakSelf(this).lock()));
-    report->setVideo_id(videoDetailModel ? videoDetailModel->video_id.value_or("") : "");
+    report->setVideo_id(videoDetailModel_ ? videoDetailModel_->video_id.value_or("") : "");
     report->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
 }

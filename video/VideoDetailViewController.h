@@ -90,8 +90,12 @@ public:
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
 
-    VideoEntity currentVideoEntity;
-    std::optional<VideoDetailModel> videoDetailModel;  // the last reply shown
+    // The video shown: set by the factory (or an opener that makes the page itself), replaced when
+    // a related video is chosen.
+    const VideoEntity& currentVideoEntity() const { return currentVideoEntity_; }
+    void setCurrentVideoEntity(const VideoEntity& entity) { currentVideoEntity_ = entity; }
+    // The last reply shown.
+    const std::optional<VideoDetailModel>& videoDetailModel() const { return videoDetailModel_; }
     const std::shared_ptr<GetVideoDetailProvider>& videoDetailProvider() const { return videoDetailProvider_; }
     const std::shared_ptr<ui::View>& videoDetailHeaderView() const { return videoDetailHeaderView_; }
     const std::shared_ptr<ui::ImageView>& tableHeaderImage() const { return tableHeaderImage_; }
@@ -140,13 +144,8 @@ public:
     void clickedOpenButton(std::int64_t tag) override;
     void showGDT_ADActionWithGDTMobInterstitial(const std::shared_ptr<services::InterstitialAd>& interstitial) override;
 
-    std::shared_ptr<UserCollectVideoProvider> collectVideoProvider;
-    std::shared_ptr<UserUncollectVideoProvider> uncollectVideoProvider;
-    std::shared_ptr<PraiseVideoProvider> praiseVideoProvider;
-    std::optional<PraiseVideoModel> praiseVideoModel;
-    std::shared_ptr<GetDownloadUrlProvider> downloadUrlProvider;
-    std::optional<DownloadUrlModel> downloadUrlModel;
-    VideoPageRows rows{*this};
+    // The last address reply.
+    const std::optional<DownloadUrlModel>& downloadUrlModel() const { return downloadUrlModel_; }
     // The record's video_id and video_title as the events' attributes under `idKey`.
     services::AnalyticsAttributes videoAttributes(const char* idKey) const;
 
@@ -158,7 +157,16 @@ private:
     void login();
     void showRelatedVideo(const VideoEntity& entity);
 
+    VideoPageRows rows_{*this};
     VideoPageShare share_{*this};
+    VideoEntity currentVideoEntity_;
+    std::optional<VideoDetailModel> videoDetailModel_;
+    std::shared_ptr<UserCollectVideoProvider> collectVideoProvider_;
+    std::shared_ptr<UserUncollectVideoProvider> uncollectVideoProvider_;
+    std::shared_ptr<PraiseVideoProvider> praiseVideoProvider_;
+    std::optional<PraiseVideoModel> praiseVideoModel_;
+    std::shared_ptr<GetDownloadUrlProvider> downloadUrlProvider_;
+    std::optional<DownloadUrlModel> downloadUrlModel_;
     std::shared_ptr<GetVideoDetailProvider> videoDetailProvider_;
     std::uint64_t latestRequest_ = 0;  // the number of the detail request sent last
     bool downloadUrlPending_ = false;

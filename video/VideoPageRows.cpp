@@ -47,7 +47,7 @@ std::shared_ptr<Cell> dequeue(ui::TableView& tableView, const char* identifier) 
 
 }  // namespace
 
-const std::optional<VideoDetailModel>& VideoPageRows::detail() const { return page_.videoDetailModel; }
+const std::optional<VideoDetailModel>& VideoPageRows::detail() const { return page_.videoDetailModel(); }
 
 std::shared_ptr<VideoDetailViewController> VideoPageRows::page() const {
     return std::static_pointer_cast<VideoDetailViewController>(page_.shared_from_this());
@@ -106,7 +106,7 @@ ui::TableViewCellPtr VideoPageRows::cell(ui::TableView& tableView, const ui::Ind
         }
         row->favoritesButton()->setSelected(model.is_collected);
         row->favoritesButton()->setTitle(model.is_collected ? "已收藏" : "收藏");
-        const std::string videoId = page_.currentVideoEntity.video_id.value_or("");
+        const std::string videoId = page_.currentVideoEntity().video_id.value_or("");
         row->reloadDataWithVideoModel(model, page_.isCurrentVideoStored(),
                                       page_.hasDownloadingVideoWithVideoId(videoId));
         cell = row;

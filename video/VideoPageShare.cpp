@@ -59,7 +59,7 @@ void VideoPageShare::choose(std::int64_t index) {
 }
 
 void VideoPageShare::send(std::int64_t index) {
-    const auto& detail = page_.videoDetailModel;
+    const auto& detail = page_.videoDetailModel();
     if (!detail) return;
     const auto& picture = page_.tableHeaderImage();
     const ui::ImagePtr thumb = picture ? picture->image() : nullptr;

@@ -330,7 +330,7 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     settle();
     auto* page = dynamic_cast<VideoDetailViewController*>(ui::Driver::topViewController());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->currentVideoEntity.video_id, "1001");
+    EXPECT_EQ(page->currentVideoEntity().video_id, "1001");
     out.str("");
     EXPECT_TRUE(console.execute("screen"));
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();

@@ -29,8 +29,7 @@ protected:
         MessageModel message;
         message.m_type = type;
         message.m_package = records::JsonValue(package);
-        screen->model = message;
-        screen->isRemoteNotification = true;
+        screen->setRemoteNotification(message);
         window()->setRootViewController(screen);
         settle();
         return *screen;

@@ -253,7 +253,7 @@ TEST_F(CategoryListsTest, VideoRepliesReplaceTheRowsAndARowOpensTheVideoPage) {
     advance(1.0);
     auto* page = topAs<VideoDetailViewController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->currentVideoEntity.video_title, "氧化");
+    EXPECT_EQ(page->currentVideoEntity().video_title, "氧化");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
     const auto chosen = primaryEvents();
     ASSERT_FALSE(chosen.empty());

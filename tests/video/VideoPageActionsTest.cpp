@@ -272,7 +272,7 @@ TEST_F(VideoPageActionsTest, PraiseSignedInAsksAtOnceAndStoresNothing) {
     ASSERT_EQ(requestsTo(kPraisePath).size(), 1u);
     EXPECT_EQ(bodiesTo(kPraisePath)[0]["video_id"], "v1");
     EXPECT_EQ(shown<LikeVideoTableViewCell>(3)->praiseButton()->currentTitle(), "6");
-    EXPECT_TRUE(page->videoDetailModel->is_praise);
+    EXPECT_TRUE(page->videoDetailModel()->is_praise);
     EXPECT_FALSE(VideoDetailDao().VideoHasPraiseWithVideoId("v1"));
     EXPECT_EQ(primaryEvents().back(), event("PraiseVideos", {{"VideoID", "v1"}, {"VideoTitle", "分子"}}));
 }
@@ -296,7 +296,7 @@ TEST_F(VideoPageActionsTest, AFailedDeviceMarkTakesThePraiseBackAndSendsNothing)
     std::filesystem::create_directory(db);  // a folder where the file should be
     page->praiseAction();
     advance(0.5);
-    EXPECT_FALSE(page->videoDetailModel->is_praise);
+    EXPECT_FALSE(page->videoDetailModel()->is_praise);
     EXPECT_TRUE(requestsTo(kPraisePath).empty());
     EXPECT_EQ(toast(), std::nullopt);
 }
@@ -311,8 +311,8 @@ TEST_F(VideoPageActionsTest, AFailedPraiseRequestKeepsThePraiseAndASecondTapSend
     advance(0.5);
     EXPECT_EQ(requestsTo(kPraisePath).size(), 1u);
     EXPECT_EQ(toast(), "点赞失败");
-    EXPECT_TRUE(page->videoDetailModel->is_praise);
-    EXPECT_EQ(page->videoDetailModel->praise_count, "5");
+    EXPECT_TRUE(page->videoDetailModel()->is_praise);
+    EXPECT_EQ(page->videoDetailModel()->praise_count, "5");
 }
 
 // --- Comments and the error report's answer ---
@@ -405,15 +405,15 @@ TEST_F(VideoPageActionsTest, ARelatedVideoShowsOnTheSamePageFromTheTop) {
     EXPECT_EQ(page->videoDetailTableView().contentOffset().y, 0);
     advance(1.0);
     EXPECT_EQ(bodiesTo(kDetailPath).back()["video_id"], "r1");
-    EXPECT_EQ(page->videoDetailModel->video_id, "r1");
-    EXPECT_EQ(page->currentVideoEntity.video_title, "相关1");
+    EXPECT_EQ(page->videoDetailModel()->video_id, "r1");
+    EXPECT_EQ(page->currentVideoEntity().video_title, "相关1");
     EXPECT_EQ(eventsFrom(events), (std::vector{event("ChooseVideo", {{"CurrentView", "RelatedView"}})}));
     EXPECT_EQ(navigation()->viewControllers().size(), depth);
 
     for (std::int64_t index : {-1, 3, 40}) page->gotoVideoDetaViewWithIndex(index);
     advance(1.0);
     EXPECT_EQ(requestsTo(kDetailPath).size(), 2u) << "an index outside the list is ignored";
-    EXPECT_EQ(page->currentVideoEntity.video_id, "r1");
+    EXPECT_EQ(page->currentVideoEntity().video_id, "r1");
 
     navigation()->popViewControllerAnimated(false);
     settle();
@@ -455,8 +455,8 @@ TEST_F(VideoPageActionsTest, MoreRelatedListsTheRepliesRowsAndHandsThePickBack) 
     EXPECT_EQ(eventsFrom(picked), (std::vector{event("ChooseVideo", {{"CurrentView", "MoreRelatedView"}})}));
     EXPECT_EQ(secondaryEvents().size(), pickedSecondary + 1);
     EXPECT_EQ(top(), page.get());
-    EXPECT_EQ(page->currentVideoEntity.video_id, "r3");
-    EXPECT_EQ(page->videoDetailModel->video_id, "r3");
+    EXPECT_EQ(page->currentVideoEntity().video_id, "r3");
+    EXPECT_EQ(page->videoDetailModel()->video_id, "r3");
     EXPECT_EQ(page->videoDetailTableView().contentOffset().y, 0);
 }
 

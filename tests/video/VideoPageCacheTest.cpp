@@ -299,7 +299,7 @@ TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
     EXPECT_EQ(queue[1]["videoId"], "v1");
     EXPECT_EQ(queue[1]["DStatus"], 1);
     EXPECT_EQ(queue[1]["videoImage"], "http://127.0.0.1:1/own.png");
-    EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel->video_size().value_or(""))
+    EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel()->video_size().value_or(""))
         << "as the reply's record has it";
     EXPECT_TRUE(made->empty()) << "no transfer for a waiting video";
 }

@@ -62,7 +62,7 @@ TEST_F(VideoPageTest, EachAppearanceAsksOnceAndAnErrorKeepsTheContent) {
     EXPECT_EQ(requestsTo(kDetailPath).size(), 2u);
     EXPECT_EQ(toast(), "视频不存在");
     EXPECT_FALSE(loadingShows());
-    EXPECT_EQ(page->videoDetailModel->video_id, "v1");
+    EXPECT_EQ(page->videoDetailModel()->video_id, "v1");
     EXPECT_EQ(page->numberOfRowsInSection(page->videoDetailTableView(), 4), 1) << "the related row stays";
 }
 
@@ -96,12 +96,11 @@ TEST_F(VideoPageTest, ALateReplyForAVideoLeftBehindIsNotShown) {
         return testsupport::ServiceReply{200, "text/html", dataOf(detail(id)), id == "v1" ? 0.4 : 0.0};
     });
     auto page = open("v1", false);
-    ASSERT_FALSE(page->videoDetailModel) << "the first reply is held back";
-    page->currentVideoEntity.video_id = "v2";  // as a chosen related video does
-    page->requestData();
+    ASSERT_FALSE(page->videoDetailModel()) << "the first reply is held back";
+    page->gotoVideoDetailViewWithVideoEntity(entity("v2"));  // a video chosen among the related ones
     advance(1.0);
     EXPECT_EQ(requestsTo(kDetailPath).size(), 2u);
-    EXPECT_EQ(page->videoDetailModel->video_id, "v2");
+    EXPECT_EQ(page->videoDetailModel()->video_id, "v2");
     EXPECT_FALSE(loadingShows());
     EXPECT_EQ(page->tableHeaderImage()->imageURL(), "http://127.0.0.1:1/v2.png");
 }
@@ -120,8 +119,7 @@ TEST_F(VideoPageTest, APraisedVideoThenAnotherOnTheSamePageCanBePraised) {
     EXPECT_FALSE(row->praiseButton()->isUserInteractionEnabled());
 
     setDetail(detail("v2"));
-    page->currentVideoEntity.video_id = "v2";
-    page->requestData();
+    page->gotoVideoDetailViewWithVideoEntity(entity("v2"));
     advance(1.0);
     row = std::dynamic_pointer_cast<LikeVideoTableViewCell>(
         page->videoDetailTableView().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 3)));
@@ -143,7 +141,7 @@ public:
 TEST_F(VideoPageTest, AFinishedDownloadReloadsTheFunctionRowOnceAfterManyAppearances) {
     setDetail(detail("v1"));
     auto page = std::make_shared<CountingPage>();
-    page->currentVideoEntity = entity("v1");
+    page->setCurrentVideoEntity(entity("v1"));
     showPushed(page);
     advance(1.0);
     for (int i = 0; i < 2; ++i) {
