@@ -2,7 +2,9 @@
 # suite's tests in one process (starting a test process costs more than most tests).
 # Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
 # they spread over the parallel slots).
-# Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites).
+# Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
+# get the ctest COST of those seconds.
+# Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites), costs.
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -16,6 +18,12 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+foreach(entry IN LISTS costs)
+  string(REPLACE ":" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 seconds)
+  set(cost_of_${name} ${seconds})
+endforeach()
 set(suite "")
 set(split_suite FALSE)
 foreach(line IN LISTS lines)
@@ -25,6 +33,9 @@ foreach(line IN LISTS lines)
     if(split_suite AND NOT test MATCHES "\\.DISABLED_")
       add_test("${test}" "${exe}" "--gtest_filter=${test}")
       set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
+      if(DEFINED cost_of_${suite})
+        set_tests_properties("${test}" PROPERTIES COST ${cost_of_${suite}})
+      endif()
     endif()
     continue()
   endif()
@@ -43,5 +54,8 @@ foreach(line IN LISTS lines)
   else()
     add_test("${suite}" "${exe}" "--gtest_filter=${suite}.*")
     set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
+    if(DEFINED cost_of_${suite})
+      set_tests_properties("${suite}" PROPERTIES COST ${cost_of_${suite}})
+    endif()
   endif()
 endforeach()
