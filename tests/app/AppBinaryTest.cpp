@@ -275,16 +275,17 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     EXPECT_EQ(fs::last_write_time(file, ec), written);
 }
 
+// The video takes six seconds, and the pause comes as soon as the screen is in: the transfer is
+// still running however busy the machine.
 TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilItsRowLeaves) {
-    const std::string address = startService();
+    const std::string address = startService(1024);
     ASSERT_FALSE(address.empty());
     int status = 0;
-    const std::string out = runScript(
-        kSignIn +
-            "cache 1001\ntap [detail_back]\nwait 0.5\nopen downloading\nscreen\ndownloads\ntap 缓存中\nscreen\n"
-            "downloads\n"
-            "tap 暂停\nawait downloads 60\nwait 0.5\nscreen\ndownloads\nquit\n",
-        address, &status);
+    const std::string out = runScript(kSignIn +
+                                          "cache 1001\nopen downloading\nscreen\ndownloads\ntap 缓存中\nscreen\n"
+                                          "downloads\n"
+                                          "tap 暂停\nawait downloads 60\nwait 0.5\nscreen\ndownloads\nquit\n",
+                                      address, &status);
     EXPECT_EQ(status, 0) << out;
     const std::string row =
         "screen: DownloadingViewController\ntitle: \"正在缓存\"\nbar buttons: \"返回\"\nrows: 1\n"
@@ -347,10 +348,15 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
               std::string::npos)
         << out;
 
-    fs::rename(dir / "home", dir / "first-home");  // a fresh home for the picker
+    // A fresh home for the picker, and a service whose video takes minutes: the first transfer is
+    // under way when the queue is listed.
+    fs::rename(dir / "home", dir / "first-home");
+    service.reset();
+    const std::string slow = startService(128);
+    ASSERT_FALSE(slow.empty());
     const std::string picked = runScript(
-        "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n",
-        address, &status);
+        "wait 4\ndrag -400 0\nopen picker 1\nwait 1\nscreen\ntap 全选\ntap 开始缓存\nwait 1\ndownloads\nquit\n", slow,
+        &status);
     EXPECT_EQ(status, 0) << picked;
     EXPECT_NE(picked.find(" section 1: \"基本操作\"\n  1.0 \"药品的取用\" \"2.5M\" [ ]\n  1.1 \"物质的加热\" [ ]\n"
                           "toolbar: \"全选\" \"开始缓存\"\n"),
@@ -633,8 +639,9 @@ TEST_F(AppBinaryTest, AFingerSendsAFeedbackWithItsTypeAndRepliesInItsThread) {
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
+// The video takes minutes: its row is still downloading when the finger deletes it.
 TEST_F(AppBinaryTest, AFingerSwipesARowToDeleteItAndOpensZoomsAndLeavesACommentsPicture) {
-    const std::string address = startService();
+    const std::string address = startService(128);
     ASSERT_FALSE(address.empty());
     int status = 0;
     const std::string out = runScript(

@@ -70,13 +70,30 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    // Starts the sample service; answers its address.
-    std::string startService() {
+    // Starts the sample service; answers its address. With `mediaRate`, the service is a copy whose
+    // download addresses pace the video at that many bytes a second instead: a test that acts on a
+    // transfer in flight gives itself seconds to spare however busy the machine.
+    std::string startService(unsigned mediaRate = 0) {
+        fs::path root = sourceDir() / "resources" / "sample-service";
+        if (mediaRate > 0) {
+            const fs::path copy = dir / "sample-service";
+            fs::remove_all(copy);
+            fs::copy(root, copy, fs::copy_options::recursive);
+            const fs::path reply = copy / "video" / "get_download_url.aspx.json";
+            std::string text = readFile(reply);
+            const std::string pace = "?rate=2048";
+            const auto at = text.find(pace);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << "no " << pace << " in " << reply;
+                return {};
+            }
+            std::ofstream(reply) << text.replace(at, pace.size(), "?rate=" + std::to_string(mediaRate));
+            root = copy;
+        }
         const fs::path out = dir / "service.out";
-        service =
-            std::make_unique<Child>(std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(),
-                                                             (sourceDir() / "resources" / "sample-service").string()},
-                                    std::vector<std::string>{}, out);
+        service = std::make_unique<Child>(
+            std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(), root.string()},
+            std::vector<std::string>{}, out);
         std::string address = child_process::awaitListening(out);
         if (address.empty()) ADD_FAILURE() << "the sample service did not start";
         return address;

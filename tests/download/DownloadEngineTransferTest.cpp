@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 
 #include "core/db/DownloadedVideoDao.h"
@@ -166,13 +167,16 @@ TEST_F(DownloadEngineTransferTest, ALinkInPlaceOfTheDownloadFolderIsReplacedNotF
 }
 
 TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {
-    const std::size_t N = 2 << 20;
+    // Sixteen seconds of transfer, killed once its first half megabyte is written (a second in):
+    // a busy machine has time to spare.
+    const std::size_t N = 8 << 20;
     service().setFile("/files/v1.mov", videoFile(N, 512 * 1024));
     service().setReply("/video/get_video.aspx",
                        {200, "text/html", Json{{"data", {{"video_id", "v1"}, {"video_title", "第1讲"}}}}.dump()});
     service().setReply(
         "/video/get_download_url.aspx",
-        {200, "text/html", Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", "2097152"}}}}.dump()});
+        {200, "text/html",
+         Json{{"data", {{"download_url", url("/files/v1.mov")}, {"video_size", std::to_string(N)}}}}.dump()});
 
     // A signed-in user caches the video from the page the cache command opens, and the
     // application is killed part way.

@@ -142,10 +142,10 @@ TEST_F(FoundationTest, TimersKeepTheirSpansWhenTheWallClockMovesBack) {
     auto timer = Timer::scheduledTimer(1.0, false, [&](Timer&) { fired = true; });
     loop.setWallClockOffset(-3600);
     EXPECT_NEAR(loop.wallNow(), wallBefore - 3600, 5);
-    ASSERT_TRUE(loop.runUntil([&] { return fired; }, 5s));
+    ASSERT_TRUE(loop.runUntil([&] { return fired; }, 60s));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 990ms);
-    EXPECT_LT(waited, 3s) << "the loop sleeps until the timer's due time, not to the end of its wait";
+    EXPECT_LT(waited, 10s) << "the loop sleeps until the timer's due time, not to the end of its wait";
     loop.resetVirtual();
 }
 

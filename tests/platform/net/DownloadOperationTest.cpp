@@ -742,7 +742,9 @@ std::string digest(const std::string& bytes) {
 // A process killed mid-transfer leaves its partial file; a new transfer for the target goes on
 // from there.
 TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
-    const std::size_t N = 4 << 20;
+    // Eight seconds of transfer, killed once its first megabyte is written (half a second in): a busy
+    // machine has time to spare.
+    const std::size_t N = 16 << 20;
     service().setFile("/slow", {N, 2 << 20});
     service().setFile("/fast", {N});
     const fs::path file = target("v1.mov");
