@@ -550,11 +550,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
     return table;
 }
 
-ui::NavigationController* AppConsole::tabToOpenOn() {
+ui::NavigationController* AppConsole::tabToOpenOn(const std::string& about) {
     auto* tabs = ui::Driver::topTabBarController();
     auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
     if (!nav) {
-        fail("no tab to open the screen on");
+        fail((about.empty() ? "" : about + ": ") + "no tab to open the screen on");
         return nullptr;
     }
     nav->setNavigationBarHidden(false, false);  // the video page hides it for itself

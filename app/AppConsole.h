@@ -72,8 +72,9 @@ public:
     bool fail(const std::string& message);
     void print(const std::string& text);
     // The navigation controller of the selected tab, its bar shown, for a road to push a screen
-    // on; null (after printing why) without one.
-    ui::NavigationController* tabToOpenOn();
+    // on; null (after printing why) without one. A road that pushes once the service answered
+    // names what it asked for (`about`, "unit u102"), so the late refusal reads as its answer.
+    ui::NavigationController* tabToOpenOn(const std::string& about = "");
     // Keeps a request to the service alive until its reply (or the next request kept).
     void keepRequest(std::shared_ptr<void> request) { request_ = std::move(request); }
 

@@ -55,8 +55,9 @@ std::optional<std::vector<std::string>> words(AppConsole& console, const std::st
 // One id, without a space in it.
 bool isOneWord(Args argument) { return !argument.empty() && argument.find(' ') == std::string::npos; }
 
-bool push(AppConsole& console, const std::shared_ptr<ui::ViewController>& screen, bool hidesTabBar) {
-    auto* nav = console.tabToOpenOn();
+bool push(AppConsole& console, const std::shared_ptr<ui::ViewController>& screen, bool hidesTabBar,
+          const std::string& about = "") {
+    auto* nav = console.tabToOpenOn(about);
     if (!nav) return false;
     screen->setHidesBottomBarWhenPushed(hidesTabBar);
     nav->pushViewController(screen, true);
@@ -80,7 +81,7 @@ bool openWebPlayer(AppConsole& console, const std::string& videoId) {
         const VideoDetailModel* detail = &reply.value();
         auto* top = ui::Driver::topViewController();
         if (!top) {
-            console.fail("no screen to present the player over");
+            console.fail("video " + videoId + ": no screen to present the player over");
             return;
         }
         VideoEntity entity;
@@ -104,7 +105,8 @@ bool openPicker(AppConsole& console, const std::string& unitId) {
             console.fail("unit " + unitId + ": " + unit.error().message);
             return;
         }
-        push(console, UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit.value()), true);
+        push(console, UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit.value()), true,
+             "unit " + unitId);
     });
     return true;
 }

@@ -153,5 +153,22 @@ TEST_F(ConsoleRoadsTest, OpenAloneListsTheRoadsAndBadArgumentsAreRefused) {
     EXPECT_EQ(top(), screen);
 }
 
+// The picker pushes once the unit came; when a finger covered the tabs meanwhile, the refusal
+// names the unit, as every answer that comes later does.
+TEST_F(ConsoleRoadsTest, APickerWhoseTabsWereCoveredBeforeTheUnitCameSaysWhichUnit) {
+    constexpr char kUnitPath[] = "/category/get_unit_detail.aspx";
+    service().setReply(kUnitPath, {200, "text/html", dataReply({{"category_id", "u7"}}), 0, /*held=*/true});
+    ASSERT_TRUE(console.execute("open picker u7")) << out.str();
+    tab(2);
+    settle();
+    tap("点击登录");
+    settle();
+    ASSERT_EQ(ui::Driver::topTabBarController(), nullptr) << "the sign-in screen covers the tabs";
+    out.str("");
+    service().release(kUnitPath);
+    settle();
+    EXPECT_EQ(out.str(), "error: unit u7: no tab to open the screen on\n");
+}
+
 }  // namespace console_roads_test
 }  // namespace apptest
