@@ -1,5 +1,7 @@
 #include "support/DetailOpinionsViewController.h"
 
+#include <algorithm>
+
 #include "shell/ReplyBar.h"
 #include "core/providers/GetFeedbackDetailProvider.h"
 #include "core/providers/ReplyFeedbackProvider.h"
@@ -80,7 +82,8 @@ void DetailOpinionsViewController::scrollToNewestMessage() {
     auto table = tableView();
     const std::int64_t last = numberOfRowsInSection(*table, 0) - 1;
     const double top = table->rectForRowAtIndexPath({0, last}).y;
-    const double y = top + 64 - view().frame().y;
+    // As far as the content allows: the keyboard may change no size to bring the offset back.
+    const double y = std::clamp(top + 64 - view().frame().y, table->minContentOffset().y, table->maxContentOffset().y);
     ui::View::animate(kScrollDuration, [table, y] { table->setContentOffset({table->contentOffset().x, y}); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // One feedback thread ("反馈详情"): the feedback, then its messages in the service's order, loaded
 // at every appearance and after each reply sent from the reply bar at the bottom. Showing the
-// keyboard also scrolls the newest message to the top of the table. A failed reply puts the sent
-// text back into the bar.
+// keyboard also scrolls the newest message to the top of the table, as far as its content allows.
+// A failed reply puts the sent text back into the bar.
 #include <cstdint>
 #include <memory>
 #include <string>

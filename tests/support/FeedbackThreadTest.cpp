@@ -276,5 +276,27 @@ TEST_F(FeedbackThreadTest, WithTheKeyboardUpTheTableRestsWithinItsContentShowing
     }
 }
 
+// A screen pushed over the thread while the keyboard is up takes the keyboard down unseen by the
+// thread, whose bar stays where the keyboard had it. Showing the keyboard again then changes no
+// size, and the scroll to the newest message still stops at the content's end.
+TEST_F(FeedbackThreadTest, TheKeyboardShownOverABarLeftUpStillScrollsWithinTheContent) {
+    auto* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ui::TableView& table = *screen->tableView();
+    ui::tap(text(*screen));
+    advance(0.5);
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    screen->navigationController()->pushViewController(std::make_shared<ui::ViewController>(), true);
+    advance(0.5);
+    back();
+    advance(0.5);
+    ASSERT_EQ(topAs<DetailOpinionsViewController>(), screen);
+    ui::tap(text(*screen));
+    advance(0.5);
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_LE(table.contentOffset().y, table.maxContentOffset().y) << "not left past the content";
+    EXPECT_EQ(brokenPromises("scroll"), "");
+}
+
 }  // namespace feedback_thread_test
 }  // namespace supporttest
