@@ -75,7 +75,7 @@ void RefreshControl::willMoveToSuperview(View* newSuperview) {
 
 double RefreshControl::footerTop(ScrollView& sv) const {
     const EdgeInsets in = sv.contentInset();
-    const double bottomInset = in.bottom - (isRefreshing() && !header_ ? kHeight : 0);
+    const double bottomInset = in.bottom - footerInset_;
     return std::max(sv.contentSize().height, sv.height() - in.top - bottomInset);
 }
 
@@ -133,10 +133,14 @@ void RefreshControl::beginRefreshing() {
         sv->setContentInset(in);
         sv->setContentOffset({sv->contentOffset().x, -in.top});
     } else {
+        // Under content shorter than the view the inset also covers the gap down to the footer, so
+        // the offset that shows the footer lies within the content and insets.
         const double top = footerTop(*sv);
-        in.bottom += kHeight;
+        const double shown = top + in.bottom + kHeight - sv->height();
+        footerInset_ = kHeight + std::max(0.0, top - sv->contentSize().height);
+        in.bottom += footerInset_;
         sv->setContentInset(in);
-        sv->setContentOffset({sv->contentOffset().x, std::max(-in.top, top + in.bottom - sv->height())});
+        sv->setContentOffset({sv->contentOffset().x, std::max(-in.top, shown)});
     }
     if (callback_) {
         auto call = callback_;
@@ -153,7 +157,8 @@ void RefreshControl::endRefreshing() {
     if (header_)
         in.top = std::max(0.0, in.top - kHeight);
     else
-        in.bottom = std::max(0.0, in.bottom - kHeight);
+        in.bottom = std::max(0.0, in.bottom - footerInset_);
+    footerInset_ = 0;
     sv->setContentInset(in);
     const Point lo = sv->minContentOffset();
     const Point hi = sv->maxContentOffset();

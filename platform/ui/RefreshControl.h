@@ -6,8 +6,9 @@
 // most −(top inset + 54)), the state is Pulling; letting go there starts refreshing. Footer: the
 // same when the user drags the content up so far that the whole footer shows below the end of the
 // content (or of the viewport, for content shorter than it). Refreshing adds the control's height
-// to the scroll view's top (bottom) inset, brings the control into view and runs the callback
-// once; pulls during refreshing start nothing. endRefreshing takes the inset back.
+// to the scroll view's top (bottom) inset (a footer under short content also the gap above it, so
+// the view rests within its insets), brings the control into view and runs the callback once;
+// pulls during refreshing start nothing. endRefreshing takes the inset back.
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ private:
     bool header_;
     State state_ = State::Idle;
     Point lastTarget_;
+    double footerInset_ = 0;  // what a refreshing footer added to the bottom inset
     std::shared_ptr<Label> label_;
     std::shared_ptr<ActivityIndicatorView> spinner_;
 };

@@ -413,6 +413,30 @@ TEST_F(TableViewTest, PullToRefreshCallsBackOnceUntilEnded) {
     EXPECT_EQ(RefreshHeader::of(*table), header);
 }
 
+// A footer under content shorter than the view, pulled by a finger: while it loads, the table
+// rests within its content and insets with the whole footer in sight; the end gives both back.
+TEST_F(TableViewTest, AFooterLoadingUnderShortContentRestsWithinTheInsets) {
+    source->rows = {3};
+    table->reloadData();
+    int calls = 0;
+    auto footer = RefreshFooter::attach(*table, [&] { ++calls; });
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+    pan(*table, {160, 300}, {0, -120}, 12, 1.0);
+    loop().advance(ScrollView::kDecelerationTime);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(footer->isRefreshing());
+    EXPECT_GE(table->contentOffset().y, table->minContentOffset().y);
+    EXPECT_LE(table->contentOffset().y, table->maxContentOffset().y) << "at rest past the insets";
+    EXPECT_GE(table->contentOffset().y + table->height(), footer->frame().maxY()) << "the footer in sight";
+    footer->endRefreshing();
+    EXPECT_EQ(table->contentInset().bottom, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(footer->frame().y, table->height());
+}
+
 // The highlight calls of a row's touch come before the selection; a row that may not highlight is
 // neither highlighted nor selected.
 TEST_F(TableViewTest, ATouchHighlightsAndUnhighlightsTheRowBeforeSelecting) {
