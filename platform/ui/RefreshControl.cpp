@@ -178,7 +178,9 @@ void RefreshControl::pull() {
     sv->dragBy({0, header_ ? need : -need});
     sv->endDragging({});
     // The content comes to rest at once.
-    if (sv->isDecelerating()) sv->setContentOffset(lastTarget_);
+    if (sv->isDecelerating())
+        sv->setContentOffset(
+            {lastTarget_.x, std::clamp(lastTarget_.y, sv->minContentOffset().y, sv->maxContentOffset().y)});
 }
 
 void RefreshControl::layoutSubviews() {

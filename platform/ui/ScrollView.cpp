@@ -277,6 +277,9 @@ void ScrollView::endDragging(Point velocity) {
         if (!alive) return;
         decelerationTask_ = 0;
         setOffsetNow(target);
+        // The target was aimed before the delegates answered the drag's end, which may have
+        // changed the insets since (a refresh begun and ended at once).
+        keepWhenAtRest_ = true;
         cameToRest();
         tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
     });

@@ -437,6 +437,35 @@ TEST_F(TableViewTest, AFooterLoadingUnderShortContentRestsWithinTheInsets) {
     EXPECT_EQ(footer->frame().y, table->height());
 }
 
+// A footer whose load ends as it begins (nothing more to load, a load already under way) leaves
+// the table at rest within its content, pulled by a finger or by pull().
+TEST_F(TableViewTest, AFooterEndedAsItBeginsLeavesTheTableWithinItsContent) {
+    source->rows = {3};
+    table->reloadData();
+    std::shared_ptr<RefreshFooter> footer;
+    int calls = 0;
+    footer = RefreshFooter::attach(*table, [&] {
+        ++calls;
+        footer->endRefreshing();
+    });
+    auto window = std::make_shared<Window>();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    endTurn();
+    for (const bool byFinger : {true, false}) {
+        SCOPED_TRACE(byFinger ? "finger" : "pull()");
+        if (byFinger)
+            pan(*table, {160, 300}, {0, -120}, 12, 1.0);
+        else
+            footer->pull();
+        loop().advance(ScrollView::kDecelerationTime);
+        EXPECT_FALSE(footer->isRefreshing());
+        EXPECT_EQ(table->contentInset().bottom, 0);
+        EXPECT_EQ(table->contentOffset().y, 0);
+    }
+    EXPECT_EQ(calls, 2);
+}
+
 // The highlight calls of a row's touch come before the selection; a row that may not highlight is
 // neither highlighted nor selected.
 TEST_F(TableViewTest, ATouchHighlightsAndUnhighlightsTheRowBeforeSelecting) {
