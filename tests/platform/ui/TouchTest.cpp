@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 
 namespace touch_test {
 
@@ -135,6 +138,35 @@ TEST_F(TouchTest, UnhandledTouchesGoUpTheResponderChain) {
     tapAt(*root, {100, 20});  // on the cover button: the control keeps it
     tapAt(*root, {20, 20});   // on the panel beside it: up the chain
     EXPECT_EQ(screen.events, (std::vector<std::string>{"began", "ended"}));
+}
+
+// A screen whose last owner is a pending step of its own, which a touch's end withdraws.
+class SelfReleasingScreen : public ViewController {
+public:
+    explicit SelfReleasingScreen(bool& diedMidTouch) : diedMidTouch_(diedMidTouch) {}
+    ~SelfReleasingScreen() override { diedMidTouch_ = handling_; }
+    void touchesEnded(const TouchSet&, const Event&) override {
+        handling_ = true;
+        foundation::cancelPreviousPerformRequestsWithTarget(this, "hide");
+        handling_ = false;
+    }
+
+private:
+    bool& diedMidTouch_;
+    bool handling_ = false;
+};
+
+TEST_F(TouchTest, AScreenLetGoWhileHandlingATouchLivesUntilItReturns) {
+    bool diedMidTouch = false;
+    auto screen = std::make_shared<SelfReleasingScreen>(diedMidTouch);
+    auto root = screen->viewPtr();
+    foundation::performAfterDelay(screen, "hide", 6.0, [](SelfReleasingScreen&) {});
+    std::weak_ptr<SelfReleasingScreen> weak = screen;
+    screen.reset();
+
+    tap(*root);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(diedMidTouch);
 }
 
 TEST_F(TouchTest, ButtonTracksInsideAndOutside) {
