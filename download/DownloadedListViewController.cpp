@@ -13,6 +13,11 @@ void DownloadedListViewController::startEditor(DownloadedListEditor::Options opt
     editor_->observeForeground();
 }
 
+void DownloadedListViewController::viewWillDisappear(bool animated) {
+    ZRBaseTableViewController::viewWillDisappear(animated);
+    if (editor_) editor_->originateAction();
+}
+
 std::vector<const DownVideoModel*> DownloadedListViewController::selectedEntries(
     const std::vector<ui::IndexPath>& selected) {
     std::vector<std::int64_t> rows;

@@ -18,6 +18,8 @@ class DownloadedListViewController : public ZRBaseTableViewController, public Do
 public:
     // Builds the editor's toolbar (and, where the screen reads its list on load, the list).
     virtual void layoutView() = 0;
+    // Leaving in edit mode ends it: the toolbar it showed does not stay over the screens after it.
+    void viewWillDisappear(bool animated) override;
 
     // --- Table ---
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;

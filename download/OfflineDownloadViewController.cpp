@@ -120,6 +120,11 @@ void OfflineDownloadViewController::viewWillAppear(bool animated) {
     appear();
 }
 
+void OfflineDownloadViewController::viewWillDisappear(bool animated) {
+    ZRBaseTableViewController::viewWillDisappear(animated);
+    editor_->originateAction();
+}
+
 void OfflineDownloadViewController::rebuildLists() {
     auto& dao = downloadedVideoDao();
     dbDownloadedVideoArray = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});

@@ -43,6 +43,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Leaving in edit mode ends it: the toolbar it showed does not stay over the screens after it.
+    void viewWillDisappear(bool animated) override;
 
     // The table, on every read with row height 90 and the view's height less 18.
     ui::TableView& DownloadTableView();

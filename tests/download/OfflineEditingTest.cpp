@@ -1,14 +1,19 @@
 // Editing the offline overview: the queue row never selected, select-all and deletion with files
 // that cannot be removed, the prompt leaving with the last older entry, the events, and edit mode
-// ended by a return to the foreground; the rows of the next screen clear of the toolbar that going
-// back in edit mode leaves on show.
+// ended by a return to the foreground; going back in edit mode ends it and takes the toolbar away,
+// and the next screen reaches its last row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "download/CachingTableViewCell.h"
+#include "download/DownloadedUnitViewController.h"
+#include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -174,6 +179,30 @@ TEST_F(OfflineEditingTest, APushedOverviewKeepsTheBarHiddenAndGoingBackInEditMod
     EXPECT_TRUE(ui::Driver::reachPoint(*tabs()->tabBar().buttonAt(0))) << "the bar takes touches";
 }
 
+// Going back from a list of downloads in edit mode ends edit mode with it: the toolbar it showed
+// leaves, and the screen under it shows none.
+TEST_F(OfflineEditingTest, GoingBackInEditModeTakesTheToolbarAway) {
+    storeVideo({.id = "a"});
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<ui::ViewController>()>>> lists = {
+        {"overview", [] { return OfflineDownloadViewController::createOffineDownladView(); }},
+        {"units", [] { return DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId("2"); }},
+        {"videos", [] { return DownloadedVideoViewController::createDownloadedVideoViewWithUnitId("u1"); }},
+    };
+    for (const auto& [name, make] : lists) {
+        SCOPED_TRACE(name);
+        auto root = show(std::make_shared<ZRBaseViewController>());  // a tab's root screen
+        navigation()->pushViewController(make(), true);
+        advance(0.5);
+        tap("编辑");
+        ASSERT_TRUE(toolbarShows());
+        back();
+        advance(0.5);
+        EXPECT_EQ(top(), root.get());
+        EXPECT_FALSE(toolbarShows());
+        EXPECT_FALSE(shows("全选") || shows("删除"));
+    }
+}
+
 // Forty rows of 44 points.
 class LongList : public ZRBaseTableViewController {
 public:
@@ -185,7 +214,7 @@ public:
     }
 };
 
-TEST_F(OfflineEditingTest, TheToolbarLeftOnShowByGoingBackInEditModeCoversNoRowOfTheNextScreen) {
+TEST_F(OfflineEditingTest, AfterGoingBackInEditModeTheNextScreenReachesItsLastRow) {
     storeVideo({.id = "a"});
     show(std::make_shared<ZRBaseViewController>());  // a tab's root screen
     navigation()->pushViewController(OfflineDownloadViewController::createOffineDownladView(), true);
