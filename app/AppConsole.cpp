@@ -515,13 +515,15 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          }},
         {"await downloads", "SECONDS",
          "lets the application run until no video is queued or transferred, at most SECONDS (a transfer runs in "
-         "real time, also with --skip-idle); past them prints `error: downloads still under way` and the downloads. "
+         "real time, and the clock keeps its pace meanwhile, also with --skip-idle and --held-clock); past them prints "
+         "`error: downloads still under way` and the downloads. "
          "The next command waits for it",
          [](AppConsole& c, Args argument) {
              const auto seconds = console_numbers::numbers(argument, 1);
              if (!seconds || seconds->size() != 1 || seconds->front() < 0)
                  return c.fail("await downloads needs a number of seconds: await downloads " + argument);
              c.waiting_ = true;
+             c.awaitingDownloads_ = true;
              c.awaitDownloads(foundation::RunLoop::main().now() + seconds->front());
              return true;
          }},

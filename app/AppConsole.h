@@ -58,6 +58,8 @@ public:
     bool execute(const std::string& line);
 
     bool isWaiting() const { return waiting_; }
+    // A wait the clock may jump over: any but "await downloads", whose transfers keep real pace.
+    bool mayClockJump() const { return waiting_ && !awaitingDownloads_; }
 
     // The screen summary the "screen" command prints.
     static std::string describeScreen();
@@ -112,6 +114,7 @@ private:
     std::function<void()> quit_;
     std::deque<std::string> pending_;
     bool waiting_ = false;
+    bool awaitingDownloads_ = false;
     bool scheduled_ = false;  // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<void> request_;               // the request in flight a command keeps

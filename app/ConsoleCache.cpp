@@ -130,6 +130,7 @@ void AppConsole::awaitDownloads(double deadline) {
     auto& loop = foundation::RunLoop::main();
     auto& shared = ZRDownloadView::sharedInstance();
     const bool idle = shared.queue().size() == 0 && shared.downOperateionArray().empty();
+    if (idle || loop.now() >= deadline) awaitingDownloads_ = false;
     if (idle) return finishCache("");
     if (loop.now() >= deadline) return finishCache("error: downloads still under way\n" + describeDownloads());
     loop.schedule(0.05, [this, deadline] { awaitDownloads(deadline); });

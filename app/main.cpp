@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
         app.terminate();
         loop.stop();
     });
-    // Time jumps only while a command waits; waiting on standard input keeps real time.
-    if (skipIdle) loop.useSkippingClock([&console] { return console.isWaiting(); }, heldClock);
+    // Time jumps only while a command waits (not while it awaits downloads); waiting on standard
+    // input keeps real time.
+    if (skipIdle) loop.useSkippingClock([&console] { return console.mayClockJump(); }, heldClock);
     // Held: the clock stands still after every turn in which no command waits.
     foundation::RunLoop::OutsideWork hold;
     if (heldClock)

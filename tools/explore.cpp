@@ -857,9 +857,8 @@ int main(int argc, char** argv) {
                     if (options.verbose)
                         std::cout << "explore: seed " << seed << ", episode " << number << " from " << e.screen << "\n";
                     const auto failure = explore(run, e, count);
-                    // The tour's later screens wait for downloads at the pace of real time, which
-                    // the held clock jumps over: a start it does not reach is skipped (TourTest
-                    // runs the tour itself).
+                    // A start the tour does not reach on the held clock is skipped (TourTest runs
+                    // the tour itself).
                     if (failure && failure->kind == "tour") {
                         run.skipped.insert(e.visit);
                         std::cout << "explore: seed " << seed << ", episode " << number << ": the tour did not reach "

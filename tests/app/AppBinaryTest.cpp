@@ -275,6 +275,19 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
     EXPECT_EQ(fs::last_write_time(file, ec), written);
 }
 
+// On the held clock, which jumps over a transfer's real time, awaiting the downloads keeps real
+// pace until they end.
+TEST_F(AppBinaryTest, AwaitingDownloadsOnTheHeldClockLetsTheTransfersEnd) {
+    const std::string address = startService();
+    ASSERT_FALSE(address.empty());
+    clock = "--held-clock";
+    int status = 0;
+    const std::string out = runScript(kSignIn + "cache 1001\nawait downloads 60\ndownloads\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("queue: 0\ntransfers: 0\nfinished: 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
 // The video takes six seconds, and the pause comes as soon as the screen is in: the transfer is
 // still running however busy the machine.
 TEST_F(AppBinaryTest, DownloadingScreenPausesAndResumesTheSampleDownloadUntilItsRowLeaves) {

@@ -98,8 +98,9 @@ protected:
         if (address.empty()) ADD_FAILURE() << "the sample service did not start";
         return address;
     }
-    // Runs the application with `script` as its --script file, skipping idle time, with `env` added to
-    // its environment; answers its output. `seconds` bounds a run that hangs, not one that is slow.
+    // Runs the application with `script` as its --script file, skipping idle time (or as `clock`
+    // says), with `env` added to its environment; answers its output. `seconds` bounds a run that hangs, not one that
+    // is slow.
     std::string runScript(const std::string& script, const std::string& service, int* status, double seconds = 120,
                           std::vector<std::string> env = {}) {
         const fs::path file = dir / "script.txt";
@@ -107,13 +108,14 @@ protected:
         const fs::path out = dir / "app.out";
         env.push_back("VELLORA_SERVICE=" + service);
         env.push_back("VELLORA_HOME=" + (dir / "home").string());
-        Child child({app.string(), "--script", file.string(), "--skip-idle"}, env, out);
+        Child child({app.string(), "--script", file.string(), clock}, env, out);
         *status = child.wait(seconds);
         return readFile(out);
     }
 
     fs::path dir;
     fs::path app;
+    std::string clock = "--skip-idle";
     std::unique_ptr<Child> service;
 };
 
