@@ -1,5 +1,6 @@
 #include "account/LoginCredentials.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"

@@ -11,7 +11,6 @@
 
 #include "account/KeptVideoListViewController.h"
 #include "core/records/VideoEntity.h"
-#include "platform/foundation/Error.h"
 
 class ClearHistoryProvider;
 class GetStudyHistoryProvider;

@@ -11,7 +11,7 @@
 #include "app/LoadingViewDelegate.h"
 #include "core/net/ZRAPPConfigDelegate.h"
 #include "core/records/AppLaunchEntity.h"
-#include "platform/foundation/Result.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"

@@ -9,7 +9,7 @@
 
 #include "app/LoadingViewDelegate.h"
 #include "core/records/AppLaunchEntity.h"
-#include "platform/foundation/Result.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/ImageView.h"
 #include "shell/ZRBaseViewController.h"
 

@@ -9,6 +9,7 @@
 #include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
 

@@ -25,6 +25,7 @@
 
 #include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"

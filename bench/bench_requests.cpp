@@ -16,6 +16,7 @@
 #include "core/net/ZRAPPRequestConfig.h"
 #include "core/providers/GetVideoListProvider.h"
 #include "core/providers/UserRegisterProvider.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"

@@ -17,7 +17,7 @@
 #include "shell/VideoTableViewCellDelegate.h"
 #include "core/records/HomeCategoryModel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Result.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarController.h"
 #include "shell/HomeNoNetWorkViewDelegate.h"

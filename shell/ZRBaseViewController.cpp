@@ -8,6 +8,7 @@
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PrimaryAnalytics.h"

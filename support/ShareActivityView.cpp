@@ -1,5 +1,6 @@
 #include "support/ShareActivityView.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/services/Pasteboard.h"
 #include "platform/services/QQApi.h"

@@ -1,5 +1,6 @@
 #include "support/WebActivityViewController.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

@@ -3,7 +3,7 @@
 // saves the picture to the photo album and tells the result for 1.5 s.
 #include <memory>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "shell/ZRBaseTableViewController.h"
 
 class ZRWeChatInfoViewController : public ZRBaseTableViewController {

@@ -1,6 +1,7 @@
 #include "video/PlayerAdSlot.h"
 
 #include "core/records/UserInfoEntity.h"
+#include "platform/foundation/Error.h"
 #include "platform/services/Settings.h"
 #include "shell/ZRBaseViewController.h"
 #include "video/VePlayerViewDelegate.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "download/DownloadFiles.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/ImageGenerator.h"
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/foundation/Result.h"
+#include "platform/foundation/ErrorFwd.h"
 
 namespace requests {
 

@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/net/HttpClient.h"
+namespace net {
+struct HttpRequest;
+struct HttpResponse;
+}  // namespace net
 
 class RequestTransport {
 public:

@@ -11,9 +11,11 @@
 #include "core/net/ZRBaseProvider.h"
 #include "core/net/ZRErrorInterceptor.h"
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/ServiceConfig.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/net/ProviderFields.h"
 #include "core/records/JsonValue.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Json.h"
 
 class ZRBaseProvider : public std::enable_shared_from_this<ZRBaseProvider> {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/records/ScalarConversions.h"
+#include "platform/foundation/Error.h"
 
 foundation::OptionalError ZRErrorInterceptor::searchError(const foundation::Json& reply) {
     if (!reply.is_object()) return std::nullopt;

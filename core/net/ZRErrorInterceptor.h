@@ -1,6 +1,6 @@
 #pragma once
 // The two error domains of the request manager.
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Json.h"
 
 // The service answered with an error envelope: the code is its `error_code`, the message its

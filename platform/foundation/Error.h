@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/ErrorFwd.h"
+
 namespace foundation {
 
 struct Error {
@@ -13,7 +15,5 @@ struct Error {
 
     bool operator==(const Error&) const = default;
 };
-
-using OptionalError = std::optional<Error>;
 
 }  // namespace foundation

@@ -57,6 +57,4 @@ private:
     std::optional<Error> error_;
 };
 
-using Status = Result<void>;
-
 }  // namespace foundation

@@ -3,7 +3,7 @@
 // the image generator reads local files with it, the player layer its item at the position.
 #include <string>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Image.h"
 
 namespace media {

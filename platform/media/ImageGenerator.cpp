@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/Libav.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 
 namespace net {
 

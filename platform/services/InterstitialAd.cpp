@@ -1,6 +1,7 @@
 #include "platform/services/InterstitialAd.h"
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/AdService.h"
 

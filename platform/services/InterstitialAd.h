@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 
 namespace ui {
 class ViewController;

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"

@@ -1,6 +1,7 @@
 #include "platform/services/StoreSheet.h"
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Button.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/ImageLoader.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/ImageView.h"
 

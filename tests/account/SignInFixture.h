@@ -15,6 +15,7 @@
 #include "account/UCHeaderTableViewCell.h"
 #include "account/UserCenterViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"

@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/services/SecondaryAnalytics.h"

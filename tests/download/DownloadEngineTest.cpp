@@ -15,6 +15,7 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"

@@ -15,6 +15,7 @@
 #include "download/DownloadingTableViewCell.h"
 #include "download/DownloadingViewController.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"

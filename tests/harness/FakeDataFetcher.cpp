@@ -1,5 +1,6 @@
 #include "tests/harness/FakeDataFetcher.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageCoding.h"
 

@@ -1,6 +1,7 @@
 #include "tests/harness/FakeDownloadOperation.h"
 
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace testsupport {

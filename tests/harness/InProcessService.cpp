@@ -9,10 +9,21 @@
 #include <utility>
 
 #include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
 
 namespace testsupport {
+
+struct InProcessService::Pending {
+    net::HttpResponse response;
+    Completion completion;
+};
+
+InProcessService::InProcessService() = default;
+InProcessService::~InProcessService() = default;
+
 namespace {
 
 // libcurl's result codes, as the HTTP client reports them.

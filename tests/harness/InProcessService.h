@@ -76,11 +76,12 @@ public:
 
     void send(net::HttpRequest request, Completion completion) override;
 
+    InProcessService();
+    ~InProcessService() override;
+
 private:
-    struct Pending {
-        net::HttpResponse response;
-        Completion completion;
-    };
+    // A reply on its way with the completion it goes to.
+    struct Pending;
     void schedule(Pending pending, double delay);
 
     std::map<std::string, Script> scripts_;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/records/UserInfoEntity.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PrimaryAnalytics.h"

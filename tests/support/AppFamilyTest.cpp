@@ -1,6 +1,7 @@
 // The application family: rows for our own entry, installed, not installed and malformed schemes,
 // the button that tests again at the tap, the store sheet, and the placeholder with its retry.
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Error.h"
 #include "platform/services/Settings.h"
 #include "platform/services/StoreService.h"
 #include "platform/services/StoreSheet.h"

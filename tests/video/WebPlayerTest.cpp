@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/ui/Bitmap.h"

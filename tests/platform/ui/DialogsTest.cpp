@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "WindowFixture.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"
 #include "platform/ui/Finger.h"
