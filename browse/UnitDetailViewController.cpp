@@ -51,7 +51,7 @@ UnitDetailViewController::~UnitDetailViewController() = default;
 std::shared_ptr<UnitDetailViewController> UnitDetailViewController::createUnitDetailViewWithCategory_id(
     const std::string& categoryId, const std::string& /*viewTitle*/) {
     auto controller = std::make_shared<UnitDetailViewController>();
-    controller->category_id = categoryId;
+    controller->category_id_ = categoryId;
     return controller;
 }
 
@@ -64,13 +64,13 @@ std::shared_ptr<UnitDetailViewController> UnitDetailViewController::self() {
 void UnitDetailViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("单元详情");
-    viewWidth = ui::Application::shared().applicationFrame().width;
-    unitDetailModel = UnitDetailModel{};
-    if (!unitDetailDao) unitDetailDao = std::make_unique<UnitDetailDao>();
-    noNetWorkView = std::make_shared<ZRNoNetWorkView>(view().frame());
-    noNetWorkView->setDeleage(ui::WeakRef<ZRNoNetWorkViewDeleage>(self()));
+    viewWidth_ = ui::Application::shared().applicationFrame().width;
+    unitDetailModel_ = UnitDetailModel{};
+    if (!unitDetailDao_) unitDetailDao_ = std::make_unique<UnitDetailDao>();
+    noNetWorkView_ = std::make_shared<ZRNoNetWorkView>(view().frame());
+    noNetWorkView_->setDeleage(ui::WeakRef<ZRNoNetWorkViewDeleage>(self()));
     if (isNoNetWork()) {
-        noNetWorkView->showNoNetworkTo(view());
+        noNetWorkView_->showNoNetworkTo(view());
         return;
     }
     requestUnitDetailData();
@@ -79,8 +79,8 @@ void UnitDetailViewController::viewDidLoad() {
 void UnitDetailViewController::requestUnitDetailData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUnitDetailProvider>();
-    getUnitDetailProvider = provider;
-    provider->category_id = category_id;
+    getUnitDetailProvider_ = provider;
+    provider->category_id = category_id_;
     std::weak_ptr<UnitDetailViewController> weak = self();
     provider->requestGetUnitDetailHandler([weak](foundation::Result<UnitDetailModel> unit) {
         auto page = weak.lock();
@@ -88,9 +88,9 @@ void UnitDetailViewController::requestUnitDetailData() {
         page->hideProgressHUD();
         if (!unit.ok()) return page->defaultFailedSolution(unit.error());
         ZRNoNetWorkView::hideNoNetWorkView(page->view(), true);
-        page->unitDetailModel = std::move(unit).value();
+        page->unitDetailModel_ = std::move(unit).value();
         page->layoutUnitDetailViewController();
-        page->unitListTableView->reloadData();
+        page->unitListTableView_->reloadData();
     });
 }
 
@@ -106,10 +106,10 @@ void UnitDetailViewController::viewWillAppear(bool animated) {
         attributes.color = plain ? VelloraColor::LabelTitleColor() : ui::Color::whiteColor();
         bar.setTitleTextAttributes(attributes);
     }
-    userEntity = getUserInfoEntity();
-    if (!unitScrollView) return;
-    unitListTableView->reloadData();  // cached marks change while the page is covered
-    unitScrollView->setContentOffset({view().width(), 0}, false);
+    userEntity_ = getUserInfoEntity();
+    if (!unitScrollView_) return;
+    unitListTableView_->reloadData();  // cached marks change while the page is covered
+    unitScrollView_->setContentOffset({view().width(), 0}, false);
     selectTab(1);
 }
 
@@ -133,23 +133,23 @@ void UnitDetailViewController::layoutUnitDetailView() {
     auto weak = std::weak_ptr<UnitDetailViewController>(self());
 
     // The band with the unit's name.
-    nameLabel = std::make_shared<ui::Label>();
-    nameLabel->setText(unitDetailModel.unit_name.value_or(""));
-    nameLabel->setFont(ui::Font::systemFont(18));
-    nameLabel->setTextColor(kDarkText);
-    nameLabel->setNumberOfLines(1);
-    const double nameHeight = nameLabel->font().lineHeight();
+    nameLabel_ = std::make_shared<ui::Label>();
+    nameLabel_->setText(unitDetailModel_.unit_name.value_or(""));
+    nameLabel_->setFont(ui::Font::systemFont(18));
+    nameLabel_->setTextColor(kDarkText);
+    nameLabel_->setNumberOfLines(1);
+    const double nameHeight = nameLabel_->font().lineHeight();
     const double bandHeight = 20 + nameHeight + 20;
-    titleView = std::make_shared<ui::View>(ui::Rect{0, 0, V, bandHeight});
-    titleView->setAutoresizingMask(ui::FlexibleWidth);
-    nameLabel->setFrame({15, 20, V - 30, nameHeight});
-    nameLabel->setAutoresizingMask(ui::FlexibleWidth);
-    titleView->addSubview(nameLabel);
+    titleView_ = std::make_shared<ui::View>(ui::Rect{0, 0, V, bandHeight});
+    titleView_->setAutoresizingMask(ui::FlexibleWidth);
+    nameLabel_->setFrame({15, 20, V - 30, nameHeight});
+    nameLabel_->setAutoresizingMask(ui::FlexibleWidth);
+    titleView_->addSubview(nameLabel_);
     auto line1 = std::make_shared<ui::View>(ui::Rect{0, bandHeight - 0.5, V, 0.5});
     line1->setBackgroundColor(separatorColor);
     line1->setAutoresizingMask(ui::FlexibleWidth);
-    titleView->addSubview(line1);
-    page.addSubview(titleView);
+    titleView_->addSubview(line1);
+    page.addSubview(titleView_);
 
     // The two tabs, the catalogue selected.
     const auto makeTab = [&](const char* title, std::int64_t tag, double x) {
@@ -165,9 +165,9 @@ void UnitDetailViewController::layoutUnitDetailView() {
         page.addSubview(tab);
         return tab;
     };
-    introductionButton = makeTab("课程简介", 0, 0);
-    catalogueButton = makeTab("课程目录", 1, V / 2);
-    catalogueButton->setSelected(true);
+    introductionButton_ = makeTab("课程简介", 0, 0);
+    catalogueButton_ = makeTab("课程目录", 1, V / 2);
+    catalogueButton_->setSelected(true);
     const double tabsBottom = bandHeight + kTabHeight;
 
     auto line2 = std::make_shared<ui::View>(ui::Rect{0, tabsBottom - 0.5, V, 0.5});
@@ -175,38 +175,38 @@ void UnitDetailViewController::layoutUnitDetailView() {
     line2->setAutoresizingMask(ui::FlexibleWidth);
     page.addSubview(line2);
 
-    sliderView = std::make_shared<ui::View>(ui::Rect{W / 2, tabsBottom - 2, W / 2, 2});
-    sliderView->setBackgroundColor(kTabSelectedColor);
-    page.addSubview(sliderView);
+    sliderView_ = std::make_shared<ui::View>(ui::Rect{W / 2, tabsBottom - 2, W / 2, 2});
+    sliderView_->setBackgroundColor(kTabSelectedColor);
+    page.addSubview(sliderView_);
 
     // The pager: the introduction, then the catalogue.
-    unitScrollView = std::make_shared<ui::ScrollView>();
-    unitScrollView->setPagingEnabled(true);
-    unitScrollView->setShowsHorizontalScrollIndicator(false);
-    unitScrollView->setShowsVerticalScrollIndicator(false);
-    unitScrollView->setDelegate(ui::WeakRef<ui::TableViewDelegate>(self()));
-    page.addSubview(unitScrollView);
-    unitScrollView->pin().left(page).right(page).top(page, tabsBottom).bottom(page, kToolBarHeight);
-    unitScrollView->setFrame({0, tabsBottom, V, std::max(0.0, page.height() - tabsBottom - kToolBarHeight)});
-    unitScrollView->setContentSize({2 * W, 0});
+    unitScrollView_ = std::make_shared<ui::ScrollView>();
+    unitScrollView_->setPagingEnabled(true);
+    unitScrollView_->setShowsHorizontalScrollIndicator(false);
+    unitScrollView_->setShowsVerticalScrollIndicator(false);
+    unitScrollView_->setDelegate(ui::WeakRef<ui::TableViewDelegate>(self()));
+    page.addSubview(unitScrollView_);
+    unitScrollView_->pin().left(page).right(page).top(page, tabsBottom).bottom(page, kToolBarHeight);
+    unitScrollView_->setFrame({0, tabsBottom, V, std::max(0.0, page.height() - tabsBottom - kToolBarHeight)});
+    unitScrollView_->setContentSize({2 * W, 0});
 
-    introductionTestView = std::make_shared<ui::TextView>(ui::Rect{5, 0, W - 10, H - 195});
-    introductionTestView->setText(unitDetailModel.unit_description.value_or(""));
-    introductionTestView->setFont(ui::Font::systemFont(14));
-    introductionTestView->setTextColor(ui::Color::rgb255(102, 102, 102));
-    introductionTestView->setBackgroundColor(kPageColor);
-    introductionTestView->setDelegate(ui::WeakRef<ui::TextViewDelegate>(self()));
-    unitScrollView->addSubview(introductionTestView);
+    introductionTestView_ = std::make_shared<ui::TextView>(ui::Rect{5, 0, W - 10, H - 195});
+    introductionTestView_->setText(unitDetailModel_.unit_description.value_or(""));
+    introductionTestView_->setFont(ui::Font::systemFont(14));
+    introductionTestView_->setTextColor(ui::Color::rgb255(102, 102, 102));
+    introductionTestView_->setBackgroundColor(kPageColor);
+    introductionTestView_->setDelegate(ui::WeakRef<ui::TextViewDelegate>(self()));
+    unitScrollView_->addSubview(introductionTestView_);
 
-    unitListTableView = std::make_shared<ui::TableView>(ui::Rect{W, 0, W, H - 195}, ui::TableViewStyle::Grouped);
-    unitListTableView->setBackgroundColor(kPageColor);
-    unitListTableView->setDataSource(ui::WeakRef<ui::TableViewDataSource>(self()));
-    unitListTableView->setDelegate(ui::WeakRef<ui::TableViewDelegate>(self()));
-    unitScrollView->addSubview(unitListTableView);
-    unitScrollView->setContentOffset({V, 0}, false);
+    unitListTableView_ = std::make_shared<ui::TableView>(ui::Rect{W, 0, W, H - 195}, ui::TableViewStyle::Grouped);
+    unitListTableView_->setBackgroundColor(kPageColor);
+    unitListTableView_->setDataSource(ui::WeakRef<ui::TableViewDataSource>(self()));
+    unitListTableView_->setDelegate(ui::WeakRef<ui::TableViewDelegate>(self()));
+    unitScrollView_->addSubview(unitListTableView_);
+    unitScrollView_->setContentOffset({V, 0}, false);
 
-    oldTag = 1;
-    builtViews_ = {titleView, introductionButton, catalogueButton, line2, sliderView, unitScrollView};
+    oldTag_ = 1;
+    builtViews_ = {titleView_, introductionButton_, catalogueButton_, line2, sliderView_, unitScrollView_};
 }
 
 std::shared_ptr<ui::Button> UnitDetailViewController::makeToolbarButton(std::int64_t tag, const char* image,
@@ -226,7 +226,7 @@ std::shared_ptr<ui::Button> UnitDetailViewController::makeToolbarButton(std::int
 void UnitDetailViewController::layoutToolBar() {
     auto& page = view();
     if (auto* nav = navigationController()) nav->setToolbarHidden(true, true);
-    const bool publish = userEntity && userEntity->is_publish;
+    const bool publish = userEntity_ && userEntity_->is_publish;
     // A third of the width each, narrowed where the bar's margins and gaps leave less.
     const std::size_t itemCount = publish ? 7 : 5;
     const std::size_t buttonCount = publish ? 3 : 2;
@@ -234,69 +234,69 @@ void UnitDetailViewController::layoutToolBar() {
     const double B = std::max(0.0, std::min(page.width() / 3, room / buttonCount));
 
     auto praiseItem = std::make_shared<ui::View>(ui::Rect{0, 0, B, kToolBarHeight});
-    praiseButton = makeToolbarButton(kPraiseTag, "btn_praise", "btn_praised", B);
-    const bool praised = islogin() ? unitDetailDao->UnitHasPraiseWithUnitId(unitDetailModel.unit_id.value_or(""))
-                                   : unitDetailModel.IsPraise;
-    praiseButton->setSelected(praised);
-    praiseButton->setUserInteractionEnabled(!praised);
-    praiseItem->addSubview(praiseButton);
-    badgeLabel = std::make_shared<ui::Label>();
-    badgeLabel->setFont(ui::Font::systemFont(7));
-    badgeLabel->setTextColor(kDarkText);
-    badgeLabel->setFrame({B / 2 + 12, 5, std::max(0.0, B / 2 - 12), badgeLabel->font().lineHeight()});
-    badgeLabel->setText(unitDetailModel.praise_count > 0 ? countText(unitDetailModel.praise_count) : "");
-    praiseItem->addSubview(badgeLabel);
+    praiseButton_ = makeToolbarButton(kPraiseTag, "btn_praise", "btn_praised", B);
+    const bool praised = islogin() ? unitDetailDao_->UnitHasPraiseWithUnitId(unitDetailModel_.unit_id.value_or(""))
+                                   : unitDetailModel_.IsPraise;
+    praiseButton_->setSelected(praised);
+    praiseButton_->setUserInteractionEnabled(!praised);
+    praiseItem->addSubview(praiseButton_);
+    badgeLabel_ = std::make_shared<ui::Label>();
+    badgeLabel_->setFont(ui::Font::systemFont(7));
+    badgeLabel_->setTextColor(kDarkText);
+    badgeLabel_->setFrame({B / 2 + 12, 5, std::max(0.0, B / 2 - 12), badgeLabel_->font().lineHeight()});
+    badgeLabel_->setText(unitDetailModel_.praise_count > 0 ? countText(unitDetailModel_.praise_count) : "");
+    praiseItem->addSubview(badgeLabel_);
 
-    collectButton = makeToolbarButton(kCollectTag, "btn_attention", "btn_attentioned", B);
-    collectButton->setSelected(unitDetailModel.IsAttention);
+    collectButton_ = makeToolbarButton(kCollectTag, "btn_attention", "btn_attentioned", B);
+    collectButton_->setSelected(unitDetailModel_.IsAttention);
 
-    downloadButton = makeToolbarButton(kDownloadTag, "btn_download", nullptr, B);
-    downloadButton->setHidden(!publish);
+    downloadButton_ = makeToolbarButton(kDownloadTag, "btn_download", nullptr, B);
+    downloadButton_->setHidden(!publish);
 
     const auto space = [] { return ui::BarButtonItem::flexibleSpace(); };
     std::vector<ui::BarButtonItemPtr> items{space(), ui::BarButtonItem::withCustomView(praiseItem), space(),
-                                            ui::BarButtonItem::withCustomView(collectButton), space()};
+                                            ui::BarButtonItem::withCustomView(collectButton_), space()};
     if (publish) {
-        items.push_back(ui::BarButtonItem::withCustomView(downloadButton));
+        items.push_back(ui::BarButtonItem::withCustomView(downloadButton_));
         items.push_back(space());
     }
-    toolBar = std::make_shared<ui::Toolbar>();
-    toolBar->setBarStyle(ui::BarStyle::Default);
-    toolBar->setAutoresizingMask(ui::FlexibleTopMargin);
-    toolBar->setItems(std::move(items), true);
-    page.addSubview(toolBar);
-    toolBar->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
-    toolBar->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
-    builtViews_.push_back(toolBar);
+    toolBar_ = std::make_shared<ui::Toolbar>();
+    toolBar_->setBarStyle(ui::BarStyle::Default);
+    toolBar_->setAutoresizingMask(ui::FlexibleTopMargin);
+    toolBar_->setItems(std::move(items), true);
+    page.addSubview(toolBar_);
+    toolBar_->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
+    toolBar_->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
+    builtViews_.push_back(toolBar_);
 }
 
 // --- Tabs and pager ---
 
 void UnitDetailViewController::selectTab(std::int64_t tag) {
-    introductionButton->setSelected(tag == 0);
-    catalogueButton->setSelected(tag == 1);
-    oldTag = tag;
+    introductionButton_->setSelected(tag == 0);
+    catalogueButton_->setSelected(tag == 1);
+    oldTag_ = tag;
 }
 
 void UnitDetailViewController::sliderAction(ui::Button& button) {
     const std::int64_t tag = button.tag();
-    if (tag != oldTag) {
-        introductionButton->setSelected(!introductionButton->isSelected());
-        catalogueButton->setSelected(!catalogueButton->isSelected());
-        unitScrollView->setContentOffset({viewWidth * static_cast<double>(tag), 0}, true);
+    if (tag != oldTag_) {
+        introductionButton_->setSelected(!introductionButton_->isSelected());
+        catalogueButton_->setSelected(!catalogueButton_->isSelected());
+        unitScrollView_->setContentOffset({viewWidth_ * static_cast<double>(tag), 0}, true);
     }
-    oldTag = tag;
+    oldTag_ = tag;
 }
 
 void UnitDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     // Only the pager moves the bar, which stays under the tabs at either end.
-    if (&scrollView != unitScrollView.get() || !sliderView) return;
-    const double x = std::clamp(scrollView.contentOffset().x, 0.0, viewWidth);
-    sliderView->setFrame({x / 2, sliderView->top(), sliderView->width(), sliderView->height()});
+    if (&scrollView != unitScrollView_.get() || !sliderView_) return;
+    const double x = std::clamp(scrollView.contentOffset().x, 0.0, viewWidth_);
+    sliderView_->setFrame({x / 2, sliderView_->top(), sliderView_->width(), sliderView_->height()});
 }
 
 void UnitDetailViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
-    if (&scrollView != unitScrollView.get()) return;
+    if (&scrollView != unitScrollView_.get()) return;
     const double x = scrollView.contentOffset().x;
     if (x == 0) {
         selectTab(0);
@@ -317,8 +317,8 @@ bool UnitDetailViewController::hasDownloadingVideoWithVideoId(const std::string&
 
 std::vector<VideoListModel> UnitDetailViewController::playList() const {
     std::vector<VideoListModel> list;
-    if (!unitDetailModel.knowledge_list) return list;
-    for (const auto& point : *unitDetailModel.knowledge_list)
+    if (!unitDetailModel_.knowledge_list) return list;
+    for (const auto& point : *unitDetailModel_.knowledge_list)
         if (point.video_list) list.insert(list.end(), point.video_list->begin(), point.video_list->end());
     return list;
 }
@@ -341,11 +341,11 @@ const VideoListModel* videoAt(const UnitDetailModel& unit, const ui::IndexPath& 
 }  // namespace
 
 std::int64_t UnitDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return unitDetailModel.knowledge_list ? static_cast<std::int64_t>(unitDetailModel.knowledge_list->size()) : 0;
+    return unitDetailModel_.knowledge_list ? static_cast<std::int64_t>(unitDetailModel_.knowledge_list->size()) : 0;
 }
 
 std::int64_t UnitDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    const auto* videos = videosOf(unitDetailModel, section);
+    const auto* videos = videosOf(unitDetailModel_, section);
     return videos ? static_cast<std::int64_t>(videos->size()) : 0;
 }
 
@@ -358,16 +358,16 @@ ui::TableViewCellPtr UnitDetailViewController::cellForRowAtIndexPath(ui::TableVi
                                                             KnowledgeListTableViewCell::kReuseIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    if (const auto* video = videoAt(unitDetailModel, indexPath)) {
+    if (const auto* video = videoAt(unitDetailModel_, indexPath)) {
         const std::string id = video->video_id.value_or("");
         cell->reloadKnowLedgeListCellWithVideoListModel(*video, isStored(id), hasDownloadingVideoWithVideoId(id),
-                                                        userEntity && userEntity->is_publish);
+                                                        userEntity_ && userEntity_->is_publish);
     }
     return cell;
 }
 
 double UnitDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const auto* video = videoAt(unitDetailModel, indexPath);
+    const auto* video = videoAt(unitDetailModel_, indexPath);
     return video && KnowledgeListTableViewCell::videoSeconds(video->video_length) > 0 ? kRowHeight
                                                                                       : kRowHeightNoDuration;
 }
@@ -379,7 +379,7 @@ double UnitDetailViewController::heightForFooterInSection(ui::TableView&, std::i
 ui::ViewPtr UnitDetailViewController::viewForHeaderInSection(ui::TableView& tableView, std::int64_t section) {
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, tableView.width(), kSectionHeaderHeight});
     auto label = std::make_shared<ui::Label>();
-    const auto& points = unitDetailModel.knowledge_list;
+    const auto& points = unitDetailModel_.knowledge_list;
     if (points && section >= 0 && section < static_cast<std::int64_t>(points->size()))
         label->setText((*points)[static_cast<std::size_t>(section)].knowledge_name.value_or(""));
     label->setFont(ui::Font::systemFont(14));
@@ -391,10 +391,10 @@ ui::ViewPtr UnitDetailViewController::viewForHeaderInSection(ui::TableView& tabl
 
 void UnitDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    if (!videoAt(unitDetailModel, indexPath)) return;
+    if (!videoAt(unitDetailModel_, indexPath)) return;
     std::int64_t index = indexPath.row;
     for (std::int64_t s = 0; s < indexPath.section; ++s) {
-        const auto* videos = videosOf(unitDetailModel, s);
+        const auto* videos = videosOf(unitDetailModel_, s);
         index += videos ? static_cast<std::int64_t>(videos->size()) : 0;
     }
     auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(playList(), index, true, false);
@@ -418,7 +418,7 @@ void UnitDetailViewController::toolbarActions(ui::Button& button) {
             auto alert =
                 std::make_shared<ZRAlertView>("", "", std::static_pointer_cast<ZRAlertViewDelegate>(self()), 4);
             alert->showInView(view());
-        } else if (collectButton->isSelected()) {
+        } else if (collectButton_->isSelected()) {
             requestUnCollectCategory();
         } else {
             requestCollectCategory();
@@ -437,14 +437,14 @@ void UnitDetailViewController::toolbarActions(ui::Button& button) {
 }
 
 void UnitDetailViewController::praiseAction() {
-    if (praiseButton->isSelected()) {
-        praiseButton->setUserInteractionEnabled(false);
+    if (praiseButton_->isSelected()) {
+        praiseButton_->setUserInteractionEnabled(false);
         return;
     }
     if (praiseRequesting_) return;
-    unitDetailModel.IsPraise = true;
-    if (islogin() && !unitDetailDao->localUnitPraiseWithUnitDetailModel(unitDetailModel)) {
-        unitDetailModel.IsPraise = false;
+    unitDetailModel_.IsPraise = true;
+    if (islogin() && !unitDetailDao_->localUnitPraiseWithUnitDetailModel(unitDetailModel_)) {
+        unitDetailModel_.IsPraise = false;
         return;
     }
     requestPraiseCount();
@@ -453,32 +453,32 @@ void UnitDetailViewController::praiseAction() {
 void UnitDetailViewController::requestPraiseCount() {
     showProgressHUD();
     auto provider = std::make_shared<PraiseCategoryProvider>();
-    praiseCategoryProvider = provider;
-    provider->category_id = category_id;
+    praiseCategoryProvider_ = provider;
+    provider->category_id = category_id_;
     praiseRequesting_ = true;
     // A mark written while signed out stands only for a praise the service took.
     const bool markedLocally = islogin();
-    const std::string unitId = unitDetailModel.unit_id.value_or("");
+    const std::string unitId = unitDetailModel_.unit_id.value_or("");
     std::weak_ptr<UnitDetailViewController> weak = self();
     provider->requestPraiseCategoryHandler(
         [weak, markedLocally, unitId](const foundation::Result<PraiseCategoryModel>& reply) {
             auto page = weak.lock();
             if (!reply.ok() && markedLocally) {
                 UnitDetailDao fallback;
-                UnitDetailDao& dao = page ? *page->unitDetailDao : fallback;
+                UnitDetailDao& dao = page ? *page->unitDetailDao_ : fallback;
                 if (!dao.removeUnitPraiseWithUnitId(unitId)) foundation::log("cannot take back the unit's praise");
             }
             if (!page) return;
             page->praiseRequesting_ = false;
             page->hideProgressHUD();
             if (!reply.ok()) {
-                page->unitDetailModel.IsPraise = false;
+                page->unitDetailModel_.IsPraise = false;
                 page->defaultFailedSolution(reply.error());
                 return;
             }
-            page->badgeLabel->setText(countText(reply.value().praise_count));
-            page->praiseButton->setSelected(true);
-            page->praiseButton->setUserInteractionEnabled(false);
+            page->badgeLabel_->setText(countText(reply.value().praise_count));
+            page->praiseButton_->setSelected(true);
+            page->praiseButton_->setUserInteractionEnabled(false);
         });
 }
 
@@ -496,23 +496,23 @@ void UnitDetailViewController::sendCollect(bool follow) {
         page->collectRequesting_ = false;
         page->hideProgressHUD();
         if (!result.ok()) return page->defaultFailedSolution(result.error());
-        if (result.value()) page->collectButton->setSelected(follow);
+        if (result.value()) page->collectButton_->setSelected(follow);
     };
     if (follow) {
         auto provider = std::make_shared<CollectCategoryProvider>();
-        collectCategoryProvider = provider;
-        provider->category_id = category_id;
+        collectCategoryProvider_ = provider;
+        provider->category_id = category_id_;
         provider->requestCollectCategoryHandler(completion);
     } else {
         auto provider = std::make_shared<UnCollectCategoryProvider>();
-        unCollectCategoryProvider = provider;
-        provider->category_id = category_id;
+        unCollectCategoryProvider_ = provider;
+        provider->category_id = category_id_;
         provider->requestUnCollectCategoryHandler(completion);
     }
 }
 
 std::string UnitDetailViewController::mainAppDeepLink() const {
-    return services::Settings::current().mainAppDeepLink(unitDetailModel.unit_id.value_or(""));
+    return services::Settings::current().mainAppDeepLink(unitDetailModel_.unit_id.value_or(""));
 }
 
 bool UnitDetailViewController::checkIfAppInstalledWithUrl(const std::string& url) {
@@ -523,10 +523,10 @@ void UnitDetailViewController::clickedOpenButton(std::int64_t tag) {
     switch (tag) {
     case 0: services::URLOpener::shared().openURL(mainAppDeepLink()); break;
     case 1: {
-        storeSheet = services::StoreSheet::create();
-        storeSheet->setDelegate(std::static_pointer_cast<services::StoreSheetDelegate>(self()));
-        storeSheet->presentFromViewController(weak_from_this(), true);
-        storeSheet->loadProductWithIdentifier(
+        storeSheet_ = services::StoreSheet::create();
+        storeSheet_->setDelegate(std::static_pointer_cast<services::StoreSheetDelegate>(self()));
+        storeSheet_->presentFromViewController(weak_from_this(), true);
+        storeSheet_->loadProductWithIdentifier(
             services::Settings::current().mainAppStoreId, [](bool loaded, const foundation::OptionalError& error) {
                 if (!loaded)
                     foundation::log("store sheet: the main application did not load: " +

@@ -111,33 +111,29 @@ public:
     void clickedOpenButton(std::int64_t tag) override;
     void productViewControllerDidFinish(services::StoreSheet& sheet) override;
 
-    // --- Properties ---
-    std::shared_ptr<GetUnitDetailProvider> getUnitDetailProvider;
-    UnitDetailModel unitDetailModel;
-    std::shared_ptr<PraiseCategoryProvider> praiseCategoryProvider;
-    std::unique_ptr<UnitDetailDao> unitDetailDao;
-    std::shared_ptr<CollectCategoryProvider> collectCategoryProvider;
-    std::shared_ptr<UnCollectCategoryProvider> unCollectCategoryProvider;
-    std::optional<UserInfoEntity> userEntity;
-    std::shared_ptr<ZRNoNetWorkView> noNetWorkView;
-    std::string category_id;  // the unit's id
-    std::shared_ptr<ui::View> titleView;
-    std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::ScrollView> unitScrollView;
-    std::shared_ptr<ui::View> sliderView;
-    double viewWidth = 0;
-    std::shared_ptr<ui::Button> introductionButton;
-    std::shared_ptr<ui::Button> catalogueButton;
-    std::int64_t oldTag = 1;
-    std::shared_ptr<ui::Button> praiseButton;
-    std::shared_ptr<ui::Button> collectButton;
-    std::shared_ptr<ui::Button> downloadButton;
-    std::shared_ptr<ui::Label> badgeLabel;
-    std::shared_ptr<ui::Toolbar> toolBar;
-    std::shared_ptr<ui::TextView> introductionTestView;
-    std::shared_ptr<ui::TableView> unitListTableView;
-    // The store sheet on show, if any.
-    std::shared_ptr<services::StoreSheet> storeSheet;
+    // --- State ---
+    // The unit's id, set by the factory.
+    const std::string& category_id() const { return category_id_; }
+    // The last reply shown.
+    const UnitDetailModel& unitDetailModel() const { return unitDetailModel_; }
+    const std::shared_ptr<ZRNoNetWorkView>& noNetWorkView() const { return noNetWorkView_; }
+    // The views of the last reply (null before one has come).
+    const std::shared_ptr<ui::View>& titleView() const { return titleView_; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    const std::shared_ptr<ui::ScrollView>& unitScrollView() const { return unitScrollView_; }
+    const std::shared_ptr<ui::View>& sliderView() const { return sliderView_; }
+    double viewWidth() const { return viewWidth_; }
+    const std::shared_ptr<ui::Button>& introductionButton() const { return introductionButton_; }
+    const std::shared_ptr<ui::Button>& catalogueButton() const { return catalogueButton_; }
+    // The tab on show: 0 the introduction, 1 the catalogue.
+    std::int64_t oldTag() const { return oldTag_; }
+    const std::shared_ptr<ui::Button>& praiseButton() const { return praiseButton_; }
+    const std::shared_ptr<ui::Button>& collectButton() const { return collectButton_; }
+    const std::shared_ptr<ui::Button>& downloadButton() const { return downloadButton_; }
+    const std::shared_ptr<ui::Label>& badgeLabel() const { return badgeLabel_; }
+    const std::shared_ptr<ui::Toolbar>& toolBar() const { return toolBar_; }
+    const std::shared_ptr<ui::TextView>& introductionTestView() const { return introductionTestView_; }
+    const std::shared_ptr<ui::TableView>& unitListTableView() const { return unitListTableView_; }
 
     // Whether a praise (a follow or unfollow) request awaits its reply; taps of that kind wait.
     bool isPraiseRequesting() const { return praiseRequesting_; }
@@ -150,6 +146,32 @@ private:
     void selectTab(std::int64_t tag);
     void sendCollect(bool follow);
 
+    std::shared_ptr<GetUnitDetailProvider> getUnitDetailProvider_;
+    UnitDetailModel unitDetailModel_;
+    std::shared_ptr<PraiseCategoryProvider> praiseCategoryProvider_;
+    std::unique_ptr<UnitDetailDao> unitDetailDao_;
+    std::shared_ptr<CollectCategoryProvider> collectCategoryProvider_;
+    std::shared_ptr<UnCollectCategoryProvider> unCollectCategoryProvider_;
+    std::optional<UserInfoEntity> userEntity_;
+    std::shared_ptr<ZRNoNetWorkView> noNetWorkView_;
+    std::string category_id_;  // the unit's id
+    std::shared_ptr<ui::View> titleView_;
+    std::shared_ptr<ui::Label> nameLabel_;
+    std::shared_ptr<ui::ScrollView> unitScrollView_;
+    std::shared_ptr<ui::View> sliderView_;
+    double viewWidth_ = 0;
+    std::shared_ptr<ui::Button> introductionButton_;
+    std::shared_ptr<ui::Button> catalogueButton_;
+    std::int64_t oldTag_ = 1;
+    std::shared_ptr<ui::Button> praiseButton_;
+    std::shared_ptr<ui::Button> collectButton_;
+    std::shared_ptr<ui::Button> downloadButton_;
+    std::shared_ptr<ui::Label> badgeLabel_;
+    std::shared_ptr<ui::Toolbar> toolBar_;
+    std::shared_ptr<ui::TextView> introductionTestView_;
+    std::shared_ptr<ui::TableView> unitListTableView_;
+    // The store sheet on show, if any.
+    std::shared_ptr<services::StoreSheet> storeSheet_;
     std::vector<std::shared_ptr<ui::View>> builtViews_;  // body and toolbar of the last reply
     bool praiseRequesting_ = false;
     bool collectRequesting_ = false;

@@ -46,7 +46,7 @@ TEST_F(FollowedCoursesTest, TheFirstShowAsksTwiceAndOnlyTheLatestReplyCounts) {
     advance(1.0);
     auto* page = topAs<UnitDetailViewController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->category_id, "2");
+    EXPECT_EQ(page->category_id(), "2");
     settle();
 }
 

@@ -79,7 +79,7 @@ std::string describe(ui::ViewController* page) {
     if (auto* thread = dynamic_cast<DetailOpinionsViewController*>(page)) return "thread " + thread->feedback_id();
     if (dynamic_cast<FeedbackTableViewController*>(page)) return "feedback list";
     if (auto* unit = dynamic_cast<UnitDetailViewController*>(page))
-        return "unit " + unit->category_id + " " + unit->title();
+        return "unit " + unit->category_id() + " " + unit->title();
     if (auto* activity = dynamic_cast<WebActivityViewController*>(page)) {
         const auto* web = activity->webView().get();
         return "activity " + activity->title() + " " +

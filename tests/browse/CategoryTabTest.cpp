@@ -233,7 +233,7 @@ TEST_F(CategoryTabTest, ANodeOpensItsUnitListWithTheTabBarShownAndAUnitOpensItsP
     settle();
     auto* page = topAs<UnitDetailViewController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->category_id, "u-化学实验室");
+    EXPECT_EQ(page->category_id(), "u-化学实验室");
     // The unit page keeps the category's colour on the bar.
     EXPECT_EQ(navigation()->navigationBar().barTintColor(), ui::Color::hex(0x3CA0E6));
 }

@@ -240,7 +240,7 @@ TEST_F(HomePageTest, BannerItemsOpenTheActivityPageOrTheUnitPage) {
     settle();
     auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->category_id, "unit-b0");
+    EXPECT_EQ(unit->category_id(), "unit-b0");
 
     // The second service hears the banner tap as "WebView".
     EXPECT_EQ(events(), (std::vector<Event>{{"BannerEvent", {{"Activity", "Activity"}}},
@@ -258,7 +258,7 @@ TEST_F(HomePageTest, TileAndMoreButtonOfACategoryRow) {
     settle();
     auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->category_id, "unit-c0-1");
+    EXPECT_EQ(unit->category_id(), "unit-c0-1");
     EXPECT_EQ(events(), (std::vector<Event>{{"ChooseVideo", {{"CurrentView", "HomePageView"}}}}));
     EXPECT_EQ(secondaryEvents(), events());
     ASSERT_TRUE(ui::Driver::back());
@@ -323,7 +323,7 @@ TEST_F(HomePageTest, ARowOfAHundredThousandTilesKeepsViewsForTheTilesOnShow) {
     settle();
     auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->category_id, "unit-c0-50001");
+    EXPECT_EQ(unit->category_id(), "unit-c0-50001");
 }
 
 TEST_F(HomePageTest, OutOfRangeIndexesAreIgnored) {

@@ -150,7 +150,7 @@ TEST_F(MoreVideosTest, RowsShowTheSharedVideoRowAndOpenTheUnitPage) {
     settle();
     auto* unit = dynamic_cast<UnitDetailViewController*>(stack(0)->topViewController());
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->category_id, "unit-m-3");
+    EXPECT_EQ(unit->category_id(), "unit-m-3");
     EXPECT_FALSE(more->tableView()->indexPathForSelectedRow());
 }
 

@@ -346,7 +346,7 @@ TEST_F(SearchTest, SubjectRowsWithMoreHitsOpenTheSubjectsResultsAndVideoRowsTheU
     settle();
     auto* page = topAs<UnitDetailViewController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->category_id, "u-燃烧的条件");
+    EXPECT_EQ(page->category_id(), "u-燃烧的条件");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
 }
 
@@ -423,7 +423,7 @@ TEST_F(SubjectResultsTest, ShowsTheFirstSubjectsVideosAndOpensTheirUnits) {
     settle();
     auto* page = topAs<UnitDetailViewController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->category_id, "u-燃烧 第2讲");
+    EXPECT_EQ(page->category_id(), "u-燃烧 第2讲");
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
 }
 

@@ -77,7 +77,7 @@ protected:
         advance(0.5);
         return *page;
     }
-    ui::TableView& catalogue() const { return *page->unitListTableView; }
+    ui::TableView& catalogue() const { return *page->unitListTableView(); }
     std::shared_ptr<KnowledgeListTableViewCell> row(std::int64_t section, std::int64_t r) const {
         return std::dynamic_pointer_cast<KnowledgeListTableViewCell>(
             catalogue().cellForRowAtIndexPath(ui::IndexPath::forRow(r, section)));
@@ -104,8 +104,8 @@ TEST_F(UnitPageTest, TheReplyFillsBandTabsCatalogueAndToolbar) {
     auto& unit = open();
     EXPECT_EQ(title(), "单元详情");
     EXPECT_EQ(bodiesTo(kUnitPath).at(0)["category_id"], "u1");
-    EXPECT_EQ(unit.nameLabel->text(), "燃烧和灭火");
-    EXPECT_EQ(unit.introductionTestView->text(), "认识燃烧的条件");
+    EXPECT_EQ(unit.nameLabel()->text(), "燃烧和灭火");
+    EXPECT_EQ(unit.introductionTestView()->text(), "认识燃烧的条件");
 
     // Knowledge points are sections, their videos rows; a point without videos has none.
     ASSERT_EQ(catalogue().numberOfSections(), 2);
@@ -118,16 +118,16 @@ TEST_F(UnitPageTest, TheReplyFillsBandTabsCatalogueAndToolbar) {
     EXPECT_EQ(catalogue().rectForRowAtIndexPath(ui::IndexPath::forRow(2, 0)).height, 64);
 
     // The catalogue tab is current, the bar under it, the pager on the catalogue.
-    EXPECT_TRUE(unit.catalogueButton->isSelected());
-    EXPECT_FALSE(unit.introductionButton->isSelected());
-    EXPECT_EQ(unit.oldTag, 1);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, unit.view().width());
-    EXPECT_EQ(unit.sliderView->left(), unit.viewWidth / 2);
+    EXPECT_TRUE(unit.catalogueButton()->isSelected());
+    EXPECT_FALSE(unit.introductionButton()->isSelected());
+    EXPECT_EQ(unit.oldTag(), 1);
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, unit.view().width());
+    EXPECT_EQ(unit.sliderView()->left(), unit.viewWidth() / 2);
 
     // Signed out, without the publish switch: praise (with its count) and follow only.
-    EXPECT_EQ(unit.badgeLabel->text(), "12");
-    EXPECT_TRUE(unit.downloadButton->isHidden());
-    EXPECT_EQ(unit.toolBar->items().size(), 5u);
+    EXPECT_EQ(unit.badgeLabel()->text(), "12");
+    EXPECT_TRUE(unit.downloadButton()->isHidden());
+    EXPECT_EQ(unit.toolBar()->items().size(), 5u);
     EXPECT_FALSE(loadingShows());
 }
 
@@ -137,8 +137,8 @@ TEST_F(UnitPageTest, EmptyCatalogueStillShowsTheIntroduction) {
     setUnit(unit);
     auto& page = open();
     EXPECT_EQ(catalogue().numberOfSections(), 0);
-    EXPECT_EQ(page.introductionTestView->text(), "认识燃烧的条件");
-    EXPECT_EQ(page.badgeLabel->text(), "") << "a count of 0 shows nothing";
+    EXPECT_EQ(page.introductionTestView()->text(), "认识燃烧的条件");
+    EXPECT_EQ(page.badgeLabel()->text(), "") << "a count of 0 shows nothing";
 }
 
 TEST_F(UnitPageTest, RowsShowDurationsAndNoneForBadLengths) {
@@ -227,37 +227,37 @@ TEST_F(UnitPageTest, CachedMarksComeFromTheTableAndOldDownloadsButNotTheQueue) {
 
 TEST_F(UnitPageTest, TabsMoveThePagerAndTheBarAndAppearanceBringsTheCatalogueBack) {
     auto& unit = open();
-    const double W = unit.viewWidth;
+    const double W = unit.viewWidth();
     tap("课程简介");
     advance(0.5);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, 0);
-    EXPECT_EQ(unit.sliderView->left(), 0);
-    EXPECT_TRUE(unit.introductionButton->isSelected());
-    EXPECT_FALSE(unit.catalogueButton->isSelected());
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, 0);
+    EXPECT_EQ(unit.sliderView()->left(), 0);
+    EXPECT_TRUE(unit.introductionButton()->isSelected());
+    EXPECT_FALSE(unit.catalogueButton()->isSelected());
     tap("课程简介");
-    EXPECT_FALSE(unit.unitScrollView->isScrollAnimating()) << "the current tab does nothing";
+    EXPECT_FALSE(unit.unitScrollView()->isScrollAnimating()) << "the current tab does nothing";
 
     // A tap into the introduction brings up no keyboard.
-    ui::tap(*unit.introductionTestView);
-    EXPECT_FALSE(unit.introductionTestView->isFirstResponder());
+    ui::tap(*unit.introductionTestView());
+    EXPECT_FALSE(unit.introductionTestView()->isFirstResponder());
 
     // A swipe that ends on the catalogue selects its tab; one that falls back changes nothing.
-    unit.unitScrollView->beginDragging();
-    unit.unitScrollView->dragBy({-W * 0.3, 0});
-    EXPECT_DOUBLE_EQ(unit.sliderView->left(), W * 0.15) << "the bar follows the pager";
-    unit.unitScrollView->endDragging();
+    unit.unitScrollView()->beginDragging();
+    unit.unitScrollView()->dragBy({-W * 0.3, 0});
+    EXPECT_DOUBLE_EQ(unit.sliderView()->left(), W * 0.15) << "the bar follows the pager";
+    unit.unitScrollView()->endDragging();
     advance(1.0);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, 0);
-    EXPECT_EQ(unit.oldTag, 0);
-    unit.unitScrollView->beginDragging();
-    unit.unitScrollView->dragBy({-W * 0.7, 0});
-    unit.unitScrollView->endDragging();
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, 0);
+    EXPECT_EQ(unit.oldTag(), 0);
+    unit.unitScrollView()->beginDragging();
+    unit.unitScrollView()->dragBy({-W * 0.7, 0});
+    unit.unitScrollView()->endDragging();
     advance(1.0);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, W);
-    EXPECT_EQ(unit.sliderView->left(), W / 2);
-    EXPECT_EQ(unit.oldTag, 1);
-    EXPECT_TRUE(unit.catalogueButton->isSelected());
-    EXPECT_FALSE(unit.introductionButton->isSelected());
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, W);
+    EXPECT_EQ(unit.sliderView()->left(), W / 2);
+    EXPECT_EQ(unit.oldTag(), 1);
+    EXPECT_TRUE(unit.catalogueButton()->isSelected());
+    EXPECT_FALSE(unit.introductionButton()->isSelected());
 
     // Back from a screen above, the page shows the catalogue whatever was on show.
     tap("课程简介");
@@ -265,12 +265,12 @@ TEST_F(UnitPageTest, TabsMoveThePagerAndTheBarAndAppearanceBringsTheCatalogueBac
     navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);
     back();
     advance(1.0);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, W);
-    EXPECT_TRUE(unit.catalogueButton->isSelected());
-    EXPECT_EQ(unit.oldTag, 1);
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, W);
+    EXPECT_TRUE(unit.catalogueButton()->isSelected());
+    EXPECT_EQ(unit.oldTag(), 1);
     tap("课程简介");
     advance(0.5);
-    EXPECT_EQ(unit.unitScrollView->contentOffset().x, 0);
+    EXPECT_EQ(unit.unitScrollView()->contentOffset().x, 0);
 }
 
 TEST_F(UnitPageTest, ARowPlaysTheWholeUnitFromThatVideoAndTheClosedPlayersAdShowsOverThePage) {
@@ -319,15 +319,15 @@ TEST_F(UnitPageTest, PraiseSignedInShowsTheRepliedCountOnceAndLeavesNoMark) {
         signIn();
         service().setReply(kPraisePath, ok({{"praise_count", c.replied}}));
         auto& unit = open();
-        EXPECT_FALSE(unit.praiseButton->isSelected());
+        EXPECT_FALSE(unit.praiseButton()->isSelected());
         const auto before = requestsTo(kPraisePath).size();
-        press(*unit.praiseButton);
+        press(*unit.praiseButton());
         advance(0.5);
         EXPECT_EQ(bodiesTo(kPraisePath).back()["category_id"], "u1");
-        EXPECT_EQ(unit.badgeLabel->text(), c.shown);
-        EXPECT_TRUE(unit.praiseButton->isSelected());
-        EXPECT_FALSE(unit.praiseButton->isUserInteractionEnabled());
-        unit.toolbarActions(*unit.praiseButton);  // even a tap that got through
+        EXPECT_EQ(unit.badgeLabel()->text(), c.shown);
+        EXPECT_TRUE(unit.praiseButton()->isSelected());
+        EXPECT_FALSE(unit.praiseButton()->isUserInteractionEnabled());
+        unit.toolbarActions(*unit.praiseButton());  // even a tap that got through
         advance(0.5);
         EXPECT_EQ(requestsTo(kPraisePath).size(), before + 1);
         EXPECT_FALSE(UnitDetailDao().UnitHasPraiseWithUnitId("u1"));
@@ -340,52 +340,52 @@ TEST_F(UnitPageTest, PraiseStateComesFromTheReplySignedInAndFromTheMarkSignedOut
     marked.IsPraise = true;
     ASSERT_TRUE(UnitDetailDao().localUnitPraiseWithUnitDetailModel(marked));
     signIn();
-    EXPECT_FALSE(open().praiseButton->isSelected()) << "signed in, local marks are not read";
+    EXPECT_FALSE(open().praiseButton()->isSelected()) << "signed in, local marks are not read";
 
     auto unit = unitJson({1});
     unit["IsPraise"] = true;
     setUnit(unit);
-    EXPECT_TRUE(open().praiseButton->isSelected());
+    EXPECT_TRUE(open().praiseButton()->isSelected());
 
     defaults().removeObjectForKey(UserDefaultLoginInfoKey);
     setUnit(unitJson({1}));
     auto& signedOut = open();
-    EXPECT_TRUE(signedOut.praiseButton->isSelected());
-    EXPECT_FALSE(signedOut.praiseButton->isUserInteractionEnabled());
+    EXPECT_TRUE(signedOut.praiseButton()->isSelected());
+    EXPECT_FALSE(signedOut.praiseButton()->isUserInteractionEnabled());
 }
 
 TEST_F(UnitPageTest, PraiseSignedOutMarksFirstAndTakesTheMarkBackWhenTheRequestFails) {
     service().setReply(kPraisePath, refusal("点赞失败", 0.2));
     auto& unit = open();
-    press(*unit.praiseButton);
+    press(*unit.praiseButton());
     EXPECT_TRUE(UnitDetailDao().UnitHasPraiseWithUnitId("u1")) << "marked before the request";
     EXPECT_TRUE(loadingShows());
-    press(*unit.praiseButton);  // ignored while the first one is on its way
+    press(*unit.praiseButton());  // ignored while the first one is on its way
     advance(0.5);
     EXPECT_EQ(requestsTo(kPraisePath).size(), 1u);
     EXPECT_EQ(toast(), "点赞失败");
     EXPECT_FALSE(UnitDetailDao().UnitHasPraiseWithUnitId("u1"));
-    EXPECT_FALSE(unit.praiseButton->isSelected());
-    EXPECT_TRUE(unit.praiseButton->isUserInteractionEnabled());
-    EXPECT_EQ(unit.badgeLabel->text(), "12");
-    EXPECT_FALSE(unit.unitDetailModel.IsPraise);
+    EXPECT_FALSE(unit.praiseButton()->isSelected());
+    EXPECT_TRUE(unit.praiseButton()->isUserInteractionEnabled());
+    EXPECT_EQ(unit.badgeLabel()->text(), "12");
+    EXPECT_FALSE(unit.unitDetailModel().IsPraise);
 
     // Tried again and taken: the mark stays and a later opening shows it without a request.
     settle();
     service().setReply(kPraisePath, ok({{"praise_count", 13}}));
-    press(*unit.praiseButton);
+    press(*unit.praiseButton());
     advance(0.5);
-    EXPECT_EQ(unit.badgeLabel->text(), "13");
-    EXPECT_TRUE(unit.praiseButton->isSelected());
+    EXPECT_EQ(unit.badgeLabel()->text(), "13");
+    EXPECT_TRUE(unit.praiseButton()->isSelected());
     EXPECT_TRUE(UnitDetailDao().UnitHasPraiseWithUnitId("u1"));
-    EXPECT_TRUE(open().praiseButton->isSelected());
+    EXPECT_TRUE(open().praiseButton()->isSelected());
     EXPECT_EQ(requestsTo(kPraisePath).size(), 2u);
 }
 
 TEST_F(UnitPageTest, APraiseThatFailsAfterThePageHasGoneStillTakesTheMarkBack) {
     service().setReply(kPraisePath, refusal("点赞失败", 0.3));
     auto& unit = open();
-    press(*unit.praiseButton);
+    press(*unit.praiseButton());
     ASSERT_TRUE(UnitDetailDao().UnitHasPraiseWithUnitId("u1"));
     back();
     page.reset();
@@ -397,7 +397,7 @@ TEST_F(UnitPageTest, APraiseThatFailsAfterThePageHasGoneStillTakesTheMarkBack) {
 
 TEST_F(UnitPageTest, FollowSignedOutOffersLoginInACard) {
     auto& unit = open();
-    press(*unit.collectButton);
+    press(*unit.collectButton());
     ASSERT_NE(card(), nullptr);
     EXPECT_EQ(card()->messageLabel()->text(), "关注功能需要登录后才可使用");
     tap("登录/注册");
@@ -426,11 +426,11 @@ TEST_F(UnitPageTest, FollowAndUnfollowSignedInChangeOnlyOnSuccess) {
     for (const auto& step : steps) {
         service().setReply(step.path, step.reply);
         const auto before = requestsTo(step.path).size();
-        press(*unit.collectButton);
+        press(*unit.collectButton());
         advance(0.5);
         ASSERT_EQ(requestsTo(step.path).size(), before + 1) << step.path;
         EXPECT_EQ(bodiesTo(step.path).back()["category_id"], "u1");
-        EXPECT_EQ(unit.collectButton->isSelected(), step.followedAfter) << step.path;
+        EXPECT_EQ(unit.collectButton()->isSelected(), step.followedAfter) << step.path;
         if (step.toast) {
             EXPECT_EQ(toast(), step.toast);
         }
@@ -439,11 +439,11 @@ TEST_F(UnitPageTest, FollowAndUnfollowSignedInChangeOnlyOnSuccess) {
 
     // A second tap while the request is on its way is ignored.
     service().setReply(kCollectPath, ok({{"is_success", 1}}, 0.3));
-    press(*unit.collectButton);
-    press(*unit.collectButton);
+    press(*unit.collectButton());
+    press(*unit.collectButton());
     advance(1.0);
     EXPECT_EQ(requestsTo(kCollectPath).size(), 3u);
-    EXPECT_TRUE(unit.collectButton->isSelected());
+    EXPECT_TRUE(unit.collectButton()->isSelected());
 }
 
 // --- Hand-over to the main application ---
@@ -459,12 +459,12 @@ TEST_F(UnitPageTest, CacheButtonOpensTheMainApplicationOrItsStoreSheet) {
     unit["unit_id"] = "u 1&x=2";
     setUnit(unit);
     auto& page = open();
-    EXPECT_FALSE(page.downloadButton->isHidden());
-    EXPECT_EQ(page.toolBar->items().size(), 7u);
+    EXPECT_FALSE(page.downloadButton()->isHidden());
+    EXPECT_EQ(page.toolBar()->items().size(), 7u);
 
     // Installed: the card offers to open it, and its button opens the unit there.
     services::URLOpener::shared().addInstalledScheme("chem-main");
-    press(*page.downloadButton);
+    press(*page.downloadButton());
     ASSERT_NE(card(), nullptr);
     EXPECT_EQ(card()->titleLabel()->text(), "维洛拉");
     EXPECT_EQ(card()->messageLabel()->text(), "本课程的缓存功能仅在「维洛拉」开放使用");
@@ -476,7 +476,7 @@ TEST_F(UnitPageTest, CacheButtonOpensTheMainApplicationOrItsStoreSheet) {
 
     // Not installed: the card offers the download, and its button shows the store sheet.
     services::URLOpener::shared().removeInstalledScheme("chem-main");
-    press(*page.downloadButton);
+    press(*page.downloadButton());
     tap("未安装应用,去下载");
     auto sheet = services::StoreService::shared().lastSheet();
     ASSERT_NE(sheet, nullptr);
@@ -523,13 +523,13 @@ TEST_F(UnitPageTest, AFailedRequestLeavesThePageEmptyAndOpeningAgainRetries) {
     auto& unit = open();
     EXPECT_EQ(toast(), "单元不存在");
     EXPECT_EQ(title(), "单元详情");
-    EXPECT_EQ(unit.titleView, nullptr);
-    EXPECT_EQ(unit.toolBar, nullptr);
+    EXPECT_EQ(unit.titleView(), nullptr);
+    EXPECT_EQ(unit.toolBar(), nullptr);
     EXPECT_FALSE(loadingShows());
     settle();
 
     setUnit(unitJson({2}));
-    EXPECT_NE(open().toolBar, nullptr);
+    EXPECT_NE(open().toolBar(), nullptr);
 }
 
 TEST_F(UnitPageTest, OfflineThePlaceholderRetriesAndEachReplyLeavesOneSetOfViews) {
@@ -537,19 +537,19 @@ TEST_F(UnitPageTest, OfflineThePlaceholderRetriesAndEachReplyLeavesOneSetOfViews
     page = showPushed(UnitDetailViewController::createUnitDetailViewWithCategory_id("u1", ""));
     advance(1.0);
     EXPECT_TRUE(requestsTo(kUnitPath).empty());
-    ASSERT_NE(page->noNetWorkView->superview(), nullptr);
+    ASSERT_NE(page->noNetWorkView()->superview(), nullptr);
 
     // Two retries: each reply builds the page anew, never a second set beside the first.
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-    ui::tap(*page->noNetWorkView->noNetWorkButton());
+    ui::tap(*page->noNetWorkView()->noNetWorkButton());
     page->noNetWorkClickRetryAction();
     waitForRequests(kUnitPath, 2);
     settle();
-    EXPECT_EQ(page->noNetWorkView->superview(), nullptr);
+    EXPECT_EQ(page->noNetWorkView()->superview(), nullptr);
     int toolbars = 0, bands = 0;
     for (const auto& view : page->view().subviews()) {
         toolbars += dynamic_cast<ui::Toolbar*>(view.get()) != nullptr;
-        bands += view == page->titleView;
+        bands += view == page->titleView();
     }
     EXPECT_EQ(toolbars, 1);
     EXPECT_EQ(bands, 1);
