@@ -20,8 +20,9 @@ foreach(target ${vellora_targets})
   if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
     continue()
   endif()
-  # Targets left out of the default build (bench_checks_off and its layers) compile the sources
-  # of others again under other flags: checked once, with their default-build owners.
+  # Targets left out of the default build: bench_checks_off and its layers compile the sources of
+  # others again under other flags (checked once, with their default-build owners); a benchmark is
+  # one file, compiled alone when ./setup builds it.
   get_target_property(optional ${target} EXCLUDE_FROM_ALL)
   if(optional)
     continue()
