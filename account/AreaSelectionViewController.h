@@ -18,12 +18,9 @@ public:
     static std::shared_ptr<AreaSelectionViewController> createAreaSelectionViewControllerWithIsOneLevel(
         bool isOneLevel);
 
-    bool isOneLevel = true;
-    std::optional<std::string> currentProvince;
-    std::vector<ProvinceEntity> provinces;  // the province list's rows
-    std::vector<CityEntity> cities;         // a city list's rows
-    ProvinceModel model;
-    std::optional<std::int64_t> currentIndex;
+    const std::optional<std::string>& currentProvince() const { return currentProvince_; }
+    // The province list's rows.
+    const std::vector<ProvinceEntity>& provinces() const { return provinces_; }
     const std::shared_ptr<ui::TableView>& areaSelectionTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -33,4 +30,12 @@ public:
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    bool isOneLevel_ = true;
+    std::optional<std::string> currentProvince_;
+    std::vector<ProvinceEntity> provinces_;
+    std::vector<CityEntity> cities_;  // a city list's rows
+    ProvinceModel model_;
+    std::optional<std::int64_t> currentIndex_;
 };

@@ -10,12 +10,12 @@ EmailFormViewController::~EmailFormViewController() = default;
 
 void EmailFormViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
-    titleArray = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+    titleArray_ = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
+    vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
 }
 
 std::int64_t EmailFormViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(titleArray.size());
+    return static_cast<std::int64_t>(titleArray_.size());
 }
 
 bool EmailFormViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -43,7 +43,7 @@ std::shared_ptr<RegisterTableViewCell> EmailFormViewController::formRowFor(ui::T
                                                                            const ui::IndexPath& indexPath) {
     const ui::WeakRef<ui::TextFieldDelegate> delegate(ui::weakSelf(this));
     return AccountFormSupport::dequeueFormRow(tableView, indexPath, delegate,
-                                              titleArray.at(static_cast<std::size_t>(indexPath.row)));
+                                              titleArray_.at(static_cast<std::size_t>(indexPath.row)));
 }
 
 void EmailFormViewController::addCancelItem() {
@@ -56,6 +56,6 @@ void EmailFormViewController::addCancelItem() {
 }
 
 std::optional<std::string> EmailFormViewController::guestUserId() {
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    const auto guest = vUserInfoDao_->getVisitorUserInfo();
     return guest ? guest->user_id : std::nullopt;
 }

@@ -23,10 +23,6 @@ public:
     EmailFormViewController();
     ~EmailFormViewController() override;
 
-    // Row icons, in row order.
-    std::vector<ui::ImagePtr> titleArray;
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
-
     void viewDidLoad() override;
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
@@ -45,6 +41,7 @@ public:
     static constexpr double kEditingOffset = 100;
 
 protected:
+    VisitorUserInfoDao& vUserInfoDao() const { return *vUserInfoDao_; }
     // The form's own button: checks the fields and sends the request.
     virtual void submitForm() = 0;
     // The form row for `indexPath` with its icon; the screen then sets its placeholder and kind.
@@ -70,4 +67,7 @@ protected:
 
 private:
     std::optional<std::string> guestUserId();
+    // Row icons, in row order.
+    std::vector<ui::ImagePtr> titleArray_;
+    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao_;
 };

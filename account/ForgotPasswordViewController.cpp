@@ -24,7 +24,7 @@ ForgotPasswordViewController::~ForgotPasswordViewController() = default;
 std::shared_ptr<ForgotPasswordViewController> ForgotPasswordViewController::fotgotPasswordViewControllerWithEmail(
     const std::optional<std::string>& email) {
     auto controller = std::make_shared<ForgotPasswordViewController>();
-    controller->eMail = email;
+    controller->eMail_ = email;
     return controller;
 }
 
@@ -32,15 +32,15 @@ void ForgotPasswordViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     UsageEvent::send("ForgetPassword");
     setTitle("忘记密码");
-    titleArray = {"邮箱:"};
+    titleArray_ = {"邮箱:"};
     buildFootView();
-    tableView()->setTableFooterView(forgotPawTableFootView);
+    tableView()->setTableFooterView(forgotPawTableFootView_);
 }
 
 void ForgotPasswordViewController::buildFootView() {
     const double width = view().width();
-    forgotPawTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, kFootHeight});
-    forgotPawTableFootView->setBackgroundColor(ui::Color::clear());
+    forgotPawTableFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, kFootHeight});
+    forgotPawTableFootView_->setBackgroundColor(ui::Color::clear());
     auto weak = ui::weakSelf(this);
     auto act = [weak](void (ForgotPasswordViewController::*action)()) {
         return [weak, action](ui::Control&) {
@@ -48,38 +48,38 @@ void ForgotPasswordViewController::buildFootView() {
         };
     };
 
-    fgtRegisterView = std::make_shared<ui::View>(ui::Rect{kMargin, 0, width - 2 * kMargin, 0});
-    fgtRegisterView->setBackgroundColor(ui::Color::clear());
-    fgtRegisterView->setHidden(true);
-    forgotPawTableFootView->addSubview(fgtRegisterView);
+    fgtRegisterView_ = std::make_shared<ui::View>(ui::Rect{kMargin, 0, width - 2 * kMargin, 0});
+    fgtRegisterView_->setBackgroundColor(ui::Color::clear());
+    fgtRegisterView_->setHidden(true);
+    forgotPawTableFootView_->addSubview(fgtRegisterView_);
 
-    unRegisterLabel = std::make_shared<ui::Label>();
-    unRegisterLabel->setNumberOfLines(2);
-    unRegisterLabel->setFont(ui::Font::systemFont(14));
-    unRegisterLabel->setTextColor(ui::Color::red());
-    unRegisterLabel->setText("该邮箱还未注册维洛拉账号");
-    unRegisterLabel->setFrame({kMargin, 0, unRegisterLabel->intrinsicContentSize().width, kOfferHeight});
-    fgtRegisterView->addSubview(unRegisterLabel);
+    unRegisterLabel_ = std::make_shared<ui::Label>();
+    unRegisterLabel_->setNumberOfLines(2);
+    unRegisterLabel_->setFont(ui::Font::systemFont(14));
+    unRegisterLabel_->setTextColor(ui::Color::red());
+    unRegisterLabel_->setText("该邮箱还未注册维洛拉账号");
+    unRegisterLabel_->setFrame({kMargin, 0, unRegisterLabel_->intrinsicContentSize().width, kOfferHeight});
+    fgtRegisterView_->addSubview(unRegisterLabel_);
 
-    registerButton = std::make_shared<ui::Button>();
-    registerButton->setTitle("使用该账号注册?");
-    registerButton->setTitleColor(ui::Color::red());
-    registerButton->titleLabel().setFont(ui::Font::systemFont(14));
-    registerButton->setFrame(
-        {unRegisterLabel->right() + 5, 0, registerButton->intrinsicContentSize().width, kOfferHeight});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(&ForgotPasswordViewController::registerBtnAction));
-    fgtRegisterView->addSubview(registerButton);
+    registerButton_ = std::make_shared<ui::Button>();
+    registerButton_->setTitle("使用该账号注册?");
+    registerButton_->setTitleColor(ui::Color::red());
+    registerButton_->titleLabel().setFont(ui::Font::systemFont(14));
+    registerButton_->setFrame(
+        {unRegisterLabel_->right() + 5, 0, registerButton_->intrinsicContentSize().width, kOfferHeight});
+    registerButton_->addAction(ui::ControlEvent::TouchUpInside, act(&ForgotPasswordViewController::registerBtnAction));
+    fgtRegisterView_->addSubview(registerButton_);
 
-    nextButton = std::make_shared<ui::Button>(ui::Rect{kMargin, 0, width - 2 * kMargin, kNextHeight});
-    nextButton->setBackgroundColor(VelloraColor::themeYellowColor());
-    nextButton->setTitle("下一步");
-    nextButton->setTitleColor(ui::Color::whiteColor());
-    nextButton->addAction(ui::ControlEvent::TouchUpInside, act(&ForgotPasswordViewController::nextButtonAction));
-    forgotPawTableFootView->addSubview(nextButton);
+    nextButton_ = std::make_shared<ui::Button>(ui::Rect{kMargin, 0, width - 2 * kMargin, kNextHeight});
+    nextButton_->setBackgroundColor(VelloraColor::themeYellowColor());
+    nextButton_->setTitle("下一步");
+    nextButton_->setTitleColor(ui::Color::whiteColor());
+    nextButton_->addAction(ui::ControlEvent::TouchUpInside, act(&ForgotPasswordViewController::nextButtonAction));
+    forgotPawTableFootView_->addSubview(nextButton_);
 }
 
 std::int64_t ForgotPasswordViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(titleArray.size());
+    return static_cast<std::int64_t>(titleArray_.size());
 }
 
 ui::TableViewCellPtr ForgotPasswordViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -92,8 +92,8 @@ ui::TableViewCellPtr ForgotPasswordViewController::cellForRowAtIndexPath(ui::Tab
         cell->inputTextField->setDelegate(ui::WeakRef<ui::TextFieldDelegate>(ui::weakSelf(this)));
     }
     cell->inputTextField->setTag(indexPath.row);
-    cell->titleLable->setText(titleArray.at(static_cast<std::size_t>(indexPath.row)));
-    cell->inputTextField->setText(eMail.value_or(""));
+    cell->titleLable->setText(titleArray_.at(static_cast<std::size_t>(indexPath.row)));
+    cell->inputTextField->setText(eMail_.value_or(""));
     return cell;
 }
 
@@ -113,9 +113,9 @@ std::string ForgotPasswordViewController::inputTextWithIndexPathForRow(std::int6
 
 void ForgotPasswordViewController::nextButtonAction() {
     if (auto* cell = formRow(0)) cell->inputTextField->resignFirstResponder();
-    eMail = inputTextWithIndexPathForRow(0);
-    if (eMail->empty()) return userInteractionSolution("邮箱不能为空");
-    if (!Expand::isMatcEmailWithString(eMail)) return userInteractionSolution("非法邮箱");
+    eMail_ = inputTextWithIndexPathForRow(0);
+    if (eMail_->empty()) return userInteractionSolution("邮箱不能为空");
+    if (!Expand::isMatcEmailWithString(eMail_)) return userInteractionSolution("非法邮箱");
     UsageEvent::send("ForgetPasswordNext");
     requestData();
 }
@@ -123,8 +123,8 @@ void ForgotPasswordViewController::nextButtonAction() {
 void ForgotPasswordViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<UserForgotPasswordProvider>();
-    forgotPawProvider = provider;
-    provider->login_name = eMail;
+    forgotPawProvider_ = provider;
+    provider->login_name = eMail_;
     provider->requestUserForgotPasswordHandler(completionFor(this, [](const auto& self, bool hasRegister) {
         self->showRegisterOffer(!hasRegister);
         if (hasRegister) self->gotoSendEmailViewController();
@@ -134,23 +134,23 @@ void ForgotPasswordViewController::requestData() {
 void ForgotPasswordViewController::showRegisterOffer(bool show) {
     const double width = view().width();
     if (show) {
-        fgtRegisterView->setHidden(false);
-        fgtRegisterView->setHeight(kOfferHeight);
-        nextButton->setFrame({kMargin, 40, width - 2 * kMargin, kNextHeight});
+        fgtRegisterView_->setHidden(false);
+        fgtRegisterView_->setHeight(kOfferHeight);
+        nextButton_->setFrame({kMargin, 40, width - 2 * kMargin, kNextHeight});
     } else {
-        fgtRegisterView->setHidden(true);
-        fgtRegisterView->setFrame({kMargin, 0, 300, 0});
-        nextButton->setFrame({kMargin, fgtRegisterView->bottom() + kMargin, width - 2 * kMargin, kNextHeight});
+        fgtRegisterView_->setHidden(true);
+        fgtRegisterView_->setFrame({kMargin, 0, 300, 0});
+        nextButton_->setFrame({kMargin, fgtRegisterView_->bottom() + kMargin, width - 2 * kMargin, kNextHeight});
     }
 }
 
 void ForgotPasswordViewController::registerBtnAction() {
     UsageEvent::send("RegisteWithoutAcount");
     if (auto* nav = navigationController())
-        nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(eMail), true);
+        nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(eMail_), true);
 }
 
 void ForgotPasswordViewController::gotoSendEmailViewController() {
     if (auto* nav = navigationController())
-        nav->pushViewController(SendEmailViewController::sendEmailViewControllerWithEmail(eMail), true);
+        nav->pushViewController(SendEmailViewController::sendEmailViewControllerWithEmail(eMail_), true);
 }

@@ -31,17 +31,10 @@ public:
     ~ForgotPasswordViewController() override;
 
     // First the address handed over, then the row's text at each press of "下一步".
-    std::optional<std::string> eMail;
-    // The row titles ("邮箱:").
-    std::vector<std::string> titleArray;
-    // The request of the last press of "下一步".
-    std::shared_ptr<UserForgotPasswordProvider> forgotPawProvider;
-    ui::ViewPtr forgotPawTableFootView;
+    const std::optional<std::string>& eMail() const { return eMail_; }
     // The register offer: hidden and without height until the service says the address is unknown.
-    ui::ViewPtr fgtRegisterView;
-    std::shared_ptr<ui::Label> unRegisterLabel;
-    std::shared_ptr<ui::Button> registerButton;
-    std::shared_ptr<ui::Button> nextButton;
+    const ui::ViewPtr& fgtRegisterView() const { return fgtRegisterView_; }
+    const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
 
     void viewDidLoad() override;
     ui::TableViewStyle tableViewStyle() const override { return ui::TableViewStyle::Grouped; }
@@ -65,4 +58,14 @@ private:
     LoginTableViewCell* formRow(std::int64_t row) const;
     // Shows the offer with the next button under it, or hides it with the button at the top.
     void showRegisterOffer(bool show);
+    std::optional<std::string> eMail_;
+    // The row titles ("邮箱:").
+    std::vector<std::string> titleArray_;
+    // The request of the last press of "下一步".
+    std::shared_ptr<UserForgotPasswordProvider> forgotPawProvider_;
+    ui::ViewPtr forgotPawTableFootView_;
+    ui::ViewPtr fgtRegisterView_;
+    std::shared_ptr<ui::Label> unRegisterLabel_;
+    std::shared_ptr<ui::Button> registerButton_;
+    std::shared_ptr<ui::Button> nextButton_;
 };

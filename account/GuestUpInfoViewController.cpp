@@ -38,14 +38,14 @@ void GuestUpInfoViewController::viewDidLoad() {
     addCancelItem();
     buildHeaderView();
     buildFootView();
-    tableView()->setTableHeaderView(guestUpInfoHeaderView);
-    tableView()->setTableFooterView(guestUpInfoFootView);
+    tableView()->setTableHeaderView(guestUpInfoHeaderView_);
+    tableView()->setTableFooterView(guestUpInfoFootView_);
 }
 
 void GuestUpInfoViewController::buildHeaderView() {
     const double width = view().width();
-    guestUpInfoHeaderView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 137});
-    auto& header = *guestUpInfoHeaderView;
+    guestUpInfoHeaderView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 137});
+    auto& header = *guestUpInfoHeaderView_;
     header.setBackgroundColor(ui::Color::clear());
 
     auto advice = std::make_shared<ui::Label>();
@@ -69,22 +69,23 @@ void GuestUpInfoViewController::buildHeaderView() {
 
 void GuestUpInfoViewController::buildFootView() {
     const double width = view().width();
-    guestUpInfoFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
-    guestUpInfoFootView->setBackgroundColor(ui::Color::clear());
+    guestUpInfoFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    guestUpInfoFootView_->setBackgroundColor(ui::Color::clear());
 
-    guestUpInfoFootView->addSubview(lineLabel({0, 0.5, width, 0.5}));
+    guestUpInfoFootView_->addSubview(lineLabel({0, 0.5, width, 0.5}));
 
-    submitButton =
+    submitButton_ =
         AccountFormSupport::makeFilledButton("确认绑定", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
-    submitButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &GuestUpInfoViewController::submitButtonAction));
-    guestUpInfoFootView->addSubview(submitButton);
+    submitButton_->addAction(ui::ControlEvent::TouchUpInside,
+                             act(this, &GuestUpInfoViewController::submitButtonAction));
+    guestUpInfoFootView_->addSubview(submitButton_);
 
-    registerButton = AccountFormSupport::makeRegisterLink();
-    registerButton->setFrame({(width - registerButton->width()) / 2, submitButton->bottom() + 15,
-                              registerButton->width(), registerButton->height()});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside,
-                              act(this, &GuestUpInfoViewController::registerBtnAction));
-    guestUpInfoFootView->addSubview(registerButton);
+    registerButton_ = AccountFormSupport::makeRegisterLink();
+    registerButton_->setFrame({(width - registerButton_->width()) / 2, submitButton_->bottom() + 15,
+                               registerButton_->width(), registerButton_->height()});
+    registerButton_->addAction(ui::ControlEvent::TouchUpInside,
+                               act(this, &GuestUpInfoViewController::registerBtnAction));
+    guestUpInfoFootView_->addSubview(registerButton_);
 }
 
 ui::TableViewCellPtr GuestUpInfoViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -123,7 +124,7 @@ void GuestUpInfoViewController::registerBtnAction() {
 void GuestUpInfoViewController::requestDataWithUserName(const std::string& name, const std::string& PassWord) {
     showProgressHUD();
     auto provider = std::make_shared<UserLoginProvider>();
-    loginProvider = provider;
+    loginProvider_ = provider;
     fillAccountRequest(*provider, name, PassWord, true);
 
     Held<GuestUpInfoViewController> held(std::static_pointer_cast<GuestUpInfoViewController>(shared_from_this()));
@@ -132,7 +133,7 @@ void GuestUpInfoViewController::requestDataWithUserName(const std::string& name,
         if (!self) return;
         self->hideProgressHUD();
         if (!result.ok()) return self->defaultFailedSolution(result.error());
-        GuestLogin::signIn(*self->vUserInfoDao, GuestLogin::RowWrite::CompleteInfo, std::move(result).value());
+        GuestLogin::signIn(self->vUserInfoDao(), GuestLogin::RowWrite::CompleteInfo, std::move(result).value());
         self->dismissViewControllerAnimated(true);
     });
 }

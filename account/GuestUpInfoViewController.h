@@ -21,12 +21,6 @@ public:
     GuestUpInfoViewController();
     ~GuestUpInfoViewController() override;
 
-    std::shared_ptr<UserLoginProvider> loginProvider;
-    ui::ViewPtr guestUpInfoHeaderView;
-    ui::ViewPtr guestUpInfoFootView;
-    std::shared_ptr<ui::Button> submitButton;
-    std::shared_ptr<ui::Button> registerButton;
-
     const std::shared_ptr<ui::TableView>& guestUpInfoTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -43,4 +37,9 @@ private:
     void submitForm() override { submitButtonAction(); }
     void buildHeaderView();
     void buildFootView();
+    std::shared_ptr<UserLoginProvider> loginProvider_;
+    ui::ViewPtr guestUpInfoHeaderView_;
+    ui::ViewPtr guestUpInfoFootView_;
+    std::shared_ptr<ui::Button> submitButton_;
+    std::shared_ptr<ui::Button> registerButton_;
 };

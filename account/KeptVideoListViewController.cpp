@@ -9,11 +9,11 @@ KeptVideoListViewController::KeptVideoListViewController() = default;
 KeptVideoListViewController::~KeptVideoListViewController() = default;
 
 bool KeptVideoListViewController::showsNoNetWork() {
-    netWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
-    netWorkView->setDeleage(
+    netWorkView_ = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    netWorkView_->setDeleage(
         ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<KeptVideoListViewController>(shared_from_this())));
     if (!isNoNetWork()) return false;
-    netWorkView->showNoNetworkTo(view());
+    netWorkView_->showNoNetworkTo(view());
     return true;
 }
 
@@ -25,7 +25,7 @@ void KeptVideoListViewController::gotoPlayWebView(const VideoEntity& entity) {
 
 std::shared_ptr<VideoTableViewCell> KeptVideoListViewController::rowCell(std::size_t row) {
     // The setup runs before cellForRow answers.
-    return keptRows.cellForRow(row, listedVideos()[row], [this, weak = ui::weakSelf(this)](VideoTableViewCell& cell) {
+    return keptRows_.cellForRow(row, listedVideos()[row], [this, weak = ui::weakSelf(this)](VideoTableViewCell& cell) {
         if (auto self = weak.lock()) cell.setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
         setUpRow(cell);
     });

@@ -22,10 +22,6 @@ public:
     KeptVideoListViewController();
     ~KeptVideoListViewController() override;
 
-    std::shared_ptr<ZRNoNetWorkView> netWorkView;
-    // The built rows by row position.
-    KeptVideoRows keptRows;
-
     void gotoPlayWebView(const VideoEntity& entity) override;
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
@@ -40,6 +36,12 @@ protected:
     virtual void setUpRow(VideoTableViewCell& cell) = 0;
 
     std::shared_ptr<VideoTableViewCell> rowCell(std::size_t row);
+    // The built rows by row position.
+    KeptVideoRows& keptRows() { return keptRows_; }
     // Makes a new no-network placeholder; without network shows it and answers true.
     bool showsNoNetWork();
+
+private:
+    std::shared_ptr<ZRNoNetWorkView> netWorkView_;
+    KeptVideoRows keptRows_;
 };

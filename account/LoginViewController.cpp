@@ -47,37 +47,38 @@ void LoginViewController::viewDidLoad() {
     navigationItem().setTitleView(titleLabel);
 
     const double width = view().width();
-    loginTableHeaderView = AccountFormSupport::makeLogoHeader(width);
+    loginTableHeaderView_ = AccountFormSupport::makeLogoHeader(width);
     buildFootView();
-    tableView()->setTableHeaderView(loginTableHeaderView);
-    tableView()->setTableFooterView(loginTableFootView);
+    tableView()->setTableHeaderView(loginTableHeaderView_);
+    tableView()->setTableFooterView(loginTableFootView_);
 }
 
 void LoginViewController::buildFootView() {
     const double width = view().width();
-    loginTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
-    loginTableFootView->setBackgroundColor(ui::Color::clear());
+    loginTableFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    loginTableFootView_->setBackgroundColor(ui::Color::clear());
 
-    loginButton =
+    loginButton_ =
         AccountFormSupport::makeFilledButton("登录", VelloraColor::themeYellowColor(), {15, 15, width - 30, 38});
-    loginButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::loginButtonAction));
-    loginTableFootView->addSubview(loginButton);
+    loginButton_->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::loginButtonAction));
+    loginTableFootView_->addSubview(loginButton_);
 
-    forgotPawButton = std::make_shared<ui::Button>();
-    forgotPawButton->setBackgroundColor(ui::Color::clear());
-    forgotPawButton->setTitle("忘记密码?");
-    forgotPawButton->titleLabel().setFont(ui::Font::systemFont(15));
-    forgotPawButton->setTitleColor(ui::Color::rgb255(128, 127, 127));
-    forgotPawButton->setFrame(
-        {loginButton->left(), loginButton->bottom() + 24, forgotPawButton->intrinsicContentSize().width, 10});
-    forgotPawButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::forgotPawButtonAction));
-    loginTableFootView->addSubview(forgotPawButton);
+    forgotPawButton_ = std::make_shared<ui::Button>();
+    forgotPawButton_->setBackgroundColor(ui::Color::clear());
+    forgotPawButton_->setTitle("忘记密码?");
+    forgotPawButton_->titleLabel().setFont(ui::Font::systemFont(15));
+    forgotPawButton_->setTitleColor(ui::Color::rgb255(128, 127, 127));
+    forgotPawButton_->setFrame(
+        {loginButton_->left(), loginButton_->bottom() + 24, forgotPawButton_->intrinsicContentSize().width, 10});
+    forgotPawButton_->addAction(ui::ControlEvent::TouchUpInside,
+                                act(this, &LoginViewController::forgotPawButtonAction));
+    loginTableFootView_->addSubview(forgotPawButton_);
 
-    registerButton = AccountFormSupport::makeRegisterLink();
-    registerButton->setFrame({loginButton->right() - registerButton->width(), forgotPawButton->top(),
-                              registerButton->width(), registerButton->height()});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::registerBtnAction));
-    loginTableFootView->addSubview(registerButton);
+    registerButton_ = AccountFormSupport::makeRegisterLink();
+    registerButton_->setFrame({loginButton_->right() - registerButton_->width(), forgotPawButton_->top(),
+                               registerButton_->width(), registerButton_->height()});
+    registerButton_->addAction(ui::ControlEvent::TouchUpInside, act(this, &LoginViewController::registerBtnAction));
+    loginTableFootView_->addSubview(registerButton_);
 }
 
 ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -104,7 +105,7 @@ bool LoginViewController::textFieldShouldBeginEditing(ui::TextField&) {
 
 void LoginViewController::touristLoginAction() {
     UsageEvent::send("TouristLogin");
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    const auto guest = vUserInfoDao().getVisitorUserInfo();
     ui::ViewControllerPtr next;
     if (guest && guest->user_id && !guest->user_id->empty())
         next = TouristLoginViewController::creatTouristLoginView();
@@ -116,17 +117,17 @@ void LoginViewController::touristLoginAction() {
 void LoginViewController::loginButtonAction() {
     textFieldResignFirstResponder();
     const auto form = AccountForm::check(inputTextWithIndexPathForRow(0), inputTextWithIndexPathForRow(1));
-    userName = form.email;
-    userPaw = form.password;
+    userName_ = form.email;
+    userPaw_ = form.password;
     if (!form.passed()) return userInteractionSolution(*form.message);
     UsageEvent::send("UserLogin");
     requestLoginWithUserName(form.email, form.password);
 }
 
 void LoginViewController::forgotPawButtonAction() {
-    userName = inputTextWithIndexPathForRow(0);
+    userName_ = inputTextWithIndexPathForRow(0);
     if (auto* nav = navigationController())
-        nav->pushViewController(ForgotPasswordViewController::fotgotPasswordViewControllerWithEmail(userName), true);
+        nav->pushViewController(ForgotPasswordViewController::fotgotPasswordViewControllerWithEmail(userName_), true);
 }
 
 void LoginViewController::registerBtnAction() {
@@ -137,7 +138,7 @@ void LoginViewController::registerBtnAction() {
 void LoginViewController::requestLoginWithUserName(const std::string& name, const std::string& PassWord) {
     showProgressHUD();
     auto provider = std::make_shared<UserLoginProvider>();
-    loginProvider = provider;
+    loginProvider_ = provider;
     fillAccountRequest(*provider, name, PassWord, false);
 
     Held<LoginViewController> held(std::static_pointer_cast<LoginViewController>(shared_from_this()));

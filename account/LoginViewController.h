@@ -27,16 +27,6 @@ public:
     // Runs after a successful e-mail login, once the dismissal has begun.
     std::function<void()> loginFinishBlock;
 
-    // The lower-cased e-mail of the last press of the login button (the forgot link: row 0 as typed).
-    std::string userName;
-    std::string userPaw;
-    std::shared_ptr<UserLoginProvider> loginProvider;
-    ui::ViewPtr loginTableHeaderView;
-    ui::ViewPtr loginTableFootView;
-    std::shared_ptr<ui::Button> loginButton;
-    std::shared_ptr<ui::Button> forgotPawButton;
-    std::shared_ptr<ui::Button> registerButton;
-
     const std::shared_ptr<ui::TableView>& loginTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -57,4 +47,13 @@ public:
 private:
     void submitForm() override { loginButtonAction(); }
     void buildFootView();
+    // The lower-cased e-mail of the last press of the login button (the forgot link: row 0 as typed).
+    std::string userName_;
+    std::string userPaw_;
+    std::shared_ptr<UserLoginProvider> loginProvider_;
+    ui::ViewPtr loginTableHeaderView_;
+    ui::ViewPtr loginTableFootView_;
+    std::shared_ptr<ui::Button> loginButton_;
+    std::shared_ptr<ui::Button> forgotPawButton_;
+    std::shared_ptr<ui::Button> registerButton_;
 };

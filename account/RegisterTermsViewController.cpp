@@ -5,7 +5,7 @@
 std::shared_ptr<RegisterTermsViewController> RegisterTermsViewController::createRegisterTermsViewWithUrl(
     const std::string& url) {
     auto controller = std::make_shared<RegisterTermsViewController>();
-    controller->currentUrl = url;
+    controller->currentUrl_ = url;
     return controller;
 }
 
@@ -17,11 +17,11 @@ void RegisterTermsViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     if (isNoNetWork()) return userInteractionSolution(kNoNetworkText);
     auto& root = view();
-    termsWebView = std::make_shared<ui::WebView>(root.bounds());
-    termsWebView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    termsWebView->setAllowsInlineMediaPlayback(true);
-    termsWebView->setMediaPlaybackRequiresUserAction(false);
-    root.addSubview(termsWebView);
-    termsWebView->loadRequest(currentUrl);
-    termsWebView->setBackgroundColor(ui::Color::whiteColor());
+    termsWebView_ = std::make_shared<ui::WebView>(root.bounds());
+    termsWebView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    termsWebView_->setAllowsInlineMediaPlayback(true);
+    termsWebView_->setMediaPlaybackRequiresUserAction(false);
+    root.addSubview(termsWebView_);
+    termsWebView_->loadRequest(currentUrl_);
+    termsWebView_->setBackgroundColor(ui::Color::whiteColor());
 }

@@ -20,8 +20,12 @@ public:
     // The address of a page of the maker's web host.
     static std::string webPageAddress(const std::string& path);
 
-    std::string currentUrl;
-    std::shared_ptr<ui::WebView> termsWebView;
+    const std::string& currentUrl() const { return currentUrl_; }
+    const std::shared_ptr<ui::WebView>& termsWebView() const { return termsWebView_; }
 
     void viewDidLoad() override;
+
+private:
+    std::string currentUrl_;
+    std::shared_ptr<ui::WebView> termsWebView_;
 };

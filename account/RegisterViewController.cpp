@@ -25,7 +25,7 @@ RegisterViewController::~RegisterViewController() = default;
 std::shared_ptr<RegisterViewController> RegisterViewController::reisterViewControllerWithEmail(
     const std::optional<std::string>& email) {
     auto controller = std::make_shared<RegisterViewController>();
-    controller->userName = email;
+    controller->userName_ = email;
     return controller;
 }
 
@@ -33,46 +33,46 @@ void RegisterViewController::viewDidLoad() {
     EmailFormViewController::viewDidLoad();
     setTitle("注册");
     buildFootView();
-    registerTableHeaderView = AccountFormSupport::makeLogoHeader(view().width());
-    tableView()->setTableHeaderView(registerTableHeaderView);
-    tableView()->setTableFooterView(registerTableFootView);
+    registerTableHeaderView_ = AccountFormSupport::makeLogoHeader(view().width());
+    tableView()->setTableHeaderView(registerTableHeaderView_);
+    tableView()->setTableFooterView(registerTableFootView_);
 }
 
 void RegisterViewController::buildFootView() {
     const double width = view().width();
-    registerTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
-    registerTableFootView->setBackgroundColor(ui::Color::clear());
+    registerTableFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    registerTableFootView_->setBackgroundColor(ui::Color::clear());
     auto weak = ui::weakSelf(this);
 
     const std::string lead = "点击注册,表示你同意";
     const std::string terms = "用户条款";
-    termsLabel = std::make_shared<ZRLabel>();
-    termsLabel->setBackgroundColor(ui::Color::clear());
-    termsLabel->setFont(ui::Font::systemFont(13));
-    termsLabel->setTextAlignment(ui::TextAlignment::Center);
-    termsLabel->setText(lead + terms);
+    termsLabel_ = std::make_shared<ZRLabel>();
+    termsLabel_->setBackgroundColor(ui::Color::clear());
+    termsLabel_->setFont(ui::Font::systemFont(13));
+    termsLabel_->setTextAlignment(ui::TextAlignment::Center);
+    termsLabel_->setText(lead + terms);
     const auto leadLength = static_cast<std::int64_t>(text::utf16Length(lead));
     const auto termsLength = static_cast<std::int64_t>(text::utf16Length(terms));
-    termsLabel->setColor(ui::Color::rgb255(153, 153, 153), 0, leadLength);
-    termsLabel->setStyle(0, 0, leadLength);
-    termsLabel->setColor(ui::Color::rgb255(0, 160, 233), leadLength, termsLength);
-    termsLabel->setStyle(1, leadLength, termsLength);
-    const double labelWidth = termsLabel->sizeThatFits({0, 0}).width;
-    termsLabel->setFrame({(width - labelWidth) / 2, 0, labelWidth, 21});
-    termsLabel->setUserInteractionEnabled(true);
-    termsLabel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+    termsLabel_->setColor(ui::Color::rgb255(153, 153, 153), 0, leadLength);
+    termsLabel_->setStyle(0, 0, leadLength);
+    termsLabel_->setColor(ui::Color::rgb255(0, 160, 233), leadLength, termsLength);
+    termsLabel_->setStyle(1, leadLength, termsLength);
+    const double labelWidth = termsLabel_->sizeThatFits({0, 0}).width;
+    termsLabel_->setFrame({(width - labelWidth) / 2, 0, labelWidth, 21});
+    termsLabel_->setUserInteractionEnabled(true);
+    termsLabel_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
         if (auto self = weak.lock()) self->gotoTermsWebView();
     }));
-    registerTableFootView->addSubview(termsLabel);
+    registerTableFootView_->addSubview(termsLabel_);
 
     const auto user = getUserInfoEntity();
     const bool canBind = user && user->can_binding_guest;
-    registerButton =
+    registerButton_ =
         AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
-                                             {15, termsLabel->bottom() + 24, width - 30, 38});
-    registerButton->addAction(ui::ControlEvent::TouchUpInside,
-                              act(this, &RegisterViewController::registerButtonAction));
-    registerTableFootView->addSubview(registerButton);
+                                             {15, termsLabel_->bottom() + 24, width - 30, 38});
+    registerButton_->addAction(ui::ControlEvent::TouchUpInside,
+                               act(this, &RegisterViewController::registerButtonAction));
+    registerTableFootView_->addSubview(registerButton_);
 }
 
 ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -80,7 +80,7 @@ ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView
     auto cell = formRowFor(tableView, indexPath);
     auto& field = cell->inputTextField();
     if (indexPath.row == 0) {
-        field.setText(userName.value_or(""));
+        field.setText(userName_.value_or(""));
         field.setKeyboardType(ui::KeyboardType::EmailAddress);
         field.setPlaceholder("请输入邮箱");
     } else {
@@ -94,8 +94,8 @@ ui::TableViewCellPtr RegisterViewController::cellForRowAtIndexPath(ui::TableView
 void RegisterViewController::registerButtonAction() {
     textFieldResignFirstResponder();
     const auto form = AccountForm::check(inputTextWithIndexPathForRow(0), inputTextWithIndexPathForRow(1));
-    userName = form.email;
-    userPaw = form.password;
+    userName_ = form.email;
+    userPaw_ = form.password;
     if (!form.passed()) return userInteractionSolution(*form.message);
     UsageEvent::send("UserRegister");
     requestRegisterUserWithUserName(form.email, form.password);
@@ -123,7 +123,7 @@ void RegisterViewController::requestRegisterUserWithUserName(const std::string& 
     showProgressHUD();
     const auto user = getUserInfoEntity();
     auto provider = std::make_shared<UserRegisterProvider>();
-    registerProvider = provider;
+    registerProvider_ = provider;
     fillAccountRequest(*provider, name, Password, user && user->is_visitor);
 
     Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));

@@ -26,15 +26,6 @@ public:
     RegisterViewController();
     ~RegisterViewController() override;
 
-    // First the e-mail handed over; at each press of the button, row 0 lower-cased.
-    std::optional<std::string> userName;
-    std::string userPaw;
-    std::shared_ptr<UserRegisterProvider> registerProvider;
-    ui::ViewPtr registerTableHeaderView;
-    ui::ViewPtr registerTableFootView;
-    std::shared_ptr<ZRLabel> termsLabel;
-    std::shared_ptr<ui::Button> registerButton;
-
     const std::shared_ptr<ui::TableView>& registerTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -52,4 +43,12 @@ private:
     void submitForm() override { registerButtonAction(); }
     void buildFootView();
     void openPage(const char* event, const std::string& address, const char* title);
+    // First the e-mail handed over; at each press of the button, row 0 lower-cased.
+    std::optional<std::string> userName_;
+    std::string userPaw_;
+    std::shared_ptr<UserRegisterProvider> registerProvider_;
+    ui::ViewPtr registerTableHeaderView_;
+    ui::ViewPtr registerTableFootView_;
+    std::shared_ptr<ZRLabel> termsLabel_;
+    std::shared_ptr<ui::Button> registerButton_;
 };

@@ -11,23 +11,23 @@
 SendEmailViewController::SendEmailViewController() = default;
 
 SendEmailViewController::~SendEmailViewController() {
-    if (cdTimer) cdTimer->invalidate();
+    if (cdTimer_) cdTimer_->invalidate();
 }
 
 std::shared_ptr<SendEmailViewController> SendEmailViewController::sendEmailViewControllerWithEmail(
     const std::optional<std::string>& email) {
     auto controller = std::make_shared<SendEmailViewController>();
-    controller->eMailName = email;
+    controller->eMailName_ = email;
     return controller;
 }
 
 void SendEmailViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("忘记密码");
-    countdownNum = kCountdownSeconds;
+    countdownNum_ = kCountdownSeconds;
     layoutViews();
     auto weak = ui::weakSelf(this);
-    cdTimer = foundation::Timer::scheduledTimer(kTickInterval, true, [weak](foundation::Timer& timer) {
+    cdTimer_ = foundation::Timer::scheduledTimer(kTickInterval, true, [weak](foundation::Timer& timer) {
         if (auto self = weak.lock()) self->countdownAction(timer);
     });
 }
@@ -49,42 +49,42 @@ void SendEmailViewController::layoutViews() {
     message->setFrame({10, heading->bottom() + 10, width, message->intrinsicHeightForWidth(width)});
     view().addSubview(message);
 
-    sendEmailButton = std::make_shared<ui::Button>(ui::Rect{10, message->bottom() + 15, width, 50});
-    sendEmailButton->setTitleColor(ui::Color::whiteColor());
-    reloadButtonTitle(countdownNum);
+    sendEmailButton_ = std::make_shared<ui::Button>(ui::Rect{10, message->bottom() + 15, width, 50});
+    sendEmailButton_->setTitleColor(ui::Color::whiteColor());
+    reloadButtonTitle(countdownNum_);
     auto weak = ui::weakSelf(this);
-    sendEmailButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    sendEmailButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->sendEmailButtonAction();
     });
-    view().addSubview(sendEmailButton);
+    view().addSubview(sendEmailButton_);
 }
 
 void SendEmailViewController::reloadButtonTitle(std::int64_t seconds) {
-    sendEmailButton->setBackgroundColor(VelloraColor::ButtonGrayColor());
-    sendEmailButton->setTitle(std::to_string(seconds) + "秒后可重新发送邮件");
-    sendEmailButton->setEnabled(false);
+    sendEmailButton_->setBackgroundColor(VelloraColor::ButtonGrayColor());
+    sendEmailButton_->setTitle(std::to_string(seconds) + "秒后可重新发送邮件");
+    sendEmailButton_->setEnabled(false);
 }
 
 void SendEmailViewController::countdownAction(foundation::Timer& timer) {
-    --countdownNum;
-    if (countdownNum > 0) return reloadButtonTitle(countdownNum);
-    sendEmailButton->setBackgroundColor(VelloraColor::themeYellowColor());
-    sendEmailButton->setTitle("重新发送邮件");
-    sendEmailButton->setEnabled(true);
+    --countdownNum_;
+    if (countdownNum_ > 0) return reloadButtonTitle(countdownNum_);
+    sendEmailButton_->setBackgroundColor(VelloraColor::themeYellowColor());
+    sendEmailButton_->setTitle("重新发送邮件");
+    sendEmailButton_->setEnabled(true);
     timer.pauseTimer();
-    countdownNum = kCountdownSeconds + 1;
+    countdownNum_ = kCountdownSeconds + 1;
 }
 
 void SendEmailViewController::sendEmailButtonAction() {
     requestData();
     UsageEvent::send("ResendEmail");
-    if (cdTimer) cdTimer->resumeTimer();
+    if (cdTimer_) cdTimer_->resumeTimer();
 }
 
 void SendEmailViewController::requestData() {
     auto provider = std::make_shared<UserForgotPasswordProvider>();
-    forgotPawProvider = provider;
-    provider->login_name = eMailName;
+    forgotPawProvider_ = provider;
+    provider->login_name = eMailName_;
     auto weak = ui::weakSelf(this);
     provider->requestUserForgotPasswordHandler([weak](const foundation::Result<bool>& result) {
         auto self = weak.lock();

@@ -31,13 +31,9 @@ public:
     ~SendEmailViewController() override;
 
     // The address the mail went to; sent again on resend.
-    std::optional<std::string> eMailName;
-    // Seconds left before the mail may be sent again.
-    std::int64_t countdownNum = 0;
-    std::shared_ptr<foundation::Timer> cdTimer;
-    std::shared_ptr<ui::Button> sendEmailButton;
-    // The request of the last resend.
-    std::shared_ptr<UserForgotPasswordProvider> forgotPawProvider;
+    const std::optional<std::string>& eMailName() const { return eMailName_; }
+    const std::shared_ptr<foundation::Timer>& cdTimer() const { return cdTimer_; }
+    const std::shared_ptr<ui::Button>& sendEmailButton() const { return sendEmailButton_; }
 
     void viewDidLoad() override;
 
@@ -52,4 +48,11 @@ public:
 
 private:
     void layoutViews();
+    std::optional<std::string> eMailName_;
+    // Seconds left before the mail may be sent again.
+    std::int64_t countdownNum_ = 0;
+    std::shared_ptr<foundation::Timer> cdTimer_;
+    std::shared_ptr<ui::Button> sendEmailButton_;
+    // The request of the last resend.
+    std::shared_ptr<UserForgotPasswordProvider> forgotPawProvider_;
 };

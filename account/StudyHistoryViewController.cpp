@@ -25,8 +25,8 @@ void StudyHistoryViewController::viewDidLoad() {
     UsageEvent::send("StudyRecord");
     setTitle("学习记录");
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    video_id_list.clear();
-    keptRows.clear();
+    video_id_list_.clear();
+    keptRows().clear();
     if (showsNoNetWork()) return;
     showData();
 }
@@ -47,11 +47,11 @@ void StudyHistoryViewController::showData() {
 }
 
 void StudyHistoryViewController::showList(std::vector<VideoEntity> list) {
-    historyArray = std::move(list);
-    keptRows.clear();
+    historyArray_ = std::move(list);
+    keptRows().clear();
     ZRNoNetWorkView::hideNoNetWorkView(view(), true);
     tableView()->reloadData();
-    noDataActionWithArray(historyArray);
+    noDataActionWithArray(historyArray_);
 }
 
 void StudyHistoryViewController::noDataActionWithArray(const std::vector<VideoEntity>& list) {
@@ -61,7 +61,7 @@ void StudyHistoryViewController::noDataActionWithArray(const std::vector<VideoEn
 void StudyHistoryViewController::requestSyncHistroyData() {
     if (!LocalStudyHistory::hasStoredVideoIds()) return;
     auto provider = std::make_shared<UserSyncHistoryProvider>();
-    syncHistroyProvider = provider;
+    syncHistroyProvider_ = provider;
     provider->video_ids = LocalStudyHistory::videoIds();
     auto weak = ui::weakSelf(this);
     provider->requestUserUserSyncHistoryHandler(
@@ -80,7 +80,7 @@ void StudyHistoryViewController::requestSyncHistroyData() {
 void StudyHistoryViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetStudyHistoryProvider>();
-    historyProvider = provider;
+    historyProvider_ = provider;
     provider->requestUserGetStudyHistoryHandler(completionFor(this, showListReply));
 }
 
@@ -92,8 +92,8 @@ void StudyHistoryViewController::showListReply(const std::shared_ptr<StudyHistor
 void StudyHistoryViewController::requestClearHistory() {
     showProgressHUD();
     auto provider = std::make_shared<ClearHistoryProvider>();
-    clearHistoryProvider = provider;
-    provider->video_id_list = video_id_list;
+    clearHistoryProvider_ = provider;
+    provider->video_id_list = video_id_list_;
     provider->requestClearHistoryHandler(completionFor(this, showListReply));
 }
 
@@ -108,24 +108,24 @@ void StudyHistoryViewController::setUpRow(VideoTableViewCell& cell) {
 void StudyHistoryViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= historyArray.size()) return;
-    KeptVideoRows::openVideoPage(*this, historyArray[row], "StudyHistoryView");
+    if (row >= historyArray_.size()) return;
+    KeptVideoRows::openVideoPage(*this, historyArray_[row], "StudyHistoryView");
 }
 
 void StudyHistoryViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                                     const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (style != ui::TableViewCellEditingStyle::Delete || row >= historyArray.size()) return;
+    if (style != ui::TableViewCellEditingStyle::Delete || row >= historyArray_.size()) return;
     UsageEvent::send("DeleteStudyRecord");
-    const auto videoId = historyArray[row].video_id.value_or("");
-    video_id_list = {videoId};
-    entityIndex = indexPath.row;
-    historyArray.erase(historyArray.begin() + static_cast<std::ptrdiff_t>(row));
+    const auto videoId = historyArray_[row].video_id.value_or("");
+    video_id_list_ = {videoId};
+    entityIndex_ = indexPath.row;
+    historyArray_.erase(historyArray_.begin() + static_cast<std::ptrdiff_t>(row));
     if (islogin())
         LocalStudyHistory::remove(videoId);
     else
         requestClearHistory();
-    keptRows.eraseRows({row});
+    keptRows().eraseRows({row});
     tableView.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Automatic);
-    if (historyArray.empty()) noDataActionWithArray(historyArray);
+    if (historyArray_.empty()) noDataActionWithArray(historyArray_);
 }

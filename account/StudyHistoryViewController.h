@@ -24,12 +24,6 @@ public:
     StudyHistoryViewController();
     ~StudyHistoryViewController() override;
 
-    std::vector<VideoEntity> historyArray;
-    std::shared_ptr<GetStudyHistoryProvider> historyProvider;
-    std::shared_ptr<UserSyncHistoryProvider> syncHistroyProvider;
-    std::shared_ptr<ClearHistoryProvider> clearHistoryProvider;
-    std::vector<std::string> video_id_list;
-    std::int64_t entityIndex = 0;
     const std::shared_ptr<ui::TableView>& studyHistoryTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -48,7 +42,7 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    std::vector<VideoEntity>& listedVideos() override { return historyArray; }
+    std::vector<VideoEntity>& listedVideos() override { return historyArray_; }
     void setUpRow(VideoTableViewCell& cell) override;
 
 private:
@@ -58,4 +52,10 @@ private:
     // Shows `list` as the rows (kept cells dropped), without the placeholder, with the empty
     // text exactly while it is empty.
     void showList(std::vector<VideoEntity> list);
+    std::vector<VideoEntity> historyArray_;
+    std::shared_ptr<GetStudyHistoryProvider> historyProvider_;
+    std::shared_ptr<UserSyncHistoryProvider> syncHistroyProvider_;
+    std::shared_ptr<ClearHistoryProvider> clearHistoryProvider_;
+    std::vector<std::string> video_id_list_;
+    std::int64_t entityIndex_ = 0;
 };

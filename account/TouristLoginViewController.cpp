@@ -17,24 +17,24 @@ std::shared_ptr<TouristLoginViewController> TouristLoginViewController::creatTou
 void TouristLoginViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("游客登录");
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
-    userInfoEntity = vUserInfoDao->getVisitorUserInfo();
+    vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
+    userInfoEntity_ = vUserInfoDao_->getVisitorUserInfo();
     auto& root = view();
 
-    touristAvatarImageView = std::make_shared<ui::ImageView>(ui::Image::named("ico_visitor_head"));
-    touristAvatarImageView->setCornerRadius(touristAvatarImageView->width() / 2);
-    touristAvatarImageView->setClipsToBounds(true);
-    touristAvatarImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    root.addSubview(touristAvatarImageView);
-    touristAvatarImageView->pin().centerX(root).top(root, 18).size(
-        {touristAvatarImageView->width(), touristAvatarImageView->height()});
+    touristAvatarImageView_ = std::make_shared<ui::ImageView>(ui::Image::named("ico_visitor_head"));
+    touristAvatarImageView_->setCornerRadius(touristAvatarImageView_->width() / 2);
+    touristAvatarImageView_->setClipsToBounds(true);
+    touristAvatarImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    root.addSubview(touristAvatarImageView_);
+    touristAvatarImageView_->pin().centerX(root).top(root, 18).size(
+        {touristAvatarImageView_->width(), touristAvatarImageView_->height()});
 
-    touristCountLabel = std::make_shared<ui::Label>();
-    touristCountLabel->setText(userInfoEntity ? userInfoEntity->nickname.value_or("") : std::string());
-    touristCountLabel->setFont(ui::Font::systemFont(17));
-    touristCountLabel->setTextColor(ui::Color::rgb255(68, 68, 68));
-    root.addSubview(touristCountLabel);
-    touristCountLabel->pin().centerX(root).below(*touristAvatarImageView, 12);
+    touristCountLabel_ = std::make_shared<ui::Label>();
+    touristCountLabel_->setText(userInfoEntity_ ? userInfoEntity_->nickname.value_or("") : std::string());
+    touristCountLabel_->setFont(ui::Font::systemFont(17));
+    touristCountLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
+    root.addSubview(touristCountLabel_);
+    touristCountLabel_->pin().centerX(root).below(*touristAvatarImageView_, 12);
 
     auto note = std::make_shared<ui::Label>();
     note->setFont(ui::Font::systemFont(13));
@@ -42,7 +42,7 @@ void TouristLoginViewController::viewDidLoad() {
     note->setNumberOfLines(0);
     note->setText("您在该模式下关注的课程，在删除维洛拉APP后将不再存在！");
     root.addSubview(note);
-    note->pin().left(root, 10).right(root, 10).below(*touristCountLabel, 22);
+    note->pin().left(root, 10).right(root, 10).below(*touristCountLabel_, 22);
 
     auto button = std::make_shared<ui::Button>();
     button->setBackgroundColor(ui::Color::rgb255(247, 203, 13));
@@ -66,7 +66,7 @@ void TouristLoginViewController::touristLoginAction() {
 }
 
 void TouristLoginViewController::requestData() {
-    vUserInfoProvider = GuestLogin::requestSignIn(
-        std::static_pointer_cast<ZRBaseViewController>(shared_from_this()), *vUserInfoDao,
-        userInfoEntity ? userInfoEntity->user_id : std::nullopt, GuestLogin::RowWrite::Overwrite);
+    vUserInfoProvider_ = GuestLogin::requestSignIn(
+        std::static_pointer_cast<ZRBaseViewController>(shared_from_this()), *vUserInfoDao_,
+        userInfoEntity_ ? userInfoEntity_->user_id : std::nullopt, GuestLogin::RowWrite::Overwrite);
 }

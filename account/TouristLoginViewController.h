@@ -21,15 +21,18 @@ public:
     TouristLoginViewController();
     ~TouristLoginViewController() override;
 
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
-    // The guest row as read when the view loaded.
-    std::optional<UserInfoEntity> userInfoEntity;
-    std::shared_ptr<UserVisitorLoginProvider> vUserInfoProvider;
-    std::shared_ptr<ui::ImageView> touristAvatarImageView;
-    std::shared_ptr<ui::Label> touristCountLabel;
+    const std::shared_ptr<ui::Label>& touristCountLabel() const { return touristCountLabel_; }
 
     void viewDidLoad() override;
 
     void touristLoginAction();
     void requestData();
+
+private:
+    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao_;
+    // The guest row as read when the view loaded.
+    std::optional<UserInfoEntity> userInfoEntity_;
+    std::shared_ptr<UserVisitorLoginProvider> vUserInfoProvider_;
+    std::shared_ptr<ui::ImageView> touristAvatarImageView_;
+    std::shared_ptr<ui::Label> touristCountLabel_;
 };

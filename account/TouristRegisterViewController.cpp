@@ -22,7 +22,7 @@ std::shared_ptr<TouristRegisterViewController> TouristRegisterViewController::cr
 void TouristRegisterViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("游客登录");
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+    vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
     auto& root = view();
 
     auto explanation = std::make_shared<ui::Label>();
@@ -68,6 +68,6 @@ void TouristRegisterViewController::touristLoginAction() {
 }
 
 void TouristRegisterViewController::requestData() {
-    vUserLoginProvider = GuestLogin::requestSignIn(std::static_pointer_cast<ZRBaseViewController>(shared_from_this()),
-                                                   *vUserInfoDao, std::string(), GuestLogin::RowWrite::Insert);
+    vUserLoginProvider_ = GuestLogin::requestSignIn(std::static_pointer_cast<ZRBaseViewController>(shared_from_this()),
+                                                    *vUserInfoDao_, std::string(), GuestLogin::RowWrite::Insert);
 }

@@ -16,9 +16,6 @@ public:
     TouristRegisterViewController();
     ~TouristRegisterViewController() override;
 
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
-    std::shared_ptr<UserVisitorLoginProvider> vUserLoginProvider;
-
     void viewDidLoad() override;
 
     void touristLoginAction();
@@ -26,4 +23,6 @@ public:
 
 private:
     std::shared_ptr<ui::Button> guestButton_;
+    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao_;
+    std::shared_ptr<UserVisitorLoginProvider> vUserLoginProvider_;
 };

@@ -15,22 +15,22 @@
 std::shared_ptr<UpdataInfoViewController> UpdataInfoViewController::createUpdataInfoViewControllerWithText(
     const std::string& text, const std::string& ModeifyItem, std::int32_t UpDataInfoStyle) {
     auto editor = std::make_shared<UpdataInfoViewController>();
-    editor->textFliedText = text;
-    editor->modifyItem = ModeifyItem;
-    editor->upInfoStyle = UpDataInfoStyle;
+    editor->textFliedText_ = text;
+    editor->modifyItem_ = ModeifyItem;
+    editor->upInfoStyle_ = UpDataInfoStyle;
     return editor;
 }
 
 void UpdataInfoViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     auto weak = ui::weakSelf(this);
-    upButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 70, 30});
-    upButton->setTitle("存储");
-    upButton->setTitleColor(VelloraColor::themeYellowColor());
-    upButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    upButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 70, 30});
+    upButton_->setTitle("存储");
+    upButton_->setTitleColor(VelloraColor::themeYellowColor());
+    upButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->upButtonAction();
     });
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(upButton));
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(upButton_));
 }
 
 void UpdataInfoViewController::viewWillAppear(bool animated) {
@@ -61,7 +61,7 @@ ui::TableViewCellPtr UpdataInfoViewController::cellForRowAtIndexPath(ui::TableVi
         cell_->inputTextField->addAction(ui::ControlEvent::EditingChanged, [weak](ui::Control& control) {
             if (auto self = weak.lock()) self->textFieldDidChange(static_cast<ui::TextField&>(control));
         });
-        cell_->inputTextField->setText(textFliedText);
+        cell_->inputTextField->setText(textFliedText_);
         cell_->inputTextField->becomeFirstResponder();
     }
     return cell_;
@@ -102,7 +102,7 @@ void UpdataInfoViewController::upButtonAction() {
     input->resignFirstResponder();
     const auto text = input->text();
     const auto length = text::utf16Length(text);
-    if (upInfoStyle == 0) {
+    if (upInfoStyle_ == 0) {
         if (length > kMaxNickname) return userInteractionSolution("昵称最多为10个字");
         return requestUpNickNameWithText(text);
     }
@@ -114,7 +114,7 @@ void UpdataInfoViewController::requestUpNickNameWithText(const std::string& text
     showProgressHUD();
     saving_ = true;
     auto provider = std::make_shared<UpdateNickNameProvider>();
-    upNickNameProvider = provider;
+    upNickNameProvider_ = provider;
     provider->nickname = text;
     provider->requestUpdateNickNameHandler(savedCompletion(text, true));
 }
@@ -123,8 +123,8 @@ void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::strin
     showProgressHUD();
     saving_ = true;
     auto provider = std::make_shared<UpdateUserInfoProvider>();
-    upUserInfoProvider = provider;
-    provider->column_name = modifyItem;
+    upUserInfoProvider_ = provider;
+    provider->column_name = modifyItem_;
     provider->value = text;
     provider->requestUpdateUserInfoHandler(savedCompletion(text, false));
 }

@@ -29,12 +29,6 @@ public:
     UpdataInfoViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ui::WeakRef<UpdataInfoViewDelegate> delegate) { delegate_ = delegate; }
 
-    std::string textFliedText;
-    std::string modifyItem;
-    std::int32_t upInfoStyle = 0;
-    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider;
-    std::shared_ptr<UpdateNickNameProvider> upNickNameProvider;
-    std::shared_ptr<ui::Button> upButton;
     const std::shared_ptr<ui::TableView>& upInfoTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -68,4 +62,10 @@ private:
     std::shared_ptr<UpUserInfoTableViewCell> cell_;
     // A save is on its way (and, once taken, the editor leaves): "存储" sends nothing more.
     bool saving_ = false;
+    std::string textFliedText_;
+    std::string modifyItem_;
+    std::int32_t upInfoStyle_ = 0;
+    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider_;
+    std::shared_ptr<UpdateNickNameProvider> upNickNameProvider_;
+    std::shared_ptr<ui::Button> upButton_;
 };

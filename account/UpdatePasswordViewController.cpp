@@ -32,7 +32,7 @@ void UpdatePasswordViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     UsageEvent::send("ChangePassword");
     layoutTableFootView();
-    tableView()->setTableFooterView(upPasswordTableFootView);
+    tableView()->setTableFooterView(upPasswordTableFootView_);
 }
 
 void UpdatePasswordViewController::viewWillAppear(bool animated) {
@@ -42,17 +42,17 @@ void UpdatePasswordViewController::viewWillAppear(bool animated) {
 
 void UpdatePasswordViewController::layoutTableFootView() {
     const double width = view().width();
-    upPasswordTableFootView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
-    upPasswordTableFootView->setBackgroundColor(ui::Color::clear());
-    upPawButton = std::make_shared<ui::Button>(ui::Rect{10, 10, width - 20, 50});
-    upPawButton->setTitle("完成修改");
-    upPawButton->setTitleColor(ui::Color::whiteColor());
-    upPawButton->setBackgroundColor(VelloraColor::themeYellowColor());
+    upPasswordTableFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    upPasswordTableFootView_->setBackgroundColor(ui::Color::clear());
+    upPawButton_ = std::make_shared<ui::Button>(ui::Rect{10, 10, width - 20, 50});
+    upPawButton_->setTitle("完成修改");
+    upPawButton_->setTitleColor(ui::Color::whiteColor());
+    upPawButton_->setBackgroundColor(VelloraColor::themeYellowColor());
     auto weak = ui::weakSelf(this);
-    upPawButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    upPawButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->upPawButtonAction();
     });
-    upPasswordTableFootView->addSubview(upPawButton);
+    upPasswordTableFootView_->addSubview(upPawButton_);
 }
 
 std::int64_t UpdatePasswordViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
@@ -98,9 +98,9 @@ ui::TableViewCellPtr UpdatePasswordViewController::cellForRowAtIndexPath(ui::Tab
 
 std::string* UpdatePasswordViewController::copyFor(std::int64_t tag) {
     switch (tag) {
-    case kOldTag: return &oldPaw;
-    case kNewTag: return &nOnePaw;
-    case kRepeatTag: return &nTowPaw;
+    case kOldTag: return &oldPaw_;
+    case kNewTag: return &nOnePaw_;
+    case kRepeatTag: return &nTowPaw_;
     default: return nullptr;
     }
 }
@@ -129,16 +129,16 @@ ui::TextField* UpdatePasswordViewController::fieldAt(std::int64_t section, std::
 void UpdatePasswordViewController::upPawButtonAction() {
     if (changing_) return;
     // What is typed counts even while its field still has the keyboard.
-    if (auto* field = fieldAt(0, 0)) oldPaw = field->text();
-    if (auto* field = fieldAt(1, 0)) nOnePaw = field->text();
-    if (auto* field = fieldAt(1, 1)) nTowPaw = field->text();
+    if (auto* field = fieldAt(0, 0)) oldPaw_ = field->text();
+    if (auto* field = fieldAt(1, 0)) nOnePaw_ = field->text();
+    if (auto* field = fieldAt(1, 1)) nTowPaw_ = field->text();
 
-    const auto length = text::utf16Length(nOnePaw);
-    if (oldPaw.empty()) return userInteractionSolution(kEmptyOldPassword);
-    if (nOnePaw.empty()) return userInteractionSolution(kEmptyNewPassword);
+    const auto length = text::utf16Length(nOnePaw_);
+    if (oldPaw_.empty()) return userInteractionSolution(kEmptyOldPassword);
+    if (nOnePaw_.empty()) return userInteractionSolution(kEmptyNewPassword);
     if (length < AccountForm::kMinPasswordLength || length > AccountForm::kMaxPasswordLength)
         return userInteractionSolution(AccountForm::kPasswordLength);
-    if (nTowPaw != nOnePaw) return userInteractionSolution(kMismatch);
+    if (nTowPaw_ != nOnePaw_) return userInteractionSolution(kMismatch);
     UsageEvent::send("CompleteChangePassword");
     requestData();
 }
@@ -146,9 +146,9 @@ void UpdatePasswordViewController::upPawButtonAction() {
 void UpdatePasswordViewController::requestData() {
     changing_ = true;
     auto provider = std::make_shared<UpdatePasswordProvider>();
-    upPawProvider = provider;
-    provider->setOld_password(oldPaw);
-    provider->setN_password(nOnePaw);
+    upPawProvider_ = provider;
+    provider->setOld_password(oldPaw_);
+    provider->setN_password(nOnePaw_);
     auto weak = ui::weakSelf(this);
     provider->requestUpdatePasswordHandler([weak](const foundation::Result<bool>& result) {
         auto self = weak.lock();

@@ -29,12 +29,6 @@ public:
     ~UpdatePasswordViewController() override;
 
     const std::shared_ptr<ui::TableView>& upPasswordTableView() const { return tableView(); }
-    std::shared_ptr<ui::View> upPasswordTableFootView;
-    std::shared_ptr<ui::Button> upPawButton;
-    std::shared_ptr<UpdatePasswordProvider> upPawProvider;
-    std::string oldPaw;
-    std::string nOnePaw;
-    std::string nTowPaw;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -64,4 +58,10 @@ private:
 
     // A change is on its way (and, once taken, the sign-out follows): "完成修改" sends nothing more.
     bool changing_ = false;
+    std::shared_ptr<ui::View> upPasswordTableFootView_;
+    std::shared_ptr<ui::Button> upPawButton_;
+    std::shared_ptr<UpdatePasswordProvider> upPawProvider_;
+    std::string oldPaw_;
+    std::string nOnePaw_;
+    std::string nTowPaw_;
 };

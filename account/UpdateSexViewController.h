@@ -23,12 +23,8 @@ public:
     UpdateSexViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(ui::WeakRef<UpdateSexViewDelegate> delegate) { delegate_ = delegate; }
 
-    std::vector<std::string> sexArray{"男", "女"};
     // The ticked row: 0 "男", 1 "女", kNoRow none.
-    std::int64_t currentIndex = 0;
-    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider;
-    std::string modifyItem;
-    std::string sexText;
+    std::int64_t currentIndex() const { return currentIndex_; }
     const std::shared_ptr<ui::TableView>& upSexTableView() const { return tableView(); }
 
     void viewWillAppear(bool animated) override;
@@ -41,4 +37,9 @@ public:
 
 private:
     ui::WeakRef<UpdateSexViewDelegate> delegate_;
+    std::vector<std::string> sexArray_{"男", "女"};
+    std::int64_t currentIndex_ = 0;
+    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider_;
+    std::string modifyItem_;
+    std::string sexText_;
 };

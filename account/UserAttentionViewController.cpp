@@ -27,11 +27,11 @@ void UserAttentionViewController::viewDidLoad() {
 void UserAttentionViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    noNetWorkView = std::make_shared<ZRNoNetWorkView>(view().bounds());
-    noNetWorkView->setDeleage(
+    noNetWorkView_ = std::make_shared<ZRNoNetWorkView>(view().bounds());
+    noNetWorkView_->setDeleage(
         ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<UserAttentionViewController>(shared_from_this())));
     if (isNoNetWork()) {
-        noNetWorkView->showNoNetworkTo(view());
+        noNetWorkView_->showNoNetworkTo(view());
         return;
     }
     requestAttentionData();
@@ -40,7 +40,7 @@ void UserAttentionViewController::viewWillAppear(bool animated) {
 void UserAttentionViewController::requestAttentionData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUserCategoryFavoritesProvider>();
-    getUsrCategoryFavoritesProvider = provider;
+    getUsrCategoryFavoritesProvider_ = provider;
     std::weak_ptr<GetUserCategoryFavoritesProvider> sent = provider;
     auto weak = ui::weakSelf(this);
     provider->requestGetUserCategoryFavoritesHandler(
@@ -49,12 +49,12 @@ void UserAttentionViewController::requestAttentionData() {
             if (!self) return;
             self->hideProgressHUD();
             // A reply overtaken by a later request changes nothing.
-            if (sent.lock() != self->getUsrCategoryFavoritesProvider) return;
+            if (sent.lock() != self->getUsrCategoryFavoritesProvider_) return;
             if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->userAttentionArray = std::move(list).value().value_or(std::vector<UnitModel>{});
+            self->userAttentionArray_ = std::move(list).value().value_or(std::vector<UnitModel>{});
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             self->tableView()->reloadData();
-            self->noDataActionWithArray(self->userAttentionArray);
+            self->noDataActionWithArray(self->userAttentionArray_);
         });
 }
 
@@ -65,7 +65,7 @@ void UserAttentionViewController::noDataActionWithArray(const std::vector<UnitMo
 void UserAttentionViewController::noNetWorkClickRetryAction() { requestAttentionData(); }
 
 std::int64_t UserAttentionViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(userAttentionArray.size());
+    return static_cast<std::int64_t>(userAttentionArray_.size());
 }
 
 ui::TableViewCellPtr UserAttentionViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -77,15 +77,15 @@ ui::TableViewCellPtr UserAttentionViewController::cellForRowAtIndexPath(ui::Tabl
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < userAttentionArray.size()) cell->reloadUserAttentionCellDataWithVideoModel(userAttentionArray[row]);
+    if (row < userAttentionArray_.size()) cell->reloadUserAttentionCellDataWithVideoModel(userAttentionArray_[row]);
     return cell;
 }
 
 void UserAttentionViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= userAttentionArray.size()) return;
-    auto page =
-        UnitDetailViewController::createUnitDetailViewWithCategory_id(userAttentionArray[row].unit_id.value_or(""), "");
+    if (row >= userAttentionArray_.size()) return;
+    auto page = UnitDetailViewController::createUnitDetailViewWithCategory_id(
+        userAttentionArray_[row].unit_id.value_or(""), "");
     if (auto* nav = navigationController()) nav->pushViewController(page, true);
 }

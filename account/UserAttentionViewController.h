@@ -21,9 +21,6 @@ public:
     UserAttentionViewController();
     ~UserAttentionViewController() override;
 
-    std::vector<UnitModel> userAttentionArray;
-    std::shared_ptr<GetUserCategoryFavoritesProvider> getUsrCategoryFavoritesProvider;
-    std::shared_ptr<ZRNoNetWorkView> noNetWorkView;
     const std::shared_ptr<ui::TableView>& userAttentionTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -36,4 +33,9 @@ public:
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    std::vector<UnitModel> userAttentionArray_;
+    std::shared_ptr<GetUserCategoryFavoritesProvider> getUsrCategoryFavoritesProvider_;
+    std::shared_ptr<ZRNoNetWorkView> noNetWorkView_;
 };

@@ -44,12 +44,12 @@ void UserCenterViewController::viewDidLoad() {
     UsageEvent::send("UserCenter");
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(SETSHOWSTATUSBAR);
-    settingArray = {"意见反馈", "设置", "精品推荐"};
-    settingImageArray = {ui::Image::named("advise"), ui::Image::named("set"), ui::Image::named("recommend")};
+    settingArray_ = {"意见反馈", "设置", "精品推荐"};
+    settingImageArray_ = {ui::Image::named("advise"), ui::Image::named("set"), ui::Image::named("recommend")};
     auto frame = tableView()->frame();
     frame.y = -kSectionGap;
     tableView()->setFrame(frame);
-    vUserInfoDao = std::make_unique<VisitorUserInfoDao>();
+    vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
     auto weak = ui::weakSelf(this);
     registerObserver_ = center.addObserver(RegisterFinishKey, [weak](const foundation::Notification&) {
         if (auto self = weak.lock()) self->checkBindingGuestAction();
@@ -57,10 +57,10 @@ void UserCenterViewController::viewDidLoad() {
     refreshObserver_ = center.addObserver(RefreshUserCenterKey, [weak](const foundation::Notification&) {
         if (auto self = weak.lock()) self->refreshUserCenter();
     });
-    redCircleImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 8, 8});
-    redCircleImage->setBackgroundColor(ui::Color::rgb255(255, 59, 48));
-    redCircleImage->setCornerRadius(4);
-    redCircleImage->setClipsToBounds(true);
+    redCircleImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 8, 8});
+    redCircleImage_->setBackgroundColor(ui::Color::rgb255(255, 59, 48));
+    redCircleImage_->setCornerRadius(4);
+    redCircleImage_->setClipsToBounds(true);
 }
 
 void UserCenterViewController::viewWillAppear(bool animated) {
@@ -71,7 +71,7 @@ void UserCenterViewController::viewWillAppear(bool animated) {
     tableView()->reloadData();
 }
 
-void UserCenterViewController::resetUserArray() { userArray = {"用户头像", kFollowedRow}; }
+void UserCenterViewController::resetUserArray() { userArray_ = {"用户头像", kFollowedRow}; }
 
 void UserCenterViewController::refreshUserCenter() {
     resetUserArray();
@@ -85,7 +85,7 @@ void UserCenterViewController::refreshUserCenter() {
 std::int64_t UserCenterViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
 
 std::int64_t UserCenterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    return static_cast<std::int64_t>(section == 0 ? userArray.size() : settingArray.size());
+    return static_cast<std::int64_t>(section == 0 ? userArray_.size() : settingArray_.size());
 }
 
 double UserCenterViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -135,18 +135,18 @@ ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableVi
     if (auto* detail = cell->detailTextLabel()) detail->setText("");
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (indexPath.section == 0) {
-        cell->textLabel().setText(row < userArray.size() ? userArray[row] : "");
+        cell->textLabel().setText(row < userArray_.size() ? userArray_[row] : "");
         cell->imageView().setImage(ui::Image::named("ico_pay_attention_to"));
         return cell;
     }
-    cell->textLabel().setText(row < settingArray.size() ? settingArray[row] : "");
-    cell->imageView().setImage(row < settingImageArray.size() ? settingImageArray[row] : nullptr);
+    cell->textLabel().setText(row < settingArray_.size() ? settingArray_[row] : "");
+    cell->imageView().setImage(row < settingImageArray_.size() ? settingImageArray_[row] : nullptr);
     if (row == 0) {
         // Read from the stored record at each draw: the feedback list clears the mark.
         const auto stored = getUserInfoEntity();
         if (stored && stored->feedback_has_new_reply) {
             cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-            cell->setAccessoryView(redCircleImage);
+            cell->setAccessoryView(redCircleImage_);
         }
     }
     return cell;
@@ -176,8 +176,8 @@ void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
     }
     switch (indexPath.row) {
     case 0:
-        feecbackController = std::make_shared<FeedbackTableViewController>();
-        push(feecbackController);
+        feecbackController_ = std::make_shared<FeedbackTableViewController>();
+        push(feecbackController_);
         break;
     case 1:
         UsageEvent::send("Settings");
@@ -241,9 +241,9 @@ void UserCenterViewController::visitorCompleteAction() {
 
 void UserCenterViewController::requestBingingGuest() {
     showProgressHUD();
-    const auto guest = vUserInfoDao->getVisitorUserInfo();
+    const auto guest = vUserInfoDao_->getVisitorUserInfo();
     auto provider = std::make_shared<UserBindingGuestInfoProvider>();
-    userBindingGuestInfoProvider = provider;
+    userBindingGuestInfoProvider_ = provider;
     if (guest) provider->guest_id = guest->user_id;
     provider->requestUserBindingGuestInfoHandler(completionFor(this, [](const auto& self) {
         auto stored = getUserInfoEntity();
@@ -272,7 +272,7 @@ void UserCenterViewController::loginOutAction() {
 }
 
 void UserCenterViewController::feedbackDidFinished() {
-    feecbackController.reset();
+    feecbackController_.reset();
     auto hud = ui::ProgressHUD::showHUDAddedTo(view(), true);
     hud->setMode(ui::ProgressHUDMode::Text);
     hud->setLabelText("反馈提交成功");

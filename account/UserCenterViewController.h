@@ -36,14 +36,8 @@ public:
     UserCenterViewController();
     ~UserCenterViewController() override;
 
-    std::vector<std::string> userArray;
-    std::vector<std::string> settingArray;
-    std::vector<ui::ImagePtr> settingImageArray;
-    std::shared_ptr<FeedbackTableViewController> feecbackController;
-    std::shared_ptr<UserBindingGuestInfoProvider> userBindingGuestInfoProvider;
-    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao;
-    std::shared_ptr<ui::ImageView> redCircleImage;
-
+    const std::shared_ptr<FeedbackTableViewController>& feecbackController() const { return feecbackController_; }
+    const std::shared_ptr<ui::ImageView>& redCircleImage() const { return redCircleImage_; }
     // The stored user record as last read (none while signed out).
     const std::optional<UserInfoEntity>& userInfoEntity() const { return userInfoEntity_; }
     const std::shared_ptr<ui::TableView>& userCenterTableView() const { return tableView(); }
@@ -79,4 +73,11 @@ private:
     std::optional<UserInfoEntity> userInfoEntity_;
     foundation::ObserverToken refreshObserver_;
     foundation::ObserverToken registerObserver_;
+    std::vector<std::string> userArray_;
+    std::vector<std::string> settingArray_;
+    std::vector<ui::ImagePtr> settingImageArray_;
+    std::shared_ptr<FeedbackTableViewController> feecbackController_;
+    std::shared_ptr<UserBindingGuestInfoProvider> userBindingGuestInfoProvider_;
+    std::unique_ptr<VisitorUserInfoDao> vUserInfoDao_;
+    std::shared_ptr<ui::ImageView> redCircleImage_;
 };

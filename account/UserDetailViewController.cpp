@@ -66,7 +66,7 @@ void UserDetailViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     requestData();
     layoutTableFootView();
-    tableView()->setTableFooterView(uDetailFootTableView);
+    tableView()->setTableFooterView(uDetailFootTableView_);
     auto weak = ui::weakSelf(this);
     areaObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         UserUpUserAreaInfoKey, [weak](const foundation::Notification& note) {
@@ -82,10 +82,10 @@ void UserDetailViewController::viewWillAppear(bool animated) {
 
 void UserDetailViewController::layoutTableFootView() {
     const double width = view().width();
-    uDetailFootTableView = std::make_shared<ui::View>(ui::Rect{0, 0, width, 50});
-    uDetailFootTableView->setBackgroundColor(ui::Color::whiteColor());
-    uDetailFootTableView->setBorderWidth(0.5);
-    uDetailFootTableView->setBorderColor(VelloraColor::VideoListImageBorderColor());
+    uDetailFootTableView_ = std::make_shared<ui::View>(ui::Rect{0, 0, width, 50});
+    uDetailFootTableView_->setBackgroundColor(ui::Color::whiteColor());
+    uDetailFootTableView_->setBorderWidth(0.5);
+    uDetailFootTableView_->setBorderColor(VelloraColor::VideoListImageBorderColor());
     auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, width, 50});
     button->setTitle("退出登录");
     button->setTitleColor(ui::Color::rgb255(255, 59, 48));
@@ -93,15 +93,15 @@ void UserDetailViewController::layoutTableFootView() {
     button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->loginOutButtonAction();
     });
-    uDetailFootTableView->addSubview(button);
+    uDetailFootTableView_->addSubview(button);
 }
 
 void UserDetailViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUserDetailProvider>();
-    userDetailProvider = provider;
+    userDetailProvider_ = provider;
     provider->requestGetUserDetailHandler(completionFor(this, [](const auto& self, UserInfoDetailEntity result) {
-        self->userDetailEntity = std::move(result);
+        self->userDetailEntity_ = std::move(result);
         self->tableView()->reloadData();
     }));
 }
@@ -111,7 +111,7 @@ void UserDetailViewController::requestData() {
 std::int64_t UserDetailViewController::numberOfSectionsInTableView(ui::TableView&) { return 3; }
 
 std::int64_t UserDetailViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    const auto& rows = section == 0 ? baseInfoArray : section == 1 ? updataInfoArray : otherInfoArray;
+    const auto& rows = section == 0 ? baseInfoArray_ : section == 1 ? updataInfoArray_ : otherInfoArray_;
     return static_cast<std::int64_t>(rows.size());
 }
 
@@ -122,8 +122,8 @@ double UserDetailViewController::heightForHeaderInSection(ui::TableView&, std::i
 double UserDetailViewController::heightForFooterInSection(ui::TableView&, std::int64_t) { return 10; }
 
 std::string UserDetailViewController::detailText(const ui::IndexPath& indexPath) const {
-    if (!userDetailEntity) return "";
-    const auto& e = *userDetailEntity;
+    if (!userDetailEntity_) return "";
+    const auto& e = *userDetailEntity_;
     if (indexPath.section == 0) {
         if (indexPath.row == 1) return orEmptyMark(e.nickname);
         if (indexPath.row == 2) return orEmptyMark(e.security_login_name);
@@ -147,19 +147,19 @@ ui::TableViewCellPtr UserDetailViewController::cellForRowAtIndexPath(ui::TableVi
         auto cell = std::dynamic_pointer_cast<UDHeaderTableViewCell>(
             tableView.dequeueReusableCellWithIdentifier(kHeaderIdentifier));
         if (!cell) cell = std::make_shared<UDHeaderTableViewCell>(kHeaderIdentifier);
-        cell->textLabel().setText(baseInfoArray[0]);
+        cell->textLabel().setText(baseInfoArray_[0]);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-        if (userDetailEntity)
-            cell->userHImageView->setImageWithURL(userDetailEntity->avatar.value_or(""),
+        if (userDetailEntity_)
+            cell->userHImageView->setImageWithURL(userDetailEntity_->avatar.value_or(""),
                                                   velloraImage::userPortraitImage());
         return cell;
     }
     auto cell = tableView.dequeueReusableCellWithIdentifier(kDefaultIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kDefaultIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    const auto& titles = indexPath.section == 0   ? baseInfoArray
-                         : indexPath.section == 1 ? updataInfoArray
-                                                  : otherInfoArray;
+    const auto& titles = indexPath.section == 0   ? baseInfoArray_
+                         : indexPath.section == 1 ? updataInfoArray_
+                                                  : otherInfoArray_;
     cell->textLabel().setText(row < titles.size() ? titles[row] : "");
     if (auto* detail = cell->detailTextLabel()) detail->setText(detailText(indexPath));
     const bool email = indexPath.section == 0 && indexPath.row == 2;
@@ -170,7 +170,7 @@ ui::TableViewCellPtr UserDetailViewController::cellForRowAtIndexPath(ui::TableVi
 
 void UserDetailViewController::openEditor(const std::string& item, const std::string& title,
                                           const std::optional<std::string>& value) {
-    currentUpItemStr = item;
+    currentUpItemStr_ = item;
     const std::string start = isEmptyStringWithString(value) ? "" : *value;
     auto editor =
         UpdataInfoViewController::createUpdataInfoViewControllerWithText(start, item, item == "nickName" ? 0 : 1);
@@ -183,7 +183,7 @@ void UserDetailViewController::openEditor(const std::string& item, const std::st
 void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     auto* nav = navigationController();
-    const UserInfoDetailEntity record = userDetailEntity.value_or(UserInfoDetailEntity{});
+    const UserInfoDetailEntity record = userDetailEntity_.value_or(UserInfoDetailEntity{});
     if (indexPath.section == 0) {
         if (indexPath.row == 0) showAvatarSheet();
         if (indexPath.row == 1) openEditor("nickName", "昵称", record.nickname);
@@ -197,7 +197,7 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
     }
     switch (indexPath.row) {
     case 0: {
-        currentUpItemStr = "sex";
+        currentUpItemStr_ = "sex";
         auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", record.sex);
         chooser->setDelegate(
             ui::WeakRef<UpdateSexViewDelegate>(std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
@@ -205,7 +205,7 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         break;
     }
     case 1: {
-        currentUpItemStr = "age";
+        currentUpItemStr_ = "age";
         auto picker = std::make_shared<CustomPickerView>(ui::Rect{0, 0, view().width(), 0});
         picker->setDelegate(ui::WeakRef<CustomPickerViewDelegate>(
             std::static_pointer_cast<UserDetailViewController>(shared_from_this())));
@@ -294,7 +294,7 @@ std::string UserDetailViewController::avatarDataWithImage(const ui::Image& image
 
 void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& image) {
     auto provider = std::make_shared<UserUpdateAvatarProvider>();
-    upAvatarProvider = provider;
+    upAvatarProvider_ = provider;
     provider->avatar = image ? avatarDataWithImage(*image) : "";
     auto weak = ui::weakSelf(this);
     provider->requestUserUpdateAvatarHandler([weak](const foundation::Result<AvatarEntity>& result) {
@@ -310,8 +310,8 @@ void UserDetailViewController::saveDataWithText(const std::string& text) {
         user->avatar = text;
         saveUserInfoEntity(user);
     }
-    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
-    userDetailEntity->avatar = text;
+    if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
+    userDetailEntity_->avatar = text;
     userInteractionSolution("头像修改成功");
 }
 
@@ -319,20 +319,20 @@ void UserDetailViewController::saveDataWithText(const std::string& text) {
 
 void UserDetailViewController::reloadRelatedDataWithText(const std::string& text) {
     userInteractionSolution("修改成功");
-    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
-    auto& e = *userDetailEntity;
-    if (currentUpItemStr == "school") {
+    if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
+    auto& e = *userDetailEntity_;
+    if (currentUpItemStr_ == "school") {
         UsageEvent::send("ChangeUserInfo", {{"School", text}});
         e.school = text;
-    } else if (currentUpItemStr == "specialty") {
+    } else if (currentUpItemStr_ == "specialty") {
         UsageEvent::send("ChangeUserInfo", {{"Sepcialty", text}});
         e.specialty = text;
-    } else if (currentUpItemStr == "profession") {
+    } else if (currentUpItemStr_ == "profession") {
         UsageEvent::send("ChangeUserInfo", {{"Profession", text}});
         e.profession = text;
-    } else if (currentUpItemStr == "nickName") {
+    } else if (currentUpItemStr_ == "nickName") {
         e.nickname = text;
-    } else if (currentUpItemStr == "age") {
+    } else if (currentUpItemStr_ == "age") {
         UsageEvent::send("ChangeUserInfo", {{"Age_info", text}});
         e.age = text;
     }
@@ -341,21 +341,21 @@ void UserDetailViewController::reloadRelatedDataWithText(const std::string& text
 
 void UserDetailViewController::reloadSexDataWithText(const std::string& text, std::int64_t CurrentIndex) {
     userInteractionSolution("修改成功");
-    if (currentUpItemStr == "sex") {
+    if (currentUpItemStr_ == "sex") {
         UsageEvent::send("ChangeUserInfo", {{"Sex_info", text}});
-        if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
-        userDetailEntity->sex_info = text;
-        userDetailEntity->sex = CurrentIndex;
+        if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
+        userDetailEntity_->sex_info = text;
+        userDetailEntity_->sex = CurrentIndex;
     }
     tableView()->reloadData();
 }
 
 void UserDetailViewController::customPickerViewDidDismiss(CustomPickerView& picker) {
-    userBirthday = picker.yearString();
+    userBirthday_ = picker.yearString();
     showProgressHUD();
     auto provider = std::make_shared<UserUpdateAgeProvider>();
-    upAgeProvider = provider;
-    provider->birthday = userBirthday;
+    upAgeProvider_ = provider;
+    provider->birthday = userBirthday_;
     provider->requestUserUpdateAgeHandler(completionFor(this, [](const auto& self, const AgeEntity& result) {
         self->reloadRelatedDataWithText(std::to_string(result.age));
     }));
@@ -368,11 +368,11 @@ void UserDetailViewController::upUserAreaWithCityEntity(const foundation::Json& 
                                      : "";
     showProgressHUD();
     auto provider = std::make_shared<UpdateUserInfoProvider>();
-    upUserInfoProvider = provider;
+    upUserInfoProvider_ = provider;
     provider->column_name = "region";
     provider->value = city.city_id.value_or("");
-    if (!userDetailEntity) userDetailEntity = UserInfoDetailEntity{};
-    userDetailEntity->region = province + " " + city.city_name.value_or("");
+    if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
+    userDetailEntity_->region = province + " " + city.city_name.value_or("");
     tableView()->reloadData();
     provider->requestUpdateUserInfoHandler(completionFor(this, [](const auto& self, bool isSuccess) {
         if (isSuccess) self->userInteractionSolution("修改成功");

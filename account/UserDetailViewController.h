@@ -52,17 +52,8 @@ public:
     UserDetailViewController();
     ~UserDetailViewController() override;
 
-    std::vector<std::string> baseInfoArray{"头像", "昵称", "邮箱"};
-    std::vector<std::string> updataInfoArray{"修改密码"};
-    std::vector<std::string> otherInfoArray{"性别", "年龄", "地区", "学校", "专业", "职业"};
-    std::shared_ptr<ui::View> uDetailFootTableView;
-    std::shared_ptr<GetUserDetailProvider> userDetailProvider;
-    std::optional<UserInfoDetailEntity> userDetailEntity;
-    std::shared_ptr<UserUpdateAvatarProvider> upAvatarProvider;
-    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider;
-    std::string currentUpItemStr;
-    std::shared_ptr<UserUpdateAgeProvider> upAgeProvider;
-    std::string userBirthday;
+    // The profile of the last reply, kept up to date by the edits.
+    const std::optional<UserInfoDetailEntity>& userDetailEntity() const { return userDetailEntity_; }
     const std::shared_ptr<ui::TableView>& userDetailTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -101,4 +92,15 @@ private:
     std::string detailText(const ui::IndexPath& indexPath) const;
 
     foundation::ObserverToken areaObserver_;
+    std::vector<std::string> baseInfoArray_{"头像", "昵称", "邮箱"};
+    std::vector<std::string> updataInfoArray_{"修改密码"};
+    std::vector<std::string> otherInfoArray_{"性别", "年龄", "地区", "学校", "专业", "职业"};
+    std::shared_ptr<ui::View> uDetailFootTableView_;
+    std::shared_ptr<GetUserDetailProvider> userDetailProvider_;
+    std::optional<UserInfoDetailEntity> userDetailEntity_;
+    std::shared_ptr<UserUpdateAvatarProvider> upAvatarProvider_;
+    std::shared_ptr<UpdateUserInfoProvider> upUserInfoProvider_;
+    std::string currentUpItemStr_;
+    std::shared_ptr<UserUpdateAgeProvider> upAgeProvider_;
+    std::string userBirthday_;
 };

@@ -30,34 +30,34 @@ UserFavoritesListViewController::~UserFavoritesListViewController() = default;
 void UserFavoritesListViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     UsageEvent::send("MyFavorites");
-    video_id_list.clear();
-    keptRows.clear();
+    video_id_list_.clear();
+    keptRows().clear();
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     setTitle("我的收藏");
 
     auto weak = ui::weakSelf(this);
-    editButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 27});
-    editButton->titleLabel().setFont(ui::Font::systemFont(17));
-    editButton->setTitleColor(ui::Color::rgb255(247, 201, 16));
-    editButton->setTitle("编辑");
-    editButton->setTitle("取消", ui::ControlState::Selected);
-    editButton->setHidden(true);
-    editButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    editButton_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 27});
+    editButton_->titleLabel().setFont(ui::Font::systemFont(17));
+    editButton_->setTitleColor(ui::Color::rgb255(247, 201, 16));
+    editButton_->setTitle("编辑");
+    editButton_->setTitle("取消", ui::ControlState::Selected);
+    editButton_->setHidden(true);
+    editButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->editButtonAction();
     });
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(editButton));
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(editButton_));
 
-    multipleChoiceBtn = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
-    multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    multipleChoiceBtn_ = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
+    multipleChoiceBtn_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
     });
 
-    delBtn = SelectionToolbar::actionButton("删除");
-    delBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    delBtn_ = SelectionToolbar::actionButton("删除");
+    delBtn_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->delAction();
     });
-    setToolbarItems({ui::BarButtonItem::withCustomView(multipleChoiceBtn), ui::BarButtonItem::flexibleSpace(),
-                     ui::BarButtonItem::withCustomView(delBtn)});
+    setToolbarItems({ui::BarButtonItem::withCustomView(multipleChoiceBtn_), ui::BarButtonItem::flexibleSpace(),
+                     ui::BarButtonItem::withCustomView(delBtn_)});
     setToolbarHidden(true);
 
     foregroundObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -86,7 +86,7 @@ void UserFavoritesListViewController::setToolbarHidden(bool hidden) {
 void UserFavoritesListViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetFavoritesListProvider>();
-    favoritesProvider = provider;
+    favoritesProvider_ = provider;
     std::weak_ptr<GetFavoritesListProvider> sent = provider;
     auto weak = ui::weakSelf(this);
     provider->requestGetFavoritesListHandler(
@@ -95,24 +95,24 @@ void UserFavoritesListViewController::requestData() {
             if (!self) return;
             self->hideProgressHUD();
             // A reply overtaken by a later request changes nothing.
-            if (sent.lock() != self->favoritesProvider) return;
+            if (sent.lock() != self->favoritesProvider_) return;
             if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->favoritesArray = std::move(list).value().value_or(std::vector<VideoEntity>{});
+            self->favoritesArray_ = std::move(list).value().value_or(std::vector<VideoEntity>{});
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->keptRows.clear();
+            self->keptRows().clear();
             self->tableView()->reloadData();
-            self->noDataActionWithArray(self->favoritesArray);
+            self->noDataActionWithArray(self->favoritesArray_);
         });
 }
 
 void UserFavoritesListViewController::noDataActionWithArray(const std::vector<VideoEntity>& list) {
     EmptyListText::update(view(), list.empty(), kEmptyText);
     if (!list.empty()) {
-        editButton->setHidden(false);
+        editButton_->setHidden(false);
         return;
     }
-    editButton->setSelected(false);
-    editButton->setHidden(true);
+    editButton_->setSelected(false);
+    editButton_->setHidden(true);
     tableView()->setEditing(false, true);
     setToolbarHidden(true);
 }
@@ -128,9 +128,9 @@ void UserFavoritesListViewController::setUpRow(VideoTableViewCell& cell) {
 }
 
 void UserFavoritesListViewController::repaintBadge(std::size_t row) {
-    auto cell = keptRows.keptCell(row);
-    if (!cell || !cell->subjectLabel() || row >= favoritesArray.size()) return;
-    cell->subjectLabel()->setBackgroundColor(ui::Color::hex(Expand::HexFromString(favoritesArray[row].subject_color)));
+    auto cell = keptRows().keptCell(row);
+    if (!cell || !cell->subjectLabel() || row >= favoritesArray_.size()) return;
+    cell->subjectLabel()->setBackgroundColor(ui::Color::hex(Expand::HexFromString(favoritesArray_[row].subject_color)));
     cell->lineLabel()->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
 }
 
@@ -141,14 +141,14 @@ void UserFavoritesListViewController::didHighlightRowAtIndexPath(ui::TableView&,
 void UserFavoritesListViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
                                                               const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= favoritesArray.size()) return;
+    if (row >= favoritesArray_.size()) return;
     if (tableView.isEditing()) {
         repaintBadge(row);
         updateDeleteColour();
         return;
     }
     tableView.deselectRowAtIndexPath(indexPath, true);
-    KeptVideoRows::openVideoPage(*this, favoritesArray[row], "FavoritesListView");
+    KeptVideoRows::openVideoPage(*this, favoritesArray_[row], "FavoritesListView");
 }
 
 void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath&) {
@@ -158,16 +158,16 @@ void UserFavoritesListViewController::didDeselectRowAtIndexPath(ui::TableView& t
 // --- Edit mode ---
 
 void UserFavoritesListViewController::updateDeleteColour() {
-    SelectionToolbar::showTicked(*delBtn, !tableView()->indexPathsForSelectedRows().empty());
+    SelectionToolbar::showTicked(*delBtn_, !tableView()->indexPathsForSelectedRows().empty());
 }
 
 void UserFavoritesListViewController::editButtonAction() {
     auto& table = *tableView();
-    editButton->setSelected(!editButton->isSelected());
-    if (editButton->isSelected()) {
+    editButton_->setSelected(!editButton_->isSelected());
+    if (editButton_->isSelected()) {
         table.setAllowsMultipleSelectionDuringEditing(true);
-        multipleChoiceBtn->setSelected(false);
-        multipleChoiceBtn->setTitle("全选");
+        multipleChoiceBtn_->setSelected(false);
+        multipleChoiceBtn_->setTitle("全选");
         if (table.swipedRow()) table.setEditing(false, false);
         table.setEditing(true, true);
         setToolbarHidden(false);
@@ -183,18 +183,18 @@ void UserFavoritesListViewController::editButtonAction() {
 void UserFavoritesListViewController::multipleChoiceAction() {
     UsageEvent::send("EditMyFavorites", {{"AllSelect", "AllSelect"}});
     auto& table = *tableView();
-    if (multipleChoiceBtn->isSelected()) {
+    if (multipleChoiceBtn_->isSelected()) {
         for (const auto& path : table.indexPathsForSelectedRows()) table.deselectRowAtIndexPath(path, true);
-        multipleChoiceBtn->setSelected(false);
-        multipleChoiceBtn->setTitle("全选");
+        multipleChoiceBtn_->setSelected(false);
+        multipleChoiceBtn_->setTitle("全选");
     } else {
-        for (std::size_t row = 0; row < favoritesArray.size(); ++row) {
+        for (std::size_t row = 0; row < favoritesArray_.size(); ++row) {
             table.selectRowAtIndexPath(ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0), false,
                                        ui::TableViewScrollPosition::None);
             repaintBadge(row);
         }
-        multipleChoiceBtn->setSelected(true);
-        multipleChoiceBtn->setTitle("取消全选");
+        multipleChoiceBtn_->setSelected(true);
+        multipleChoiceBtn_->setTitle("取消全选");
     }
     updateDeleteColour();
 }
@@ -212,9 +212,9 @@ void UserFavoritesListViewController::delAction() {
             std::vector<std::size_t> rows;
             for (const auto& path : self->tableView()->indexPathsForSelectedRows()) {
                 const auto row = static_cast<std::size_t>(path.row);
-                if (row >= self->favoritesArray.size()) continue;
+                if (row >= self->favoritesArray_.size()) continue;
                 rows.push_back(row);
-                self->video_id_list.push_back(self->favoritesArray[row].video_id.value_or(""));
+                self->video_id_list_.push_back(self->favoritesArray_[row].video_id.value_or(""));
             }
             self->requestDeleteFaviriteVideos();
             self->removeRows(rows);
@@ -230,16 +230,16 @@ void UserFavoritesListViewController::removeRows(std::vector<std::size_t> rows) 
     std::sort(rows.begin(), rows.end());
     std::vector<ui::IndexPath> paths;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        favoritesArray.erase(favoritesArray.begin() + static_cast<std::ptrdiff_t>(*it));
+        favoritesArray_.erase(favoritesArray_.begin() + static_cast<std::ptrdiff_t>(*it));
         paths.push_back(ui::IndexPath::forRow(static_cast<std::int64_t>(*it), 0));
     }
-    keptRows.eraseRows(rows);
+    keptRows().eraseRows(rows);
     tableView()->deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
 }
 
 void UserFavoritesListViewController::endEditMode() {
     tableView()->setEditing(false, true);
-    editButton->setSelected(false);
+    editButton_->setSelected(false);
     tableView()->setAllowsMultipleSelectionDuringEditing(false);
     setToolbarHidden(true);
 }
@@ -251,20 +251,20 @@ void UserFavoritesListViewController::originateAction() {
 void UserFavoritesListViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                                          const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (style != ui::TableViewCellEditingStyle::Delete || row >= favoritesArray.size()) return;
-    video_id_list.push_back(favoritesArray[row].video_id.value_or(""));
+    if (style != ui::TableViewCellEditingStyle::Delete || row >= favoritesArray_.size()) return;
+    video_id_list_.push_back(favoritesArray_[row].video_id.value_or(""));
     requestDeleteFaviriteVideos();
     removeRows({row});
 }
 
 void UserFavoritesListViewController::requestDeleteFaviriteVideos() {
-    UsageEvent::send("DeleteMyFavorites", {{"DeleteCount", std::to_string(video_id_list.size())}});
+    UsageEvent::send("DeleteMyFavorites", {{"DeleteCount", std::to_string(video_id_list_.size())}});
     showProgressHUD();
     auto provider = std::make_shared<DeleteCollectVideoProvider>();
-    deleteCollectVideoProvider = provider;
-    provider->video_id_list = video_id_list;
+    deleteCollectVideoProvider_ = provider;
+    provider->video_id_list = video_id_list_;
     provider->requestDeleteCollectVideoHandler(completionFor(this, [](const auto& self, bool) {
-        self->video_id_list.clear();
-        if (self->favoritesArray.empty()) self->noDataActionWithArray(self->favoritesArray);
+        self->video_id_list_.clear();
+        if (self->favoritesArray_.empty()) self->noDataActionWithArray(self->favoritesArray_);
     }));
 }

@@ -27,14 +27,11 @@ public:
     UserFavoritesListViewController();
     ~UserFavoritesListViewController() override;
 
-    std::vector<VideoEntity> favoritesArray;
-    std::shared_ptr<GetFavoritesListProvider> favoritesProvider;
-    std::shared_ptr<DeleteCollectVideoProvider> deleteCollectVideoProvider;
     // Ids waiting for deletion on the service; emptied by a successful deletion.
-    std::vector<std::string> video_id_list;
-    std::shared_ptr<ui::Button> editButton;
-    std::shared_ptr<ui::Button> multipleChoiceBtn;
-    std::shared_ptr<ui::Button> delBtn;
+    const std::vector<std::string>& video_id_list() const { return video_id_list_; }
+    const std::shared_ptr<ui::Button>& editButton() const { return editButton_; }
+    const std::shared_ptr<ui::Button>& multipleChoiceBtn() const { return multipleChoiceBtn_; }
+    const std::shared_ptr<ui::Button>& delBtn() const { return delBtn_; }
     const std::shared_ptr<ui::TableView>& favoritesTableView() const { return tableView(); }
 
     void viewDidLoad() override;
@@ -50,7 +47,7 @@ public:
     void originateAction();
     void noDataActionWithArray(const std::vector<VideoEntity>& list);
     void noNetWorkClickRetryAction() override;
-    bool isEditMode() const { return editButton && editButton->isSelected(); }
+    bool isEditMode() const { return editButton_ && editButton_->isSelected(); }
 
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             const ui::IndexPath& indexPath) override;
@@ -59,7 +56,7 @@ public:
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    std::vector<VideoEntity>& listedVideos() override { return favoritesArray; }
+    std::vector<VideoEntity>& listedVideos() override { return favoritesArray_; }
     void setUpRow(VideoTableViewCell& cell) override;
 
 private:
@@ -70,4 +67,11 @@ private:
     void removeRows(std::vector<std::size_t> rows);
 
     foundation::ObserverToken foregroundObserver_;
+    std::vector<VideoEntity> favoritesArray_;
+    std::shared_ptr<GetFavoritesListProvider> favoritesProvider_;
+    std::shared_ptr<DeleteCollectVideoProvider> deleteCollectVideoProvider_;
+    std::vector<std::string> video_id_list_;
+    std::shared_ptr<ui::Button> editButton_;
+    std::shared_ptr<ui::Button> multipleChoiceBtn_;
+    std::shared_ptr<ui::Button> delBtn_;
 };

@@ -30,7 +30,7 @@ protected:
         return ids;
     }
     bool toolbarShows() const { return !navigation()->isToolbarHidden(); }
-    ui::Color deleteColour() const { return *screen->delBtn->backgroundColor(); }
+    ui::Color deleteColour() const { return *screen->delBtn()->backgroundColor(); }
     std::vector<std::string> eventsWithAttributes() const {
         std::vector<std::string> out;
         for (const auto& call : primaryEvents()) {
@@ -49,12 +49,12 @@ TEST_F(FavouritesTest, SelectAllAndConfirmSendOneRequestInRowOrder) {
     EXPECT_EQ(title(), "我的收藏");
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"视频11", "视频12", "视频13"}));
     EXPECT_EQ(table().rectForRowAtIndexPath({0, 0}).height, 80);
-    EXPECT_FALSE(screen->editButton->isHidden());
+    EXPECT_FALSE(screen->editButton()->isHidden());
     EXPECT_FALSE(toolbarShows());
 
     tap("编辑");
     EXPECT_TRUE(table().isEditing());
-    EXPECT_EQ(screen->editButton->currentTitle(), "取消");
+    EXPECT_EQ(screen->editButton()->currentTitle(), "取消");
     EXPECT_TRUE(toolbarShows());
     EXPECT_EQ(deleteColour(), ui::Color::rgb255(153, 153, 153));
     tap("删除");
@@ -62,7 +62,7 @@ TEST_F(FavouritesTest, SelectAllAndConfirmSendOneRequestInRowOrder) {
 
     tap("全选");
     EXPECT_EQ(table().indexPathsForSelectedRows().size(), 3u);
-    EXPECT_EQ(screen->multipleChoiceBtn->currentTitle(), "取消全选");
+    EXPECT_EQ(screen->multipleChoiceBtn()->currentTitle(), "取消全选");
     EXPECT_EQ(deleteColour(), VelloraColor::themeYellowColor());
     tap("删除");
     EXPECT_EQ(alertTitle(), "提示");
@@ -75,14 +75,14 @@ TEST_F(FavouritesTest, SelectAllAndConfirmSendOneRequestInRowOrder) {
     tapAlertButton("确定");
     EXPECT_TRUE(rowTitles().empty()) << "the rows leave before the reply";
     EXPECT_FALSE(table().isEditing());
-    EXPECT_EQ(screen->editButton->currentTitle(), "编辑");
+    EXPECT_EQ(screen->editButton()->currentTitle(), "编辑");
     EXPECT_FALSE(toolbarShows());
     waitForReplies();
     EXPECT_EQ(deletedIds(), (std::vector<Json>{Json::array({"11", "12", "13"})}));
-    EXPECT_TRUE(screen->video_id_list.empty());
+    EXPECT_TRUE(screen->video_id_list().empty());
     advance(1.0);
     EXPECT_TRUE(shows(UserFavoritesListViewController::kEmptyText));
-    EXPECT_TRUE(screen->editButton->isHidden());
+    EXPECT_TRUE(screen->editButton()->isHidden());
     EXPECT_EQ(
         eventsWithAttributes(),
         (std::vector<std::string>{"MyFavorites", "EditMyFavorites Delete=Delete", "EditMyFavorites AllSelect=AllSelect",
@@ -114,7 +114,7 @@ TEST_F(FavouritesTest, AFailedDeletionsIdsGoAgainWithTheNextAndRowsKeepTheirVide
     tapAlertButton("确定");
     waitForReplies();
     EXPECT_EQ(deletedIds(), (std::vector<Json>{Json::array({"21"}), Json::array({"21", "23"})}));
-    EXPECT_TRUE(screen->video_id_list.empty());
+    EXPECT_TRUE(screen->video_id_list().empty());
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"视频22", "视频24"}));
     // Every row is still built for its own video.
     for (std::int64_t row = 0; row < 2; ++row) {
@@ -131,7 +131,7 @@ TEST_F(FavouritesTest, ReturningToTheForegroundOrLeavingEndsTheToolbar) {
     table().tapRowAtIndexPath({0, 0});
     foundation::NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);
     EXPECT_FALSE(table().isEditing());
-    EXPECT_EQ(screen->editButton->currentTitle(), "编辑");
+    EXPECT_EQ(screen->editButton()->currentTitle(), "编辑");
     EXPECT_FALSE(toolbarShows());
 
     tap("编辑");

@@ -123,7 +123,7 @@ TEST_F(ForgotPasswordScreenTest, TheAddressIsCheckedAndSentAsTyped) {
             EXPECT_FALSE(loadingShows());
             EXPECT_EQ(events().back(), "ForgetPasswordNext");
         }
-        EXPECT_EQ(topAs<ForgotPasswordViewController>()->eMail, c.typed);
+        EXPECT_EQ(topAs<ForgotPasswordViewController>()->eMail(), c.typed);
         EXPECT_EQ(sentAddresses(), expectedSent);
         advance(1.0);
     }
@@ -133,7 +133,7 @@ TEST_F(ForgotPasswordScreenTest, AnUnknownAddressShowsTheOfferAndAKnownOneOpensT
     serviceKnows({"known@example.com"});
     auto* form = openForm("unknown@example.com");
     const double width = form->view().width();
-    EXPECT_EQ(form->nextButton->frame(), (ui::Rect{10, 0, width - 20, 50}));
+    EXPECT_EQ(form->nextButton()->frame(), (ui::Rect{10, 0, width - 20, 50}));
     tap("下一步");
     waitForReplies();
     advance(1.0);
@@ -143,8 +143,8 @@ TEST_F(ForgotPasswordScreenTest, AnUnknownAddressShowsTheOfferAndAKnownOneOpensT
                   "table footer: \"该邮箱还未注册维洛拉账号\" \"使用该账号注册?\" \"下一步\"\n"),
               std::string::npos)
         << AppConsole::describeScreen();
-    EXPECT_EQ(form->fgtRegisterView->frame(), (ui::Rect{10, 0, width - 20, 30}));
-    EXPECT_EQ(form->nextButton->frame(), (ui::Rect{10, 40, width - 20, 50})) << "under the offer";
+    EXPECT_EQ(form->fgtRegisterView()->frame(), (ui::Rect{10, 0, width - 20, 30}));
+    EXPECT_EQ(form->nextButton()->frame(), (ui::Rect{10, 40, width - 20, 50})) << "under the offer";
 
     enter("known@example.com");
     tap("下一步");
@@ -152,15 +152,15 @@ TEST_F(ForgotPasswordScreenTest, AnUnknownAddressShowsTheOfferAndAKnownOneOpensT
     advance(1.0);
     auto* sent = topAs<SendEmailViewController>();
     ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(sent->eMailName, "known@example.com");
+    EXPECT_EQ(sent->eMailName(), "known@example.com");
     EXPECT_TRUE(shows("60秒后可重新发送邮件"));
     back();
     advance(1.0);
     ASSERT_EQ(top(), form);
     EXPECT_FALSE(offerShows());
-    EXPECT_TRUE(form->fgtRegisterView->isHidden());
-    EXPECT_EQ(form->fgtRegisterView->frame(), (ui::Rect{10, 0, 300, 0}));
-    EXPECT_EQ(form->nextButton->frame(), (ui::Rect{10, 10, width - 20, 50}));
+    EXPECT_TRUE(form->fgtRegisterView()->isHidden());
+    EXPECT_EQ(form->fgtRegisterView()->frame(), (ui::Rect{10, 0, 300, 0}));
+    EXPECT_EQ(form->nextButton()->frame(), (ui::Rect{10, 10, width - 20, 50}));
     EXPECT_EQ(sentAddresses(), (std::vector<std::string>{"unknown@example.com", "known@example.com"}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
                 waitForReplies();
                 advance(1.0);
             }
-            const ui::Rect nextBefore = form->nextButton->frame();
+            const ui::Rect nextBefore = form->nextButton()->frame();
             service().setReply(kForgotPath, failure.reply);
             enter("other@example.com");
             tap("下一步");
@@ -209,8 +209,8 @@ TEST_F(ForgotPasswordScreenTest, ErrorsShowTheirTextAndChangeNothing) {
             EXPECT_FALSE(loadingShows());
             EXPECT_EQ(top(), form);
             EXPECT_EQ(offerShows(), offerBefore);
-            EXPECT_EQ(form->nextButton->frame(), nextBefore);
-            EXPECT_EQ(form->eMail, "other@example.com");
+            EXPECT_EQ(form->nextButton()->frame(), nextBefore);
+            EXPECT_EQ(form->eMail(), "other@example.com");
             advance(1.0);
             rootScreen().dismissViewControllerAnimated(false);
             advance(1.0);

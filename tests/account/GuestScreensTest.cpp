@@ -47,7 +47,7 @@ TEST_F(GuestScreensTest, FirstGuestLoginCreatesTheRowAndALaterOneOverwritesIt) {
     advance(1.0);
     auto* returning = topAs<TouristLoginViewController>();
     ASSERT_NE(returning, nullptr);
-    EXPECT_EQ(returning->touristCountLabel->text(), "游客1");
+    EXPECT_EQ(returning->touristCountLabel()->text(), "游客1");
     tap("登录");
     waitForReplies();
     EXPECT_EQ(body(kVisitorPath, 1)["visitor_user_id"], "v-1");
@@ -80,7 +80,7 @@ TEST_F(GuestScreensTest, AGuestReplyWithoutANicknameStillKeepsTheGuestAccount) {
     advance(1.0);
     auto* returning = topAs<TouristLoginViewController>();
     ASSERT_NE(returning, nullptr);
-    EXPECT_EQ(returning->touristCountLabel->text(), "");
+    EXPECT_EQ(returning->touristCountLabel()->text(), "");
 }
 
 TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuestRow) {
@@ -132,7 +132,7 @@ TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuest
     tap("游客登录");
     advance(1.0);
     ASSERT_NE(topAs<TouristLoginViewController>(), nullptr);
-    EXPECT_EQ(topAs<TouristLoginViewController>()->touristCountLabel->text(), "小明");
+    EXPECT_EQ(topAs<TouristLoginViewController>()->touristCountLabel()->text(), "小明");
 }
 
 }  // namespace guest_screens_test

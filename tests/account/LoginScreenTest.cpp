@@ -217,7 +217,7 @@ TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {
     advance(1.0);
     auto* forgot = topAs<ForgotPasswordViewController>();
     ASSERT_NE(forgot, nullptr);
-    EXPECT_EQ(forgot->eMail, "Forgot@Example.com") << "handed over as typed";
+    EXPECT_EQ(forgot->eMail(), "Forgot@Example.com") << "handed over as typed";
     back();
     advance(1.0);
 

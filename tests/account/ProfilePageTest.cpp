@@ -239,7 +239,7 @@ TEST_F(ProfilePageTest, TheSexTickFollowsTheCode) {
         {1, 0}, {0, 1}, {2, UpdateSexViewController::kNoRow}, {7, 0}};
     for (const auto& [code, row] : cases) {
         auto chooser = UpdateSexViewController::createUpdateSexViewControllerWithModeifyItem("sex", code);
-        EXPECT_EQ(chooser->currentIndex, row) << code;
+        EXPECT_EQ(chooser->currentIndex(), row) << code;
     }
 
     showProfile();
@@ -267,7 +267,7 @@ TEST_F(ProfilePageTest, TheSexTickFollowsTheCode) {
     EXPECT_EQ(bodiesTo(kInfoPath).at(1)["value"], "1");
     EXPECT_EQ(top(), page.get());
     EXPECT_EQ(detail(0, 2), "男");
-    EXPECT_EQ(page->userDetailEntity->sex, 1);
+    EXPECT_EQ(page->userDetailEntity()->sex, 1);
     settle();
 }
 
@@ -320,7 +320,7 @@ TEST_F(ProfilePageTest, TheAreaChooserListsEveryProvinceWithItsCities) {
     EXPECT_EQ(shownRows(*provinces), expected);
 
     std::set<std::string> ids;
-    for (const auto& province : provinces->provinces) {
+    for (const auto& province : provinces->provinces()) {
         const auto& code = province.province_id.value_or("");
         const auto& cities = province.city_list.value_or(std::vector<CityEntity>{});
         EXPECT_FALSE(cities.empty()) << code;
@@ -336,7 +336,7 @@ TEST_F(ProfilePageTest, TheAreaChooserListsEveryProvinceWithItsCities) {
     auto* cities = topAs<AreaSelectionViewController>();
     ASSERT_NE(cities, nullptr);
     ASSERT_NE(cities, provinces);
-    EXPECT_EQ(cities->currentProvince, "新疆");
+    EXPECT_EQ(cities->currentProvince(), "新疆");
     const auto names = shownRows(*cities);
     ASSERT_EQ(names.size(), 14u);
     EXPECT_EQ(names.front(), "乌鲁木齐");
@@ -437,7 +437,7 @@ TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
     for (const auto& s : samples) EXPECT_TRUE(near(sent->pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
 
     EXPECT_EQ(toast(), "头像修改成功");
-    EXPECT_EQ(page->userDetailEntity->avatar, "http://127.0.0.1:9/avatar/u-1.jpg");
+    EXPECT_EQ(page->userDetailEntity()->avatar, "http://127.0.0.1:9/avatar/u-1.jpg");
     const auto stored = foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
     EXPECT_EQ(stored["avatar"], "http://127.0.0.1:9/avatar/u-1.jpg");
     EXPECT_EQ(stored["nickname"], "小明") << "the rest of the record kept";
@@ -461,7 +461,7 @@ TEST_F(ProfilePageTest, AFailedUploadKeepsThePickedPictureWithTheErrorToast) {
     EXPECT_EQ(shown->bitmap()->width(), 200) << "the edited square";
     EXPECT_EQ(avatarShown(), shown);
     EXPECT_FALSE(foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey).contains("avatar"));
-    EXPECT_EQ(page->userDetailEntity->avatar.value_or(""), "");
+    EXPECT_EQ(page->userDetailEntity()->avatar.value_or(""), "");
     settle();
 }
 

@@ -123,12 +123,13 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     auto* page = termsPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "用户条款");
-    ASSERT_TRUE(page->termsWebView);
-    EXPECT_EQ(page->termsWebView->requestedURLs(), std::vector<std::string>{"https://terms.example/userlisence.html"});
-    EXPECT_EQ(page->termsWebView->delegate(), nullptr);
-    EXPECT_TRUE(page->termsWebView->allowsInlineMediaPlayback());
-    EXPECT_FALSE(page->termsWebView->mediaPlaybackRequiresUserAction());
-    EXPECT_EQ(page->termsWebView->frame(), page->view().bounds());
+    ASSERT_TRUE(page->termsWebView());
+    EXPECT_EQ(page->termsWebView()->requestedURLs(),
+              std::vector<std::string>{"https://terms.example/userlisence.html"});
+    EXPECT_EQ(page->termsWebView()->delegate(), nullptr);
+    EXPECT_TRUE(page->termsWebView()->allowsInlineMediaPlayback());
+    EXPECT_FALSE(page->termsWebView()->mediaPlaybackRequiresUserAction());
+    EXPECT_EQ(page->termsWebView()->frame(), page->view().bounds());
     EXPECT_EQ(events(), (std::vector<std::string>{"UserCenter", "UserTerm"}));
 
     back();
@@ -137,7 +138,7 @@ TEST_F(RegisterScreenTest, TermsLineOpensTheUserTermsPage) {
     advance(1.0);
     ASSERT_NE(termsPage(), nullptr);
     EXPECT_EQ(termsPage()->title(), "注册用户专享");
-    EXPECT_EQ(termsPage()->termsWebView->currentURL(), "https://terms.example/registered_user_power.html");
+    EXPECT_EQ(termsPage()->termsWebView()->currentURL(), "https://terms.example/registered_user_power.html");
     EXPECT_EQ(events().back(), "RegiteuserExclusive");
 }
 
@@ -149,7 +150,7 @@ TEST_F(RegisterScreenTest, TermsPageWithoutANetworkStaysEmpty) {
     advance(1.0);
     auto* page = termsPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->termsWebView);
+    EXPECT_FALSE(page->termsWebView());
     bool anyWebView = false;
     std::function<void(const ui::View&)> find = [&](const ui::View& v) {
         if (dynamic_cast<const ui::WebView*>(&v)) anyWebView = true;
@@ -159,7 +160,7 @@ TEST_F(RegisterScreenTest, TermsPageWithoutANetworkStaysEmpty) {
     EXPECT_FALSE(anyWebView);
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     advance(1.0);
-    EXPECT_FALSE(page->termsWebView) << "no reload when the network returns";
+    EXPECT_FALSE(page->termsWebView()) << "no reload when the network returns";
 }
 
 }  // namespace register_screen_test

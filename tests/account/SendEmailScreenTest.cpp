@@ -22,7 +22,7 @@ protected:
     // The resend button reads `title`: grey and disabled while counting, yellow and enabled when
     // ready.
     void expectButton(const SendEmailViewController& screen, const std::string& title, bool ready) {
-        const auto& button = *screen.sendEmailButton;
+        const auto& button = *screen.sendEmailButton();
         EXPECT_EQ(button.currentTitle(), title);
         EXPECT_TRUE(shows(title));
         EXPECT_EQ(button.isEnabled(), ready) << title;
@@ -78,7 +78,7 @@ TEST_F(SendEmailScreenTest, LeavingTheScreenFreesItAndStopsTheTimer) {
     for (const double leaveAfter : {5.0, 60.0}) {  // counting, and ready with the timer paused
         SCOPED_TRACE(leaveAfter);
         std::weak_ptr<SendEmailViewController> screen = open("student@example.com");
-        std::weak_ptr<foundation::Timer> timer = screen.lock()->cdTimer;
+        std::weak_ptr<foundation::Timer> timer = screen.lock()->cdTimer();
         ASSERT_FALSE(timer.expired());
         advance(leaveAfter);
         back();

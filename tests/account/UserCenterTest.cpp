@@ -198,7 +198,7 @@ TEST_F(UserCenterTest, RowsOpenTheirScreensByState) {
             EXPECT_EQ(top()->hidesBottomBarWhenPushed(), (c.tapped != ui::IndexPath{0, 1}));
         }
         if (c.tapped == (ui::IndexPath{1, 0})) {
-            EXPECT_EQ(center->feecbackController.get(), top());
+            EXPECT_EQ(center->feecbackController().get(), top());
         }
         if (!c.record && c.tapped == (ui::IndexPath{0, 0})) {
             // The finish block of this login offers the merge.
@@ -229,7 +229,7 @@ TEST_F(UserCenterTest, TheFeedbackDotIsReadFromTheStoredRecordAtEachDraw) {
     record["feedback_has_new_reply"] = true;
     signInStored(record);
     showUserCenter();
-    EXPECT_EQ(row(0, 1)->accessoryView(), center->redCircleImage);
+    EXPECT_EQ(row(0, 1)->accessoryView(), center->redCircleImage());
     for (const auto& [r, section] : {std::pair{1, 0}, {1, 1}, {2, 1}}) {
         EXPECT_EQ(row(r, section)->accessoryView(), nullptr);
         EXPECT_EQ(row(r, section)->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -370,10 +370,10 @@ TEST_F(UserCenterTest, FeedbackDoneLetsGoOfTheListAndSaysSo) {
     showUserCenter();
     tap("意见反馈");
     advance(1.0);
-    ASSERT_TRUE(center->feecbackController);
+    ASSERT_TRUE(center->feecbackController());
     leaveTopScreen();
     center->feedbackDidFinished();
-    EXPECT_FALSE(center->feecbackController);
+    EXPECT_FALSE(center->feecbackController());
     EXPECT_TRUE(shows("反馈提交成功"));
     advance(2.0);
     EXPECT_FALSE(shows("反馈提交成功"));

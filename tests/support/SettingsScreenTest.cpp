@@ -229,13 +229,13 @@ TEST_F(SettingsScreenTest, RowsOpenTheirPagesAndAddresses) {
         {"隐私条款",
          [&](ui::ViewController* vc) {
              auto* terms = dynamic_cast<RegisterTermsViewController*>(vc);
-             return terms && terms->currentUrl == settings.webHost + "/privacy_policy.html" &&
+             return terms && terms->currentUrl() == settings.webHost + "/privacy_policy.html" &&
                     terms->title() == "隐私条款";
          }},
         {"用户条款",
          [&](ui::ViewController* vc) {
              auto* terms = dynamic_cast<RegisterTermsViewController*>(vc);
-             return terms && terms->currentUrl == settings.webHost + "/userlisence.html" &&
+             return terms && terms->currentUrl() == settings.webHost + "/userlisence.html" &&
                     terms->title() == "用户条款";
          }},
     };
