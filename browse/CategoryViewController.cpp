@@ -30,19 +30,19 @@ CategoryViewController::~CategoryViewController() = default;
 std::shared_ptr<CategoryViewController> CategoryViewController::createCategoryViewWithCategoryId(
     const std::string& categoryId, const std::string& categoryLevel) {
     auto controller = std::make_shared<CategoryViewController>();
-    controller->category_id = categoryId;
-    controller->category_level = categoryLevel;
+    controller->category_id_ = categoryId;
+    controller->category_level_ = categoryLevel;
     return controller;
 }
 
 std::shared_ptr<CategoryViewController> CategoryViewController::createCategoryViewWithCategoryEntity(
     const ZRCategoryEntity& entity, const std::string& Category_level) {
     auto controller = std::make_shared<CategoryViewController>();
-    controller->category_id = entity.category_id.value_or("");
-    controller->category_level = Category_level;
+    controller->category_id_ = entity.category_id.value_or("");
+    controller->category_level_ = Category_level;
     controller->hasTitle_ = entity.category_name.has_value();
     controller->setTitle(entity.category_name.value_or(""));
-    controller->subject_color = entity.category_color;
+    controller->subject_color_ = entity.category_color;
     return controller;
 }
 
@@ -77,8 +77,8 @@ void CategoryViewController::makeSearchBar() {
 void CategoryViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) {
-        SubjectBarColor::apply(nav->navigationBar(),
-                               subject_color ? SubjectBarColor::colorOfText(*subject_color) : ui::Color::whiteColor());
+        SubjectBarColor::apply(nav->navigationBar(), subject_color_ ? SubjectBarColor::colorOfText(*subject_color_)
+                                                                    : ui::Color::whiteColor());
         nav->setNavigationBarHidden(false, true);
     }
     if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(false);
@@ -92,8 +92,8 @@ void CategoryViewController::requestCategoryData() {
     showProgressHUD();
     auto provider = std::make_shared<GetCategoryProvider>();
     getCategoryProvider_ = provider;
-    provider->category_id = category_id;
-    provider->category_level = category_level;
+    provider->category_id = category_id_;
+    provider->category_level = category_level_;
     provider->requestGetCategoryListHandler(completionFor(
         this,
         [](const auto& self, std::optional<std::vector<ZRCategoryEntity>> list) {
@@ -141,7 +141,7 @@ void CategoryViewController::reloadTableViewDataWithSection(std::int64_t section
 
 bool CategoryViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
     auto search = SearchVideoViewController::createSearchVideoViewWithCategoryid(
-        category_id, title().empty() ? std::string(kDefaultSearchName) : "搜索" + title());
+        category_id_, title().empty() ? std::string(kDefaultSearchName) : "搜索" + title());
     if (auto* nav = navigationController()) nav->pushViewController(search, true);
     return false;
 }

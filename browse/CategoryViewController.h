@@ -38,9 +38,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::string category_id;
-    std::string category_level;
-    std::optional<std::string> subject_color;  // hexadecimal colour text; none: a white bar
+    const std::string& category_id() const { return category_id_; }
+    const std::string& category_level() const { return category_level_; }
+    const std::optional<std::string>& subject_color() const { return subject_color_; }
 
     ui::TableView& categoryTableView() { return *tableView(); }
     const std::shared_ptr<ui::SearchBar>& categorySearchBar() const { return categorySearchBar_; }
@@ -79,4 +79,7 @@ private:
     std::shared_ptr<GetCategoryProvider> getCategoryProvider_;
     std::vector<ZRCategoryEntity> categoryArray_;
     std::vector<std::shared_ptr<CategoryHeaderView>> headViewArray_;
+    std::string category_id_;
+    std::string category_level_;
+    std::optional<std::string> subject_color_;  // hexadecimal colour text; none: a white bar
 };

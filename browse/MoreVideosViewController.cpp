@@ -48,7 +48,7 @@ void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
     showProgressHUD();
     auto provider = std::make_shared<GetMoreRasterVideoProvider>();
     getMoreRasterVideoProvider_ = provider;
-    provider->raster_id = raster_id;
+    provider->raster_id = raster_id_;
     provider->start_index = static_cast<std::int64_t>(moreVideoArray_.size());
     provider->page_size = kPageSize;
     pageRequested_ = true;

@@ -17,7 +17,7 @@ public:
     static constexpr std::int64_t kPageSize = 10;
     static constexpr double kRowHeight = 80;
 
-    // A new list with the pull-up control on; the opener sets raster_id and the title.
+    // A new list with the pull-up control on; the opener sets the row (setRaster_id) and the title.
     static std::shared_ptr<MoreVideosViewController> moreVideosViewController();
     MoreVideosViewController();
     ~MoreVideosViewController() override;
@@ -31,7 +31,8 @@ public:
     void beginRefreshFromFooter() override;
     void reloadData();
 
-    std::string raster_id;  // the home row whose videos are listed
+    const std::string& raster_id() const { return raster_id_; }
+    void setRaster_id(const std::string& rasterId) { raster_id_ = rasterId; }
     const std::vector<VideoListModel>& moreVideoArray() const { return moreVideoArray_; }
     // The base table; also sets its row height.
     ui::TableView& moreVideosTableView();
@@ -44,4 +45,5 @@ private:
     std::vector<VideoListModel> moreVideoArray_;
     std::shared_ptr<GetMoreRasterVideoProvider> getMoreRasterVideoProvider_;
     bool pageRequested_ = false;  // a page request has not completed yet
+    std::string raster_id_;       // the home row whose videos are listed
 };

@@ -280,7 +280,7 @@ void RecommendViewController::toLoginViewOrToSubscribeView() {
 
 void RecommendViewController::gotoMoreVideoWithVideo_id(const std::string& rowId, const std::string& categoryName) {
     auto list = MoreVideosViewController::moreVideosViewController();
-    list->raster_id = rowId;
+    list->setRaster_id(rowId);
     list->setTitle(categoryName);
     list->setHidesBottomBarWhenPushed(true);
     push(list);

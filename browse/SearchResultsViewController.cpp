@@ -23,8 +23,8 @@ SearchResultsViewController::~SearchResultsViewController() = default;
 std::shared_ptr<SearchResultsViewController> SearchResultsViewController::createSearchResultsViewWithSubjectId(
     const std::string& subjectId, const std::string& searchText) {
     auto controller = std::make_shared<SearchResultsViewController>();
-    controller->subjectId = subjectId;
-    controller->searchText = searchText;
+    controller->subjectId_ = subjectId;
+    controller->searchText_ = searchText;
     return controller;
 }
 
@@ -48,8 +48,8 @@ void SearchResultsViewController::requestSearchVideo() {
     showProgressHUD();
     auto provider = std::make_shared<SearchVideoProvider>();
     searchVideoProvider_ = provider;
-    provider->category_id = subjectId;
-    provider->search_value = searchText;
+    provider->category_id = subjectId_;
+    provider->search_value = searchText_;
     // Held strongly: a reply after the screen was popped still updates it.
     auto self = std::static_pointer_cast<SearchResultsViewController>(shared_from_this());
     provider->requestSearchVideoHandler(

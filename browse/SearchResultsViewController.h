@@ -29,8 +29,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::string subjectId;
-    std::string searchText;
+    const std::string& subjectId() const { return subjectId_; }
+    const std::string& searchText() const { return searchText_; }
 
     ui::TableView& searchResultsTableView() { return *tableView(); }
     const std::shared_ptr<ui::SearchBar>& searchResultsVideoBar() const { return searchBar(); }
@@ -67,4 +67,6 @@ private:
     bool isSearchAction_ = false;
     std::vector<SearchSubjectEntity> searchResultsVideoEntityList_;
     std::vector<VideoListModel> resultsVideoEntityList_;
+    std::string subjectId_;
+    std::string searchText_;
 };

@@ -40,8 +40,8 @@ SearchVideoViewController::~SearchVideoViewController() = default;
 std::shared_ptr<SearchVideoViewController> SearchVideoViewController::createSearchVideoViewWithCategoryid(
     const std::string& categoryId, const std::string& categoryName) {
     auto controller = std::make_shared<SearchVideoViewController>();
-    controller->category_id = categoryId;
-    controller->category_name = categoryName;
+    controller->category_id_ = categoryId;
+    controller->category_name_ = categoryName;
     return controller;
 }
 
@@ -52,7 +52,7 @@ void SearchVideoViewController::viewDidLoad() {
     tableView()->setRowHeight(kRowHeight);
 
     auto& bar = *searchBar();
-    bar.setPlaceholder(category_name);
+    bar.setPlaceholder(category_name_);
     bar.setTintColor(ui::Color::rgb255(247, 203, 13));
     rightButton_ = ui::BarButtonItem::withCustomView(searchBar());
     navigationItem().setRightBarButtonItem(rightButton_);
@@ -88,7 +88,7 @@ void SearchVideoViewController::requestSearchVideoWithSearchValue(const std::str
 
     auto provider = std::make_shared<SearchVideoProvider>();
     searchVideoProvider_ = provider;
-    provider->category_id = category_id;
+    provider->category_id = category_id_;
     provider->search_value = searchValue;
     const std::uint64_t number = ++searchNumber_;
     // Held strongly: a reply after the screen was popped still updates it.

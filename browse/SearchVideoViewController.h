@@ -42,8 +42,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::string category_id;
-    std::string category_name;
+    const std::string& category_id() const { return category_id_; }
+    const std::string& category_name() const { return category_name_; }
 
     ui::TableView& searchTableView() { return *tableView(); }
     const std::shared_ptr<ui::SearchBar>& searchVideoBar() const { return searchBar(); }
@@ -99,4 +99,6 @@ private:
     std::vector<LSearchRecordsModel> searchRecordsArray_;
     std::vector<SearchSubjectEntity> searchVideoEntityList_;
     std::uint64_t searchNumber_ = 0;  // of the latest search sent
+    std::string category_id_;
+    std::string category_name_;
 };

@@ -14,8 +14,8 @@ std::shared_ptr<SubscriptionRightViewController>
 SubscriptionRightViewController::createSubscriptionRightViewWithGradeList(std::vector<GradeEntity> gradeList,
                                                                           std::int64_t withSubjectIndex) {
     auto pane = std::make_shared<SubscriptionRightViewController>();
-    pane->gradeList = std::move(gradeList);
-    pane->subjectIndex = withSubjectIndex;
+    pane->gradeList_ = std::move(gradeList);
+    pane->subjectIndex_ = withSubjectIndex;
     return pane;
 }
 
@@ -26,7 +26,7 @@ SubscriptionRightViewController::SubscriptionRightViewController() {
             const auto count = note.userInfo && note.userInfo->is_array() ? note.userInfo->size() : 0;
             foundation::log("SubscriptionCountNotification: " +
                             (note.userInfo ? note.userInfo->dump() : std::string("null")));
-            has_subscription = count < kMaxSubscriptions;
+            has_subscription_ = count < kMaxSubscriptions;
         });
 }
 
@@ -38,13 +38,13 @@ void SubscriptionRightViewController::viewDidLoad() {
 
 void SubscriptionRightViewController::reloadSubscriptionRightViewDataWithGradeList(std::vector<GradeEntity> grades,
                                                                                    std::int64_t withSubjectIndex) {
-    gradeList = std::move(grades);
-    subjectIndex = withSubjectIndex;
+    gradeList_ = std::move(grades);
+    subjectIndex_ = withSubjectIndex;
     if (isViewLoaded()) tableView()->reloadData();
 }
 
 std::int64_t SubscriptionRightViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(gradeList.size());
+    return static_cast<std::int64_t>(gradeList_.size());
 }
 
 void SubscriptionRightViewController::showFollowed(ui::TableViewCell& cell, bool followed) {
@@ -64,9 +64,9 @@ ui::TableViewCellPtr SubscriptionRightViewController::cellForRowAtIndexPath(ui::
         cell->textLabel().setTextColor(VelloraColor::LabelTitleColor());
     }
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < gradeList.size()) {
-        cell->textLabel().setText(gradeList[row].grade_name.value_or(""));
-        showFollowed(*cell, gradeList[row].is_subscription);
+    if (row < gradeList_.size()) {
+        cell->textLabel().setText(gradeList_[row].grade_name.value_or(""));
+        showFollowed(*cell, gradeList_[row].is_subscription);
     }
     return cell;
 }
@@ -75,9 +75,9 @@ void SubscriptionRightViewController::didSelectRowAtIndexPath(ui::TableView& tab
                                                               const ui::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= gradeList.size()) return;
-    GradeEntity& grade = gradeList[row];
-    if (!grade.is_subscription && !has_subscription) {
+    if (indexPath.row < 0 || row >= gradeList_.size()) return;
+    GradeEntity& grade = gradeList_[row];
+    if (!grade.is_subscription && !has_subscription_) {
         char text[64];
         std::snprintf(text, sizeof text, kLimitToast, kMaxSubscriptions);
         userInteractionSolution(text);
@@ -85,6 +85,6 @@ void SubscriptionRightViewController::didSelectRowAtIndexPath(ui::TableView& tab
     }
     grade.is_subscription = !grade.is_subscription;
     if (auto cell = tableView.cellForRowAtIndexPath(indexPath)) showFollowed(*cell, grade.is_subscription);
-    if (auto* d = delegate.get())
-        d->saveSubsrcriptionVideoWithSubjectIndex(subjectIndex, indexPath.row, grade.is_subscription);
+    if (auto* d = delegate_.get())
+        d->saveSubsrcriptionVideoWithSubjectIndex(subjectIndex_, indexPath.row, grade.is_subscription);
 }

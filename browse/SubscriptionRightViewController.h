@@ -34,11 +34,10 @@ public:
     void reloadSubscriptionRightViewDataWithGradeList(std::vector<GradeEntity> gradeList,
                                                       std::int64_t withSubjectIndex);
 
-    std::vector<GradeEntity> gradeList;
-    std::int64_t subjectIndex = 0;
-    bool has_subscription = false;  // one more grade may be ticked
-    ui::WeakRef<SubscriptionRightDelegate> delegate;
     ui::TableView& srGradeTableView() { return *tableView(); }
+    // Set by the subscription screen that shows the list.
+    void setDelegate(ui::WeakRef<SubscriptionRightDelegate> delegate) { delegate_ = delegate; }
+    void setHas_subscription(bool hasSubscription) { has_subscription_ = hasSubscription; }
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -47,4 +46,8 @@ public:
 private:
     static void showFollowed(ui::TableViewCell& cell, bool followed);
     foundation::ObserverToken countObserver_;
+    std::vector<GradeEntity> gradeList_;
+    std::int64_t subjectIndex_ = 0;
+    bool has_subscription_ = false;  // one more grade may be ticked
+    ui::WeakRef<SubscriptionRightDelegate> delegate_;
 };

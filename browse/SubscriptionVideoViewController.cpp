@@ -32,12 +32,12 @@ void SubscriptionVideoViewController::viewDidLoad() {
 
 std::vector<std::string> SubscriptionVideoViewController::workingList() const {
     std::vector<std::string> ids;
-    if (model && model->subscription_ids)
-        for (const auto& id : *model->subscription_ids) ids.push_back(id.text().value_or(""));
+    if (model_ && model_->subscription_ids)
+        for (const auto& id : *model_->subscription_ids) ids.push_back(id.text().value_or(""));
     return ids;
 }
 
-bool SubscriptionVideoViewController::hasChanges() const { return model && workingList() != oldSubscription_ids; }
+bool SubscriptionVideoViewController::hasChanges() const { return model_ && workingList() != oldSubscription_ids_; }
 
 void SubscriptionVideoViewController::requestSubscriptionList() {
     showProgressHUD();
@@ -58,8 +58,8 @@ void SubscriptionVideoViewController::requestSubscriptionList() {
             for (const auto& id : *loaded.subscription_ids)
                 if (auto text = id.text()) ids.emplace_back(*text);
         loaded.subscription_ids = std::move(ids);
-        self->model = std::move(loaded);
-        self->oldSubscription_ids = self->workingList();
+        self->model_ = std::move(loaded);
+        self->oldSubscription_ids_ = self->workingList();
         self->layoutView();
     });
 }
@@ -82,10 +82,10 @@ void SubscriptionVideoViewController::installSaveButton() {
 void SubscriptionVideoViewController::layoutView() {
     installSaveButton();
     auto self = std::static_pointer_cast<SubscriptionVideoViewController>(shared_from_this());
-    const auto& subjects = *model->subject_list;
+    const auto& subjects = *model_->subject_list;
 
     subscriptionLeftView_ = SubscriptionleftViewController::createSubscriptionLeftViewWithSubjectList(subjects);
-    subscriptionLeftView_->delegate = ui::WeakRef<SubscriptionleftDelegate>(self);
+    subscriptionLeftView_->setDelegate(ui::WeakRef<SubscriptionleftDelegate>(self));
     addChildViewController(subscriptionLeftView_);
     subscriptionLeftView_->view().setFrame({0, 0, 0, view().height()});  // takes no room
     view().addSubview(subscriptionLeftView_->viewPtr());
@@ -94,8 +94,8 @@ void SubscriptionVideoViewController::layoutView() {
     if (subjects.empty()) return;
     subscriptionRightView_ = SubscriptionRightViewController::createSubscriptionRightViewWithGradeList(
         subjects.front().grade_list.value_or(std::vector<GradeEntity>{}), 0);
-    subscriptionRightView_->delegate = ui::WeakRef<SubscriptionRightDelegate>(self);
-    subscriptionRightView_->has_subscription = workingList().size() < kMaxSubscriptions;
+    subscriptionRightView_->setDelegate(ui::WeakRef<SubscriptionRightDelegate>(self));
+    subscriptionRightView_->setHas_subscription(workingList().size() < kMaxSubscriptions);
     addChildViewController(subscriptionRightView_);
     const double left = subscriptionLeftView_->view().right();
     subscriptionRightView_->view().setFrame({left, 0, view().width() - left, view().height()});
@@ -112,8 +112,8 @@ void SubscriptionVideoViewController::showSubscriptionRightViewWithGradeList(con
 void SubscriptionVideoViewController::saveSubsrcriptionVideoWithSubjectIndex(std::int64_t subjectIndex,
                                                                              std::int64_t withGradeIndex,
                                                                              bool has_Subscription) {
-    if (!model || subjectIndex < 0 || withGradeIndex < 0) return;
-    auto& subjects = *model->subject_list;
+    if (!model_ || subjectIndex < 0 || withGradeIndex < 0) return;
+    auto& subjects = *model_->subject_list;
     if (static_cast<std::size_t>(subjectIndex) >= subjects.size()) return;
     auto& grades = subjects[static_cast<std::size_t>(subjectIndex)].grade_list;
     if (!grades || static_cast<std::size_t>(withGradeIndex) >= grades->size()) return;
@@ -121,7 +121,7 @@ void SubscriptionVideoViewController::saveSubsrcriptionVideoWithSubjectIndex(std
     grade.is_subscription = has_Subscription;
 
     const std::string id = grade.grade_id.value_or("");
-    auto& ids = *model->subscription_ids;
+    auto& ids = *model_->subscription_ids;
     const auto same = [&](const records::JsonValue& v) { return v.text().value_or("") == id; };
     if (!has_Subscription)
         ids.erase(std::remove_if(ids.begin(), ids.end(), same), ids.end());
@@ -157,9 +157,9 @@ void SubscriptionVideoViewController::saveSubscription(std::function<void(bool)>
         } else if (!result.value()) {
             self->userInteractionSolution(kSaveFailedToast);
         } else {
-            self->oldSubscription_ids = ids;
+            self->oldSubscription_ids_ = ids;
             self->userInteractionSolution(kSavedToast);
-            self->isUpdateSubscription = true;
+            self->isUpdateSubscription_ = true;
         }
         if (done) done(result.ok() && result.value());
     });
@@ -171,7 +171,7 @@ void SubscriptionVideoViewController::leave() {
 
 bool SubscriptionVideoViewController::navigationShouldPopOnBackButton() {
     if (!hasChanges()) {
-        if (isUpdateSubscription) foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+        if (isUpdateSubscription_) foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
         return true;
     }
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -191,7 +191,7 @@ bool SubscriptionVideoViewController::navigationShouldPopOnBackButton() {
         [weak] {
             auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
             if (!self) return;
-            if (self->isUpdateSubscription)
+            if (self->isUpdateSubscription_)
                 foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
             self->leave();
         });

@@ -44,9 +44,8 @@ public:
     void saveButtonAction();
 
     // The loaded record; its subscription_ids is the working list, as texts.
-    std::optional<SubscriptionVideoModel> model;
-    std::vector<std::string> oldSubscription_ids;
-    bool isUpdateSubscription = false;
+    const std::optional<SubscriptionVideoModel>& model() const { return model_; }
+    bool isUpdateSubscription() const { return isUpdateSubscription_; }
 
     std::vector<std::string> workingList() const;
     bool hasChanges() const;
@@ -71,4 +70,7 @@ private:
     std::shared_ptr<SubscriptionleftViewController> subscriptionLeftView_;
     std::shared_ptr<SubscriptionRightViewController> subscriptionRightView_;
     std::shared_ptr<ui::BarButtonItem> saveButtonItem_;
+    std::optional<SubscriptionVideoModel> model_;
+    std::vector<std::string> oldSubscription_ids_;
+    bool isUpdateSubscription_ = false;
 };

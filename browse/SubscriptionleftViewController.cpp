@@ -7,7 +7,7 @@ std::shared_ptr<SubscriptionleftViewController>
 SubscriptionleftViewController::createSubscriptionLeftViewWithSubjectList(
     std::vector<SubscriptionVideoEntity> subjectList) {
     auto pane = std::make_shared<SubscriptionleftViewController>();
-    pane->subjectList = std::move(subjectList);
+    pane->subjectList_ = std::move(subjectList);
     return pane;
 }
 
@@ -15,12 +15,12 @@ void SubscriptionleftViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     tableView()->setRowHeight(kRowHeight);
     tableView()->reloadData();
-    if (!subjectList.empty())
+    if (!subjectList_.empty())
         tableView()->selectRowAtIndexPath(ui::IndexPath{0, 0}, false, ui::TableViewScrollPosition::None);
 }
 
 std::int64_t SubscriptionleftViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(subjectList.size());
+    return static_cast<std::int64_t>(subjectList_.size());
 }
 
 ui::TableViewCellPtr SubscriptionleftViewController::cellForRowAtIndexPath(ui::TableView& tableView,
@@ -36,14 +36,14 @@ ui::TableViewCellPtr SubscriptionleftViewController::cellForRowAtIndexPath(ui::T
         cell->textLabel().setHighlightedTextColor(VelloraColor::themeYellowColor());
     }
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < subjectList.size()) cell->textLabel().setText(subjectList[row].subject_name.value_or(""));
+    if (row < subjectList_.size()) cell->textLabel().setText(subjectList_[row].subject_name.value_or(""));
     return cell;
 }
 
 void SubscriptionleftViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= subjectList.size()) return;
-    if (auto* d = delegate.get())
-        d->showSubscriptionRightViewWithGradeList(subjectList[row].grade_list.value_or(std::vector<GradeEntity>{}),
+    if (indexPath.row < 0 || row >= subjectList_.size()) return;
+    if (auto* d = delegate_.get())
+        d->showSubscriptionRightViewWithGradeList(subjectList_[row].grade_list.value_or(std::vector<GradeEntity>{}),
                                                   indexPath.row);
 }

@@ -26,11 +26,14 @@ public:
 
     void viewDidLoad() override;
 
-    std::vector<SubscriptionVideoEntity> subjectList;
-    ui::WeakRef<SubscriptionleftDelegate> delegate;
     ui::TableView& slSubjectTableview() { return *tableView(); }
+    void setDelegate(ui::WeakRef<SubscriptionleftDelegate> delegate) { delegate_ = delegate; }
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+private:
+    std::vector<SubscriptionVideoEntity> subjectList_;
+    ui::WeakRef<SubscriptionleftDelegate> delegate_;
 };

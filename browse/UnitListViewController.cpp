@@ -24,10 +24,10 @@ UnitListViewController::~UnitListViewController() = default;
 std::shared_ptr<UnitListViewController> UnitListViewController::createUnitListViewWithUnitModel(
     const UnitModel& model, const std::optional<std::string>& subjectColor) {
     auto controller = std::make_shared<UnitListViewController>();
-    controller->category_id = model.unit_id.value_or("");
+    controller->category_id_ = model.unit_id.value_or("");
     controller->hasTitle_ = model.unit_name.has_value();
     controller->setTitle(model.unit_name.value_or(""));
-    controller->subject_color = subjectColor;
+    controller->subject_color_ = subjectColor;
     return controller;
 }
 
@@ -64,7 +64,7 @@ void UnitListViewController::viewWillAppear(bool animated) {
     if (auto* nav = navigationController()) {
         SubjectBarColor::apply(
             nav->navigationBar(),
-            subject_color ? std::optional<ui::Color>(SubjectBarColor::colorOfText(*subject_color)) : std::nullopt);
+            subject_color_ ? std::optional<ui::Color>(SubjectBarColor::colorOfText(*subject_color_)) : std::nullopt);
         nav->setNavigationBarHidden(false, true);
     }
     // Shown again although the base hides it on a second screen.
@@ -75,7 +75,7 @@ void UnitListViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUnitListProvider>();
     getUnitListProvider_ = provider;
-    provider->category_id = category_id;
+    provider->category_id = category_id_;
     provider->requestGetUnitListHandler(completionFor(
         this,
         [](const auto& self, UnitListModel record) {
@@ -94,7 +94,7 @@ void UnitListViewController::requestData() {
 void UnitListViewController::reloadData() { tableView()->reloadData(); }
 
 bool UnitListViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
-    auto search = SearchVideoViewController::createSearchVideoViewWithCategoryid(category_id, "搜索" + title());
+    auto search = SearchVideoViewController::createSearchVideoViewWithCategoryid(category_id_, "搜索" + title());
     if (auto* nav = navigationController()) nav->pushViewController(search, true);
     return false;
 }

@@ -29,8 +29,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::string category_id;
-    std::optional<std::string> subject_color;
+    const std::string& category_id() const { return category_id_; }
+    const std::optional<std::string>& subject_color() const { return subject_color_; }
 
     ui::TableView& unitListTableView() { return *tableView(); }
     const std::shared_ptr<ui::SearchBar>& unitListSearchBar() const { return unitListSearchBar_; }
@@ -57,4 +57,6 @@ private:
     std::shared_ptr<ZRNoNetWorkView> netWorkView_;
     std::shared_ptr<GetUnitListProvider> getUnitListProvider_;
     UnitListModel unitListmodel_;
+    std::string category_id_;
+    std::optional<std::string> subject_color_;
 };

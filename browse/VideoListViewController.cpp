@@ -17,7 +17,7 @@ VideoListViewController::~VideoListViewController() = default;
 std::shared_ptr<VideoListViewController> VideoListViewController::videoListViewControllerWithCategoryId(
     const std::string& categoryId) {
     auto controller = std::make_shared<VideoListViewController>();
-    controller->categoryid = categoryId;
+    controller->categoryid_ = categoryId;
     return controller;
 }
 
@@ -52,7 +52,7 @@ void VideoListViewController::requestVideoListData() {
     showProgressHUD();
     auto provider = std::make_shared<GetVideoListProvider>();
     videoListProvider_ = provider;
-    provider->category_id = categoryid;
+    provider->category_id = categoryid_;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider->requestGetVideoListHandler([weak](foundation::Result<std::optional<std::vector<VideoEntity>>> reply) {
         auto self = std::static_pointer_cast<VideoListViewController>(weak.lock());

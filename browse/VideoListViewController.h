@@ -26,8 +26,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::string categoryid;
-
     ui::TableView& videoListTableView() { return *tableView(); }
     const std::vector<VideoEntity>& videoEntityListArray() const { return videoEntityListArray_; }
     const std::shared_ptr<ZRNoNetWorkView>& netWorkView() const { return netWorkView_; }
@@ -46,4 +44,5 @@ private:
     std::vector<VideoEntity> videoEntityListArray_;
     std::shared_ptr<GetVideoListProvider> videoListProvider_;
     std::shared_ptr<ZRNoNetWorkView> netWorkView_;
+    std::string categoryid_;
 };

@@ -51,7 +51,7 @@ AllCommentViewController::RowKind AllCommentViewController::rowKind(std::int64_t
 std::shared_ptr<AllCommentViewController> AllCommentViewController::createAllCommentViewControllerWithVideoId(
     const std::string& videoId) {
     auto screen = std::make_shared<AllCommentViewController>();
-    screen->videoId = videoId;
+    screen->videoId_ = videoId;
     screen->setHasHeaderRefresh(true);
     screen->setHasFooterRefresh(true);
     return screen;
@@ -71,7 +71,7 @@ void AllCommentViewController::viewDidLoad() {
     });
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(join));
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    allCommentArray.clear();
+    allCommentArray_.clear();
     requestDataWithHeader(true);
 }
 
@@ -88,14 +88,14 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
     }
     if (header) {
         ++generation_;
-        allCommentArray.clear();
+        allCommentArray_.clear();
     }
     requestOut_ = true;
     showProgressHUD();
     const std::uint64_t generation = generation_;
     videoCommenProvider_ = std::make_shared<GetVideoCommentProvider>();
-    videoCommenProvider_->video_id = videoId;
-    videoCommenProvider_->start_index = static_cast<std::int64_t>(allCommentArray.size());
+    videoCommenProvider_->video_id = videoId_;
+    videoCommenProvider_->start_index = static_cast<std::int64_t>(allCommentArray_.size());
     videoCommenProvider_->page_size = kPageSize;
     videoCommenProvider_->requestGetVideoCommentHandler(
         [weak = ui::weakSelf(this), header,
@@ -111,7 +111,7 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
             self->hideProgressHUD();
             if (!page.ok()) return self->defaultFailedSolution(page.error());
             if (const auto& comments = page.value())
-                self->allCommentArray.insert(self->allCommentArray.end(), comments->begin(), comments->end());
+                self->allCommentArray_.insert(self->allCommentArray_.end(), comments->begin(), comments->end());
             self->tableView()->reloadData();
         });
 }
@@ -123,7 +123,7 @@ void AllCommentViewController::joinDiscussAction() {
         ZRPages::installed().presentSignIn(*nav);
         return;
     }
-    auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(videoId, true, std::nullopt,
+    auto editor = WriteCommentViewController::createWriteCommentViewControllerWithVideoId(videoId_, true, std::nullopt,
                                                                                           std::nullopt, std::nullopt);
     editor->setTitle("参与讨论");
     editor->setDelegate(
@@ -132,7 +132,7 @@ void AllCommentViewController::joinDiscussAction() {
 }
 
 void AllCommentViewController::pushAllReplies(const std::string& commentId) {
-    auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(videoId, commentId, commentId,
+    auto replies = AllReplyViewController::createAllReplyViewControllerWithVideoId(videoId_, commentId, commentId,
                                                                                    std::nullopt, std::nullopt);
     if (auto* nav = navigationController()) nav->pushViewController(replies, true);
 }
@@ -150,12 +150,12 @@ void AllCommentViewController::gotoShowImageViewWithImage(const ui::ImagePtr& im
 // --- Table ---
 
 const CommentEntity* AllCommentViewController::commentOfSection(std::int64_t section) const {
-    if (section < 0 || section >= static_cast<std::int64_t>(allCommentArray.size())) return nullptr;
-    return &allCommentArray[static_cast<std::size_t>(section)];
+    if (section < 0 || section >= static_cast<std::int64_t>(allCommentArray_.size())) return nullptr;
+    return &allCommentArray_[static_cast<std::size_t>(section)];
 }
 
 std::int64_t AllCommentViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return static_cast<std::int64_t>(allCommentArray.size());
+    return static_cast<std::int64_t>(allCommentArray_.size());
 }
 
 std::int64_t AllCommentViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {

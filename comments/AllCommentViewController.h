@@ -35,8 +35,7 @@ public:
     AllCommentViewController();
     ~AllCommentViewController() override;
 
-    std::string videoId;
-    std::vector<CommentEntity> allCommentArray;
+    const std::string& videoId() const { return videoId_; }
     const std::shared_ptr<GetVideoCommentProvider>& videoCommenProvider() const { return videoCommenProvider_; }
     ui::TableView& allCommentTableView() { return *tableView(); }
 
@@ -67,4 +66,6 @@ private:
     std::shared_ptr<GetVideoCommentProvider> videoCommenProvider_;
     std::uint64_t generation_ = 0;  // a reload starts a new one; replies of older ones are not applied
     bool requestOut_ = false;       // a request of the current generation has no reply yet
+    std::string videoId_;
+    std::vector<CommentEntity> allCommentArray_;
 };

@@ -10,7 +10,7 @@
 std::shared_ptr<DownloadedUnitViewController> DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(
     const std::string& subjectId) {
     auto screen = std::make_shared<DownloadedUnitViewController>();
-    screen->subject_id = subjectId;
+    screen->subject_id_ = subjectId;
     return screen;
 }
 
@@ -29,10 +29,10 @@ void DownloadedUnitViewController::viewDidLoad() {
     options.selectAllEvents = DownloadedListEditor::SelectAllEvents::EveryTap;
     options.deleteMessage = kDeleteMessage;
     options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) {
-        video_id_list.clear();
+        video_id_list_.clear();
         for (const auto* unit : selectedEntries(selected))
-            for (auto& id : videoIdsOfUnit(*unit)) video_id_list.push_back(std::move(id));
-        return std::function<void()>([this, ids = video_id_list] {
+            for (auto& id : videoIdsOfUnit(*unit)) video_id_list_.push_back(std::move(id));
+        return std::function<void()>([this, ids = video_id_list_] {
             deleteUnitVideos(DownloadedUnitTableView(), ids, ui::TableViewRowAnimation::Automatic);
             editor_->cancelEditState();
         });
@@ -46,9 +46,9 @@ void DownloadedUnitViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setToolbarHidden(true);
     downloadedVideoDao();
-    downloadedUnitArry =
-        downloadedVideoDao().getDownloadedVideoUnitWithSubjectid(subject_id).value_or(std::vector<DownVideoModel>{});
-    if (downloadedUnitArry.empty()) return;
+    downloadedUnitArry_ =
+        downloadedVideoDao().getDownloadedVideoUnitWithSubjectid(subject_id_).value_or(std::vector<DownVideoModel>{});
+    if (downloadedUnitArry_.empty()) return;
     editor_->makeEditButton();
     DownloadedUnitTableView().setEditing(false, true);
     DownloadedUnitTableView().reloadData();
@@ -56,7 +56,7 @@ void DownloadedUnitViewController::viewWillAppear(bool animated) {
 
 void DownloadedUnitViewController::viewDidAppear(bool animated) {
     ZRBaseTableViewController::viewDidAppear(animated);
-    if (downloadedUnitArry.empty()) popSelf();
+    if (downloadedUnitArry_.empty()) popSelf();
 }
 
 // --- Deletion ---
@@ -85,8 +85,8 @@ ui::TableViewCellPtr DownloadedUnitViewController::cellForRowAtIndexPath(ui::Tab
         cell = std::make_shared<DownloadUnitTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
         clearSelectionColour(*cell);
     }
-    if (static_cast<std::size_t>(indexPath.row) < downloadedUnitArry.size()) {
-        const auto& unit = downloadedUnitArry[static_cast<std::size_t>(indexPath.row)];
+    if (static_cast<std::size_t>(indexPath.row) < downloadedUnitArry_.size()) {
+        const auto& unit = downloadedUnitArry_[static_cast<std::size_t>(indexPath.row)];
         cell->titleLabel()->setText(unit.unit_name.value_or(""));
         cell->descriptionLabel()->setText(unit.grade_name.value_or(""));
     }
@@ -95,8 +95,8 @@ ui::TableViewCellPtr DownloadedUnitViewController::cellForRowAtIndexPath(ui::Tab
 
 void DownloadedUnitViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                       const ui::IndexPath& indexPath) {
-    if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry.size()) return;
-    deleteUnitVideos(table, videoIdsOfUnit(downloadedUnitArry[static_cast<std::size_t>(indexPath.row)]),
+    if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry_.size()) return;
+    deleteUnitVideos(table, videoIdsOfUnit(downloadedUnitArry_[static_cast<std::size_t>(indexPath.row)]),
                      ui::TableViewRowAnimation::Fade);
     foundation::log("commitEditingStyle");
 }
@@ -105,8 +105,8 @@ void DownloadedUnitViewController::didSelectRowAtIndexPath(ui::TableView& table,
     editor_->updateDeleteColour();
     if (table.isEditing()) return;
     table.deselectRowAtIndexPath(indexPath, true);
-    if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry.size()) return;
-    const auto& unit = downloadedUnitArry[static_cast<std::size_t>(indexPath.row)];
+    if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry_.size()) return;
+    const auto& unit = downloadedUnitArry_[static_cast<std::size_t>(indexPath.row)];
     UsageEvent::send("ClickHasDownloadList", {{"unit_id", unit.unit_name.value_or("")}});
     auto videos = DownloadedVideoViewController::createDownloadedVideoViewWithUnitId(unit.unit_id.value_or(""));
     videos->setTitle(unit.unit_name.value_or(""));

@@ -34,16 +34,18 @@ public:
                             const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::string subject_id;
-    std::vector<DownVideoModel> downloadedUnitArry;
-    std::vector<std::string> video_id_list;
+    const std::string& subject_id() const { return subject_id_; }
+    const std::vector<DownVideoModel>& downloadedUnitArry() const { return downloadedUnitArry_; }
 
 protected:
-    std::vector<DownVideoModel>& listedRows() override { return downloadedUnitArry; }
+    std::vector<DownVideoModel>& listedRows() override { return downloadedUnitArry_; }
 
 private:
     std::vector<std::string> videoIdsOfUnit(const DownVideoModel& unit);
     // Deletes the videos and drops the units that have none left.
     void deleteUnitVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
                           ui::TableViewRowAnimation animation);
+    std::string subject_id_;
+    std::vector<DownVideoModel> downloadedUnitArry_;
+    std::vector<std::string> video_id_list_;
 };

@@ -10,14 +10,14 @@
 std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::createDownloadedVideoViewWithUnitId(
     const std::string& unitId) {
     auto screen = std::make_shared<DownloadedVideoViewController>();
-    screen->unit_id = unitId;
+    screen->unit_id_ = unitId;
     return screen;
 }
 
 std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(
     const std::string& unitId) {
     auto screen = createDownloadedVideoViewWithUnitId(unitId);
-    screen->withoutSubject = true;
+    screen->withoutSubject_ = true;
     return screen;
 }
 
@@ -37,9 +37,9 @@ void DownloadedVideoViewController::viewDidLoad() {
     options.selectAllEvents = DownloadedListEditor::SelectAllEvents::WhenSelecting;
     options.deleteMessage = kDeleteMessage;
     options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) {
-        video_id_list.clear();
-        for (const auto* video : selectedEntries(selected)) video_id_list.push_back(video->videoId.value_or(""));
-        return std::function<void()>([this, ids = video_id_list] {
+        video_id_list_.clear();
+        for (const auto* video : selectedEntries(selected)) video_id_list_.push_back(video->videoId.value_or(""));
+        return std::function<void()>([this, ids = video_id_list_] {
             deleteListedVideos(downloadedVideoTableView(), ids, ui::TableViewRowAnimation::Automatic);
             editor_->cancelEditState();
         });
@@ -49,10 +49,10 @@ void DownloadedVideoViewController::viewDidLoad() {
 
 void DownloadedVideoViewController::layoutView() {
     auto& dao = downloadedVideoDao();
-    downloadedVideoArray = (withoutSubject ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id)
-                                           : dao.getDownloadedVideoWithUnitid(unit_id))
-                               .value_or(std::vector<DownVideoModel>{});
-    if (!downloadedVideoArray.empty()) editor_->makeEditButton();
+    downloadedVideoArray_ = (withoutSubject_ ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id_)
+                                             : dao.getDownloadedVideoWithUnitid(unit_id_))
+                                .value_or(std::vector<DownVideoModel>{});
+    if (!downloadedVideoArray_.empty()) editor_->makeEditButton();
     editor_->layoutToolbar();
 }
 
@@ -90,16 +90,16 @@ ui::TableViewCellPtr DownloadedVideoViewController::cellForRowAtIndexPath(ui::Ta
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         clearSelectionColour(*cell);
     }
-    if (static_cast<std::size_t>(indexPath.row) < downloadedVideoArray.size())
-        cell->reloadDataWithEntity(downloadedVideoArray[static_cast<std::size_t>(indexPath.row)]);
+    if (static_cast<std::size_t>(indexPath.row) < downloadedVideoArray_.size())
+        cell->reloadDataWithEntity(downloadedVideoArray_[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }
 
 void DownloadedVideoViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                        const ui::IndexPath& indexPath) {
     const auto row = indexPath.row;
-    if (row < 0 || static_cast<std::size_t>(row) >= downloadedVideoArray.size()) return;
-    deleteListedVideos(table, {downloadedVideoArray[static_cast<std::size_t>(row)].videoId.value_or("")},
+    if (row < 0 || static_cast<std::size_t>(row) >= downloadedVideoArray_.size()) return;
+    deleteListedVideos(table, {downloadedVideoArray_[static_cast<std::size_t>(row)].videoId.value_or("")},
                        ui::TableViewRowAnimation::Fade);
     foundation::log("commitEditingStyle");
 }
@@ -108,9 +108,9 @@ void DownloadedVideoViewController::didSelectRowAtIndexPath(ui::TableView& table
     editor_->updateDeleteColour();
     if (table.isEditing()) return;
     table.deselectRowAtIndexPath(indexPath, true);
-    if (static_cast<std::size_t>(indexPath.row) >= downloadedVideoArray.size()) return;
+    if (static_cast<std::size_t>(indexPath.row) >= downloadedVideoArray_.size()) return;
     UsageEvent::send("PlayDownloaded", {{"NetType", getNetType()}});
     const auto& localPlayer = ZRPages::installed().localPlayer;
-    if (auto player = localPlayer ? localPlayer(downloadedVideoArray, indexPath.row) : nullptr)
+    if (auto player = localPlayer ? localPlayer(downloadedVideoArray_, indexPath.row) : nullptr)
         presentViewController(player, true);
 }

@@ -45,16 +45,18 @@ public:
                             const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::string unit_id;
-    bool withoutSubject = false;  // lists only the unit's videos that have no subject
-    std::vector<DownVideoModel> downloadedVideoArray;
-    std::vector<std::string> video_id_list;
+    const std::string& unit_id() const { return unit_id_; }
+    const std::vector<DownVideoModel>& downloadedVideoArray() const { return downloadedVideoArray_; }
 
 protected:
-    std::vector<DownVideoModel>& listedRows() override { return downloadedVideoArray; }
+    std::vector<DownVideoModel>& listedRows() override { return downloadedVideoArray_; }
 
 private:
     // Deletes the videos; only those whose files went leave the list.
     void deleteListedVideos(ui::TableView& table, const std::vector<std::string>& videoIds,
                             ui::TableViewRowAnimation animation);
+    std::string unit_id_;
+    bool withoutSubject_ = false;  // lists only the unit's videos that have no subject
+    std::vector<DownVideoModel> downloadedVideoArray_;
+    std::vector<std::string> video_id_list_;
 };

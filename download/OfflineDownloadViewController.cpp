@@ -58,7 +58,7 @@ std::shared_ptr<OfflineDownloadViewController> OfflineDownloadViewController::cr
 }
 
 OfflineDownloadViewController::OfflineDownloadViewController()
-    : migration(std::make_shared<OfflineMigration>(*this)),
+    : migration_(std::make_shared<OfflineMigration>(*this)),
       udDownloadedVideoArray_(std::make_unique<Json>(Json::array())) {}
 
 OfflineDownloadViewController::~OfflineDownloadViewController() = default;
@@ -73,14 +73,14 @@ ui::TableView& OfflineDownloadViewController::DownloadTableView() {
 }
 
 std::size_t OfflineDownloadViewController::entryCount() const {
-    return dbDownloadedVideoArray.size() + udDownloadedVideoArray_->size();
+    return dbDownloadedVideoArray_.size() + udDownloadedVideoArray_->size();
 }
 
 void OfflineDownloadViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     DownloadTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     downloadedVideoDao();
-    dbDownloadedVideoArray.clear();
+    dbDownloadedVideoArray_.clear();
     *udDownloadedVideoArray_ = Json::array();
 
     DownloadedListEditor::Options options;
@@ -101,18 +101,18 @@ void OfflineDownloadViewController::viewDidLoad() {
 }
 
 void OfflineDownloadViewController::layoutView() {
-    deviceSpaceLabel = std::make_shared<ui::Label>();
-    deviceSpaceLabel->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
-    deviceSpaceLabel->setTextColor(ui::Color::rgb255(148, 148, 148));
-    deviceSpaceLabel->setFont(ui::Font::systemFont(13));
-    deviceSpaceLabel->setTextAlignment(ui::TextAlignment::Center);
-    view().addSubview(deviceSpaceLabel);
+    deviceSpaceLabel_ = std::make_shared<ui::Label>();
+    deviceSpaceLabel_->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
+    deviceSpaceLabel_->setTextColor(ui::Color::rgb255(148, 148, 148));
+    deviceSpaceLabel_->setFont(ui::Font::systemFont(13));
+    deviceSpaceLabel_->setTextAlignment(ui::TextAlignment::Center);
+    view().addSubview(deviceSpaceLabel_);
     setStripY(screenHeight() - 114);
     editor_->layoutToolbar();
 }
 
 void OfflineDownloadViewController::setStripY(double y) {
-    if (deviceSpaceLabel) deviceSpaceLabel->setFrame({0, y, view().bounds().width, 21});
+    if (deviceSpaceLabel_) deviceSpaceLabel_->setFrame({0, y, view().bounds().width, 21});
 }
 
 void OfflineDownloadViewController::viewWillAppear(bool animated) {
@@ -127,24 +127,24 @@ void OfflineDownloadViewController::viewWillDisappear(bool animated) {
 
 void OfflineDownloadViewController::rebuildLists() {
     auto& dao = downloadedVideoDao();
-    dbDownloadedVideoArray = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
+    dbDownloadedVideoArray_ = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
     for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
-        dbDownloadedVideoArray.push_back(std::move(unit));
+        dbDownloadedVideoArray_.push_back(std::move(unit));
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
-    downloadingCount = ZRDownloadView::sharedInstance().queue().size();
+    downloadingCount_ = ZRDownloadView::sharedInstance().queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
     auto& table = DownloadTableView();
     if (islogin()) {
-        if (deviceSpaceLabel) deviceSpaceLabel->setHidden(true);
+        if (deviceSpaceLabel_) deviceSpaceLabel_->setHidden(true);
         ZRMessageImageView::hideMSGForView(view(), true);
         editor_->removeEditButton();
         table.reloadData();
         return;
     }
     rebuildLists();
-    noDataActionWithCount(static_cast<std::int64_t>(entryCount() + downloadingCount));
+    noDataActionWithCount(static_cast<std::int64_t>(entryCount() + downloadingCount_));
     if (entryCount() == 0) {
         table.reloadData();
         return;
@@ -153,7 +153,7 @@ void OfflineDownloadViewController::appear() {
     table.setEditing(false, true);
     if (!udDownloadedVideoArray_->empty()) {
         layoutTableHeaderView();
-        table.setTableHeaderView(downloadedTableHeaderView);
+        table.setTableHeaderView(downloadedTableHeaderView_);
     } else {
         table.setTableHeaderView(nullptr);
     }
@@ -163,7 +163,7 @@ void OfflineDownloadViewController::appear() {
     if (defaults.boolForKey(IsTipUpdateKey) && !udDownloadedVideoArray_->empty()) {
         defaults.setBool(IsTipUpdateKey, false);
         (void)defaults.synchronize();  // the store logs a failed write and retries it
-        migration->showUpdateOffer("AlertView");
+        migration_->showUpdateOffer("AlertView");
     }
     table.reloadData();
 }
@@ -182,17 +182,17 @@ void OfflineDownloadViewController::noDataActionWithCount(std::int64_t count) {
 }
 
 void OfflineDownloadViewController::usedSpaceAndfreeSpace() {
-    if (!deviceSpaceLabel) return;
+    if (!deviceSpaceLabel_) return;
     const double free = static_cast<double>(static_cast<std::int64_t>(foundation::Sandbox::freeSpace())) *
                         (1.0 / 1024) * (1.0 / 1024) * (1.0 / 1024);
     char text[64];
     std::snprintf(text, sizeof text, "剩余%0.2fG可用", free);
-    deviceSpaceLabel->setText(text);
-    deviceSpaceLabel->setHidden(false);
+    deviceSpaceLabel_->setText(text);
+    deviceSpaceLabel_->setHidden(false);
 }
 
 void OfflineDownloadViewController::layoutTableHeaderView() {
-    downloadedTableHeaderView = migration->makePrompt(view().frame().width);
+    downloadedTableHeaderView_ = migration_->makePrompt(view().frame().width);
 }
 
 std::string OfflineDownloadViewController::getSubjectImageWithSubjectId(const std::string& subjectId) {
@@ -268,7 +268,7 @@ void OfflineDownloadViewController::saveOlderList() {
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
     const std::int64_t q = queueRows();
-    const std::size_t subjects = dbDownloadedVideoArray.size();
+    const std::size_t subjects = dbDownloadedVideoArray_.size();
     std::vector<std::int64_t> entries;
     for (const auto& path : selected)
         if (path.row >= q && static_cast<std::size_t>(path.row - q) < entryCount()) entries.push_back(path.row - q);
@@ -278,14 +278,14 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
     for (const auto entry : entries) {
         const auto index = static_cast<std::size_t>(entry);
         if (index < subjects) {
-            for (const auto& v : videosOfEntry(dbDownloadedVideoArray[index])) videos.emplace_back(v, "");
+            for (const auto& v : videosOfEntry(dbDownloadedVideoArray_[index])) videos.emplace_back(v, "");
         } else {
             const DownVideoModel older = DownVideoModel::fromJson((*udDownloadedVideoArray_)[index - subjects]);
             videos.emplace_back(older, older.videoId.value_or(""));
         }
     }
     return [this, videos] {
-        const auto before = dbDownloadedVideoArray;
+        const auto before = dbDownloadedVideoArray_;
         const Json olderBefore = *udDownloadedVideoArray_;
         const std::int64_t q = queueRows();
         std::set<std::string> olderGone;
@@ -308,7 +308,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         // The rows of exactly the entries that left.
         std::vector<std::int64_t> gone;
         for (std::size_t i = 0; i < before.size(); ++i) {
-            const bool stays = std::any_of(dbDownloadedVideoArray.begin(), dbDownloadedVideoArray.end(),
+            const bool stays = std::any_of(dbDownloadedVideoArray_.begin(), dbDownloadedVideoArray_.end(),
                                            [&](const DownVideoModel& s) { return sameEntry(s, before[i]); });
             if (!stays) gone.push_back(static_cast<std::int64_t>(i));
         }
@@ -328,7 +328,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         }
         editor_->cancelEditState();
         if (entryCount() == 0) editor_->removeEditButton();
-        noDataActionWithCount(static_cast<std::int64_t>(downloadingCount + entryCount()));
+        noDataActionWithCount(static_cast<std::int64_t>(downloadingCount_ + entryCount()));
     };
 }
 
@@ -337,7 +337,7 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
     UsageEvent::send("DeleteDownloaded");
     const std::int64_t entry = indexPath.row - queueRows();
     if (entry < 0 || static_cast<std::size_t>(entry) >= entryCount()) return;
-    const std::size_t subjects = dbDownloadedVideoArray.size();
+    const std::size_t subjects = dbDownloadedVideoArray_.size();
     bool left = false;
     if (static_cast<std::size_t>(entry) >= subjects) {
         const std::size_t index = static_cast<std::size_t>(entry) - subjects;
@@ -349,19 +349,19 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
             if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
         }
     } else {
-        const DownVideoModel group = dbDownloadedVideoArray[static_cast<std::size_t>(entry)];
+        const DownVideoModel group = dbDownloadedVideoArray_[static_cast<std::size_t>(entry)];
         for (const auto& v : videosOfEntry(group))
             if (DownloadFiles::removeVideoFile(v.videoId) &&
                 !downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or("")))
                 foundation::log("cannot remove a downloaded video from the database");
         if (videosOfEntry(group).empty()) {
-            dbDownloadedVideoArray.erase(dbDownloadedVideoArray.begin() + entry);
+            dbDownloadedVideoArray_.erase(dbDownloadedVideoArray_.begin() + entry);
             left = true;
         }
     }
     if (entryCount() == 0) editor_->removeEditButton();
     if (left) table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
-    noDataActionWithCount(static_cast<std::int64_t>(downloadingCount + entryCount()));
+    noDataActionWithCount(static_cast<std::int64_t>(downloadingCount_ + entryCount()));
     foundation::log("commitEditingStyle");
 }
 
@@ -393,11 +393,11 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
             cell = std::make_shared<CachingTableViewCell>(ui::TableViewCellStyle::Default, kQueueIdentifier);
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         }
-        cell->reloadDataWithCount(std::to_string(downloadingCount));
+        cell->reloadDataWithCount(std::to_string(downloadingCount_));
         return cell;
     }
     const auto entry = static_cast<std::size_t>(indexPath.row - q);
-    if (entry < dbDownloadedVideoArray.size()) {
+    if (entry < dbDownloadedVideoArray_.size()) {
         auto cell = std::dynamic_pointer_cast<DownloadSubjectTableViewCell>(
             table.dequeueReusableCellWithIdentifier(kOfflineSubjectIdentifier));
         if (!cell) {
@@ -407,7 +407,7 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
             selected->setBackgroundColor(ui::Color::whiteColor());
             cell->setSelectedBackgroundView(selected);
         }
-        const auto& subject = dbDownloadedVideoArray[entry];
+        const auto& subject = dbDownloadedVideoArray_[entry];
         cell->imageView().setImage(ui::Image::named(getSubjectImageWithSubjectId(subject.subject_id.value_or(""))));
         cell->textLabel().setText(entryName(subject));
         return cell;
@@ -421,7 +421,7 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
         selected->setBackgroundColor(ui::Color::whiteColor());
         cell->setSelectedBackgroundView(selected);
     }
-    const std::size_t older = entry - dbDownloadedVideoArray.size();
+    const std::size_t older = entry - dbDownloadedVideoArray_.size();
     if (older < udDownloadedVideoArray_->size())
         cell->reloadDataWithEntity(DownVideoModel::fromJson((*udDownloadedVideoArray_)[older]));
     return cell;
@@ -431,7 +431,7 @@ double OfflineDownloadViewController::heightForRowAtIndexPath(ui::TableView&, co
     if (islogin()) return view().bounds().height;
     if (indexPath.row < queueRows()) return kQueueRowHeight;
     const auto entry = static_cast<std::size_t>(indexPath.row - queueRows());
-    return entry < dbDownloadedVideoArray.size() ? kSubjectRowHeight : kOlderRowHeight;
+    return entry < dbDownloadedVideoArray_.size() ? kSubjectRowHeight : kOlderRowHeight;
 }
 
 bool OfflineDownloadViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -462,8 +462,8 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
         return;
     }
     const auto entry = static_cast<std::size_t>(indexPath.row - q);
-    if (entry < dbDownloadedVideoArray.size()) {
-        const auto& subject = dbDownloadedVideoArray[entry];
+    if (entry < dbDownloadedVideoArray_.size()) {
+        const auto& subject = dbDownloadedVideoArray_[entry];
         UsageEvent::send("ClickHasDownloadList", {{"subject_id", entryName(subject)}});
         std::shared_ptr<ui::ViewController> next;
         if (hasSubject(subject))
@@ -475,7 +475,7 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
         if (nav) nav->pushViewController(next, true);
         return;
     }
-    const std::size_t older = entry - dbDownloadedVideoArray.size();
+    const std::size_t older = entry - dbDownloadedVideoArray_.size();
     if (older >= udDownloadedVideoArray_->size()) return;
     const DownVideoModel video = DownVideoModel::fromJson((*udDownloadedVideoArray_)[older]);
     const auto path = DownloadFiles::videoFilePath(video.videoId);

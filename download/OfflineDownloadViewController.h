@@ -78,17 +78,16 @@ public:
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
     // The subjects, then the units of the videos without a subject (`subject_id` unset).
-    std::vector<DownVideoModel> dbDownloadedVideoArray;
+    const std::vector<DownVideoModel>& dbDownloadedVideoArray() const { return dbDownloadedVideoArray_; }
+    std::size_t downloadingCount() const { return downloadingCount_; }
+    const std::shared_ptr<ui::Label>& deviceSpaceLabel() const { return deviceSpaceLabel_; }
+    const std::shared_ptr<OfflineMigration>& migration() const { return migration_; }
     // The older-format list as stored (dictionaries, stored order).
     foundation::Json& udDownloadedVideoArray() { return *udDownloadedVideoArray_; }
-    std::size_t downloadingCount = 0;  // the stored queue's length
-    std::shared_ptr<ui::Label> deviceSpaceLabel;
-    std::shared_ptr<ui::View> downloadedTableHeaderView;
-    const std::shared_ptr<OfflineMigration> migration;
 
 private:
     friend class OfflineMigration;
-    std::int64_t queueRows() const { return downloadingCount > 0 ? 1 : 0; }
+    std::int64_t queueRows() const { return downloadingCount_ > 0 ? 1 : 0; }
     std::size_t entryCount() const;
     void rebuildLists();
     // The appearing step without the base screen's part.
@@ -100,7 +99,12 @@ private:
     // The stored videos of an entry of dbDownloadedVideoArray.
     std::vector<DownVideoModel> videosOfEntry(const DownVideoModel& entry);
 
+    const std::shared_ptr<OfflineMigration> migration_;
     std::unique_ptr<foundation::Json> udDownloadedVideoArray_;
     foundation::ObserverToken finishedObserver_;
     foundation::ObserverToken movieObserver_;
+    std::vector<DownVideoModel> dbDownloadedVideoArray_;
+    std::size_t downloadingCount_ = 0;  // the stored queue's length
+    std::shared_ptr<ui::Label> deviceSpaceLabel_;
+    std::shared_ptr<ui::View> downloadedTableHeaderView_;
 };

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 std::shared_ptr<UnitDownloadViewController> UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(
     const UnitDetailModel& unitDetailModel) {
     auto screen = std::make_shared<UnitDownloadViewController>();
-    screen->unitDetailModel = unitDetailModel;
+    screen->unitDetailModel_ = unitDetailModel;
     return screen;
 }
 
@@ -76,8 +76,8 @@ bool UnitDownloadViewController::isSelectable(const VideoListModel& video) {
 
 std::int64_t UnitDownloadViewController::canSelectedRowCount() {
     std::int64_t count = 0;
-    if (!unitDetailModel.knowledge_list) return 0;
-    for (const auto& knowledge : *unitDetailModel.knowledge_list) {
+    if (!unitDetailModel_.knowledge_list) return 0;
+    for (const auto& knowledge : *unitDetailModel_.knowledge_list) {
         if (!knowledge.video_list) continue;
         for (const auto& video : *knowledge.video_list)
             if (isSelectable(video)) ++count;
@@ -109,43 +109,43 @@ ui::ViewPtr UnitDownloadViewController::createTableHeaderView() {
     const double width = ui::Application::shared().applicationFrame().width;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, 19});
     header->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
-    cacheLabel = std::make_shared<ui::Label>();
-    cacheLabel->setFont(ui::Font::systemFont(10));
-    cacheLabel->setTextColor(ui::Color::rgb255(149, 149, 149));
-    cacheLabel->setText(text);
-    header->addSubview(cacheLabel);
-    cacheLabel->pin().center(*header);
+    cacheLabel_ = std::make_shared<ui::Label>();
+    cacheLabel_->setFont(ui::Font::systemFont(10));
+    cacheLabel_->setTextColor(ui::Color::rgb255(149, 149, 149));
+    cacheLabel_->setText(text);
+    header->addSubview(cacheLabel_);
+    cacheLabel_->pin().center(*header);
     return header;
 }
 
 void UnitDownloadViewController::layoutToolBar() {
     auto* nav = navigationController();
     if (nav) nav->setToolbarHidden(true, true);
-    if (toolBar) toolBar->removeFromSuperview();
+    if (toolBar_) toolBar_->removeFromSuperview();
     const auto weak = ui::weakSelf(this);
 
-    multipleChoiceBtn = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
-    multipleChoiceBtn->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    multipleChoiceBtn_ = SelectionToolbar::outlineButton("全选", ui::Color::whiteColor());
+    multipleChoiceBtn_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->multipleChoiceAction();
     });
 
-    downloadButton = SelectionToolbar::actionButton("开始缓存");
-    downloadButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+    downloadButton_ = SelectionToolbar::actionButton("开始缓存");
+    downloadButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->downloadAction();
     });
 
     auto& page = view();
-    toolBar = std::make_shared<ui::Toolbar>();
-    toolBar->setBackgroundColor(ui::Color::whiteColor());
-    toolBar->setBarStyle(ui::BarStyle::Default);
-    toolBar->setAutoresizingMask(ui::FlexibleTopMargin);
+    toolBar_ = std::make_shared<ui::Toolbar>();
+    toolBar_->setBackgroundColor(ui::Color::whiteColor());
+    toolBar_->setBarStyle(ui::BarStyle::Default);
+    toolBar_->setAutoresizingMask(ui::FlexibleTopMargin);
     const auto space = [] { return ui::BarButtonItem::flexibleSpace(); };
-    toolBar->setItems({space(), ui::BarButtonItem::withCustomView(multipleChoiceBtn), space(),
-                       ui::BarButtonItem::withCustomView(downloadButton), space()},
-                      true);
-    page.addSubview(toolBar);
-    toolBar->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
-    toolBar->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
+    toolBar_->setItems({space(), ui::BarButtonItem::withCustomView(multipleChoiceBtn_), space(),
+                        ui::BarButtonItem::withCustomView(downloadButton_), space()},
+                       true);
+    page.addSubview(toolBar_);
+    toolBar_->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
+    toolBar_->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
 }
 
 ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const std::string& knowledgeName) {
@@ -164,16 +164,16 @@ ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const
 void UnitDownloadViewController::updateButtons() {
     auto& table = unitDownloadTableView();
     const auto ticked = static_cast<std::int64_t>(table.indexPathsForSelectedRows().size());
-    if (downloadButton) SelectionToolbar::showTicked(*downloadButton, ticked > 0);
-    if (!multipleChoiceBtn) return;
+    if (downloadButton_) SelectionToolbar::showTicked(*downloadButton_, ticked > 0);
+    if (!multipleChoiceBtn_) return;
     const bool all = ticked >= canSelectedRowCount();
-    multipleChoiceBtn->setSelected(all);
-    multipleChoiceBtn->setTitle(all ? "取消全选" : "全选");
+    multipleChoiceBtn_->setSelected(all);
+    multipleChoiceBtn_->setTitle(all ? "取消全选" : "全选");
 }
 
 void UnitDownloadViewController::multipleChoiceAction() {
     auto& table = unitDownloadTableView();
-    const bool selecting = !multipleChoiceBtn->isSelected();
+    const bool selecting = !multipleChoiceBtn_->isSelected();
     for (std::int64_t s = 0; s < numberOfSectionsInTableView(table); ++s) {
         for (std::int64_t r = 0; r < numberOfRowsInSection(table, s); ++r) {
             const auto path = ui::IndexPath::forRow(r, s);
@@ -185,10 +185,10 @@ void UnitDownloadViewController::multipleChoiceAction() {
                 table.deselectRowAtIndexPath(path, false);
         }
     }
-    multipleChoiceBtn->setSelected(selecting);
-    multipleChoiceBtn->setTitle(selecting ? "取消全选" : "全选");
+    multipleChoiceBtn_->setSelected(selecting);
+    multipleChoiceBtn_->setTitle(selecting ? "取消全选" : "全选");
     const bool ticked = !table.indexPathsForSelectedRows().empty();
-    if (downloadButton) SelectionToolbar::showTicked(*downloadButton, ticked);
+    if (downloadButton_) SelectionToolbar::showTicked(*downloadButton_, ticked);
 }
 
 void UnitDownloadViewController::downloadAction() {
@@ -216,7 +216,7 @@ void UnitDownloadViewController::downloadAction() {
 // --- Table ---
 
 const VideoListModel* UnitDownloadViewController::videoAt(const ui::IndexPath& indexPath) const {
-    const auto& sections = unitDetailModel.knowledge_list;
+    const auto& sections = unitDetailModel_.knowledge_list;
     if (!sections || indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= sections->size()) {
         return nullptr;
     }
@@ -226,11 +226,11 @@ const VideoListModel* UnitDownloadViewController::videoAt(const ui::IndexPath& i
 }
 
 std::int64_t UnitDownloadViewController::numberOfSectionsInTableView(ui::TableView&) {
-    return unitDetailModel.knowledge_list ? static_cast<std::int64_t>(unitDetailModel.knowledge_list->size()) : 0;
+    return unitDetailModel_.knowledge_list ? static_cast<std::int64_t>(unitDetailModel_.knowledge_list->size()) : 0;
 }
 
 std::int64_t UnitDownloadViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
-    const auto& sections = unitDetailModel.knowledge_list;
+    const auto& sections = unitDetailModel_.knowledge_list;
     if (!sections || section < 0 || static_cast<std::size_t>(section) >= sections->size()) return 0;
     const auto& videos = (*sections)[static_cast<std::size_t>(section)].video_list;
     return videos ? static_cast<std::int64_t>(videos->size()) : 0;
@@ -262,7 +262,7 @@ double UnitDownloadViewController::heightForHeaderInSection(ui::TableView&, std:
 double UnitDownloadViewController::heightForFooterInSection(ui::TableView&, std::int64_t) { return 0.001; }
 
 ui::ViewPtr UnitDownloadViewController::viewForHeaderInSection(ui::TableView&, std::int64_t section) {
-    const auto& sections = unitDetailModel.knowledge_list;
+    const auto& sections = unitDetailModel_.knowledge_list;
     if (!sections || section < 0 || static_cast<std::size_t>(section) >= sections->size()) return nullptr;
     return layoutSectionViewWithKnowledgeName(
         (*sections)[static_cast<std::size_t>(section)].knowledge_name.value_or(""));

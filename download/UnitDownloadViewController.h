@@ -62,11 +62,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    UnitDetailModel unitDetailModel;
-    std::shared_ptr<ui::Label> cacheLabel;
-    std::shared_ptr<ui::Button> multipleChoiceBtn;
-    std::shared_ptr<ui::Button> downloadButton;
-    std::shared_ptr<ui::Toolbar> toolBar;
+    const std::shared_ptr<ui::Label>& cacheLabel() const { return cacheLabel_; }
+    const std::shared_ptr<ui::Button>& multipleChoiceBtn() const { return multipleChoiceBtn_; }
+    const std::shared_ptr<ui::Button>& downloadButton() const { return downloadButton_; }
+    const std::shared_ptr<ui::Toolbar>& toolBar() const { return toolBar_; }
 
     ui::TableView& unitDownloadTableView() const { return *tableView(); }
 
@@ -74,4 +73,9 @@ private:
     const VideoListModel* videoAt(const ui::IndexPath& indexPath) const;
     bool isSelectable(const VideoListModel& video);
     void updateButtons();
+    UnitDetailModel unitDetailModel_;
+    std::shared_ptr<ui::Label> cacheLabel_;
+    std::shared_ptr<ui::Button> multipleChoiceBtn_;
+    std::shared_ptr<ui::Button> downloadButton_;
+    std::shared_ptr<ui::Toolbar> toolBar_;
 };

@@ -39,7 +39,7 @@ void ErrorReocveryViewController::viewDidLoad() {
 }
 
 void ErrorReocveryViewController::typeDidChange() {
-    switch (needOf(errorId)) {
+    switch (needOf(errorId())) {
     case Need::Optional: setSubmitTitleColor(VelloraColor::themeYellowColor()); break;
     case Need::Required:
         setSubmitTitleColor(textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
@@ -49,13 +49,13 @@ void ErrorReocveryViewController::typeDidChange() {
 }
 
 void ErrorReocveryViewController::textDidChange() {
-    setSubmitTitleColor(textLength() > 0 && errorId ? VelloraColor::themeYellowColor() : greyTitleColor());
+    setSubmitTitleColor(textLength() > 0 && errorId() ? VelloraColor::themeYellowColor() : greyTitleColor());
 }
 
 void ErrorReocveryViewController::submitAction() {
     if (isSending()) return;
     const std::size_t n = textLength();
-    const Need need = needOf(errorId);
+    const Need need = needOf(errorId());
     if (need == Need::NotSendable) return;
     if (need == Need::Required && n == 0) return;
     if (n > kMaxLength) return userInteractionSolution(kTooLongToast);
@@ -68,7 +68,7 @@ void ErrorReocveryViewController::initData() {
     auto provider = std::make_shared<VideoCorrectionProvider>();
     videoCorrectionProvider_ = provider;
     provider->video_id = video_id_;
-    provider->error_type = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int32_t>::min(),
+    provider->error_type = ProblemTypes::requestNumber(errorIdValue(), std::numeric_limits<std::int32_t>::min(),
                                                        std::numeric_limits<std::int32_t>::max());
     provider->error_content = descriptionTextView()->text();
     provider->requestVideoCorrectionHandler(completionFor(
@@ -77,7 +77,7 @@ void ErrorReocveryViewController::initData() {
             self->setSending(false);
             if (!isSuccess) return self->userInteractionSolution(kRefusedToast);
             UsageEvent::send("SubmitCorrection",
-                             services::AnalyticsAttributes{{"correction_id", self->errorId.value_or("")}});
+                             services::AnalyticsAttributes{{"correction_id", self->errorId().value_or("")}});
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
             if (auto* d = self->delegate_.get()) d->showSubmitSuccessInfo();
         },

@@ -28,7 +28,7 @@ void FeedbackTableViewController::viewDidLoad() {
     setTitle("意见反馈");
     auto& table = *tableView();
     table.setBackgroundColor(ui::Color::whiteColor());
-    opinionsArray.clear();
+    opinionsArray_.clear();
     table.setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
 
     const double height = view().height();
@@ -61,14 +61,14 @@ void FeedbackTableViewController::viewDidLoad() {
 void FeedbackTableViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
-    opinionsIdArray = FeedbackIds::read();
+    opinionsIdArray_ = FeedbackIds::read();
     requestList();
 }
 
 void FeedbackTableViewController::requestList() {
     auto provider = std::make_shared<GetFeedbackListProvider>();
     getFeedbackListProvider_ = provider;
-    provider->feedback_ids = opinionsIdArray;
+    provider->feedback_ids = opinionsIdArray_;
     const std::uint64_t request = ++latestRequest_;
     auto weak = ui::weakSelf(this);
     provider->requestGetFeedbackListHandler(
@@ -77,14 +77,14 @@ void FeedbackTableViewController::requestList() {
             // An older reply arriving late would bring back marks already read.
             if (!self || request != self->latestRequest_) return;
             if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->opinionsArray = std::move(list).value().value_or(std::vector<FeedbackEntity>{});
+            self->opinionsArray_ = std::move(list).value().value_or(std::vector<FeedbackEntity>{});
             self->tableView()->reloadData();
             self->isStillHasNewReply();
         });
 }
 
 void FeedbackTableViewController::isStillHasNewReply() {
-    if (std::any_of(opinionsArray.begin(), opinionsArray.end(),
+    if (std::any_of(opinionsArray_.begin(), opinionsArray_.end(),
                     [](const FeedbackEntity& e) { return e.has_new_reply; }))
         return;
     auto user = getUserInfoEntity();
@@ -103,12 +103,12 @@ void FeedbackTableViewController::newFeedbackAction() {
 }
 
 std::int64_t FeedbackTableViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return opinionsArray.empty() ? 1 : static_cast<std::int64_t>(opinionsArray.size());
+    return opinionsArray_.empty() ? 1 : static_cast<std::int64_t>(opinionsArray_.size());
 }
 
 ui::TableViewCellPtr FeedbackTableViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                         const ui::IndexPath& indexPath) {
-    if (opinionsArray.empty()) {
+    if (opinionsArray_.empty()) {
         auto cell = tableView.dequeueReusableCellWithIdentifier(kEmptyCellId);
         if (!cell) cell = std::make_shared<NoOpinionTableViewCell>(ui::TableViewCellStyle::Default, kEmptyCellId);
         return cell;
@@ -117,18 +117,18 @@ ui::TableViewCellPtr FeedbackTableViewController::cellForRowAtIndexPath(ui::Tabl
         std::dynamic_pointer_cast<OpinionsTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kThreadCellId));
     if (!cell) cell = std::make_shared<OpinionsTableViewCell>(ui::TableViewCellStyle::Default, kThreadCellId);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < opinionsArray.size()) cell->reloaOpinionsCellWithEntity(opinionsArray[row]);
+    if (row < opinionsArray_.size()) cell->reloaOpinionsCellWithEntity(opinionsArray_[row]);
     return cell;
 }
 
 double FeedbackTableViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return opinionsArray.empty() ? view().height() : OpinionsTableViewCell::kHeight;
+    return opinionsArray_.empty() ? view().height() : OpinionsTableViewCell::kHeight;
 }
 
 void FeedbackTableViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= opinionsArray.size()) return;
+    if (row >= opinionsArray_.size()) return;
     auto thread = std::make_shared<DetailOpinionsViewController>();
-    thread->setFeedback_id(opinionsArray[row].feedback_id.value_or(""));
+    thread->setFeedback_id(opinionsArray_[row].feedback_id.value_or(""));
     if (auto* nav = navigationController()) nav->pushViewController(thread, true);
 }

@@ -26,8 +26,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    std::vector<FeedbackEntity> opinionsArray;
-    std::vector<std::string> opinionsIdArray;
     const std::shared_ptr<GetFeedbackListProvider>& getFeedbackListProvider() const { return getFeedbackListProvider_; }
     const std::shared_ptr<ui::View>& opinionView() const { return opinionView_; }
     const std::shared_ptr<ui::Button>& opinionButton() const { return opinionButton_; }
@@ -50,4 +48,6 @@ private:
     std::uint64_t latestRequest_ = 0;
     std::shared_ptr<ui::View> opinionView_;
     std::shared_ptr<ui::Button> opinionButton_;
+    std::vector<FeedbackEntity> opinionsArray_;
+    std::vector<std::string> opinionsIdArray_;
 };

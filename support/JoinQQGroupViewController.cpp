@@ -31,10 +31,10 @@ std::string queryValue(const std::string& value) {
 void JoinQQGroupViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle("加入维洛拉交流群");
-    groupsArray.clear();
+    groupsArray_.clear();
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     initData();
-    groupsEntity = QQGroupsEntity{};
+    groupsEntity_ = QQGroupsEntity{};
 }
 
 void JoinQQGroupViewController::initData() {
@@ -45,7 +45,7 @@ void JoinQQGroupViewController::initData() {
             auto self = std::static_pointer_cast<JoinQQGroupViewController>(weak.lock());
             if (!self) return;
             if (!groups.ok()) return self->defaultFailedSolution(groups.error());
-            self->groupsArray = std::move(groups).value().value_or(std::vector<QQGroupsEntity>{});
+            self->groupsArray_ = std::move(groups).value().value_or(std::vector<QQGroupsEntity>{});
             self->tableView()->reloadData();
         });
 }
@@ -70,7 +70,7 @@ bool JoinQQGroupViewController::joinQQGroupWithEntity(const QQGroupsEntity& enti
 }
 
 std::int64_t JoinQQGroupViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(groupsArray.size());
+    return static_cast<std::int64_t>(groupsArray_.size());
 }
 
 double JoinQQGroupViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -82,12 +82,12 @@ ui::TableViewCellPtr JoinQQGroupViewController::cellForRowAtIndexPath(ui::TableV
     auto cell = std::dynamic_pointer_cast<JoinQQGroupTableViewCell>(
         tableView.dequeueReusableCellWithIdentifier(JoinQQGroupTableViewCell::kReuseIdentifier));
     if (!cell) cell = std::make_shared<JoinQQGroupTableViewCell>();
-    groupsEntity = groupsArray.at(static_cast<std::size_t>(indexPath.row));
-    cell->reloadQQGroupsCellWithEntity(groupsEntity);
+    groupsEntity_ = groupsArray_.at(static_cast<std::size_t>(indexPath.row));
+    cell->reloadQQGroupsCellWithEntity(groupsEntity_);
     return cell;
 }
 
 void JoinQQGroupViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    groupsEntity = groupsArray.at(static_cast<std::size_t>(indexPath.row));
-    joinQQGroupWithEntity(groupsEntity);
+    groupsEntity_ = groupsArray_.at(static_cast<std::size_t>(indexPath.row));
+    joinQQGroupWithEntity(groupsEntity_);
 }

@@ -24,10 +24,11 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::vector<QQGroupsEntity> groupsArray;
-    QQGroupsEntity groupsEntity;
+    const QQGroupsEntity& groupsEntity() const { return groupsEntity_; }
     const std::shared_ptr<SystemGetQQGroupsProvider>& systemGetQQGroupsProvider() const { return provider_; }
 
 private:
     std::shared_ptr<SystemGetQQGroupsProvider> provider_;
+    std::vector<QQGroupsEntity> groupsArray_;
+    QQGroupsEntity groupsEntity_;
 };

@@ -77,8 +77,8 @@ void ProblemFormViewController::buildForm(const std::string& submitTitle, const 
 
 void ProblemFormViewController::readingLocalData(const std::string& resource) {
     auto list = ProblemTypes::read(resource);
-    errorsArray = std::move(list.names);
-    errorsIdArray = std::move(list.ids);
+    errorsArray_ = std::move(list.names);
+    errorsIdArray_ = std::move(list.ids);
 }
 
 void ProblemFormViewController::popErrorsList() {
@@ -88,8 +88,8 @@ void ProblemFormViewController::popErrorsList() {
     listView_->delgate =
         ui::WeakRef<ErrorsListViewDelegate>(std::static_pointer_cast<ProblemFormViewController>(shared_from_this()));
     listView_->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-    listView_->listArray = errorsArray;
-    listView_->listIdArray = errorsIdArray;
+    listView_->listArray = errorsArray_;
+    listView_->listIdArray = errorsIdArray_;
     listView_->creastListTableView();
     listView_->present(true);
 }
@@ -99,8 +99,8 @@ void ProblemFormViewController::submitQuestionTypeAndHideViewWithType_Id(const s
     if (listView_) listView_->dismiss(true);
     problemTypesLabel_->setText("  " + type);
     problemTypesLabel_->setTextColor(typeTextColor());
-    errorId = ProblemTypes::idText(Id);
-    errorIdValue = Id;
+    errorId_ = ProblemTypes::idText(Id);
+    errorIdValue_ = Id;
     typeDidChange();
 }
 

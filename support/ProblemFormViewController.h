@@ -31,11 +31,9 @@ public:
     ~ProblemFormViewController() override;
 
     // The types read from the package, in the file's order.
-    std::vector<std::string> errorsArray;
-    std::vector<records::JsonValue> errorsIdArray;
+    const std::vector<std::string>& errorsArray() const { return errorsArray_; }
     // The chosen type's id as text (none until a type is chosen) and as it was in the file.
-    std::optional<std::string> errorId;
-    records::JsonValue errorIdValue;
+    const std::optional<std::string>& errorId() const { return errorId_; }
 
     const std::shared_ptr<ui::Label>& problemTypesLabel() const { return problemTypesLabel_; }
     const std::shared_ptr<ui::ImageView>& triangleImageView() const { return triangle_; }
@@ -71,6 +69,8 @@ protected:
     virtual void typeDidChange() = 0;
     virtual void textDidChange() = 0;
     void setSending(bool on) { sending_ = on; }
+    // The chosen type's id as the service sent it.
+    const records::JsonValue& errorIdValue() const { return errorIdValue_; }
 
 private:
     std::shared_ptr<ui::Label> problemTypesLabel_;
@@ -80,4 +80,8 @@ private:
     std::shared_ptr<ui::Button> submitButton_;
     std::shared_ptr<ErrorsListView> listView_;
     bool sending_ = false;
+    std::vector<std::string> errorsArray_;
+    std::vector<records::JsonValue> errorsIdArray_;
+    std::optional<std::string> errorId_;
+    records::JsonValue errorIdValue_;
 };

@@ -23,13 +23,13 @@ void SubmitFeedbackViewController::viewDidLoad() {
 }
 
 void SubmitFeedbackViewController::buttonRule() {
-    setSubmitTitleColor(errorId && textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
+    setSubmitTitleColor(errorId() && textLength() > 0 ? VelloraColor::themeYellowColor() : greyTitleColor());
 }
 
 void SubmitFeedbackViewController::submitAction() {
     if (isSending()) return;
     foundation::log("提交反馈");
-    if (!errorId) return;
+    if (!errorId()) return;
     const std::size_t n = textLength();
     if (n == 0) return;
     if (n > kMaxLength) return userInteractionSolution(kTooLongToast);
@@ -37,12 +37,12 @@ void SubmitFeedbackViewController::submitAction() {
 }
 
 void SubmitFeedbackViewController::send() {
-    UsageEvent::send("FeedbackType", services::AnalyticsAttributes{{"type", *errorId}});
+    UsageEvent::send("FeedbackType", services::AnalyticsAttributes{{"type", *errorId()}});
     showProgressHUD();
     setSending(true);
     auto provider = std::make_shared<FeedBackProvider>();
     feedBackProvider_ = provider;
-    provider->feedback_type_id = ProblemTypes::requestNumber(errorIdValue, std::numeric_limits<std::int64_t>::min(),
+    provider->feedback_type_id = ProblemTypes::requestNumber(errorIdValue(), std::numeric_limits<std::int64_t>::min(),
                                                              std::numeric_limits<std::int64_t>::max());
     provider->content = descriptionTextView()->text();
     provider->requestFeedBackHandler(completionFor(
@@ -50,7 +50,7 @@ void SubmitFeedbackViewController::send() {
         [](const auto& self, const FeedbackEntity& result) {
             self->setSending(false);
             UsageEvent::send("SubmitFeedback",
-                             services::AnalyticsAttributes{{"feedbackId", self->errorId.value_or("")}});
+                             services::AnalyticsAttributes{{"feedbackId", self->errorId().value_or("")}});
             // A reply without a thread id leaves nothing to remember.
             if (result.feedback_id && !result.feedback_id->empty()) FeedbackIds::append(*result.feedback_id);
             if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);

@@ -44,7 +44,7 @@ void VlrAppFamilyViewController::requestData() {
         completionFor(this, [](const auto& self, std::optional<std::vector<AppFamilyEntity>> list) {
             if (!list || list->empty()) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->appFamilyArray = std::move(*list);
+            self->appFamilyArray_ = std::move(*list);
             self->tableView()->reloadData();
         }));
 }
@@ -52,7 +52,7 @@ void VlrAppFamilyViewController::requestData() {
 void VlrAppFamilyViewController::noNetWorkClickRetryAction() { requestData(); }
 
 std::int64_t VlrAppFamilyViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return appFamilyArray ? static_cast<std::int64_t>(appFamilyArray->size()) : 0;
+    return appFamilyArray_ ? static_cast<std::int64_t>(appFamilyArray_->size()) : 0;
 }
 
 double VlrAppFamilyViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kRowHeight; }
@@ -67,7 +67,7 @@ ui::TableViewCellPtr VlrAppFamilyViewController::cellForRowAtIndexPath(ui::Table
         cell->delegate = ui::WeakRef<AppFamilyCellDelegate>(
             std::static_pointer_cast<VlrAppFamilyViewController>(shared_from_this()));
     }
-    cell->reloadDataWithEntity(appFamilyArray->at(static_cast<std::size_t>(indexPath.row)));
+    cell->reloadDataWithEntity(appFamilyArray_->at(static_cast<std::size_t>(indexPath.row)));
     return cell;
 }
 

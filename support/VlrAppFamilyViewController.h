@@ -39,12 +39,12 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    // None (no rows) until a non-empty list arrives.
-    std::optional<std::vector<AppFamilyEntity>> appFamilyArray;
     const std::shared_ptr<GetAppFamilyProvider>& appFamilyProvider() const { return provider_; }
     const std::shared_ptr<ZRNoNetWorkView>& netWorkView() const { return netWorkView_; }
 
 private:
     std::shared_ptr<GetAppFamilyProvider> provider_;
     std::shared_ptr<ZRNoNetWorkView> netWorkView_;
+    // None (no rows) until a non-empty list arrives.
+    std::optional<std::vector<AppFamilyEntity>> appFamilyArray_;
 };

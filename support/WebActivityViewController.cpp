@@ -23,7 +23,7 @@ std::shared_ptr<ui::Button> toolbarButton(double width, const ui::EdgeInsets& in
 std::shared_ptr<WebActivityViewController> WebActivityViewController::createWebActivityViewWithEntity(
     const RecommendEntity& entity) {
     auto controller = std::make_shared<WebActivityViewController>();
-    controller->recommendEntity = entity;
+    controller->recommendEntity_ = entity;
     controller->setTitle(entity.video_title.value_or(""));
     return controller;
 }
@@ -74,7 +74,7 @@ void WebActivityViewController::viewDidLoad() {
         std::make_shared<ui::ProgressView>(ui::Rect{0, barHeight - kProgressHeight, barWidth, kProgressHeight});
     webProgressView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
 
-    const auto address = recommendEntity.activity_url.value_or("");
+    const auto address = recommendEntity_.activity_url.value_or("");
     if (isWebAddress(address)) webView_->loadRequest(address);
 }
 
@@ -96,7 +96,7 @@ void WebActivityViewController::shareAction() {
     shareView_ = std::make_shared<ShareActivityView>();
     shareView_->setFrame({0, 0, view().width(), view().height()});
     shareView_->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-    shareView_->translateToVideoDetailModelWithEntity(recommendEntity);
+    shareView_->translateToVideoDetailModelWithEntity(recommendEntity_);
     shareView_->present(true);
 }
 

@@ -39,7 +39,7 @@ public:
     void webViewDidFailLoadWithError(ui::WebView& webView, const foundation::Error& error) override;
     void webViewProgressUpdateProgress(ui::WebViewProgress& progress, float value) override;
 
-    RecommendEntity recommendEntity;
+    const RecommendEntity& recommendEntity() const { return recommendEntity_; }
 
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
     const std::shared_ptr<ui::Toolbar>& toolbar() const { return toolbar_; }
@@ -58,4 +58,5 @@ private:
     std::shared_ptr<ui::Toolbar> toolbar_;
     std::shared_ptr<ui::Button> backButton_, forwardButton_, refreshButton_;
     std::shared_ptr<ShareActivityView> shareView_;
+    RecommendEntity recommendEntity_;
 };

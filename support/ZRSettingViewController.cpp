@@ -56,9 +56,9 @@ void ZRSettingViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle("设置");
     view().setBackgroundColor(ui::Color::rgb255(250, 250, 250));
-    arrayTitle = {"关注微信", "给维洛拉评分", "前往官方网站", "加入维洛拉交流群"};
-    functionsArray = {"清除缓存"};
-    itemsArray = {"隐私条款", "用户条款"};
+    arrayTitle_ = {"关注微信", "给维洛拉评分", "前往官方网站", "加入维洛拉交流群"};
+    functionsArray_ = {"清除缓存"};
+    itemsArray_ = {"隐私条款", "用户条款"};
     tableView()->setTableHeaderView(generateHeaderView());
     tableView()->setTableFooterView(generateFooterView());
 }
@@ -155,9 +155,9 @@ std::int64_t ZRSettingViewController::numberOfSectionsInTableView(ui::TableView&
 
 std::int64_t ZRSettingViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
     switch (section) {
-    case 1: return static_cast<std::int64_t>(arrayTitle.size());
-    case 2: return static_cast<std::int64_t>(functionsArray.size());
-    case 3: return static_cast<std::int64_t>(itemsArray.size());
+    case 1: return static_cast<std::int64_t>(arrayTitle_.size());
+    case 2: return static_cast<std::int64_t>(functionsArray_.size());
+    case 3: return static_cast<std::int64_t>(itemsArray_.size());
     default: return 0;
     }
 }
@@ -170,17 +170,17 @@ ui::TableViewCellPtr ZRSettingViewController::cellForRowAtIndexPath(ui::TableVie
     std::string title, detail;
     auto accessory = ui::TableViewCellAccessoryType::DisclosureIndicator;
     if (indexPath.section == 1) {
-        title = arrayTitle.at(row);
+        title = arrayTitle_.at(row);
         if (row == 2) {
             detail = services::Settings::current().siteShortName;
             accessory = ui::TableViewCellAccessoryType::None;
         }
     } else if (indexPath.section == 2) {
-        title = functionsArray.at(row);
+        title = functionsArray_.at(row);
         detail = getCacheSize();
         accessory = ui::TableViewCellAccessoryType::None;
     } else {
-        title = itemsArray.at(row);
+        title = itemsArray_.at(row);
     }
     cell->textLabel().setText(title);
     cell->detailTextLabel()->setText(detail);

@@ -46,10 +46,9 @@ public:
     ui::ViewPtr viewForFooterInSection(ui::TableView& tableView, std::int64_t section) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::vector<std::string> arrayTitle;
-    std::vector<std::string> functionsArray;
-    std::vector<std::string> itemsArray;
-
 private:
     void push(const std::shared_ptr<ui::ViewController>& screen);
+    std::vector<std::string> arrayTitle_;
+    std::vector<std::string> functionsArray_;
+    std::vector<std::string> itemsArray_;
 };

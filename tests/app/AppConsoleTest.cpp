@@ -209,7 +209,7 @@ TEST_F(AppConsoleTest, ARowHandleTapsTheRowScreenListedAfterTheListScrolled) {
     settle();
     auto* tree = dynamic_cast<CategoryViewController*>(ui::Driver::topViewController());
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->category_id, "c1");
+    EXPECT_EQ(tree->category_id(), "c1");
 }
 
 TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {

@@ -68,8 +68,8 @@ TEST_F(RootScreenTest, TabsCarryTheirImages) {
     EXPECT_NE(dynamic_cast<RecommendViewController*>(stack(0)->viewControllers().at(0).get()), nullptr);
     auto* category = dynamic_cast<CategoryViewController*>(stack(1)->viewControllers().at(0).get());
     ASSERT_NE(category, nullptr);
-    EXPECT_EQ(category->category_id, "0");
-    EXPECT_EQ(category->category_level, "3");
+    EXPECT_EQ(category->category_id(), "0");
+    EXPECT_EQ(category->category_level(), "3");
     EXPECT_NE(dynamic_cast<UserCenterViewController*>(stack(2)->viewControllers().at(0).get()), nullptr);
 }
 

@@ -39,7 +39,7 @@ TEST_F(ShareConsoleTest, OpenActivityThenTheShareButtonShowsTheSheet) {
     settle();
     auto* page = dynamic_cast<WebActivityViewController*>(ui::Driver::topViewController());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->recommendEntity.video_title, "实验周");
+    EXPECT_EQ(page->recommendEntity().video_title, "实验周");
 
     ASSERT_TRUE(console.execute("tap btn_browser_share"));
     settle();

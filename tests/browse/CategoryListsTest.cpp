@@ -135,10 +135,10 @@ TEST_F(CategoryListsTest, FirstOfItsStackTheRowsShowTheirColoursAndLeadOneLevelD
         advance(1.0);
         auto* tree = topAs<CategoryViewController>();
         ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->category_id, "id-酸");
-        EXPECT_EQ(tree->category_level, "4") << "visit " << visit;
+        EXPECT_EQ(tree->category_id(), "id-酸");
+        EXPECT_EQ(tree->category_level(), "4") << "visit " << visit;
         EXPECT_EQ(tree->title(), "酸");
-        EXPECT_EQ(tree->subject_color, "FF0000");
+        EXPECT_EQ(tree->subject_color(), "FF0000");
         back();
         advance(1.0);
     }
@@ -161,7 +161,7 @@ TEST_F(CategoryListsTest, TheLevelGivenIsAskedForAndATapOnceShownLeadsOnFromTheS
         advance(1.0);
         auto* tree = topAs<CategoryViewController>();
         ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->category_level, "5");
+        EXPECT_EQ(tree->category_level(), "5");
         settle();
     }
 }
@@ -201,8 +201,8 @@ TEST_F(CategoryListsTest, TheSearchBarOpensTheSearchScreenWithoutTakingTheKeyboa
         EXPECT_FALSE(list->cSearchBar()->textField().isFirstResponder());
         auto* search = topAs<SearchVideoViewController>();
         ASSERT_NE(search, nullptr);
-        EXPECT_EQ(search->category_id, "c1");
-        EXPECT_EQ(search->category_name, c.searchName);
+        EXPECT_EQ(search->category_id(), "c1");
+        EXPECT_EQ(search->category_name(), c.searchName);
         const auto event = primaryEvents().back();
         EXPECT_EQ(event.name, "ClickToSearch");
         EXPECT_EQ(event.attributes, (services::AnalyticsAttributes{{"Entrance", "ClassfyView"}, {"ClassLevel", "3"}}));

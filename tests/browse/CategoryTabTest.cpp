@@ -191,7 +191,7 @@ TEST_F(CategoryTabTest, WithEveryGradeOpenTheLastUnitScrollsIntoSightAboveTheTab
     settle();
     auto* list = topAs<UnitListViewController>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->category_id, "id-酸和碱");
+    EXPECT_EQ(list->category_id(), "id-酸和碱");
 }
 
 TEST_F(CategoryTabTest, ANodeOpensItsUnitListWithTheTabBarShownAndAUnitOpensItsPage) {
@@ -205,9 +205,9 @@ TEST_F(CategoryTabTest, ANodeOpensItsUnitListWithTheTabBarShownAndAUnitOpensItsP
 
     auto* list = topAs<UnitListViewController>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->category_id, "id-空气");
+    EXPECT_EQ(list->category_id(), "id-空气");
     EXPECT_EQ(title(), "空气");
-    EXPECT_EQ(list->subject_color, "3CA0E6");
+    EXPECT_EQ(list->subject_color(), "3CA0E6");
     EXPECT_EQ(bodiesTo(kUnitListPath).at(0)["category_id"], "id-空气");
     ASSERT_NE(list->tabBarController(), nullptr);
     EXPECT_FALSE(top()->tabBarController()->tabBar().isHidden());
@@ -322,8 +322,8 @@ TEST_F(CategoryTabTest, TheSearchBarsOpenTheSearchScreenWithTheirCategoryAndName
         EXPECT_FALSE(screen->categorySearchBar()->textField().isFirstResponder());
         auto* search = topAs<SearchVideoViewController>();
         ASSERT_NE(search, nullptr);
-        EXPECT_EQ(search->category_id, c.categoryId);
-        EXPECT_EQ(search->category_name, c.searchName);
+        EXPECT_EQ(search->category_id(), c.categoryId);
+        EXPECT_EQ(search->category_name(), c.searchName);
     }
 
     // The unit list's bar searches within its node.
@@ -338,8 +338,8 @@ TEST_F(CategoryTabTest, TheSearchBarsOpenTheSearchScreenWithTheirCategoryAndName
     EXPECT_FALSE(list->unitListSearchBar()->textField().isFirstResponder());
     auto* search = topAs<SearchVideoViewController>();
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->category_id, "n1");
-    EXPECT_EQ(search->category_name, "搜索空气");
+    EXPECT_EQ(search->category_id(), "n1");
+    EXPECT_EQ(search->category_name(), "搜索空气");
 }
 
 // An empty list is not reported: the table stays empty under its search bar, whether the list is

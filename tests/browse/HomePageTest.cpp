@@ -232,7 +232,7 @@ TEST_F(HomePageTest, BannerItemsOpenTheActivityPageOrTheUnitPage) {
     settle();
     auto* activity = dynamic_cast<WebActivityViewController*>(stack(0)->topViewController());
     ASSERT_NE(activity, nullptr);
-    EXPECT_EQ(activity->recommendEntity.activity_url, "http://pages.test/activity/1.html");
+    EXPECT_EQ(activity->recommendEntity().activity_url, "http://pages.test/activity/1.html");
     EXPECT_TRUE(activity->hidesBottomBarWhenPushed());
     stack(0)->popViewControllerAnimated(false);
 
@@ -272,7 +272,7 @@ TEST_F(HomePageTest, TileAndMoreButtonOfACategoryRow) {
     settle();
     auto* more = dynamic_cast<MoreVideosViewController*>(stack(0)->topViewController());
     ASSERT_NE(more, nullptr);
-    EXPECT_EQ(more->raster_id, "id-c0");
+    EXPECT_EQ(more->raster_id(), "id-c0");
     EXPECT_EQ(more->title(), "c0");
     EXPECT_TRUE(more->hidesBottomBarWhenPushed());
     EXPECT_TRUE(tabs()->tabBar().isHidden());
@@ -379,8 +379,8 @@ TEST_F(HomePageTest, SearchButtonOpensTheSearchOfEverything) {
     settle();
     auto* search = dynamic_cast<SearchVideoViewController*>(stack(0)->topViewController());
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->category_id, "");
-    EXPECT_EQ(search->category_name, "搜索一个课题、单元、知识点");
+    EXPECT_EQ(search->category_id(), "");
+    EXPECT_EQ(search->category_name(), "搜索一个课题、单元、知识点");
     EXPECT_EQ(events(), (std::vector<Event>{{"ClickToSearch", {{"Entrance", "HomePage"}}}}));
 }
 

@@ -336,8 +336,8 @@ TEST_F(SearchTest, SubjectRowsWithMoreHitsOpenTheSubjectsResultsAndVideoRowsTheU
     advance(1.0);
     auto* results = topAs<SearchResultsViewController>();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->subjectId, "s-七年级化学");
-    EXPECT_EQ(results->searchText, "燃烧");
+    EXPECT_EQ(results->subjectId(), "s-七年级化学");
+    EXPECT_EQ(results->searchText(), "燃烧");
     EXPECT_EQ(primaryEvents().back().name, "AllSearchResult");
     back();
     settle();

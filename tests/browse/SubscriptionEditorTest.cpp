@@ -103,13 +103,13 @@ TEST_F(SubscriptionEditorTest, TickingStopsAtSixAcrossSubjectsAndUntickingMakesR
     EXPECT_EQ(screen->workingList(), (std::vector<std::string>{"g1", "g2", "g3", "g4", "g5", "g6"}));
     settle();
     EXPECT_EQ(markOf(0), ui::TableViewCellAccessoryType::None);
-    EXPECT_FALSE(screen->model->subject_list->at(1).grade_list->at(0).is_subscription);
+    EXPECT_FALSE(screen->model()->subject_list->at(1).grade_list->at(0).is_subscription);
 
     showSubject(0);
     tapGrade("g1");  // untick
     tapGrade("g7");  // fits now
     EXPECT_EQ(screen->workingList(), (std::vector<std::string>{"g2", "g3", "g4", "g5", "g6", "g7"}));
-    EXPECT_TRUE(screen->model->subject_list->at(0).grade_list->at(6).is_subscription);
+    EXPECT_TRUE(screen->model()->subject_list->at(0).grade_list->at(6).is_subscription);
     EXPECT_EQ(markOf(6), ui::TableViewCellAccessoryType::Checkmark);
     EXPECT_EQ(markOf(0), ui::TableViewCellAccessoryType::None);
     EXPECT_EQ(markImage(6), "btn_select_press");
@@ -182,7 +182,7 @@ TEST_P(SaveOnLeavingTest, SaveInTheQuestionWaitsForTheReply) {
     } else {
         ASSERT_EQ(editor(), screen);
         EXPECT_EQ(toast(), c.toast);
-        EXPECT_FALSE(screen->isUpdateSubscription);
+        EXPECT_FALSE(screen->isUpdateSubscription());
         settle();
         back();  // still unsaved: leaving asks again
         EXPECT_EQ(alertTitle(), "提示");
@@ -272,7 +272,7 @@ TEST_F(SubscriptionEditorTest, ARefusedSaveOfAnEmptyListKeepsItUnsaved) {
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(toast(), SubscriptionVideoViewController::kSaveFailedToast);
     EXPECT_NE(toast(), "订阅成功!");
-    EXPECT_FALSE(screen->isUpdateSubscription);
+    EXPECT_FALSE(screen->isUpdateSubscription());
     settle();
     back();
     EXPECT_EQ(alertTitle(), "提示");

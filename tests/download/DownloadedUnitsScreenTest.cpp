@@ -35,7 +35,7 @@ protected:
     // The unit names shown, in order.
     std::vector<std::string> units() {
         auto* screen = topAs<DownloadedUnitViewController>();
-        return screen ? listedTexts(*screen, screen->downloadedUnitArry, &DownVideoModel::unit_name)
+        return screen ? listedTexts(*screen, screen->downloadedUnitArry(), &DownVideoModel::unit_name)
                       : std::vector<std::string>{};
     }
     bool toolbarShows() { return navigation() && !navigation()->isToolbarHidden(); }
@@ -58,7 +58,7 @@ TEST_F(DownloadedUnitsScreenTest, UnitsInTextOrderOneRowPerNameAndGrade) {
     tapRow(2);
     auto* videos = topAs<DownloadedVideoViewController>();
     ASSERT_TRUE(videos);
-    EXPECT_EQ(videos->unit_id, "9");
+    EXPECT_EQ(videos->unit_id(), "9");
     EXPECT_EQ(title(), "九单元");
     EXPECT_TRUE(videos->hidesBottomBarWhenPushed());
     const auto events = eventsSince(before);

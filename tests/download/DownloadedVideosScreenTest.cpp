@@ -34,7 +34,7 @@ protected:
     // The video ids shown, in order.
     std::vector<std::string> listed() {
         auto* screen = topAs<DownloadedVideoViewController>();
-        return screen ? listedTexts(*screen, screen->downloadedVideoArray, &DownVideoModel::videoId)
+        return screen ? listedTexts(*screen, screen->downloadedVideoArray(), &DownVideoModel::videoId)
                       : std::vector<std::string>{};
     }
 };

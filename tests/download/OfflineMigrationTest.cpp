@@ -121,7 +121,7 @@ TEST_F(OfflineMigrationTest, LaterAnEmptyListNoNetworkAndTheOneTimeOffer) {
     tap("以后再说");
     advance(0.5);
     EXPECT_TRUE(askedBatches().empty());
-    EXPECT_TRUE(screen->migration->cancelUpdate);
+    EXPECT_TRUE(screen->migration()->cancelUpdate);
     EXPECT_EQ(eventsSince(before).at(0).name, "UpdateLaber");
 
     // Appearing again: the offer is not made twice.
@@ -142,7 +142,7 @@ TEST_F(OfflineMigrationTest, LaterAnEmptyListNoNetworkAndTheOneTimeOffer) {
     navigation()->pushViewController(std::make_shared<ui::ViewController>(), false);
     back();
     advance(0.5);
-    screen->migration->requestGetDownloadedVideoInfo(screen->migration->getSyncVideo());
+    screen->migration()->requestGetDownloadedVideoInfo(screen->migration()->getSyncVideo());
     advance(0.5);
     EXPECT_TRUE(askedBatches().empty());
     EXPECT_TRUE(finishedCardShows()) << "nothing to ask: finished at once";

@@ -100,10 +100,10 @@ protected:
         auto& table = *screen->tableView();
         table.layoutIfNeeded();
         if (!OfflineDownloadViewController::islogin()) {
-            EXPECT_EQ(
-                table.numberOfRowsInSection(0),
-                static_cast<std::int64_t>(screen->dbDownloadedVideoArray.size() +
-                                          screen->udDownloadedVideoArray().size() + (screen->downloadingCount ? 1 : 0)))
+            EXPECT_EQ(table.numberOfRowsInSection(0),
+                      static_cast<std::int64_t>(screen->dbDownloadedVideoArray().size() +
+                                                screen->udDownloadedVideoArray().size() +
+                                                (screen->downloadingCount() ? 1 : 0)))
                 << "rows and lists match";
         }
         for (const auto& cell : table.visibleCells()) out.push_back(ui::Driver::visibleTexts(*cell));

@@ -59,7 +59,7 @@ TEST_F(OfflineOverviewTest, SignedOutShowsOneLoginRowThatPresentsTheLoginScreen)
     EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(0, 0)),
               screen->view().bounds().height);
     EXPECT_FALSE(editButtonShows());
-    EXPECT_FALSE(screen->deviceSpaceLabel) << "no strip when loaded signed out";
+    EXPECT_FALSE(screen->deviceSpaceLabel()) << "no strip when loaded signed out";
     tapRow(0);
     EXPECT_EQ(top(), screen.get()) << "the row itself does nothing";
 
@@ -115,7 +115,7 @@ TEST_F(OfflineOverviewTest, QueueSubjectsAndAnOlderEntryInOrderWithTheirHeightsA
     advance(0.5);
     auto* units = topAs<DownloadedUnitViewController>();
     ASSERT_TRUE(units);
-    EXPECT_EQ(units->subject_id, "2");
+    EXPECT_EQ(units->subject_id(), "2");
     EXPECT_EQ(units->title(), "化学");
     EXPECT_TRUE(units->hidesBottomBarWhenPushed());
     auto events = eventsSince(before);
@@ -189,10 +189,10 @@ TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpace) {
     foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{3} * 1024 * 1024 * 1024 / 2);
     storeVideo({.id = "c1"});
     auto screen = open();
-    ASSERT_TRUE(screen->deviceSpaceLabel);
-    EXPECT_EQ(screen->deviceSpaceLabel->text(), "剩余1.50G可用");
-    EXPECT_FALSE(screen->deviceSpaceLabel->isHidden());
-    EXPECT_EQ(screen->deviceSpaceLabel->frame().height, 21);
+    ASSERT_TRUE(screen->deviceSpaceLabel());
+    EXPECT_EQ(screen->deviceSpaceLabel()->text(), "剩余1.50G可用");
+    EXPECT_FALSE(screen->deviceSpaceLabel()->isHidden());
+    EXPECT_EQ(screen->deviceSpaceLabel()->frame().height, 21);
 }
 
 TEST_F(OfflineOverviewTest, AFinishWhileShownRebuildsTheListsOnly) {
@@ -233,7 +233,7 @@ TEST_F(OfflineOverviewTest, VideosWithoutASubjectListByWhatTheyHaveAndPlayFromTh
         auto* videos = topAs<DownloadedVideoViewController>();
         ASSERT_TRUE(videos) << "the row opens its videos";
         EXPECT_EQ(videos->title(), c.title);
-        EXPECT_EQ(listedTexts(*videos, videos->downloadedVideoArray, &DownVideoModel::videoId), c.videos);
+        EXPECT_EQ(listedTexts(*videos, videos->downloadedVideoArray(), &DownVideoModel::videoId), c.videos);
         tapRow(0);
         advance(0.5);
         auto* player = topAs<VePlayerViewController>();

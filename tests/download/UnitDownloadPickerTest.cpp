@@ -122,8 +122,8 @@ protected:
         auto* screen = topAs<UnitDownloadViewController>();
         return screen->canEditRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(row, section));
     }
-    std::string toggleTitle() { return topAs<UnitDownloadViewController>()->multipleChoiceBtn->currentTitle(); }
-    ui::Color cacheColour() { return *topAs<UnitDownloadViewController>()->downloadButton->backgroundColor(); }
+    std::string toggleTitle() { return topAs<UnitDownloadViewController>()->multipleChoiceBtn()->currentTitle(); }
+    ui::Color cacheColour() { return *topAs<UnitDownloadViewController>()->downloadButton()->backgroundColor(); }
     std::size_t addressRequests() { return requestsTo(kAddressPath).size(); }
     bool logged(const std::string& line) const {
         for (const auto& l : logLines())
@@ -144,7 +144,7 @@ TEST_F(UnitDownloadPickerTest, AUnitAllStoredOrQueuedHasNoToolbarNoCirclesAndTit
     EXPECT_EQ(title(), "批量缓存");
     EXPECT_TRUE(screen->tableView()->isEditing());
     EXPECT_EQ(screen->canSelectedRowCount(), 0);
-    EXPECT_FALSE(screen->toolBar) << "no toolbar";
+    EXPECT_FALSE(screen->toolBar()) << "no toolbar";
     EXPECT_FALSE(shows("开始缓存"));
     for (const auto& [row, section] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}}) {
         SCOPED_TRACE(std::to_string(section) + "." + std::to_string(row));
@@ -193,7 +193,7 @@ TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
 
 TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
     auto screen = open(unit({{listed("a"), listed("b")}, {listed("c")}}));
-    EXPECT_TRUE(screen->toolBar);
+    EXPECT_TRUE(screen->toolBar());
     EXPECT_EQ(toggleTitle(), "全选");
     EXPECT_EQ(cacheColour(), kGrey);
 
@@ -211,7 +211,7 @@ TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
         tapRow(s.row, s.section);
         SCOPED_TRACE(std::to_string(s.section) + "." + std::to_string(s.row));
         EXPECT_EQ(toggleTitle(), s.toggle);
-        EXPECT_EQ(screen->multipleChoiceBtn->isSelected(), std::string(s.toggle) == "取消全选");
+        EXPECT_EQ(screen->multipleChoiceBtn()->isSelected(), std::string(s.toggle) == "取消全选");
         EXPECT_EQ(cacheColour(), s.yellow ? VelloraColor::themeYellowColor() : kGrey);
     }
 }
@@ -248,7 +248,7 @@ TEST_F(UnitDownloadPickerTest, HeaderTellsTheFolderSizeAndFreeSpaceOnlyWhenTheFo
     auto screen = open(unit({{listed("a")}}));
     ASSERT_TRUE(screen->tableView()->tableHeaderView());
     EXPECT_EQ(screen->tableView()->tableHeaderView()->frame().height, 19);
-    EXPECT_EQ(screen->cacheLabel->text(), "已缓存2.0M,剩余1.50G可用");
+    EXPECT_EQ(screen->cacheLabel()->text(), "已缓存2.0M,剩余1.50G可用");
 }
 
 TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {

@@ -106,7 +106,7 @@ TEST_F(CommunityPagesTest, JoiningTestsQQThenOpensTheCardWhenItCan) {
     EXPECT_EQ(
         services::URLOpener::shared().openedURLs()[0].url,
         "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=123456&key=ab12&card_type=group&source=external");
-    EXPECT_EQ(page->groupsEntity.group_code, "123456");
+    EXPECT_EQ(page->groupsEntity().group_code, "123456");
     EXPECT_EQ(events("AddVlrGroup").size(), 3u);
 }
 

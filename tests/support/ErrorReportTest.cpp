@@ -54,7 +54,7 @@ protected:
 TEST_F(ErrorReportTest, OpensWithTheTitleTheEventAndTheTypesOfThePackage) {
     open();
     EXPECT_EQ(title(), "纠错");
-    EXPECT_EQ(report->errorsArray, (std::vector<std::string>{"无法播放", "内容有误", "字幕错误", "其他"}));
+    EXPECT_EQ(report->errorsArray(), (std::vector<std::string>{"无法播放", "内容有误", "字幕错误", "其他"}));
     EXPECT_EQ(currentTypeText(), "  请选择问题反馈类型");
     EXPECT_EQ(counter(), "280");
     EXPECT_EQ(submitColor(), kGrey);
@@ -66,7 +66,7 @@ TEST_F(ErrorReportTest, OpensWithTheTitleTheEventAndTheTypesOfThePackage) {
     tap("内容有误");
     EXPECT_EQ(currentTypeText(), "  内容有误");
     EXPECT_EQ(report->problemTypesLabel()->textColor(), ui::Color::rgb255(68, 68, 68));
-    EXPECT_EQ(report->errorId, "5");  // a number in the file, as text
+    EXPECT_EQ(report->errorId(), "5");  // a number in the file, as text
 }
 
 struct SubmitCase {
@@ -217,7 +217,7 @@ TEST_F(ErrorReportTest, ThePanelSlidesInHalfASecondAndTheAreaAboveKeepsTheEarlie
     advance(0.1);
     EXPECT_EQ(panel->superview(), nullptr);
     EXPECT_EQ(currentTypeText(), "  无法播放");
-    EXPECT_EQ(report->errorId, "2");
+    EXPECT_EQ(report->errorId(), "2");
 
     panel->dismiss(true);  // out of its window: nothing
     EXPECT_EQ(slides.size(), 4u);

@@ -347,7 +347,7 @@ TEST_F(VideoPageActionsTest, CommentScreensOpenWithTheirArguments) {
     page->gotoAllCommentViewAction();
     settle();
     ASSERT_NE(topAs<AllCommentViewController>(), nullptr);
-    EXPECT_EQ(topAs<AllCommentViewController>()->videoId, "v1");
+    EXPECT_EQ(topAs<AllCommentViewController>()->videoId(), "v1");
     EXPECT_EQ(eventsFrom(events), (std::vector{event("AllComments", {{"VideoID", "v1"}, {"VideoTitle", "分子"}})}));
     pop();
 
