@@ -84,6 +84,10 @@ void ReplyBar::startObservingKeyboard() {
     hideObserver_ = center.addObserver(ui::kKeyboardWillHideNotification, [weak](const foundation::Notification& n) {
         if (auto self = weak.lock()) self->keyboardWillHide(n);
     });
+    // The keyboard may have moved while the screen was covered (its text view leaving the window
+    // takes it down): the bar takes the place the keyboard's state gives it now.
+    const ui::Keyboard& keyboard = ui::Keyboard::shared();
+    if (keyboard.isVisible() != keyboardUp_) place(keyboard.frame(), 0, keyboard.isVisible());
 }
 
 void ReplyBar::stopObservingKeyboard() {
@@ -97,11 +101,13 @@ void ReplyBar::keyboardWillShow(const foundation::Notification& notification) { 
 void ReplyBar::keyboardWillHide(const foundation::Notification& notification) { placeForKeyboard(notification, false); }
 
 void ReplyBar::placeForKeyboard(const foundation::Notification& notification, bool shows) {
+    place(ui::Keyboard::endFrame(notification), ui::Keyboard::animationDuration(notification), shows);
+}
+
+void ReplyBar::place(const ui::Rect& end, double duration, bool shows) {
     auto view = view_.lock();
     auto table = table_.lock();
     if (!view || !table) return;
-    const ui::Rect end = ui::Keyboard::endFrame(notification);
-    const double duration = ui::Keyboard::animationDuration(notification);
     const ui::Rect kb = view->convertRectFrom(end, nullptr);
     auto bar = replyView_;
     ui::View::animate(duration, [&] {

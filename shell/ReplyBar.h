@@ -5,7 +5,8 @@
 //
 // Places, in the screen view's coordinates: the bar (41 high) rests 43 points above the view's
 // bottom when built and after reset(); on a keyboard notification its y becomes
-// min(keyboard top − its height, view height − 46). Typing grows the text view with its text up
+// min(keyboard top − its height, view height − 46), and so when it starts observing after the
+// keyboard went up or down unobserved (while the screen was covered). Typing grows the text view with its text up
 // to 80 points (scrolling from there on) and the bar with it, up from the keyboard's top; the send
 // button is yellow while there is text. The return key closes the keyboard and inserts nothing.
 // Wherever the bar goes, the table ends where the bar begins (at the keyboard's top while the
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/TextView.h"
 
 namespace ui {
@@ -74,6 +76,8 @@ private:
     ReplyBar(ui::View& view, ui::TableView& table);
     void build(const Options& options);
     void placeForKeyboard(const foundation::Notification& notification, bool shows);
+    // `end`: the keyboard's frame in window coordinates.
+    void place(const ui::Rect& end, double duration, bool shows);
     // The table's height: down to the bar's top, or to the keyboard's if that is higher.
     void fitTable();
     void updateSendColour();
