@@ -21,13 +21,13 @@
 #include "tests/comments/CommentsFixture.h"
 #include "video/WebPlayerViewController.h"
 
-namespace player_over_reply_bar_test {
+namespace reply_bar_under_player_test {
 
 using commentstest::commentJson;
 using commentstest::dataReply;
 using commentstest::Json;
 
-class PlayerOverReplyBarTest : public commentstest::CommentsTest {
+class ReplyBarUnderPlayerTest : public commentstest::CommentsTest {
 protected:
     // Presents the player over the navigation, lets its page finish and taps its "返回".
     void playAndComeBack() {
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(PlayerOverReplyBarTest, TheRepliesComeBackWithTheBarAtTheBottom) {
+TEST_F(ReplyBarUnderPlayerTest, TheRepliesComeBackWithTheBarAtTheBottom) {
     service().setReply(commentstest::kDetailPath, dataReply({{"comment", commentJson(7, 12, 12)}}));
     auto screen =
         AllReplyViewController::createAllReplyViewControllerWithVideoId("v1", "c7", "c7", std::nullopt, std::nullopt);
@@ -73,7 +73,7 @@ TEST_F(PlayerOverReplyBarTest, TheRepliesComeBackWithTheBarAtTheBottom) {
     playOver(*screen, *screen->replyBar(), screen->allReplyTableView());
 }
 
-TEST_F(PlayerOverReplyBarTest, TheFeedbackThreadComesBackWithTheBarAtTheBottom) {
+TEST_F(ReplyBarUnderPlayerTest, TheFeedbackThreadComesBackWithTheBarAtTheBottom) {
     service().setReply("/system/get_feedback_list.aspx",
                        dataReply({{"feedback_list", Json::array({{{"feedback_id", "f1"},
                                                                   {"feedback_type_name", "程序错误"},
@@ -95,4 +95,4 @@ TEST_F(PlayerOverReplyBarTest, TheFeedbackThreadComesBackWithTheBarAtTheBottom) 
     playOver(*screen, *screen->replyBar(), *screen->tableView());
 }
 
-}  // namespace player_over_reply_bar_test
+}  // namespace reply_bar_under_player_test
