@@ -277,8 +277,8 @@ TEST_F(FeedbackThreadTest, WithTheKeyboardUpTheTableRestsWithinItsContentShowing
 }
 
 // A screen pushed over the thread while the keyboard is up takes the keyboard down unseen by the
-// thread, whose bar stays where the keyboard had it. Showing the keyboard again then changes no
-// size, and the scroll to the newest message still stops at the content's end.
+// thread; back on it, showing the keyboard again scrolls to the newest message and still stops at
+// the content's end.
 TEST_F(FeedbackThreadTest, TheKeyboardShownOverABarLeftUpStillScrollsWithinTheContent) {
     auto* screen = open();
     ASSERT_NE(screen, nullptr);
