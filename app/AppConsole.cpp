@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/providers/GetUnitDetailProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/Outward.h"

@@ -22,6 +22,7 @@
 #include "download/DownloadingViewController.h"
 #include "download/OfflineDownloadViewController.h"
 #include "download/UnitDownloadViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Driver.h"

@@ -10,6 +10,7 @@
 #include "core/providers/GetUnitDetailProvider.h"
 #include "core/providers/PraiseCategoryProvider.h"
 #include "core/providers/UnCollectCategoryProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
 #include "platform/services/InterstitialAd.h"

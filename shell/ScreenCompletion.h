@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/WeakRef.h"
 

@@ -1,20 +1,35 @@
 #pragma once
 // The outcome of an operation: its value or the error it failed with, never neither.
-// Result<void> (Status) carries only the error, none on success.
+// Result<void> (Status) carries only the error, none on success. The error is held apart, so
+// code that only passes an outcome's error on needs no more than ErrorFwd.h; code that makes an
+// error or reads its fields includes Error.h.
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
 
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 
 namespace foundation {
+
+// An error that cannot change, shared by the copies of its outcome.
+class HeldError {
+public:
+    explicit HeldError(const Error& error);
+    explicit HeldError(Error&& error);
+    const Error& get() const { return *error_; }
+
+private:
+    std::shared_ptr<const Error> error_;
+};
 
 template <class T>
 class Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(const Error& error) : state_(std::in_place_index<1>, HeldError(error)) {}
+    Result(Error&& error) : state_(std::in_place_index<1>, HeldError(std::move(error))) {}
 
     bool ok() const { return state_.index() == 0; }
     // The value; a check fails on an error.
@@ -33,28 +48,29 @@ public:
     // The error; a check fails on a value.
     const Error& error() const {
         VELLORA_CHECK(!ok());
-        return std::get<1>(state_);
+        return std::get<1>(state_).get();
     }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, HeldError> state_;
 };
 
 template <>
 class Result<void> {
 public:
     Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
+    Result(const Error& error) : error_(HeldError(error)) {}
+    Result(Error&& error) : error_(HeldError(std::move(error))) {}
 
     bool ok() const { return !error_; }
     // The error; a check fails on success.
     const Error& error() const {
         VELLORA_CHECK(!ok());
-        return *error_;
+        return error_->get();
     }
 
 private:
-    std::optional<Error> error_;
+    std::optional<HeldError> error_;
 };
 
 }  // namespace foundation

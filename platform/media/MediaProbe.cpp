@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Libav.h"
 #include "platform/media/PlayerItem.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/ui/Button.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/Player.h"
@@ -16,7 +17,7 @@ Time Time::withSeconds(double seconds, std::int32_t preferredTimescale) {
     return {static_cast<std::int64_t>(std::llround(seconds * scale)), scale};
 }
 
-PlayerItem::PlayerItem(std::string url) : url_(std::move(url)) {}
+PlayerItem::PlayerItem(std::string url) : url_(std::move(url)), error_(std::make_unique<foundation::OptionalError>()) {}
 
 std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url) {
     VELLORA_CHECK_MAIN_THREAD();
@@ -26,6 +27,8 @@ std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url
     startProbe(item->job_);
     return item;
 }
+
+const foundation::OptionalError& PlayerItem::error() const { return *error_; }
 
 PlayerItem::~PlayerItem() {
     if (job_) job_->cancelled = true;
@@ -76,7 +79,7 @@ void PlayerItem::probeFailed(foundation::Error error) {
     if (status_ != Status::Unknown) return;
     status_ = Status::Failed;
     duration_ = Time::invalid();
-    error_ = std::move(error);
+    *error_ = std::move(error);
     probeFinished_ = true;
 }
 

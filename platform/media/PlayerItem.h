@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/media/Time.h"
 
 namespace media {
@@ -41,7 +41,7 @@ public:
     Time duration() const { return duration_; }
     // The ranges read so far: none before the first packet, then one growing range from 0.
     std::vector<TimeRange> loadedTimeRanges() const;
-    const foundation::OptionalError& error() const { return error_; }
+    const foundation::OptionalError& error() const;
     // The playback position (moves while a player plays the item).
     Time currentTime() const;
 
@@ -72,7 +72,8 @@ private:
     Status status_ = Status::Unknown;
     Time duration_ = Time::invalid();
     double loadedSeconds_ = -1;  // < 0: nothing read yet
-    foundation::OptionalError error_;
+    // Never null; held apart, so that this header needs no more than ErrorFwd.h.
+    std::unique_ptr<foundation::OptionalError> error_;
     bool probeFinished_ = false;
     bool loadedToEnd_ = false;
     std::shared_ptr<ProbeJob> job_;

@@ -9,6 +9,7 @@
 #include "core/db/UnitDetailDao.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/services/AdService.h"
 #include "platform/services/InterstitialAd.h"

@@ -43,6 +43,8 @@ bool FakeDataFetcher::fail(const std::string& url, foundation::Error error) {
     return answer(url, std::nullopt, std::move(error));
 }
 
+bool FakeDataFetcher::fail(const std::string& url) { return fail(url, {"test", 1, "failed"}); }
+
 void FakeDataFetcher::setReply(const std::string& url, std::string bytes) { canned_[url] = std::move(bytes); }
 
 void FakeDataFetcher::setFailure(const std::string& url) { canned_[url] = std::nullopt; }

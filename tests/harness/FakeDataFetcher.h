@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/net/DataFetcher.h"
 
 namespace testsupport {
@@ -21,7 +21,9 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
     // Answers the oldest waiting fetch of `url` (posted to the main run loop). False when none waits.
     bool succeed(const std::string& url, std::string bytes);
-    bool fail(const std::string& url, foundation::Error error = {"test", 1, "failed"});
+    bool fail(const std::string& url, foundation::Error error);
+    // The same with the error {"test", 1, "failed"}.
+    bool fail(const std::string& url);
     // Later fetches of `url` are answered at once (posted) with these bytes, or with a failure.
     void setReply(const std::string& url, std::string bytes);
     void setFailure(const std::string& url);

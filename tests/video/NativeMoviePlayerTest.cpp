@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRKeys.h"

@@ -1,6 +1,7 @@
 // The advertisement slot: who may see one, where a loaded one goes, and what a failure or a
 // dismissal leaves in the slot.
 #include "tests/video/PlayerFixture.h"
+#include "platform/foundation/Error.h"
 
 namespace playertest {
 namespace player_ad_slot_test {

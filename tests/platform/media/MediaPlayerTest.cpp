@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaProbe.h"
