@@ -15,7 +15,6 @@
 #include "account/UCHeaderTableViewCell.h"
 #include "account/UserCenterViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
@@ -146,10 +145,7 @@ protected:
         auto record = defaults().objectForKey(UserDefaultLoginInfoKey);
         return {defaults().stringForKey(userEmailKey), keptPassword(), record ? *record : Json(), guestRow()};
     }
-    static void rememberLogin(const std::string& email, const std::string& password) {
-        defaults().setString(userEmailKey, email);
-        services::Keychain::shared().setPassword(password, services::Keychain::kDefaultService, "userPass");
-    }
+    static void rememberLogin(const std::string& email, const std::string& password);
     static void storeGuestRow(const std::string& userId, const std::string& nickname) {
         ASSERT_TRUE(VisitorUserInfoDao().visitorRegister(UserInfoEntity::fromJson(userRecord(userId, nickname, true))));
     }

@@ -1,0 +1,13 @@
+#include "tests/account/SignInFixture.h"
+
+#include "platform/foundation/Error.h"
+
+namespace signintest {
+
+// Out of line: the keychain answers with an error, which the fixture's users need not see.
+void SignInTest::rememberLogin(const std::string& email, const std::string& password) {
+    defaults().setString(userEmailKey, email);
+    services::Keychain::shared().setPassword(password, services::Keychain::kDefaultService, "userPass");
+}
+
+}  // namespace signintest
