@@ -4,7 +4,6 @@
 // code that only passes an outcome's error on needs no more than ErrorFwd.h; code that makes an
 // error or reads its fields includes Error.h.
 #include <memory>
-#include <optional>
 #include <utility>
 #include <variant>
 
@@ -13,11 +12,13 @@
 
 namespace foundation {
 
-// An error that cannot change, shared by the copies of its outcome.
+// An error that cannot change, shared by the copies of its outcome; or none.
 class HeldError {
 public:
+    HeldError() = default;
     explicit HeldError(const Error& error);
     explicit HeldError(Error&& error);
+    explicit operator bool() const { return error_ != nullptr; }
     const Error& get() const { return *error_; }
 
 private:
@@ -59,18 +60,18 @@ template <>
 class Result<void> {
 public:
     Result() = default;
-    Result(const Error& error) : error_(HeldError(error)) {}
-    Result(Error&& error) : error_(HeldError(std::move(error))) {}
+    Result(const Error& error) : error_(error) {}
+    Result(Error&& error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_; }
     // The error; a check fails on success.
     const Error& error() const {
         VELLORA_CHECK(!ok());
-        return error_->get();
+        return error_.get();
     }
 
 private:
-    std::optional<HeldError> error_;
+    HeldError error_;  // none on success
 };
 
 }  // namespace foundation
