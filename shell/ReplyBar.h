@@ -6,9 +6,10 @@
 // Places, in the screen view's coordinates: the bar (41 high) rests 43 points above the view's
 // bottom when built and after reset(); on a keyboard notification its y becomes
 // min(keyboard top − its height, view height − 46), and so when it starts observing after the
-// keyboard went up or down unobserved (while the screen was covered). Typing grows the text view with its text up
-// to 80 points (scrolling from there on) and the bar with it, up from the keyboard's top; the send
-// button is yellow while there is text. The return key closes the keyboard and inserts nothing.
+// keyboard went up or down unobserved (while the screen was covered). Typing grows the text view
+// with its text up to 80 points (scrolling from there on) and the bar with it, up from the
+// keyboard's top; the send button is yellow while there is text. The return key closes the
+// keyboard and inserts nothing.
 // Wherever the bar goes, the table ends where the bar begins (at the keyboard's top while the
 // keyboard is up and the bar lies under it), so its last row can be scrolled clear of both.
 #include <functional>
