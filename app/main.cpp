@@ -1,6 +1,7 @@
 // The application: AppDelegate on the real (or skipping) clock against $VELLORA_SERVICE, with its sandbox at
 // $VELLORA_HOME and the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset), driven by
-// commands on standard input (or from --script FILE, a regular file; the application leaves at its end).
+// commands on standard input (or from --script FILE, a regular file; the application leaves at its end);
+// with --window also in a window on the display, by mouse, touch and keyboard.
 // One process per home: a start on a home another process holds exits at once with status 1. SIGTERM,
 // SIGINT and SIGHUP end it within a second however busy its main thread is (the defaults are written
 // out when the main thread leaves its loop in that time; else the status is 128 + the signal).
@@ -34,6 +35,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/window/DesktopWindow.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr std::chrono::seconds kFlushGrace{5};
 std::atomic<bool> gLeaving{false};
 
 void usage(std::ostream& out) {
-    out << "usage: vellora [--script FILE] [--skip-idle] [--held-clock]\n"
+    out << "usage: vellora [--window] [--script FILE] [--skip-idle] [--held-clock]\n"
            "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME,\n"
            "on the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset).\n"
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
@@ -55,7 +57,10 @@ void usage(std::ostream& out) {
            "With --held-clock (which implies --skip-idle) the clock also stands still between commands:\n"
            "time passes only while a command waits (wait, a gesture, cache), jumping over a download or a\n"
            "video read too (their bytes come at their own pace), so what a run does does not depend on how\n"
-           "fast its lines come.\n\n"
+           "fast its lines come.\n"
+           "With --window the screens show in a window on the display ($DISPLAY or $WAYLAND_DISPLAY), taking\n"
+           "the mouse (or touch) as a finger, the wheel as a scroll and typing into the field being edited;\n"
+           "its close button quits as quit does. Commands drive it as they drive a run without one.\n\n"
         << AppConsole::helpText();
 }
 
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     std::string script;
     bool skipIdle = false;
     bool heldClock = false;
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -77,6 +83,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--skip-idle") {
             skipIdle = true;
+            continue;
+        }
+        if (arg == "--window") {
+            window = true;
             continue;
         }
         if (arg == "--held-clock") {
@@ -160,10 +170,11 @@ int main(int argc, char** argv) {
                              ui::ImageDiskCache::inCaches());
 
     auto& app = ui::Application::shared();
-    AppConsole console(std::cout, [&] {
+    const auto quit = [&] {
         app.terminate();
         loop.stop();
-    });
+    };
+    AppConsole console(std::cout, quit);
     // Time jumps only while a command waits (not while it awaits downloads); waiting on standard
     // input keeps real time.
     if (skipIdle) loop.useSkippingClock([&console] { return console.mayClockJump(); }, heldClock);
@@ -177,6 +188,15 @@ int main(int argc, char** argv) {
                 hold = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
         });
     app.launch(std::make_shared<AppDelegate>());
+    std::unique_ptr<ui::DesktopWindow> desktop;
+    if (window) {
+        std::string error;
+        desktop = ui::DesktopWindow::open({}, quit, &error);
+        if (!desktop) {
+            std::cerr << "vellora: " << error << "\n";
+            std::_Exit(1);
+        }
+    }
 
     if (!script.empty()) {
         // The end of the script leaves once its last command has run.

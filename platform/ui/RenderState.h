@@ -171,7 +171,6 @@ struct ViewRenderer::State {
 
     // ---- dialogs ----
 
-    double textHeight(const std::string& text, const Font& font, double width);
     void drawAlert(const AlertView& alert, const Rect& screen);
     void drawActionSheet(const ActionSheet& sheet, const Rect& screen);
     void drawDialog(const SystemDialog& dialog, const Rect& screen);

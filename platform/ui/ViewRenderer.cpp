@@ -115,6 +115,14 @@ cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
         true);
 }
 
+std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale) {
+    cairo_surface_t* canvas = paintKeyWindow(scale);
+    if (!canvas) return std::nullopt;
+    return Canvas{canvasLib().cairo_image_surface_get_data(canvas), canvasLib().cairo_image_surface_get_width(canvas),
+                  canvasLib().cairo_image_surface_get_height(canvas),
+                  canvasLib().cairo_image_surface_get_stride(canvas)};
+}
+
 Bitmap ViewRenderer::renderKeyWindow(double scale) {
     cairo_surface_t* canvas = paintKeyWindow(scale);
     return canvas ? pixelsOf(canvas) : Bitmap{};

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ public:
     // The key window with the dialog on show drawn over it; empty without a key window.
     Bitmap renderKeyWindow(double scale = kDefaultScale);
     const Stats& stats() const { return stats_; }
+
+    // The key window (with the dialog on show) painted onto the kept canvas: rows of premultiplied
+    // native-endian ARGB words, valid until the next render. None without a key window or size.
+    struct Canvas {
+        const unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;  // bytes per row
+    };
+    std::optional<Canvas> paintKeyWindowCanvas(double scale = kDefaultScale);
 
     // Writes the key window (with the dialog on show) as PNG at `path`, encoded once, row by row,
     // from the canvas. False, with the reason in `error`, when there is no key window or the file

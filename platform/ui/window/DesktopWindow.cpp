@@ -1,0 +1,461 @@
+#include "platform/ui/window/DesktopWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogLayout.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+
+// SDL's headers last: its window-system header brings in Xlib's macros.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace ui {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFallbackRefreshRate = 60;
+// A wheel's notch scrolls this many points.
+constexpr double kWheelStep = 40;
+// Without a descriptor to watch (a window system other than X11), events are looked for this often.
+constexpr double kEventPollSeconds = 0.008;
+
+// The key window's size, or the screen's when there is none.
+Size pointsOnScreen() {
+    if (Window* w = Application::shared().keyWindow()) return w->frame().size();
+    return Application::shared().screenBounds().size();
+}
+
+// UTF-16 units of the code point that starts at byte `i` of `text`.
+std::size_t utf16Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
+
+// The UTF-16 offsets of the code point boundaries of `text`, first 0, last its length.
+std::vector<std::size_t> boundaries(const std::string& text) {
+    std::vector<std::size_t> out{0};
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        units += utf16Units(c);
+        out.push_back(units);
+    }
+    return out;
+}
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+    Options options;
+    std::function<void()> onClose;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0, textureH = 0;
+    ViewRenderer painter;
+
+    // The picture on show, packed, and where it was placed.
+    std::vector<unsigned char> shown;
+    int shownW = 0, shownH = 0;
+    bool showAgain = true;  // the window lost its picture (exposed, resized)
+
+    foundation::RunLoop::WatchId watch = 0;
+    foundation::RunLoop::TaskId frameTimer = 0;
+    foundation::RunLoop::TaskId pollTimer = 0;
+    std::uint64_t observer = 0;
+    // A turn of the window's own (a picture, events looked at) changes nothing unless an event
+    // was handed on.
+    bool ownTurn = false;
+    bool handedOn = false;
+    double frameSeconds = 1 / kFallbackRefreshRate;
+    Clock::time_point lastPaint{};
+    std::uint64_t framesShown = 0;
+    bool landscape = false;
+
+    // The mouse's finger while its button is down, or the dialog button it went down on.
+    std::unique_ptr<Finger> finger;
+    std::int64_t dialogButton = -1;
+    bool textInput = false;
+
+    ~Impl() {
+        auto& loop = foundation::RunLoop::main();
+        if (observer) loop.removeTurnObserver(observer);
+        if (watch) loop.unwatch(watch);
+        if (frameTimer) loop.cancelIoTimer(frameTimer);
+        if (pollTimer) loop.cancelIoTimer(pollTimer);
+        finger.reset();
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // ---- placement ----
+
+    struct Placement {
+        double scale = 1;  // pixels per point
+        SDL_Rect rect{};   // the picture, in the window's pixels
+    };
+    Placement placement() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const Size points = pointsOnScreen();
+        Placement p;
+        if (points.width <= 0 || points.height <= 0 || w <= 0 || h <= 0) return p;
+        p.scale = std::min(w / points.width, h / points.height);
+        const int pw = static_cast<int>(std::lround(points.width * p.scale));
+        const int ph = static_cast<int>(std::lround(points.height * p.scale));
+        p.rect = {(w - pw) / 2, (h - ph) / 2, pw, ph};
+        return p;
+    }
+    // A point of the window (its own units) in the key window's points.
+    Point toPoints(int x, int y) const {
+        const Placement p = placement();
+        int w = 0, ww = 0, h = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_GetWindowSize(window, &ww, &wh);
+        const double pixels = ww > 0 ? static_cast<double>(w) / ww : 1;
+        return {(x * pixels - p.rect.x) / p.scale, (y * pixels - p.rect.y) / p.scale};
+    }
+
+    // The window turns with the interface: its longer side follows the key window's.
+    void followOrientation() {
+        const Size points = pointsOnScreen();
+        const bool wide = points.width > points.height;
+        if (wide == landscape) return;
+        landscape = wide;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if ((w > h) != wide) SDL_SetWindowSize(window, h, w);
+        showAgain = true;
+    }
+
+    // ---- drawing ----
+
+    void markChanged() {
+        if (frameTimer) return;
+        const double since = std::chrono::duration<double>(Clock::now() - lastPaint).count();
+        frameTimer = foundation::RunLoop::main().scheduleIoTimer(std::max(0.0, frameSeconds - since), [this] {
+            frameTimer = 0;
+            ownTurn = true;
+            paint();
+            serveEvents();
+        });
+    }
+
+    void paint() {
+        lastPaint = Clock::now();
+        followOrientation();
+        followKeyboard();
+        const Placement place = placement();
+        const auto canvas = painter.paintKeyWindowCanvas(place.scale);
+        if (!canvas) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+            shown.clear();
+            return;
+        }
+        const std::size_t row = static_cast<std::size_t>(canvas->width) * 4;
+        bool same = !showAgain && canvas->width == shownW && canvas->height == shownH;
+        if (same) {
+            for (int y = 0; y < canvas->height && same; ++y)
+                same = std::memcmp(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride,
+                                   row) == 0;
+        }
+        if (same) return;
+        shown.resize(row * static_cast<std::size_t>(canvas->height));
+        for (int y = 0; y < canvas->height; ++y)
+            std::memcpy(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride, row);
+        shownW = canvas->width;
+        shownH = canvas->height;
+        showAgain = false;
+        if (!texture || textureW != shownW || textureH != shownH) {
+            if (texture) SDL_DestroyTexture(texture);
+            texture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shownW, shownH);
+            textureW = shownW;
+            textureH = shownH;
+        }
+        if (!texture) return;
+        SDL_UpdateTexture(texture, nullptr, shown.data(), static_cast<int>(row));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect dest{place.rect.x, place.rect.y, shownW, shownH};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+        ++framesShown;
+    }
+
+    // ---- input ----
+
+    // Text input (and an input method's window) is on while the keyboard is up.
+    void followKeyboard() {
+        const bool up = Keyboard::shared().isVisible();
+        if (up == textInput) return;
+        textInput = up;
+        if (up)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    void serveEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            handedOn = true;
+            if (onClose) onClose();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                handedOn = true;
+                if (onClose) onClose();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                showAgain = true;
+                handedOn = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) fingerDown(toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (finger && (e.motion.state & SDL_BUTTON_LMASK)) {
+                finger->moveTo(toPoints(e.motion.x, e.motion.y));
+                handedOn = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) fingerUp(toPoints(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEWHEEL: wheel(e.wheel); break;
+        case SDL_TEXTINPUT:
+            handedOn = true;
+            Keyboard::shared().typeText(e.text.text);
+            break;
+        case SDL_KEYDOWN: key(e.key.keysym.sym); break;
+        default: break;
+        }
+    }
+
+    void fingerDown(Point point) {
+        handedOn = true;
+        finger.reset();
+        dialogButton = -1;
+        if (SystemDialog* dialog = AlertCenter::shared().top()) {
+            dialogButton = dialogButtonAt(*dialog, Application::shared().screenBounds(), point);
+            return;
+        }
+        Window* window = Application::shared().keyWindow();
+        if (!window) return;
+        auto down = std::make_unique<Finger>(Finger::down(*window, point));
+        if (!down->hitView()) {
+            down->cancel();
+            return;
+        }
+        finger = std::move(down);
+        SDL_CaptureMouse(SDL_TRUE);
+    }
+
+    void fingerUp(Point point) {
+        handedOn = true;
+        SDL_CaptureMouse(SDL_FALSE);
+        if (finger) {
+            auto lifted = std::move(finger);
+            lifted->moveTo(point);
+            lifted->up();
+            return;
+        }
+        const std::int64_t pressed = std::exchange(dialogButton, -1);
+        if (pressed < 0) return;
+        if (SystemDialog* dialog = AlertCenter::shared().top();
+            dialog && dialogButtonAt(*dialog, Application::shared().screenBounds(), point) == pressed)
+            dialog->tapButtonAtIndex(pressed);
+    }
+
+    // The wheel scrolls the nearest scroll view under the pointer that scrolls that way.
+    void wheel(const SDL_MouseWheelEvent& e) {
+        Window* window = Application::shared().keyWindow();
+        if (!window || AlertCenter::shared().top() || finger) return;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const Point point = toPoints(x, y);
+        const double dy = -e.preciseY * kWheelStep, dx = e.preciseX * kWheelStep;
+        for (View* v = window->hitTest(point); v; v = v->superview()) {
+            auto* scroll = dynamic_cast<ScrollView*>(v);
+            if (!scroll || !scroll->isScrollEnabled()) continue;
+            const Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
+            const Point at = scroll->contentOffset();
+            const Point to{std::clamp(at.x + dx, lo.x, std::max(lo.x, hi.x)),
+                           std::clamp(at.y + dy, lo.y, std::max(lo.y, hi.y))};
+            if (to == at) continue;
+            handedOn = true;
+            scroll->setContentOffset(to);
+            return;
+        }
+    }
+
+    void key(SDL_Keycode sym) {
+        auto& keyboard = Keyboard::shared();
+        TextInput* input = keyboard.activeInput();
+        if (!input) return;
+        switch (sym) {
+        case SDLK_BACKSPACE:
+            handedOn = true;
+            keyboard.deleteBackward();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            handedOn = true;
+            keyboard.pressReturn();
+            break;
+        case SDLK_DELETE:
+            handedOn = true;
+            if (moveCaret(*input, 1)) keyboard.deleteBackward();
+            break;
+        case SDLK_LEFT:
+            handedOn = true;
+            moveCaret(*input, -1);
+            break;
+        case SDLK_RIGHT:
+            handedOn = true;
+            moveCaret(*input, 1);
+            break;
+        case SDLK_HOME:
+            handedOn = true;
+            moveCaret(*input, -1'000'000);
+            break;
+        case SDLK_END:
+            handedOn = true;
+            moveCaret(*input, 1'000'000);
+            break;
+        default: break;
+        }
+    }
+
+    // Moves the caret by `by` characters (a selection collapses to its end that way first);
+    // false when it could not move.
+    static bool moveCaret(TextInput& input, long by) {
+        auto move = [by](const std::string& text, TextRange selection) -> std::optional<TextRange> {
+            const auto marks = boundaries(text);
+            std::size_t from = by < 0 ? selection.location : selection.location + selection.length;
+            auto at = std::lower_bound(marks.begin(), marks.end(), from);
+            if (at == marks.end()) at = std::prev(marks.end());
+            const long index = std::clamp(static_cast<long>(at - marks.begin()) + (selection.length ? 0 : by), 0L,
+                                          static_cast<long>(marks.size()) - 1);
+            const std::size_t to = marks[static_cast<std::size_t>(index)];
+            if (to == selection.location && selection.length == 0) return std::nullopt;
+            return TextRange{to, 0};
+        };
+        if (auto* field = dynamic_cast<TextField*>(&input)) {
+            const auto to = move(field->text(), field->selectedRange());
+            if (to) field->setSelectedRange(*to);
+            return to.has_value();
+        }
+        if (auto* view = dynamic_cast<TextView*>(&input)) {
+            const auto to = move(view->text(), view->selectedRange());
+            if (to) view->setSelectedRange(*to);
+            return to.has_value();
+        }
+        return false;
+    }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::function<void()> onClose,
+                                                   std::string* error) {
+    const auto failed = [&](const std::string& why) -> std::unique_ptr<DesktopWindow> {
+        if (error) *error = why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
+        return nullptr;
+    };
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failed("cannot open the display");
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    impl->onClose = std::move(onClose);
+
+    const Size points = pointsOnScreen();
+    double scale = options.scale > 0 ? options.scale : 2;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        scale = std::min({scale, usable.w / points.width, usable.h / points.height});
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) impl->frameSeconds = 1.0 / mode.refresh_rate;
+    impl->landscape = points.width > points.height;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    static_cast<int>(std::lround(points.width * scale)),
+                                    static_cast<int>(std::lround(points.height * scale)),
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) return failed("cannot open a window");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) return failed("cannot draw into the window");
+    SDL_StopTextInput();
+
+    auto& loop = foundation::RunLoop::main();
+    Impl* self = impl.get();
+    // Events come on the display's connection where there is one to watch; elsewhere they are
+    // looked for often.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        impl->watch =
+            loop.watch(XConnectionNumber(info.info.x11.display), foundation::RunLoop::kReadable, [self](unsigned) {
+                self->ownTurn = true;
+                self->serveEvents();
+            });
+    } else {
+        struct Poll {
+            static void next(Impl* self) {
+                self->pollTimer = foundation::RunLoop::main().scheduleIoTimer(kEventPollSeconds, [self] {
+                    self->ownTurn = true;
+                    self->serveEvents();
+                    next(self);
+                });
+            }
+        };
+        Poll::next(self);
+    }
+    impl->observer = loop.addTurnObserver([self] {
+        const bool quiet = std::exchange(self->ownTurn, false) && !self->handedOn;
+        self->handedOn = false;
+        if (!quiet) self->markChanged();
+    });
+    impl->serveEvents();
+    impl->markChanged();
+    return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DesktopWindow::~DesktopWindow() = default;
+
+std::uint64_t DesktopWindow::framesShown() const { return impl_->framesShown; }
+
+}  // namespace ui

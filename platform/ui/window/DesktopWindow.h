@@ -1,0 +1,44 @@
+#pragma once
+// The key window shown live in a desktop window (SDL2), and the window's input turned into the
+// toolkit's: mouse and touch as a finger, the wheel as a scroll, typing into the text input that
+// holds the keyboard.
+//
+// Drawing: after a turn of the main run loop the window is painted again (at most once per
+// refresh of the display), and shown only when the picture changed; while nothing runs nothing
+// is painted. The picture keeps the key window's proportions, scaled to fit the window and drawn
+// at the window's own pixel size, so it stays sharp at any size; the window turns with the
+// interface. Only this folder's sources see SDL.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class DesktopWindow {
+public:
+    struct Options {
+        // Pixels per point at the start (the window shrinks to fit a smaller display).
+        double scale = 2;
+        std::string title = "Vellora";
+    };
+    // Opens the window on the display of $DISPLAY (or $WAYLAND_DISPLAY) and starts serving it on
+    // the main run loop. `onClose` runs when the window's close button is pressed. None, with the
+    // reason in `error`, when no window can be opened.
+    static std::unique_ptr<DesktopWindow> open(const Options& options, std::function<void()> onClose,
+                                               std::string* error = nullptr);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Pictures shown so far (a picture painted but equal to the one on show is not counted).
+    std::uint64_t framesShown() const;
+
+    struct Impl;
+
+private:
+    explicit DesktopWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui
