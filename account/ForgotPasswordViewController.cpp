@@ -151,6 +151,5 @@ void ForgotPasswordViewController::registerBtnAction() {
 }
 
 void ForgotPasswordViewController::gotoSendEmailViewController() {
-    if (auto* nav = navigationController())
-        nav->pushViewController(SendEmailViewController::sendEmailViewControllerWithEmail(eMail_), true);
+    screencompletion::pushOver(*this, SendEmailViewController::sendEmailViewControllerWithEmail(eMail_));
 }

@@ -131,16 +131,17 @@ void UpdataInfoViewController::requestUpUserInfoWithUpDataValue(const std::strin
 
 requests::Completion<bool> UpdataInfoViewController::savedCompletion(const std::string& text, bool nickname) {
     return completionFor(
-        this,
-        [text, nickname](const auto& self, bool isSuccess) {
-            self->saving_ = isSuccess;
+        this, screencompletion::keep([text, nickname, delegate = delegate_](bool isSuccess) {
             if (!isSuccess) return;
             if (auto stored = getUserInfoEntity(); stored && nickname) {
                 stored->nickname = text;
                 saveUserInfoEntity(stored);
             }
-            if (auto* delegate = self->delegate()) delegate->reloadRelatedDataWithText(text);
-            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+            if (auto* d = screencompletion::reportTo(delegate)) d->reloadRelatedDataWithText(text);
+        }),
+        [](const auto& self, bool isSuccess) {
+            self->saving_ = isSuccess;
+            if (isSuccess) screencompletion::popSelf(*self);
         },
         [](const auto& self, const foundation::Error&) { self->saving_ = false; });
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
@@ -149,22 +150,34 @@ void UpdatePasswordViewController::requestData() {
     upPawProvider_ = provider;
     provider->setOld_password(oldPaw_);
     provider->setN_password(nOnePaw_);
-    auto weak = ui::weakSelf(this);
-    provider->requestUpdatePasswordHandler([weak](const foundation::Result<bool>& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->changing_ = result.ok() && result.value();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        if (!result.value()) return;
-        self->userInteractionSolution(kChanged);
-        foundation::performAfterDelay(self, kSignOutDelay,
-                                      [](UpdatePasswordViewController& screen) { screen.loginOut(); });
-    });
+    provider->requestUpdatePasswordHandler(completionFor(
+        this,
+        // The sign-out follows the service's yes also when the screen was left meanwhile.
+        screencompletion::keep([weak = ui::weakSelf(this)](bool changed) {
+            if (!changed) return;
+            // The screen, while there is one, is held until then.
+            foundation::dispatchAfter(kSignOutDelay, [screen = weak.lock()] {
+                if (screen)
+                    screen->loginOut();
+                else
+                    signOutStored();
+            });
+        }),
+        [](const auto& self, bool changed) {
+            self->changing_ = changed;
+            if (changed) self->userInteractionSolution(kChanged);
+        },
+        [](const auto& self, const foundation::Error&) { self->changing_ = false; }));
 }
 
-void UpdatePasswordViewController::loginOut() {
+void UpdatePasswordViewController::signOutStored() {
     auto& defaults = foundation::UserDefaults::standard();
     defaults.removeObjectForKey(UserDefaultLoginInfoKey);
     (void)defaults.synchronize();  // the store logs a failed write and retries it
+}
+
+void UpdatePasswordViewController::loginOut() {
+    signOutStored();
+    if (!screencompletion::isInPlace(*this)) return;
     if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
 }

@@ -51,9 +51,12 @@ void UpdateSexViewController::requestUpUserInfoWithUpDataValue(const std::string
     provider->column_name = modifyItem_;
     provider->value = value;
     const std::int64_t code = value == "1" ? 1 : 0;
-    provider->requestUpdateUserInfoHandler(completionFor(this, [code](const auto& self, bool isSuccess) {
-        if (!isSuccess) return;
-        if (auto* delegate = self->delegate()) delegate->reloadSexDataWithText(self->sexText_, code);
-        if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-    }));
+    provider->requestUpdateUserInfoHandler(
+        completionFor(this, screencompletion::keep([code, text = sexText_, delegate = delegate_](bool isSuccess) {
+                          if (!isSuccess) return;
+                          if (auto* d = screencompletion::reportTo(delegate)) d->reloadSexDataWithText(text, code);
+                      }),
+                      [](const auto& self, bool isSuccess) {
+                          if (isSuccess) screencompletion::popSelf(*self);
+                      }));
 }

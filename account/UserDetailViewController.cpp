@@ -296,20 +296,17 @@ void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& imag
     auto provider = std::make_shared<UserUpdateAvatarProvider>();
     upAvatarProvider_ = provider;
     provider->avatar = image ? avatarDataWithImage(*image) : "";
-    auto weak = ui::weakSelf(this);
-    provider->requestUserUpdateAvatarHandler([weak](const foundation::Result<AvatarEntity>& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        self->saveDataWithText(result.value().avatar_url.value_or(""));
-    });
+    provider->requestUserUpdateAvatarHandler(completionFor(
+        this, screencompletion::keep([](const AvatarEntity& result) {
+            if (auto user = getUserInfoEntity()) {
+                user->avatar = result.avatar_url.value_or("");
+                saveUserInfoEntity(user);
+            }
+        }),
+        [](const auto& self, const AvatarEntity& result) { self->saveDataWithText(result.avatar_url.value_or("")); }));
 }
 
 void UserDetailViewController::saveDataWithText(const std::string& text) {
-    if (auto user = getUserInfoEntity()) {
-        user->avatar = text;
-        saveUserInfoEntity(user);
-    }
     if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
     userDetailEntity_->avatar = text;
     userInteractionSolution("头像修改成功");
@@ -383,7 +380,6 @@ void UserDetailViewController::loginOutButtonAction() {
     auto weak = ui::weakSelf(this);
     AccountLogOut::loginOutAction([weak] {
         foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
-        if (auto self = weak.lock())
-            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
+        if (auto self = weak.lock()) screencompletion::popSelf(*self);
     });
 }

@@ -82,6 +82,8 @@ public:
     void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, std::int64_t index) override;
     void imagePickerDidFinishPicking(ui::ImagePickerController& picker, const ui::PickedImage& picked) override;
     void requestUpAvatarWithImage(const ui::ImagePtr& image);
+    // The uploaded avatar's address into the profile record, with the toast (the upload's reply
+    // has stored it in the signed-in user's record already).
     void saveDataWithText(const std::string& text);
 
 private:

@@ -1,35 +1,193 @@
 #pragma once
-// The completion of a request a screen sent, for the screens whose replies all end alike: it holds
-// the screen weakly and does nothing once the screen is gone; otherwise the loading overlay hides
-// and an error shows as the service's message in a toast. What differs stays with the screen:
-// `onValue(self, value)` takes a value (`onValue(self)` a success without one) and
-// `onError(self, error)`, when given, runs after the toast.
+// The completion of a request a screen sent, on one rule for every reply:
+// - What the reply means for the student's data (`keep(value)`, given through keep()) is done on
+//   every reply without an error, whether or not the screen is still there: it captures what it
+//   needs and never the screen.
+// - What it means for the screen (the loading overlay hidden, an error's message as a toast,
+//   `onValue(self, value)` or `onValue(self)` for a success without one, `onError(self, error)`
+//   after the toast) is done only while the screen is in place (isInPlace): still where the
+//   student's steps left it, covered by a later screen or not; not once it is leaving or has left
+//   its stack or presentation.
+// - A screen told of the reply in its stead (its delegate, through reportTo()) hears it while that
+//   screen is in place, whether or not the sender still is.
+// - A screen that closes itself or opens the next screen from a reply goes through popSelf() or
+//   pushOver(): they act only while the screen is in place and the top screen of its stack, never
+//   on the screen above or below it.
+// The screen is reached weakly; held(screen) keeps it alive until its one reply. after(reach,
+// turn) drops a reply, data and screen steps alike, once a newer request of the same Latest was
+// sent.
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "platform/foundation/Result.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WeakRef.h"
 
 namespace screencompletion {
-struct NoErrorStep {};
-}  // namespace screencompletion
 
-template <class Screen, class OnValue, class OnError = screencompletion::NoErrorStep>
-auto completionFor(Screen* screen, OnValue onValue, OnError onError = {}) {
-    return
-        [weak = ui::weakSelf(screen), onValue = std::move(onValue), onError = std::move(onError)](auto result) -> void {
-            const std::shared_ptr<Screen> self = weak.lock();
-            if (!self) return;
+// True while `screen` stands where the student's steps left it: each controller from it up is
+// among its parent's children and not on its way out, and the top one is a window's root or
+// presented and not being dismissed.
+bool isInPlace(const ui::ViewController& screen);
+// Pops `screen` (animated) when it is in place and the top screen of its navigation stack.
+bool popSelf(ui::ViewController& screen, bool animated = true);
+// Pushes `next` over `screen` on the same terms.
+bool pushOver(ui::ViewController& screen, ui::ViewControllerPtr next, bool animated = true);
+
+// The screen a reply reports to (a delegate), while it is in place; one that is not a screen as it is.
+template <class Delegate>
+Delegate* reportTo(const ui::WeakRef<Delegate>& delegate) {
+    Delegate* d = delegate.get();
+    const auto* screen = dynamic_cast<const ui::ViewController*>(d);
+    return !screen || isInPlace(*screen) ? d : nullptr;
+}
+
+// The requests of one kind a screen sends: each takes a turn, and a reply whose turn is no longer
+// the latest was overtaken by a newer request.
+class Latest {
+public:
+    class Turn {
+    public:
+        bool isCurrent() const { return *serial_ == number_; }
+
+    private:
+        friend class Latest;
+        Turn(std::shared_ptr<const std::uint64_t> serial, std::uint64_t number)
+            : serial_(std::move(serial)), number_(number) {}
+        std::shared_ptr<const std::uint64_t> serial_;
+        std::uint64_t number_;
+    };
+    Turn next() { return Turn(serial_, ++*serial_); }
+    // Overtakes the request in flight without sending one.
+    void drop() { ++*serial_; }
+
+private:
+    std::shared_ptr<std::uint64_t> serial_ = std::make_shared<std::uint64_t>(0);
+};
+
+// How a completion reaches its screen.
+template <class Screen>
+class Reach {
+public:
+    explicit Reach(Screen* screen) : weak_(ui::weakSelf(screen)) {}
+
+    // The screen for this reply; none when it is gone. A held screen is let go here.
+    std::shared_ptr<Screen> take() const {
+        if (held_) return std::exchange(*held_, nullptr);
+        return weak_.lock();
+    }
+    bool overtaken() const { return turn_ && !turn_->isCurrent(); }
+
+private:
+    template <class S>
+    friend Reach<S> held(S* screen);
+    template <class S>
+    friend Reach<S> after(Reach<S> reach, Latest::Turn turn);
+    std::weak_ptr<Screen> weak_;
+    std::shared_ptr<std::shared_ptr<Screen>> held_;
+    std::shared_ptr<Latest::Turn> turn_;
+};
+
+// The screen kept alive until the reply has run.
+template <class Screen>
+Reach<Screen> held(Screen* screen) {
+    Reach<Screen> reach(screen);
+    reach.held_ = std::make_shared<std::shared_ptr<Screen>>(reach.weak_.lock());
+    return reach;
+}
+// The reply dropped once `turn` is overtaken.
+template <class Screen>
+Reach<Screen> after(Reach<Screen> reach, Latest::Turn turn) {
+    reach.turn_ = std::make_shared<Latest::Turn>(std::move(turn));
+    return reach;
+}
+template <class Screen>
+Reach<Screen> after(Screen* screen, Latest::Turn turn) {
+    return after(Reach<Screen>(screen), std::move(turn));
+}
+
+struct NoStep {};
+
+// The data steps of a reply (see above): `before` runs ahead of the screen's steps, `after` once
+// they are done (a report that follows the screen's own pop).
+template <class Before, class After = NoStep>
+struct Keep {
+    Before before;
+    After after;
+};
+template <class Before>
+Keep<Before> keep(Before before) {
+    return {std::move(before), {}};
+}
+template <class Before, class After>
+Keep<Before, After> keep(Before before, After after) {
+    return {std::move(before), std::move(after)};
+}
+template <class After>
+Keep<NoStep, After> keepAfter(After after) {
+    return {{}, std::move(after)};
+}
+
+template <class Step, class Value>
+void runKeep(const Step& step, const Value& result) {
+    if constexpr (!std::is_same_v<Step, NoStep>) {
+        if (!result.ok()) return;
+        if constexpr (std::is_same_v<Value, foundation::Status>)
+            step();
+        else
+            step(result.value());
+    }
+}
+
+template <class Screen, class Before, class After, class OnValue, class OnError>
+auto makeCompletion(Reach<Screen> reach, Keep<Before, After> keeps, OnValue onValue, OnError onError) {
+    return [reach = std::move(reach), keeps = std::move(keeps), onValue = std::move(onValue),
+            onError = std::move(onError)](auto result) -> void {
+        const std::shared_ptr<Screen> self = reach.take();
+        if (reach.overtaken()) return;
+        runKeep(keeps.before, result);
+        if (self && isInPlace(*self)) {
             self->hideProgressHUD();
             if (!result.ok()) {
                 self->defaultFailedSolution(result.error());
-                if constexpr (!std::is_same_v<OnError, screencompletion::NoErrorStep>) onError(self, result.error());
-                return;
+                if constexpr (!std::is_same_v<OnError, NoStep>) onError(self, result.error());
+            } else if constexpr (std::is_same_v<decltype(result), foundation::Status>) {
+                if constexpr (!std::is_same_v<OnValue, NoStep>) onValue(self);
+            } else if constexpr (!std::is_same_v<OnValue, NoStep>) {
+                // A step after the screen's reads the value still.
+                if constexpr (std::is_same_v<After, NoStep>)
+                    onValue(self, std::move(result).value());
+                else
+                    onValue(self, std::as_const(result).value());
             }
-            if constexpr (std::is_same_v<decltype(result), foundation::Status>)
-                onValue(self);
-            else
-                onValue(self, std::move(result).value());
-        };
+        }
+        runKeep(keeps.after, result);
+    };
+}
+
+}  // namespace screencompletion
+
+template <class Screen, class OnValue, class OnError = screencompletion::NoStep>
+auto completionFor(screencompletion::Reach<Screen> reach, OnValue onValue, OnError onError = {}) {
+    return screencompletion::makeCompletion(std::move(reach), screencompletion::Keep<screencompletion::NoStep>{},
+                                            std::move(onValue), std::move(onError));
+}
+template <class Screen, class OnValue, class OnError = screencompletion::NoStep>
+auto completionFor(Screen* screen, OnValue onValue, OnError onError = {}) {
+    return completionFor(screencompletion::Reach<Screen>(screen), std::move(onValue), std::move(onError));
+}
+template <class Screen, class Before, class After, class OnValue = screencompletion::NoStep,
+          class OnError = screencompletion::NoStep>
+auto completionFor(screencompletion::Reach<Screen> reach, screencompletion::Keep<Before, After> keep,
+                   OnValue onValue = {}, OnError onError = {}) {
+    return screencompletion::makeCompletion(std::move(reach), std::move(keep), std::move(onValue), std::move(onError));
+}
+template <class Screen, class Before, class After, class OnValue = screencompletion::NoStep,
+          class OnError = screencompletion::NoStep>
+auto completionFor(Screen* screen, screencompletion::Keep<Before, After> keep, OnValue onValue = {},
+                   OnError onError = {}) {
+    return completionFor(screencompletion::Reach<Screen>(screen), std::move(keep), std::move(onValue),
+                         std::move(onError));
 }

@@ -72,14 +72,16 @@ void ErrorReocveryViewController::initData() {
                                                        std::numeric_limits<std::int32_t>::max());
     provider->error_content = descriptionTextView()->text();
     provider->requestVideoCorrectionHandler(completionFor(
-        this,
+        this, screencompletion::keepAfter([delegate = delegate_](bool isSuccess) {
+            if (!isSuccess) return;
+            if (auto* d = screencompletion::reportTo(delegate)) d->showSubmitSuccessInfo();
+        }),
         [](const auto& self, bool isSuccess) {
             self->setSending(false);
             if (!isSuccess) return self->userInteractionSolution(kRefusedToast);
             UsageEvent::send("SubmitCorrection",
                              services::AnalyticsAttributes{{"correction_id", self->errorId().value_or("")}});
-            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (auto* d = self->delegate_.get()) d->showSubmitSuccessInfo();
+            screencompletion::popSelf(*self);
         },
         [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

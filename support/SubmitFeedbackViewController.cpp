@@ -47,14 +47,19 @@ void SubmitFeedbackViewController::send() {
     provider->content = descriptionTextView()->text();
     provider->requestFeedBackHandler(completionFor(
         this,
-        [](const auto& self, const FeedbackEntity& result) {
+        screencompletion::keep(
+            [](const FeedbackEntity& result) {
+                // A reply without a thread id leaves nothing to remember.
+                if (result.feedback_id && !result.feedback_id->empty()) FeedbackIds::append(*result.feedback_id);
+            },
+            [delegate = delegate_](const FeedbackEntity&) {
+                if (auto* d = screencompletion::reportTo(delegate)) d->showSubmitFeedbackSuccessInfo();
+            }),
+        [](const auto& self, const FeedbackEntity&) {
             self->setSending(false);
             UsageEvent::send("SubmitFeedback",
                              services::AnalyticsAttributes{{"feedbackId", self->errorId().value_or("")}});
-            // A reply without a thread id leaves nothing to remember.
-            if (result.feedback_id && !result.feedback_id->empty()) FeedbackIds::append(*result.feedback_id);
-            if (auto* nav = self->navigationController()) nav->popViewControllerAnimated(true);
-            if (auto* d = self->delegate_.get()) d->showSubmitFeedbackSuccessInfo();
+            screencompletion::popSelf(*self);
         },
         [](const auto& self, const foundation::Error&) { self->setSending(false); }));
 }

@@ -233,5 +233,15 @@ TEST_F(ForgotPasswordScreenTest, AReplyAfterTheFormWasLeftOpensNothing) {
     EXPECT_EQ(login->navigationController()->viewControllers().size(), 1u);
 }
 
+TEST_F(ForgotPasswordScreenTest, AReplyDuringTheBackAnimationOpensNothingOverTheLogin) {
+    service().setReply(kForgotPath, {200, "text/html", R"({"data":{"fgt_result":1}})", 0.2});
+    openForm("known@example.com");
+    tap("下一步");
+    back();
+    advance(2.0);
+    EXPECT_EQ(top(), login.get());
+    EXPECT_EQ(login->navigationController()->viewControllers().size(), 1u);
+}
+
 }  // namespace forgot_password_screen_test
 }  // namespace signintest

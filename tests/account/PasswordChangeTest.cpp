@@ -241,5 +241,23 @@ TEST_F(PasswordChangeTest, TappedAgainBeforeTheReplyTheChangeIsSentOnce) {
     EXPECT_EQ(requestsTo(kPasswordPath).size(), 1u);
 }
 
+TEST_F(PasswordChangeTest, AYesAfterTheScreenWasLeftStillSignsOut) {
+    for (const double delay : {0.2, 1.0}) {  // during the back animation, after it
+        SCOPED_TRACE(delay);
+        signInStored(userRecord("u-1", "小明"));
+        reply(kPasswordPath, Json{{"is_success", 1}}, delay);
+        openForm();
+        changeTo("newpass1");
+        back();
+        advance(delay + 0.9);
+        EXPECT_TRUE(signedIn()) << "not before the second is up";
+        advance(0.2);
+        EXPECT_FALSE(signedIn());
+        advance(1.0);
+        EXPECT_EQ(top(), profile) << "the profile page's stack is left as it is";
+        settle();
+    }
+}
+
 }  // namespace password_change_test
 }  // namespace signintest

@@ -564,5 +564,63 @@ TEST_F(ProfilePageTest, SaveTappedAgainBeforeTheReplySendsOneUpdateAndLeavesOnly
     }
 }
 
+// The service takes an edit while the user goes back: its reply lands during the editor's back
+// animation or after the editor has gone. Either way the profile page stays, what was saved is
+// stored and shown on the page.
+TEST_F(ProfilePageTest, AnEditsReplyAfterBackKeepsThePageAndWhatWasSaved) {
+    const struct {
+        const char* name;
+        std::int64_t row, section;  // the row the user taps, showing the value
+        const char* path;
+        const char* pick;  // the sex chooser's row, else typed into the editor
+        const char* shown;
+    } edits[] = {{"nickname", 1, 0, kNicknamePath, nullptr, "红"},
+                 {"school", 3, 2, kInfoPath, nullptr, "红"},
+                 {"sex", 0, 2, kInfoPath, "女", "女"}};
+    for (const double delay : {0.2, 1.0}) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(e.name) + " after " + std::to_string(delay));
+            showProfile();
+            reply(e.path, Json{{"is_success", 1}}, delay);
+            tapRow(e.row, e.section);
+            advance(1.0);
+            if (e.pick) {
+                tap(e.pick);
+            } else {
+                editorField().setText("");
+                type(e.shown);
+                tap("存储");
+            }
+            back();
+            advance(2.0);
+            EXPECT_EQ(top(), page.get());
+            EXPECT_EQ(navigation()->viewControllers().size(), 2u);
+            EXPECT_EQ(detail(e.row, e.section), e.shown);
+            const auto stored = foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
+            EXPECT_EQ(stored["nickname"], std::string(e.name) == "nickname" ? "红" : "小明");
+            settle();
+            signIn();
+        }
+    }
+}
+
+// The upload's reply comes after the user left the profile: the stored user takes the new avatar.
+TEST_F(ProfilePageTest, AnAvatarAcceptedAfterThePageWasLeftIsStored) {
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, kGreen))));
+    reply(kAvatarPath, Json{{"avatar_url", "http://127.0.0.1:9/avatar/u-1.jpg"}}, 1.0);
+    showProfile();
+    auto* picker = pickFromAlbum();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->pickItem(0));
+    advance(0.5);
+    back();
+    advance(2.0);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+    const auto stored = foundation::UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
+    EXPECT_EQ(stored["avatar"], "http://127.0.0.1:9/avatar/u-1.jpg");
+    EXPECT_EQ(stored["nickname"], "小明");
+    settle();
+}
+
 }  // namespace profile_page_test
 }  // namespace liststest

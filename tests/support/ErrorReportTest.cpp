@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/NavigationController.h"
+#include "shell/ZRBaseViewController.h"
 #include "support/ErrorReocveryViewController.h"
 #include "tests/support/ProblemFormFixture.h"
 
@@ -221,6 +222,30 @@ TEST_F(ErrorReportTest, ThePanelSlidesInHalfASecondAndTheAreaAboveKeepsTheEarlie
 
     panel->dismiss(true);  // out of its window: nothing
     EXPECT_EQ(slides.size(), 4u);
+}
+
+// Back before the reply: the service's yes closes no screen below the report, and its opener hears
+// of it, whether the reply lands during the back animation or after the report has gone.
+TEST_F(ErrorReportTest, AReplyAfterBackClosesNothingElse) {
+    for (const double delay : {0.2, 1.0}) {
+        SCOPED_TRACE(delay);
+        auto videoPage = showPushed(std::make_shared<ZRBaseViewController>());
+        auto screen = ErrorReocveryViewController::createErrorRecoveryViewController();
+        screen->setDelegate(opener);
+        screen->setVideo_id("v42");
+        navigation()->pushViewController(screen, false);
+        report = screen;
+        service().setReply(kPath, {200, "text/html", dataReply({{"is_success", 1}}), delay});
+        chooseType("无法播放");
+        tap("提交");
+        back();
+        report.reset();
+        advance(2.0);
+        EXPECT_EQ(top(), videoPage.get());
+        EXPECT_EQ(navigation()->viewControllers().size(), 2u);
+        settle();
+    }
+    EXPECT_EQ(opener->told, 2);
 }
 
 }  // namespace error_report_test

@@ -169,5 +169,24 @@ TEST_F(FeedbackFormTest, AFailureKeepsTheFormAndTheIdsAndADoubleTapSendsOnce) {
     settle();
 }
 
+// Back while the overlay shows: the thread's id is kept and only the form closes, whether the
+// reply lands during its back animation or after it has gone.
+TEST_F(FeedbackFormTest, AReplyAfterBackKeepsTheThreadAndTheList) {
+    for (const double delay : {0.2, 1.0}) {
+        SCOPED_TRACE(delay);
+        service().setReply(kPath, created("f9", delay));
+        open();
+        chooseType("程序错误");
+        write("闪退");
+        tap("提交反馈");
+        back();
+        advance(2.0);
+        EXPECT_EQ(top(), list.get());
+        EXPECT_EQ(navigation()->viewControllers().size(), 2u);
+        settle();
+    }
+    EXPECT_EQ(storedIds(), Json::array({"f9", "f9"}));
+}
+
 }  // namespace feedback_form_test
 }  // namespace supporttest
