@@ -1,12 +1,13 @@
 #include "download/DownloadEngine.h"
 
-#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
+#include "core/net/ZRErrorInterceptor.h"
 #include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownloadUrlModel.h"
 #include "core/records/VideoDetailModel.h"
@@ -19,7 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/DownloadOperation.h"
-#include "shell/ZRBaseViewController.h"
+#include "platform/net/HttpClient.h"
 #include "shell/ZRKeys.h"
 
 namespace fs = std::filesystem;
@@ -27,20 +28,20 @@ namespace fs = std::filesystem;
 namespace {
 
 using Transfer = ZRDownloadView::Transfer;
-using ScreenPtr = std::shared_ptr<ZRBaseViewController>;
-using Outcome = DownloadEngine::TransferEnd::Outcome;
+
+// libcurl's codes of an address it will not fetch.
+constexpr std::int64_t kUnsupportedProtocol = 1;
+constexpr std::int64_t kMalformedAddress = 3;
 
 ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
 
-std::int64_t bytesHeld(const net::DownloadOperation& transfer) {
+std::int64_t bytesHeld(const fs::path& partial) {
     std::error_code ec;
-    const auto size = fs::file_size(transfer.temporaryPath(), ec);
+    const auto size = fs::file_size(partial, ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
-ScreenPtr hold(ZRBaseViewController& screen) {
-    return std::static_pointer_cast<ZRBaseViewController>(screen.weak_from_this().lock());
-}
+bool hasAddress(const DownVideoModel& record) { return record.videoUrl && !record.videoUrl->empty(); }
 
 bool namesFile(const DownVideoModel& model, const char* refusedBy) {
     if (DownloadFiles::namesFile(model.videoId)) return true;
@@ -49,22 +50,16 @@ bool namesFile(const DownVideoModel& model, const char* refusedBy) {
     return false;
 }
 
-// Replaces the queued entry with the record's id (the one at `index` when it has that id).
-void putRecord(const DownVideoModel& model, std::int64_t index) {
-    state().putRecord(DownloadQueue::whole(model), index);
+// The status a kDownloadHttpStatus failure names ("HTTP status 404"), 0 when none.
+int statusOf(const foundation::Error& error) {
+    const std::string prefix = "HTTP status ";
+    if (error.message.rfind(prefix, 0) != 0) return 0;
+    int status = 0;
+    for (std::size_t i = prefix.size();
+         i < error.message.size() && std::isdigit(static_cast<unsigned char>(error.message[i])); ++i)
+        status = status * 10 + (error.message[i] - '0');
+    return status;
 }
-
-// A fresh transfer for the video in place of its old one (else at `index`), the record paused.
-void pauseWithFreshTransfer(DownVideoModel& record, std::int64_t index) {
-    auto& s = state();
-    const Transfer fresh = s.transferForVideoModel(record);
-    if (!fresh) return;
-    s.listTransferAt(fresh, index);
-    record.setState(DownloadState::Paused);
-    putRecord(record, index);
-}
-
-using EnginePtr = std::shared_ptr<DownloadEngine>;
 
 }  // namespace
 
@@ -76,233 +71,258 @@ std::shared_ptr<DownloadEngine> DownloadEngine::installed() {
     return std::dynamic_pointer_cast<DownloadEngine>(ZRDownloadOperations::installed());
 }
 
-// --- The flow's steps ---
-
-void DownloadEngine::arm(ZRBaseViewController& screen, const DownVideoModel& record, const Transfer& transfer) {
-    const ScreenPtr held = hold(screen);
-    const EnginePtr self = shared_from_this();
-    transfer->setCompletion(
-        [self, held, record](net::DownloadOperation& op) { self->transferEnded(held.get(), record, op, nullptr, {}); },
-        [self, record](net::DownloadOperation& op, const foundation::Error& error) {
-            foundation::log("Error: " + error.message);
-            self->transferEnded(nullptr, record, op, &error, {});
-        });
-}
-
-void DownloadEngine::begin(ZRBaseViewController& screen, const DownVideoModel& model) {
-    if (!namesFile(model, "download")) return;
-    const Transfer transfer = state().downLoadVideoWithVideoModel(model);
-    if (!transfer) return;
-    arm(screen, model, transfer);
-    transfer->start();
-}
-
-void DownloadEngine::headStep(ZRBaseViewController& screen, const std::string& videoId, const DownloadUrlModel& reply) {
-    const DownloadState now = state().anyExecuting(videoId) ? DownloadState::Waiting : DownloadState::Downloading;
-    const auto record = takeAddress(videoId, reply, now);
-    if (!record) return;  // the video left the queue while its address was fetched
-    if (record->state() == DownloadState::Downloading) {
-        foundation::log("自动下载");
-        begin(screen, *record);
-    }
-}
-
-void DownloadEngine::addressStep(ZRBaseViewController& screen, const DownVideoModel& model) {
-    if (!namesFile(model, "download address")) return;
-    const std::string videoId = *model.videoId;
-    if (model.videoUrl && !model.videoUrl->empty() && model.state() == DownloadState::Downloading) {
-        // The stored address alone: an earlier reply's catalogue is another video's.
-        screen.setBaseDownloadUrlModel(std::make_shared<DownloadUrlModel>());
-        screen.baseDownloadUrlModel()->download_url = model.videoUrl;
-        screen.setAddressVideoId(videoId);
-        return headStep(screen, videoId, *screen.baseDownloadUrlModel());
-    }
-    const EnginePtr self = shared_from_this();
-    auto request = requestAddress(screen, videoId, [self, videoId](ZRBaseViewController& held, DownloadUrlModel reply) {
-        held.setBaseDownloadUrlModel(std::make_shared<DownloadUrlModel>(std::move(reply)));
-        held.setAddressVideoId(videoId);
-        self->headStep(held, videoId, *held.baseDownloadUrlModel());
-    });
-    if (request) screen.setBaseDownloadUrlProvider(std::move(request));
-}
-
-DownloadEngine::TransferEnd DownloadEngine::transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
-                                                          net::DownloadOperation& transfer,
-                                                          const foundation::Error* error,
-                                                          const TransferEndHooks& hooks) {
-    auto& s = state();
-    if (error) transfer.pause();
-    const std::string videoId = bound.videoId.value_or("");
-    const Transfer own = s.transferForVideoId(videoId);
-    if (own.get() != &transfer) return {};  // a replaced transfer, or a deleted video's
-    const std::ptrdiff_t index = s.indexOfTransfer(own);
-    if (error && index < 0) return {};
-    const std::optional<DownVideoModel> queued = s.queue().find(videoId);
-    if (error && !queued) return {};
-    // A finished file is recorded even when its video has left the queue meanwhile.
-    TransferEnd end{Outcome::Paused, queued ? *queued : bound};
-    if (error) {
-        // What the partial file holds now: nothing once it was deleted (a refused range).
-        end.record.downloadSize = static_cast<float>(bytesHeld(transfer));
-        pauseWithFreshTransfer(end.record, index);
-        // The row tells why it stopped until the video's transfer starts again.
-        if (error->domain == net::kDownloadErrorDomain && error->code == net::kDownloadRefused) s.markRefused(videoId);
-        if (hooks.shown) hooks.shown(end);
-        return end;
-    }
-
-    std::string line = "Successfully downloaded file to " + transfer.targetPath().string();
-    if (hooks.titled) line += " \n" + end.record.videoTitle.value_or("");
-    foundation::log(line);
-    end.record.downloadSize = static_cast<float>(transfer.totalContentLength());
-    DownloadedVideoDao fallback;
-    DownloadedVideoDao& dao = screen ? screen->downloadedVideoDao() : fallback;
-    if (!dao.insertDataForDownloadedTable(end.record) && !dao.hasDownloadedVideoWithVideoId(videoId)) {
-        // The database failed: the video waits, paused, for another try.
-        foundation::log("cannot record the downloaded video " + videoId);
-        if (!queued) return {Outcome::None, end.record};  // no entry left to pause
-        pauseWithFreshTransfer(end.record, index);
-        if (hooks.shown) hooks.shown(end);
-        return end;
-    }
-    end.outcome = Outcome::Recorded;
-    if (queued) s.removeRecord(videoId);
-    s.forgetTransfer(videoId);
-    if (hooks.shown) hooks.shown(end);
-    std::optional<DownVideoModel> next;
-    if (hooks.next) {
-        next = hooks.next();
-    } else if (screen && !s.anyExecuting()) {
-        next = s.queue().firstIn(DownloadState::Waiting);
-    }
-    if (next) {
-        if (hooks.startNext) {
-            hooks.startNext(*next);
-        } else if (screen) {
-            addressStep(*screen, *next);
+std::optional<std::string> DownloadEngine::failureReason(const foundation::Error& error) {
+    if (error.domain == net::kDownloadErrorDomain) {
+        switch (error.code) {
+        case net::kDownloadRefused: return kRefusedFile;
+        case net::kDownloadFileError: return kNoSpace;
+        case net::kDownloadHttpStatus: {
+            const int status = statusOf(error);
+            return status >= 400 && status < 500 ? kBadAddress : kServerError;
+        }
+        default: return std::nullopt;
         }
     }
-    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
-    return end;
+    if (error.domain == net::kTransportErrorDomain &&
+        (error.code == kUnsupportedProtocol || error.code == kMalformedAddress)) {
+        return kBadAddress;
+    }
+    if (error.domain == ZRNetworkRequestErrorDomain) return kBadAddress;  // the service refuses the video
+    return std::nullopt;
 }
 
-std::shared_ptr<GetDownloadUrlProvider> DownloadEngine::requestAddress(
-    ZRBaseViewController& screen, const std::string& videoId,
-    std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
-    std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed) {
-    const ScreenPtr held = hold(screen);
-    if (!held) return nullptr;
+// --- Choosing and starting ---
+
+bool DownloadEngine::runs(const std::string& videoId) const {
+    auto& s = state();
+    const Transfer transfer = s.transferForVideoId(videoId);
+    return (transfer && transfer->isExecuting()) || s.addressRequest(videoId) != nullptr;
+}
+
+bool DownloadEngine::anyRuns() const { return state().anyExecuting() || state().anyAddressRequest(); }
+
+void DownloadEngine::run() {
+    auto& s = state();
+    const bool busy = anyRuns();
+    std::optional<DownVideoModel> next;
+    bool reuseAddress = false;
+    DownloadQueue held = s.queue();
+    bool demoted = false;
+    for (std::size_t row = 0; row < held.size(); ++row) {
+        const DownVideoModel& record = held[row];
+        if (record.hasDownLoaded || !DownloadFiles::namesFile(record.videoId)) continue;
+        const DownloadState now = record.state();
+        if (now != DownloadState::Downloading && now != DownloadState::Waiting) continue;
+        if (now == DownloadState::Downloading && runs(*record.videoId)) continue;
+        if (!busy && !next) {
+            next = record;
+            reuseAddress = now == DownloadState::Downloading;
+            continue;
+        }
+        if (now == DownloadState::Downloading) {
+            // Nothing runs it: it waits for its turn.
+            DownVideoModel waiting = record;
+            waiting.setState(DownloadState::Waiting);
+            held.replaceAt(static_cast<std::ptrdiff_t>(row), waiting);
+            demoted = true;
+        }
+    }
+    if (demoted) s.setQueue(held);
+    if (next) begin(*next, reuseAddress);
+}
+
+void DownloadEngine::begin(const DownVideoModel& record, bool reuseAddress) {
+    const std::string videoId = *record.videoId;
+    reasons_.erase(videoId);
+    if (reuseAddress && hasAddress(record)) {
+        DownVideoModel downloading = record;
+        downloading.setState(DownloadState::Downloading);
+        state().putRecord(downloading);
+        transfer(downloading);
+        return;
+    }
+    if (record.state() != DownloadState::Downloading) {
+        DownVideoModel downloading = record;
+        downloading.setState(DownloadState::Downloading);
+        state().putRecord(downloading);
+    }
+    requestAddress(videoId);
+    changed(videoId);
+}
+
+void DownloadEngine::requestAddress(const std::string& videoId) {
     auto provider = std::make_shared<GetDownloadUrlProvider>();
     provider->video_id = videoId;
     provider->current_url = "";
     state().setAddressRequest(videoId, provider);
-    // The screen and the state hold the provider and the provider keeps its handler: the handler
-    // lets go of the screen once it has run, or neither would ever be freed.
-    auto keep = std::make_shared<ScreenPtr>(held);
     const GetDownloadUrlProvider* sent = provider.get();
-    provider->requestGetDownloadUrlHandler([keep, videoId, sent, then = std::move(then),
-                                            failed = std::move(failed)](foundation::Result<DownloadUrlModel> reply) {
-        const ScreenPtr held = std::exchange(*keep, nullptr);
-        if (!held) return;
-        auto& s = state();
-        if (s.addressRequest(videoId).get() != sent) return;  // replaced, or the queue was dropped
-        s.endAddressRequest(videoId, sent);
-        if (!reply.ok()) {
-            held->defaultFailedSolution(reply.error());
-            // Nothing downloads it now: it waits for a tap, as after a failed transfer.
-            const Transfer own = s.transferForVideoId(videoId);
+    // The state holds the request until its reply; the reply holds no screen and not the engine.
+    provider->requestGetDownloadUrlHandler(
+        [weak = weak_from_this(), videoId, sent](foundation::Result<DownloadUrlModel> reply) {
+            const auto self = weak.lock();
+            if (!self) return;
+            auto& s = state();
+            if (s.addressRequest(videoId).get() != sent) return;  // replaced, paused, or the queue was dropped
+            s.endAddressRequest(videoId, sent);
             auto record = s.queue().find(videoId);
-            if (!record || (own && own->isExecuting())) return;
-            foundation::log("download address of " + videoId + ": " + reply.error().message);
-            record->setState(DownloadState::Paused);
+            if (!record) return self->run();
+            if (!reply.ok()) {
+                foundation::log("download address of " + videoId + ": " + reply.error().message);
+                const auto reason = failureReason(reply.error());
+                self->pauseRecord(*record, static_cast<std::int64_t>(record->downloadSize), reason.value_or(""));
+                if (reason) self->run();  // the video's own failure: the next takes its turn
+                return;
+            }
+            const DownloadUrlModel address = std::move(reply).value();
+            record->videoUrl = address.download_url;
+            record->fillMissingCatalogue(address);
+            record->setState(DownloadState::Downloading);
             s.putRecord(*record);
-            if (failed) failed(*held, *record);
-            return;
-        }
-        then(*held, std::move(reply).value());
+            foundation::log("自动下载");
+            self->transfer(*record);
+        });
+}
+
+void DownloadEngine::transfer(const DownVideoModel& record) {
+    const std::string videoId = *record.videoId;
+    const Transfer made = state().downLoadVideoWithVideoModel(record);
+    if (!made) return;
+    made->setCompletion(
+        [weak = weak_from_this(), record](net::DownloadOperation& op) {
+            if (const auto self = weak.lock()) self->transferEnded(record, op, nullptr);
+        },
+        [weak = weak_from_this(), record](net::DownloadOperation& op, const foundation::Error& error) {
+            if (const auto self = weak.lock()) self->transferEnded(record, op, &error);
+        });
+    made->setProgress([weak = weak_from_this(), videoId](net::DownloadOperation& op, std::int64_t, std::int64_t,
+                                                         std::int64_t, std::int64_t bytesForFile,
+                                                         std::int64_t fileLength) {
+        if (const auto self = weak.lock()) self->transferProgressed(videoId, op, bytesForFile, fileLength);
     });
-    return provider;
+    made->start();
+    changed(videoId);
 }
 
-std::optional<DownVideoModel> DownloadEngine::takeAddress(const std::string& videoId, const DownloadUrlModel& reply,
-                                                          DownloadState now) {
-    auto& s = state();
-    auto record = s.queue().find(videoId);
-    if (!record) return std::nullopt;
-    record->videoUrl = reply.download_url;
-    record->fillMissingCatalogue(reply);
-    record->setState(now);
-    s.putRecord(*record);
-    return record;
+// --- What transfers report ---
+
+void DownloadEngine::transferProgressed(const std::string& videoId, net::DownloadOperation& op, std::int64_t bytes,
+                                        std::int64_t length) {
+    if (state().transferForVideoId(videoId).get() != &op) return;
+    progress_[videoId] = {bytes, length};
+    foundation::NotificationCenter::defaultCenter().post(
+        DownloadProgressKey, nullptr, foundation::Json{{"videoId", videoId}, {"bytes", bytes}, {"length", length}});
 }
 
-bool DownloadEngine::removeVideo(const std::string& videoId) {
+void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOperation& op,
+                                   const foundation::Error* error) {
     auto& s = state();
-    bool downloading = false;
+    const std::string videoId = bound.videoId.value_or("");
+    if (s.transferForVideoId(videoId).get() != &op) return;  // a replaced transfer, or a removed video's
+    const std::optional<DownVideoModel> queued = s.queue().find(videoId);
+    progress_.erase(videoId);
+    if (error) {
+        foundation::log("Error: " + error->message);
+        const std::int64_t held = bytesHeld(op.temporaryPath());
+        s.forgetTransfer(videoId);
+        if (!queued) return run();
+        const auto reason = failureReason(*error);
+        pauseRecord(*queued, held, reason.value_or(""));
+        // A failure of the video's own sets it aside; the network's stops the queue.
+        if (reason) run();
+        return;
+    }
+
+    foundation::log("Successfully downloaded file to " + op.targetPath().string());
+    // A finished file is recorded even when its video has left the queue meanwhile.
+    DownVideoModel record = queued ? *queued : bound;
+    record.downloadSize = static_cast<float>(op.totalContentLength());
+    s.forgetTransfer(videoId);
+    if (!storedVideos_->insertDataForDownloadedTable(record) &&
+        !storedVideos_->hasDownloadedVideoWithVideoId(videoId)) {
+        // The database failed: the video waits, paused, for another try.
+        foundation::log("cannot record the downloaded video " + videoId);
+        if (queued) pauseRecord(*queued, bytesHeld(op.temporaryPath()), "");
+        return;
+    }
+    reasons_.erase(videoId);
+    if (queued) s.removeRecord(videoId);
+    changed(videoId);
+    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
+    run();
+}
+
+void DownloadEngine::pauseRecord(DownVideoModel record, std::int64_t held, const std::string& reason) {
+    const std::string videoId = record.videoId.value_or("");
+    record.setState(DownloadState::Paused);
+    record.downloadSize = static_cast<float>(held);
+    state().putRecord(record);
+    if (reason.empty()) {
+        reasons_.erase(videoId);
+    } else {
+        reasons_[videoId] = reason;
+    }
+    changed(videoId);
+}
+
+void DownloadEngine::changed(const std::string& videoId) const {
+    foundation::NotificationCenter::defaultCenter().post(DownloadQueueChangedKey, nullptr,
+                                                         foundation::Json{{"videoId", videoId}});
+}
+
+// --- The student's taps ---
+
+void DownloadEngine::pauseVideo(const std::string& videoId) {
+    auto& s = state();
+    const auto record = s.queue().find(videoId);
+    if (!record) return;
+    std::int64_t held = static_cast<std::int64_t>(record->downloadSize);
+    if (const Transfer running = s.transferForVideoId(videoId)) {
+        running->pause();  // ends the request, keeps the partial file
+        held = bytesHeld(running->temporaryPath());
+        s.forgetTransfer(videoId);
+    }
+    if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
+    progress_.erase(videoId);
+    pauseRecord(*record, held, "");
+    run();
+}
+
+void DownloadEngine::startVideo(const std::string& videoId) {
+    const auto record = state().queue().find(videoId);
+    if (!record || record->hasDownLoaded || runs(videoId) || !namesFile(*record, "download")) return;
+    begin(*record, true);
+}
+
+void DownloadEngine::removeVideo(const std::string& videoId) {
+    auto& s = state();
     if (const Transfer transfer = s.transferForVideoId(videoId)) {
-        downloading = transfer->isExecuting();
         transfer->cancel();
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
     }
+    if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
     s.removeRecord(videoId);
     s.forgetTransfer(videoId);
-    return downloading;
+    progress_.erase(videoId);
+    reasons_.erase(videoId);
+    changed(videoId);
+    run();
 }
 
-// --- The base screen's operations ---
-
-void DownloadEngine::beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
-    begin(screen, model);
+std::string DownloadEngine::reasonOf(const std::string& videoId) const {
+    const auto it = reasons_.find(videoId);
+    return it == reasons_.end() ? std::string() : it->second;
 }
 
-void DownloadEngine::autoDownloadAction(ZRBaseViewController& screen) {
-    auto& s = state();
-    if (s.queue().empty()) return;
-    const DownVideoModel head = s.queue()[0];
-    const Transfer transfer = s.transferForVideoId(head.videoId.value_or(""));
-    if (!transfer || s.indexOfTransfer(transfer) < 0) return;
-    arm(screen, head, transfer);
-    transfer->start();
+std::optional<DownloadEngine::Progress> DownloadEngine::progressOf(const std::string& videoId) const {
+    const auto it = progress_.find(videoId);
+    if (it == progress_.end()) return std::nullopt;
+    return it->second;
 }
 
-void DownloadEngine::createnNewDownloadWithDownVideoModel(ZRBaseViewController&, const DownVideoModel& model) {
-    if (namesFile(model, "download")) state().createNewDownloadWithVideoModel(model);
-}
+// --- The enqueuers' and the application's ---
 
-void DownloadEngine::beginNextDownloadWithDownVideoModel(ZRBaseViewController&, const DownVideoModel& model) {
-    if (namesFile(model, "download")) state().downLoadNextVideoWithVideoModel(model);
-}
-
-void DownloadEngine::saveDownloadFinishVideoModel(ZRBaseViewController&) { state().saveDownloadFinishVideoModel(); }
-
-void DownloadEngine::saveDownloadingVideoModel(ZRBaseViewController&) { state().saveDownloadingVideoModel(); }
-
-void DownloadEngine::saveDownloadingWithVideoModel_Index(ZRBaseViewController&, const DownVideoModel& model,
-                                                         std::int64_t index) {
-    putRecord(model, index);
-}
-
-void DownloadEngine::newCreateDownRequestOperation_IndexRow(ZRBaseViewController&, const DownVideoModel& model,
-                                                            std::int64_t indexRow) {
-    if (!namesFile(model, "download")) return;
-    const Transfer old = state().transferForVideoId(*model.videoId);
-    if (old && old->isExecuting()) old->cancel();  // a fresh transfer replaces it
-    DownVideoModel record = model;
-    pauseWithFreshTransfer(record, indexRow);
-}
-
-void DownloadEngine::baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
-                                                                  const DownVideoModel& model) {
-    addressStep(screen, model);
-}
-
-void DownloadEngine::baseBeginDownloadAction(ZRBaseViewController& screen) {
-    if (!screen.addressVideoId() || !screen.baseDownloadUrlModel()) return;
-    headStep(screen, *screen.addressVideoId(), *screen.baseDownloadUrlModel());
-}
-
-bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) {
+bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
     if (!namesFile(model, "cache")) return false;
     const std::string videoId = *model.videoId;
     auto& s = state();
@@ -310,16 +330,29 @@ bool DownloadEngine::enqueueDownVideoModel(ZRBaseViewController& screen, const D
         foundation::log("cache: the video " + videoId + " is already queued or stored");
         return false;
     }
-    const bool wasEmpty = s.queue().empty();
+    // It starts at once, with the address it comes with, when nothing runs or waits before it.
+    bool starts = !anyRuns();
+    for (const DownVideoModel& queued : s.queue()) {
+        if (!starts) break;
+        const DownloadState now = queued.state();
+        starts = queued.hasDownLoaded || !DownloadFiles::namesFile(queued.videoId) ||
+                 (now != DownloadState::Downloading && now != DownloadState::Waiting);
+    }
     DownVideoModel record = model;
-    record.setState(wasEmpty ? DownloadState::Downloading : DownloadState::Waiting);
+    record.setState(starts ? DownloadState::Downloading : DownloadState::Waiting);
     record.hasDownLoaded = false;
-    s.addRecord(DownloadQueue::whole(record));
-    if (wasEmpty) begin(screen, record);
+    record = DownloadQueue::whole(record);
+    s.addRecord(record);
+    if (starts) {
+        begin(record, true);
+    } else {
+        changed(videoId);
+        run();
+    }
     return true;
 }
 
-bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewController&, const VideoListModel& video) {
+bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
     DownVideoModel record;
     record.videoId = video.video_id;
     record.videoTitle = video.video_title;
@@ -332,19 +365,11 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(ZRBaseViewControl
     auto& s = state();
     if (s.queue().contains(*record.videoId) || isStored(*record.videoId)) return false;
     s.addRecord(record);
+    changed(*record.videoId);
     return true;
 }
 
-void DownloadEngine::beginWaitingDownload(ZRBaseViewController& screen) {
-    auto& s = state();
-    if (s.queue().empty()) return;
-    if (s.downOperateionArray().empty()) {
-        const DownVideoModel head = s.queue()[0];  // a copy: the step changes the queue
-        return addressStep(screen, head);
-    }
-    if (s.anyExecuting()) return;
-    if (const auto waiting = s.queue().firstIn(DownloadState::Waiting)) addressStep(screen, *waiting);
-}
+void DownloadEngine::beginWaitingDownload() { run(); }
 
 bool DownloadEngine::isStored(const std::string& videoId) {
     if (storedVideos_->hasDownloadedVideoWithVideoId(videoId)) return true;
@@ -368,33 +393,36 @@ void DownloadEngine::dropQueue() {
         std::error_code ec;
         fs::remove(transfer->temporaryPath(), ec);
     }
+    progress_.clear();
+    reasons_.clear();
+    changed();
 }
 
 void DownloadEngine::stopTransfers() {
     auto& s = state();
-    const std::vector<Transfer> list = s.downOperateionArray();
-    const foundation::Error stopped{"download", 0, "stopped for the background"};
-    for (const Transfer& transfer : list) {
-        if (!transfer->isExecuting()) continue;
-        DownVideoModel bound;
-        bound.videoId = s.videoIdOfTransfer(transfer);
-        transfer->cancel();
-        // Its partial file goes with the temporary folder: the video holds no bytes now.
-        std::error_code ec;
-        fs::remove(transfer->temporaryPath(), ec);
-        transferEnded(nullptr, bound, *transfer, &stopped, {});
-    }
-    // Every partial file goes with the temporary folder: no queued video holds bytes any more.
     DownloadQueue held = s.queue();
-    bool changed = false;
+    bool changedAny = false;
     for (std::size_t row = 0; row < held.size(); ++row) {
-        if (held[row].downloadSize == 0) continue;
         DownVideoModel record = held[row];
+        const std::string videoId = record.videoId.value_or("");
+        const bool running = runs(videoId);
+        if (const Transfer transfer = s.transferForVideoId(videoId)) {
+            transfer->cancel();
+            std::error_code ec;
+            fs::remove(transfer->temporaryPath(), ec);
+            s.forgetTransfer(videoId);
+        }
+        if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
+        // Every partial file goes with the temporary folder: no queued video holds bytes any more.
+        if (!running && record.downloadSize == 0) continue;
+        if (running) record.setState(DownloadState::Paused);
         record.downloadSize = 0;
         held.replaceAt(static_cast<std::ptrdiff_t>(row), record);
-        changed = true;
+        changedAny = true;
     }
-    if (changed) s.setQueue(held);
+    progress_.clear();
+    if (changedAny) s.setQueue(held);
+    changed();
 }
 
 DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const std::string& videoTitle,

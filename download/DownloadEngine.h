@@ -1,18 +1,23 @@
 #pragma once
-// The download engine behind the base screen's download operations, and the one owner of the
-// download flow: it holds the queue, the transfers and the address requests in flight (in its
-// state, ZRDownloadView), downloads the queue one video at a time into the download folder and
-// records each finished video in downloadVideo. What happens when a transfer ends is decided here
-// alone (transferEnded), for its own transfers and for those the downloading screen arms.
+// The download engine, the one owner of the download flow: it holds the queue, the transfers and
+// the address requests in flight (in its state, ZRDownloadView), and it alone starts, pauses,
+// resumes and removes videos, chooses the one that goes next and records each finished video in
+// downloadVideo. No screen takes part in its operations: screens ask it, send it the student's
+// taps, and observe it through two notifications (DownloadQueueChangedKey after every change of
+// the queue, DownloadProgressKey as bytes arrive).
+//
+// One video downloads at a time by the engine's own choice: whenever nothing runs (no transfer
+// executes and no address is asked for), the first waiting video starts; a video the student
+// starts by a tap runs at once, beside the one running. A paused video waits for a tap: the
+// student paused it, or it failed for a reason of its own (reasonOf names it), and the next waiting
+// video took its turn. A failure that is not the video's own (the network) pauses it without a
+// reason and starts nothing.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
-// it was fetched for, a transfer's end acts on the queue entry with its video's id and only while
-// that transfer is still the video's own. A video starts (Downloading) when no other transfer
-// executes; otherwise it is Waiting. After a success of the engine's own transfer the first
-// waiting video goes next; a Paused one waits for the user. The downloading screen supplies its
-// own choice of the next video (the row that moved up, when it waits).
+// it was fetched for, and a transfer's end acts on the queue entry with its video's id only while
+// that transfer is still the video's own.
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +26,6 @@
 #include "shell/ZRDownloadOperations.h"
 
 class DownloadedVideoDao;
-class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct VideoDetailModel;
 namespace foundation {
@@ -31,12 +35,22 @@ namespace net {
 class DownloadOperation;
 }
 
-// The engine lives in a shared pointer (as installed): the handlers of its requests and transfers
-// hold it until they have run.
+// Posted (by the engine, no object) after any change of the queue or of a queued video's state;
+// userInfo {"videoId"}: the video, "" for the whole queue.
+inline constexpr char DownloadQueueChangedKey[] = "DownloadQueueChangedKey";
+// Posted as a running video's bytes arrive; userInfo {"videoId", "bytes", "length"}: the bytes of
+// its file held so far and the whole file's length (0: unknown).
+inline constexpr char DownloadProgressKey[] = "DownloadProgressKey";
+
 class DownloadEngine : public ZRDownloadOperations, public std::enable_shared_from_this<DownloadEngine> {
 public:
     // What the enqueuers show for a video whose id names no file of the download folder.
     static constexpr const char* kCannotCache = "该视频无法缓存";
+    // Why a video stands paused when it failed for a reason of its own.
+    static constexpr const char* kRefusedFile = "文件无效";
+    static constexpr const char* kBadAddress = "地址无效";
+    static constexpr const char* kServerError = "服务器错误";
+    static constexpr const char* kNoSpace = "空间不足";
 
     DownloadEngine();
     ~DownloadEngine() override;
@@ -44,110 +58,69 @@ public:
     // The installed engine, when it is this one's kind (none otherwise).
     static std::shared_ptr<DownloadEngine> installed();
 
-    // Makes the video's transfer (one per video) and starts it bound to this video.
-    void beginDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
-    // Binds the head's own transfer to the head and starts it; nothing when the head has none.
-    void autoDownloadAction(ZRBaseViewController& screen) override;
-    void createnNewDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
-    void beginNextDownloadWithDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
-    void saveDownloadFinishVideoModel(ZRBaseViewController& screen) override;
-    void saveDownloadingVideoModel(ZRBaseViewController& screen) override;
-    // Replaces the queued entry at `index` when it has the record's id, else the entry with that
-    // id; nothing is saved when there is none.
-    void saveDownloadingWithVideoModel_Index(ZRBaseViewController& screen, const DownVideoModel& model,
-                                             std::int64_t index) override;
-    // A fresh, unstarted transfer in place of the video's old one (or inserted at `indexRow`), and
-    // the record stored as paused.
-    void newCreateDownRequestOperation_IndexRow(ZRBaseViewController& screen, const DownVideoModel& model,
-                                                std::int64_t indexRow) override;
-    // Reuses a stored non-empty address of a Downloading record, else asks the service; then the
-    // head step for that video. A failed request shows its message and changes nothing.
-    void baseRequestDownloadUrlWithDownloadVideoModel(ZRBaseViewController& screen,
-                                                      const DownVideoModel& model) override;
-    // The head step with the address the screen keeps (baseDownloadUrlModel) and the video it was
-    // fetched for: writes it into that video's entry and starts the video unless another transfer
-    // executes.
-    void baseBeginDownloadAction(ZRBaseViewController& screen) override;
-
-    bool enqueueDownVideoModel(ZRBaseViewController& screen, const DownVideoModel& model) override;
-    bool readyDownloadVideoModelWithVideoListModel(ZRBaseViewController& screen, const VideoListModel& video) override;
-    void beginWaitingDownload(ZRBaseViewController& screen) override;
+    // --- The enqueuers' and the application's (see ZRDownloadOperations.h) ---
+    // Queues the filled record and starts it at once when nothing runs; else it waits.
+    bool enqueueDownVideoModel(const DownVideoModel& model) override;
+    bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) override;
+    // Starts the next video when nothing runs (see above).
+    void beginWaitingDownload() override;
     bool isStored(const std::string& videoId) override;
     bool isQueued(const std::string& videoId) override;
     bool queueIsEmpty() override;
-
     void signOut() override;
     void dropQueue() override;
     void stopTransfers() override;
 
-    // --- The flow's steps, shared with the downloading screen ---
-    // What became of a video whose transfer ended.
-    struct TransferEnd {
-        enum class Outcome {
-            None,      // not the video's own transfer any more, or the video left the queue
-            Recorded,  // in downloadVideo; the video left the queue and its transfer the list
-            Paused,    // a failure, or a database that refused it: paused with a fresh transfer
-        };
-        Outcome outcome = Outcome::None;
-        DownVideoModel record;  // as it stands now
+    // --- The student's taps ---
+    // Pauses a running video (its partial file kept) and lets the next waiting one start.
+    void pauseVideo(const std::string& videoId);
+    // Starts a queued video that does not run, now, from the bytes it holds; its reason goes.
+    void startVideo(const std::string& videoId);
+    // Cancels the video's transfer and removes its partial file and its queued record; the next
+    // waiting video starts when nothing runs.
+    void removeVideo(const std::string& videoId);
+
+    // --- What the rows show ---
+    // Whether the video's transfer executes or its address is asked for.
+    bool runs(const std::string& videoId) const;
+    // Why a paused video failed; "" when it has no reason (the student paused it).
+    std::string reasonOf(const std::string& videoId) const;
+    // The bytes the running video's file holds and the file's length, as last reported.
+    struct Progress {
+        std::int64_t bytes = 0;
+        std::int64_t length = 0;
     };
-    struct TransferEndHooks {
-        // Runs once the queue changed, before the next video starts and the news is posted.
-        std::function<void(const TransferEnd&)> shown;
-        // After a success, the video that goes next, if any; without it, the first waiting video
-        // while no other transfer executes (none without a screen).
-        std::function<std::optional<DownVideoModel>()> next;
-        // Starts the next video; without it, the engine's address step on the screen.
-        std::function<void(const DownVideoModel&)> startNext;
-        // The log line of a success names the video's title too.
-        bool titled = false;
-    };
-    // The end of `transfer`, the transfer armed with `bound`'s video, `error` telling a failure: a
-    // success records the video through the screen's table (the queued record, else `bound` when
-    // the video has left the queue; another try, paused, when the database refuses a queued one),
-    // removes it from the queue and its transfer from the list, starts the next video (see hooks)
-    // and posts DownloadHasFinishedKey; a failure pauses a queued video with a fresh transfer and
-    // the bytes its partial file holds, the fresh transfer marked refused (ZRDownloadView) when the
-    // file was refused as not a video.
-    TransferEnd transferEnded(ZRBaseViewController* screen, const DownVideoModel& bound,
-                              net::DownloadOperation& transfer, const foundation::Error* error,
-                              const TransferEndHooks& hooks);
-    // Asks the service for the video's address; `then` gets the screen and the reply, unless a
-    // newer request for the video or a dropped queue replaced this one. The request holds the
-    // screen until its reply came. An error is shown on the screen and the queued video, unless
-    // its transfer executes, is paused (a tap starts it again); `failed` then gets the screen and
-    // the record as it stands.
-    std::shared_ptr<GetDownloadUrlProvider> requestAddress(
-        ZRBaseViewController& screen, const std::string& videoId,
-        std::function<void(ZRBaseViewController& screen, DownloadUrlModel reply)> then,
-        std::function<void(ZRBaseViewController& screen, const DownVideoModel& paused)> failed = nullptr);
-    // Writes the reply's address into the video's queued record in `state`, with the catalogue
-    // fields the record lacks (a video queued from a list that names no subject or grade), and
-    // saves it; none when the video left the queue. `reply` is the one fetched for this video, or
-    // an address alone.
-    std::optional<DownVideoModel> takeAddress(const std::string& videoId, const DownloadUrlModel& reply,
-                                              DownloadState state);
-    // Cancels the video's transfer, removes its partial file, its queued record and its transfer.
-    // Answers whether the video was downloading (its transfer executed).
-    bool removeVideo(const std::string& videoId);
+    std::optional<Progress> progressOf(const std::string& videoId) const;
 
     // The queue record the video page fills for its video from its detail and the address reply.
     DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,
                                    const std::optional<std::string>& videoImage, const VideoDetailModel& detail,
                                    const DownloadUrlModel& address) const;
 
-private:
-    // The address step: reuses a stored non-empty address of a Downloading record, else asks the
-    // service; the screen keeps the request, the address and its video's id. Then the head step.
-    void addressStep(ZRBaseViewController& screen, const DownVideoModel& model);
-    // Writes the reply (`takeAddress`) into the entry of `videoId` and starts that video unless
-    // another transfer executes.
-    void headStep(ZRBaseViewController& screen, const std::string& videoId, const DownloadUrlModel& reply);
-    // Makes the video's transfer, binds it to the video and starts it.
-    void begin(ZRBaseViewController& screen, const DownVideoModel& model);
-    // Binds the transfer's ends to `record`'s video; a success is recorded through the screen.
-    void arm(ZRBaseViewController& screen, const DownVideoModel& record,
-             const std::shared_ptr<net::DownloadOperation>& transfer);
+    // The reason a failure gives its video; none for a failure that is not the video's own (the
+    // network, a transfer cut off) or a cancel.
+    static std::optional<std::string> failureReason(const foundation::Error& error);
 
-    std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's table, opened once
+private:
+    // Starts the next video unless something runs: the first record left downloading (the head of
+    // a restarted queue, with its stored address), else the first waiting one. Any other record
+    // left downloading with nothing running waits.
+    void run();
+    bool anyRuns() const;
+    // Marks the video downloading and starts it: with its stored address when `reuseAddress` and
+    // it has one, else with a fresh one.
+    void begin(const DownVideoModel& record, bool reuseAddress);
+    void requestAddress(const std::string& videoId);
+    // Makes the video's transfer, binds its ends and progress to the video and starts it.
+    void transfer(const DownVideoModel& record);
+    void transferEnded(const DownVideoModel& bound, net::DownloadOperation& transfer, const foundation::Error* error);
+    void transferProgressed(const std::string& videoId, net::DownloadOperation& transfer, std::int64_t bytes,
+                            std::int64_t length);
+    // The queued record paused with the bytes held and `reason` ("" none), saved and announced.
+    void pauseRecord(DownVideoModel record, std::int64_t bytesHeld, const std::string& reason);
+    void changed(const std::string& videoId = {}) const;
+
+    std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
+    std::map<std::string, Progress> progress_;          // by videoId, while it runs
+    std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused
 };

@@ -92,7 +92,7 @@ void DownloadingTableViewCell::reloadDataWithVideoModel(const DownVideoModel& mo
     videoTitleLabel_->setWidth(140);
     if (videoTitleLabel_->frame().height > 35) videoTitleLabel_->setHeight(35);
     contentView().setNeedsLayout();  // the bar and the state follow the title
-    refused_ = false;
+    reason_.clear();
     showDownloadSize(model.downloadSize, totalMegabytes(model, fileLength));
 }
 
@@ -105,13 +105,13 @@ void DownloadingTableViewCell::showDownloadSize(double bytes, double total) {
     showSizeLine();
 }
 
-void DownloadingTableViewCell::showRefused(bool refused) {
-    refused_ = refused;
+void DownloadingTableViewCell::showReason(const std::string& reason) {
+    reason_ = reason;
     showSizeLine();
 }
 
 void DownloadingTableViewCell::showSizeLine() {
-    downSizeLabel_->setText(refused_ ? sizeText_ + " " + kRefusedReason : sizeText_);
+    downSizeLabel_->setText(reason_.empty() ? sizeText_ : sizeText_ + " " + reason_);
 }
 
 void DownloadingTableViewCell::showState(DownloadState state) {

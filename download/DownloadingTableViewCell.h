@@ -33,10 +33,9 @@ public:
     void showDownloadSize(double bytes, double totalMegabytes);
     // Downloading, waiting or paused; any other state (a finished record's) shows none.
     void showState(DownloadState state);
-    // The reason of a paused row whose file was refused, after the sizes until the row shows
-    // otherwise (filling the row clears it).
-    static constexpr const char* kRefusedReason = "文件无效";
-    void showRefused(bool refused);
+    // Why a paused row failed ("" none), after the sizes until the row shows otherwise (filling
+    // the row clears it).
+    void showReason(const std::string& reason);
 
     // The megabytes the record's size text starts with ("12.5M": 12.5; "" or text: 0).
     static double leadingMegabytes(const DownVideoModel& model);
@@ -55,7 +54,7 @@ private:
     void showSizeLine();
 
     std::string sizeText_;
-    bool refused_ = false;
+    std::string reason_;
     std::shared_ptr<ui::Button> playVideoButton_;
     std::shared_ptr<ui::Label> videoTitleLabel_;
     std::shared_ptr<ui::ProgressView> downProgressView_;

@@ -263,7 +263,7 @@ void OfflineDownloadViewController::editingChanged(bool editing) {
 void OfflineDownloadViewController::saveOlderList() {
     auto& state = ZRDownloadView::sharedInstance();
     state.setDownFinishVideoModelArray(*udDownloadedVideoArray_);
-    saveDownloadFinishVideoModel();
+    state.saveDownloadFinishVideoModel();
 }
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {

@@ -101,6 +101,7 @@ public:
     // The request in flight for the video's address, or none; a new one replaces the earlier.
     std::shared_ptr<GetDownloadUrlProvider> addressRequest(const std::string& videoId) const;
     void setAddressRequest(const std::string& videoId, std::shared_ptr<GetDownloadUrlProvider> request);
+    bool anyAddressRequest() const { return !addressRequests_.empty(); }
     // Forgets the video's request when it is `request` (its reply has come).
     void endAddressRequest(const std::string& videoId, const GetDownloadUrlProvider* request);
 

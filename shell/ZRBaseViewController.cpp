@@ -5,7 +5,6 @@
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRBaseNetAPIManager.h"
-#include "core/providers/GetDownloadUrlProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Error.h"
@@ -196,57 +195,17 @@ auto withEngine(Call&& call) {
 }
 }  // namespace
 
-void ZRBaseViewController::beginDownloadWithDownVideoModel(const DownVideoModel& model) {
-    withEngine([&](ZRDownloadOperations& e) { e.beginDownloadWithDownVideoModel(*this, model); });
-}
-void ZRBaseViewController::autoDownloadAction() {
-    withEngine([&](ZRDownloadOperations& e) { e.autoDownloadAction(*this); });
-}
-void ZRBaseViewController::createnNewDownloadWithDownVideoModel(const DownVideoModel& model) {
-    withEngine([&](ZRDownloadOperations& e) { e.createnNewDownloadWithDownVideoModel(*this, model); });
-}
-void ZRBaseViewController::beginNextDownloadWithDownVideoModel(const DownVideoModel& model) {
-    withEngine([&](ZRDownloadOperations& e) { e.beginNextDownloadWithDownVideoModel(*this, model); });
-}
-void ZRBaseViewController::saveDownloadFinishVideoModel() {
-    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadFinishVideoModel(*this); });
-}
-void ZRBaseViewController::saveDownloadingVideoModel() {
-    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadingVideoModel(*this); });
-}
-void ZRBaseViewController::saveDownloadingWithVideoModel_Index(const DownVideoModel& model, std::int64_t index) {
-    withEngine([&](ZRDownloadOperations& e) { e.saveDownloadingWithVideoModel_Index(*this, model, index); });
-}
-void ZRBaseViewController::newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow) {
-    withEngine([&](ZRDownloadOperations& e) { e.newCreateDownRequestOperation_IndexRow(*this, model, indexRow); });
-}
-void ZRBaseViewController::baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model) {
-    withEngine([&](ZRDownloadOperations& e) { e.baseRequestDownloadUrlWithDownloadVideoModel(*this, model); });
-}
-void ZRBaseViewController::baseBeginDownloadAction() {
-    withEngine([&](ZRDownloadOperations& e) { e.baseBeginDownloadAction(*this); });
-}
 void ZRBaseViewController::beginWaitingDownload() {
-    withEngine([&](ZRDownloadOperations& e) { e.beginWaitingDownload(*this); });
+    withEngine([](ZRDownloadOperations& e) { e.beginWaitingDownload(); });
 }
 bool ZRBaseViewController::enqueueDownVideoModel(const DownVideoModel& model) {
-    return withEngine([&](ZRDownloadOperations& e) { return e.enqueueDownVideoModel(*this, model); });
+    return withEngine([&](ZRDownloadOperations& e) { return e.enqueueDownVideoModel(model); });
 }
 bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
-    return withEngine(
-        [&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelWithVideoListModel(*this, video); });
+    return withEngine([&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelWithVideoListModel(video); });
 }
 bool ZRBaseViewController::isStored(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.isStored(videoId); });
-}
-void ZRBaseViewController::setBaseDownloadUrlProvider(std::shared_ptr<GetDownloadUrlProvider> provider) {
-    baseDownloadUrlProvider_ = std::move(provider);
-}
-void ZRBaseViewController::setBaseDownloadUrlModel(std::shared_ptr<DownloadUrlModel> model) {
-    baseDownloadUrlModel_ = std::move(model);
-}
-void ZRBaseViewController::setAddressVideoId(std::optional<std::string> videoId) {
-    addressVideoId_ = std::move(videoId);
 }
 bool ZRBaseViewController::isQueued(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.isQueued(videoId); });

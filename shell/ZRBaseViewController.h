@@ -2,7 +2,8 @@
 // The base of every screen: theme background, loading overlay, navigation-bar look, tab bar hidden
 // above a stack's root, the logo on a stack's first screen, page views to both analytics
 // services, the stored user record, the network tests, toasts, and the opening of a push
-// message's page. It also carries the download engine's operations (see ZRDownloadOperations.h).
+// message's page. It also forwards the enqueuers' entries to the download engine (see
+// ZRDownloadOperations.h).
 //
 // The stored user record is the dictionary under UserDefaultLoginInfoKey; somebody is signed in
 // when its `user_id` is a non-empty text.
@@ -21,8 +22,6 @@ namespace ui {
 class ProgressHUD;
 }
 class DownloadedVideoDao;
-class GetDownloadUrlProvider;
-struct DownloadUrlModel;
 struct DownVideoModel;
 struct UserInfoEntity;
 struct VideoListModel;
@@ -89,16 +88,6 @@ public:
     void userInteractionSolution(const std::string& text);
 
     // --- Download engine (forwarded to the installed engine) ---
-    void beginDownloadWithDownVideoModel(const DownVideoModel& model);
-    void autoDownloadAction();
-    void createnNewDownloadWithDownVideoModel(const DownVideoModel& model);
-    void beginNextDownloadWithDownVideoModel(const DownVideoModel& model);
-    void saveDownloadFinishVideoModel();
-    void saveDownloadingVideoModel();
-    void saveDownloadingWithVideoModel_Index(const DownVideoModel& model, std::int64_t index);
-    void newCreateDownRequestOperation_IndexRow(const DownVideoModel& model, std::int64_t indexRow);
-    void baseRequestDownloadUrlWithDownloadVideoModel(const DownVideoModel& model);
-    void baseBeginDownloadAction();
     // The enqueuers' entries and the two tests (see ZRDownloadOperations.h); false without an engine.
     // isStored and isQueued are the one stored and queued tests: a screen's own test forwards to them.
     bool enqueueDownVideoModel(const DownVideoModel& model);
@@ -106,13 +95,6 @@ public:
     void beginWaitingDownload();
     bool isStored(const std::string& videoId);
     bool isQueued(const std::string& videoId);
-    // Kept for the engine only: its address request, the address it hands to its head step (the
-    // last reply, or one made for a reused address) and the video that address is for.
-    void setBaseDownloadUrlProvider(std::shared_ptr<GetDownloadUrlProvider> provider);
-    const std::shared_ptr<DownloadUrlModel>& baseDownloadUrlModel() const { return baseDownloadUrlModel_; }
-    void setBaseDownloadUrlModel(std::shared_ptr<DownloadUrlModel> model);
-    const std::optional<std::string>& addressVideoId() const { return addressVideoId_; }
-    void setAddressVideoId(std::optional<std::string> videoId);
 
 private:
     void openMessagePage();
@@ -121,7 +103,4 @@ private:
     std::optional<MessageModel> messageModel_;
     bool isRemoteNotification_ = false;
     std::unique_ptr<DownloadedVideoDao> downloadedVideoDao_;
-    std::shared_ptr<GetDownloadUrlProvider> baseDownloadUrlProvider_;
-    std::shared_ptr<DownloadUrlModel> baseDownloadUrlModel_;
-    std::optional<std::string> addressVideoId_;
 };

@@ -41,6 +41,7 @@ class ImageView;
 class TableViewCell;
 class View;
 }  // namespace ui
+class GetDownloadUrlProvider;
 class GetVideoDetailProvider;
 class PraiseVideoProvider;
 class UserCollectVideoProvider;

@@ -74,8 +74,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 2);
     auto& state = ZRDownloadView::sharedInstance();
-    ASSERT_EQ(state.downOperateionArray().size(), 1u);
-    EXPECT_TRUE(state.downOperateionArray()[0]->isReady());
+    EXPECT_TRUE(state.downOperateionArray().empty());
 
     // Back after two days: the queue goes, in memory too, with its transfer.
     ageLastReply(172800);
@@ -83,7 +82,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
     EXPECT_TRUE(state.queue().empty());
     EXPECT_TRUE(state.downOperateionArray().empty());
-    EXPECT_EQ(made->at(1)->cancels, 1);
+    EXPECT_EQ(made->size(), 1u);
 }
 
 TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {

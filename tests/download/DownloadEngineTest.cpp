@@ -1,6 +1,6 @@
 // The download engine on the virtual clock with fake transfers and the in-process service's address
-// replies: the two enqueues, the address and head steps, success and failure, the picker's start,
-// the index put, the queue drop and the background stop.
+// replies: the two enqueues, the address step, success and failure, the picker's start, the
+// student's start and delete, the queue drop and the background stop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -166,7 +166,6 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
     EXPECT_EQ(states(), std::vector<int>{0});
     EXPECT_EQ(queue()[0].at("videoUrl"), addressOf("v2"));
-    EXPECT_EQ(screen->addressVideoId(), "v2");
     ASSERT_EQ(made->size(), 2u);
     EXPECT_EQ(made->at(1)->request().url, addressOf("v2"));
     EXPECT_TRUE(made->at(1)->isExecuting());
@@ -180,26 +179,55 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_EQ(addressRequests(), 1u);
 }
 
+// The head left downloading reuses its stored non-empty address; any other video starts with a
+// fresh one. A refused address sets the video aside with its reason and the next starts; an
+// address that does not come (the network) pauses the video and starts nothing.
 TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRecord) {
     struct Case {
         std::string name;
         DownVideoModel head;
         const char* failingReply;  // none: the video's own address
-        const char* toast;         // that the failing reply shows
         std::size_t requests;
+        std::string started;  // "" none
         std::optional<std::string> startedWith;
+        std::vector<int> states;
+        std::string reason;  // of the head
     };
     const std::vector<Case> cases = {
-        {"stored address, downloading", video("a", 0, "http://127.0.0.1:9/kept.mov"), nullptr, nullptr, 0,
-         "http://127.0.0.1:9/kept.mov"},
-        {"empty address", video("b", 0, ""), nullptr, nullptr, 1, addressOf("b")},
-        {"no address", video("c", 0), nullptr, nullptr, 1, addressOf("c")},
-        {"address of a paused record", video("d", 2, "http://127.0.0.1:9/old.mov"), nullptr, nullptr, 1,
-         addressOf("d")},
-        {"the service refuses", video("e", 1), R"({"error_code":9,"error_message":"视频不存在"})", "视频不存在", 1,
-         std::nullopt},
-        {"the reply holds no address", video("f", 1), R"({"data":{"download_url":"","video_size":"1.5M"}})",
-         "网络连接失败,请检查网络连接", 1, std::nullopt},
+        {"stored address, downloading",
+         video("a", 0, "http://127.0.0.1:9/kept.mov"),
+         nullptr,
+         0,
+         "a",
+         "http://127.0.0.1:9/kept.mov",
+         {0, 1},
+         ""},
+        {"empty address", video("b", 0, ""), nullptr, 1, "b", addressOf("b"), {0, 1}, ""},
+        {"no address", video("c", 0), nullptr, 1, "c", addressOf("c"), {0, 1}, ""},
+        {"a paused record waits for a tap",
+         video("d", 2, "http://127.0.0.1:9/old.mov"),
+         nullptr,
+         1,
+         "z",
+         addressOf("z"),
+         {2, 0},
+         ""},
+        {"the service refuses",
+         video("e", 1),
+         R"({"error_code":9,"error_message":"视频不存在"})",
+         2,
+         "",
+         std::nullopt,
+         {2, 2},
+         "地址无效"},
+        {"the reply holds no address",
+         video("f", 1),
+         R"({"data":{"download_url":"","video_size":"1.5M"}})",
+         1,
+         "",
+         std::nullopt,
+         {2, 1},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,80 +237,65 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
         if (c.failingReply) service().setReply(kAddressPath, {200, "text/html", c.failingReply});
         store({c.head, video("z")});
 
-        screen->beginWaitingDownload();  // no transfer: the head
-        if (c.requests) repliesOf(c.requests);
+        screen->beginWaitingDownload();
+        foundation::RunLoop::main().runUntilIdle();
         EXPECT_EQ(addressRequests(), c.requests);
+        EXPECT_EQ(states(), c.states);
+        EXPECT_EQ(engine->reasonOf(*c.head.videoId), c.reason);
         if (c.startedWith) {
             ASSERT_EQ(made->size(), 1u);
+            EXPECT_EQ(made->at(0)->targetPath().stem(), c.started);
             EXPECT_EQ(made->at(0)->request().url, *c.startedWith);
             EXPECT_TRUE(made->at(0)->isExecuting());
-            EXPECT_EQ(states(), (std::vector<int>{0, 1}));
         } else {
             EXPECT_TRUE(made->empty());
-            DownVideoModel paused = c.head;
-            paused.DStatus = 2;
-            EXPECT_EQ(queue()[0], paused.toFullDictionary()) << "paused, waiting for a tap";
-            auto huds = ui::ProgressHUD::allHUDsForView(screen->view());
-            ASSERT_FALSE(huds.empty());
-            EXPECT_EQ(huds.back()->labelText(), c.toast);
-            foundation::RunLoop::main().runUntilIdle();
-            EXPECT_EQ(addressRequests(), 1u) << "no retry";
         }
+        service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+            const Json body = Json::parse(r.body);
+            return testsupport::ServiceReply{
+                200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
+        });
     }
 }
 
-TEST_F(DownloadEngineTest, AScreenThatGoesIsHeldUntilItsAddressReplyIsHandledThenFreed) {
-    struct Case {
-        std::string name;
-        bool serviceRefuses;
-    };
-    for (const auto& c : {Case{"the service refuses", true}, Case{"the video left the queue", false}}) {
-        SCOPED_TRACE(c.name);
-        service().clearRequests();
-        if (c.serviceRefuses)
-            service().setReply(kAddressPath, {200, "text/html", R"({"error_code":9,"error_message":"视频不存在"})"});
-        store({video("e", 1)});
-        auto gone = std::make_shared<Screen>();
-        gone->view();
-        gone->beginWaitingDownload();
-        if (!c.serviceRefuses) store({});
-        const std::weak_ptr<Screen> weak = gone;
-        gone.reset();
-        EXPECT_FALSE(weak.expired()) << "held while its address is fetched";
-        repliesOf(1);
-        EXPECT_TRUE(made->empty());
-        EXPECT_TRUE(weak.expired()) << "let go once the reply is handled";
-        foundation::RunLoop::main().advance(5.0);  // toasts
-    }
+TEST_F(DownloadEngineTest, AnAddressRequestHoldsNoScreen) {
+    store({video("e", 1)});
+    auto gone = std::make_shared<Screen>();
+    gone->view();
+    gone->beginWaitingDownload();
+    const std::weak_ptr<Screen> weak = gone;
+    gone.reset();
+    EXPECT_TRUE(weak.expired());
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_TRUE(made->at(0)->isExecuting());
 }
 
-TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithAReadyTransferAndTheBytesItHolds) {
+TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithTheBytesItHolds) {
     store({video("v0", 2), video("v1", 1), video("v2", 1)});
     ASSERT_TRUE(screen->readyDownloadVideoModelWithVideoListModel([] {
         VideoListModel m;
         m.video_id = "v3";
         return m;
     }()));
-    // v0 paused without a transfer; the kick starts the head.
+    // v0 paused waits for a tap; the kick starts the first waiting video.
     screen->beginWaitingDownload();
     repliesOf(1);
     ASSERT_EQ(made->size(), 1u);
     auto failing = made->at(0);
+    EXPECT_EQ(failing->targetPath(), DownloadFiles::downloadFolder() / "v1.mov");
     hold(*failing, 40);
     failing->setTotalContentLength(100);
     ASSERT_TRUE(failing->fail({"net.transport", 7, "refused"}));
 
     EXPECT_EQ(ids(), (std::vector<std::string>{"v0", "v1", "v2", "v3"}));
-    EXPECT_EQ(states(), (std::vector<int>{2, 1, 1, 1}));
-    EXPECT_EQ(queue()[0].at("downloadSize"), 40) << "the bytes held, not the file's length";
-    ASSERT_EQ(list().size(), 1u);
-    EXPECT_NE(list()[0], failing);
-    EXPECT_TRUE(list()[0]->isReady());
-    EXPECT_EQ(list()[0]->targetPath(), DownloadFiles::downloadFolder() / "v0.mov");
+    EXPECT_EQ(states(), (std::vector<int>{2, 2, 1, 1}));
+    EXPECT_EQ(queue()[1].at("downloadSize"), 40) << "the bytes held, not the file's length";
+    EXPECT_TRUE(list().empty());
     foundation::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(addressRequests(), 1u) << "the chain stops";
+    EXPECT_EQ(addressRequests(), 1u) << "the network's failure stops the queue";
     EXPECT_EQ(notifications, 0);
-    EXPECT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->size(), 1u);
 }
 
 TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
@@ -320,8 +333,7 @@ TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDa
         EXPECT_EQ(notifications, c.notifications);
         EXPECT_EQ(addressRequests(), c.requests);
         if (!c.rowExists) {
-            ASSERT_EQ(list().size(), 1u);
-            EXPECT_TRUE(list()[0]->isReady()) << "a fresh transfer for another try";
+            EXPECT_TRUE(list().empty()) << "a tap tries again";
         }
         fs::remove_all(db);
     }
@@ -360,7 +372,7 @@ TEST_F(DownloadEngineTest, PickerQueuesEachVideoOnceInTheSetFormWithoutAnAddress
     EXPECT_FALSE(screen->isStored("n"));
 }
 
-TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothingExecutes) {
+TEST_F(DownloadEngineTest, PickerStartsTheFirstWaitingVideoWhileNothingExecutes) {
     struct Case {
         std::string name;
         std::vector<DownVideoModel> queue;
@@ -368,7 +380,7 @@ TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothing
         std::optional<std::string> started;
     };
     const std::vector<Case> cases = {
-        {"no transfer: the head", {video("h", 2), video("w")}, "", "h"},
+        {"no transfer: a paused head waits for a tap", {video("h", 2), video("w")}, "", "w"},
         {"a paused head: the first waiting", {video("h", 2), video("p", 2), video("w"), video("x")}, "ready", "w"},
         {"one executing: nothing", {video("h", 0), video("w")}, "executing", std::nullopt},
         {"none waiting: nothing", {video("h", 2), video("p", 2)}, "ready", std::nullopt},
@@ -407,53 +419,36 @@ TEST_F(DownloadEngineTest, PickerStartsTheHeadOrTheFirstWaitingVideoWhileNothing
 }
 
 TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideosOwn) {
-    // v1 failed and waits paused; the picker started v2 behind it.
+    // v1 failed and waits paused; the kick started v2 behind it.
     store({video("v1", 0, addressOf("v1")), video("v2")});
     screen->beginWaitingDownload();
     ASSERT_EQ(made->size(), 1u);
     ASSERT_TRUE(made->at(0)->fail({"net.transport", 28, "timed out"}));
     screen->beginWaitingDownload();
     repliesOf(1);
-    ASSERT_EQ(made->size(), 3u);
-    auto v2 = made->at(2);
+    ASSERT_EQ(made->size(), 2u);
+    auto v2 = made->at(1);
     ASSERT_TRUE(v2->isExecuting());
 
     // A success away from the head: v2 leaves, v1 stays as it was.
     ASSERT_TRUE(v2->succeed());
     EXPECT_EQ(ids(), std::vector<std::string>{"v1"});
     EXPECT_EQ(states(), std::vector<int>{2});
-    ASSERT_EQ(list().size(), 1u);
-    EXPECT_EQ(list()[0], made->at(1));
+    EXPECT_TRUE(list().empty());
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v2"));
     EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
 
-    // The downloading screen deletes v1's row and cancels its transfer: nothing comes back.
-    screen->beginDownloadWithDownVideoModel(video("v1", 0, addressOf("v1")));
-    ASSERT_EQ(made->size(), 4u);
-    foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
-    made->at(3)->cancel();
+    // v1 started by a tap, then deleted: its cancelled transfer's end changes nothing.
+    engine->startVideo("v1");
+    ASSERT_EQ(made->size(), 3u);
+    ASSERT_TRUE(made->at(2)->isExecuting());
+    engine->removeVideo("v1");
     foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(made->at(2)->cancels, 1);
     EXPECT_TRUE(queue().empty());
-    EXPECT_EQ(made->size(), 4u);
-
-    // The index put: by index only when the id matches there, else by id.
-    struct Put {
-        std::string id;
-        std::int64_t index;
-        std::vector<std::string> changed;  // ids whose DStatus became 2
-    };
-    for (const Put& p : {Put{"c", 7, {"c"}}, Put{"b", 0, {"b"}}, Put{"a", 0, {"a"}}, Put{"x", 1, {}}}) {
-        SCOPED_TRACE(p.id + " at " + std::to_string(p.index));
-        store({video("a"), video("b"), video("c")});
-        DownVideoModel m = video(p.id, 2);
-        screen->saveDownloadingWithVideoModel_Index(m, p.index);
-        EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
-        for (std::size_t i = 0; i < 3; ++i) {
-            const bool changed = std::find(p.changed.begin(), p.changed.end(), ids()[i]) != p.changed.end();
-            EXPECT_EQ(states()[i], changed ? 2 : 1) << ids()[i];
-        }
-    }
+    EXPECT_EQ(made->size(), 3u);
+    EXPECT_EQ(notifications, 1);
 }
 
 TEST_F(DownloadEngineTest, ASuccessIsRecordedEvenWhenItsVideoLeftTheQueueMeanwhile) {
@@ -481,8 +476,7 @@ TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses)
     service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
         return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"download_url", addressOf("v2")}}}}.dump()};
     });
-    auto other = std::make_shared<Screen>();
-    other->baseRequestDownloadUrlWithDownloadVideoModel(video("v2", 2));
+    engine->startVideo("v2");  // a tap: its address is asked for
     ASSERT_TRUE(running->succeedLater());
 
     // Sign-out.
@@ -511,10 +505,9 @@ TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNo
     EXPECT_FALSE(fs::exists(running->temporaryPath()));
     EXPECT_EQ(states(), (std::vector<int>{2, 1}));
     EXPECT_EQ(queue()[0].at("downloadSize"), 0);
-    ASSERT_EQ(list().size(), 1u);
-    EXPECT_TRUE(list()[0]->isReady());
+    EXPECT_TRUE(list().empty());
     foundation::RunLoop::main().runUntilIdle();  // the cancel's failure arrives: nothing more
-    EXPECT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->size(), 1u);
     EXPECT_EQ(states(), (std::vector<int>{2, 1}));
 
     // A restart: the stored queue keeps its states, nothing is made or asked for.

@@ -1,6 +1,6 @@
 // The downloading screen on the virtual clock with fake transfers, the download engine and the
-// fake service's address replies: opening, the taps, success, failure, swipe deletion, progress
-// and the row's sizes.
+// fake service's address replies: opening, the taps, success, failure and its reason, swipe
+// deletion, progress, the row's sizes, and a queue that goes on whatever rows are in sight.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -132,19 +132,21 @@ protected:
     int notifications = 0;
 };
 
-TEST_F(DownloadingScreenTest, OpeningAfterARestartGivesTheHeadAndPausedEntriesTransfersAndStartsTheHead) {
+// The head left downloading starts with its stored address; a later downloading entry waits for
+// its turn; a paused entry gets no transfer until a tap.
+TEST_F(DownloadingScreenTest, OpeningAfterARestartStartsTheHeadAndTheOtherEntriesWait) {
     restart({video("v1", 0, true), video("v2", 2, true), video("v3", 0, true), video("v4", 1, false)});
     auto screen = open();
     EXPECT_EQ(title(), "正在缓存");
     EXPECT_EQ(screen->tableView()->rowHeight(), 85);
     EXPECT_EQ(screen->tableView()->separatorStyle(), ui::TableViewCellSeparatorStyle::None);
-    ASSERT_EQ(made->size(), 2u);
+    ASSERT_EQ(made->size(), 1u);
     EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
-    ASSERT_TRUE(transferOf("v2"));
-    EXPECT_TRUE(transferOf("v2")->isReady());
+    EXPECT_EQ(transferOf("v1")->request().url, addressOf("v1"));
+    EXPECT_FALSE(transferOf("v2"));
     EXPECT_FALSE(transferOf("v3")) << "a later downloading entry waits";
     EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "暂停", "等待中", "等待中"}));
-    EXPECT_EQ(states(), (std::vector<int>{0, 2, 0, 1})) << "the wait is the screen's copy only";
+    EXPECT_EQ(states(), (std::vector<int>{0, 2, 1, 1}));
     EXPECT_EQ(addressRequests(), 0u);
 }
 
@@ -227,7 +229,14 @@ TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
          {"PauseDownloading"}},
         {"running, the last row", {video("v1", 0, true)}, false, {0}, {"暂停"}, {2}, {}, {"PauseDownloading"}},
         // The stored queue has the resumed video downloading, as its transfer is.
-        {"paused, resumed", {video("v1", 0, true)}, false, {0, 0}, {"缓存中"}, {0}, {"v1"}, {"PauseDownloading"}},
+        {"paused, resumed",
+         {video("v1", 0, true)},
+         false,
+         {0, 0},
+         {"缓存中"},
+         {0},
+         {"v1"},
+         {"PauseDownloading", "StartDownloading"}},
         {"ready, started",
          {video("v1", 0, true), video("v2", 2, true)},
          false,
@@ -259,7 +268,9 @@ TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
     }
 }
 
-TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndReachesAPoppedScreen) {
+// A transfer holds no screen: the popped screen goes while its rows' transfers run on, and their
+// ends still reach the queue.
+TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndAPoppedScreenIsFreed) {
     restart({video("v1", 0, true), video("v2", 2, true), video("v3", 2, true)});
     auto screen = open();
     tapRow(2);
@@ -282,15 +293,19 @@ TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndReachesA
     ASSERT_TRUE(third->deliverProgress(1, 1, 1, static_cast<std::int64_t>(5 * kMB), 0));
     EXPECT_EQ(sizeShown(*screen, 1), "5.0M/12.5M") << "progress finds the row where it stands now";
 
+    const std::weak_ptr<DownloadingViewController> weak = screen;
+    screen.reset();
     back();
-    advance(1);
+    settle();
+    EXPECT_TRUE(weak.expired()) << "no transfer keeps the screen";
+    ASSERT_TRUE(third->isExecuting());
     ASSERT_TRUE(third->succeed());
     advance(0.5);
-    EXPECT_EQ(ids(), std::vector<std::string>{"v2"}) << "the popped screen still hears its transfers";
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
     EXPECT_EQ(notifications, 2);
 }
 
-TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithAFreshTransfer) {
+TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailureOfTheNetworkPausesIt) {
     restart({video("v1", 0, true), video("v2", 1, false)});
     open();
     ASSERT_TRUE(transferOf("v1")->succeed());
@@ -301,24 +316,21 @@ TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailurePausesWithA
     auto failing = transferOf("v2");
     ASSERT_TRUE(failing && failing->isExecuting());
 
-    ASSERT_TRUE(failing->fail({"test", 1, "broken"}));
+    ASSERT_TRUE(failing->fail({"net.transport", 7, "Couldn't connect to server"}));
     advance(0.5);
     EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    EXPECT_EQ(sizeShown(*topAs<DownloadingViewController>(), 0), "0.0M/12.5M") << "no reason of its own";
     EXPECT_EQ(states(), std::vector<int>{2});
-    auto fresh = transferOf("v2");
-    ASSERT_TRUE(fresh);
-    EXPECT_NE(fresh, failing);
-    EXPECT_TRUE(fresh->isReady());
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{fresh});
+    EXPECT_FALSE(transferOf("v2"));
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
 
     tapRow(0);  // ready: started again
     advance(0.5);
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
 }
 
-// After a success, the row that moves up into the finished row's place starts when it waits, even
-// while another row downloads; a paused one starts nothing, nor does a waiting row further down.
-TEST_F(DownloadingScreenTest, SuccessStartsTheRowThatMovesUpOnlyWhenItWaits) {
+// After a success the first waiting row starts, past paused rows, once nothing else runs.
+TEST_F(DownloadingScreenTest, SuccessStartsTheFirstWaitingRowWhenNothingElseRuns) {
     struct Case {
         std::string name;
         std::vector<DownVideoModel> queue;
@@ -333,16 +345,16 @@ TEST_F(DownloadingScreenTest, SuccessStartsTheRowThatMovesUpOnlyWhenItWaits) {
          {video("v1", 0, true), video("v2", 1, true), video("v3", 2, true)},
          {2},
          {},
-         {"缓存中", "缓存中"},
-         {0, 0},
-         {"v3", "v2"}},
+         {"等待中", "缓存中"},
+         {1, 0},
+         {"v3"}},
         {"the next is paused, a later one waits",
          {video("v1", 0, true), video("v2", 2, true), video("v3", 1, true)},
          {},
          {},
-         {"暂停", "等待中"},
-         {2, 1},
-         {}},
+         {"暂停", "缓存中"},
+         {2, 0},
+         {"v3"}},
         {"the finished video left the stored queue meanwhile",
          {video("v1", 0, true), video("v2", 1, false)},
          {},
@@ -398,7 +410,7 @@ TEST_F(DownloadingScreenTest, RefusedInsertFinishesAStoredVideoAndPausesOnABroke
         EXPECT_EQ(ids(), rowExists ? std::vector<std::string>{} : std::vector<std::string>{"v1"});
         EXPECT_EQ(shown(), rowExists ? std::vector<std::string>{} : std::vector<std::string>{"暂停"});
         if (!rowExists) {
-            EXPECT_TRUE(transferOf("v1")->isReady());
+            EXPECT_FALSE(transferOf("v1")) << "a tap tries again";
         }
         fs::remove_all(db);
     }
@@ -444,7 +456,6 @@ TEST_F(DownloadingScreenTest, AFailedAddressPausesTheRowAndATapStartsItAgain) {
         return testsupport::ServiceReply{
             200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
     });
-    advance(5);  // the toast goes
     tapRow(0);
     advance(0.5);
     EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
@@ -478,6 +489,7 @@ constexpr double kOpeningCpuBound = 1.0;
 #endif
 
 TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
+    // Paused videos get no transfer until a tap; the engine still reads the whole queue.
     std::vector<DownVideoModel> queue;
     for (int i = 0; i < 10000; ++i) queue.push_back(video("v" + std::to_string(i), 2, true));
     restart(queue);
@@ -487,11 +499,12 @@ TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     auto screen = open();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
     const double cpu = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 10000u);
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10000);
     EXPECT_LT(cpu, kOpeningCpuBound) << "seconds of CPU";
 }
 
-TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyOnly) {
+TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenIsShownOnceItComesIntoSight) {
     std::vector<DownVideoModel> queue{video("v0", 0, true)};
     for (int i = 1; i < 12; ++i) queue.push_back(video("v" + std::to_string(i), 1, false));
     restart(queue);
@@ -502,7 +515,6 @@ TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenUpdatesTheRecordAndTheCopyO
     ASSERT_FALSE(screen->getCurrentCellWithSection_cellWithRow(0, 0));
 
     ASSERT_TRUE(transferOf("v0")->deliverProgress(1, 1, 1, static_cast<std::int64_t>(3 * kMB), 0));
-    EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 3 * kMB);
     EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", -1.0), 0) << "not saved";
 
     table.scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
@@ -620,6 +632,85 @@ TEST_F(DownloadingScreenTest, AVideoStoredTwiceIsReadOnceSoEachRowActsOnItsOwnVi
     EXPECT_EQ(ids(), std::vector<std::string>{"v1"});
     EXPECT_EQ(DownloadQueue::storedJson()[0].value("videoTitle", ""), "第v1讲");
     EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+}
+
+// The queue goes on whatever rows are in sight: nine videos queued from the video page, the
+// screen scrolled to its end before the first finishes, every one is stored in turn.
+TEST_F(DownloadingScreenTest, NineQueuedVideosAllFinishWhileTheScreenIsScrolledAway) {
+    restart({});
+    auto page = show(std::make_shared<ZRBaseViewController>());
+    for (int i = 1; i <= 9; ++i) ASSERT_TRUE(page->enqueueDownVideoModel(video("v" + std::to_string(i), 0, true)));
+    auto screen = open();
+    auto& table = *screen->tableView();
+    table.scrollToRowAtIndexPath({0, 8}, ui::TableViewScrollPosition::Bottom, false);
+    advance(0.1);
+    ASSERT_FALSE(screen->getCurrentCellWithSection_cellWithRow(0, 0));
+    for (int i = 1; i <= 9; ++i) {
+        const std::string id = "v" + std::to_string(i);
+        SCOPED_TRACE(id);
+        ASSERT_EQ(executing(), std::vector<std::string>{id});
+        ASSERT_TRUE(transferOf(id)->succeed());
+        advance(0.5);
+    }
+    EXPECT_TRUE(ids().empty());
+    EXPECT_EQ(notifications, 9);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v" + std::to_string(i)));
+}
+
+// A video that fails for a reason of its own stands paused with the reason on its row and the
+// next waiting video starts; a failure of the network pauses it without one and starts nothing.
+TEST_F(DownloadingScreenTest, AVideosOwnFailureSetsItAsideWithItsReasonAndTheNextStarts) {
+    struct Case {
+        std::string name;
+        foundation::Error error;
+        std::string reason;  // "" none: the queue stops
+    };
+    const Case cases[] = {
+        {"not found", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 404"}, "地址无效"},
+        {"server error", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 500"}, "服务器错误"},
+        {"a page",
+         {net::kDownloadErrorDomain, net::kDownloadRefused, "the reply is text/html, not the file"},
+         "文件无效"},
+        {"a full disk", {net::kDownloadErrorDomain, net::kDownloadFileError, "cannot write x"}, "空间不足"},
+        {"a refused address", {"net.transport", 1, "Protocol \"file\" not supported"}, "地址无效"},
+        {"the network", {"net.transport", 7, "Couldn't connect to server"}, ""},
+        {"a silent server", {"net.transport", 28, "Timeout was reached"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({video("v1", 0, true), video("v2", 1, true)});
+        auto screen = open();
+        ASSERT_TRUE(transferOf("v1")->fail(c.error));
+        advance(0.5);
+        EXPECT_EQ(sizeShown(*screen, 0), c.reason.empty() ? "0.0M/12.5M" : "0.0M/12.5M " + c.reason);
+        if (c.reason.empty()) {
+            EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "等待中"}));
+            EXPECT_TRUE(executing().empty());
+        } else {
+            EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "缓存中"}));
+            EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+        }
+        back();
+        settle();
+    }
+}
+
+// Deleting a paused row that stopped the queue lets the next waiting video start.
+TEST_F(DownloadingScreenTest, DeletingAFailedRowStartsTheNext) {
+    restart({video("v1", 0, true), video("v2", 1, true)});
+    auto screen = open();
+    ASSERT_TRUE(transferOf("v1")->fail({"net.transport", 56, "Connection reset by peer"}));
+    advance(0.5);
+    ASSERT_TRUE(executing().empty());
+    auto& table = *screen->tableView();
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(table.confirmSwipeDeletion());
+    advance(1);
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
+    EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
 }
 
 TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {

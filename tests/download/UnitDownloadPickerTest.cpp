@@ -260,7 +260,7 @@ TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {
         std::optional<std::string> asked;
     };
     const std::vector<Case> cases = {
-        {"entries but no transfer: entry 0", {queued("h", 2)}, "", false, "h"},
+        {"no transfer, a paused head waits for a tap", {queued("h", 2)}, "", false, "n"},
         {"a transfer executes: nothing", {queued("h", 0)}, "executing", false, std::nullopt},
         {"none waiting: nothing", {queued("h", 2)}, "paused", true, std::nullopt},
         {"the first waiting behind a paused head", {queued("h", 2)}, "paused", false, "n"},

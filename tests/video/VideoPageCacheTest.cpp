@@ -301,7 +301,8 @@ TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
     EXPECT_EQ(queue[1]["videoImage"], "http://127.0.0.1:1/own.png");
     EXPECT_EQ(queue[1]["videoSize"], page->downloadUrlModel()->video_size().value_or(""))
         << "as the reply's record has it";
-    EXPECT_TRUE(made->empty()) << "no transfer for a waiting video";
+    ASSERT_EQ(made->size(), 1u) << "no transfer for a waiting video";
+    EXPECT_EQ(made->at(0)->targetPath().stem(), "v0") << "the video before it goes first";
 }
 
 TEST_F(VideoPageCacheTest, ASecondTapBeforeTheAddressCameQueuesTheVideoOnce) {
