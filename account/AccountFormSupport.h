@@ -44,18 +44,4 @@ std::shared_ptr<ui::Button> makeFilledButton(const std::string& title, const ui:
 // "没有账号,立即注册" with the arrow after the title, right-aligned; sized to the arrow + 140.
 std::shared_ptr<ui::Button> makeRegisterLink();
 
-// Keeps a screen alive until the one completion of its request has run, then lets it go (the
-// request object, held by the screen, keeps the completion).
-template <class Screen>
-class Held {
-public:
-    explicit Held(std::shared_ptr<Screen> screen)
-        : slot_(std::make_shared<std::shared_ptr<Screen>>(std::move(screen))) {}
-    // The screen, released from the hold; none on a second call.
-    std::shared_ptr<Screen> take() const { return std::exchange(*slot_, nullptr); }
-
-private:
-    std::shared_ptr<std::shared_ptr<Screen>> slot_;
-};
-
 }  // namespace AccountFormSupport

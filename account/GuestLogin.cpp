@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 
@@ -29,15 +30,11 @@ std::shared_ptr<UserVisitorLoginProvider> requestSignIn(const std::shared_ptr<ZR
     screen->showProgressHUD();
     auto provider = std::make_shared<UserVisitorLoginProvider>();
     provider->visitor_user_id = visitorId;
-    AccountFormSupport::Held<ZRBaseViewController> held(screen);
-    provider->requestVisitorLoginHandler([held, &dao, write](foundation::Result<UserInfoEntity> result) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        signIn(dao, write, std::move(result).value());
-        self->dismissViewControllerAnimated(true);
-    });
+    // The screen, held until the reply, keeps `dao` for the sign-in.
+    provider->requestVisitorLoginHandler(
+        completionFor(screencompletion::held(screen.get()),
+                      screencompletion::keep([&dao, write](const UserInfoEntity& user) { signIn(dao, write, user); }),
+                      [](const auto& self, const UserInfoEntity&) { self->dismissViewControllerAnimated(true); }));
     return provider;
 }
 

@@ -11,9 +11,8 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VelloraColor.h"
-
-using AccountFormSupport::Held;
 
 namespace {
 
@@ -127,13 +126,10 @@ void GuestUpInfoViewController::requestDataWithUserName(const std::string& name,
     loginProvider_ = provider;
     fillAccountRequest(*provider, name, PassWord, true);
 
-    Held<GuestUpInfoViewController> held(std::static_pointer_cast<GuestUpInfoViewController>(shared_from_this()));
-    provider->requestUserLoginHandler([held](foundation::Result<UserInfoEntity> result) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        GuestLogin::signIn(self->vUserInfoDao(), GuestLogin::RowWrite::CompleteInfo, std::move(result).value());
-        self->dismissViewControllerAnimated(true);
-    });
+    // The screen, held until the reply, keeps its guest table for the sign-in.
+    provider->requestUserLoginHandler(completionFor(
+        screencompletion::held(this), screencompletion::keep([dao = &vUserInfoDao()](const UserInfoEntity& user) {
+            GuestLogin::signIn(*dao, GuestLogin::RowWrite::CompleteInfo, user);
+        }),
+        [](const auto& self, const UserInfoEntity&) { self->dismissViewControllerAnimated(true); }));
 }

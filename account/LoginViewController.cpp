@@ -16,11 +16,10 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
-
-using AccountFormSupport::Held;
 
 LoginViewController::LoginViewController() = default;
 LoginViewController::~LoginViewController() = default;
@@ -141,17 +140,18 @@ void LoginViewController::requestLoginWithUserName(const std::string& name, cons
     loginProvider_ = provider;
     fillAccountRequest(*provider, name, PassWord, false);
 
-    Held<LoginViewController> held(std::static_pointer_cast<LoginViewController>(shared_from_this()));
-    provider->requestUserLoginHandler([held, name, PassWord](foundation::Result<UserInfoEntity> result) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        LoginCredentials::rememberEmail(name);
-        LoginCredentials::replacePassword(PassWord);
-        saveUserInfoEntity(std::move(result).value());
-        foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
-        self->cancelButtonAction();
-        if (self->loginFinishBlock) foundation::RunLoop::main().post(self->loginFinishBlock);
-    });
+    // Every success step but the dismissal also runs when the user closed the screen meanwhile.
+    provider->requestUserLoginHandler(
+        completionFor(screencompletion::held(this),
+                      screencompletion::keep(
+                          [name, PassWord](const UserInfoEntity& user) {
+                              LoginCredentials::rememberEmail(name);
+                              LoginCredentials::replacePassword(PassWord);
+                              saveUserInfoEntity(user);
+                              foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+                          },
+                          [finish = loginFinishBlock](const UserInfoEntity&) {
+                              if (finish) foundation::RunLoop::main().post(finish);
+                          }),
+                      [](const auto& self, const UserInfoEntity&) { self->cancelButtonAction(); }));
 }

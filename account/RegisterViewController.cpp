@@ -12,12 +12,11 @@
 #include "platform/ui/WeakRef.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRLabel.h"
-
-using AccountFormSupport::Held;
 
 RegisterViewController::RegisterViewController() = default;
 RegisterViewController::~RegisterViewController() = default;
@@ -126,15 +125,13 @@ void RegisterViewController::requestRegisterUserWithUserName(const std::string& 
     registerProvider_ = provider;
     fillAccountRequest(*provider, name, Password, user && user->is_visitor);
 
-    Held<RegisterViewController> held(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
-    provider->requestUserRegisterHandler([held, name](foundation::Result<UserInfoEntity> result) {
-        auto self = held.take();
-        if (!self) return;
-        self->hideProgressHUD();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        saveUserInfoEntity(std::move(result).value());
-        LoginCredentials::rememberEmail(name);
-        self->dismissViewControllerAnimated(true);
-        foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey);
-    });
+    provider->requestUserRegisterHandler(completionFor(
+        screencompletion::held(this),
+        screencompletion::keep(
+            [name](const UserInfoEntity& user) {
+                saveUserInfoEntity(user);
+                LoginCredentials::rememberEmail(name);
+            },
+            [](const UserInfoEntity&) { foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey); }),
+        [](const auto& self, const UserInfoEntity&) { self->dismissViewControllerAnimated(true); }));
 }

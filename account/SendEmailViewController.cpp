@@ -5,6 +5,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 
@@ -85,9 +86,6 @@ void SendEmailViewController::requestData() {
     auto provider = std::make_shared<UserForgotPasswordProvider>();
     forgotPawProvider_ = provider;
     provider->login_name = eMailName_;
-    auto weak = ui::weakSelf(this);
-    provider->requestUserForgotPasswordHandler([weak](const foundation::Result<bool>& result) {
-        auto self = weak.lock();
-        if (self && !result.ok()) self->defaultFailedSolution(result.error());
-    });
+    // Only an error shows: its text as a toast.
+    provider->requestUserForgotPasswordHandler(completionFor(this, screencompletion::NoStep{}));
 }

@@ -63,18 +63,16 @@ void StudyHistoryViewController::requestSyncHistroyData() {
     auto provider = std::make_shared<UserSyncHistoryProvider>();
     syncHistroyProvider_ = provider;
     provider->video_ids = LocalStudyHistory::videoIds();
-    auto weak = ui::weakSelf(this);
     provider->requestUserUserSyncHistoryHandler(
-        [weak](foundation::Result<std::optional<std::vector<VideoEntity>>> reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
-            auto& list = reply.value();
-            // An empty answer keeps the local history for the next load.
-            if (!list || list->empty()) return;
-            LocalStudyHistory::clear();
-            self->showList(std::move(*list));
-        });
+        completionFor(this,
+                      // The service holds the history now: the local one goes, also when the list was left. An
+                      // empty answer keeps it for the next load.
+                      screencompletion::keep([](const std::optional<std::vector<VideoEntity>>& list) {
+                          if (list && !list->empty()) LocalStudyHistory::clear();
+                      }),
+                      [](const auto& self, std::optional<std::vector<VideoEntity>> list) {
+                          if (list && !list->empty()) self->showList(std::move(*list));
+                      }));
 }
 
 void StudyHistoryViewController::requestData() {

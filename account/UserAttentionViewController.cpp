@@ -7,6 +7,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
 std::shared_ptr<UserAttentionViewController> UserAttentionViewController::createUserAttentionView() {
@@ -41,21 +42,15 @@ void UserAttentionViewController::requestAttentionData() {
     showProgressHUD();
     auto provider = std::make_shared<GetUserCategoryFavoritesProvider>();
     getUsrCategoryFavoritesProvider_ = provider;
-    std::weak_ptr<GetUserCategoryFavoritesProvider> sent = provider;
-    auto weak = ui::weakSelf(this);
+    // A reply overtaken by a later request changes nothing.
     provider->requestGetUserCategoryFavoritesHandler(
-        [weak, sent](foundation::Result<std::optional<std::vector<UnitModel>>> list) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            // A reply overtaken by a later request changes nothing.
-            if (sent.lock() != self->getUsrCategoryFavoritesProvider_) return;
-            if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->userAttentionArray_ = std::move(list).value().value_or(std::vector<UnitModel>{});
-            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->tableView()->reloadData();
-            self->noDataActionWithArray(self->userAttentionArray_);
-        });
+        completionFor(screencompletion::latestOf(this, &UserAttentionViewController::getUsrCategoryFavoritesProvider_),
+                      [](const auto& self, std::optional<std::vector<UnitModel>> list) {
+                          self->userAttentionArray_ = std::move(list).value_or(std::vector<UnitModel>{});
+                          ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+                          self->tableView()->reloadData();
+                          self->noDataActionWithArray(self->userAttentionArray_);
+                      }));
 }
 
 void UserAttentionViewController::noDataActionWithArray(const std::vector<UnitModel>& list) {

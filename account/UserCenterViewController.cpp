@@ -245,16 +245,17 @@ void UserCenterViewController::requestBingingGuest() {
     auto provider = std::make_shared<UserBindingGuestInfoProvider>();
     userBindingGuestInfoProvider_ = provider;
     if (guest) provider->guest_id = guest->user_id;
-    provider->requestUserBindingGuestInfoHandler(completionFor(this, [](const auto& self) {
-        auto stored = getUserInfoEntity();
-        if (stored) {
-            stored->can_binding_guest = false;
-            saveUserInfoEntity(stored);
-        }
-        self->userInfoEntity_ = getUserInfoEntity();
-        self->tableView()->reloadData();
-        self->userInteractionSolution("绑定成功!");
-    }));
+    provider->requestUserBindingGuestInfoHandler(completionFor(this, screencompletion::keep([] {
+                                                                   if (auto stored = getUserInfoEntity()) {
+                                                                       stored->can_binding_guest = false;
+                                                                       saveUserInfoEntity(stored);
+                                                                   }
+                                                               }),
+                                                               [](const auto& self) {
+                                                                   self->userInfoEntity_ = getUserInfoEntity();
+                                                                   self->tableView()->reloadData();
+                                                                   self->userInteractionSolution("绑定成功!");
+                                                               }));
 }
 
 // --- Log-out ---

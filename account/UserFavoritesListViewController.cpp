@@ -87,22 +87,16 @@ void UserFavoritesListViewController::requestData() {
     showProgressHUD();
     auto provider = std::make_shared<GetFavoritesListProvider>();
     favoritesProvider_ = provider;
-    std::weak_ptr<GetFavoritesListProvider> sent = provider;
-    auto weak = ui::weakSelf(this);
+    // A reply overtaken by a later request changes nothing.
     provider->requestGetFavoritesListHandler(
-        [weak, sent](foundation::Result<std::optional<std::vector<VideoEntity>>> list) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideProgressHUD();
-            // A reply overtaken by a later request changes nothing.
-            if (sent.lock() != self->favoritesProvider_) return;
-            if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->favoritesArray_ = std::move(list).value().value_or(std::vector<VideoEntity>{});
-            ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-            self->keptRows().clear();
-            self->tableView()->reloadData();
-            self->noDataActionWithArray(self->favoritesArray_);
-        });
+        completionFor(screencompletion::latestOf(this, &UserFavoritesListViewController::favoritesProvider_),
+                      [](const auto& self, std::optional<std::vector<VideoEntity>> list) {
+                          self->favoritesArray_ = std::move(list).value_or(std::vector<VideoEntity>{});
+                          ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+                          self->keptRows().clear();
+                          self->tableView()->reloadData();
+                          self->noDataActionWithArray(self->favoritesArray_);
+                      }));
 }
 
 void UserFavoritesListViewController::noDataActionWithArray(const std::vector<VideoEntity>& list) {

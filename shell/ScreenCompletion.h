@@ -1,8 +1,8 @@
 #pragma once
 // The completion of a request a screen sent, on one rule for every reply:
 // - What the reply means for the student's data (`keep(value)`, given through keep()) is done on
-//   every reply without an error, whether or not the screen is still there: it captures what it
-//   needs and never the screen.
+//   every reply without an error (a step taking the whole result: on every reply), whether or not
+//   the screen is still there: it captures what it needs and never the screen.
 // - What it means for the screen (the loading overlay hidden, an error's message as a toast,
 //   `onValue(self, value)` or `onValue(self)` for a success without one, `onError(self, error)`
 //   after the toast) is done only while the screen is in place (isInPlace): still where the
@@ -13,10 +13,11 @@
 // - A screen that closes itself or opens the next screen from a reply goes through popSelf() or
 //   pushOver(): they act only while the screen is in place and the top screen of its stack, never
 //   on the screen above or below it.
-// The screen is reached weakly; held(screen) keeps it alive until its one reply. after(reach,
-// turn) drops a reply, data and screen steps alike, once a newer request of the same Latest was
-// sent.
+// The screen is reached weakly; held(screen) keeps it alive until its one reply. after(screen,
+// turn) and latestOf(screen, slot) drop a reply, data and screen steps alike, once a newer request
+// of its kind was sent.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -78,16 +79,19 @@ public:
         if (held_) return std::exchange(*held_, nullptr);
         return weak_.lock();
     }
-    bool overtaken() const { return turn_ && !turn_->isCurrent(); }
+    // `self` is what take() answered.
+    bool overtaken(const Screen* self) const { return overtaken_ && overtaken_(self); }
 
 private:
     template <class S>
     friend Reach<S> held(S* screen);
     template <class S>
     friend Reach<S> after(Reach<S> reach, Latest::Turn turn);
+    template <class S, class P>
+    friend Reach<S> latestOf(S* screen, std::shared_ptr<P> S::*slot);
     std::weak_ptr<Screen> weak_;
     std::shared_ptr<std::shared_ptr<Screen>> held_;
-    std::shared_ptr<Latest::Turn> turn_;
+    std::function<bool(const Screen*)> overtaken_;
 };
 
 // The screen kept alive until the reply has run.
@@ -100,12 +104,22 @@ Reach<Screen> held(Screen* screen) {
 // The reply dropped once `turn` is overtaken.
 template <class Screen>
 Reach<Screen> after(Reach<Screen> reach, Latest::Turn turn) {
-    reach.turn_ = std::make_shared<Latest::Turn>(std::move(turn));
+    reach.overtaken_ = [turn = std::move(turn)](const Screen*) { return !turn.isCurrent(); };
     return reach;
 }
 template <class Screen>
 Reach<Screen> after(Screen* screen, Latest::Turn turn) {
     return after(Reach<Screen>(screen), std::move(turn));
+}
+// The reply dropped once the screen's `slot`, which holds the request object of its last request,
+// holds another one than it does now (a newer request was sent).
+template <class Screen, class Provider>
+Reach<Screen> latestOf(Screen* screen, std::shared_ptr<Provider> Screen::*slot) {
+    Reach<Screen> reach(screen);
+    reach.overtaken_ = [sent = std::weak_ptr<Provider>(screen->*slot), slot](const Screen* self) {
+        return self && sent.lock() != self->*slot;
+    };
+    return reach;
 }
 
 struct NoStep {};
@@ -130,10 +144,15 @@ Keep<NoStep, After> keepAfter(After after) {
     return {{}, std::move(after)};
 }
 
+// A step that takes the whole result runs on every reply, an error included; one that takes the
+// value (or nothing, for a success without one) only on a reply without an error.
 template <class Step, class Value>
 void runKeep(const Step& step, const Value& result) {
-    if constexpr (!std::is_same_v<Step, NoStep>) {
-        if (!result.ok()) return;
+    if constexpr (std::is_same_v<Step, NoStep>)
+        return;
+    else if constexpr (std::is_invocable_v<const Step&, const Value&>)
+        step(result);
+    else if (result.ok()) {
         if constexpr (std::is_same_v<Value, foundation::Status>)
             step();
         else
@@ -146,7 +165,7 @@ auto makeCompletion(Reach<Screen> reach, Keep<Before, After> keeps, OnValue onVa
     return [reach = std::move(reach), keeps = std::move(keeps), onValue = std::move(onValue),
             onError = std::move(onError)](auto result) -> void {
         const std::shared_ptr<Screen> self = reach.take();
-        if (reach.overtaken()) return;
+        if (reach.overtaken(self.get())) return;
         runKeep(keeps.before, result);
         if (self && isInPlace(*self)) {
             self->hideProgressHUD();
