@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRNoNetWorkView.h"
@@ -113,21 +114,17 @@ void ClassifyViewController::requestCategoryData() {
     categoryProvider_ = provider;
     provider->category_id = categoryId_;
     provider->category_level = std::to_string(level_);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetCategoryListHandler(
-        [weak](foundation::Result<std::optional<std::vector<ZRCategoryEntity>>> reply) {
-            auto self = std::static_pointer_cast<ClassifyViewController>(weak.lock());
-            if (!self) return;
+    provider->requestGetCategoryListHandler(completionFor(
+        this,
+        [](const auto& self, std::optional<std::vector<ZRCategoryEntity>> list) {
             self->categoryProvider_.reset();
-            self->hideProgressHUD();
-            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
-            auto& list = reply.value();
             if (!list || list->empty()) return;
             ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
             // A retry answers with the whole level again: the reply takes the place of the rows.
             self->categoryEntityList_ = std::move(*list);
             self->tableView()->reloadData();
-        });
+        },
+        [](const auto& self, const foundation::Error&) { self->categoryProvider_.reset(); }));
 }
 
 void ClassifyViewController::noNetWorkClickRetryAction() { requestCategoryData(); }

@@ -2,6 +2,7 @@
 
 #include "browse/UnitDetailViewController.h"
 #include "platform/foundation/Result.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VideoTableViewCell.h"
 #include "core/providers/GetMoreRasterVideoProvider.h"
 #include "platform/ui/WeakRef.h"
@@ -52,20 +53,19 @@ void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
     provider->start_index = static_cast<std::int64_t>(moreVideoArray_.size());
     provider->page_size = kPageSize;
     pageRequested_ = true;
-    auto weak = ui::weakSelf(this);
-    provider->requestGetMoreRasterVideoHandler(
-        [weak, firstPage](foundation::Result<std::optional<std::vector<VideoListModel>>> reply) {
-            auto self = weak.lock();
-            if (!self) return;
+    provider->requestGetMoreRasterVideoHandler(completionFor(
+        this,
+        [firstPage](const auto& self, const std::optional<std::vector<VideoListModel>>& page) {
             self->pageRequested_ = false;
-            self->hideProgressHUD();
             if (!firstPage) self->finishRefreshFromFooter();
-            if (!reply.ok()) return self->defaultFailedSolution(reply.error());
-            const auto& page = reply.value();
             if (!page || page->empty()) return self->userInteractionSolution("没有更多视频了");
             self->moreVideoArray_.insert(self->moreVideoArray_.end(), page->begin(), page->end());
             self->reloadData();
-        });
+        },
+        [firstPage](const auto& self, const foundation::Error&) {
+            self->pageRequested_ = false;
+            if (!firstPage) self->finishRefreshFromFooter();
+        }));
 }
 
 std::int64_t MoreVideosViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {

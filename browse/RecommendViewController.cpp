@@ -144,10 +144,14 @@ void RecommendViewController::requestHomeCategoryListData(bool endRefresh) {
     auto provider = std::make_shared<GetHomeCategoryListProvider>();
     getHomeCategoryListProvider_ = provider;
     provider->need_video = true;
-    auto weak = ui::weakSelf(this);
-    provider->requestGetHomeCategoryListHandler([weak, endRefresh](foundation::Result<HomeCategoryModel> result) {
-        if (auto self = weak.lock()) self->homeCategoryListDidComplete(std::move(result), endRefresh);
-    });
+    provider->requestGetHomeCategoryListHandler(completionFor(
+        this,
+        [endRefresh](const auto& self, HomeCategoryModel model) {
+            self->homeCategoryListDidComplete(std::move(model), endRefresh);
+        },
+        [endRefresh](const auto& self, const foundation::Error&) {
+            if (endRefresh) self->finishRefreshFromHeader();
+        }));
 }
 
 void RecommendViewController::homeCategoryListDidComplete(foundation::Result<HomeCategoryModel> result,

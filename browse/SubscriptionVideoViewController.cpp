@@ -14,6 +14,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/Block.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
@@ -43,25 +44,22 @@ void SubscriptionVideoViewController::requestSubscriptionList() {
     showProgressHUD();
     auto provider = std::make_shared<GetSubscriptionListProvider>();
     subscriptionListProvider_ = provider;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetSubscriptionListHandler([weak](foundation::Result<SubscriptionVideoModel> result) {
-        auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
-        if (!self) return;
-        self->hideProgressHUD();
-        self->subscriptionListProvider_.reset();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        SubscriptionVideoModel loaded = std::move(result).value();
-        if (!loaded.subject_list) loaded.subject_list.emplace();
-        // The working list holds texts: a number id becomes its decimal text.
-        std::vector<records::JsonValue> ids;
-        if (loaded.subscription_ids)
-            for (const auto& id : *loaded.subscription_ids)
-                if (auto text = id.text()) ids.emplace_back(*text);
-        loaded.subscription_ids = std::move(ids);
-        self->model_ = std::move(loaded);
-        self->oldSubscription_ids_ = self->workingList();
-        self->layoutView();
-    });
+    provider->requestGetSubscriptionListHandler(completionFor(
+        this,
+        [](const auto& self, SubscriptionVideoModel loaded) {
+            self->subscriptionListProvider_.reset();
+            if (!loaded.subject_list) loaded.subject_list.emplace();
+            // The working list holds texts: a number id becomes its decimal text.
+            std::vector<records::JsonValue> ids;
+            if (loaded.subscription_ids)
+                for (const auto& id : *loaded.subscription_ids)
+                    if (auto text = id.text()) ids.emplace_back(*text);
+            loaded.subscription_ids = std::move(ids);
+            self->model_ = std::move(loaded);
+            self->oldSubscription_ids_ = self->workingList();
+            self->layoutView();
+        },
+        [](const auto& self, const foundation::Error&) { self->subscriptionListProvider_.reset(); }));
 }
 
 void SubscriptionVideoViewController::installSaveButton() {
@@ -147,27 +145,26 @@ void SubscriptionVideoViewController::saveSubscription(std::function<void(bool)>
     auto provider = std::make_shared<UserSubscriptionProvider>();
     userSubscriptionProvider_ = provider;
     provider->subscription_ids = ids;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestUserSubscriptionHandler([weak, ids, done](const foundation::Result<bool>& result) {
-        auto self = std::static_pointer_cast<SubscriptionVideoViewController>(weak.lock());
-        if (!self) return;
-        if (self->userSubscriptionProvider_) self->userSubscriptionProvider_.reset();
-        if (!result.ok()) {
-            self->defaultFailedSolution(result.error());
-        } else if (!result.value()) {
-            self->userInteractionSolution(kSaveFailedToast);
-        } else {
-            self->oldSubscription_ids_ = ids;
-            self->userInteractionSolution(kSavedToast);
-            self->isUpdateSubscription_ = true;
-        }
-        if (done) done(result.ok() && result.value());
-    });
+    provider->requestUserSubscriptionHandler(completionFor(
+        this,
+        [ids, done](const auto& self, bool saved) {
+            self->userSubscriptionProvider_.reset();
+            if (!saved) {
+                self->userInteractionSolution(kSaveFailedToast);
+            } else {
+                self->oldSubscription_ids_ = ids;
+                self->userInteractionSolution(kSavedToast);
+                self->isUpdateSubscription_ = true;
+            }
+            if (done) done(saved);
+        },
+        [done](const auto& self, const foundation::Error&) {
+            self->userSubscriptionProvider_.reset();
+            if (done) done(false);
+        }));
 }
 
-void SubscriptionVideoViewController::leave() {
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
-}
+void SubscriptionVideoViewController::leave() { screencompletion::popSelf(*this); }
 
 bool SubscriptionVideoViewController::navigationShouldPopOnBackButton() {
     if (!hasChanges()) {

@@ -23,6 +23,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Toolbar.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRNoNetWorkView.h"
@@ -82,17 +83,12 @@ void UnitDetailViewController::requestUnitDetailData() {
     auto provider = std::make_shared<GetUnitDetailProvider>();
     getUnitDetailProvider_ = provider;
     provider->category_id = category_id_;
-    std::weak_ptr<UnitDetailViewController> weak = self();
-    provider->requestGetUnitDetailHandler([weak](foundation::Result<UnitDetailModel> unit) {
-        auto page = weak.lock();
-        if (!page) return;
-        page->hideProgressHUD();
-        if (!unit.ok()) return page->defaultFailedSolution(unit.error());
+    provider->requestGetUnitDetailHandler(completionFor(this, [](const auto& page, UnitDetailModel unit) {
         ZRNoNetWorkView::hideNoNetWorkView(page->view(), true);
-        page->unitDetailModel_ = std::move(unit).value();
+        page->unitDetailModel_ = std::move(unit);
         page->layoutUnitDetailViewController();
         page->unitListTableView_->reloadData();
-    });
+    }));
 }
 
 void UnitDetailViewController::viewWillAppear(bool animated) {
@@ -461,26 +457,26 @@ void UnitDetailViewController::requestPraiseCount() {
     const bool markedLocally = islogin();
     const std::string unitId = unitDetailModel_.unit_id.value_or("");
     std::weak_ptr<UnitDetailViewController> weak = self();
-    provider->requestPraiseCategoryHandler(
-        [weak, markedLocally, unitId](const foundation::Result<PraiseCategoryModel>& reply) {
-            auto page = weak.lock();
-            if (!reply.ok() && markedLocally) {
-                UnitDetailDao fallback;
-                UnitDetailDao& dao = page ? *page->unitDetailDao_ : fallback;
-                if (!dao.removeUnitPraiseWithUnitId(unitId)) foundation::log("cannot take back the unit's praise");
-            }
-            if (!page) return;
+    provider->requestPraiseCategoryHandler(completionFor(
+        this,
+        // A refused praise takes its mark back, also when the page has gone.
+        screencompletion::keep([weak, markedLocally, unitId](const foundation::Result<PraiseCategoryModel>& reply) {
+            if (reply.ok() || !markedLocally) return;
+            const auto page = weak.lock();
+            UnitDetailDao fallback;
+            UnitDetailDao& dao = page ? *page->unitDetailDao_ : fallback;
+            if (!dao.removeUnitPraiseWithUnitId(unitId)) foundation::log("cannot take back the unit's praise");
+        }),
+        [](const auto& page, const PraiseCategoryModel& praise) {
             page->praiseRequesting_ = false;
-            page->hideProgressHUD();
-            if (!reply.ok()) {
-                page->unitDetailModel_.IsPraise = false;
-                page->defaultFailedSolution(reply.error());
-                return;
-            }
-            page->badgeLabel_->setText(countText(reply.value().praise_count));
+            page->badgeLabel_->setText(countText(praise.praise_count));
             page->praiseButton_->setSelected(true);
             page->praiseButton_->setUserInteractionEnabled(false);
-        });
+        },
+        [](const auto& page, const foundation::Error&) {
+            page->praiseRequesting_ = false;
+            page->unitDetailModel_.IsPraise = false;
+        }));
 }
 
 void UnitDetailViewController::requestCollectCategory() { sendCollect(true); }
@@ -490,15 +486,13 @@ void UnitDetailViewController::requestUnCollectCategory() { sendCollect(false); 
 void UnitDetailViewController::sendCollect(bool follow) {
     showProgressHUD();
     collectRequesting_ = true;
-    std::weak_ptr<UnitDetailViewController> weak = self();
-    auto completion = [weak, follow](const foundation::Result<bool>& result) {
-        auto page = weak.lock();
-        if (!page) return;
-        page->collectRequesting_ = false;
-        page->hideProgressHUD();
-        if (!result.ok()) return page->defaultFailedSolution(result.error());
-        if (result.value()) page->collectButton_->setSelected(follow);
-    };
+    auto completion = completionFor(
+        this,
+        [follow](const auto& page, bool done) {
+            page->collectRequesting_ = false;
+            if (done) page->collectButton_->setSelected(follow);
+        },
+        [](const auto& page, const foundation::Error&) { page->collectRequesting_ = false; });
     if (follow) {
         auto provider = std::make_shared<CollectCategoryProvider>();
         collectCategoryProvider_ = provider;

@@ -1,6 +1,7 @@
 #include "browse/VideoListViewController.h"
 
 #include "platform/foundation/Result.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VideoListTableViewCell.h"
 #include "browse/WebPlayerLaunch.h"
 #include "core/providers/GetVideoListProvider.h"
@@ -53,18 +54,15 @@ void VideoListViewController::requestVideoListData() {
     auto provider = std::make_shared<GetVideoListProvider>();
     videoListProvider_ = provider;
     provider->category_id = categoryid_;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetVideoListHandler([weak](foundation::Result<std::optional<std::vector<VideoEntity>>> reply) {
-        auto self = std::static_pointer_cast<VideoListViewController>(weak.lock());
-        if (!self) return;
-        self->videoListProvider_.reset();
-        self->hideProgressHUD();
-        if (!reply.ok()) return self->defaultFailedSolution(reply.error());
-        auto& list = reply.value();
-        if (list && !list->empty()) ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
-        self->videoEntityListArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
-        self->tableView()->reloadData();
-    });
+    provider->requestGetVideoListHandler(completionFor(
+        this,
+        [](const auto& self, std::optional<std::vector<VideoEntity>> list) {
+            self->videoListProvider_.reset();
+            if (list && !list->empty()) ZRNoNetWorkView::hideNoNetWorkView(self->view(), true);
+            self->videoEntityListArray_ = list ? std::move(*list) : std::vector<VideoEntity>{};
+            self->tableView()->reloadData();
+        },
+        [](const auto& self, const foundation::Error&) { self->videoListProvider_.reset(); }));
 }
 
 void VideoListViewController::noNetWorkClickRetryAction() { requestVideoListData(); }

@@ -69,24 +69,20 @@ void FeedbackTableViewController::requestList() {
     auto provider = std::make_shared<GetFeedbackListProvider>();
     getFeedbackListProvider_ = provider;
     provider->feedback_ids = opinionsIdArray_;
-    const std::uint64_t request = ++latestRequest_;
-    auto weak = ui::weakSelf(this);
+    // An older reply arriving late would bring back marks already read.
     provider->requestGetFeedbackListHandler(
-        [weak, request](foundation::Result<std::optional<std::vector<FeedbackEntity>>> list) {
-            auto self = weak.lock();
-            // An older reply arriving late would bring back marks already read.
-            if (!self || request != self->latestRequest_) return;
-            if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->opinionsArray_ = std::move(list).value().value_or(std::vector<FeedbackEntity>{});
-            self->tableView()->reloadData();
-            self->isStillHasNewReply();
-        });
+        completionFor(screencompletion::latestOf(this, &FeedbackTableViewController::getFeedbackListProvider_),
+                      screencompletion::keep([](const std::optional<std::vector<FeedbackEntity>>& list) {
+                          isStillHasNewReply(list ? *list : std::vector<FeedbackEntity>{});
+                      }),
+                      [](const auto& self, std::optional<std::vector<FeedbackEntity>> list) {
+                          self->opinionsArray_ = std::move(list).value_or(std::vector<FeedbackEntity>{});
+                          self->tableView()->reloadData();
+                      }));
 }
 
-void FeedbackTableViewController::isStillHasNewReply() {
-    if (std::any_of(opinionsArray_.begin(), opinionsArray_.end(),
-                    [](const FeedbackEntity& e) { return e.has_new_reply; }))
-        return;
+void FeedbackTableViewController::isStillHasNewReply(const std::vector<FeedbackEntity>& list) {
+    if (std::any_of(list.begin(), list.end(), [](const FeedbackEntity& e) { return e.has_new_reply; })) return;
     auto user = getUserInfoEntity();
     if (!user) return;
     user->feedback_has_new_reply = false;

@@ -34,7 +34,7 @@ public:
     // "新建反馈".
     void newFeedbackAction();
     // Clears the stored unread flag when no thread shown holds an unread answer.
-    void isStillHasNewReply();
+    static void isStillHasNewReply(const std::vector<FeedbackEntity>& list);
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -45,7 +45,6 @@ private:
     void requestList();
 
     std::shared_ptr<GetFeedbackListProvider> getFeedbackListProvider_;
-    std::uint64_t latestRequest_ = 0;
     std::shared_ptr<ui::View> opinionView_;
     std::shared_ptr<ui::Button> opinionButton_;
     std::vector<FeedbackEntity> opinionsArray_;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/URLOpener.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "support/JoinQQGroupTableViewCell.h"
 
@@ -39,15 +40,11 @@ void JoinQQGroupViewController::viewDidLoad() {
 
 void JoinQQGroupViewController::initData() {
     provider_ = std::make_shared<SystemGetQQGroupsProvider>();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     provider_->requestSystemGetQQGroupsHandler(
-        [weak](foundation::Result<std::optional<std::vector<QQGroupsEntity>>> groups) {
-            auto self = std::static_pointer_cast<JoinQQGroupViewController>(weak.lock());
-            if (!self) return;
-            if (!groups.ok()) return self->defaultFailedSolution(groups.error());
-            self->groupsArray_ = std::move(groups).value().value_or(std::vector<QQGroupsEntity>{});
+        completionFor(this, [](const auto& self, std::optional<std::vector<QQGroupsEntity>> groups) {
+            self->groupsArray_ = std::move(groups).value_or(std::vector<QQGroupsEntity>{});
             self->tableView()->reloadData();
-        });
+        }));
 }
 
 std::string JoinQQGroupViewController::groupCardAddress(const QQGroupsEntity& entity) {

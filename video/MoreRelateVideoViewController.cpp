@@ -1,6 +1,7 @@
 #include "video/MoreRelateVideoViewController.h"
 
 #include "platform/foundation/Result.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/VideoListTableViewCell.h"
 #include "core/providers/GetRelatedVideoProvider.h"
 #include "platform/ui/NavigationController.h"
@@ -38,13 +39,10 @@ void MoreRelateVideoViewController::requestData() {
     relatedVideoProvider_ = provider;
     provider->video_id = videoId_;
     provider->requestGetRelatedVideoHandler(
-        [weak = ui::weakSelf(this)](foundation::Result<std::optional<std::vector<VideoEntity>>> list) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!list.ok()) return self->defaultFailedSolution(list.error());
-            self->relatedVideoArray_ = std::move(list).value().value_or(std::vector<VideoEntity>{});
+        completionFor(this, [](const auto& self, std::optional<std::vector<VideoEntity>> list) {
+            self->relatedVideoArray_ = std::move(list).value_or(std::vector<VideoEntity>{});
             self->reloadData();
-        });
+        }));
 }
 
 void MoreRelateVideoViewController::reloadData() { relateVideoTableView().reloadData(); }

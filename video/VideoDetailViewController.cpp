@@ -130,18 +130,13 @@ void VideoDetailViewController::requestData() {
     auto provider = std::make_shared<GetVideoDetailProvider>();
     videoDetailProvider_ = provider;
     provider->video_id = currentVideoEntity_.video_id;
-    const std::uint64_t number = ++latestRequest_;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    provider->requestGetVideoDetailHandler([weak, number](foundation::Result<VideoDetailModel> detail) {
-        auto self = std::static_pointer_cast<VideoDetailViewController>(weak.lock());
-        if (!self) return;
-        self->hideProgressHUD();
-        // A late reply for a video left behind must not replace the one chosen since.
-        if (number != self->latestRequest_) return;
-        if (!detail.ok()) return self->defaultFailedSolution(detail.error());
-        self->videoDetailModel_ = std::move(detail).value();
-        self->reloadData();
-    });
+    // A late reply for a video left behind must not replace the one chosen since.
+    provider->requestGetVideoDetailHandler(
+        completionFor(screencompletion::latestOf(this, &VideoDetailViewController::videoDetailProvider_),
+                      [](const auto& self, VideoDetailModel detail) {
+                          self->videoDetailModel_ = std::move(detail);
+                          self->reloadData();
+                      }));
 }
 
 void VideoDetailViewController::reloadData() {
@@ -311,14 +306,11 @@ void VideoDetailViewController::requestPraiseCount() {
     auto provider = std::make_shared<PraiseVideoProvider>();
     praiseVideoProvider_ = provider;
     provider->video_id = currentVideoEntity_.video_id;
-    provider->requestPraiseVideoHandler([weak = ui::weakSelf(this)](foundation::Result<PraiseVideoModel> result) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        self->praiseVideoModel_ = std::move(result).value();
+    provider->requestPraiseVideoHandler(completionFor(this, [](const auto& self, PraiseVideoModel result) {
+        self->praiseVideoModel_ = std::move(result);
         if (self->videoDetailModel_) self->videoDetailModel_->praise_count = self->praiseVideoModel_->praise_count;
         self->reloadData();
-    });
+    }));
 }
 
 void VideoDetailViewController::downloadAction() {
@@ -352,15 +344,14 @@ void VideoDetailViewController::requestDownloadUrl() {
     provider->video_id = currentVideoEntity_.video_id;
     provider->current_url = "";
     downloadUrlPending_ = true;
-    provider->requestGetDownloadUrlHandler([weak = ui::weakSelf(this)](foundation::Result<DownloadUrlModel> result) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->downloadUrlPending_ = false;
-        self->hideProgressHUD();
-        if (!result.ok()) return self->defaultFailedSolution(result.error());
-        self->downloadUrlModel_ = std::move(result).value();
-        self->beginDownloadAction();
-    });
+    provider->requestGetDownloadUrlHandler(completionFor(
+        this,
+        [](const auto& self, DownloadUrlModel result) {
+            self->downloadUrlPending_ = false;
+            self->downloadUrlModel_ = std::move(result);
+            self->beginDownloadAction();
+        },
+        [](const auto& self, const foundation::Error&) { self->downloadUrlPending_ = false; }));
 }
 
 void VideoDetailViewController::beginDownloadAction() {

@@ -169,7 +169,6 @@ private:
     std::shared_ptr<GetDownloadUrlProvider> downloadUrlProvider_;
     std::optional<DownloadUrlModel> downloadUrlModel_;
     std::shared_ptr<GetVideoDetailProvider> videoDetailProvider_;
-    std::uint64_t latestRequest_ = 0;  // the number of the detail request sent last
     bool downloadUrlPending_ = false;
     std::shared_ptr<ui::View> videoDetailHeaderView_;
     std::shared_ptr<ui::ImageView> tableHeaderImage_;
