@@ -1,14 +1,18 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,15 +69,12 @@ std::unique_ptr<UserDefaults>& standardSlot() {
     return slot;
 }
 
-// Larger than any store the app writes: damaged, and never read.
-constexpr std::uint64_t kMaxStoreBytes = 4 * 1024 * 1024;
-
 enum class ReadResult { Read, Missing, Unreadable, TooLarge };
 
 // Reads the whole store. Only a missing file counts as an empty store; anything else that stops
 // the read (permissions, an I/O error, something other than a file) is logged.
-ReadResult readStore(const fs::path& file, std::string& text) {
-    auto read = StoredFile::read(file, {.tightenPermissions = true, .maxBytes = kMaxStoreBytes});
+ReadResult readStore(const fs::path& file, std::uint64_t maxBytes, std::string& text) {
+    auto read = StoredFile::read(file, {.tightenPermissions = true, .maxBytes = maxBytes});
     switch (read.status) {
     case StoredFile::Status::Read: text = std::move(read.text); return ReadResult::Read;
     case StoredFile::Status::Missing: return ReadResult::Missing;
@@ -85,6 +86,28 @@ ReadResult readStore(const fs::path& file, std::string& text) {
     }
     log("UserDefaults: cannot read the store, left untouched: " + std::string(std::strerror(read.error)));
     return ReadResult::Unreadable;
+}
+
+// The store as the file's text, within `maxBytes`: while it is larger, its largest value is left
+// out (logged). Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
+std::string storeText(const Json& store, std::uint64_t maxBytes) {
+    const auto dump = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string text = dump(store);
+    if (text.size() <= maxBytes) return text;
+    Json all = store;
+    std::vector<std::pair<std::size_t, std::string>> sizes;
+    for (auto it = all.begin(); it != all.end(); ++it) sizes.emplace_back(dump(it.value()).size(), it.key());
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    std::size_t length = text.size();
+    for (const auto& [size, key] : sizes) {
+        if (length <= maxBytes) break;
+        all.erase(key);
+        // At least the value, its quoted key and the colon go (a comma too, unless it was alone).
+        length -= std::min(length, size + dump(Json(key)).size() + 1);
+        log("UserDefaults: " + key + " (" + std::to_string(size) + " bytes) is too large to store, kept until exit");
+    }
+    text = dump(all);
+    return text;
 }
 
 // The writer's report of a write or sync of the store: whether it failed, and why.
@@ -123,12 +146,13 @@ bool UserDefaults::flushStandard() {
     return !slot || slot->flush();
 }
 
-UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>()), file_(std::move(file)) {
+UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
+    : impl_(std::make_shared<Impl>()), file_(std::move(file)), maxStoreBytes_(maxStoreBytes) {
     // A write of this file still under way (an earlier store of it) ends before the file is read.
     BackgroundFileWriter::shared().waitIdle();
     removeAtomicWriteLeftovers(file_);
     std::string text;
-    switch (readStore(file_, text)) {
+    switch (readStore(file_, maxStoreBytes_, text)) {
     case ReadResult::Missing: return;
     case ReadResult::Unreadable:
         // Left as it is: the app runs on the registered values and never writes over it.
@@ -225,18 +249,25 @@ bool UserDefaults::boolForKey(const std::string& key) const {
         if (s.empty()) return false;
         const char c = s[0];
         if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
-        return std::atoi(s.c_str()) != 0;
+        return std::strtoll(s.c_str(), nullptr, 10) != 0;
     }
     return false;
 }
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
     auto v = objectForKey(key);
     if (!v) return 0;
+    if (v->is_number_unsigned())
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(v->get<std::uint64_t>(), kMost));
     if (v->is_number_integer()) return v->get<std::int64_t>();
     if (v->is_number_float()) {
-        const double d = v->get<double>();
-        return std::isfinite(d) ? static_cast<std::int64_t>(std::trunc(d)) : 0;
+        // Beyond the type's range the nearest end; 2^63 itself is one past the largest.
+        const double d = std::trunc(v->get<double>());
+        if (std::isnan(d)) return 0;
+        if (d >= 0x1p63) return kMost;
+        if (d < -0x1p63) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(d);
     }
     if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
     if (v->is_string()) return std::strtoll(v->get<std::string>().c_str(), nullptr, 10);
@@ -304,8 +335,7 @@ bool UserDefaults::save(bool synced) {
         return false;
     }
     const bool failedBefore = impl_->writeFailed->exchange(false);
-    // Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
-    const auto text = [](const Json& all) { return all.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const auto text = [maxBytes = maxStoreBytes_](const Json& all) { return storeText(all, maxBytes); };
     const Durability durability = synced ? Durability::Synced : Durability::Replaced;
     if (impl_->made.empty()) {
         BackgroundFileWriter::shared().write(file_, text(impl_->own), 0600, durability,

@@ -7,6 +7,9 @@
 // pace: a burst of changes is one write). The file is synced to the disk (fsync) when the
 // application enters the background and before it exits (flush), not for each change. Temporary
 // files of writes cut short (a killed process) are removed when the store is opened.
+// The file never grows past the bound the reader accepts: a write that would is made without the
+// largest values, one by one until it fits (each logged, and kept in memory for this run), so an
+// oversized value costs only itself.
 // A missing file starts an empty store; a damaged one (not a JSON object, larger than any store
 // can be, or nested deeper than a record may) is renamed aside (each under a name of its own,
 // unread when too large) and the store starts empty; one that cannot be read is left untouched: the store runs on
@@ -29,7 +32,10 @@ public:
     // Drops the loaded store so that the next standard() reads the current sandbox's file (tests).
     static void resetStandard();
 
-    explicit UserDefaults(std::filesystem::path file);
+    // The largest file the store reads or writes.
+    static constexpr std::uint64_t kMaxStoreBytes = 32u * 1024 * 1024;
+
+    explicit UserDefaults(std::filesystem::path file, std::uint64_t maxStoreBytes = kMaxStoreBytes);
     // Flushes (waits for the disk).
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -48,7 +54,7 @@ public:
     Json arrayForKey(const std::string& key) const;                         // an array or null
     std::optional<std::string> stringForKey(const std::string& key) const;  // numbers as text
     bool boolForKey(const std::string& key) const;             // numbers non-zero; texts "YES"/"true"/non-zero numbers
-    std::int64_t integerForKey(const std::string& key) const;  // doubles cut toward zero
+    std::int64_t integerForKey(const std::string& key) const;  // doubles cut toward zero, beyond range the end
     double doubleForKey(const std::string& key) const;
 
     // Null removes; a value nested deeper than a stored file may be is refused (logged).
@@ -97,6 +103,7 @@ private:
     void makeDurable();
     std::shared_ptr<Impl> impl_;
     std::filesystem::path file_;
+    std::uint64_t maxStoreBytes_;
 };
 
 }  // namespace foundation

@@ -115,4 +115,35 @@ TEST_F(DownloadQueueTest, OperationsActOnTheRecordOfTheirVideo) {
     EXPECT_FALSE(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey));
 }
 
+TEST_F(DownloadQueueTest, AQueueLongerThanTenThousandVideosSurvivesARestartWithTheOtherSettings) {
+    // Records as the unit picker queues them: two units of 6,000 videos each.
+    DownloadQueue queue;
+    for (int i = 0; i < 12000; ++i) {
+        DownVideoModel m = video(std::to_string(100000 + i));
+        m.videoTitle = "第" + std::to_string(i % 40 + 1) + "课 物质的变化和性质：化学变化的基本特征与实验探究";
+        m.videoUrl = "http://127.0.0.1:8080/uploads/videos/2026/12/" + *m.videoId + "_hd_1280x720.mov";
+        m.videoImage = "http://127.0.0.1:8080/uploads/images/2026/12/" + *m.videoId + "_cover_640x360.jpg";
+        m.videoSize = "35.2M";
+        m.subject_id = "3";
+        m.subject_name = "化学";
+        m.grade_name = "九年级上册";
+        m.unit_id = std::to_string(i / 6000 + 1);
+        m.unit_name = "第一单元 走进化学世界";
+        m.orderby = i;
+        queue.add(m);
+    }
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject("UserDefaultLoginInfoKey", Json{{"userId", "u1"}});
+    defaults.setBool("isFirstLaunch", true);
+    queue.save();
+    EXPECT_GT(fileBytes().size(), 4u * 1024 * 1024) << "past the bound the store once had";
+
+    UserDefaults::resetStandard();
+    const DownloadQueue loaded = DownloadQueue::load();
+    ASSERT_EQ(loaded.size(), 12000u);
+    EXPECT_EQ(loaded[11999].videoId, "111999");
+    EXPECT_EQ(UserDefaults::standard().dictionaryForKey("UserDefaultLoginInfoKey").value("userId", ""), "u1");
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("isFirstLaunch"));
+}
+
 }  // namespace download_queue_test

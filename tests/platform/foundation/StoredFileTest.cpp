@@ -56,6 +56,7 @@ TEST_F(StoredFileTest, AStoreLargerThanAnyTheAppWritesIsDamagedWithoutBeingRead)
         fs::path place;
         std::string head;  // what a read of the whole file would take
         std::function<void()> expectDamaged;
+        std::size_t padTo = 5 * 1024 * 1024;  // past the store's bound
     };
     const Case cases[] = {
         {"the defaults store", Sandbox::library() / "Preferences" / "defaults.json", R"({"k":"v"})",
@@ -63,7 +64,8 @@ TEST_F(StoredFileTest, AStoreLargerThanAnyTheAppWritesIsDamagedWithoutBeingRead)
              foundation::UserDefaults::resetStandard();
              EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey("k"));
              foundation::UserDefaults::resetStandard();
-         }},
+         },
+         foundation::UserDefaults::kMaxStoreBytes + 1},
         {"the device identifier", Sandbox::library() / "device-identifier", id + "\n",
          [&] {
              const auto fresh = foundation::Device::identifierForVendor();
@@ -85,7 +87,7 @@ TEST_F(StoredFileTest, AStoreLargerThanAnyTheAppWritesIsDamagedWithoutBeingRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writePadded(c.place, c.head, 5 * 1024 * 1024);
+        writePadded(c.place, c.head, c.padTo);
         c.expectDamaged();
         fs::remove(c.place);
         // Sparse, as large as a disk allows: answered at once.

@@ -2,6 +2,8 @@
 // the cause of a write that recurses without bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <fstream>
@@ -75,6 +77,33 @@ TEST_F(UserDefaultsStoreTest, AValueNestedTooDeeplyIsNotStored) {
     ASSERT_TRUE(defaults.flush());
     UserDefaults::resetStandard();
     EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultsStoreTest, AValueThatWouldPushTheFilePastItsBoundIsLeftOutAndTheOthersKept) {
+    constexpr std::uint64_t kBound = 4096;
+    const std::string huge(5000, 'x');
+    const std::string large(3000, 'y');
+    {
+        UserDefaults store(file(), kBound);
+        store.setObject("user", foundation::Json{{"nickname", huge}});
+        store.setString("signedIn", "u1");
+        store.setString("note", large);  // fits once the huge one is out
+        store.setObjectMadeBy("queue", [] { return foundation::Json::array({1, 2, 3}); });
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(store.dictionaryForKey("user").value("nickname", ""), huge) << "kept for this run";
+    }
+    EXPECT_LE(fs::file_size(file()), kBound);
+    EXPECT_TRUE(asideCopies(file()).empty());
+    const auto logged = logLines();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& line) { return line.find("user (") != std::string::npos; }),
+              1);
+
+    UserDefaults reread(file(), kBound);
+    EXPECT_FALSE(reread.objectForKey("user"));
+    EXPECT_EQ(reread.stringForKey("signedIn"), "u1");
+    EXPECT_EQ(reread.stringForKey("note"), large);
+    EXPECT_EQ(reread.arrayForKey("queue"), foundation::Json::array({1, 2, 3}));
 }
 
 }  // namespace user_defaults_store_test

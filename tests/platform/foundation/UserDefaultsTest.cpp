@@ -11,8 +11,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
@@ -47,6 +49,25 @@ TEST_F(FoundationTest, DefaultsRegistrationDomainAndTypedReads) {
     EXPECT_EQ(d.integerForKey("s"), 12);
     d.setString("yes", "YES");
     EXPECT_TRUE(d.boolForKey("yes"));
+    // Stored numbers beyond the integer's range read as its nearest end.
+    constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kLeast = std::numeric_limits<std::int64_t>::min();
+    const std::vector<std::pair<const char*, std::int64_t>> stored = {
+        {"1e19", kMost},
+        {"-1e19", kLeast},
+        {"9223372036854775808.0", kMost},
+        {"-9223372036854775808.0", kLeast},
+        {"18446744073709551615", kMost},
+        {"1e308", kMost},
+        {"\"99999999999999999999\"", kMost},
+        {"-2.5", -2},
+    };
+    for (const auto& [text, expected] : stored) {
+        d.setObject("n", Json::parse(text));
+        EXPECT_EQ(d.integerForKey("n"), expected) << text;
+    }
+    d.setString("huge", "99999999999999999999");
+    EXPECT_TRUE(d.boolForKey("huge"));
     EXPECT_FALSE(d.objectForKey("missing").has_value());
     EXPECT_TRUE(d.dictionaryForKey("s").is_null());
 }
