@@ -18,6 +18,21 @@ HomeLock failed(const std::string& why) {
     lock.error = why;
     return lock;
 }
+
+// A new lock file put in place of `file` already locked; -1 (errno) when it cannot be.
+int freshLockFile(const std::filesystem::path& file) {
+    std::string name = file.string() + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(name.c_str(), file.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(name.c_str());
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
 }  // namespace
 
 HomeLock HomeLock::acquire(const std::filesystem::path& home) {
@@ -39,9 +54,17 @@ HomeLock HomeLock::acquire(const std::filesystem::path& home) {
     // A lock of the open file itself (not of the process, as fcntl's are): nothing else that
     // opens and closes the file in this process can let it go.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        int own = fd;
+        if (st.st_nlink > 1) {
+            // A second name of another file: never written through. A fresh file renamed over the
+            // name, locked before it appears there, holds the home; the first stays open and locked
+            // so that a start that opened it meanwhile finds the home held too.
+            own = freshLockFile(file);
+            if (own < 0) return failed("cannot replace " + file.string() + ": " + std::strerror(errno));
+        }
         // The holder's number, for the message of a later start (failing costs that alone).
         const std::string pid = std::to_string(::getpid()) + "\n";
-        [[maybe_unused]] const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0;
+        [[maybe_unused]] const bool noted = ::ftruncate(own, 0) == 0 && ::pwrite(own, pid.data(), pid.size(), 0) > 0;
         HomeLock lock;
         lock.outcome = Outcome::Locked;
         return lock;

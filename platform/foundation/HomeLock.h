@@ -23,7 +23,8 @@ struct HomeLock {
     std::string error;
 
     // Makes the home folder when it is missing (and nothing inside it but the lock file), then
-    // takes the lock without waiting. The lock file is never a link nor anything but a file.
+    // takes the lock without waiting. The lock file is never a link nor anything but a file, and
+    // one with a second name (a hard link) is locked but replaced by a fresh file, never written.
     static HomeLock acquire(const std::filesystem::path& home);
 };
 

@@ -412,9 +412,17 @@ void Job::startRequest() {
     errorBuffer[0] = '\0';
 
     foundation::Sandbox::createPrivateFolders(partial.parent_path());
-    std::error_code ec;
-    const auto size = fs::file_size(partial, ec);
-    offset = ec ? 0 : static_cast<std::int64_t>(size);
+    // Only a plain file of this transfer's own is resumed: a link, a second name of another file
+    // or anything else in its place is removed (never followed) and the transfer starts at 0.
+    struct stat st {};
+    offset = 0;
+    if (::lstat(partial.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_nlink == 1)
+            offset = static_cast<std::int64_t>(st.st_size);
+        else if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
+            return finish(
+                downloadError(kDownloadFileError, "cannot remove " + partial.string() + ": " + std::strerror(errno)));
+    }
 
     easy = curl_easy_init();
     if (!easy) return finish(Error{kTransportErrorDomain, CURLE_OUT_OF_MEMORY, "cannot make a transfer"});
@@ -551,10 +559,16 @@ bool Job::judge() {
     } else {
         return reject(downloadError(kDownloadHttpStatus, "HTTP status " + std::to_string(status)));
     }
-    fd = ::open(partial.c_str(), flags, 0600);
+    fd = ::open(partial.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0)
         return reject(
             downloadError(kDownloadFileError, "cannot open " + partial.string() + ": " + std::strerror(errno)));
+    // Put in place since the start: written only when it is a plain file of this name alone.
+    if (struct stat st{}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        fd = -1;
+        return reject(downloadError(kDownloadFileError, partial.string() + " is not a file of its own"));
+    }
     verdict = Verdict::Accepted;
     pending.reserve(kWriteBatch);
     slot->totalContentLength.store(fileLength);

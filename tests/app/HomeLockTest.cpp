@@ -127,4 +127,27 @@ TEST_F(HomeLockTest, AStartRefusedTheHomeReadsAndChangesNothingThere) {
     ::close(fd);
 }
 
+TEST_F(HomeLockTest, ALockFileWithASecondNameIsReplacedAndTheOtherFileLeftAsItWas) {
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "theirs") << "not the app's\n";
+    ::chmod((outside / "theirs").c_str(), 0644);
+    const auto before = snapshot(outside);
+    fs::create_hard_link(outside / "theirs", home() / foundation::HomeLock::kFileName);
+
+    Child first({app.string()}, env(), dir / "first.out");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lockHolder(home()) != first.pid && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(lockHolder(home()), first.pid);
+    EXPECT_EQ(fs::hard_link_count(home() / foundation::HomeLock::kFileName), 1u);
+    EXPECT_EQ(snapshot(outside), before);
+
+    // The other file stays locked too: a start that opened it before the swap finds the home held.
+    const int fd = ::open((outside / "theirs").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_SH | LOCK_NB), 0);
+    ::close(fd);
+}
+
 }  // namespace home_lock_test

@@ -9,6 +9,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "platform/foundation/Reachability.h"
@@ -18,6 +22,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/FaultServer.h"
+#include "tests/harness/FolderSnapshot.h"
 #include "tests/harness/TestEnv.h"
 
 extern char** environ;
@@ -778,6 +783,42 @@ TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
     ASSERT_EQ(service().requestsTo("/fast").size(), 1u);
     EXPECT_EQ(service().requestsTo("/fast")[0].header("Range"), "bytes=" + std::to_string(held) + "-");
     EXPECT_EQ(digest(readFile(file)), digest(patternBytes(0, N)));
+}
+
+// A link or a second name of another file planted as the partial file (a kill mid-transfer, then
+// a start again) is never written through: the transfer starts anew in a file of its own.
+TEST_F(DownloadOperationTest, APartialFileThatIsALinkOrHasASecondNameIsReplacedNeverWrittenThrough) {
+    const std::size_t N = 64 * 1024;
+    service().setFile("/fast", {N});
+    const fs::path outside = home() / "outside";
+    foundation::Sandbox::setHome(home() / "app");
+    fs::create_directory(outside);
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&, const fs::path&)>>> plants = {
+        {"a symbolic link", [](const fs::path& to, const fs::path& at) { fs::create_symlink(to, at); }},
+        {"a hard link", [](const fs::path& to, const fs::path& at) { fs::create_hard_link(to, at); }},
+    };
+    for (const auto& [kind, plant] : plants) {
+        SCOPED_TRACE(kind);
+        const fs::path file = target("v1.mov");
+        const fs::path partial = DownloadOperation::temporaryPathFor(file);
+        writeFile(outside / "theirs", patternBytes(0, 1000));
+        ::chmod((outside / "theirs").c_str(), 0644);
+        const auto before = testsupport::folderSnapshot(outside);
+        fs::create_directories(partial.parent_path());
+        plant(outside / "theirs", partial);
+        service().clearRequests();
+
+        const Outcome out = run(fileUrl(service(), "/fast"), file);
+        EXPECT_EQ(out.successes, 1);
+        EXPECT_EQ(testsupport::folderSnapshot(outside), before);
+        ASSERT_EQ(service().requestsTo("/fast").size(), 1u);
+        EXPECT_EQ(service().requestsTo("/fast")[0].header("Range"), "");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(fs::hard_link_count(file), 1u);
+        EXPECT_EQ(readFile(file), patternBytes(0, N));
+        fs::remove(file);
+        fs::remove(outside / "theirs");
+    }
 }
 
 }  // namespace download_operation_test
