@@ -1,17 +1,40 @@
 #include "core/db/DownloadedVideoDao.h"
 
 #include <algorithm>
+#include <ctime>
 #include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/foundation/Log.h"
 
 namespace {
 
 constexpr const char* kDownloadTable = "downloadVideo";
 
+constexpr const char* kCreateTable =
+    "downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
+    "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),"
+    "grade_name nvarchar(50),videoTitle nvarchar(150),videoUrl nvarchar(150),"
+    "videoImage nvarchar(150),videoSize nvarchar(50),orderby integer,"
+    "hasDownLoaded integer,DStatus integer,downloadSize float)";
+
+// The columns after the key, as a table made by an earlier version (the last three) or a damaged
+// one may lack them.
 struct LaterColumn {
     const char* name;
     const char* alter;
 };
 constexpr LaterColumn kLaterColumns[] = {
+    {"subject_id", "alter table downloadVideo add subject_id nvarchar(50)"},
+    {"subject_name", "alter table downloadVideo add subject_name nvarchar(50)"},
+    {"unit_id", "alter table downloadVideo add unit_id nvarchar(50)"},
+    {"unit_name", "alter table downloadVideo add unit_name nvarchar(50)"},
+    {"grade_name", "alter table downloadVideo add grade_name nvarchar(50)"},
+    {"videoTitle", "alter table downloadVideo add videoTitle nvarchar(150)"},
+    {"videoUrl", "alter table downloadVideo add videoUrl nvarchar(150)"},
+    {"videoImage", "alter table downloadVideo add videoImage nvarchar(150)"},
+    {"videoSize", "alter table downloadVideo add videoSize nvarchar(50)"},
+    {"orderby", "alter table downloadVideo add orderby integer"},
     {"hasDownLoaded", "alter table downloadVideo add hasDownLoaded integer"},
     {"DStatus", "alter table downloadVideo add DStatus integer"},
     {"downloadSize", "alter table downloadVideo add downloadSize float"},
@@ -42,20 +65,26 @@ bool DownloadedVideoDao::createDownloadedVideoTable() {
     if (checkedGeneration_ == connectionGeneration()) return true;
     const auto exists = dbQueue.tableExists(kDownloadTable);
     if (!exists) return false;
+    bool make = !*exists;
     if (*exists) {
         const auto columns = dbQueue.columnNames(kDownloadTable);
         if (!columns) return false;
-        for (const auto& later : kLaterColumns) {
-            if (std::find(columns->begin(), columns->end(), later.name) != columns->end()) continue;
-            if (!dbQueue.execute(later.alter)) return false;
+        const auto has = [&](std::string_view name) {
+            return std::find(columns->begin(), columns->end(), name) != columns->end();
+        };
+        if (!has("videoId")) {
+            // Rows without the key name no file: the table is set aside whole and made anew.
+            const std::string aside = "downloadVideo_damaged_" + std::to_string(std::time(nullptr));
+            if (!dbQueue.execute("alter table downloadVideo rename to \"" + aside + "\"")) return false;
+            foundation::log("database: the download table lacks its key; set aside as " + aside);
+            make = true;
+        } else {
+            for (const auto& later : kLaterColumns) {
+                if (!has(later.name) && !dbQueue.execute(later.alter)) return false;
+            }
         }
-    } else if (!createTable("downloadVideo (videoId nvarchar(150) primary key, subject_id nvarchar(50),"
-                            "subject_name nvarchar(50),unit_id nvarchar(50),unit_name nvarchar(50),"
-                            "grade_name nvarchar(50),videoTitle nvarchar(150),videoUrl nvarchar(150),"
-                            "videoImage nvarchar(150),videoSize nvarchar(50),orderby integer,"
-                            "hasDownLoaded integer,DStatus integer,downloadSize float)")) {
-        return false;
     }
+    if (make && !createTable(kCreateTable)) return false;
     // Without an index the lists are slower, not wrong: a failure is logged and tried again on
     // the next call.
     bool indexed = true;

@@ -5,11 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StoredFile.h"
 
 namespace db {
 
@@ -45,6 +50,37 @@ bool bindJson(sqlite3_stmt* stmt, int index, const Json& v) {
     }
     default: return false;  // objects, arrays and discarded values have no column form
     }
+}
+
+// Removes a symbolic link found at `file` (what it points to is left alone).
+void removeLink(const std::string& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(file.c_str()) == 0)
+        foundation::log("sqlite: a link in place of " + file + " removed");
+}
+
+// Removes a journal that is a link or a second name of another file: no journal SQLite wrote.
+void removeForeignJournal(const std::string& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_nlink > 1) && ::unlink(file.c_str()) == 0)
+        foundation::log("sqlite: " + file + " was no journal of its own, removed");
+}
+
+// Makes `file` a name of a file of its own, or nothing: a link is removed, and a regular file with
+// a second name is replaced by a copy (written beside it, renamed over it). False when it stays
+// shared.
+bool ownFile(const std::filesystem::path& file) {
+    removeLink(file.string());
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 1) return true;
+    const auto read = foundation::StoredFile::read(file, {.followLinks = false});
+    if (read.status == foundation::StoredFile::Status::Read &&
+        foundation::writeFileAtomically(file, read.text, 0600, foundation::Durability::Synced)) {
+        foundation::log("sqlite: " + file.string() + " had a second name; a copy of its own took its place");
+        return true;
+    }
+    foundation::log("sqlite: " + file.string() + " has a second name and cannot be copied");
+    return false;
 }
 
 }  // namespace
@@ -237,6 +273,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         device_ = other.device_;
         inode_ = other.inode_;
+        readOnly_ = other.readOnly_;
         kept_ = std::move(other.kept_);
         other.kept_.clear();
     }
@@ -248,21 +285,41 @@ Connection::~Connection() { close(); }
 bool Connection::open() {
     if (db_) return true;
     if (path_.empty()) return false;
+    // Links in place of the file or of its journals are removed, never followed, and a file with a
+    // second name (a hard link) is never written through: a copy of its own takes its place.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) removeForeignJournal(path_.string() + suffix);
+    (void)ownFile(path_);  // a file still shared is refused below unless only read
     // The file holds the user's data: created 0600 (SQLite's journal files copy its mode), and a
     // looser mode found is tightened.
     device_ = 0;
     inode_ = 0;
-    if (const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0) {
-            if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
-            device_ = st.st_dev;
-            inode_ = st.st_ino;
-        }
-        ::close(fd);
+    readOnly_ = false;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+        readOnly_ = fd >= 0;
     }
+    if (fd < 0) {
+        foundation::log("sqlite: cannot open " + path_.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_nlink == 1 || readOnly_);
+    if (plain) {
+        if (!readOnly_ && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    ::close(fd);
+    if (!plain) {
+        foundation::log("sqlite: " + path_.string() + " is not a file of its own");
+        return false;
+    }
+    if (readOnly_) foundation::log("sqlite: " + path_.string() + " may not be written; opened for reading");
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int mode = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path_.c_str(), &db, mode | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         logError(db, "open", nullptr);
         sqlite3_close_v2(db);
@@ -279,6 +336,20 @@ void Connection::close() {
     // close_v2 defers the close until statements still alive are finalised.
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+bool Connection::sawDamage() const {
+    if (!db_) return false;
+    const int code = sqlite3_errcode(db_) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+std::optional<bool> Connection::quickCheck() {
+    Statement stmt = prepare("pragma quick_check(1)");
+    if (!stmt) return sawDamage() ? std::optional<bool>(false) : std::nullopt;
+    if (stmt.step() != Statement::Step::Row) return sawDamage() ? std::optional<bool>(false) : std::nullopt;
+    const auto answer = stmt.columnText(0);
+    return answer && *answer == "ok";
 }
 
 bool Connection::isSameFile() const {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -118,11 +119,22 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Opens the file for reading and writing, creating it when missing (mode 0600; group and other
-    // access to an existing file are taken away), with a busy timeout.
+    // access to an existing file are taken away), with a busy timeout; a file that may not be
+    // written (a read-only home) is opened for reading. A link in place of the file or of its
+    // journals is removed, never followed; a file with a second name is replaced by a copy of its
+    // own; anything but a regular file is not opened.
     // True when open (also when it already was).
     [[nodiscard]] bool open();
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    bool isReadOnly() const { return readOnly_; }
+    // The last call on the connection found the file damaged (not a database, or corrupt).
+    bool sawDamage() const;
+    // SQLite's quick check of the whole file: true when sound, false when damaged, none when it
+    // could not be asked.
+    std::optional<bool> quickCheck();
+    // The identity of the file opened (device, inode).
+    std::pair<dev_t, ino_t> fileIdentity() const { return {device_, inode_}; }
 
     // True while the file at path() is the one this connection opened: false once it was removed,
     // replaced or a folder took its place (the connection then reads and writes a file no one
@@ -158,6 +170,7 @@ private:
     sqlite3* db_ = nullptr;
     dev_t device_ = 0;  // the identity of the file opened
     ino_t inode_ = 0;
+    bool readOnly_ = false;
     std::map<std::string, Kept, std::less<>> kept_;
 };
 

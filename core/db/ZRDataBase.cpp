@@ -1,12 +1,22 @@
 #include "core/db/ZRDataBase.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
 
 #include "core/records/RowFill.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StoredFile.h"
 
 using foundation::Json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,13 +40,54 @@ std::string ZRDataBase::getdbPath() const { return (foundation::Sandbox::documen
 db::Connection ZRDataBase::getVlrDB() const { return db::Connection(getdbPath()); }
 
 void ZRDataBase::createDB() {
-    std::string path = getdbPath();
-    if (dbQueue.isOpen() && dbQueue.path() == path && dbQueue.isSameFile()) return;
+    const std::string path = getdbPath();
+    const bool same = dbQueue.isOpen() && dbQueue.path() == path;
+    if (same && dbQueue.isSameFile() && !dbQueue.sawDamage()) return;
+    bool damaged = same && dbQueue.sawDamage();
     // A connection to a removed or replaced file would write where no one reads.
-    dbQueue = db::Connection(std::move(path));
+    dbQueue = db::Connection(path);
     ++generation_;
-    // open() logs a failure; each statement on the closed connection then fails and says so.
+    if (!damaged) {
+        // open() logs a failure; each statement on the closed connection then fails and says so.
+        if (dbQueue.open()) {
+            if (dbQueue.isReadOnly() || isSound(dbQueue)) return;
+        } else {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;  // not damage
+        }
+        damaged = true;
+    }
+    dbQueue.close();
+    if (!setAsideDamaged(path)) return;
     (void)dbQueue.open();
+}
+
+bool ZRDataBase::isSound(db::Connection& connection) {
+    // Checked once per file and process: a later damage shows in the statements that meet it.
+    static std::set<std::pair<dev_t, ino_t>> sound;
+    static const foundation::StateReset reset("ZRDataBase", [] { sound.clear(); });
+    const auto identity = connection.fileIdentity();
+    if (sound.contains(identity)) return true;
+    const auto checked = connection.quickCheck();
+    if (checked == false) return false;
+    if (checked) sound.insert(identity);
+    return true;
+}
+
+bool ZRDataBase::setAsideDamaged(const std::string& path) {
+    const fs::path aside = foundation::setAsideDamagedFile(path);
+    if (aside.empty()) {
+        foundation::log("database: the damaged file cannot be set aside: " + std::string(std::strerror(errno)));
+        return false;
+    }
+    // Its journals belong to it: one left behind would be played into the fresh file.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::error_code ec;
+        const fs::path journal = path + suffix;
+        if (fs::exists(fs::symlink_status(journal, ec))) fs::rename(journal, aside.string() + suffix, ec);
+    }
+    foundation::log("database: damaged file set aside as " + aside.filename().string() + "; a fresh one is made");
+    return true;
 }
 
 bool ZRDataBase::runUpdate(db::Connection& connection, std::string_view sql, const Json* dict, const Values& values) {

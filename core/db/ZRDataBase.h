@@ -28,7 +28,10 @@ public:
     std::string getdbPath() const;
     // Makes `dbQueue` a connection open on the file at getdbPath() (creating it when missing): the
     // one already open while it is still that file, else a new one; when the file cannot be
-    // opened `dbQueue` stays closed and the operation does nothing.
+    // opened `dbQueue` stays closed and the operation does nothing. A damaged file (not a
+    // database, failing SQLite's quick check once per process, a statement that met damage, or a
+    // folder or another non-file in its place) is renamed aside with its journals, and a fresh
+    // one made.
     void createDB();
 
     // "create table if not exists <definition> ".
@@ -77,6 +80,9 @@ protected:
     db::Connection dbQueue;
 
 private:
+    static bool isSound(db::Connection& connection);
+    // Renames the file and its journals aside (logged); false when it could not be.
+    static bool setAsideDamaged(const std::string& path);
     // Fills each row into the record that `add` appends.
     void selectRecords(std::string_view sql, const Values& values, const records::RecordClass& cls,
                        const std::function<void*()>& add);
