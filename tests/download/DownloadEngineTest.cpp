@@ -27,6 +27,7 @@
 #include "tests/harness/FakeDownloadOperation.h"
 #include "tests/harness/InProcessService.h"
 #include "tests/harness/TestEnv.h"
+#include "tests/harness/UnwritableDatabase.h"
 
 namespace download_engine_test {
 
@@ -324,7 +325,7 @@ TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDa
             ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(video("v1")));
         } else {
             fs::remove_all(db);
-            fs::create_directories(db);  // nothing can open it
+            ASSERT_TRUE(testsupport::makeUnwritableDatabase(db));  // nothing can be written
         }
         ASSERT_TRUE(made->at(0)->succeed());
         if (c.requests) repliesOf(c.requests);

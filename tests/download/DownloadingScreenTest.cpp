@@ -25,6 +25,7 @@
 #include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"
 #include "tests/harness/ScreenHarness.h"
+#include "tests/harness/UnwritableDatabase.h"
 
 namespace downloading_screen_test {
 
@@ -402,7 +403,7 @@ TEST_F(DownloadingScreenTest, RefusedInsertFinishesAStoredVideoAndPausesOnABroke
         if (rowExists) {
             ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(video("v1", 0, true)));
         } else {
-            fs::create_directories(db);  // nothing can open it
+            ASSERT_TRUE(testsupport::makeUnwritableDatabase(db));  // nothing can be written
         }
         ASSERT_TRUE(transferOf("v1")->succeed());
         advance(0.5);

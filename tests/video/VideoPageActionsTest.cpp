@@ -21,6 +21,7 @@
 #include "shell/ZRBaseNavigationViewController.h"
 #include "support/ErrorReocveryViewController.h"
 #include "tests/video/VideoPageFixture.h"
+#include "tests/harness/UnwritableDatabase.h"
 #include "video/LikeVideoTableViewCell.h"
 #include "video/MoreRelateVideoViewController.h"
 #include "video/RelatedVideoTableViewCell.h"
@@ -292,8 +293,7 @@ TEST_F(VideoPageActionsTest, AFailedDeviceMarkTakesThePraiseBackAndSendsNothing)
     setDetail(detail("v1"));
     page = open();
     const auto db = ZRDataBase().getdbPath();
-    std::filesystem::remove(db);
-    std::filesystem::create_directory(db);  // a folder where the file should be
+    ASSERT_TRUE(testsupport::makeUnwritableDatabase(db));
     page->praiseAction();
     advance(0.5);
     EXPECT_FALSE(page->videoDetailModel()->is_praise);
