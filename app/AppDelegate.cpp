@@ -139,6 +139,8 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
         signOut();
         NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
     }
+    // What the end of the last process interrupted goes on; what the student paused stays.
+    if (auto engine = ZRDownloadOperations::installed()) engine->beginWaitingDownload();
     return true;
 }
 

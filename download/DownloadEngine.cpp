@@ -18,7 +18,10 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/net/HttpClient.h"
 #include "shell/ZRKeys.h"
@@ -63,9 +66,30 @@ int statusOf(const foundation::Error& error) {
 
 }  // namespace
 
-DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVideoDao>()) {}
+DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVideoDao>()) {
+    const foundation::Json stored =
+        foundation::UserDefaults::standard().objectForKey(kReasonsKey).value_or(foundation::Json());
+    if (stored.is_object()) {
+        for (const auto& [videoId, reason] : stored.items())
+            if (reason.is_string()) reasons_[videoId] = reason.get<std::string>();
+    }
+    // The tokens go with the engine: the handlers never outlive it.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    foregroundObserver_ = center.addObserver(AppWillEnterForegroundKey, [this](const foundation::Notification&) {
+        if (isInstalled()) run();
+    });
+    networkObserver_ =
+        center.addObserver(foundation::ReachabilityChangedNotification, [this](const foundation::Notification&) {
+            if (isInstalled() && !foundation::Reachability::shared().isOffline()) run();
+        });
+}
 
-DownloadEngine::~DownloadEngine() = default;
+DownloadEngine::~DownloadEngine() {
+    if (retryTask_ && foundation::RunLoop::main().isScheduled(retryTask_))
+        foundation::RunLoop::main().cancel(retryTask_);
+}
+
+bool DownloadEngine::isInstalled() const { return ZRDownloadOperations::installed().get() == this; }
 
 std::shared_ptr<DownloadEngine> DownloadEngine::installed() {
     return std::dynamic_pointer_cast<DownloadEngine>(ZRDownloadOperations::installed());
@@ -78,7 +102,8 @@ std::optional<std::string> DownloadEngine::failureReason(const foundation::Error
         case net::kDownloadFileError: return kNoSpace;
         case net::kDownloadHttpStatus: {
             const int status = statusOf(error);
-            return status >= 400 && status < 500 ? kBadAddress : kServerError;
+            if (status >= 500) return std::nullopt;  // the server's: tried again
+            return kBadAddress;
         }
         default: return std::nullopt;
         }
@@ -103,7 +128,9 @@ bool DownloadEngine::anyRuns() const { return state().anyExecuting() || state().
 
 void DownloadEngine::run() {
     auto& s = state();
-    const bool busy = anyRuns();
+    const double now = foundation::RunLoop::main().now();
+    std::erase_if(retryAt_, [now](const auto& entry) { return entry.second <= now; });
+    const bool busy = anyRuns() || foundation::Reachability::shared().isOffline();
     std::optional<DownVideoModel> next;
     bool reuseAddress = false;
     DownloadQueue held = s.queue();
@@ -111,15 +138,15 @@ void DownloadEngine::run() {
     for (std::size_t row = 0; row < held.size(); ++row) {
         const DownVideoModel& record = held[row];
         if (record.hasDownLoaded || !DownloadFiles::namesFile(record.videoId)) continue;
-        const DownloadState now = record.state();
-        if (now != DownloadState::Downloading && now != DownloadState::Waiting) continue;
-        if (now == DownloadState::Downloading && runs(*record.videoId)) continue;
-        if (!busy && !next) {
+        const DownloadState was = record.state();
+        if (was != DownloadState::Downloading && was != DownloadState::Waiting) continue;
+        if (was == DownloadState::Downloading && runs(*record.videoId)) continue;
+        if (!busy && !next && !retryAt_.contains(*record.videoId)) {
             next = record;
-            reuseAddress = now == DownloadState::Downloading;
+            reuseAddress = was == DownloadState::Downloading;
             continue;
         }
-        if (now == DownloadState::Downloading) {
+        if (was == DownloadState::Downloading) {
             // Nothing runs it: it waits for its turn.
             DownVideoModel waiting = record;
             waiting.setState(DownloadState::Waiting);
@@ -133,7 +160,7 @@ void DownloadEngine::run() {
 
 void DownloadEngine::begin(const DownVideoModel& record, bool reuseAddress) {
     const std::string videoId = *record.videoId;
-    reasons_.erase(videoId);
+    setReason(videoId, "");
     if (reuseAddress && hasAddress(record)) {
         DownVideoModel downloading = record;
         downloading.setState(DownloadState::Downloading);
@@ -168,10 +195,12 @@ void DownloadEngine::requestAddress(const std::string& videoId) {
             if (!record) return self->run();
             if (!reply.ok()) {
                 foundation::log("download address of " + videoId + ": " + reply.error().message);
-                const auto reason = failureReason(reply.error());
-                self->pauseRecord(*record, static_cast<std::int64_t>(record->downloadSize), reason.value_or(""));
-                if (reason) self->run();  // the video's own failure: the next takes its turn
-                return;
+                const auto held = static_cast<std::int64_t>(record->downloadSize);
+                if (const auto reason = failureReason(reply.error())) {
+                    self->pauseRecord(*record, held, *reason);
+                    return self->run();  // the video's own failure: the next takes its turn
+                }
+                return self->interrupt(*record, held);
             }
             const DownloadUrlModel address = std::move(reply).value();
             record->videoUrl = address.download_url;
@@ -209,6 +238,7 @@ void DownloadEngine::transferProgressed(const std::string& videoId, net::Downloa
                                         std::int64_t length) {
     if (state().transferForVideoId(videoId).get() != &op) return;
     progress_[videoId] = {bytes, length};
+    tries_.erase(videoId);  // bytes came: a later failure is a new one
     foundation::NotificationCenter::defaultCenter().post(
         DownloadProgressKey, nullptr, foundation::Json{{"videoId", videoId}, {"bytes", bytes}, {"length", length}});
 }
@@ -225,11 +255,12 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
         const std::int64_t held = bytesHeld(op.temporaryPath());
         s.forgetTransfer(videoId);
         if (!queued) return run();
-        const auto reason = failureReason(*error);
-        pauseRecord(*queued, held, reason.value_or(""));
-        // A failure of the video's own sets it aside; the network's stops the queue.
-        if (reason) run();
-        return;
+        if (const auto reason = failureReason(*error)) {
+            // A failure of the video's own sets it aside; the next takes its turn.
+            pauseRecord(*queued, held, *reason);
+            return run();
+        }
+        return interrupt(*queued, held);
     }
 
     foundation::log("Successfully downloaded file to " + op.targetPath().string());
@@ -244,7 +275,8 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
         if (queued) pauseRecord(*queued, bytesHeld(op.temporaryPath()), "");
         return;
     }
-    reasons_.erase(videoId);
+    setReason(videoId, "");
+    forgetTries(videoId);
     if (queued) s.removeRecord(videoId);
     changed(videoId);
     foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
@@ -256,12 +288,65 @@ void DownloadEngine::pauseRecord(DownVideoModel record, std::int64_t held, const
     record.setState(DownloadState::Paused);
     record.downloadSize = static_cast<float>(held);
     state().putRecord(record);
+    forgetTries(videoId);
+    setReason(videoId, reason);
+    changed(videoId);
+}
+
+void DownloadEngine::interrupt(DownVideoModel record, std::int64_t held) {
+    const std::string videoId = record.videoId.value_or("");
+    const bool offline = foundation::Reachability::shared().isOffline();
+    if (!offline) {
+        const int tries = ++tries_[videoId];
+        if (static_cast<std::size_t>(tries) > std::size(kRetryWaits)) {
+            pauseRecord(std::move(record), held, kServerError);
+            return run();
+        }
+        retryAt_[videoId] = foundation::RunLoop::main().now() + kRetryWaits[tries - 1];
+    }
+    record.setState(DownloadState::Waiting);
+    record.downloadSize = static_cast<float>(held);
+    state().putRecord(record);
+    changed(videoId);
+    if (offline) return;  // the whole queue waits for the network
+    scheduleRetry();
+    run();
+}
+
+void DownloadEngine::scheduleRetry() {
+    auto& loop = foundation::RunLoop::main();
+    if (retryTask_ && loop.isScheduled(retryTask_)) loop.cancel(retryTask_);
+    retryTask_ = 0;
+    if (retryAt_.empty()) return;
+    double due = retryAt_.begin()->second;
+    for (const auto& [videoId, at] : retryAt_) due = std::min(due, at);
+    retryTask_ = loop.scheduleAt(due, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->retryTask_ = 0;
+            self->run();
+            self->scheduleRetry();
+        }
+    });
+}
+
+void DownloadEngine::forgetTries(const std::string& videoId) {
+    tries_.erase(videoId);
+    retryAt_.erase(videoId);
+}
+
+void DownloadEngine::setReason(const std::string& videoId, const std::string& reason) {
+    const auto it = reasons_.find(videoId);
+    if (reason.empty() ? it == reasons_.end() : (it != reasons_.end() && it->second == reason)) return;
     if (reason.empty()) {
-        reasons_.erase(videoId);
+        reasons_.erase(it);
     } else {
         reasons_[videoId] = reason;
     }
-    changed(videoId);
+    auto& defaults = foundation::UserDefaults::standard();
+    if (reasons_.empty()) return defaults.removeObjectForKey(kReasonsKey);
+    foundation::Json stored = foundation::Json::object();
+    for (const auto& [id, text] : reasons_) stored[id] = text;
+    defaults.setObject(kReasonsKey, stored);
 }
 
 void DownloadEngine::changed(const std::string& videoId) const {
@@ -290,6 +375,7 @@ void DownloadEngine::pauseVideo(const std::string& videoId) {
 void DownloadEngine::startVideo(const std::string& videoId) {
     const auto record = state().queue().find(videoId);
     if (!record || record->hasDownLoaded || runs(videoId) || !namesFile(*record, "download")) return;
+    forgetTries(videoId);
     begin(*record, true);
 }
 
@@ -304,7 +390,8 @@ void DownloadEngine::removeVideo(const std::string& videoId) {
     s.removeRecord(videoId);
     s.forgetTransfer(videoId);
     progress_.erase(videoId);
-    reasons_.erase(videoId);
+    setReason(videoId, "");
+    forgetTries(videoId);
     changed(videoId);
     run();
 }
@@ -394,7 +481,10 @@ void DownloadEngine::dropQueue() {
         fs::remove(transfer->temporaryPath(), ec);
     }
     progress_.clear();
+    tries_.clear();
+    retryAt_.clear();
     reasons_.clear();
+    foundation::UserDefaults::standard().removeObjectForKey(kReasonsKey);
     changed();
 }
 
@@ -415,7 +505,7 @@ void DownloadEngine::stopTransfers() {
         if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
         // Every partial file goes with the temporary folder: no queued video holds bytes any more.
         if (!running && record.downloadSize == 0) continue;
-        if (running) record.setState(DownloadState::Paused);
+        if (running) record.setState(DownloadState::Waiting);  // starts again in the foreground
         record.downloadSize = 0;
         held.replaceAt(static_cast<std::ptrdiff_t>(row), record);
         changedAny = true;

@@ -7,11 +7,19 @@
 // the queue, DownloadProgressKey as bytes arrive).
 //
 // One video downloads at a time by the engine's own choice: whenever nothing runs (no transfer
-// executes and no address is asked for), the first waiting video starts; a video the student
-// starts by a tap runs at once, beside the one running. A paused video waits for a tap: the
-// student paused it, or it failed for a reason of its own (reasonOf names it), and the next waiting
-// video took its turn. A failure that is not the video's own (the network) pauses it without a
-// reason and starts nothing.
+// executes and no address is asked for) and the device has a network, the first waiting video
+// starts; a video the student starts by a tap runs at once, beside the one running. A paused video
+// waits for a tap: the student paused it (it stays paused across a restart), or it failed for a
+// reason of its own (reasonOf names it, also after a restart) and the next waiting video took its
+// turn.
+//
+// What is not the student's choice interrupts a video without pausing it: it waits and starts
+// again by itself from the bytes it holds. A loss of the network holds the whole queue until the
+// network is back; going to the background until the foreground; the end of the process until the
+// next start (the application calls beginWaitingDownload). A failure of the server (an error
+// status of 500 and above, a refused or reset connection, a transfer that received nothing for
+// kTransferTimeout) is tried again after each wait of kRetryWaits, the next waiting video going
+// meanwhile, and then stands paused with kServerError.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
 // it was fetched for, and a transfer's end acts on the queue entry with its video's id only while
@@ -23,6 +31,7 @@
 #include <string>
 
 #include "core/records/DownVideoModel.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "shell/ZRDownloadOperations.h"
 
 class DownloadedVideoDao;
@@ -51,6 +60,10 @@ public:
     static constexpr const char* kBadAddress = "地址无效";
     static constexpr const char* kServerError = "服务器错误";
     static constexpr const char* kNoSpace = "空间不足";
+    // The waits before the tries again of a video the server failed, one after another.
+    static constexpr double kRetryWaits[] = {5.0, 30.0, 120.0};
+    // The defaults key of the reasons of the paused videos: an object of texts by video id.
+    static constexpr const char* kReasonsKey = "downloadPauseReasonKey";
 
     DownloadEngine();
     ~DownloadEngine() override;
@@ -97,8 +110,8 @@ public:
                                    const std::optional<std::string>& videoImage, const VideoDetailModel& detail,
                                    const DownloadUrlModel& address) const;
 
-    // The reason a failure gives its video; none for a failure that is not the video's own (the
-    // network, a transfer cut off) or a cancel.
+    // The reason a failure gives its video at once; none for an interruption (the network, the
+    // server, a transfer cut off), which is tried again.
     static std::optional<std::string> failureReason(const foundation::Error& error);
 
 private:
@@ -118,9 +131,22 @@ private:
                             std::int64_t length);
     // The queued record paused with the bytes held and `reason` ("" none), saved and announced.
     void pauseRecord(DownVideoModel record, std::int64_t bytesHeld, const std::string& reason);
+    // The queued record interrupted, holding `bytesHeld`: it waits for the network, or for its
+    // next try (see above).
+    void interrupt(DownVideoModel record, std::int64_t bytesHeld);
+    // A timer for the earliest next try.
+    void scheduleRetry();
+    void forgetTries(const std::string& videoId);
+    void setReason(const std::string& videoId, const std::string& reason);
+    bool isInstalled() const;
     void changed(const std::string& videoId = {}) const;
 
     std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
     std::map<std::string, Progress> progress_;          // by videoId, while it runs
     std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused
+    std::map<std::string, int> tries_;                  // by videoId: the server's failures in a row
+    std::map<std::string, double> retryAt_;             // by videoId: no start before this time
+    std::uint64_t retryTask_ = 0;                       // the run loop's timer of the next try
+    foundation::ObserverToken foregroundObserver_;
+    foundation::ObserverToken networkObserver_;
 };

@@ -37,7 +37,8 @@ public:
     using Transfer = std::shared_ptr<net::DownloadOperation>;
     using OperationMaker = std::function<Transfer(net::DownloadRequest request, std::filesystem::path target)>;
 
-    static constexpr double kTransferTimeout = 3600.0;
+    // Seconds a transfer may receive nothing before it ends (and is tried again).
+    static constexpr double kTransferTimeout = 60.0;
 
     static ZRDownloadView& sharedInstance();
     // Drops the shared state (tests); the next sharedInstance() makes a fresh one. Also restores

@@ -2,6 +2,7 @@
 // launch request and its reply; the launch reply that arrives late or for another user.
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
@@ -54,7 +55,7 @@ TEST_F(AppLifecycleTest, BackgroundEmptiesTheTemporaryFolderThenPosts) {
     EXPECT_EQ(posted.size(), 2u);
 }
 
-TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueue) {
+TEST_F(AppLifecycleTest, BackgroundInterruptsTheDownloadAndTheTwoDayRuleDropsTheQueue) {
     launchToRoot();
     const auto made = testsupport::FakeDownloadOperation::installMaker();
     auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
@@ -72,7 +73,7 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
     const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
-    EXPECT_EQ(queue[0].at("DStatus"), 2);
+    EXPECT_EQ(queue[0].at("DStatus"), 1) << "waiting for the foreground";
     auto& state = ZRDownloadView::sharedInstance();
     EXPECT_TRUE(state.downOperateionArray().empty());
 
@@ -83,6 +84,30 @@ TEST_F(AppLifecycleTest, BackgroundPausesTheDownloadAndTheTwoDayRuleDropsTheQueu
     EXPECT_TRUE(state.queue().empty());
     EXPECT_TRUE(state.downOperateionArray().empty());
     EXPECT_EQ(made->size(), 1u);
+}
+
+// The next start takes up what the end of the last process interrupted; what the student paused
+// stays paused.
+TEST_F(AppLifecycleTest, LaunchResumesTheInterruptedDownloadAndNotThePausedOne) {
+    const auto made = testsupport::FakeDownloadOperation::installMaker();
+    defaults().setObject(S_Request_Time, static_cast<std::int64_t>(loop().now()));
+    Json queue = Json::array();
+    for (const auto& [id, state] : {std::pair{"p1", 2}, std::pair{"d1", 0}, std::pair{"w1", 1}}) {
+        DownVideoModel video;
+        video.videoId = id;
+        video.videoUrl = std::string("http://127.0.0.1:9/") + id + ".mov";
+        video.DStatus = state;
+        queue.push_back(video.toFullDictionary());
+    }
+    defaults().setObject(DownloadQueue::kStorageKey, queue);
+    launchToRoot();
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(made->at(0)->targetPath().stem(), "d1");
+    EXPECT_TRUE(made->at(0)->isExecuting());
+    const Json stored = defaults().arrayForKey(DownloadQueue::kStorageKey);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].at("DStatus"), 2);
+    EXPECT_EQ(stored[2].at("DStatus"), 1);
 }
 
 TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {

@@ -182,7 +182,7 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
 
 // The head left downloading reuses its stored non-empty address; any other video starts with a
 // fresh one. A refused address sets the video aside with its reason and the next starts; an
-// address that does not come (the network) pauses the video and starts nothing.
+// address that does not come waits for its next try while the next starts.
 TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRecord) {
     struct Case {
         std::string name;
@@ -224,10 +224,10 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
         {"the reply holds no address",
          video("f", 1),
          R"({"data":{"download_url":"","video_size":"1.5M"}})",
-         1,
+         2,
          "",
          std::nullopt,
-         {2, 1},
+         {1, 1},
          ""},
     };
     for (const auto& c : cases) {
@@ -272,7 +272,7 @@ TEST_F(DownloadEngineTest, AnAddressRequestHoldsNoScreen) {
     EXPECT_TRUE(made->at(0)->isExecuting());
 }
 
-TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithTheBytesItHolds) {
+TEST_F(DownloadEngineTest, AnInterruptedVideoWaitsInPlaceWithTheBytesItHoldsWhileTheNextStarts) {
     store({video("v0", 2), video("v1", 1), video("v2", 1)});
     ASSERT_TRUE(screen->readyDownloadVideoModelWithVideoListModel([] {
         VideoListModel m;
@@ -289,14 +289,14 @@ TEST_F(DownloadEngineTest, FailurePausesTheVideoInPlaceWithTheBytesItHolds) {
     failing->setTotalContentLength(100);
     ASSERT_TRUE(failing->fail({"net.transport", 7, "refused"}));
 
+    repliesOf(2);
     EXPECT_EQ(ids(), (std::vector<std::string>{"v0", "v1", "v2", "v3"}));
-    EXPECT_EQ(states(), (std::vector<int>{2, 2, 1, 1}));
+    EXPECT_EQ(states(), (std::vector<int>{2, 1, 0, 1}));
     EXPECT_EQ(queue()[1].at("downloadSize"), 40) << "the bytes held, not the file's length";
-    EXPECT_TRUE(list().empty());
-    foundation::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(addressRequests(), 1u) << "the network's failure stops the queue";
     EXPECT_EQ(notifications, 0);
-    EXPECT_EQ(made->size(), 1u);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->at(1)->targetPath().stem(), "v2");
+    EXPECT_TRUE(made->at(1)->isExecuting());
 }
 
 TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
@@ -420,12 +420,11 @@ TEST_F(DownloadEngineTest, PickerStartsTheFirstWaitingVideoWhileNothingExecutes)
 }
 
 TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideosOwn) {
-    // v1 failed and waits paused; the kick started v2 behind it.
+    // v1 failed and waits for its next try; v2 behind it started.
     store({video("v1", 0, addressOf("v1")), video("v2")});
     screen->beginWaitingDownload();
     ASSERT_EQ(made->size(), 1u);
     ASSERT_TRUE(made->at(0)->fail({"net.transport", 28, "timed out"}));
-    screen->beginWaitingDownload();
     repliesOf(1);
     ASSERT_EQ(made->size(), 2u);
     auto v2 = made->at(1);
@@ -434,7 +433,7 @@ TEST_F(DownloadEngineTest, HandlersActByVideoIdOnlyWhileTheTransferIsTheirVideos
     // A success away from the head: v2 leaves, v1 stays as it was.
     ASSERT_TRUE(v2->succeed());
     EXPECT_EQ(ids(), std::vector<std::string>{"v1"});
-    EXPECT_EQ(states(), std::vector<int>{2});
+    EXPECT_EQ(states(), std::vector<int>{1});
     EXPECT_TRUE(list().empty());
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v2"));
@@ -495,7 +494,7 @@ TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses)
     EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
 }
 
-TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNothing) {
+TEST_F(DownloadEngineTest, BackgroundStopInterruptsWhatExecutesAndAReadQueueStartsNothingByItself) {
     ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
     ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2")));
     auto running = made->at(0);
@@ -504,12 +503,12 @@ TEST_F(DownloadEngineTest, BackgroundStopPausesWhatExecutesAndTheRestartStartsNo
     engine->stopTransfers();
     EXPECT_EQ(running->cancels, 1);
     EXPECT_FALSE(fs::exists(running->temporaryPath()));
-    EXPECT_EQ(states(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1}));
     EXPECT_EQ(queue()[0].at("downloadSize"), 0);
     EXPECT_TRUE(list().empty());
     foundation::RunLoop::main().runUntilIdle();  // the cancel's failure arrives: nothing more
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_EQ(states(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1}));
 
     // A restart: the stored queue keeps its states, nothing is made or asked for.
     const Json before = queue();

@@ -172,7 +172,7 @@ TEST_F(DownloadStateTest, MakersGetTheVideoAnAddressedTransferIntoItsFile) {
     EXPECT_EQ(first, made->back());
     EXPECT_TRUE(fs::is_directory(DownloadFiles::downloadFolder()));
     EXPECT_EQ(first->request().url, "http://127.0.0.1:1/v.mov");
-    EXPECT_EQ(first->request().timeout, 3600.0);
+    EXPECT_EQ(first->request().timeout, 60.0);
     EXPECT_EQ(first->targetPath(), DownloadFiles::downloadFolder() / "v1.mov");
     EXPECT_TRUE(first->isReady()) << "made, not started";
     EXPECT_EQ(state().downOperateion(), first);

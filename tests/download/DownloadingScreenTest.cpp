@@ -68,9 +68,11 @@ protected:
         installation.release();
     }
 
-    // A fresh shared state and queue, as after a restart.
+    // A fresh shared state, engine and queue, as after a restart, without reasons.
     void restart(const std::vector<DownVideoModel>& records) {
         ZRDownloadView::resetShared();
+        foundation::UserDefaults::standard().removeObjectForKey(DownloadEngine::kReasonsKey);
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
         made = FakeDownloadOperation::installMaker();
         service().clearRequests();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
@@ -306,7 +308,9 @@ TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndAPoppedS
     EXPECT_EQ(notifications, 2);
 }
 
-TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailureOfTheNetworkPausesIt) {
+// A loss of the network holds the whole queue without pausing it; the network back, the
+// interrupted video starts again by itself.
+TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndTheNetworkBackResumesAnInterruptedOne) {
     restart({video("v1", 0, true), video("v2", 1, false)});
     open();
     ASSERT_TRUE(transferOf("v1")->succeed());
@@ -317,17 +321,19 @@ TEST_F(DownloadingScreenTest, SuccessStartsAWaitingNextRowAndAFailureOfTheNetwor
     auto failing = transferOf("v2");
     ASSERT_TRUE(failing && failing->isExecuting());
 
-    ASSERT_TRUE(failing->fail({"net.transport", 7, "Couldn't connect to server"}));
-    advance(0.5);
-    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
+    ASSERT_TRUE(failing->fail({"net.transport", 6, "Could not resolve host"}));
+    advance(60);
+    EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
     EXPECT_EQ(sizeShown(*topAs<DownloadingViewController>(), 0), "0.0M/12.5M") << "no reason of its own";
-    EXPECT_EQ(states(), std::vector<int>{2});
-    EXPECT_FALSE(transferOf("v2"));
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
+    EXPECT_EQ(states(), std::vector<int>{1});
+    EXPECT_TRUE(executing().empty());
+    EXPECT_EQ(made->size(), 2u) << "nothing is tried without a network";
 
-    tapRow(0);  // ready: started again
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     advance(0.5);
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+    EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
 }
 
 // After a success the first waiting row starts, past paused rows, once nothing else runs.
@@ -441,24 +447,23 @@ TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndTheW
     EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
 }
 
-// A failed address request leaves the row paused, not shown downloading with nothing running; a
-// tap once the network is back starts it.
-TEST_F(DownloadingScreenTest, AFailedAddressPausesTheRowAndATapStartsItAgain) {
+// A failed address request leaves the row waiting, not shown downloading with nothing running;
+// the address is asked for again after a wait.
+TEST_F(DownloadingScreenTest, AFailedAddressIsAskedForAgainAfterAWait) {
     restart({video("v1", 0, true), video("v2", 1, false)});
     open();
     service().setReply(kAddressPath, {503, "text/html", ""});
     ASSERT_TRUE(transferOf("v1")->succeed());
     advance(0.5);
-    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
-    EXPECT_EQ(states(), std::vector<int>{2});
+    EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
+    EXPECT_EQ(states(), std::vector<int>{1});
     EXPECT_TRUE(executing().empty());
     service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
         const Json body = Json::parse(r.body);
         return testsupport::ServiceReply{
             200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
     });
-    tapRow(0);
-    advance(0.5);
+    advance(5);
     EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
 }
@@ -526,6 +531,7 @@ TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenIsShownOnceItComesIntoSight
 
 // Once the partial file is gone the row shows no bytes held: after a failure that deleted it
 // (a refused range), and after a stay in the background (the transfers stop, the partials go).
+// Neither is the student's pause: the row waits for its next try.
 TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "background" : "refused range");
@@ -543,7 +549,7 @@ TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
         }
         advance(0.5);
         EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
-        EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+        EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
         EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 0);
         back();
         settle();
@@ -580,9 +586,9 @@ TEST_F(DownloadingScreenTest, ARefusedFileShowsTheReasonOnThePausedRowUntilATapS
     EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
     EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
 
-    ASSERT_TRUE(transferOf("v1")->fail({"curl", 28, "Timeout was reached"}));
+    ASSERT_TRUE(transferOf("v1")->fail({"net.transport", 28, "Timeout was reached"}));
     advance(0.5);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "暂停"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"等待中", "暂停"}));
     EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
 }
 
@@ -661,22 +667,22 @@ TEST_F(DownloadingScreenTest, NineQueuedVideosAllFinishWhileTheScreenIsScrolledA
 }
 
 // A video that fails for a reason of its own stands paused with the reason on its row and the
-// next waiting video starts; a failure of the network pauses it without one and starts nothing.
+// next waiting video starts; one the server failed waits for its next try while the next starts.
 TEST_F(DownloadingScreenTest, AVideosOwnFailureSetsItAsideWithItsReasonAndTheNextStarts) {
     struct Case {
         std::string name;
         foundation::Error error;
-        std::string reason;  // "" none: the queue stops
+        std::string reason;  // "" none: tried again
     };
     const Case cases[] = {
         {"not found", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 404"}, "地址无效"},
-        {"server error", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 500"}, "服务器错误"},
         {"a page",
          {net::kDownloadErrorDomain, net::kDownloadRefused, "the reply is text/html, not the file"},
          "文件无效"},
         {"a full disk", {net::kDownloadErrorDomain, net::kDownloadFileError, "cannot write x"}, "空间不足"},
         {"a refused address", {"net.transport", 1, "Protocol \"file\" not supported"}, "地址无效"},
-        {"the network", {"net.transport", 7, "Couldn't connect to server"}, ""},
+        {"server error", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 500"}, ""},
+        {"a refused connection", {"net.transport", 7, "Couldn't connect to server"}, ""},
         {"a silent server", {"net.transport", 28, "Timeout was reached"}, ""},
     };
     for (const Case& c : cases) {
@@ -686,32 +692,105 @@ TEST_F(DownloadingScreenTest, AVideosOwnFailureSetsItAsideWithItsReasonAndTheNex
         ASSERT_TRUE(transferOf("v1")->fail(c.error));
         advance(0.5);
         EXPECT_EQ(sizeShown(*screen, 0), c.reason.empty() ? "0.0M/12.5M" : "0.0M/12.5M " + c.reason);
-        if (c.reason.empty()) {
-            EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "等待中"}));
-            EXPECT_TRUE(executing().empty());
-        } else {
-            EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "缓存中"}));
-            EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
-        }
+        EXPECT_EQ(shown(), (std::vector<std::string>{c.reason.empty() ? "等待中" : "暂停", "缓存中"}));
+        EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
         back();
         settle();
     }
 }
 
-// Deleting a paused row that stopped the queue lets the next waiting video start.
-TEST_F(DownloadingScreenTest, DeletingAFailedRowStartsTheNext) {
-    restart({video("v1", 0, true), video("v2", 1, true)});
+// The server's failures are tried again after growing waits; after the last the row stands
+// paused with the reason until a tap. A transfer that receives nothing ends after a minute.
+TEST_F(DownloadingScreenTest, AServerFailureIsTriedAgainAfterGrowingWaitsThenPausedWithItsReason) {
+    restart({video("v1", 0, true)});
+    auto screen = open();
+    EXPECT_EQ(transferOf("v1")->request().timeout, 60);
+    const foundation::Error serverError{net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 503"};
+    for (const double wait : {5.0, 30.0, 120.0}) {
+        SCOPED_TRACE(wait);
+        auto running = transferOf("v1");
+        ASSERT_TRUE(running && running->isExecuting());
+        ASSERT_TRUE(running->fail(serverError));
+        advance(wait - 0.5);
+        EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
+        EXPECT_TRUE(executing().empty());
+        advance(1);
+        EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
+    }
+    ASSERT_TRUE(transferOf("v1")->fail(serverError));
+    advance(600);
+    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M 服务器错误");
+    EXPECT_EQ(states(), std::vector<int>{2});
+    EXPECT_EQ(made->size(), 4u);
+
+    tapRow(0);
+    advance(0.5);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+}
+
+// The background interrupts the running video and the foreground starts it again; the student's
+// pause stays, across a restart too, and the reason of a failed video is shown after a restart.
+TEST_F(DownloadingScreenTest, TheForegroundAndARestartResumeWhatWasInterruptedNotWhatTheStudentPaused) {
+    restart({video("v1", 0, true), video("v2", 1, true), video("v3", 1, true)});
+    auto screen = open();
+    ZRDownloadOperations::installed()->stopTransfers();
+    foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
+    advance(0.5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"等待中", "等待中", "等待中"}));
+    EXPECT_TRUE(executing().empty());
+    foundation::NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);
+    advance(0.5);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v1"});
+
+    tapRow(0);  // the student's pause: v2 goes
+    advance(0.5);
+    ASSERT_TRUE(transferOf("v2")->fail({net::kDownloadErrorDomain, net::kDownloadRefused, "the file is refused"}));
+    advance(0.5);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
+    back();
+    settle();
+
+    // The process ends while v3 downloads; the next start takes it up again.
+    const Json stored = DownloadQueue::storedJson();
+    screen.reset();
+    ZRDownloadView::resetShared();
+    made = FakeDownloadOperation::installMaker();
+    installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+    foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, stored);
+    ZRDownloadOperations::installed()->beginWaitingDownload();  // as the application at its start
+    advance(0.5);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
+    screen = open();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "暂停", "缓存中"}));
+    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+    EXPECT_EQ(sizeShown(*screen, 1), "0.0M/12.5M 文件无效");
+}
+
+// A row waiting for its next try holds nothing back, and once deleted it is not tried again; a
+// deleted paused row is gone with its reason.
+TEST_F(DownloadingScreenTest, DeletingAFailedRowLeavesNoTryAndNoReason) {
+    restart({video("v1", 0, true), video("v2", 1, true), video("v3", 1, true)});
     auto screen = open();
     ASSERT_TRUE(transferOf("v1")->fail({"net.transport", 56, "Connection reset by peer"}));
     advance(0.5);
-    ASSERT_TRUE(executing().empty());
+    ASSERT_EQ(executing(), std::vector<std::string>{"v2"});
+    ASSERT_TRUE(transferOf("v2")->fail({net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 404"}));
+    advance(0.5);
+    ASSERT_EQ(executing(), std::vector<std::string>{"v3"});
     auto& table = *screen->tableView();
-    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
-    ASSERT_TRUE(table.confirmSwipeDeletion());
-    advance(1);
-    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(table.confirmSwipeDeletion());
+        advance(1);
+    }
+    EXPECT_EQ(ids(), std::vector<std::string>{"v3"});
     EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
-    EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+    advance(10);
+    EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
+    EXPECT_EQ(made->size(), 3u) << "no try of the deleted video";
+    EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadEngine::kReasonsKey));
 }
 
 TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {
