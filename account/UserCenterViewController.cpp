@@ -1,11 +1,16 @@
 #include "account/UserCenterViewController.h"
 
+#include <cstdint>
+#include <iterator>
+
 #include "account/AccountLogOut.h"
 #include "account/GuestUpInfoViewController.h"
 #include "account/LoginViewController.h"
+#include "account/StudyHistoryViewController.h"
 #include "account/UCHeaderTableViewCell.h"
 #include "account/UserAttentionViewController.h"
 #include "account/UserDetailViewController.h"
+#include "account/UserFavoritesListViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserBindingGuestInfoProvider.h"
 #include "platform/foundation/Log.h"
@@ -18,6 +23,7 @@
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRKeys.h"
+#include "shell/ZRPages.h"
 #include "shell/velloraImage.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/VlrAppFamilyViewController.h"
@@ -27,6 +33,18 @@ namespace {
 constexpr char kCenterRowIdentifier[] = "cardIdentifierDefault";
 constexpr char kMergeMessage[] = "是否将游客账号下关注的内容绑定到维洛拉账号?";
 constexpr char kBindMessage[] = "是否确认将游客账号下关注的内容绑定到维洛拉账号?";
+
+// The rows of the student's own videos, with their icons.
+struct OwnVideosRow {
+    const char* title;
+    const char* image;
+};
+constexpr OwnVideosRow kOwnVideosRows[] = {
+    {UserCenterViewController::kOfflineRow, "ico_offline_cache"},
+    {UserCenterViewController::kFavouritesRow, "ico_favorites"},
+    {UserCenterViewController::kHistoryRow, "ico_study_history"},
+};
+constexpr std::int64_t kOwnVideosRowCount = static_cast<std::int64_t>(std::size(kOwnVideosRows));
 
 enum class UserState { SignedOut, Guest, Registered };
 
@@ -82,9 +100,10 @@ void UserCenterViewController::refreshUserCenter() {
 
 // --- Table ---
 
-std::int64_t UserCenterViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
+std::int64_t UserCenterViewController::numberOfSectionsInTableView(ui::TableView&) { return kOwnVideosSection + 1; }
 
 std::int64_t UserCenterViewController::numberOfRowsInSection(ui::TableView&, std::int64_t section) {
+    if (section == kOwnVideosSection) return kOwnVideosRowCount;
     return static_cast<std::int64_t>(section == 0 ? userArray_.size() : settingArray_.size());
 }
 
@@ -139,6 +158,13 @@ ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableVi
         cell->imageView().setImage(ui::Image::named("ico_pay_attention_to"));
         return cell;
     }
+    if (indexPath.section == kOwnVideosSection) {
+        if (indexPath.row < 0 || indexPath.row >= kOwnVideosRowCount) return cell;
+        const auto& own = kOwnVideosRows[indexPath.row];
+        cell->textLabel().setText(own.title);
+        cell->imageView().setImage(ui::Image::named(own.image));
+        return cell;
+    }
     cell->textLabel().setText(row < settingArray_.size() ? settingArray_[row] : "");
     cell->imageView().setImage(row < settingImageArray_.size() ? settingImageArray_[row] : nullptr);
     if (row == 0) {
@@ -174,6 +200,7 @@ void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
             nav->pushViewController(UserAttentionViewController::createUserAttentionView(), true);
         return;
     }
+    if (indexPath.section == kOwnVideosSection) return openOwnVideos(indexPath.row);
     switch (indexPath.row) {
     case 0:
         feecbackController_ = std::make_shared<FeedbackTableViewController>();
@@ -184,6 +211,25 @@ void UserCenterViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
         push(std::make_shared<ZRSettingViewController>());
         break;
     case 2: push(VlrAppFamilyViewController::createAppFamilyView()); break;
+    default: break;
+    }
+}
+
+void UserCenterViewController::openOwnVideos(std::int64_t row) {
+    switch (row) {
+    case 0:
+        if (const auto& overview = ZRPages::installed().offlineOverview) {
+            // The centre hides the bar; the overview and the screens it opens leave it as they find it.
+            if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+            push(overview());
+        }
+        break;
+    case 1:
+        // The favourites are the signed-in user's.
+        if (islogin()) return presentLogin(true);
+        push(UserFavoritesListViewController::createUserFavoritesListViewController());
+        break;
+    case 2: push(StudyHistoryViewController::createStudyHistoryViewController()); break;
     default: break;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The personal centre, root of the "我的" tab: the header card (signed out, guest or registered,
 // read from the stored user record at every appearance), "我关注的课程", and "意见反馈" (with a red
-// dot while the stored record says a feedback thread has an unread answer), "设置" and "精品推荐".
+// dot while the stored record says a feedback thread has an unread answer), "设置" and "精品推荐",
+// and the student's own videos: "离线缓存" (the offline overview), "我的收藏" (signed out it opens the
+// login screen) and "学习记录".
 // A signed-out card opens the login screen, a guest's card the log-out, a registered card the
 // profile page. After a login started here or a registration, and from the bind button, it offers
 // to merge the device's guest account into the signed-in one.
@@ -29,6 +31,12 @@ class UserCenterViewController : public ZRBaseTableViewController,
 public:
     static constexpr const char* kSignInText = "点击登录";
     static constexpr const char* kFollowedRow = "我关注的课程";
+    static constexpr const char* kOfflineRow = "离线缓存";
+    static constexpr const char* kFavouritesRow = "我的收藏";
+    static constexpr const char* kHistoryRow = "学习记录";
+    // The sections: the card and the followed courses, the settings, the student's own videos.
+    static constexpr std::int64_t kSettingSection = 1;
+    static constexpr std::int64_t kOwnVideosSection = 2;
     static constexpr double kHeaderRowHeight = 109;
     static constexpr double kRowHeight = 44;
     static constexpr double kSectionGap = 10;
@@ -68,6 +76,7 @@ private:
     void resetUserArray();
     void presentLogin(bool withFinishBlock);
     void push(const ui::ViewControllerPtr& screen);
+    void openOwnVideos(std::int64_t row);
     ui::TableViewCellPtr headerCard(ui::TableView& tableView);
 
     std::optional<UserInfoEntity> userInfoEntity_;

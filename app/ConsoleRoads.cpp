@@ -149,7 +149,7 @@ const std::vector<ConsoleCommand>& roads() {
         {"open picker", "UNIT",
          "asks the service for unit UNIT and pushes its batch-caching screen (\"批量缓存\": the unit's videos by "
          "knowledge point, stored and queued ones without a circle; `tap 全选`, `tap 开始缓存` queue the ticked "
-         "videos, each once) on the selected tab (no screen of the app opens it)",
+         "videos, each once) on the selected tab (the unit page's \"批量缓存\" opens it too)",
          [](AppConsole& c, Args argument) {
              if (!isOneWord(argument)) return c.fail("open picker needs one unit id");
              return c.tabToOpenOn() && openPicker(c, argument);
@@ -167,7 +167,7 @@ const std::vector<ConsoleCommand>& roads() {
          "per unit of those without a subject (named by the unit, else the grade, else \"未分类\", opening its "
          "videos), the older-format downloads, the free space, and the prompt that sorts older downloads into "
          "subjects) on the "
-         "selected tab (no screen of the app opens it)",
+         "selected tab (the personal centre's row \"离线缓存\" opens it too)",
          [](AppConsole& c, Args) {
              auto overview = OfflineDownloadViewController::createOffineDownladView();
              overview->setTitle("离线缓存");
@@ -185,15 +185,16 @@ const std::vector<ConsoleCommand>& roads() {
              return error.empty() || c.fail(error);
          }},
         {"open videos", "CATEGORY",
-         "pushes the video list of category CATEGORY on the selected tab (no screen of the app opens it); a row "
-         "opens its video page, its play button the web player",
+         "pushes the video list of category CATEGORY on the selected tab (a unit list's \"全部视频\" opens it too); a "
+         "row opens its video page, its play button the web player",
          [](AppConsole& c, Args argument) {
              const auto args = words(c, "open videos", argument, 1, 1, "one category id");
              return args && push(c, VideoListViewController::videoListViewControllerWithCategoryId(args->at(0)), false);
          }},
         {"open classify", "[CATEGORY [LEVEL]]",
          "pushes the one-level category list (the children of CATEGORY, none by default, at tree level LEVEL, 1 to "
-         "99, 1 by default) on the selected tab (no screen of the app opens it); a row opens the next level, the "
+         "99, 1 by default) on the selected tab (the category tab's \"全部分类\" opens it too); a row opens the next "
+         "level, the "
          "search bar "
          "the search screen",
          [](AppConsole& c, Args argument) {
@@ -221,19 +222,19 @@ const std::vector<ConsoleCommand>& roads() {
          }},
         {"open favourites", "",
          "pushes the favourites (\"我的收藏\": the signed-in user's favourite videos; a swipe or the edit mode "
-         "deletes) on the selected tab (no screen of the app opens it)",
+         "deletes) on the selected tab (the personal centre's row \"我的收藏\" opens it too)",
          [](AppConsole& c, Args) {
              return push(c, UserFavoritesListViewController::createUserFavoritesListViewController(), true);
          }},
         {"open history", "",
          "pushes the study history (\"学习记录\": the local history signed out, the service's signed in) on the "
-         "selected tab (no screen of the app opens it)",
+         "selected tab (the personal centre's row \"学习记录\" opens it too)",
          [](AppConsole& c, Args) {
              return push(c, StudyHistoryViewController::createStudyHistoryViewController(), true);
          }},
         {"open apps", "",
-         "pushes the application recommendation page (\"精彩应用推荐\", a web page) on the selected tab (no screen "
-         "of the app opens it)",
+         "pushes the application recommendation page (\"精彩应用推荐\", a web page) on the selected tab (the "
+         "\"更多应用\" of \"精品推荐\" opens it too)",
          [](AppConsole& c, Args) { return push(c, std::make_shared<AppRecommendViewController>(), true); }},
     };
     return table;

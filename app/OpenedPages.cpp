@@ -3,6 +3,9 @@
 #include "account/LoginViewController.h"
 #include "account/RegisterTermsViewController.h"
 #include "core/records/DownVideoModel.h"
+#include "core/records/UnitDetailModel.h"
+#include "download/OfflineDownloadViewController.h"
+#include "download/UnitDownloadViewController.h"
 #include "shell/ZRPages.h"
 #include "video/NativeMoviePlayerViewController.h"
 #include "video/VePlayerViewController.h"
@@ -18,6 +21,14 @@ foundation::Installation installOpenedPages() {
     };
     pages.termsPage = [](const std::string& url) -> ui::ViewControllerPtr {
         return RegisterTermsViewController::createRegisterTermsViewWithUrl(url);
+    };
+    pages.offlineOverview = []() -> ui::ViewControllerPtr {
+        auto overview = OfflineDownloadViewController::createOffineDownladView();
+        overview->setTitle("离线缓存");
+        return overview;
+    };
+    pages.unitPicker = [](const UnitDetailModel& unit) -> ui::ViewControllerPtr {
+        return UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit);
     };
     return ZRPages::install(std::move(pages));
 }

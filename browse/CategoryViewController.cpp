@@ -1,15 +1,21 @@
 #include "browse/CategoryViewController.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "browse/CategoryHeaderView.h"
 #include "browse/CategoryTableViewCell.h"
+#include "browse/ClassifyViewController.h"
 #include "browse/SearchVideoViewController.h"
 #include "browse/SubjectBarColor.h"
 #include "browse/UnitListViewController.h"
 #include "core/providers/GetCategoryProvider.h"
 #include "platform/foundation/Error.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/WeakRef.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
@@ -80,8 +86,25 @@ void CategoryViewController::viewWillAppear(bool animated) {
         SubjectBarColor::apply(nav->navigationBar(), subject_color_ ? SubjectBarColor::colorOfText(*subject_color_)
                                                                     : ui::Color::whiteColor());
         nav->setNavigationBarHidden(false, true);
+        if (!navigationItem().rightBarButtonItem() && !nav->viewControllers().empty() &&
+            nav->viewControllers().front().get() == this) {
+            auto weak = ui::weakSelf(this);
+            navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle(
+                kAllCategoriesTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+                    if (auto self = weak.lock()) self->showAllCategories();
+                }));
+        }
     }
     if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(false);
+}
+
+void CategoryViewController::showAllCategories() {
+    std::int64_t level = 1;
+    const auto* end = category_level_.data() + category_level_.size();
+    if (std::from_chars(category_level_.data(), end, level).ptr != end || level < 1) level = 1;
+    auto list = ClassifyViewController::classifyViewControllerWithCategoryId(category_id_, level);
+    list->setTitle(kAllCategoriesTitle);
+    if (auto* nav = navigationController()) nav->pushViewController(list, true);
 }
 
 void CategoryViewController::showNoNetWorkViewUnlessShown() {

@@ -2,7 +2,8 @@
 // The category tab: one level of the category tree as collapsible sections (a category each, its
 // nodes as rows) under a search bar. A header tap opens or closes its section; a row opens the
 // node's unit list; the search bar opens the search screen. A pushed tree level carries its
-// category's name as title and its colour on the navigation bar.
+// category's name as title and its colour on the navigation bar. The tab's own screen offers
+// "全部分类" on the bar: the one-level list of its categories.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ public:
     static constexpr double kRowHeight = 44;
     static constexpr double kFooterHeight = 0.001;
     static constexpr const char* kReuseIdentifier = "CategoryIdentifier";
+    // The tab's own screen offers the one-level list of its categories on the bar's right.
+    static constexpr const char* kAllCategoriesTitle = "全部分类";
 
     static std::shared_ptr<CategoryViewController> createCategoryViewWithCategoryId(const std::string& categoryId,
                                                                                     const std::string& categoryLevel);
@@ -68,6 +71,7 @@ public:
 
 private:
     void makeSearchBar();
+    void showAllCategories();
     // The header of `section` when it is one of the list's; none otherwise.
     CategoryHeaderView* header(std::int64_t section) const;
     bool isOpen(std::int64_t section) const;

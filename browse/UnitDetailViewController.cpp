@@ -117,6 +117,28 @@ void UnitDetailViewController::layoutUnitDetailViewController() {
     builtViews_.clear();
     layoutUnitDetailView();
     layoutToolBar();
+    layoutBatchCacheItem();
+}
+
+void UnitDetailViewController::layoutBatchCacheItem() {
+    std::weak_ptr<UnitDetailViewController> weak = self();
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle(kBatchCacheTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto page = weak.lock()) page->batchCacheAction();
+        }));
+}
+
+void UnitDetailViewController::batchCacheAction() {
+    if (islogin()) {
+        ZRPages::installed().presentSignIn(*this);
+        return;
+    }
+    const auto& makePicker = ZRPages::installed().unitPicker;
+    auto* nav = navigationController();
+    if (!makePicker || !nav) return;
+    auto picker = makePicker(unitDetailModel_);
+    picker->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(picker, true);
 }
 
 void UnitDetailViewController::layoutUnitDetailView() {

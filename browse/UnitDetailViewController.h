@@ -5,7 +5,8 @@
 // device while signed out), follow, and a cache button that hands the unit to the maker's main
 // application (its deep link, or its store sheet when it is not installed). A catalogue row plays
 // the whole unit from that video in the landscape player; the page shows the advertisement the
-// closed player hands it.
+// closed player hands it. Once the unit has arrived, the bar's "批量缓存" opens the unit's batch
+// caching.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,6 +74,11 @@ public:
     void layoutUnitDetailViewController();
     void layoutUnitDetailView();
     void layoutToolBar();
+    // The navigation bar's "批量缓存", shown once the unit has arrived: the unit's batch caching,
+    // which asks a signed-out student to sign in first.
+    static constexpr const char* kBatchCacheTitle = "批量缓存";
+    void layoutBatchCacheItem();
+    void batchCacheAction();
 
     // --- Tabs and pager ---
     void sliderAction(ui::Button& button);

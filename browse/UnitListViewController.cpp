@@ -4,11 +4,14 @@
 #include "browse/SubjectBarColor.h"
 #include "browse/UnitDetailViewController.h"
 #include "browse/UnitListTableViewCell.h"
+#include "browse/VideoListViewController.h"
 #include "core/providers/GetUnitListProvider.h"
 #include "platform/foundation/Error.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/WeakRef.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
@@ -45,6 +48,17 @@ void UnitListViewController::viewDidLoad() {
         requestData();
     }
     makeSearchBar();
+    auto weak = ui::weakSelf(this);
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle(kAllVideosTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            if (auto self = weak.lock()) self->showAllVideos();
+        }));
+}
+
+void UnitListViewController::showAllVideos() {
+    auto videos = VideoListViewController::videoListViewControllerWithCategoryId(category_id_);
+    videos->setTitle(title());
+    if (auto* nav = navigationController()) nav->pushViewController(videos, true);
 }
 
 void UnitListViewController::makeSearchBar() {

@@ -1,7 +1,8 @@
 #pragma once
 // The units under one node of the category tree, each row a unit's picture and name; a row opens
 // the unit page. The navigation bar takes the node's category colour, the tab bar stays shown, and
-// a search bar in the table header opens the search screen limited to the node.
+// a search bar in the table header opens the search screen limited to the node. The bar's
+// "全部视频" lists the node's videos.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ class UnitListViewController : public ZRBaseTableViewController, public ZRNoNetW
 public:
     static constexpr double kRowHeight = 79;
     static constexpr const char* kReuseIdentifier = "cardIdentifierDefault";
+    // The bar's right item: the videos of the node, one row each.
+    static constexpr const char* kAllVideosTitle = "全部视频";
 
     // The node `model` (its id and name), its category's colour text (none keeps the bar's tint).
     static std::shared_ptr<UnitListViewController> createUnitListViewWithUnitModel(
@@ -50,6 +53,7 @@ public:
 
 private:
     void makeSearchBar();
+    void showAllVideos();
     const UnitModel* unitAt(std::int64_t row) const;
 
     bool hasTitle_ = false;

@@ -15,6 +15,7 @@ namespace media {
 class MoviePlayerViewController;
 }
 struct DownVideoModel;
+struct UnitDetailModel;
 
 struct ZRPages {
     // The sign-in screen (bare; presentSignIn wraps it in a navigation controller).
@@ -25,6 +26,10 @@ struct ZRPages {
     std::function<std::shared_ptr<media::MoviePlayerViewController>(const std::string& url)> moviePlayer;
     // The terms page at `url`.
     std::function<ui::ViewControllerPtr(const std::string& url)> termsPage;
+    // The offline overview, titled.
+    std::function<ui::ViewControllerPtr()> offlineOverview;
+    // The batch caching of a unit that has arrived.
+    std::function<ui::ViewControllerPtr(const UnitDetailModel& unit)> unitPicker;
 
     // Sign in first: presents the sign-in screen in a navigation controller over `from`, animated.
     // False when no maker is installed.

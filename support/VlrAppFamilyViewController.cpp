@@ -3,10 +3,13 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakRef.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRNoNetWorkView.h"
+#include "support/AppRecommendViewController.h"
 #include "support/vlrAppFamilyTableViewCell.h"
 
 std::shared_ptr<VlrAppFamilyViewController> VlrAppFamilyViewController::createAppFamilyView() {
@@ -21,6 +24,15 @@ ui::TableView& VlrAppFamilyViewController::appFamilyTableView() {
 void VlrAppFamilyViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle("精品推荐");
+    auto weak = ui::weakSelf(this);
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle(kMoreAppsTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+            auto self = weak.lock();
+            if (!self || !self->navigationController()) return;
+            auto page = std::make_shared<AppRecommendViewController>();
+            page->setHidesBottomBarWhenPushed(true);
+            self->navigationController()->pushViewController(page, true);
+        }));
     appFamilyTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     netWorkView_ = std::make_shared<ZRNoNetWorkView>(view().bounds());
     netWorkView_->setDeleage(

@@ -1,7 +1,7 @@
 #pragma once
 // "精品推荐": the maker's other applications, each row with an "打开" or "安装" button (none for
 // this application); install shows the store sheet. A no-network placeholder stands until a
-// non-empty list arrives.
+// non-empty list arrives. The bar's "更多应用" opens the application recommendation page.
 #include <memory>
 #include <vector>
 
@@ -20,6 +20,8 @@ class VlrAppFamilyViewController : public ZRBaseTableViewController,
                                    public services::StoreSheetDelegate {
 public:
     static constexpr double kRowHeight = 80;
+    // The bar's right item: the maker's application recommendation page.
+    static constexpr const char* kMoreAppsTitle = "更多应用";
 
     static std::shared_ptr<VlrAppFamilyViewController> createAppFamilyView();
 

@@ -165,7 +165,7 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("  0.1 \"•••••••\"\n"), std::string::npos) << "the password shows as dots\n" << out;
     EXPECT_EQ(out.find("secret1"), std::string::npos) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"小维同学\"\n  0.1 \"我关注的课程\"\n"),
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 8\n  0.0 \"小维同学\"\n  0.1 \"我关注的课程\"\n"),
               std::string::npos)
         << out;
 
@@ -173,7 +173,7 @@ TEST_F(AppBinaryTest, SignsInFromThePersonalCentreWithEmailAndAsAGuest) {
     fs::create_directories(dir / "home");
     out = runScript(start + "tap 游客登录\ntap 同意以游客身份登录\nwait 1\nscreen\nquit\n", address, &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"游客90001\" \"绑定账号\"\n"),
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 8\n  0.0 \"游客90001\" \"绑定账号\"\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
@@ -188,8 +188,9 @@ TEST_F(AppBinaryTest, ThePersonalCentreListsTheFollowedCoursesOnceSignedIn) {
         "type student@example.com\ntap 密码\ntype secret1\ntap 登录\nwait 1\ntap 我关注的课程\nwait 1\nscreen\nquit\n",
         address, &status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 5\n  0.0 \"点击登录\" \"登录后享受更多功能\"\n"
-                       "  0.1 \"我关注的课程\"\n  1.0 \"意见反馈\"\n  1.1 \"设置\"\n  1.2 \"精品推荐\"\n"),
+    EXPECT_NE(out.find("screen: UserCenterViewController\nrows: 8\n  0.0 \"点击登录\" \"登录后享受更多功能\"\n"
+                       "  0.1 \"我关注的课程\"\n  1.0 \"意见反馈\"\n  1.1 \"设置\"\n  1.2 \"精品推荐\"\n"
+                       "  2.0 \"离线缓存\"\n  2.1 \"我的收藏\"\n  2.2 \"学习记录\"\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("card: \"关注功能需要登录后才可使用\" \"登录/注册\" \"以后再说\"\n"), std::string::npos) << out;
@@ -535,7 +536,8 @@ TEST_F(AppBinaryTest, HomeTilesOpenTheirUnitPagesWithCatalogueMarksAndToolbar) {
         address, &status);
     EXPECT_EQ(status, 0) << out;
     const auto first = out.find(
-        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"返回\"\ntexts: \"物质的变化和性质\"\n"
+        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"返回\" \"批量缓存\"\n"
+        "texts: \"物质的变化和性质\"\n"
         "buttons: \"课程简介\" \"课程目录\"\nrows: 4\n section 0: \"物理变化和化学变化\"\n"
         "  0.0 \"化学是一门以实验为基础的科学\" \"05:00\"\n  0.1 \"物理变化和化学变化\" \"07:00\" [ico_phone]\n"
         " section 1: \"物质的性质\"\n  1.0 \"物理性质和化学性质\" \"1:02:05\"\n  1.1 \"性质和用途的关系\"\n"
@@ -576,7 +578,8 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
     EXPECT_EQ(status, 0) << out;
     // The grades as sections; a tap opens one, another closes it.
     const auto open = out.find(
-        "screen: CategoryViewController\ntable header: \"搜索维洛拉初中化学\"\nrows: 2\n section 0: \"七年级化学\"\n"
+        "screen: CategoryViewController\nbar buttons: \"全部分类\"\ntable header: \"搜索维洛拉初中化学\"\nrows: 2\n"
+        " section 0: \"七年级化学\"\n"
         "  0.0 \"走进化学世界\"\n  0.1 \"化学实验室之旅\"\n section 1: \"八年级化学\"\n section 2: \"九年级化学\"\n");
     EXPECT_NE(open, std::string::npos) << out;
     const auto other = out.find(
@@ -587,12 +590,12 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
     // A node's unit list keeps the tab bar; a unit opens its page.
     const auto units = out.find(
         "tabs: 0:\"推荐\" 1:\"分类\"* 2:\"我的\"\nscreen: UnitListViewController\n"
-        "title: \"我们周围的空气\"\nbar buttons: \"返回\"\ntable header: \"搜索我们周围的空气\"\nrows: 2\n"
+        "title: \"我们周围的空气\"\nbar buttons: \"返回\" \"全部视频\"\ntable header: \"搜索我们周围的空气\"\nrows: 2\n"
         "  0.0 \"空气的成分\"\n  0.1 \"氧气的性质\"\n",
         other);
     EXPECT_NE(units, std::string::npos) << out;
     const auto page = out.find(
-        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"我们周围的空气\"\n"
+        "screen: UnitDetailViewController\ntitle: \"单元详情\"\nbar buttons: \"我们周围的空气\" \"批量缓存\"\n"
         "texts: \"氧气的性质\"\n",
         units);
     EXPECT_NE(page, std::string::npos) << out;

@@ -437,6 +437,9 @@ const Picture kPictures[] = {
     {"advise", [](Canvas& c) { tile(c, Colour::rgb(90, 160, 230), "edit_note"); }},
     {"set", [](Canvas& c) { tile(c, Colour::rgb(150, 150, 150), "settings"); }},
     {"recommend", [](Canvas& c) { tile(c, Colour::rgb(240, 110, 80), "apps"); }},
+    {"ico_offline_cache", [](Canvas& c) { tile(c, Colour::rgb(247, 203, 13), "cloud_download"); }},
+    {"ico_favorites", [](Canvas& c) { tile(c, Colour::rgb(229, 57, 53), "star"); }},
+    {"ico_study_history", [](Canvas& c) { tile(c, Colour::rgb(0, 150, 136), "history"); }},
 
     // Subjects of the offline overview: the subject's character on its colour.
     {"icon_math", [](Canvas& c) { subject(c, Colour::rgb(66, 133, 244), "数"); }},
