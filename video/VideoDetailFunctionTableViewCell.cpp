@@ -34,6 +34,11 @@ void VideoDetailFunctionTableViewCell::registerInInterfaceFile() {
             textButton(0, "收藏", [row](ui::Control& c) { row->favoritesButtonAction(static_cast<ui::Button&>(c)); });
         cell.shareButton_ =
             textButton(third, "分享", [row](ui::Control& c) { row->shareButtonAction(static_cast<ui::Button&>(c)); });
+        // The whole third answers as the cache button, under the cloud and the state's word.
+        cell.cacheAreaButton_ = std::make_shared<ui::Button>(ui::Rect{2 * third, 0, third, kRowHeight});
+        cell.cacheAreaButton_->addAction(ui::ControlEvent::TouchUpInside,
+                                         [row](ui::Control&) { row->downloadButtonAction(*row->downloadButton_); });
+        content.addSubview(cell.cacheAreaButton_);
         cell.downloadButton_ = std::make_shared<ui::Button>(ui::Rect{2 * third + 20, 13, 24, 24});
         cell.downloadButton_->setImage(ui::Image::named("ico_cloud_download"));
         cell.downloadButton_->addAction(ui::ControlEvent::TouchUpInside, [row](ui::Control& c) {

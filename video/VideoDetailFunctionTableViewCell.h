@@ -1,6 +1,7 @@
 #pragma once
 // The video page's row of three buttons: favourite (tag 0), share (tag 1) and cache (tag 2) with
-// the cache state beside it. Taken ready-made from the shared cell file. The cache button turns
+// the cache state beside it; a tap anywhere on the cache third is a tap on the cache button. Taken
+// ready-made from the shared cell file. The cache button turns
 // (a keyed layer animation) while the video is being cached.
 #include <memory>
 #include <string>
@@ -56,5 +57,6 @@ private:
     std::shared_ptr<ui::Button> shareButton_;
     std::shared_ptr<ui::Button> downloadButton_;
     std::shared_ptr<ZRLabel> cacheStateLabel_;
+    std::shared_ptr<ui::Button> cacheAreaButton_;
     ui::LayerAnimation rotationAnimation_;
 };

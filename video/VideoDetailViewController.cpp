@@ -113,6 +113,9 @@ ui::TableView& VideoDetailViewController::videoDetailTableView() {
 
 void VideoDetailViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
+    // Above the loading overlay, which the base brings to the front: a slow reply never keeps the
+    // student on the page.
+    if (backButton_ && backButton_->superview() == &view()) view().bringSubviewToFront(*backButton_);
     if (auto* nav = navigationController()) {
         nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
         nav->setNavigationBarHidden(true, true);

@@ -283,6 +283,42 @@ TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     EXPECT_EQ(toast(), "该视频已缓存完成");
 }
 
+// The cache third of the function row answers wherever a finger lands on it, as 收藏 and 分享 do:
+// the first tap queues the video, each later one says it is queued.
+TEST_F(VideoPageCacheTest, TheWholeCacheThirdOfTheRowTakesTheTap) {
+    struct Case {
+        const char* name;
+        double x;  // across the cache third, 0 its left edge and 1 its right
+        double y;  // down the row
+    };
+    const Case cases[] = {
+        {"left of the cloud", 0.05, 0.5},
+        {"on the word", 0.6, 0.5},
+        {"right of the word", 0.95, 0.5},
+        {"near the row's top", 0.5, 0.1},
+    };
+    signIn();
+    page = open();
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = functionRow();
+        ASSERT_TRUE(row);
+        const double third = row->width() / 3;
+        const auto point = row->convertPointTo({2 * third + c.x * third, c.y * row->height()}, nullptr);
+        tapAt(point);
+        if (first) {
+            advance(0.5);
+            EXPECT_EQ(requestsTo(kAddressPath).size(), 1u) << "the video's address was asked for";
+            first = false;
+        } else {
+            EXPECT_EQ(toast(), "该视频已在您的缓存列表中");
+        }
+        settle();
+    }
+    EXPECT_EQ(requestsTo(kAddressPath).size(), 1u);
+}
+
 TEST_F(VideoPageCacheTest, BehindAQueuedVideoTheRecordWaits) {
     signIn();
     setQueue({queued("v0")});

@@ -66,6 +66,21 @@ TEST_F(VideoPageTest, EachAppearanceAsksOnceAndAnErrorKeepsTheContent) {
     EXPECT_EQ(page->numberOfRowsInSection(page->videoDetailTableView(), 4), 1) << "the related row stays";
 }
 
+// On a slow network the loading overlay covers the page, but not its back arrow.
+TEST_F(VideoPageTest, TheBackArrowTakesATapWhileTheOverlayShows) {
+    setDetail(detail("v1"));
+    service().hold(kDetailPath);
+    auto page = open("v1", false);
+    advance(1.0);
+    ASSERT_TRUE(loadingShows());
+    const auto& arrow = *page->backButton();
+    tapAt(arrow.convertPointTo({arrow.width() / 2, arrow.height() / 2}, nullptr));
+    settle();
+    EXPECT_NE(top(), page.get()) << "the page has gone";
+    service().release(kDetailPath);
+    settle();
+}
+
 TEST_F(VideoPageTest, EveryReplyRowOpensTheRepliesOfItsComment) {
     setDetail(detail("v1", 0, 2, Json::array({videopage::comment(0, 0, 0), videopage::comment(9, 7, 3)})));
     auto page = open();
