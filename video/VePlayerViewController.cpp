@@ -154,6 +154,11 @@ void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoI
         if (!me || me->closed_ || generation != me->entryGeneration_) return;
         if (!result.ok()) {
             me->defaultFailedSolution(result.error());
+            // The picture is blank: the chrome names the entry the player is on, so the arrows
+            // step from it and no entry is passed over unseen.
+            me->removeTimeObserver();
+            me->showCurrentEntry(0.0);
+            me->panels_.showBuffered(0.0);
             return;
         }
         me->playVideoModel_ = std::move(result).value();
@@ -168,11 +173,7 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
     auto item = media::PlayerItem::playerItemWithURL(url);
     player_->replaceCurrentItemWithPlayerItem(item);
     observeEndOf(item);
-    panels_.titleLabel->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
-    videoLength_ = item->duration().isValid() ? item->duration().seconds() : 0.0;
-
-    const auto n = static_cast<std::int64_t>(entityArray_.size());
-    panels_.showEntryButtons(n >= 2 && currentIndex_ > 0, n >= 2 && currentIndex_ < n - 1);
+    showCurrentEntry(item->duration().isValid() ? item->duration().seconds() : 0.0);
 
     std::weak_ptr<VePlayerViewController> weak = self();
     timeObserver_ = player_->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
@@ -180,6 +181,14 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
     });
     // The new item's texts at once (zero until its length is known).
     updateTime(item);
+}
+
+void VePlayerViewController::showCurrentEntry(double length) {
+    panels_.titleLabel->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
+    videoLength_ = length;
+    const auto n = static_cast<std::int64_t>(entityArray_.size());
+    panels_.showEntryButtons(n >= 2 && currentIndex_ > 0, n >= 2 && currentIndex_ < n - 1);
+    panels_.showTime(0.0, videoLength_);
 }
 
 void VePlayerViewController::removeTimeObserver() {

@@ -172,6 +172,8 @@ private:
     void loadCurrentEntry();
     void updateTime(const media::PlayerItemPtr& observedItem);
     void removeTimeObserver();
+    // The current entry's title and arrows; the length when a picture of it is on show, else none.
+    void showCurrentEntry(double length);
     void observeEndOf(const media::PlayerItemPtr& item);
     // Moves to the entry before (-1) or after (+1) the current one.
     void stepEntry(int direction);

@@ -1,5 +1,8 @@
 // Play and pause, previous and next, the progress slider and the steps, through the controls.
+#include "platform/foundation/ClockText.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/services/PrimaryAnalytics.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "tests/video/PlayerFixture.h"
 
@@ -24,6 +27,10 @@ protected:
     }
     void tap(ui::Control& control, ui::ControlEvent event = ui::ControlEvent::TouchUpInside) {
         control.sendActions(event);
+    }
+    // A finger's tap on the centre of `view`, through the player's screen.
+    void fingerOn(const ui::View& view) {
+        ui::tapAt(player->view(), view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view()));
     }
 };
 
@@ -81,6 +88,34 @@ TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNe
     EXPECT_EQ(controls(),
               (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
                                         "PlayerControl:Next", "PlayerControl:Previous"}));
+}
+
+// A "下一条" whose address cannot be fetched leaves the player on that entry: the chrome names it
+// (title, no length, its arrows), so the arrows step from what the student sees.
+TEST_F(PlayerTransportTest, AfterAFailedNextTheChromeShowsTheEntryItIsOn) {
+    open(videos(3), 0);
+    ASSERT_TRUE(itemShown());
+    loop().advance(ui::ViewController::kModalTransitionDuration);
+    ASSERT_NE(player->panels().remainingTimeLabel->text(), "/" + foundation::clockText(0.0))
+        << "the first one's length";
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
+    fingerOn(*player->panels().nextButton);
+    waitForReplies();
+    EXPECT_EQ(lastToast(), "网络连接失败,请检查网络连接");
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/" + foundation::clockText(0.0));
+    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_previous");
+    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_next");
+
+    // With the network back, "上一条" goes to the one before the entry on show.
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+    loop().advance(1.5);  // the toast goes
+    fingerOn(*player->panels().previousButton);
+    ASSERT_TRUE(itemShown());
+    EXPECT_EQ(player->panels().titleLabel->text(), "视频1");
+    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_unprevious");
+    EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v1"}));
 }
 
 TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
