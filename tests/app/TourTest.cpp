@@ -1,12 +1,14 @@
 // The tour (tools/tour.txt, as ./run-demo --tour runs it): it visits every screen class of the
-// code, and on the sample service each visit finds its screen, pictures it and finds no text the
-// layout left at zero size, and no step reports an error.
+// code, by touch, and on the sample service each visit finds its screen, pictures it and finds no
+// text the layout left at zero size, and no step reports an error.
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/app/BinaryFixture.h"
 
@@ -87,6 +89,22 @@ TEST_F(TourTest, TheTourVisitsEveryScreenClassOfTheCodeOnce) {
     EXPECT_EQ(visited.size(), visits.size()) << "a screen is visited twice";
     for (const auto& screen : screens) EXPECT_TRUE(visited.count(screen)) << "the tour does not visit " << screen;
     for (const auto& screen : visited) EXPECT_TRUE(screens.count(screen)) << "no screen class " << screen;
+}
+
+// The console's roads: commands that open a screen no finger touched. The tour takes none of them
+// but the web player's, which no control of the app opens (the rows' thumbnails take no touches).
+TEST_F(TourTest, TheTourReachesEveryScreenByTouch) {
+    const std::vector<std::string> roads = {"open ", "video ", "cache "};
+    const std::vector<std::string> allowed = {"open webplayer "};
+    std::istringstream in(readFile(sourceDir() / "tools" / "tour.txt"));
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const auto starts = [&](const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
+        if (std::none_of(roads.begin(), roads.end(), starts)) continue;
+        EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(), starts))
+            << "line " << number << " takes a road where a finger should: " << line;
+    }
 }
 
 TEST_F(TourTest, TheTourReachesAndPicturesEveryScreenOnTheSampleService) {
