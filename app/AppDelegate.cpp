@@ -140,7 +140,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
         NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
     }
     // What the end of the last process interrupted goes on; what the student paused stays.
-    if (auto engine = ZRDownloadOperations::installed()) engine->beginWaitingDownload();
+    if (auto engine = ZRDownloadOperations::installed()) engine->resumeAtLaunch();
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaFile.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/net/HttpClient.h"
 #include "shell/ZRKeys.h"
@@ -42,6 +43,24 @@ std::int64_t bytesHeld(const fs::path& partial) {
     std::error_code ec;
     const auto size = fs::file_size(partial, ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+// The partial file of the video's transfer, whether or not a transfer of it exists now.
+fs::path partialOf(const std::string& videoId) {
+    const auto target = DownloadFiles::videoFilePath(videoId);
+    return target ? net::DownloadOperation::temporaryPathFor(*target) : fs::path();
+}
+
+void removePartial(const std::string& videoId) {
+    const fs::path partial = partialOf(videoId);
+    std::error_code ec;
+    if (!partial.empty()) fs::remove(partial, ec);
+}
+
+// The download folder is a folder of the app's own (a link in its place is never followed).
+bool ownFolder() {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(DownloadFiles::downloadFolder(), ec));
 }
 
 bool hasAddress(const DownVideoModel& record) { return record.videoUrl && !record.videoUrl->empty(); }
@@ -160,6 +179,7 @@ void DownloadEngine::run() {
 
 void DownloadEngine::begin(const DownVideoModel& record, bool reuseAddress) {
     const std::string videoId = *record.videoId;
+    if (takeFinishedFile(videoId)) return run();
     setReason(videoId, "");
     if (reuseAddress && hasAddress(record)) {
         DownVideoModel downloading = record;
@@ -308,9 +328,45 @@ void DownloadEngine::interrupt(DownVideoModel record, std::int64_t held) {
     record.downloadSize = static_cast<float>(held);
     state().putRecord(record);
     changed(videoId);
+    takeFinishedFileLater(videoId);
     if (offline) return;  // the whole queue waits for the network
     scheduleRetry();
     run();
+}
+
+bool DownloadEngine::takeFinishedFile(const std::string& videoId) {
+    const auto target = DownloadFiles::videoFilePath(videoId);
+    std::error_code ec;
+    if (!target || !ownFolder() || !fs::is_regular_file(fs::symlink_status(*target, ec)) || runs(videoId)) return false;
+    auto& s = state();
+    auto record = s.queue().find(videoId);
+    if (!record) return false;
+    if (const auto problem = media::mediaFileProblem(*target)) {
+        foundation::log("the file of video " + videoId + " is refused: " + *problem);
+        fs::remove(*target, ec);
+        return false;
+    }
+    record->downloadSize = static_cast<float>(fs::file_size(*target, ec));
+    if (!storedVideos_->insertDataForDownloadedTable(*record) && !storedVideos_->hasDownloadedVideoWithVideoId(videoId))
+        return false;
+    foundation::log("Successfully downloaded file to " + target->string());
+    if (const Transfer transfer = s.transferForVideoId(videoId)) transfer->cancel();
+    s.forgetTransfer(videoId);
+    removePartial(videoId);
+    progress_.erase(videoId);
+    setReason(videoId, "");
+    forgetTries(videoId);
+    s.removeRecord(videoId);
+    changed(videoId);
+    foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
+    return true;
+}
+
+void DownloadEngine::takeFinishedFileLater(const std::string& videoId) {
+    foundation::RunLoop::main().schedule(kSettleTime, [weak = weak_from_this(), videoId] {
+        const auto self = weak.lock();
+        if (self && self->takeFinishedFile(videoId)) self->run();
+    });
 }
 
 void DownloadEngine::scheduleRetry() {
@@ -363,12 +419,13 @@ void DownloadEngine::pauseVideo(const std::string& videoId) {
     std::int64_t held = static_cast<std::int64_t>(record->downloadSize);
     if (const Transfer running = s.transferForVideoId(videoId)) {
         running->pause();  // ends the request, keeps the partial file
-        held = bytesHeld(running->temporaryPath());
+        held = bytesHeld(partialOf(videoId));
         s.forgetTransfer(videoId);
     }
     if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
     progress_.erase(videoId);
     pauseRecord(*record, held, "");
+    takeFinishedFileLater(videoId);
     run();
 }
 
@@ -381,11 +438,10 @@ void DownloadEngine::startVideo(const std::string& videoId) {
 
 void DownloadEngine::removeVideo(const std::string& videoId) {
     auto& s = state();
-    if (const Transfer transfer = s.transferForVideoId(videoId)) {
-        transfer->cancel();
-        std::error_code ec;
-        fs::remove(transfer->temporaryPath(), ec);
-    }
+    if (const Transfer transfer = s.transferForVideoId(videoId)) transfer->cancel();
+    removePartial(videoId);
+    // A file moved after its transfer stopped goes too: no file of the folder is without its row.
+    if (s.queue().contains(videoId) && !isStored(videoId) && ownFolder()) DownloadFiles::removeVideoFile(videoId);
     if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
     s.removeRecord(videoId);
     s.forgetTransfer(videoId);
@@ -458,6 +514,22 @@ bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(const VideoListMo
 
 void DownloadEngine::beginWaitingDownload() { run(); }
 
+void DownloadEngine::resumeAtLaunch() {
+    const DownloadQueue queued = state().queue();
+    for (const DownVideoModel& record : queued) takeFinishedFile(record.videoId.value_or(""));
+    std::error_code ec;
+    if (!ownFolder()) return run();
+    for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
+        const fs::path file = entry.path();
+        if (file.extension() != ".mov" || !fs::is_regular_file(fs::symlink_status(file, ec))) continue;
+        const std::string videoId = file.stem().string();
+        if (DownloadFiles::videoFilePath(videoId) != file || isQueued(videoId) || isStored(videoId)) continue;
+        foundation::log("download folder: the file of no video " + videoId + " removed");
+        fs::remove(file, ec);
+    }
+    run();
+}
+
 bool DownloadEngine::isStored(const std::string& videoId) {
     if (storedVideos_->hasDownloadedVideoWithVideoId(videoId)) return true;
     return ZRDownloadView::indexOfId(ZRDownloadView::storedFinishedList(), videoId) >= 0;
@@ -474,6 +546,7 @@ void DownloadEngine::signOut() {
 
 void DownloadEngine::dropQueue() {
     auto& s = state();
+    for (const DownVideoModel& record : s.queue()) removePartial(record.videoId.value_or(""));
     s.setQueue({});
     for (const Transfer& transfer : s.takeAllTransfers()) {
         transfer->cancel();
@@ -495,20 +568,17 @@ void DownloadEngine::stopTransfers() {
     for (std::size_t row = 0; row < held.size(); ++row) {
         DownVideoModel record = held[row];
         const std::string videoId = record.videoId.value_or("");
-        const bool running = runs(videoId);
+        if (!runs(videoId)) continue;
         if (const Transfer transfer = s.transferForVideoId(videoId)) {
-            transfer->cancel();
-            std::error_code ec;
-            fs::remove(transfer->temporaryPath(), ec);
+            transfer->pause();  // its partial file stays for the foreground
             s.forgetTransfer(videoId);
         }
         if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
-        // Every partial file goes with the temporary folder: no queued video holds bytes any more.
-        if (!running && record.downloadSize == 0) continue;
-        if (running) record.setState(DownloadState::Waiting);  // starts again in the foreground
-        record.downloadSize = 0;
+        record.setState(DownloadState::Waiting);  // starts again in the foreground
+        record.downloadSize = static_cast<float>(bytesHeld(partialOf(videoId)));
         held.replaceAt(static_cast<std::ptrdiff_t>(row), record);
         changedAny = true;
+        takeFinishedFileLater(videoId);
     }
     progress_.clear();
     if (changedAny) s.setQueue(held);

@@ -16,10 +16,14 @@
 // What is not the student's choice interrupts a video without pausing it: it waits and starts
 // again by itself from the bytes it holds. A loss of the network holds the whole queue until the
 // network is back; going to the background until the foreground; the end of the process until the
-// next start (the application calls beginWaitingDownload). A failure of the server (an error
+// next start (the application calls resumeAtLaunch). A failure of the server (an error
 // status of 500 and above, a refused or reset connection, a transfer that received nothing for
 // kTransferTimeout) is tried again after each wait of kRetryWaits, the next waiting video going
 // meanwhile, and then stands paused with kServerError.
+//
+// A complete file in the download folder is always recorded, whatever stopped its transfer after
+// its last byte: it is taken up a moment after a pause or an interruption, before its video starts
+// again, and at the next start.
 //
 // Everything is bound to a video's id, never to a position: an address is used only for the video
 // it was fetched for, and a transfer's end acts on the queue entry with its video's id only while
@@ -62,6 +66,8 @@ public:
     static constexpr const char* kNoSpace = "空间不足";
     // The waits before the tries again of a video the server failed, one after another.
     static constexpr double kRetryWaits[] = {5.0, 30.0, 120.0};
+    // Seconds after a stop before a file its transfer may have moved meanwhile is looked for.
+    static constexpr double kSettleTime = 1.0;
     // The defaults key of the reasons of the paused videos: an object of texts by video id.
     static constexpr const char* kReasonsKey = "downloadPauseReasonKey";
 
@@ -80,6 +86,7 @@ public:
     bool isStored(const std::string& videoId) override;
     bool isQueued(const std::string& videoId) override;
     bool queueIsEmpty() override;
+    void resumeAtLaunch() override;
     void signOut() override;
     void dropQueue() override;
     void stopTransfers() override;
@@ -134,6 +141,13 @@ private:
     // The queued record interrupted, holding `bytesHeld`: it waits for the network, or for its
     // next try (see above).
     void interrupt(DownVideoModel record, std::int64_t bytesHeld);
+    // Records the complete file of a queued video that does not run as its transfer's success
+    // would (a file moved after its transfer was stopped, or before the process ended); removes a
+    // file that the media check refuses. Answers whether it recorded one.
+    bool takeFinishedFile(const std::string& videoId);
+    // takeFinishedFile a moment after the video's transfer was stopped: a move already under way
+    // ends meanwhile.
+    void takeFinishedFileLater(const std::string& videoId);
     // A timer for the earliest next try.
     void scheduleRetry();
     void forgetTries(const std::string& videoId);

@@ -31,14 +31,18 @@ public:
     virtual bool queueIsEmpty() = 0;
 
     // --- The application's ---
+    // At the start: a finished file the last process left behind is recorded (when it checks) or
+    // removed, a file of no queued or stored video is removed, then the queue goes on
+    // (beginWaitingDownload).
+    virtual void resumeAtLaunch() = 0;
     // Sign-out, the step of every road that signs out: the stored queue is removed, then the queue
     // dropped (dropQueue).
     virtual void signOut() = 0;
     // The queue is emptied (stored and in memory), every transfer cancelled and its partial file
     // removed; finished files stay.
     virtual void dropQueue() = 0;
-    // Entering the background: what executes is cancelled and its video paused, before the
-    // temporary folder goes.
+    // Entering the background: what runs stops, its partial file kept, and its video waits for the
+    // foreground.
     virtual void stopTransfers() = 0;
 
     // The engine in force (none until one is installed).

@@ -411,7 +411,8 @@ void Job::startRequest() {
     hasLocation = false;
     errorBuffer[0] = '\0';
 
-    foundation::Sandbox::createPrivateFolders(partial.parent_path());
+    if (foundation::Sandbox::createPrivateFolders(partial.parent_path()))
+        foundation::Sandbox::setExcludedFromBackup(partial.parent_path());
     // Only a plain file of this transfer's own is resumed: a link, a second name of another file
     // or anything else in its place is removed (never followed) and the transfer starts at 0.
     struct stat st {};
@@ -695,8 +696,10 @@ void Job::finish(OptionalError error) {
 
 }  // namespace
 
+fs::path DownloadOperation::partialFolder() { return foundation::Sandbox::library() / "PartialDownloads"; }
+
 fs::path DownloadOperation::temporaryPathFor(const fs::path& target) {
-    return foundation::Sandbox::tmp() / (hexDigest(target.native()) + ".partial");
+    return partialFolder() / (hexDigest(target.native()) + ".partial");
 }
 
 std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest request, fs::path target) {

@@ -1,7 +1,8 @@
 #pragma once
-// A resumable GET of one file into a target path. The body goes into a partial file in the app's
-// tmp/ named after the target, so a new transfer for the same target continues from the bytes
-// already there; the complete file then replaces the target. Main thread only; every handler runs
+// A resumable GET of one file into a target path. The body goes into a partial file named after
+// the target in a folder of the home that the temporary folder's clearing leaves alone and that
+// backups skip, so a new transfer for the same target continues from the bytes already there, also
+// after the background; the complete file then replaces the target. Main thread only; every handler runs
 // on the main run loop.
 #include <cstdint>
 #include <filesystem>
@@ -62,8 +63,11 @@ public:
     static std::shared_ptr<DownloadOperation> make(DownloadRequest request, std::filesystem::path target,
                                                    HttpClient& client);
 
-    // Where the partial file of `target` lives: tmp/ and a digest of every byte of the path.
+    // Where the partial file of `target` lives: partialFolder() and a digest of every byte of the
+    // path.
     static std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+    // Library/PartialDownloads, marked to be skipped by backups when a transfer makes it.
+    static std::filesystem::path partialFolder();
 
     virtual ~DownloadOperation() = default;
 

@@ -65,12 +65,12 @@ TEST_F(AppLifecycleTest, BackgroundInterruptsTheDownloadAndTheTwoDayRuleDropsThe
     video.videoUrl = "http://127.0.0.1:9/v1.mov";
     ASSERT_TRUE(home->enqueueDownVideoModel(video));
     ASSERT_EQ(made->size(), 1u);
-    fs::create_directories(foundation::Sandbox::tmp());
+    fs::create_directories(made->at(0)->temporaryPath().parent_path());
     std::ofstream(made->at(0)->temporaryPath()) << "half a video";
 
     ui::Application::shared().enterBackground();
-    EXPECT_EQ(made->at(0)->cancels, 1);
-    EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
+    EXPECT_EQ(made->at(0)->pauses, 1);
+    EXPECT_TRUE(fs::exists(made->at(0)->temporaryPath())) << "the partial file is not in tmp/";
     const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 1) << "waiting for the foreground";

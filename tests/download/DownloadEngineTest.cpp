@@ -501,12 +501,12 @@ TEST_F(DownloadEngineTest, BackgroundStopInterruptsWhatExecutesAndAReadQueueStar
     hold(*running, 64);
 
     engine->stopTransfers();
-    EXPECT_EQ(running->cancels, 1);
-    EXPECT_FALSE(fs::exists(running->temporaryPath()));
+    EXPECT_EQ(running->pauses, 1);
+    EXPECT_TRUE(fs::exists(running->temporaryPath())) << "kept for the foreground";
     EXPECT_EQ(states(), (std::vector<int>{1, 1}));
-    EXPECT_EQ(queue()[0].at("downloadSize"), 0);
+    EXPECT_EQ(queue()[0].at("downloadSize"), 64);
     EXPECT_TRUE(list().empty());
-    foundation::RunLoop::main().runUntilIdle();  // the cancel's failure arrives: nothing more
+    foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(made->size(), 1u);
     EXPECT_EQ(states(), (std::vector<int>{1, 1}));
 

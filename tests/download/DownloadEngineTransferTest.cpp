@@ -166,6 +166,40 @@ TEST_F(DownloadEngineTransferTest, ALinkInPlaceOfTheDownloadFolderIsReplacedNotF
     EXPECT_EQ(testsupport::folderSnapshot(outside), before);
 }
 
+// The background stops the transfer and empties the temporary folder; the partial file lives
+// elsewhere, outside backups, and the foreground resumes it from the bytes it holds.
+TEST_F(DownloadEngineTransferTest, TheBackgroundKeepsThePartialFileAndTheForegroundResumesIt) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/files/v1.mov", videoFile(N, 512 * 1024));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    std::error_code ec;
+    ASSERT_TRUE(runUntil([&] { return fs::file_size(partial, ec) >= (256u << 10) && !ec; }, 30));
+
+    ZRDownloadOperations::installed()->stopTransfers();
+    Sandbox::clearTmp();
+    foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
+    runUntil([] { return false; }, 0.3);  // the stopped transfer writes what it holds
+    ASSERT_TRUE(fs::exists(partial));
+    EXPECT_TRUE(Sandbox::isExcludedFromBackup(partial.parent_path()));
+    EXPECT_FALSE(partial.string().starts_with(Sandbox::tmp().string()));
+    const auto held = fs::file_size(partial);
+    ASSERT_EQ(queue()[0].value("DStatus", -1), 1) << "waiting for the foreground";
+
+    service().setFile("/files/v1.mov", videoFile(N));
+    service().setReply("/video/get_download_url.aspx",
+                       {200, "text/html", Json{{"data", {{"download_url", url("/files/v1.mov")}}}}.dump()});
+    service().clearRequests();
+    foundation::NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 30));
+    const auto gets = service().requestsTo("/files/v1.mov");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0].header("Range"), "bytes=" + std::to_string(held) + "-");
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") ==
+                testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_TRUE(queue().empty());
+}
+
 TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {
     // Sixteen seconds of transfer, killed once its first half megabyte is written (a second in):
     // a busy machine has time to spare.

@@ -11,6 +11,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadingTableViewCell.h"
 #include "download/DownloadingViewController.h"
@@ -529,30 +530,34 @@ TEST_F(DownloadingScreenTest, ProgressOfARowOffScreenIsShownOnceItComesIntoSight
     EXPECT_EQ(transferOf("v0")->starts, 1);
 }
 
-// Once the partial file is gone the row shows no bytes held: after a failure that deleted it
-// (a refused range), and after a stay in the background (the transfers stop, the partials go).
+// A row shows the bytes its partial file holds once the transfer stopped: none after a failure
+// that deleted it (a refused range), all of them after a stay in the background, which keeps it.
 // Neither is the student's pause: the row waits for its next try.
-TEST_F(DownloadingScreenTest, ARowShowsNoBytesOnceItsPartialFileIsGone) {
+TEST_F(DownloadingScreenTest, ARowShowsTheBytesItsPartialFileHoldsOnceTheTransferStopped) {
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "background" : "refused range");
         restart({video("v1", 0, true)});
         auto screen = open();
         auto running = transferOf("v1");
         ASSERT_TRUE(running && running->isExecuting());
-        ASSERT_TRUE(running->deliverProgress(1, 1, 1, static_cast<std::int64_t>(2 * kMB), 0));
-        EXPECT_EQ(sizeShown(*screen, 0), "2.0M/12.5M");
+        fs::create_directories(running->temporaryPath().parent_path());
+        std::ofstream(running->temporaryPath(), std::ios::binary) << std::string(static_cast<std::size_t>(kMB), 'x');
+        ASSERT_TRUE(running->deliverProgress(1, 1, 1, static_cast<std::int64_t>(kMB), 0));
+        EXPECT_EQ(sizeShown(*screen, 0), "1.0M/12.5M");
         if (background) {
             ZRDownloadOperations::installed()->stopTransfers();
+            foundation::Sandbox::clearTmp();
             foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
         } else {
-            ASSERT_TRUE(running->fail({"test", 416, "requested range not satisfiable"}));
+            fs::remove(running->temporaryPath());  // as the real transfer does on a 416
+            ASSERT_TRUE(running->fail({net::kDownloadErrorDomain, net::kDownloadRangeNotSatisfiable, "range"}));
         }
         advance(0.5);
-        EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+        EXPECT_EQ(sizeShown(*screen, 0), background ? "1.0M/12.5M" : "0.0M/12.5M");
         EXPECT_EQ(shown(), std::vector<std::string>{"等待中"});
-        EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 0);
         back();
         settle();
+        fs::remove(running->temporaryPath());
     }
 }
 
@@ -592,8 +597,8 @@ TEST_F(DownloadingScreenTest, ARefusedFileShowsTheReasonOnThePausedRowUntilATapS
     EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
 }
 
-// The background drops a paused video's partial file too: its row and the queue hold 0 bytes.
-TEST_F(DownloadingScreenTest, APausedRowShowsNoBytesAfterTheBackground) {
+// The background keeps a paused video's partial file: its row and the queue keep their bytes.
+TEST_F(DownloadingScreenTest, APausedRowKeepsItsBytesAfterTheBackground) {
     DownVideoModel paused = video("v1", 2, true);
     paused.downloadSize = 5320;
     restart({paused});
@@ -601,9 +606,9 @@ TEST_F(DownloadingScreenTest, APausedRowShowsNoBytesAfterTheBackground) {
     ZRDownloadOperations::installed()->stopTransfers();
     foundation::NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
     advance(0.5);
-    EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", -1.0), 0);
-    EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 0);
-    EXPECT_EQ(sizeShown(*screen, 0), "0.0M/12.5M");
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", -1.0), 5320);
+    EXPECT_EQ(screen->downVideoModelArray()[0].downloadSize, 5320);
+    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
 }
 
 // A stored queue with a video twice (an earlier version's or a damaged file): each row is one
@@ -791,6 +796,70 @@ TEST_F(DownloadingScreenTest, DeletingAFailedRowLeavesNoTryAndNoReason) {
     EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
     EXPECT_EQ(made->size(), 3u) << "no try of the deleted video";
     EXPECT_FALSE(foundation::UserDefaults::standard().objectForKey(DownloadEngine::kReasonsKey));
+}
+
+// A complete file moved while its transfer was being stopped (a pause, the background) is
+// recorded a moment later; one found at the next start is recorded without a transfer, and a file
+// of no queued or stored video is removed.
+TEST_F(DownloadingScreenTest, AFileMovedAfterItsTransferStoppedIsRecorded) {
+    const fs::path sample = fs::path(VELLORA_SOURCE_DIR) / "resources" / "sample-service" / "media" / "sample.mov";
+    const auto moved = [&](const std::string& id) {
+        ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
+        fs::copy_file(sample, DownloadFiles::downloadFolder() / (id + ".mov"), fs::copy_options::overwrite_existing);
+    };
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "pause");
+        restart({video("v1", 0, true), video("v2", 2, true)});
+        notifications = 0;
+        auto screen = open();
+        ASSERT_EQ(executing(), std::vector<std::string>{"v1"});
+        if (background) {
+            ZRDownloadOperations::installed()->stopTransfers();
+        } else {
+            tapRow(0);
+        }
+        moved("v1");  // the move under way when the stop came
+        advance(1.5);
+        EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+        EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+        EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+        EXPECT_EQ(notifications, 1);
+        back();
+        settle();
+        EXPECT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid("v1"));
+        fs::remove(DownloadFiles::downloadFolder() / "v1.mov");
+    }
+
+    // The next start: v1's file is complete, o1's is an older version's, x's is nobody's.
+    restart({video("v1", 0, true), video("v2", 1, true)});
+    moved("v1");
+    moved("x");
+    moved("o1");
+    foundation::UserDefaults::standard().setObject(downloadFinishedKey, Json::array({Json{{"videoId", "o1"}}}));
+    ZRDownloadOperations::installed()->resumeAtLaunch();
+    advance(0.5);
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+    EXPECT_EQ(ids(), std::vector<std::string>{"v2"});
+    EXPECT_EQ(executing(), std::vector<std::string>{"v2"});
+    EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "x.mov"));
+    EXPECT_TRUE(fs::exists(DownloadFiles::downloadFolder() / "o1.mov"));
+    ASSERT_EQ(made->size(), 1u) << "none for v1";
+}
+
+// Deleting a row whose file was moved after its pause removes the file with it.
+TEST_F(DownloadingScreenTest, DeletingARowRemovesAFileItsStoppedTransferMoved) {
+    restart({video("v1", 0, true)});
+    auto screen = open();
+    tapRow(0);
+    ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
+    std::ofstream(DownloadFiles::downloadFolder() / "v1.mov") << "the whole file";
+    auto& table = *screen->tableView();
+    ASSERT_TRUE(table.swipeToDeleteRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(table.confirmSwipeDeletion());
+    advance(2);
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "v1.mov"));
+    EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
 }
 
 TEST(DownloadingTableViewCellTest, SizesFromTheSizeTextOrTheKnownLength) {

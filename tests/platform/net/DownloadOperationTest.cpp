@@ -578,13 +578,13 @@ TEST_F(DownloadOperationTest, CompleteFileReplacesTheTargetAndOnlyThen) {
     EXPECT_EQ(run(fileUrl(service(), "/file"), file).successes, 1);
     EXPECT_EQ(readFile(file), patternBytes(0, N));
 
-    // The partial file removed meanwhile (tmp/ emptied on entering the background): a failure,
-    // and the target keeps what it held.
+    // The partial file removed meanwhile (by another hand): a failure, and the target keeps what it
+    // held.
     Outcome out;
     auto op = make(fileUrl(service(), "/slow"), file, out);
     op->start();
     ASSERT_TRUE(runUntil([&] { return !out.progress.empty(); }, 10));
-    foundation::Sandbox::clearTmp();
+    fs::remove(op->temporaryPath());
     ASSERT_TRUE(runUntil([&] { return out.completions() > 0; }, 20));
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.failures[0].code, net::kDownloadIncomplete);
@@ -730,7 +730,8 @@ TEST_F(DownloadOperationTest, PartialFileIsNamedByTheWholeTargetPath) {
     const fs::path b = target(std::string(40, 'x') + "\xe8\xa7\x86\xe9\xa2\x91" + "b.mov");
     EXPECT_NE(DownloadOperation::temporaryPathFor(a), DownloadOperation::temporaryPathFor(b));
     EXPECT_EQ(DownloadOperation::temporaryPathFor(a), DownloadOperation::temporaryPathFor(a));
-    EXPECT_EQ(DownloadOperation::temporaryPathFor(a).parent_path(), foundation::Sandbox::tmp());
+    EXPECT_EQ(DownloadOperation::temporaryPathFor(a).parent_path(),
+              foundation::Sandbox::library() / "PartialDownloads");
     auto op = DownloadOperation::make({"http://127.0.0.1:1/x"}, a, client);
     EXPECT_EQ(op->temporaryPath(), DownloadOperation::temporaryPathFor(a));
     EXPECT_EQ(op->totalContentLength(), 0);
