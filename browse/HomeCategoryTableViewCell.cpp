@@ -15,12 +15,12 @@ HomeCategoryTableViewCell::~HomeCategoryTableViewCell() { videoScrollView_->setD
 
 void HomeCategoryTableViewCell::layoutView() {
     auto& content = contentView();
-    if (!titleLabel_) {
+    const bool building = !titleLabel_;
+    if (building) {
         titleLabel_ = std::make_shared<ui::Label>();
         titleLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
         titleLabel_->setFont(ui::Font::systemFont(18));
         content.addSubview(titleLabel_);
-        titleLabel_->pin().left(content, 10).top(content, 15);
     }
     if (!moreButton_) {
         auto arrow = ui::Image::named("jiantou_right");
@@ -36,6 +36,8 @@ void HomeCategoryTableViewCell::layoutView() {
         content.addSubview(moreButton_);
         moreButton_->pin().right(content, 10).top(content, 22).width(arrowSize.width + 30).height(arrowSize.height);
     }
+    // A long name is cut with "…" before "更多", whose title is drawn 20 points left of its frame.
+    if (building) titleLabel_->pin().left(content, 10).top(content, 15).leftOf(*moreButton_, kNameGap);
     if (!videoScrollView_) {
         videoScrollView_ = std::make_shared<ui::TileStripView>(kTilePitch, ui::Size{kTileWidth, kTileHeight});
         videoScrollView_->setShowsHorizontalScrollIndicator(false);

@@ -25,6 +25,8 @@ public:
     static constexpr double kTileWidth = 120;
     static constexpr double kTileHeight = 130;
     static constexpr double kTilePitch = 130;
+    // Between the category's name and the frame of "更多".
+    static constexpr double kNameGap = 30;
 
     HomeCategoryTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier);
     ~HomeCategoryTableViewCell() override;

@@ -404,7 +404,8 @@ ui::ViewPtr UnitDetailViewController::viewForHeaderInSection(ui::TableView& tabl
     label->setFont(ui::Font::systemFont(14));
     label->setTextColor(kDarkText);
     header->addSubview(label);
-    label->pin().left(*header, 15).centerY(*header);
+    // A long name is cut with "…" 15 points before the edge, as it starts 15 points in.
+    label->pin().left(*header, 15).right(*header, 15).centerY(*header);
     return header;
 }
 

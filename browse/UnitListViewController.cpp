@@ -57,7 +57,7 @@ void UnitListViewController::viewDidLoad() {
 
 void UnitListViewController::showAllVideos() {
     auto videos = VideoListViewController::videoListViewControllerWithCategoryId(category_id_);
-    videos->setTitle(title());
+    videos->setTitle(kAllVideosTitle);
     if (auto* nav = navigationController()) nav->pushViewController(videos, true);
 }
 

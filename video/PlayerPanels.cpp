@@ -25,6 +25,8 @@ const Color kPanelColor = Color::rgb255(33, 34, 36);
 const Color kSeparatorColor = Color::rgb255(0, 0, 0, 0.1);
 const Color kThemeYellow = Color::rgb255(247, 203, 13);
 const Color kTrackGray = Color::rgb255(102, 102, 102);
+// The title panel's back arrow, square.
+constexpr double kBackSize = 60;
 
 ui::ViewPtr makePanel() {
     auto panel = std::make_shared<ui::View>();
@@ -103,7 +105,7 @@ void PlayerPanels::buildTitle(ui::View& root) {
     auto back = makeButton("nav_btn_back");
     back->addAction(ui::ControlEvent::TouchUpInside, calling(actions_.back));
     titleView->addSubview(back);
-    back->pin().left(*titleView).top(*titleView).size({60, 60});
+    back->pin().left(*titleView).top(*titleView).size({kBackSize, kBackSize});
     auto cover = makeCover();
     titleView->addSubview(cover);
     cover->pin().rightOf(*back).right(*titleView).top(*titleView).bottom(*titleView);
@@ -112,7 +114,9 @@ void PlayerPanels::buildTitle(ui::View& root) {
     titleLabel->setTextAlignment(ui::TextAlignment::Center);
     titleLabel->setUserInteractionEnabled(false);
     titleView->addSubview(titleLabel);
-    titleLabel->pin().left(*titleView).right(*titleView).centerY(*titleView);
+    // Clear of the back arrow on both sides, so that it stays centred and a long title is cut
+    // with "…" before the arrow.
+    titleLabel->pin().left(*titleView, kBackSize).right(*titleView, kBackSize).centerY(*titleView);
 }
 
 void PlayerPanels::buildProgress(ui::View& root) {

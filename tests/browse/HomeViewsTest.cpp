@@ -1,5 +1,6 @@
 // The home page's views on their own: the banner's pages, turn and wrap; the category row's
 // tiles and taps; the shared video rows from the cell file.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "shell/VideoListTableViewCell.h"
 #include "shell/VideoTableViewCell.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/VelloraColor.h"
 #include "tests/shell/ShellViewFixture.h"
 
@@ -188,6 +190,33 @@ TEST_F(HomeViewsTest, CategoryRowLaysOutATilePerVideoOnShowAndReportsTaps) {
     EXPECT_EQ(row->videoScrollView()->contentSize().width, 260);
     ASSERT_TRUE(ui::tap(*row->videoScrollView()->subviews()[1]));
     EXPECT_EQ(heard.tiles.back(), (std::pair<std::int64_t, std::string>{1, "w1"}));
+}
+
+// A category's name longer than the room before "更多" is cut with "…" before it.
+TEST_F(HomeViewsTest, ALongCategoryNameIsCutBeforeMore) {
+    auto row = std::make_shared<HomeCategoryTableViewCell>(ui::TableViewCellStyle::Default, "CategoryIdentifier");
+    row->setFrame({0, 0, 320, 195});
+    root->addSubview(row);
+    HomeCategoryEntity entity;
+    entity.category_id = "g7";
+    entity.category_name = "七年级化学人教版上册全部课程实验专题";
+    entity.has_more = true;
+    entity.video_list = std::vector<VideoListModel>{video("v0")};
+    row->reloadVideoDataWithEntity(entity);
+    endTurn();
+    ui::ViewRenderer renderer;
+    renderer.render(*root);
+    const auto& texts = renderer.stats().drawnTexts;
+    const auto find = [&](const std::string& start) {
+        return std::find_if(texts.begin(), texts.end(),
+                            [&](const ui::ViewRenderer::DrawnText& t) { return t.text.rfind(start, 0) == 0; });
+    };
+    const auto name = find("七年级化学");
+    const auto more = find("更多");
+    ASSERT_NE(name, texts.end());
+    ASSERT_NE(more, texts.end());
+    EXPECT_NE(name->text.find("…"), std::string::npos) << name->text;
+    EXPECT_LE(name->frame.maxX(), more->frame.x) << "the name stops before 更多";
 }
 
 TEST_F(HomeViewsTest, SubscribeRowTextFollowsTheNumberOfCategories) {

@@ -1,6 +1,8 @@
 // The unit page: its catalogue and marks, the tabs and pager, playing the unit, the toolbar's
 // praise, follow and hand-over to the main application, and its failures.
+#include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "account/LoginViewController.h"
 #include "browse/KnowledgeListTableViewCell.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Driver.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRAlertView.h"
@@ -140,6 +143,22 @@ TEST_F(UnitPageTest, EmptyCatalogueStillShowsTheIntroduction) {
     EXPECT_EQ(catalogue().numberOfSections(), 0);
     EXPECT_EQ(page.introductionTestView()->text(), "认识燃烧的条件");
     EXPECT_EQ(page.badgeLabel()->text(), "") << "a count of 0 shows nothing";
+}
+
+// A knowledge point's name longer than the screen is cut with "…" before the edge.
+TEST_F(UnitPageTest, ALongKnowledgePointNameIsCutBeforeTheEdge) {
+    const std::string name = "化学实验室中常用仪器的名称用途和使用时的注意事项";
+    setUnit({{"unit_id", "u1"}, {"knowledge_list", {{{"knowledge_name", name}, {"video_list", Json::array()}}}}});
+    open();
+    ui::ViewRenderer renderer;
+    renderer.renderKeyWindow();
+    const auto& texts = renderer.stats().drawnTexts;
+    const auto drawn = std::find_if(texts.begin(), texts.end(), [](const ui::ViewRenderer::DrawnText& t) {
+        return t.text.rfind("化学实验室中", 0) == 0;
+    });
+    ASSERT_NE(drawn, texts.end());
+    EXPECT_NE(drawn->text.find("…"), std::string::npos) << drawn->text;
+    EXPECT_LE(drawn->frame.maxX(), window()->width() - 15);
 }
 
 TEST_F(UnitPageTest, RowsShowDurationsAndNoneForBadLengths) {

@@ -1,5 +1,8 @@
 // The chrome: where the panels lie, their automatic hiding and showing, the lock, the volume
 // panel and the AirPlay cover.
+#include <algorithm>
+#include <string>
+
 #include "platform/foundation/Device.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/media/VolumeView.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "shell/ZRLabel.h"
 #include "tests/video/PlayerFixture.h"
 
@@ -114,10 +118,31 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
         EXPECT_EQ(player->panels().volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
         EXPECT_EQ(player->panels().progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
         EXPECT_EQ(player->panels().currentProgressLabel->frame(), (ui::Rect{0, 60, 108, 15}));
-        EXPECT_EQ(player->panels().titleLabel->frame().width, c.title.width);
+        EXPECT_EQ(player->panels().titleLabel->frame().x, 60) << "clear of the back arrow";
+        EXPECT_EQ(player->panels().titleLabel->frame().width, c.title.width - 120) << "and centred";
         player->backAction();
         loop().advance(7.0);
     }
+}
+
+// A title longer than the panel is cut with "…" where the back arrow begins, not drawn over it.
+TEST_F(PlayerChromeTest, ALongTitleIsCutBeforeTheBackArrow) {
+    const std::string title = "九年级化学第十单元酸和碱课题一常见的酸和碱第三讲浓硫酸的稀释方法";
+    auto list = localVideos({"gone0"});
+    list[0].videoTitle = title;
+    open(list, 0, true);
+    loop().advance(ui::ViewController::kModalTransitionDuration);
+    const auto& label = *player->panels().titleLabel;
+    ASSERT_EQ(label.text(), title);
+    ui::ViewRenderer renderer;
+    renderer.renderKeyWindow();
+    const auto& texts = renderer.stats().drawnTexts;
+    const auto drawn = std::find_if(texts.begin(), texts.end(),
+                                    [&](const ui::ViewRenderer::DrawnText& t) { return t.view == &label; });
+    ASSERT_NE(drawn, texts.end());
+    EXPECT_NE(drawn->text.find("…"), std::string::npos) << drawn->text;
+    EXPECT_LE(drawn->drawnWidth, label.width());
+    EXPECT_GE(label.frame().x, 60) << "right of the back arrow";
 }
 
 TEST_F(PlayerChromeTest, ControlsAndSlidersAreBuiltAsTheChromeLooks) {
