@@ -108,6 +108,8 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
         if (error) *error = std::move(e);
         return nullptr;
     };
+    if (!request.network && request.location.starts_with("file:") && !isRegularMediaFile(request.location.substr(5)))
+        return fail(frameError(-8, "not a regular file: " + request.location.substr(5)));
     std::string why;
     const Libav* functions = libav(&why);
     if (!functions) return fail(frameError(-7, why));

@@ -1,10 +1,12 @@
 #include "platform/media/MediaFile.h"
 
 #include "platform/media/Libav.h"
+#include "platform/media/MediaProbe.h"
 
 namespace media {
 
 std::optional<std::string> mediaFileProblem(const std::filesystem::path& path) {
+    if (!isRegularMediaFile(path.string())) return std::string("not a regular file");
     std::string why;
     const Libav* functions = libav(&why);
     if (!functions) return why;

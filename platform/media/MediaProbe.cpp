@@ -1,5 +1,7 @@
 #include "platform/media/MediaProbe.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -74,6 +76,10 @@ void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWor
     const auto target = mediaTarget(job->url);
     if (!target) {
         ProbeResults::failed(job, makeError(-1, "unsupported address: " + job->url));
+        return;
+    }
+    if (const auto path = fileUrlPath(job->url); path && !isRegularMediaFile(*path)) {
+        ProbeResults::failed(job, makeError(-5, "not a regular file: " + *path));
         return;
     }
     std::string why;
@@ -228,6 +234,11 @@ std::optional<MediaTarget> mediaTarget(const std::string& url) {
     }
     if (starts("http://") || starts("https://")) return MediaTarget{url, "http,https,tcp,tls", true};
     return std::nullopt;
+}
+
+bool isRegularMediaFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void startProbe(const std::shared_ptr<ProbeJob>& job) { ProbeWorker::shared().add(job); }

@@ -29,6 +29,10 @@ std::optional<MediaTarget> mediaTarget(const std::string& url);
 // for any other address or a path that is not absolute.
 std::optional<std::string> fileUrlPath(const std::string& url);
 
+// Whether the media libraries may open the local file: a regular file (links followed). A FIFO or
+// a device would hold the reading thread until a writer came.
+bool isRegularMediaFile(const std::string& path);
+
 // Queues the job; its results reach job->item on the main run loop unless it is cancelled first.
 void startProbe(const std::shared_ptr<ProbeJob>& job);
 

@@ -8,9 +8,11 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/ImageGenerator.h"
+#include "platform/media/MediaFile.h"
 #include "platform/ui/Bitmap.h"
 #include "tests/harness/MediaFiles.h"
 #include "tests/harness/TestEnv.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace image_generator_test {
 
@@ -64,9 +66,12 @@ TEST_F(ImageGeneratorTest, FramesAtDifferentTimesDifferAndSaveAsPng) {
 TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
     const fs::path junk = foundation::Sandbox::documents() / "junk.mov";
     std::ofstream(junk) << "not a movie";
-    for (const std::string& url :
-         {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(), "file://" + junk.string(),
-          std::string("http://127.0.0.1:9/sample.mov"), std::string("relative.mov")}) {
+    // A FIFO as a video file is refused unopened: opening it would wait for a writer.
+    testsupport::WatchedFifo fifo(foundation::Sandbox::documents() / "fifo.mov");
+    ASSERT_TRUE(fifo.made());
+    for (const std::string& url : {"file://" + (foundation::Sandbox::documents() / "absent.mov").string(),
+                                   "file://" + junk.string(), "file://" + fifo.path().string(),
+                                   std::string("http://127.0.0.1:9/sample.mov"), std::string("relative.mov")}) {
         SCOPED_TRACE(url);
         Time actual = Time::invalid();
         foundation::OptionalError error;
@@ -76,6 +81,9 @@ TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
         EXPECT_FALSE(error->message.empty());
         EXPECT_FALSE(actual.isValid());
     }
+    EXPECT_FALSE(fifo.readerWaited());
+    EXPECT_EQ(media::mediaFileProblem(fifo.path()), "not a regular file");
+    EXPECT_FALSE(fifo.readerWaited());
 }
 
 }  // namespace image_generator_test

@@ -26,6 +26,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "tests/harness/MediaFiles.h"
 #include "tests/harness/TestEnv.h"
+#include "tests/harness/WatchedFifo.h"
 
 namespace media_player_test {
 
@@ -107,6 +108,8 @@ TEST_F(MediaPlayerTest, MediaFilesAreServedWholeOrByByteRange) {
 TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
     const fs::path text = home() / "notes.mov";
     std::ofstream(text) << "not a video";
+    testsupport::WatchedFifo fifo(home() / "fifo.mov");  // opening it would wait for a writer
+    ASSERT_TRUE(fifo.made());
     service().setReply("/media/missing.mov", {404, "text/html", "no such file", 0});
     const struct {
         const char* what;
@@ -114,6 +117,7 @@ TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
     } cases[] = {
         {"missing file", fileURL(home() / "Documents" / "DownloadFolder" / "gone.mov")},
         {"not media", fileURL(text)},
+        {"a FIFO", fileURL(fifo.path())},
         {"404", service().baseAddress() + "/media/missing.mov"},
         {"other scheme", "ftp://127.0.0.1/sample.mov"},
         {"relative file address", "file://relative/sample.mov"},
@@ -143,6 +147,7 @@ TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
         EXPECT_EQ(player->rate(), 1.0f);
     }
     EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(fifo.readerWaited());
 }
 
 TEST_F(MediaPlayerTest, PositionMovesOnlyWithTheClockWhileTheRateIsNotZero) {
