@@ -2,7 +2,9 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/WeakRef.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -198,9 +200,19 @@ void AppDelegate::signOut() {
 }
 
 double AppDelegate::dayTime() {
-    const auto stored = static_cast<double>(UserDefaults::standard().integerForKey(S_Request_Time));
-    const double now = std::nearbyint(foundation::RunLoop::main().wallNow());
-    return (now - stored) / 86400.0;
+    auto& defaults = UserDefaults::standard();
+    const auto& loop = foundation::RunLoop::main();
+    const std::int64_t stamp = defaults.integerForKey(S_Request_Time);
+    // The same boot as the last reply's: the time really spent since, whatever the wall clock did.
+    const Json mark = defaults.dictionaryForKey(S_Request_Boot);
+    if (mark.is_object() && mark.value("wall", Json()) == Json(stamp) &&
+        mark.value("boot", "") == foundation::RunLoop::bootIdentifier() && mark.value("seconds", Json()).is_number()) {
+        const double spent = loop.sinceBoot() - mark["seconds"].get<double>();
+        if (spent >= 0) return spent / 86400.0;
+    }
+    // By the wall clock; a stamp in the future (a clock that stood ahead) counts as now.
+    const double now = std::nearbyint(loop.wallNow());
+    return std::max(0.0, now - static_cast<double>(stamp)) / 86400.0;
 }
 
 bool AppDelegate::addSkipBackupAttributeToItemAtURL(const std::string& path) {

@@ -66,6 +66,10 @@ void noteRequestTime() {
     const auto now = static_cast<std::int64_t>(foundation::RunLoop::main().wallNow());
     if (defaults.hasOwnValue(S_Request_Time) && defaults.objectForKey(S_Request_Time) == Json(now)) return;
     defaults.setInteger(S_Request_Time, now);
+    const auto& loop = foundation::RunLoop::main();
+    defaults.setObject(
+        S_Request_Boot,
+        Json{{"wall", now}, {"boot", foundation::RunLoop::bootIdentifier()}, {"seconds", loop.sinceBoot()}});
     (void)defaults.synchronize();  // the store logs a failed write and retries it
 }
 

@@ -22,6 +22,10 @@ class ZRBaseProvider;
 
 // The user default holding the seconds since 1970 of the last usable reply of a JSON request.
 inline constexpr char S_Request_Time[] = "S_Request_Time";
+// Written with `S_Request_Time`: {"wall": that second, "boot": the machine's start, "seconds": its
+// time since that start}, so that the time since the last reply is measured without the wall
+// clock while the machine has not restarted.
+inline constexpr char S_Request_Boot[] = "S_Request_Boot";
 
 class ZRBaseNetAPIManager {
 public:

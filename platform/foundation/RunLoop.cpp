@@ -2,11 +2,14 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/ProcessState.h"
@@ -54,6 +57,24 @@ double RunLoop::wallNow() const {
     if (virtual_) return virtualNow_ + wallOffset_;
     const double lead = now() - realNow();  // the skipping clock's
     return duration<double>(system_clock::now().time_since_epoch()).count() + lead + wallOffset_;
+}
+
+double RunLoop::sinceBoot() const {
+    if (virtual_) return virtualNow_;
+    timespec ts{};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    const double lead = now() - realNow();  // the skipping clock's
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9 + lead;
+}
+
+const std::string& RunLoop::bootIdentifier() {
+    static const std::string id = [] {
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }();
+    return id;
 }
 
 void RunLoop::post(Task task) {

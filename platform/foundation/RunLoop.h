@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -43,6 +44,11 @@ public:
     // Seconds since 1970 by the wall clock, for the dates and texts the screens show (under test
     // the virtual clock), moved by setWallClockOffset().
     double wallNow() const;
+    // Seconds the machine has run since it started, suspended time included (under test the
+    // virtual clock), and an identifier of that start: a span between two readings of one boot
+    // is time really spent, whatever the wall clock did meanwhile, across processes too.
+    double sinceBoot() const;
+    static const std::string& bootIdentifier();
     // Test hook: moves the wall clock by `seconds`, as a change of the machine's clock would.
     void setWallClockOffset(double seconds) { wallOffset_ = seconds; }
 
