@@ -134,6 +134,7 @@ void AppConsole::pump() {
         return;
     }
     pending_.pop_front();
+    if (lineTaken_) lineTaken_();
     if (command == "wait") {
         std::string rest;
         std::getline(in, rest);

@@ -57,6 +57,10 @@ public:
     // unknown or malformed command, or an action that found nothing to act on.
     bool execute(const std::string& line);
 
+    // Called on the main thread whenever a queued line leaves the queue to run: standard input's
+    // reader counts the lines it handed over that have not yet run.
+    void setLineTaken(std::function<void()> taken) { lineTaken_ = std::move(taken); }
+
     bool isWaiting() const { return waiting_; }
     // A wait the clock may jump over: any but "await downloads", whose transfers keep real pace.
     bool mayClockJump() const { return waiting_ && !awaitingDownloads_; }
@@ -113,6 +117,7 @@ private:
     std::ostream& out_;
     std::function<void()> quit_;
     std::deque<std::string> pending_;
+    std::function<void()> lineTaken_;
     bool waiting_ = false;
     bool awaitingDownloads_ = false;
     bool scheduled_ = false;  // a later turn runs the next line

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <csignal>
 #include <ctime>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +45,14 @@ namespace {
 // After a signal: how long the main thread has to leave its loop, and then to write the defaults.
 constexpr std::chrono::milliseconds kSignalGrace{1000};
 constexpr std::chrono::seconds kFlushGrace{5};
+
+// Lines read from standard input that have not yet run, at most kMaxWaitingLines.
+constexpr std::size_t kMaxWaitingLines = 256;
+struct LineGate {
+    std::mutex lock;
+    std::condition_variable room;
+    std::size_t waiting = 0;
+};
 // The main thread has left its loop.
 std::atomic<bool> gLeaving{false};
 
@@ -130,7 +141,13 @@ int main(int argc, char** argv) {
 
     // One process per home, before anything in it is read or written.
     const auto home = foundation::Sandbox::configuredHome();
-    if (const auto lock = foundation::HomeLock::acquire(home); lock.outcome != foundation::HomeLock::Outcome::Locked) {
+    if (const auto lock = foundation::HomeLock::acquire(home);
+        lock.outcome == foundation::HomeLock::Outcome::ReadOnly) {
+        // What is stored can still be read and cached videos watched; nothing is written there.
+        std::cerr << "vellora: the home " << home.string() << " cannot be written (" << lock.error
+                  << "); starting read-only: changes are not saved\n";
+        foundation::Sandbox::setReadOnly(true);
+    } else if (lock.outcome != foundation::HomeLock::Outcome::Locked) {
         if (lock.outcome == foundation::HomeLock::Outcome::Held)
             std::cerr << "vellora: the home " << home.string() << " is in use by "
                       << (lock.holder > 0 ? "process " + std::to_string(lock.holder) : std::string("another process"))
@@ -205,9 +222,24 @@ int main(int argc, char** argv) {
             console.enqueue("quit");
         });
     } else {
-        // Each line goes to the main loop; the end of input leaves the application running.
-        std::thread([&loop, &console] {
+        // Each line goes to the main loop; the end of input leaves the application running. The
+        // reader waits while kMaxWaitingLines lines wait to run, so that input fed faster than
+        // commands run stays unread and the last line is answered as soon as those before it.
+        auto gate = std::make_shared<LineGate>();
+        console.setLineTaken([gate] {
+            {
+                std::lock_guard<std::mutex> hold(gate->lock);
+                --gate->waiting;
+            }
+            gate->room.notify_one();
+        });
+        std::thread([&loop, &console, gate] {
             AppConsole::readLines(std::cin, [&](std::string line) {
+                {
+                    std::unique_lock<std::mutex> hold(gate->lock);
+                    gate->room.wait(hold, [&] { return gate->waiting < kMaxWaitingLines; });
+                    ++gate->waiting;
+                }
                 loop.post([&console, line = std::move(line)] { console.receive(line); });
             });
         }).detach();

@@ -150,7 +150,8 @@ void ZRBaseViewController::saveUserInfoEntity(const std::optional<UserInfoEntity
     if (dict.empty()) return;
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, dict);
-    (void)defaults.synchronize();  // the store logs a failed write and retries it
+    // On disk before the screen acknowledges the change; a failed write is logged and retried.
+    (void)defaults.writeNow();
 }
 
 std::int64_t ZRBaseViewController::lastRequestSuccessTime() {

@@ -33,6 +33,31 @@ int freshLockFile(const std::filesystem::path& file) {
     }
     return fd;
 }
+
+// The home may not be written: held when another process holds the lock file, else read-only.
+HomeLock readOnly(const std::filesystem::path& file, int why) {
+    HomeLock lock;
+    lock.outcome = HomeLock::Outcome::ReadOnly;
+    lock.error = std::strerror(why);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return lock;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return lock;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return lock;  // kept open: the shared lock lasts
+    if (errno == EWOULDBLOCK) {
+        lock.outcome = HomeLock::Outcome::Held;
+        char text[32] = {0};
+        if (::pread(fd, text, sizeof text - 1, 0) > 0) {
+            const long pid = std::strtol(text, nullptr, 10);
+            if (pid > 0) lock.holder = static_cast<pid_t>(pid);
+        }
+    }
+    ::close(fd);
+    return lock;
+}
 }  // namespace
 
 HomeLock HomeLock::acquire(const std::filesystem::path& home) {
@@ -45,6 +70,7 @@ HomeLock HomeLock::acquire(const std::filesystem::path& home) {
     const std::filesystem::path file = home / kFileName;
     // Kept open for the life of the process: closing it would release the lock.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return readOnly(file, errno);
     if (fd < 0) return failed("cannot open " + file.string() + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

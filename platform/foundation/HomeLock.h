@@ -17,6 +17,10 @@ struct HomeLock {
         Locked,  // this process holds the home until it ends
         Held,    // another process holds it: `holder`, 0 when it could not be told
         Failed,  // the lock file could not be made or locked: `error`
+        // The home may not be written here (a read-only home, a lock file of another user): no
+        // other process holds it for writing; `error` says why. A lock file that can be read stays
+        // locked shared, so that a later start that would write finds the home in use.
+        ReadOnly,
     };
     Outcome outcome = Outcome::Failed;
     pid_t holder = 0;

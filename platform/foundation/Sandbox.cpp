@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -20,6 +21,7 @@ namespace {
 std::mutex gSandboxMutex;
 fs::path gHome;
 std::optional<std::uint64_t> gFreeSpace;
+std::atomic<bool> gReadOnly{false};
 
 fs::path defaultHome() {
     if (const char* h = std::getenv("VELLORA_HOME"); h && *h) return h;
@@ -66,7 +68,7 @@ fs::path Sandbox::home() {
     std::lock_guard<std::mutex> lock(gSandboxMutex);
     if (gHome.empty()) {
         gHome = defaultHome();
-        makeFolders(gHome);
+        if (!gReadOnly) makeFolders(gHome);
     }
     return gHome;
 }
@@ -77,8 +79,12 @@ void Sandbox::setHome(const fs::path& home) {
     std::lock_guard<std::mutex> lock(gSandboxMutex);
     gHome = home;
     gFreeSpace.reset();
+    gReadOnly = false;
     makeFolders(gHome);
 }
+
+void Sandbox::setReadOnly(bool readOnly) { gReadOnly = readOnly; }
+bool Sandbox::isReadOnly() { return gReadOnly; }
 
 bool Sandbox::makePrivate(const fs::path& item) {
     struct stat st {};

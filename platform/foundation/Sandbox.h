@@ -36,6 +36,11 @@ public:
     // its place is removed, never followed, and a folder made there.
     static bool createOwnFolder(const std::filesystem::path& folder);
 
+    // A home this process may not write (the application found it so at start): the stores keep
+    // their changes in memory and write nothing. A new home clears it.
+    static void setReadOnly(bool readOnly);
+    static bool isReadOnly();
+
     // Deletes everything inside the app's tmp/ (never the system's shared temporary folder).
     static void clearTmp();
 

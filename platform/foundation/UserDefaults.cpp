@@ -150,6 +150,16 @@ UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
     : impl_(std::make_shared<Impl>()), file_(std::move(file)), maxStoreBytes_(maxStoreBytes) {
     // A write of this file still under way (an earlier store of it) ends before the file is read.
     BackgroundFileWriter::shared().waitIdle();
+    if (Sandbox::isReadOnly()) {
+        // Read as it is; changes stay in memory.
+        std::string text;
+        if (readStore(file_, maxStoreBytes_, text) == ReadResult::Read)
+            if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object())
+                impl_->own = std::move(*parsed);
+        impl_->unreadable = true;
+        log("UserDefaults: the home is read-only; changes stay in memory");
+        return;
+    }
     removeAtomicWriteLeftovers(file_);
     std::string text;
     switch (readStore(file_, maxStoreBytes_, text)) {
@@ -371,6 +381,13 @@ std::optional<std::string> UserDefaults::writeProblem() {
     if (!impl_->writeFailed->load()) return std::nullopt;
     std::lock_guard<std::mutex> hold(impl_->failure->lock);
     return impl_->failure->why;
+}
+
+bool UserDefaults::writeNow() {
+    if (impl_->unreadable) return false;
+    if (impl_->dirty || impl_->writeFailed->load()) save(false);
+    BackgroundFileWriter::shared().waitIdle();
+    return !impl_->writeFailed->load();
 }
 
 bool UserDefaults::flush() {

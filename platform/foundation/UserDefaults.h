@@ -79,6 +79,9 @@ public:
     // Answers false, writing nothing, while the file found at start could not be read, and after
     // a write that failed.
     [[nodiscard]] bool synchronize();
+    // Writes the store now and waits until its file holds it (replaced, not synced: a killed
+    // process keeps it), for a change acknowledged to the user. Answers whether the file holds it.
+    [[nodiscard]] bool writeNow();
     // Writes any unsaved change, syncs the file and waits until the disk holds the store (at exit).
     // Answers whether it does.
     [[nodiscard]] bool flush();

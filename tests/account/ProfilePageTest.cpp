@@ -27,6 +27,7 @@
 #include "shell/ZRYearMonthPicker.h"
 #include "tests/account/ListsFixture.h"
 #include "tests/harness/Base64.h"
+#include "tests/harness/FolderSnapshot.h"
 
 namespace liststest {
 namespace profile_page_test {
@@ -192,6 +193,20 @@ TEST_F(ProfilePageTest, TheEditorRefusesASpaceAndCutsAt50Units) {
         field.insertText(c.typed);
         EXPECT_EQ(field.text(), c.kept);
     }
+    settle();
+}
+
+TEST_F(ProfilePageTest, ANicknameAcknowledgedIsOnDiskWhenTheToastShows) {
+    showProfile();
+    tapRow(1, 0);
+    advance(1.0);
+    editorField().setText("小红");
+    tap("存储");
+    waitForReplies();
+    ASSERT_EQ(toast(), "修改成功");
+    // The file itself, as a process killed now would leave it.
+    const Json stored = Json::parse(testsupport::contentsOf(foundation::UserDefaults::standard().file()));
+    EXPECT_EQ(stored[UserDefaultLoginInfoKey]["nickname"], "小红");
     settle();
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/HomeLock.h"
 #include "tests/app/BinaryFixture.h"
@@ -148,6 +149,46 @@ TEST_F(HomeLockTest, ALockFileWithASecondNameIsReplacedAndTheOtherFileLeftAsItWa
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_SH | LOCK_NB), 0);
     ::close(fd);
+}
+
+// Every folder of the tree made 0555 and every file 0400 (`lock` false: writable again).
+void setReadOnly(const fs::path& home, bool lock) {
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        if (!entry.is_symlink())
+            ::chmod(entry.path().c_str(), entry.is_directory() ? (lock ? 0555 : 0755) : (lock ? 0400 : 0600));
+    ::chmod(home.c_str(), lock ? 0555 : 0755);
+}
+
+TEST_F(HomeLockTest, AHomeThatCannotBeWrittenStartsReadOnlyAndChangesNothing) {
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "screen\nquit\n";
+    Child first({app.string(), "--script", script.string(), "--skip-idle"}, env(), dir / "first.out");
+    ASSERT_EQ(first.wait(60), 0);
+
+    // Run as another user when this test runs as the superuser, whom modes do not stop.
+    std::vector<std::string> args = {app.string(), "--script", script.string(), "--skip-idle"};
+    if (::geteuid() == 0) {
+        ::chmod(dir.c_str(), 0755);
+        for (const auto& entry : fs::recursive_directory_iterator(home()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(home().c_str(), 65534, 65534), 0);
+        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    setReadOnly(home(), true);
+    const auto before = snapshot(home());
+
+    Child readOnly(args, env(), dir / "app.out", "/dev/null", dir / "app.err");
+    EXPECT_EQ(readOnly.wait(60), 0) << readFile(dir / "app.err");
+    EXPECT_EQ(readFile(dir / "app.err")
+                  .rfind("vellora: the home " + home().string() +
+                             " cannot be written (Permission denied); starting read-only: "
+                             "changes are not saved\n",
+                         0),
+              0u)
+        << readFile(dir / "app.err");
+    EXPECT_NE(readFile(dir / "app.out"), "");
+    EXPECT_EQ(snapshot(home()), before);
+    setReadOnly(home(), false);
 }
 
 }  // namespace home_lock_test
