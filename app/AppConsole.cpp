@@ -453,6 +453,25 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          }},
         {"return", "", "presses the keyboard's return key (a search bar's search key)",
          [](AppConsole& c, Args) { return ui::Driver::pressReturn() || c.fail("no text field has the keyboard"); }},
+        {"key", "backspace [COUNT] | clear",
+         "presses the keyboard's delete key COUNT times (once by default: the selection, or the character before the "
+         "caret, goes), or taps the clear button of the text field that has the keyboard",
+         [](AppConsole& c, Args argument) {
+             if (argument == "clear")
+                 return ui::Driver::tapClearButton() || c.fail("no text field with the keyboard shows a clear button");
+             const std::string backspace = "backspace";
+             if (argument.rfind(backspace, 0) != 0) return c.fail("key needs backspace [COUNT] or clear");
+             std::size_t count = 1;
+             if (const auto rest = argument.substr(backspace.size()); !rest.empty()) {
+                 const auto numbers = console_numbers::numbers(rest, 1);
+                 if (!numbers || numbers->size() != 1 || (*numbers)[0] < 1 || (*numbers)[0] > 1000)
+                     return c.fail("key backspace takes a count from 1 to 1000");
+                 count = static_cast<std::size_t>((*numbers)[0]);
+             }
+             for (std::size_t i = 0; i < count; ++i)
+                 if (!ui::Driver::deleteBackward()) return c.fail("no text field has the keyboard");
+             return true;
+         }},
         {"drag", "DX DY",
          "drags the front-most scrolling view of the top screen by DX, DY points and lets go (`drag -400 0` leaves "
          "the tutorial)",

@@ -624,6 +624,17 @@ bool Driver::typeText(std::string_view text) { return Keyboard::shared().typeTex
 
 bool Driver::pressReturn() { return Keyboard::shared().pressReturn(); }
 
+bool Driver::deleteBackward() { return Keyboard::shared().deleteBackward(); }
+
+bool Driver::tapClearButton() {
+    Window* w = keyWindow();
+    auto* field = dynamic_cast<TextField*>(Keyboard::shared().activeInput());
+    if (!w || !field || !field->isClearButtonShown() || AlertCenter::shared().top()) return false;
+    const Point point = field->convertPointTo(field->clearButtonRect().center(), w);
+    if (w->hitTest(point) != field) return false;
+    return tapAt(point) == field;
+}
+
 bool Driver::pullDown() {
     ViewController* vc = topViewController();
     if (!vc || !vc->isViewLoaded()) return false;

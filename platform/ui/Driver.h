@@ -105,6 +105,11 @@ public:
     static bool back(const std::vector<std::string>& ownBackImages = {});
     static bool typeText(std::string_view text);
     static bool pressReturn();
+    // The keyboard's delete key: removes the selection, or the character before the caret.
+    static bool deleteBackward();
+    // A finger on the clear button of the text field that has the keyboard; false when it shows
+    // none (or something covers it).
+    static bool tapClearButton();
     // Pulls the front-most table (scroll view) of the top screen that has a pull-down header
     // (pull-up footer).
     static bool pullDown();

@@ -70,6 +70,7 @@ struct ViewRenderer::State {
     static inline const Color kTrackColor = Color::rgb255(182, 182, 182);
     static inline const Color kDialogPanel = Color::white(0.97);
     static inline const Color kDestructive = Color::rgb255(255, 59, 48);
+    static inline const Color kClearButtonColor = Color::rgb255(178, 178, 178);
 
     static void setColor(cairo_t* cr, const Color& c) { lib().cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
     // A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.

@@ -97,6 +97,15 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
                   LineBreakMode::TruncatingTail, true);
     }
     if (field.isEditing()) fill(field.caretRect(), field.tintColor());
+    if (field.isClearButtonShown()) {
+        // A grey disc with a white cross.
+        const Rect r = field.clearButtonRect();
+        const Rect at{b.x + r.x, b.y + r.y, r.width, r.height};
+        circle(at.center(), r.width / 2, kClearButtonColor);
+        const double arm = r.width * 0.2;
+        line({at.midX() - arm, at.midY() - arm}, {at.midX() + arm, at.midY() + arm}, Color::whiteColor(), 1.5);
+        line({at.midX() - arm, at.midY() + arm}, {at.midX() + arm, at.midY() - arm}, Color::whiteColor(), 1.5);
+    }
 }
 
 void ViewRenderer::State::drawTextViewText(const TextView& view) {

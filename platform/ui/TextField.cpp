@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -172,10 +173,32 @@ void TextField::clearAsUser() {
     foundation::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
 }
 
+bool TextField::isClearButtonShown() const { return !text_.empty() && showsIn(clearMode_, editing_); }
+
+Rect TextField::clearButtonRect() const {
+    if (!isClearButtonShown()) return {};
+    const double right = textRight();
+    return {right - (kClearButtonRoom + kClearButtonSide) / 2, (height() - kClearButtonSide) / 2, kClearButtonSide,
+            kClearButtonSide};
+}
+
+void TextField::touchesBegan(const TouchSet& touches, const Event& event) {
+    // The clear button takes a touch anywhere in its room, the field's height.
+    const double right = textRight();
+    touchOnClearButton_ =
+        isClearButtonShown() && !touches.empty() &&
+        Rect{right - kClearButtonRoom, 0, kClearButtonRoom, height()}.contains(touches.front()->locationInView(this));
+    Control::touchesBegan(touches, event);
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
     const bool inside = isTouchInside();
+    const bool clear = std::exchange(touchOnClearButton_, false);
     Control::touchesEnded(touches, event);
-    if (inside && isEnabled()) becomeFirstResponder();
+    if (!inside || !isEnabled()) return;
+    auto keep = weak_from_this().lock();
+    if (clear && isClearButtonShown()) clearAsUser();
+    becomeFirstResponder();
 }
 
 void TextField::didMoveToWindow() {
@@ -188,13 +211,18 @@ void TextField::didMoveToWindow() {
     }
 }
 
+double TextField::textRight() const {
+    double right = width() - (borderStyle_ == TextBorderStyle::None ? 0 : 7);
+    for (const auto& sub : subviews())
+        if (sub.get() == rightView_.get()) right = std::min(right, sub->frame().x);
+    return right;
+}
+
 Rect TextField::textRect() const {
     double left = borderStyle_ == TextBorderStyle::None ? 0 : 7;
-    double right = width() - left;
-    for (const auto& sub : subviews()) {
+    for (const auto& sub : subviews())
         if (sub.get() == leftView_.get()) left = std::max(left, sub->frame().maxX());
-        if (sub.get() == rightView_.get()) right = std::min(right, sub->frame().x);
-    }
+    const double right = textRight() - (isClearButtonShown() ? kClearButtonRoom : 0);
     return {left, 0, std::max(0.0, right - left), height()};
 }
 

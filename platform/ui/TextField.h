@@ -106,6 +106,13 @@ public:
     // The clear button, as the user taps it: asks textFieldShouldClear, then empties the text as
     // typing would (EditingChanged and the notification).
     void clearAsUser();
+    // The clear button shows, as its mode says, while the field holds text: a circle of
+    // kClearButtonSide points at the right end of the text's rectangle (left of a right view on
+    // show), which it narrows by kClearButtonRoom. A tap on it clears the field (and starts editing).
+    static constexpr double kClearButtonSide = 19;
+    static constexpr double kClearButtonRoom = 27;
+    bool isClearButtonShown() const;
+    Rect clearButtonRect() const;
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -117,6 +124,7 @@ public:
 
     Size intrinsicContentSize() const override;
     void layoutSubviews() override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void didMoveToWindow() override;
     void describe(std::string& out) const override;
@@ -126,6 +134,8 @@ private:
     // The caret's x in the shown text.
     double caretX() const;
     void placeSideViews();
+    // The right end of the text before the clear button's room.
+    double textRight() const;
 
     std::string text_;
     std::string placeholder_;
@@ -137,6 +147,7 @@ private:
     ImagePtr background_;
     TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
     bool clearsOnBegin_ = false;
+    bool touchOnClearButton_ = false;
     ViewPtr leftView_;
     ViewPtr rightView_;
     TextFieldViewMode leftMode_ = TextFieldViewMode::Never;

@@ -212,6 +212,27 @@ TEST_F(AppConsoleTest, ARowHandleTapsTheRowScreenListedAfterTheListScrolled) {
     EXPECT_EQ(tree->category_id(), "c1");
 }
 
+TEST_F(AppConsoleTest, KeyDeletesTypedCharactersAndTapsTheFieldsClearButton) {
+    defaults().setBool(IsFirstLaunchKey, false);
+    launchToRoot();
+    run("tab 2");
+    run("tap 点击登录");
+    run("tap 邮箱");
+    run("type ab@c.d");
+    run("key backspace 2");
+    EXPECT_NE(screen().find("  0.0 \"ab@c\"\n"), std::string::npos) << screen();
+    run("key backspace");
+    EXPECT_NE(screen().find("  0.0 \"ab@\"\n"), std::string::npos) << screen();
+    run("key clear");
+    EXPECT_NE(screen().find("  0.0 \"邮箱\"\n"), std::string::npos) << "the placeholder again\n" << screen();
+    // Nothing left to clear; and what key does not know.
+    for (const char* refused : {"key clear", "key backspace 0", "key backspace two", "key escape"}) {
+        out.str("");
+        EXPECT_FALSE(console.execute(refused)) << refused;
+        EXPECT_NE(out.str().find("error: "), std::string::npos) << refused << ": " << out.str();
+    }
+}
+
 TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {
     launchToRoot();
     const auto file = home() / "root.png";

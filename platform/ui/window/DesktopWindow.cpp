@@ -93,6 +93,7 @@ struct DesktopWindow::Impl {
 
     // The mouse's finger while its button is down, or the dialog button it went down on.
     std::unique_ptr<Finger> finger;
+    Point fingerAt;  // where it last moved
     std::int64_t dialogButton = -1;
     bool textInput = false;
 
@@ -245,10 +246,7 @@ struct DesktopWindow::Impl {
             if (e.button.button == SDL_BUTTON_LEFT) fingerDown(toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (finger && (e.motion.state & SDL_BUTTON_LMASK)) {
-                finger->moveTo(toPoints(e.motion.x, e.motion.y));
-                handedOn = true;
-            }
+            if (finger && (e.motion.state & SDL_BUTTON_LMASK)) moveFinger(toPoints(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) fingerUp(toPoints(e.button.x, e.button.y));
@@ -279,15 +277,24 @@ struct DesktopWindow::Impl {
             return;
         }
         finger = std::move(down);
+        fingerAt = point;
         SDL_CaptureMouse(SDL_TRUE);
+    }
+
+    // A move to where the finger is already would tell the gestures it stopped.
+    void moveFinger(Point point) {
+        if (point == fingerAt) return;
+        handedOn = true;
+        fingerAt = point;
+        finger->moveTo(point);
     }
 
     void fingerUp(Point point) {
         handedOn = true;
         SDL_CaptureMouse(SDL_FALSE);
         if (finger) {
+            moveFinger(point);
             auto lifted = std::move(finger);
-            lifted->moveTo(point);
             lifted->up();
             return;
         }

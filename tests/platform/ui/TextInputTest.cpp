@@ -266,6 +266,46 @@ TEST_F(TextInputTest, AFieldWithTheKeyboardShowsTheTextAroundItsCaretAndOnlyOneW
     }
 }
 
+// The clear button of a field that asks for it while editing: shown only while editing with
+// text, narrowing the text's rectangle; a tap on it empties the field as typing would and the
+// keyboard stays; the delegate may refuse. A tap beside it only places the finger in the field.
+TEST_F(TextInputTest, TheClearButtonShowsWhileEditingWithTextAndATapOnItEmptiesTheField) {
+    auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    window->addSubview(field);
+    FieldDelegate delegate;
+    field->setDelegate(WeakRef<TextFieldDelegate>(&delegate));
+    int changes = 0;
+    field->addAction(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
+    field->setText("abc");
+    EXPECT_FALSE(field->isClearButtonShown()) << "not while the field is not edited";
+    const double fullWidth = field->textRect().width;
+
+    ui::tapAt(*window, {20, 115});
+    ASSERT_TRUE(field->isEditing());
+    ASSERT_TRUE(field->isClearButtonShown());
+    const Rect button = field->clearButtonRect();
+    EXPECT_EQ(field->textRect().width, fullWidth - TextField::kClearButtonRoom);
+    EXPECT_LE(button.maxX(), field->width());
+    EXPECT_GE(button.x, field->textRect().maxX());
+
+    const Point onButton = field->convertPointTo(button.center(), window.get());
+    ui::tapAt(*window, onButton);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_FALSE(field->isClearButtonShown()) << "an empty field shows none";
+
+    // Refused by the delegate: the text stays.
+    struct Refusing : FieldDelegate {
+        bool textFieldShouldClear(TextField&) override { return false; }
+    } refusing;
+    field->setDelegate(WeakRef<TextFieldDelegate>(&refusing));
+    field->setText("xy");
+    ui::tapAt(*window, onButton);
+    EXPECT_EQ(field->text(), "xy");
+}
+
 TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
     struct Delegate : SearchBarDelegate {
         Log calls;

@@ -1,0 +1,384 @@
+// The application in a window on an X server of the suite's own (Xvfb on a free display), driven
+// through XTEST as a person drives it with a mouse and a keyboard; the console only reads the
+// screen back (and takes the picture to compare).
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/ImageCoding.h"
+#include "platform/ui/TextField.h"
+#include "tests/app/BinaryFixture.h"
+
+// Xlib last: its headers define macros that clash with ordinary names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+namespace desktop_window_test {
+
+namespace fs = std::filesystem;
+using app_binary::Child;
+using app_binary::readFile;
+using Clock = std::chrono::steady_clock;
+
+// Pixels per point of a window opened on a display that fits it whole.
+constexpr double kScale = 2;
+// Waits on the application, ten times and more what they take on a loaded machine.
+constexpr auto kDeadline = std::chrono::seconds(60);
+
+// The X server the suite runs its windows on.
+struct Server {
+    std::unique_ptr<Child> process;
+    std::string display;  // ":N"
+    fs::path folder;
+};
+Server* gServer = nullptr;
+
+class DesktopWindowTest : public app_binary::BinaryTest {
+public:
+    // Xvfb picks a free display number itself and writes it out once it listens.
+    static void SetUpTestSuite() {
+        gServer = new Server;
+        std::string pattern = (fs::temp_directory_path() / "vellora-xvfb-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        gServer->folder = pattern;
+        const fs::path out = gServer->folder / "display";
+        gServer->process =
+            std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
+                                                             "1280x1200x24", "-nolisten", "tcp", "-nolisten", "local"},
+                                    std::vector<std::string>{}, out, "/dev/null", gServer->folder / "xvfb.log");
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline) {
+            const std::string text = readFile(out);
+            if (!text.empty() && text.back() == '\n') {
+                gServer->display = ":" + text.substr(0, text.size() - 1);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    static void TearDownTestSuite() {
+        if (!gServer) return;
+        gServer->process.reset();  // ends it
+        std::error_code ec;
+        if (!gServer->folder.empty()) fs::remove_all(gServer->folder, ec);
+        delete gServer;
+        gServer = nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        BinaryTest::SetUp();
+        ASSERT_TRUE(gServer && !gServer->display.empty())
+            << "Xvfb did not start: " << (gServer ? readFile(gServer->folder / "xvfb.log") : "");
+        // A window that goes while it is looked at is no failure of the test's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        x = XOpenDisplay(gServer->display.c_str());
+        ASSERT_NE(x, nullptr) << gServer->display;
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+    }
+    void TearDown() override {
+        app.reset();
+        if (writer >= 0) ::close(writer);
+        if (x) XCloseDisplay(x);
+        BinaryTest::TearDown();
+    }
+
+    // Starts the application in a window against the sample service, its console on a pipe;
+    // answers once the window shows.
+    void startApp() {
+        const std::string address = startService();
+        ASSERT_FALSE(address.empty());
+        const fs::path commands = dir / "commands";
+        ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
+        writer = ::open(commands.c_str(), O_RDWR);  // the child's read end opens at once
+        ASSERT_GE(writer, 0);
+        out = dir / "app.out";
+        app = std::make_unique<Child>(
+            std::vector<std::string>{BinaryTest::app.string(), "--window"},
+            std::vector<std::string>{"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string(),
+                                     "DISPLAY=" + gServer->display},
+            out, commands, dir / "app.err");
+        ASSERT_GT(app->pid, 0);
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && !window) {
+            window = findWindow(DefaultRootWindow(x));
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_NE(window, 0u) << readFile(dir / "app.err");
+        // The keyboard's focus on the window, as a window manager gives it (Xvfb runs none).
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        XSync(x, False);
+    }
+    void send(const std::string& lines) {
+        ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
+    // The output once it holds `text` after `from`; fails the test when it never does.
+    std::string awaitOutput(const std::string& text, std::size_t from = 0) {
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline) {
+            const std::string now = readFile(out);
+            if (now.find(text, from) != std::string::npos) return now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "never shown: " << text << "\n" << readFile(out).substr(from);
+        return {};
+    }
+    // The screen as `command` (screen, dump) prints it once it shows `text` (asked again until it
+    // does); `step` runs before each look.
+    std::string awaitScreen(const std::string& text, const std::string& command = "screen",
+                            const std::function<void()>& step = {}) {
+        const auto deadline = Clock::now() + kDeadline;
+        std::string last;
+        while (Clock::now() < deadline) {
+            const std::size_t from = readFile(out).size();
+            const std::string mark = "mark " + std::to_string(++marks);
+            if (step) step();
+            send(command + "\necho " + mark + "\n");
+            const std::string now = awaitOutput(mark + "\n", from);
+            last = now.substr(from);
+            if (last.find(text) != std::string::npos) return last;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the screen never showed: " << text << "\n" << last;
+        return {};
+    }
+
+    // ---- the X side ----
+
+    ::Window findWindow(::Window under) {
+        char* name = nullptr;
+        if (XFetchName(x, under, &name) && name) {
+            const bool ours = std::string(name) == "Vellora";
+            XFree(name);
+            XWindowAttributes attributes;
+            if (ours && XGetWindowAttributes(x, under, &attributes) && attributes.map_state == IsViewable) return under;
+        }
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+        ::Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i) found = findWindow(children[i]);
+        if (children) XFree(children);
+        return found;
+    }
+    // The window's top left corner on the screen.
+    std::pair<int, int> origin() {
+        int rx = 0, ry = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+        return {rx, ry};
+    }
+    void moveTo(double px, double py) {
+        const auto [ox, oy] = origin();
+        XTestFakeMotionEvent(x, -1, ox + static_cast<int>(std::lround(px * kScale)),
+                             oy + static_cast<int>(std::lround(py * kScale)), CurrentTime);
+        XSync(x, False);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(x, 1, down ? True : False, CurrentTime);
+        XSync(x, False);
+    }
+    // A click at a point of the window, in points.
+    void click(double px, double py) {
+        moveTo(px, py);
+        button(true);
+        button(false);
+    }
+    // The mouse pressed at `from`, moved in `steps` even steps to `to` over `seconds`, released.
+    void drag(double fx, double fy, double tx, double ty, int steps, double seconds) {
+        moveTo(fx, fy);
+        button(true);
+        for (int i = 1; i <= steps; ++i) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds / steps));
+            moveTo(fx + (tx - fx) * i / steps, fy + (ty - fy) * i / steps);
+        }
+        button(false);
+    }
+    void key(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(x, sym);
+        ASSERT_NE(code, 0) << sym;
+        // A symbol on the key's shifted level takes the shift key.
+        const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != sym;
+        const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+        if (shifted) XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(x, shift, False, CurrentTime);
+        XSync(x, False);
+    }
+    // Types ASCII text key by key.
+    void type(const std::string& text) {
+        for (const char c : text) key(static_cast<KeySym>(static_cast<unsigned char>(c)));
+    }
+    // The window's pixels as RGBA.
+    ui::Bitmap capture() {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return {};
+        ui::Bitmap out = ui::Bitmap::forOverwrite(attributes.width, attributes.height);
+        auto* bytes = out.bytes().data();
+        for (int py = 0; py < attributes.height; ++py)
+            for (int px = 0; px < attributes.width; ++px, bytes += 4) {
+                const unsigned long p = XGetPixel(image, px, py);
+                bytes[0] = static_cast<std::uint8_t>((p >> 16) & 0xFF);
+                bytes[1] = static_cast<std::uint8_t>((p >> 8) & 0xFF);
+                bytes[2] = static_cast<std::uint8_t>(p & 0xFF);
+                bytes[3] = 255;
+            }
+        XDestroyImage(image);
+        return out;
+    }
+    // What a window manager sends when the window's close button is pressed.
+    void pressCloseButton() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &event);
+        XSync(x, False);
+    }
+
+    // Past the tutorial by a drag to the left, on the home page.
+    void passTheTutorial() {
+        awaitScreen("screen: TutorialViewController");
+        for (int page = 0; page < 3; ++page) drag(280, 300, 40, 300, 8, 0.15);
+        awaitScreen("screen: RecommendViewController");
+    }
+
+    Display* x = nullptr;
+    ::Window window = 0;
+    std::unique_ptr<Child> app;
+    fs::path out;
+    int writer = -1;
+    int marks = 0;
+};
+
+// Where a finger reaches the control a `screen` listing lists as `what` (`Row 0.1`), in points:
+// x, y, width, height.
+std::optional<std::array<double, 4>> frameOf(const std::string& screen, const std::string& what) {
+    const std::regex line("#\\d+ " + what + " [^\\n]*\\(([-0-9.]+),([-0-9.]+) ([0-9.]+)×([0-9.]+)\\)");
+    std::smatch match;
+    if (!std::regex_search(screen, match, line)) return std::nullopt;
+    return std::array<double, 4>{std::stod(match[1].str()), std::stod(match[2].str()), std::stod(match[3].str()),
+                                 std::stod(match[4].str())};
+}
+std::optional<double> rowTop(const std::string& screen, const std::string& what) {
+    const auto frame = frameOf(screen, what);
+    return frame ? std::optional<double>((*frame)[1]) : std::nullopt;
+}
+
+TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    // The home page at rest (its banner turns by itself: the picture is compared while both show
+    // the same page of it, a capture taken on each side of the shot).
+    const fs::path shot = dir / "home.png";
+    std::optional<ui::Bitmap> drawn;
+    ui::Bitmap before, after;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        before = capture();
+        const std::size_t from = readFile(out).size();
+        send("shot " + shot.string() + "\n");
+        awaitOutput(shot.string() + "\n", from);
+        after = capture();
+        if (before.bytes() == after.bytes()) {
+            drawn = ui::ImageCoding::decode(readFile(shot));
+            break;
+        }
+    }
+    ASSERT_TRUE(drawn.has_value()) << "the window never held still";
+    ASSERT_EQ(after.width(), drawn->width());
+    ASSERT_EQ(after.height(), drawn->height());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < after.bytes().size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(after.bytes()[i + c]) - int(drawn->bytes()[i + c])) > 2) {
+                ++differing;
+                break;
+            }
+    EXPECT_EQ(differing, 0u) << "of " << after.bytes().size() / 4 << " pixels";
+}
+
+TEST_F(DesktopWindowTest, AClickOpensARowsScreenTypedTextReachesTheFieldAndTheCloseButtonQuits) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    // 我的, then the sign-in row.
+    awaitScreen("screen: UserCenterViewController", "screen", [&] { click(266, 543); });
+    awaitScreen("screen: LoginViewController", "screen", [&] { click(160, 55); });
+    // The e-mail field: typed, a letter too many taken back, a letter before the caret deleted
+    // after moving it left, return.
+    // (A click while the screen slides in touches nothing: clicked until the keyboard is up.)
+    awaitScreen("Keyboard (", "dump", [&] { click(175, 206); });
+    type("student@example.comX");
+    key(XK_BackSpace);
+    key(XK_Left);
+    key(XK_Left);
+    key(XK_BackSpace);
+    awaitScreen("\"student@example.om\"");
+    key(XK_End);
+    type("!");
+    const auto field = frameOf(awaitScreen("\"student@example.om!\""), "TextField \"student@example.om!\"");
+    ASSERT_TRUE(field.has_value());
+    // The clear button at the field's right end (where the table scrolled it above the keyboard)
+    // empties it.
+    const auto [fx, fy, fw, fh] = *field;
+    click(fx + fw - (ui::TextField::kClearButtonRoom + ui::TextField::kClearButtonSide) / 2, fy + fh / 2);
+    awaitScreen("  0.0 \"邮箱\"\n");
+
+    // The close button quits as quit does: the defaults written, status 0.
+    pressCloseButton();
+    EXPECT_EQ(app->wait(60), 0) << readFile(dir / "app.err");
+    app.reset();
+    const std::string defaults = readFile(dir / "home" / "Library" / "Preferences" / "defaults.json");
+    EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
+}
+
+TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    const auto top = rowTop(awaitScreen("Row 0.2"), "Row 0.2");
+    ASSERT_TRUE(top.has_value());
+    // A quick drag of 120 points up, released while moving.
+    drag(160, 420, 160, 300, 6, 0.1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto moved = rowTop(awaitScreen("Row 0.2"), "Row 0.2");
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_GT(*top - *moved, 130) << "the list decelerates past where the finger left it";
+    // The wheel scrolls the list under the pointer back.
+    moveTo(160, 300);
+    for (int notch = 0; notch < 20; ++notch) {
+        XTestFakeButtonEvent(x, 4, True, CurrentTime);
+        XTestFakeButtonEvent(x, 4, False, CurrentTime);
+    }
+    XSync(x, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto back = rowTop(awaitScreen("Row 0.2"), "Row 0.2");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(*back, *top, 0.5);
+}
+
+}  // namespace desktop_window_test
