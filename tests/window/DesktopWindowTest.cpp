@@ -52,25 +52,38 @@ Server* gServer = nullptr;
 
 class DesktopWindowTest : public app_binary::BinaryTest {
 public:
-    // Xvfb picks a free display number itself and writes it out once it listens.
+    // Xvfb on the first free display number from one of the process's own (a server takes a
+    // number by its lock file, which holds its process id; its own choice, -displayfd, races with
+    // servers starting beside it).
     static void SetUpTestSuite() {
         gServer = new Server;
         std::string pattern = (fs::temp_directory_path() / "vellora-xvfb-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         gServer->folder = pattern;
-        const fs::path out = gServer->folder / "display";
-        gServer->process =
-            std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
-                                                             "1280x1200x24", "-nolisten", "tcp", "-nolisten", "local"},
-                                    std::vector<std::string>{}, out, "/dev/null", gServer->folder / "xvfb.log");
-        const auto deadline = Clock::now() + kDeadline;
-        while (Clock::now() < deadline) {
-            const std::string text = readFile(out);
-            if (!text.empty() && text.back() == '\n') {
-                gServer->display = ":" + text.substr(0, text.size() - 1);
-                return;
+        const int first = 100 + static_cast<int>(getpid() % 800);
+        for (int number = first; number < first + 50; ++number) {
+            const std::string display = ":" + std::to_string(number);
+            auto server = std::make_unique<Child>(
+                std::vector<std::string>{"/usr/bin/Xvfb", display, "-screen", "0", "1280x1200x24", "-nolisten", "tcp",
+                                         "-noreset"},
+                std::vector<std::string>{}, "/dev/null", "/dev/null", gServer->folder / "xvfb.log");
+            const fs::path lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            const auto deadline = Clock::now() + kDeadline;
+            bool ours = false;
+            while (Clock::now() < deadline && server->pid > 0) {
+                if (server->wait(0.02) >= 0) break;  // the number is taken
+                const std::string holder = readFile(lock);
+                if (holder.empty() || std::stol(holder) != server->pid) continue;
+                if (Display* probe = XOpenDisplay(display.c_str())) {
+                    XCloseDisplay(probe);
+                    ours = true;
+                    break;
+                }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!ours) continue;
+            gServer->process = std::move(server);
+            gServer->display = display;
+            return;
         }
     }
     static void TearDownTestSuite() {
