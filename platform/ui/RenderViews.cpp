@@ -78,17 +78,23 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
     }
     if (field.background() && !drawImage(*field.background(), b)) placeholder(b);
     const Rect area = field.textRect();
-    const bool placeholderShown = field.text().empty();
+    const bool placeholderShown = field.text().empty() && field.markedText().empty();
     const std::string text = field.shownText();
     const Color color = placeholderShown ? field.placeholderColor().value_or(kPlaceholderText) : field.textColor();
     if (field.isEditing() && !placeholderShown) {
-        // The whole line, scrolled to show the caret, clipped to the text's rectangle.
+        // The whole line, scrolled to show the caret, clipped to the text's rectangle; an input
+        // method's composition underlined at the caret.
+        std::vector<Span> spans;
+        if (!field.markedText().empty()) {
+            const std::size_t at = text::utf8Offset(field.text(), field.selectedRange().location);
+            spans.push_back({at, at + field.markedText().size(), color, field.font(), true});
+        }
         const TextLayout layout = TextMeasure::layout(text, field.font(), 0, 1);
         const double top = b.y + (b.height - layout.size.height) / 2;
         lib().cairo_save(cr);
         lib().cairo_rectangle(cr, area.x, area.y, area.width, area.height);
         lib().cairo_clip(cr);
-        drawLines(text, {}, field.font(), color, layout,
+        drawLines(text, spans, field.font(), color, layout,
                   {field.editingTextX(), top, layout.size.width, layout.size.height}, TextAlignment::Left,
                   LineBreakMode::Clip);
         lib().cairo_restore(cr);

@@ -126,6 +126,7 @@ bool TextField::resignFirstResponder() {
     Keyboard::Batch batch;
     Responder::resignFirstResponder();
     editing_ = false;
+    marked_.clear();
     placeSideViews();
     sendActions(ControlEvent::EditingDidEnd);
     if (auto* d = delegate()) d->textFieldDidEndEditing(*this);
@@ -144,6 +145,7 @@ void TextField::replaceAsUser(TextRange range, const std::string& replacement) {
 
 void TextField::insertText(const std::string& text) {
     if (!isFirstResponder()) return;
+    marked_.clear();
     replaceAsUser(selection_, text);
 }
 
@@ -226,8 +228,19 @@ Rect TextField::textRect() const {
     return {left, 0, std::max(0.0, right - left), height()};
 }
 
+void TextField::setMarkedText(const std::string& marked) {
+    if (!editing_ || isSecureTextEntry() || marked == marked_) return;
+    marked_ = marked;
+    setNeedsDisplay();
+}
+
 std::string TextField::shownText() const {
-    if (text_.empty()) return placeholder_;
+    if (text_.empty() && marked_.empty()) return placeholder_;
+    if (!marked_.empty()) {
+        std::string shown = text_;
+        shown.insert(text::utf8Offset(text_, selection_.location), marked_);
+        return shown;
+    }
     if (!isSecureTextEntry()) return text_;
     std::string dots;
     for (std::size_t i = text::utf16Length(text_); i > 0; --i) dots += "•";
@@ -236,7 +249,8 @@ std::string TextField::shownText() const {
 
 double TextField::editingTextX() const {
     const Rect area = textRect();
-    const double textWidth = text_.empty() ? 0 : TextMeasure::singleLineSize(shownText(), font_).width;
+    const double textWidth =
+        text_.empty() && marked_.empty() ? 0 : TextMeasure::singleLineSize(shownText(), font_).width;
     const double free = area.width - textWidth - kCaretWidth;
     if (free < 0) return area.x - textOffset();
     switch (alignment_) {
@@ -255,7 +269,7 @@ double TextField::caretX() const {
 }
 
 double TextField::textOffset() const {
-    if (!editing_ || text_.empty()) return 0;
+    if (!editing_ || (text_.empty() && marked_.empty())) return 0;
     const double textWidth = TextMeasure::singleLineSize(shownText(), font_).width;
     const double room = textRect().width;
     if (textWidth + kCaretWidth <= room) return 0;

@@ -83,10 +83,17 @@ public:
 
     bool isEditing() const { return editing_; }
 
+    // An input method's composition while it is being edited: shown at the caret (underlined),
+    // not yet part of the text; none once committed (typed), given up or when editing ends. A
+    // secure field takes none.
+    const std::string& markedText() const { return marked_; }
+    void setMarkedText(const std::string& marked);
+
     // What the field shows: where its text is drawn (the bounds less the border's inset and the
     // side views on show), and the text (the placeholder when empty; a dot for each UTF-16 unit of
-    // a secure text). Without the keyboard, text too long for the rectangle ends in "…"; with it,
-    // the line is scrolled just enough to show the caret (its end while typing at the end).
+    // a secure text; the composition of an input method at the caret). Without the keyboard, text too long for the
+    // rectangle ends in "…"; with it, the line is scrolled just enough to show the caret (its end while typing at the
+    // end).
     static constexpr double kCaretWidth = 2;
     Rect textRect() const;
     std::string shownText() const;
@@ -148,6 +155,7 @@ private:
     TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
     bool clearsOnBegin_ = false;
     bool touchOnClearButton_ = false;
+    std::string marked_;
     ViewPtr leftView_;
     ViewPtr rightView_;
     TextFieldViewMode leftMode_ = TextFieldViewMode::Never;

@@ -212,14 +212,31 @@ struct DesktopWindow::Impl {
     // ---- input ----
 
     // Text input (and an input method's window) is on while the keyboard is up.
+    // The input method's own window is placed at the caret of the field being edited.
     void followKeyboard() {
         const bool up = Keyboard::shared().isVisible();
-        if (up == textInput) return;
-        textInput = up;
-        if (up)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
+        if (up != textInput) {
+            textInput = up;
+            if (up)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+        auto* field = up ? dynamic_cast<TextField*>(Keyboard::shared().activeInput()) : nullptr;
+        Window* window = Application::shared().keyWindow();
+        if (!field || !window) return;
+        const Rect caret = field->caretRect();
+        const Point at = field->convertPointTo({caret.x, caret.y}, window);
+        const Placement place = placement();
+        int w = 0, ww = 0, h = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_GetWindowSize(this->window, &ww, &wh);
+        const double units = w > 0 ? static_cast<double>(ww) / w : 1;
+        SDL_Rect rect{static_cast<int>((place.rect.x + at.x * place.scale) * units),
+                      static_cast<int>((place.rect.y + at.y * place.scale) * units),
+                      static_cast<int>(std::max(1.0, caret.width * place.scale * units)),
+                      static_cast<int>(std::max(1.0, caret.height * place.scale * units))};
+        SDL_SetTextInputRect(&rect);
     }
 
     void serveEvents() {

@@ -306,6 +306,41 @@ TEST_F(TextInputTest, TheClearButtonShowsWhileEditingWithTextAndATapOnItEmptiesT
     EXPECT_EQ(field->text(), "xy");
 }
 
+// An input method's composition shows at the caret while it is edited, outside the text; the
+// committed text replaces it; ending the edit gives it up; a secure field takes none.
+TEST_F(TextInputTest, AnInputMethodsCompositionShowsAtTheCaretUntilItCommits) {
+    auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+    window->addSubview(field);
+    field->setText("ab");
+    field->setMarkedText("zh");
+    EXPECT_EQ(field->markedText(), "") << "none while not edited";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setSelectedRange({1, 0});
+    field->setMarkedText("zhong");
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(field->shownText(), "azhongb");
+    ViewRenderer renderer;
+    renderer.render(*window);
+    bool drawn = false;
+    for (const auto& line : renderer.stats().drawnTexts) drawn = drawn || line.text == "azhongb";
+    EXPECT_TRUE(drawn) << "the field draws its composition at the caret";
+
+    Keyboard::shared().typeText("中");
+    EXPECT_EQ(field->text(), "a中b");
+    EXPECT_EQ(field->markedText(), "");
+    field->setMarkedText("guo");
+    field->resignFirstResponder();
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_EQ(field->shownText(), "a中b");
+
+    auto secure = std::make_shared<TextField>(Rect{10, 150, 200, 30});
+    secure->setSecureTextEntry(true);
+    window->addSubview(secure);
+    ASSERT_TRUE(secure->becomeFirstResponder());
+    secure->setMarkedText("mi");
+    EXPECT_EQ(secure->markedText(), "");
+}
+
 TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
     struct Delegate : SearchBarDelegate {
         Log calls;
