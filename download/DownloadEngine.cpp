@@ -86,11 +86,17 @@ int statusOf(const foundation::Error& error) {
 }  // namespace
 
 DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVideoDao>()) {
-    const foundation::Json stored =
-        foundation::UserDefaults::standard().objectForKey(kReasonsKey).value_or(foundation::Json());
+    auto& defaults = foundation::UserDefaults::standard();
+    const foundation::Json stored = defaults.objectForKey(kReasonsKey).value_or(foundation::Json());
     if (stored.is_object()) {
         for (const auto& [videoId, reason] : stored.items())
             if (reason.is_string()) reasons_[videoId] = reason.get<std::string>();
+    }
+    const foundation::Json lengths = defaults.objectForKey(kLengthsKey).value_or(foundation::Json());
+    if (lengths.is_object()) {
+        for (const auto& [videoId, length] : lengths.items())
+            if (length.is_number_integer() && length.get<std::int64_t>() > 0)
+                lengths_[videoId] = length.get<std::int64_t>();
     }
     // The tokens go with the engine: the handlers never outlive it.
     auto& center = foundation::NotificationCenter::defaultCenter();
@@ -179,6 +185,7 @@ void DownloadEngine::run() {
 
 void DownloadEngine::begin(const DownVideoModel& record, bool reuseAddress) {
     const std::string videoId = *record.videoId;
+    finishWholePartial(videoId);
     if (takeFinishedFile(videoId)) return run();
     setReason(videoId, "");
     if (reuseAddress && hasAddress(record)) {
@@ -258,6 +265,7 @@ void DownloadEngine::transferProgressed(const std::string& videoId, net::Downloa
                                         std::int64_t length) {
     if (state().transferForVideoId(videoId).get() != &op) return;
     progress_[videoId] = {bytes, length};
+    setLength(videoId, length);
     tries_.erase(videoId);  // bytes came: a later failure is a new one
     foundation::NotificationCenter::defaultCenter().post(
         DownloadProgressKey, nullptr, foundation::Json{{"videoId", videoId}, {"bytes", bytes}, {"length", length}});
@@ -296,6 +304,7 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
         return;
     }
     setReason(videoId, "");
+    setLength(videoId, 0);
     forgetTries(videoId);
     if (queued) s.removeRecord(videoId);
     changed(videoId);
@@ -355,11 +364,47 @@ bool DownloadEngine::takeFinishedFile(const std::string& videoId) {
     removePartial(videoId);
     progress_.erase(videoId);
     setReason(videoId, "");
+    setLength(videoId, 0);
     forgetTries(videoId);
     s.removeRecord(videoId);
     changed(videoId);
     foundation::NotificationCenter::defaultCenter().post(DownloadHasFinishedKey);
     return true;
+}
+
+bool DownloadEngine::finishWholePartial(const std::string& videoId) {
+    const auto known = lengths_.find(videoId);
+    const auto target = DownloadFiles::videoFilePath(videoId);
+    const fs::path partial = partialOf(videoId);
+    if (known == lengths_.end() || !target || !ownFolder() || runs(videoId)) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(partial, ec)) || bytesHeld(partial) != known->second) return false;
+    if (const auto problem = media::mediaFileProblem(partial)) {
+        foundation::log("the whole partial file of video " + videoId + " is refused: " + *problem);
+        fs::remove(partial, ec);
+        return false;
+    }
+    fs::rename(partial, *target, ec);
+    if (ec) {
+        foundation::log("cannot move the partial file of video " + videoId + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+void DownloadEngine::setLength(const std::string& videoId, std::int64_t length) {
+    const auto it = lengths_.find(videoId);
+    if (length > 0 ? (it != lengths_.end() && it->second == length) : it == lengths_.end()) return;
+    if (length > 0) {
+        lengths_[videoId] = length;
+    } else {
+        lengths_.erase(it);
+    }
+    auto& defaults = foundation::UserDefaults::standard();
+    if (lengths_.empty()) return defaults.removeObjectForKey(kLengthsKey);
+    foundation::Json stored = foundation::Json::object();
+    for (const auto& [id, bytes] : lengths_) stored[id] = bytes;
+    defaults.setObject(kLengthsKey, stored);
 }
 
 void DownloadEngine::takeFinishedFileLater(const std::string& videoId) {
@@ -447,6 +492,7 @@ void DownloadEngine::removeVideo(const std::string& videoId) {
     s.forgetTransfer(videoId);
     progress_.erase(videoId);
     setReason(videoId, "");
+    setLength(videoId, 0);
     forgetTries(videoId);
     changed(videoId);
     run();
@@ -516,7 +562,10 @@ void DownloadEngine::beginWaitingDownload() { run(); }
 
 void DownloadEngine::resumeAtLaunch() {
     const DownloadQueue queued = state().queue();
-    for (const DownVideoModel& record : queued) takeFinishedFile(record.videoId.value_or(""));
+    for (const DownVideoModel& record : queued) {
+        finishWholePartial(record.videoId.value_or(""));
+        takeFinishedFile(record.videoId.value_or(""));
+    }
     std::error_code ec;
     if (!ownFolder()) return run();
     for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
@@ -557,7 +606,9 @@ void DownloadEngine::dropQueue() {
     tries_.clear();
     retryAt_.clear();
     reasons_.clear();
+    lengths_.clear();
     foundation::UserDefaults::standard().removeObjectForKey(kReasonsKey);
+    foundation::UserDefaults::standard().removeObjectForKey(kLengthsKey);
     changed();
 }
 

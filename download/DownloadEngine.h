@@ -70,6 +70,8 @@ public:
     static constexpr double kSettleTime = 1.0;
     // The defaults key of the reasons of the paused videos: an object of texts by video id.
     static constexpr const char* kReasonsKey = "downloadPauseReasonKey";
+    // The defaults key of the file lengths the transfers' replies announced, by video id.
+    static constexpr const char* kLengthsKey = "downloadFileLengthKey";
 
     DownloadEngine();
     ~DownloadEngine() override;
@@ -145,6 +147,11 @@ private:
     // would (a file moved after its transfer was stopped, or before the process ended); removes a
     // file that the media check refuses. Answers whether it recorded one.
     bool takeFinishedFile(const std::string& videoId);
+    // A partial file that holds the whole length its reply announced (the process ended between
+    // the last byte and the move) is checked and moved into place without asking the server again;
+    // one the check refuses is removed. Answers whether the file is in place.
+    bool finishWholePartial(const std::string& videoId);
+    void setLength(const std::string& videoId, std::int64_t length);
     // takeFinishedFile a moment after the video's transfer was stopped: a move already under way
     // ends meanwhile.
     void takeFinishedFileLater(const std::string& videoId);
@@ -158,6 +165,7 @@ private:
     std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
     std::map<std::string, Progress> progress_;          // by videoId, while it runs
     std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused
+    std::map<std::string, std::int64_t> lengths_;       // by videoId: the whole file's announced length
     std::map<std::string, int> tries_;                  // by videoId: the server's failures in a row
     std::map<std::string, double> retryAt_;             // by videoId: no start before this time
     std::uint64_t retryTask_ = 0;                       // the run loop's timer of the next try

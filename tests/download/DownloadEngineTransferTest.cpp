@@ -200,6 +200,39 @@ TEST_F(DownloadEngineTransferTest, TheBackgroundKeepsThePartialFileAndTheForegro
     EXPECT_TRUE(queue().empty());
 }
 
+// The process ends after the last byte and before the move: the next start checks the whole
+// partial file and stores it without asking the server again.
+TEST_F(DownloadEngineTransferTest, AWholePartialFileIsFinishedAtTheNextStartWithoutTheServer) {
+    const std::size_t N = 2 << 20;
+    service().setFile("/files/v1.mov", videoFile(N, 256 * 1024));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    ASSERT_TRUE(runUntil(
+        [&] { return foundation::UserDefaults::standard().objectForKey(DownloadEngine::kLengthsKey).has_value(); },
+        30));
+
+    // The process ends part way; its partial file is then made whole, as when the end came
+    // between the last byte and the move.
+    installation.release();
+    ZRDownloadView::resetShared();
+    runUntil([] { return false; }, 0.3);
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << testsupport::fileRouteBytes(videoFile(N), 0, N);
+    }
+    foundation::UserDefaults::resetStandard();
+    installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+    service().clearRequests();
+    ZRDownloadOperations::installed()->resumeAtLaunch();
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
+    EXPECT_TRUE(service().requestsTo("/files/v1.mov").empty());
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v1.mov") ==
+                testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_FALSE(fs::exists(partial));
+    EXPECT_TRUE(queue().empty());
+    EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+}
+
 TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownloadResumed) {
     // Sixteen seconds of transfer, killed once its first half megabyte is written (a second in):
     // a busy machine has time to spare.
