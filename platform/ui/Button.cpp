@@ -9,6 +9,11 @@
 
 namespace ui {
 
+namespace {
+// The title of a disabled system button: grey text.
+const Color kDisabledSystemTitleColor = Color::rgb255(142, 142, 147);
+}  // namespace
+
 Button::Button(ButtonType type, const Rect& frame) : Control(frame), type_(type) {
     imageView_ = std::make_shared<ImageView>();
     titleLabel_ = std::make_shared<Label>();
@@ -56,7 +61,9 @@ std::optional<Color> Button::titleColorForState(ControlState state) const {
 
 Color Button::currentTitleColor() const {
     if (auto c = lookup(titleColors_, state())) return *c;
-    return type_ == ButtonType::System ? tintColor() : Color::whiteColor();
+    if (type_ != ButtonType::System) return Color::whiteColor();
+    // A disabled system button (a bar's title item) reads as text, not as a button.
+    return isEnabled() ? tintColor() : kDisabledSystemTitleColor;
 }
 
 void Button::setImage(ImagePtr image, ControlState state) {

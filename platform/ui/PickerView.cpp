@@ -10,6 +10,11 @@
 
 namespace ui {
 
+namespace {
+// The hairlines of the selection band.
+const Color kBandLineColor = Color::rgb255(200, 199, 204);
+}  // namespace
+
 PickerView::PickerView(const Rect& frame)
     : View(frame.isEmpty() && frame.width == 0 ? Rect{frame.x, frame.y, 320, kDefaultHeight} : frame) {
     setClipsToBounds(true);
@@ -323,6 +328,28 @@ void PickerView::layoutSubviews() {
         columns_[i].view->setFrame({x, 0, columns_[i].width, height()});
         x += columns_[i].width + kComponentGap;
         placeRows(i);
+    }
+    placeBand();
+}
+
+void PickerView::placeBand() {
+    if (band_.empty()) {
+        for (int i = 0; i < 2; ++i) {
+            auto line = std::make_shared<View>();
+            line->setBackgroundColor(kBandLineColor);
+            line->setUserInteractionEnabled(false);
+            band_.push_back(line);
+        }
+    }
+    double rowHeight = 0;
+    for (const auto& c : columns_) rowHeight = std::max(rowHeight, c.rowHeight);
+    const double top = height() / 2 - rowHeight / 2;
+    band_[0]->setFrame({0, top, width(), kBandLineWidth});
+    band_[1]->setFrame({0, top + rowHeight - kBandLineWidth, width(), kBandLineWidth});
+    for (const auto& line : band_) {
+        line->setHidden(columns_.empty());
+        if (line->superview() != this) addSubview(line);
+        bringSubviewToFront(*line);
     }
 }
 

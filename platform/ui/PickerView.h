@@ -63,6 +63,7 @@ public:
     static constexpr double kComponentGap = 5;
     static constexpr double kDecelerationTime = 0.3;
     static constexpr double kSettleDuration = 0.3;
+    static constexpr double kBandLineWidth = 0.5;
 
     explicit PickerView(const Rect& frame = {});
     ~PickerView() override;
@@ -86,6 +87,9 @@ public:
     // The rows on show in a component, in order.
     std::vector<std::int64_t> visibleRows(std::int64_t component);
 
+    // The two hairlines across the picker above and below the selected rows: the band a turn
+    // brings the chosen row into. Laid out with the rows.
+    const std::vector<ViewPtr>& selectionBand() const { return band_; }
     bool showsSelectionIndicator() const { return showsIndicator_; }
     void setShowsSelectionIndicator(bool on) { showsIndicator_ = on; }
 
@@ -113,6 +117,7 @@ private:
     void ensureData();
     void measure();
     void placeRows(std::size_t component);
+    void placeBand();
     Column* column(std::int64_t component);
     // Touches: a turn of wheel `component` begins from its selection, moves it, lands on `row`.
     void beginTurn(std::int64_t component);
@@ -124,6 +129,7 @@ private:
     std::vector<Column> columns_;
     bool valid_ = false;
     bool showsIndicator_ = false;
+    std::vector<ViewPtr> band_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<TapGestureRecognizer> tap_;
     std::int64_t turning_ = -1;  // the wheel a finger turns or that has yet to settle

@@ -88,6 +88,38 @@ TEST_F(YearPickerTest, SheetOpensOnTheCurrentYearOfAWheelFrom1900) {
     EXPECT_EQ(sheet->superview(), nullptr) << "not shown before present";
 }
 
+// The wheel marks the row that "存储" saves with a band of two lines around it, also after a turn,
+// and the sheet's title is drawn as text, not in the colour of the buttons beside it.
+TEST_F(YearPickerTest, TheBandMarksTheRowToBeSavedAndTheTitleReadsAsText) {
+    auto sheet = presentedSheet(std::make_shared<SaveRecorder>());
+    ZRYearMonthPicker& wheel = *sheet->pricker();
+    for (const std::int64_t row : {115, 90}) {
+        SCOPED_TRACE(row);
+        wheel.spinToRow(row, 0);
+        loop().advance(1.0);
+        window->layoutIfNeeded();
+        const auto& band = wheel.selectionBand();
+        ASSERT_EQ(band.size(), 2u);
+        const auto chosen = wheel.viewForRow(row, 0);
+        ASSERT_TRUE(chosen);
+        const auto rowRect = chosen->convertRectTo(chosen->bounds(), &wheel);
+        EXPECT_FALSE(band[0]->isHidden());
+        EXPECT_EQ(band[0]->frame().width, wheel.width());
+        const double centre = rowRect.y + rowRect.height / 2;
+        EXPECT_LT(band[0]->frame().y, centre) << "the top line above the chosen row";
+        EXPECT_GT(band[1]->frame().y, centre) << "the bottom line below it";
+        EXPECT_NEAR(band[1]->frame().maxY() - band[0]->frame().y, 34.0, 0.01) << "one row high";
+        EXPECT_NE(band[0]->backgroundColor(), ui::Color::whiteColor());
+        EXPECT_EQ(wheel.subviews().back(), band[1]) << "drawn over the rows";
+    }
+    const auto& items = sheet->toolbar()->items();
+    auto title = std::dynamic_pointer_cast<ui::Button>(items[3]->view());
+    auto cancel = std::dynamic_pointer_cast<ui::Button>(items[1]->view());
+    ASSERT_TRUE(title && cancel);
+    EXPECT_NE(title->currentTitleColor(), cancel->currentTitleColor());
+    EXPECT_NE(title->currentTitleColor(), title->tintColor());
+}
+
 TEST_F(YearPickerTest, SaveAnswersTheYearOnTheWheelAndCancelTellsNobody) {
     struct Case {
         const char* name;
