@@ -6,6 +6,7 @@
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "support/DetailOpinionsViewController.h"
