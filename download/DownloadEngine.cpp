@@ -295,6 +295,7 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
     // A finished file is recorded even when its video has left the queue meanwhile.
     DownVideoModel record = queued ? *queued : bound;
     record.downloadSize = static_cast<float>(op.totalContentLength());
+    record.videoSize = DownloadUrlModel::sizeText(record.downloadSize);  // the stored file's, not the service's text
     s.forgetTransfer(videoId);
     if (!storedVideos_->insertDataForDownloadedTable(record) &&
         !storedVideos_->hasDownloadedVideoWithVideoId(videoId)) {
@@ -356,6 +357,7 @@ bool DownloadEngine::takeFinishedFile(const std::string& videoId) {
         return false;
     }
     record->downloadSize = static_cast<float>(fs::file_size(*target, ec));
+    record->videoSize = DownloadUrlModel::sizeText(record->downloadSize);
     if (!storedVideos_->insertDataForDownloadedTable(*record) && !storedVideos_->hasDownloadedVideoWithVideoId(videoId))
         return false;
     foundation::log("Successfully downloaded file to " + target->string());

@@ -133,7 +133,9 @@ protected:
 };
 
 TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOwnAddress) {
-    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 7, addressOf("v1"))));
+    DownVideoModel listed = video("v1", 7, addressOf("v1"));
+    listed.videoSize = "1.0M";  // the service's text
+    ASSERT_TRUE(screen->enqueueDownVideoModel(listed));
     EXPECT_EQ(states(), std::vector<int>{0});
     EXPECT_EQ(queue()[0].at("videoImage"), "") << "the full form";
     ASSERT_EQ(made->size(), 1u);
@@ -149,13 +151,14 @@ TEST_F(DownloadEngineTest, VideoPageEntriesDownloadOneAfterAnotherEachUnderItsOw
     EXPECT_EQ(made->size(), 1u);
     EXPECT_TRUE(screen->isQueued("v2"));
 
-    first->setTotalContentLength(4096);
+    first->setTotalContentLength(static_cast<std::int64_t>(21.5 * 1024 * 1024));
     ASSERT_TRUE(first->succeed());
     EXPECT_TRUE(logged("Successfully downloaded file to " + (DownloadFiles::downloadFolder() / "v1.mov").string()));
     auto row = DownloadedVideoDao().getDownloadedVideos();
     ASSERT_TRUE(row && row->size() == 1u);
     EXPECT_EQ(row->at(0).videoId, "v1");
-    EXPECT_EQ(row->at(0).downloadSize, 4096.0f);
+    EXPECT_EQ(row->at(0).downloadSize, static_cast<float>(21.5 * 1024 * 1024));
+    EXPECT_EQ(row->at(0).videoSize, "21.5M") << "the stored file's size, not the service's text";
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(list().empty());
 
