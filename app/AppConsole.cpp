@@ -207,6 +207,7 @@ bool AppConsole::execute(const std::string& rawLine) {
         return fail(
             "the screen is changing (a push, pop, presentation or dismissal runs): touches are ignored until "
             "it ends");
+    console_check::noteCommand(command->name);
     return command->run(*this, argument);
 }
 

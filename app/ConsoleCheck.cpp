@@ -6,15 +6,21 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "account/AreaSelectionViewController.h"
 #include "account/EmailFormViewController.h"
+#include "account/UpdataInfoViewController.h"
+#include "account/UpdateSexViewController.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadQueue.h"
+#include "download/DownloadedListViewController.h"
 #include "download/DownloadingTableViewCell.h"
+#include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/AlertView.h"
@@ -38,6 +44,8 @@
 #include "shell/OverlayHost.h"
 #include "shell/ZRActivityView.h"
 #include "shell/ZRAlertView.h"
+#include "support/ErrorReocveryViewController.h"
+#include "support/SubmitFeedbackViewController.h"
 
 namespace console_check {
 namespace {
@@ -339,6 +347,96 @@ void checkDownloads(ui::View* topView, Faults& faults) {
     }
 }
 
+// --- The navigation stacks ---
+
+// The tabs' navigation stacks at the last check, and what the console did since.
+struct Stacks {
+    std::weak_ptr<ui::ViewController> root;
+    std::vector<std::vector<std::weak_ptr<ui::ViewController>>> tabs;
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::vector<bool>> closing;  // whether the screen closes itself (closesItself)
+};
+struct StackWatch {
+    Stacks last;
+    bool acted = false;       // a command of the user's ran (a finger, a road)
+    bool reselected = false;  // a tab was chosen (the selected one again goes back to its root)
+};
+StackWatch& stackWatch() {
+    static StackWatch watch;
+    return watch;
+}
+
+// The screens that close themselves (a Part says so): the field editors, the sex chooser, the
+// feedback form and the error report after the service's yes, the area chooser back to the
+// profile, the downloaded lists once emptied and the unit picker once it queued.
+bool closesItself(const ui::ViewController& screen) {
+    return dynamic_cast<const UpdataInfoViewController*>(&screen) ||
+           dynamic_cast<const UpdateSexViewController*>(&screen) ||
+           dynamic_cast<const SubmitFeedbackViewController*>(&screen) ||
+           dynamic_cast<const ErrorReocveryViewController*>(&screen) ||
+           dynamic_cast<const AreaSelectionViewController*>(&screen) ||
+           dynamic_cast<const DownloadedListViewController*>(&screen) ||
+           dynamic_cast<const UnitDownloadViewController*>(&screen);
+}
+
+Stacks stacksNow() {
+    Stacks s;
+    ui::Window* window = ui::Driver::keyWindow();
+    if (!window || !window->rootViewController()) return s;
+    ui::ViewController* root = window->rootViewController();
+    s.root = window->rootViewControllerPtr();
+    std::vector<ui::NavigationController*> navs;
+    if (auto* tabs = dynamic_cast<ui::TabBarController*>(root)) {
+        for (const auto& child : tabs->viewControllers())
+            if (auto* nav = dynamic_cast<ui::NavigationController*>(child.get())) navs.push_back(nav);
+    } else if (auto* nav = dynamic_cast<ui::NavigationController*>(root)) {
+        navs.push_back(nav);
+    }
+    for (auto* nav : navs) {
+        s.tabs.emplace_back();
+        s.names.emplace_back();
+        s.closing.emplace_back();
+        for (const auto& screen : nav->viewControllers()) {
+            s.tabs.back().push_back(screen);
+            s.names.back().push_back(screen->className());
+            s.closing.back().push_back(closesItself(*screen));
+        }
+    }
+    return s;
+}
+
+// A stack changes only by the user's steps: one of them takes at most the top screen off (a back,
+// a back button), choosing a tab may take it to its root; besides, only a screen that closes
+// itself leaves, and the password change takes its stack to the root.
+void checkStacks(Faults& faults) {
+    auto& watch = stackWatch();
+    Stacks now = stacksNow();
+    const Stacks& last = watch.last;
+    const auto root = now.root.lock();
+    if (root && root == last.root.lock() && now.tabs.size() == last.tabs.size() && !watch.reselected) {
+        for (std::size_t t = 0; t < now.tabs.size(); ++t) {
+            const auto& before = last.tabs[t];
+            const auto& after = now.tabs[t];
+            std::size_t kept = 0;
+            while (kept < before.size() && kept < after.size() && before[kept].lock() == after[kept].lock()) ++kept;
+            bool toRoot = false;
+            for (std::size_t k = kept; k < before.size(); ++k)
+                if (last.names[t][k] == "UpdatePasswordViewController") toRoot = true;  // a second after its yes
+            if (toRoot) continue;
+            for (std::size_t k = before.size(); k-- > kept;) {
+                if (k + 1 == before.size() && watch.acted) continue;  // the step took the top off
+                if (last.closing[t][k]) continue;
+                faults.push_back("stack: " + last.names[t][k] + " left tab " + std::to_string(t) +
+                                 "'s stack without a step of the user's (" + std::to_string(before.size()) + " → " +
+                                 std::to_string(after.size()) + " screens)");
+            }
+        }
+    }
+    watch.last = std::move(now);
+    watch.acted = false;
+    watch.reselected = false;
+}
+
 // The views of the window a user sees: those of the front-most screen on show (the root's, or
 // one presented over it) and what lies over it; the screens under a presented one are covered.
 std::vector<ui::View*> viewsOnShow(ui::Window& window) {
@@ -357,6 +455,7 @@ std::vector<ui::View*> viewsOnShow(ui::Window& window) {
 
 Faults faultsNow() {
     Faults faults;
+    checkStacks(faults);
     for (const auto& touch : touchesInTransitions())
         faults.push_back("transition: a touch reached " + touch + " while a screen moved in or out");
     touchesInTransitions().clear();
@@ -384,6 +483,14 @@ Faults faultsNow() {
 
 }  // namespace
 
+void noteCommand(const std::string& name) {
+    static const std::set<std::string> quiet = {"check",   "echo",    "screen",  "shot",     "wait",
+                                                "network", "latency", "install", "uninstall"};
+    if (quiet.count(name)) return;
+    stackWatch().acted = true;
+    if (name == "tab") stackWatch().reselected = true;
+}
+
 void watchTouches() {
     ui::setTouchBeganObserver([](ui::View& hit) {
         auto& touches = touchesInTransitions();
@@ -405,7 +512,11 @@ const std::vector<ConsoleCommand>& commands() {
          "\"…\" (`squeezed`); a text field holding the keyboard with its caret within its text (`caret`); no touch "
          "begun while a screen moved in or out since the last check "
          "(`transition`); the download queue agreeing with the transfers, and a row shown as \"缓存中\" with its "
-         "transfer running (`downloads`)",
+         "transfer running (`downloads`); no screen gone from a tab's stack since the last check but the top one "
+         "by a command of the user's (a back, a back button, a tab chosen again) and those that close themselves "
+         "(`stack`: the field editors, the sex chooser, the feedback form and the error report after the service's "
+         "yes, the area chooser, the password change to the stack's root, the emptied downloaded lists, the unit "
+         "picker once it queued)",
          [](AppConsole& c, const std::string&) {
              bool held = true;
              for (const auto& fault : faultsNow()) held = c.fail("check " + fault);

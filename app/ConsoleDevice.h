@@ -1,6 +1,7 @@
 #pragma once
 // The console's switches of the device that a person flips outside the app: the network ("network
-// none|wifi|cellular") and the other applications installed ("install NAME", "uninstall NAME").
+// none|wifi|cellular", and how late its replies come: "latency MOST [SEED]") and the other
+// applications installed ("install NAME", "uninstall NAME").
 #include <optional>
 #include <string>
 #include <vector>

@@ -4,10 +4,12 @@
 // device's switches and the console's roads, each followed by `check`: every screen's promises.
 // It fails on a broken promise, an unexpected `error:` line, a crash, a hang or a sanitizer's
 // report, and then prints the seed and the steps, shortened by replaying fresh processes, as a
-// console script that `--replay` runs again.
+// console script that `--replay` runs again. With --slow-replies each episode's steps run with the
+// service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests
+// are in flight; `check` then also holds every tab's stack to the user's steps (`stack`).
 //
 //   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
-//                   [--shrink-seconds S] [--out DIR] [--verbose]
+//                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--verbose]
 //   vellora-explore --replay FILE
 //
 // The same seed makes the same steps: the application runs with --held-clock, so its clock moves
@@ -53,12 +55,17 @@ struct Options {
     std::vector<std::string> allowed;  // kinds of broken promise that do not fail the run
     fs::path out;                      // where failing scripts go; the temporary folder when empty
     fs::path replay;
+    bool slowReplies = false;  // the steps with replies 0 to kSlowReplies s late
     bool verbose = false;
 };
 
+// The latest a reply comes with --slow-replies.
+constexpr int kSlowReplies = 3;
+
 void usage(std::ostream& out) {
     out << "usage: vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N]\n"
-           "                       [--allow KIND,...] [--shrink-seconds S] [--out DIR] [--verbose]\n"
+           "                       [--allow KIND,...] [--shrink-seconds S] [--out DIR] [--slow-replies]\n"
+           "                       [--verbose]\n"
            "       vellora-explore --replay FILE\n"
            "Starts the sample service and the application, and from screens the tour reaches performs N\n"
            "random steps for each seed (500 unless given; the application starts afresh every\n"
@@ -66,7 +73,8 @@ void usage(std::ostream& out) {
            "and the steps, shortened by replays within --shrink-seconds (60), as a console script\n"
            "written into --out (the temporary folder unless given), which --replay runs again.\n"
            "--allow takes kinds of broken promise (`check` names them: scroll, rows, tab bar, ...) that\n"
-           "are printed but do not fail the run.\n";
+           "are printed but do not fail the run. --slow-replies has the service's replies come 0 to 3 s late\n"
+           "during the steps (each episode's delays drawn from its seed).\n";
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -110,6 +118,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.out = argv[++i];
         } else if (arg == "--replay" && hasValue) {
             o.replay = argv[++i];
+        } else if (arg == "--slow-replies") {
+            o.slowReplies = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -852,6 +862,9 @@ int main(int argc, char** argv) {
                     e.number = number;
                     e.visit = chooseStart(starts, run);
                     e.prefix = tourPrefix(tour, e.visit, e.screen);
+                    if (options.slowReplies)
+                        e.prefix.push_back("latency " + std::to_string(kSlowReplies) + " " +
+                                           std::to_string(seed * 1000 + static_cast<std::uint64_t>(number)));
                     if (e.screen.empty()) e.screen = "the tour's end";
                     const int count = std::min(options.episodeSteps, options.steps - done);
                     if (options.verbose)

@@ -45,6 +45,7 @@ public:
     // Main thread. Later requests go out through `transport`; null restores the HTTP client. A
     // reset of the process state restores it too.
     void setTransport(std::shared_ptr<RequestTransport> transport);
+    const std::shared_ptr<RequestTransport>& transport() const { return transport_; }
 
     ZRBaseNetAPIManager(const ZRBaseNetAPIManager&) = delete;
     ZRBaseNetAPIManager& operator=(const ZRBaseNetAPIManager&) = delete;

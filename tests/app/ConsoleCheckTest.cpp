@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "account/UpdataInfoViewController.h"
 #include "app/AppConsole.h"
 #include "core/records/DownVideoModel.h"
 #include "download/ZRDownloadView.h"
@@ -161,6 +162,40 @@ TEST_F(ConsoleCheckTest, AVideoTheQueueHasDownloadingWithoutATransferIsReported)
     record.setState(DownloadState::Paused);
     ZRDownloadView::sharedInstance().putRecord(record);
     EXPECT_EQ(check(), "");
+}
+
+// A tab's stack loses a screen only by a step of the user's (one screen, the top) or by a screen
+// that closes itself; a screen below the top that goes along with it is reported.
+TEST_F(ConsoleCheckTest, AStackLosesOnlyTheTopScreenToAUsersStepAndTheScreensThatCloseThemselves) {
+    showPushed(std::make_shared<LongList>());
+    const auto middle = navigation()->topViewController();
+    navigation()->pushViewController(
+        UpdataInfoViewController::createUpdataInfoViewControllerWithText("小明", "nickName", 0), false);
+    settle();
+    EXPECT_EQ(check("stack"), "");
+    // The editor closes itself, as on the service's yes: no step needed.
+    navigation()->popViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"), "");
+
+    navigation()->pushViewController(std::make_shared<LongList>(), false);
+    settle();
+    EXPECT_EQ(check("stack"), "");
+    run("back");
+    settle();
+    EXPECT_EQ(check("stack"), "") << "a back takes the top screen";
+
+    // A back from the editor, and a reply that pops the page below it too.
+    navigation()->pushViewController(
+        UpdataInfoViewController::createUpdataInfoViewControllerWithText("小明", "nickName", 0), false);
+    settle();
+    check();
+    run("back");
+    settle();
+    ASSERT_EQ(navigation()->topViewController(), middle);
+    navigation()->popViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList left tab 0's stack without a step of the user's (3 → 1 screens)\n");
+    EXPECT_EQ(check("stack"), "");
 }
 
 }  // namespace console_check_test
