@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -49,6 +50,28 @@ struct Server {
     fs::path folder;
 };
 Server* gServer = nullptr;
+
+// Where a finger reaches the control a `screen` listing lists with `what` (`Row 0.1`), in points:
+// x, y, width, height.
+std::optional<std::array<double, 4>> frameOf(const std::string& screen, const std::string& what) {
+    std::size_t at = 0;
+    while ((at = screen.find("\n  #", at)) != std::string::npos) {
+        const std::size_t end = screen.find('\n', at + 1);
+        const std::string line = screen.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        at = end;
+        if (line.find(" " + what) == std::string::npos) continue;
+        const std::regex place("\\(([-0-9.]+),([-0-9.]+) ([0-9.]+)×([0-9.]+)\\)$");
+        std::smatch match;
+        if (!std::regex_search(line, match, place)) continue;
+        return std::array<double, 4>{std::stod(match[1].str()), std::stod(match[2].str()), std::stod(match[3].str()),
+                                     std::stod(match[4].str())};
+    }
+    return std::nullopt;
+}
+std::optional<double> rowTop(const std::string& screen, const std::string& what) {
+    const auto frame = frameOf(screen, what);
+    return frame ? std::optional<double>((*frame)[1]) : std::nullopt;
+}
 
 class DesktopWindowTest : public app_binary::BinaryTest {
 public:
@@ -108,6 +131,7 @@ protected:
         ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
     }
     void TearDown() override {
+        if (HasFailure() && !dir.empty()) std::cerr << "the application's log:\n" << readFile(dir / "app.err");
         app.reset();
         if (writer >= 0) ::close(writer);
         if (x) XCloseDisplay(x);
@@ -172,6 +196,39 @@ protected:
         }
         ADD_FAILURE() << "the screen never showed: " << text << "\n" << last;
         return {};
+    }
+
+    // What `screen` prints now.
+    std::string screenNow() {
+        const std::size_t from = readFile(out).size();
+        const std::string mark = "mark " + std::to_string(++marks);
+        send("screen\necho " + mark + "\n");
+        const std::string now = awaitOutput(mark + "\n", from);
+        return now.size() > from ? now.substr(from) : std::string();
+    }
+    // Clicks the middle of what `screen` lists with `what` until the screen shows `expected` (a
+    // click while a screen slides in touches nothing); while nothing lists `what`, `otherwise`
+    // runs instead.
+    void clickUntil(const std::string& what, const std::string& expected, const std::function<void()>& otherwise = {}) {
+        const auto deadline = Clock::now() + kDeadline;
+        std::string last;
+        while (Clock::now() < deadline) {
+            last = screenNow();
+            if (last.find(expected) != std::string::npos) return;
+            if (const auto frame = frameOf(last, what)) {
+                const auto [fx, fy, fw, fh] = *frame;
+                click(fx + fw / 2, fy + fh / 2);
+            } else if (otherwise) {
+                otherwise();
+            }
+            // The click's effect, looked for a while before another click.
+            for (int look = 0; look < 8; ++look) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                last = screenNow();
+                if (last.find(expected) != std::string::npos) return;
+            }
+        }
+        ADD_FAILURE() << "clicking " << what << " never showed " << expected << "\n" << last;
     }
 
     // ---- the X side ----
@@ -289,20 +346,6 @@ protected:
     int marks = 0;
 };
 
-// Where a finger reaches the control a `screen` listing lists as `what` (`Row 0.1`), in points:
-// x, y, width, height.
-std::optional<std::array<double, 4>> frameOf(const std::string& screen, const std::string& what) {
-    const std::regex line("#\\d+ " + what + " [^\\n]*\\(([-0-9.]+),([-0-9.]+) ([0-9.]+)×([0-9.]+)\\)");
-    std::smatch match;
-    if (!std::regex_search(screen, match, line)) return std::nullopt;
-    return std::array<double, 4>{std::stod(match[1].str()), std::stod(match[2].str()), std::stod(match[3].str()),
-                                 std::stod(match[4].str())};
-}
-std::optional<double> rowTop(const std::string& screen, const std::string& what) {
-    const auto frame = frameOf(screen, what);
-    return frame ? std::optional<double>((*frame)[1]) : std::nullopt;
-}
-
 TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
@@ -392,6 +435,59 @@ TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
     const auto back = rowTop(awaitScreen("Row 0.2"), "Row 0.2");
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(*back, *top, 0.5);
+}
+
+// A person's road through the app by mouse and keyboard alone: past the tutorial, 我的, signed in
+// by typing, a unit from the home page, its lesson played and paused, back, a search typed. The
+// console only reads what shows.
+TEST_F(DesktopWindowTest, APersonsRoadByMouseAndKeyboardAlone) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    clickUntil("TextField \"邮箱\"", "TextField \"邮箱\" (keyboard)");
+    type("student@example.com");
+    clickUntil("TextField \"密码\"", "TextField \"密码\" (keyboard)");
+    type("secret1");
+    clickUntil("Button \"登录\"", "screen: UserCenterViewController\nrows: 8\n  0.0 \"小维同学\"");
+
+    clickUntil("TabBarButton \"推荐\"", "screen: RecommendViewController");
+    clickUntil("View \"物质的变化和性质 第1讲\"", "screen: UnitDetailViewController");
+    // The lesson plays in the landscape player; the window turns with it.
+    clickUntil("Row 0.0 \"化学是一门以实验为基础的科学\"", "Button [btn_pause]");
+    int width = 0, height = 0;
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+    }
+    EXPECT_GT(width, height) << "the window turned to landscape";
+    clickUntil("Button [btn_pause]", "Button [btn_play]");
+    const std::string paused = awaitScreen("Button [btn_play]");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Paused, the clock stands: the time shown is the same a moment later (the panels may fade).
+    const std::regex clock("\"(00:0[0-9])\"");
+    std::smatch before;
+    if (std::regex_search(paused, before, clock)) {
+        const std::string later = screenNow();
+        std::smatch after;
+        if (std::regex_search(later, after, clock)) {
+            EXPECT_EQ(before[1].str(), after[1].str());
+        }
+    }
+    // Back to the unit page (the panels shown again by a click when they faded), then home.
+    clickUntil("Button [nav_btn_back]", "screen: UnitDetailViewController", [&] { click(284, 120); });
+    clickUntil("Button \"返回\"", "screen: RecommendViewController");
+
+    // A search typed into the search screen's field and sent with return.
+    clickUntil("Button [btn_search]", "搜索一个课题、单元、知识点");
+    clickUntil("TextField \"搜索一个课题、单元、知识点\"", "(keyboard)");
+    type("CO2");
+    awaitScreen("\"CO2\"");
+    key(XK_Return);
+    awaitScreen("CO2");
+    EXPECT_EQ(readFile(out).find("error:"), std::string::npos) << readFile(out);
 }
 
 }  // namespace desktop_window_test

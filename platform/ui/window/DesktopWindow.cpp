@@ -148,7 +148,10 @@ struct DesktopWindow::Impl {
         landscape = wide;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if ((w > h) != wide) SDL_SetWindowSize(window, h, w);
+        if ((w > h) != wide) {
+            SDL_SetWindowSize(window, h, w);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         showAgain = true;
     }
 
