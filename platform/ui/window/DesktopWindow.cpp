@@ -217,14 +217,7 @@ struct DesktopWindow::Impl {
     // Text input (and an input method's window) is on while the keyboard is up.
     // The input method's own window is placed at the caret of the field being edited.
     void followKeyboard() {
-        const bool up = Keyboard::shared().isVisible();
-        if (up != textInput) {
-            textInput = up;
-            if (up)
-                SDL_StartTextInput();
-            else
-                SDL_StopTextInput();
-        }
+        const bool up = followTextInput();
         auto* field = up ? dynamic_cast<TextField*>(Keyboard::shared().activeInput()) : nullptr;
         Window* window = Application::shared().keyWindow();
         if (!field || !window) return;
@@ -242,7 +235,22 @@ struct DesktopWindow::Impl {
         SDL_SetTextInputRect(&rect);
     }
 
+    // SDL makes text of a key press only while text input is on when it reads the press: switched
+    // before events are read, so keys typed right after the keyboard came up are not lost.
+    bool followTextInput() {
+        const bool up = Keyboard::shared().isVisible();
+        if (up != textInput) {
+            textInput = up;
+            if (up)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+        return up;
+    }
+
     void serveEvents() {
+        followTextInput();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }
