@@ -2,9 +2,12 @@
 # suite's tests in one process (starting a test process costs more than most tests).
 # Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
 # they spread over the parallel slots).
+# Suites named in `one_at_a_time` run one of their tests at a time (each test drives a display of
+# its own and a real-time application: side by side they starve one another on a busy machine).
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
 # get the ctest COST of those seconds.
-# Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites), costs.
+# Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites),
+# one_at_a_time (a list of suites), costs.
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -35,6 +38,10 @@ foreach(line IN LISTS lines)
       set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
       if(DEFINED cost_of_${suite})
         set_tests_properties("${test}" PROPERTIES COST ${cost_of_${suite}})
+      endif()
+      list(FIND one_at_a_time "${suite}" alone)
+      if(alone GREATER -1)
+        set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK "${suite}")
       endif()
     endif()
     continue()
