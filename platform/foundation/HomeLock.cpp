@@ -34,6 +34,14 @@ int freshLockFile(const std::filesystem::path& file) {
     return fd;
 }
 
+// The process number the lock file's holder wrote into it; 0 when it cannot be told.
+pid_t holderOf(int fd) {
+    char text[32] = {0};
+    if (::pread(fd, text, sizeof text - 1, 0) <= 0) return 0;
+    const long pid = std::strtol(text, nullptr, 10);
+    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
 // The home may not be written: held when another process holds the lock file, else read-only.
 HomeLock readOnly(const std::filesystem::path& file, int why) {
     HomeLock lock;
@@ -49,11 +57,7 @@ HomeLock readOnly(const std::filesystem::path& file, int why) {
     if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return lock;  // kept open: the shared lock lasts
     if (errno == EWOULDBLOCK) {
         lock.outcome = HomeLock::Outcome::Held;
-        char text[32] = {0};
-        if (::pread(fd, text, sizeof text - 1, 0) > 0) {
-            const long pid = std::strtol(text, nullptr, 10);
-            if (pid > 0) lock.holder = static_cast<pid_t>(pid);
-        }
+        lock.holder = holderOf(fd);
     }
     ::close(fd);
     return lock;
@@ -102,11 +106,7 @@ HomeLock HomeLock::acquire(const std::filesystem::path& home) {
     }
     HomeLock lock;
     lock.outcome = Outcome::Held;
-    char text[32] = {0};
-    if (::pread(fd, text, sizeof text - 1, 0) > 0) {
-        const long pid = std::strtol(text, nullptr, 10);
-        if (pid > 0) lock.holder = static_cast<pid_t>(pid);
-    }
+    lock.holder = holderOf(fd);
     ::close(fd);
     return lock;
 }
