@@ -1,5 +1,6 @@
 #include "browse/SearchVideoViewController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "browse/SearchResultsTableViewCell.h"
@@ -9,7 +10,9 @@
 #include "core/providers/SearchVideoProvider.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRMessageView.h"
@@ -31,6 +34,25 @@ std::string moreResultsText(const SearchSubjectEntity& subject) {
     std::snprintf(text, sizeof text, "查看全部%lld条结果〉", static_cast<long long>(subject.total_count));
     return text;
 }
+
+// A subject's heading: "查看全部N条结果〉" keeps its whole width at the right and a long subject name
+// is cut with "…" 5 points before it.
+class SubjectHeadingCell : public ui::TableViewCell {
+public:
+    SubjectHeadingCell() : ui::TableViewCell(ui::TableViewCellStyle::Value1, kSearchSubjectIdentifier) {}
+
+    void layoutSubviews() override {
+        ui::TableViewCell::layoutSubviews();
+        auto* detail = detailTextLabelIfAny();
+        if (!detail || detail->text().empty()) return;
+        auto& title = textLabel();
+        const double right = contentView().width() - 15;
+        const ui::Size shown = detail->intrinsicContentSize();
+        const double detailWidth = std::max(0.0, std::min(shown.width, right - title.left()));
+        detail->setFrame({right - detailWidth, detail->top(), detailWidth, detail->height()});
+        title.setWidth(std::max(0.0, std::min(title.width(), detail->left() - 5 - title.left())));
+    }
+};
 
 }  // namespace
 
@@ -234,7 +256,7 @@ ui::TableViewCellPtr SearchVideoViewController::cellForRowAtIndexPath(ui::TableV
     const auto* subject = subjectAt(indexPath.section);
     if (indexPath.row == 0) {
         auto cell = tableView.dequeueReusableCellWithIdentifier(kSearchSubjectIdentifier);
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kSearchSubjectIdentifier);
+        if (!cell) cell = std::make_shared<SubjectHeadingCell>();
         cell->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::None);

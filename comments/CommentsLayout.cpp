@@ -1,5 +1,7 @@
 #include "comments/CommentsLayout.h"
 
+#include <algorithm>
+
 #include "core/records/UserInfoEntity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -20,10 +22,13 @@ ui::Rect textFrameUnder(const ui::View& nickName) {
     return {left, nickName.bottom() + 5, screenWidth() - left - 10, 0};
 }
 
-void showUser(ui::ImageView& avatar, ui::Label& nickName, const std::optional<UserInfoEntity>& user) {
+void showUser(ui::ImageView& avatar, ui::Label& nickName, const std::optional<UserInfoEntity>& user,
+              std::optional<double> right) {
     avatar.setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
     nickName.setText(user ? user->nickname.value_or("") : "");
     nickName.sizeToFit();
+    const double room = right.value_or(screenWidth() - 10) - nickName.left();
+    nickName.setWidth(std::max(0.0, std::min(nickName.width(), room)));
 }
 
 std::shared_ptr<ui::Button> replyRowButton(std::function<void()> action) {

@@ -28,8 +28,10 @@ std::shared_ptr<ui::Label> nickNameLabelBeside(const ui::View& avatar, const ui:
 // edge, 5 below it, no height (the text sizes it).
 ui::Rect textFrameUnder(const ui::View& nickName);
 // Shows the user's avatar (the portrait placeholder without one) and nickname, the label sized to
-// its text.
-void showUser(ui::ImageView& avatar, ui::Label& nickName, const std::optional<UserInfoEntity>& user);
+// its text and a long one cut with "…" at `right` (10 short of the screen's right edge unless
+// given).
+void showUser(ui::ImageView& avatar, ui::Label& nickName, const std::optional<UserInfoEntity>& user,
+              std::optional<double> right = std::nullopt);
 // The "回复" button of the all-replies rows: the reply icon with the title to its right, as high
 // as the icon, its right edge 10 inside the screen's; `action` runs on a tap.
 std::shared_ptr<ui::Button> replyRowButton(std::function<void()> action);

@@ -4,7 +4,6 @@
 #include "comments/CommentsLayout.h"
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
 
 namespace {
 using comments_layout::screenWidth;
@@ -83,12 +82,11 @@ void SubCommentTableViewCell::setReplyText(ZRLabel& label, const SubCommentEntit
 void SubCommentTableViewCell::reloadComentCellDataWithEntity(const SubCommentEntity& entity) {
     const double width = screenWidth();
     const auto& user = entity.comment_user;
-    userAvatarImageView_->setImageWithURL(user ? user->avatar.value_or("") : "", velloraImage::userPortraitImage());
-    userNickNameLabel_->setText(user ? user->nickname.value_or("") : "");
-    userNickNameLabel_->sizeToFit();
-
-    timeLabel_->setFrame({userNickNameLabel_->right() + 5, 8, 200, 21});
+    // A long nickname is cut with "…" where the date, right after it, still ends 10 inside the edge.
     timeLabel_->setText(" · " + entity.comment_date.value_or(""));
+    const double dateWidth = timeLabel_->intrinsicContentSize().width;
+    comments_layout::showUser(*userAvatarImageView_, *userNickNameLabel_, user, width - 10 - dateWidth - 5);
+    timeLabel_->setFrame({userNickNameLabel_->right() + 5, 8, 200, 21});
 
     const double left = userNickNameLabel_->left();
     commentContentLabel_->setFrame({left, userNickNameLabel_->bottom() + 5, width - left - 10, 0});

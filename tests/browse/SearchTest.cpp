@@ -350,6 +350,28 @@ TEST_F(SearchTest, SubjectRowsWithMoreHitsOpenTheSubjectsResultsAndVideoRowsTheU
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
 }
 
+// A subject's name too long for its row is cut with "…" before "查看全部N条结果〉", which stays whole
+// and takes the tap.
+TEST_F(SearchTest, ALongSubjectNameIsCutBeforeItsMoreResults) {
+    const std::string name = "七年级化学（人教版上册 全部课程）";
+    service().setReply(kSearchPath, subjectsReply({{name, 12, {"燃烧 第1讲"}}}));
+    openSearch();
+    tap("搜索一个课题");
+    type("燃烧");
+    pressReturn();
+    settle();
+    const auto shown = drawnLine("七年级化学");
+    const auto more = drawnLine("查看全部");
+    ASSERT_TRUE(shown && more);
+    EXPECT_NE(shown->text, name);
+    EXPECT_TRUE(shown->text.ends_with("…")) << shown->text;
+    EXPECT_EQ(more->text, "查看全部12条结果〉");
+    EXPECT_LE(shown->frame.maxX(), more->frame.x) << "the name stops before it";
+    tap("查看全部12条结果〉");
+    advance(1.0);
+    EXPECT_NE(topAs<SearchResultsViewController>(), nullptr);
+}
+
 // Quotes, semicolons and SQL in the text are data: remembered and sent exactly as typed.
 TEST_F(SearchTest, TheSearchTextIsStoredAndSentAsData) {
     const std::string text = R"(a'); drop table searchRecord; --"\ %_)";

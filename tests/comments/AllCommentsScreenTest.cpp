@@ -15,6 +15,8 @@
 #include "comments/CommentTableViewCell.h"
 #include "comments/ShowCommentImageViewController.h"
 #include "comments/WriteCommentViewController.h"
+#include "shell/ReplyBar.h"
+#include "shell/ZRTextView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
@@ -263,6 +265,54 @@ TEST_F(AllCommentsScreenTest, RowsOpenTheRepliesOfTheirCommentAndComingBackAsksN
 
     EXPECT_EQ(starts().size(), asked) << "appearances reload the table without a request";
     EXPECT_EQ(sections(*screen), 2u);
+}
+
+// Nicknames of 26 characters are cut with "…" before what follows them: the screen's margin in
+// the comment rows and the all-replies rows, the date in a reply row, and the reply bar's "@name"
+// hint on its one line.
+TEST_F(AllCommentsScreenTest, LongNicknamesAreCutBeforeTheirNeighbours) {
+    const std::string name = "元素周期表背得滚瓜烂熟的七年级三班化学课代表小明同学";
+    Json comment = commentJson(0, 1, 1);
+    comment["comment_user"]["nickname"] = name;
+    comment["sub_comment"][0]["comment_user"]["nickname"] = name;
+    service().setReply(kCommentsPath, dataReply({{"comment_list", Json::array({comment})}}));
+    service().setReply(kDetailPath, dataReply({{"comment", comment}}));
+    open();
+    const double edge = window()->width() - 10;
+    const auto expectCut = [&](std::size_t count) {
+        const auto lines = drawnLines("元素周期表");
+        EXPECT_EQ(lines.size(), count);
+        for (const auto& line : lines) {
+            EXPECT_TRUE(line.text.ends_with("…")) << line.text;
+            EXPECT_LE(line.frame.maxX(), edge) << line.text;
+        }
+        return lines;
+    };
+    const auto rows = expectCut(2);
+    const auto date = drawnLine(" · 昨天");
+    ASSERT_TRUE(date);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(date->frame.x, rows[1].frame.maxX()) << "the reply's date follows its cut nickname";
+    EXPECT_LE(date->frame.maxX(), edge);
+
+    tapRow(1);
+    settle();
+    auto* replies = topAs<AllReplyViewController>();
+    ASSERT_NE(replies, nullptr);
+    expectCut(2);
+
+    auto row = replies->allReplyTableView().cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(ui::tapButton(*row, "回复"));
+    advance(0.5);
+    EXPECT_EQ(replies->replyBar()->commentTextView()->placeholder(), "@" + name);
+    const auto hint = drawnLines("@元素周期表");
+    ASSERT_EQ(hint.size(), 1u);
+    EXPECT_TRUE(hint[0].text.ends_with("…")) << hint[0].text;
+    const auto& field = *replies->replyBar()->commentTextView();
+    const ui::Rect inWindow = field.convertRectTo(field.bounds(), nullptr);
+    EXPECT_LE(hint[0].frame.maxX(), inWindow.maxX());
+    EXPECT_LE(hint[0].frame.maxY(), inWindow.maxY()) << "one whole line inside the field";
 }
 
 }  // namespace all_comments_screen_test

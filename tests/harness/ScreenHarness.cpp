@@ -264,6 +264,21 @@ std::string ScreenHarness::title() const {
     return screen ? screen->navigationItem().title() : std::string();
 }
 
+std::vector<ui::ViewRenderer::DrawnText> ScreenHarness::drawnLines(std::string_view start) {
+    ui::ViewRenderer renderer;
+    renderer.renderKeyWindow();
+    std::vector<ui::ViewRenderer::DrawnText> out;
+    for (const auto& line : renderer.stats().drawnTexts)
+        if (line.text.starts_with(start)) out.push_back(line);
+    return out;
+}
+
+std::optional<ui::ViewRenderer::DrawnText> ScreenHarness::drawnLine(std::string_view start) {
+    auto lines = drawnLines(start);
+    if (lines.empty()) return std::nullopt;
+    return lines.front();
+}
+
 std::optional<std::string> ScreenHarness::toast() const {
     for (const auto& hud : overlaysOnShow())
         if (hud->mode() == ui::ProgressHUDMode::Text) return hud->labelText();

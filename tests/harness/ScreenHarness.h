@@ -47,6 +47,7 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewRenderer.h"
 #include "tests/harness/InProcessService.h"
 #include "tests/harness/TestEnv.h"
 
@@ -143,6 +144,11 @@ protected:
     bool loadingShows() const;
     // The title of the alert (or action sheet) on show; none without one.
     std::optional<std::string> alertTitle() const;
+    // The lines of text a picture of the key window draws that begin with `start`, in drawing
+    // order, each as shown (with "…" where it was cut) and where.
+    static std::vector<ui::ViewRenderer::DrawnText> drawnLines(std::string_view start);
+    // The first of them; none when no line begins so.
+    static std::optional<ui::ViewRenderer::DrawnText> drawnLine(std::string_view start);
     // The lines the console's `check` prints about the promises of `kind` ("rows", "scroll", ...)
     // on what shows now, each ending in a newline; empty while they hold.
     static std::string brokenPromises(std::string_view kind);
