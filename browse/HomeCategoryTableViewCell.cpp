@@ -1,10 +1,7 @@
 #include "browse/HomeCategoryTableViewCell.h"
 
 #include "platform/foundation/Expand.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
+#include "shell/VideoTiles.h"
 
 HomeCategoryTableViewCell::HomeCategoryTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
@@ -39,8 +36,7 @@ void HomeCategoryTableViewCell::layoutView() {
     // A long name is cut with "…" before "更多", whose title is drawn 20 points left of its frame.
     if (building) titleLabel_->pin().left(content, 10).top(content, 15).leftOf(*moreButton_, kNameGap);
     if (!videoScrollView_) {
-        videoScrollView_ = std::make_shared<ui::TileStripView>(kTilePitch, ui::Size{kTileWidth, kTileHeight});
-        videoScrollView_->setShowsHorizontalScrollIndicator(false);
+        videoScrollView_ = VideoTiles::makeStrip();
         videoScrollView_->setDataSource(ui::WeakRef<ui::TileStripDataSource>(this));
         content.addSubview(videoScrollView_);
         videoScrollView_->pin().below(*titleLabel_, 10).left(*titleLabel_).right(content).height(155);
@@ -55,7 +51,7 @@ void HomeCategoryTableViewCell::reloadVideoDataWithEntity(const HomeCategoryEnti
     moreButton_->setHidden(!entity.has_more);
     titleLabel_->setText(entity.category_name.value_or(""));
 
-    videoScrollView_->setContentSize({kTilePitch * static_cast<double>(entityListArray_.size()), 0});
+    videoScrollView_->setContentSize({VideoTiles::kTilePitch * static_cast<double>(entityListArray_.size()), 0});
     videoScrollView_->reloadData();
 }
 
@@ -65,34 +61,13 @@ std::int64_t HomeCategoryTableViewCell::numberOfTiles(ui::TileStripView&) {
 
 ui::ViewPtr HomeCategoryTableViewCell::tileAtIndex(ui::TileStripView& strip, std::int64_t index) {
     const VideoListModel& video = entityListArray_.at(static_cast<std::size_t>(index));
-    ui::ViewPtr tile = strip.dequeueReusableTile();
-    if (tile) {
-        fillTile(*tile, video);
-    } else {
-        tile = layoutViewWithEntity(video);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            [this](ui::GestureRecognizer& recognizer) { videoViewTapGestAction(recognizer); }));
-    }
-    tile->setTag(index);
-    return tile;
+    return VideoTiles::tileAtIndex(
+        strip, index, [&] { return layoutViewWithEntity(video); }, [&](ui::View& tile) { fillTile(tile, video); },
+        [this](std::int64_t tapped) { videoViewTapGestAction(tapped); });
 }
 
 std::shared_ptr<ui::View> HomeCategoryTableViewCell::layoutViewWithEntity(const VideoListModel& entity) {
-    auto tile = std::make_shared<ui::View>();
-    tile->setBackgroundColor(ui::Color::clear());
-
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kTileWidth, 67});
-    picture->setBorderWidth(0.5);
-    picture->setBorderColor(VelloraColor::VideoListImageBorderColor());
-    tile->addSubview(picture);
-
-    auto title = std::make_shared<ui::Label>();
-    title->setNumberOfLines(2);
-    title->setFont(ui::Font::systemFont(14));
-    title->setBackgroundColor(ui::Color::clear());
-    title->setTextColor(VelloraColor::LabelTitleColor());
-    tile->addSubview(title);
-
+    auto tile = VideoTiles::makeTile(2, {});
     auto badge = std::make_shared<ui::Label>();
     badge->setTextColor(ui::Color::whiteColor());
     badge->setFont(ui::Font::systemFont(12));
@@ -102,14 +77,12 @@ std::shared_ptr<ui::View> HomeCategoryTableViewCell::layoutViewWithEntity(const 
 }
 
 void HomeCategoryTableViewCell::fillTile(ui::View& tile, const VideoListModel& entity) {
+    VideoTiles::fillTile(tile, entity.video_image, entity.video_title);
     const auto& parts = tile.subviews();
-    auto& picture = static_cast<ui::ImageView&>(*parts.at(0));
+    const auto& picture = *parts.at(0);
     auto& title = static_cast<ui::Label&>(*parts.at(1));
     auto& badge = static_cast<ui::Label&>(*parts.at(2));
-    picture.setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
-
-    title.setFrame({0, picture.bottom() + 8, kTileWidth, 0});
-    title.setText(entity.video_title.value_or(""));
+    title.setFrame({0, picture.bottom() + 8, VideoTiles::kTileWidth, 0});
     title.sizeToFit();
 
     badge.setFrame({title.left(), picture.bottom() + 50, 0, 0});
@@ -118,10 +91,7 @@ void HomeCategoryTableViewCell::fillTile(ui::View& tile, const VideoListModel& e
     badge.sizeToFit();
 }
 
-void HomeCategoryTableViewCell::videoViewTapGestAction(ui::GestureRecognizer& recognizer) {
-    auto* tile = recognizer.view();
-    if (!tile) return;
-    const std::int64_t index = tile->tag();
+void HomeCategoryTableViewCell::videoViewTapGestAction(std::int64_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entityListArray_.size()) return;
     if (auto* d = delegate_.get()) d->gotoVideoDetaViewWithIndex(index, entityListArray_);
 }

@@ -16,15 +16,8 @@
 #include "platform/ui/TileStripView.h"
 #include "platform/ui/WeakRef.h"
 
-namespace ui {
-class GestureRecognizer;
-}
-
 class HomeCategoryTableViewCell : public ui::TableViewCell, public ui::TileStripDataSource {
 public:
-    static constexpr double kTileWidth = 120;
-    static constexpr double kTileHeight = 130;
-    static constexpr double kTilePitch = 130;
     // Between the category's name and the frame of "更多".
     static constexpr double kNameGap = 30;
 
@@ -37,8 +30,8 @@ public:
     std::shared_ptr<ui::View> layoutViewWithEntity(const VideoListModel& entity);
     // Shows another video in a tile made by layoutViewWithEntity.
     static void fillTile(ui::View& tile, const VideoListModel& entity);
-    // A tile's tap: the delegate hears the tile's index and the row's list.
-    void videoViewTapGestAction(ui::GestureRecognizer& recognizer);
+    // A tap on the tile of `index`: the delegate hears the index and the row's list.
+    void videoViewTapGestAction(std::int64_t index);
     // "更多": the delegate hears the row's id and the name shown.
     void moreVideos();
 

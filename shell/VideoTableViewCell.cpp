@@ -2,8 +2,7 @@
 
 #include "platform/foundation/Expand.h"
 #include "shell/CellInterfaceFile.h"
-#include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
+#include "shell/VideoRowParts.h"
 
 VideoTableViewCell::VideoTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
@@ -20,17 +19,8 @@ std::shared_ptr<VideoTableViewCell> VideoTableViewCell::loadFromInterfaceFile() 
 void VideoTableViewCell::awakeFromNib() {
     auto& content = contentView();
     auto& thumbnail = *playVideoButton_;
-    thumbnail.setBorderWidth(0.5);
-    thumbnail.setBorderColor(VelloraColor::VideoListImageBorderColor());
-    thumbnail.setUserInteractionEnabled(false);
-    thumbnail.addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { playButtonAction(); });
-
-    videoTitleLabel_ = std::make_shared<ui::Label>();
-    videoTitleLabel_->setTextColor(VelloraColor::LabelTitleColor());
-    videoTitleLabel_->setNumberOfLines(2);
-    videoTitleLabel_->setFont(ui::Font::systemFont(15));
-    videoTitleLabel_->setBackgroundColor(ui::Color::clear());
-    content.addSubview(videoTitleLabel_);
+    VideoRowParts::dressThumbnail(thumbnail, [this] { playButtonAction(); });
+    videoTitleLabel_ = VideoRowParts::addTitle(content, 2);
     videoTitleLabel_->pin().rightOf(thumbnail, 10).top(thumbnail).right(content, 10);
 
     subjectLabel_ = std::make_shared<ui::Label>();
@@ -40,10 +30,7 @@ void VideoTableViewCell::awakeFromNib() {
     content.addSubview(subjectLabel_);
     subjectLabel_->pin().left(*videoTitleLabel_).bottom(thumbnail);
 
-    lineLabel_ = std::make_shared<ui::Label>();
-    lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
-    content.addSubview(lineLabel_);
-    lineLabel_->pin().left(content).right(content).bottom(content).height(0.5);
+    lineLabel_ = VideoRowParts::addBottomLine(content, 0);
 }
 
 void VideoTableViewCell::reloadDataWithEntity(const VideoListModel& entity) {
@@ -61,7 +48,7 @@ void VideoTableViewCell::fill(const std::optional<std::string>& image, const std
                               const std::optional<std::string>& subjectName,
                               const std::optional<std::string>& subjectColor) {
     if (!playVideoButton_) return;  // a bare row has nothing to fill
-    playVideoButton_->setImageWithURL(image.value_or(""), ui::ControlState::Normal, velloraImage::placeholderSImage());
+    VideoRowParts::showPicture(*playVideoButton_, image);
     videoTitleLabel_->setText(title.value_or(""));
     subjectLabel_->setText(subjectName.value_or(""));
     subjectLabel_->setBackgroundColor(ui::Color::hex(Expand::HexFromString(subjectColor)));

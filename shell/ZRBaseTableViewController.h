@@ -23,7 +23,6 @@ public:
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
 
-    bool hasSearchBar = false;  // for subclasses; the base does not read it
     bool hasHeaderRefresh() const { return hasHeaderRefresh_; }
     bool hasFooterRefresh() const { return hasFooterRefresh_; }
     // Before the view loads only the flag is kept; afterwards the control is added or removed.

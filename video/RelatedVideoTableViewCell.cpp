@@ -1,11 +1,9 @@
 #include "video/RelatedVideoTableViewCell.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "shell/CellInterfaceFile.h"
 #include "shell/VelloraColor.h"
-#include "shell/velloraImage.h"
+#include "shell/VideoTiles.h"
 
 RelatedVideoTableViewCell::RelatedVideoTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
@@ -29,8 +27,7 @@ void RelatedVideoTableViewCell::registerInInterfaceFile() {
         cell.moreButton_->setTitle("更多");
         cell.moreButton_->titleLabel().setFont(ui::Font::systemFont(14));
         content.addSubview(cell.moreButton_);
-        cell.relateVideoScrollView_ = std::make_shared<ui::TileStripView>(kTilePitch, ui::Size{kTileWidth, kTileHeight},
-                                                                          ui::Rect{10, 35, width - 10, 130});
+        cell.relateVideoScrollView_ = VideoTiles::makeStrip(ui::Rect{10, 35, width - 10, 130});
         content.addSubview(cell.relateVideoScrollView_);
         cell.awakeFromNib();
     });
@@ -43,7 +40,6 @@ std::shared_ptr<RelatedVideoTableViewCell> RelatedVideoTableViewCell::loadFromIn
 void RelatedVideoTableViewCell::awakeFromNib() {
     moreButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control& c) { moreButtonAction(c); });
     moreButton_->setTitleColor(VelloraColor::LabelPlayCountColor());
-    relateVideoScrollView_->setShowsHorizontalScrollIndicator(false);
     relateVideoScrollView_->setDataSource(ui::WeakRef<ui::TileStripDataSource>(this));
     const double width = ui::Application::shared().applicationFrame().width;
     lineOneLabel_ = std::make_shared<ui::Label>(ui::Rect{91, 21, width - 100, 0.5});
@@ -54,7 +50,7 @@ void RelatedVideoTableViewCell::awakeFromNib() {
 void RelatedVideoTableViewCell::reloadRelatedVideoDataWithEntiy(std::vector<VideoEntity> entities) {
     if (!relateVideoScrollView_) return;  // a bare row has nothing to fill
     entities_ = std::move(entities);
-    relateVideoScrollView_->setContentSize({kTilePitch * static_cast<double>(entities_.size()) + 10, 0});
+    relateVideoScrollView_->setContentSize({VideoTiles::kTilePitch * static_cast<double>(entities_.size()) + 10, 0});
     relateVideoScrollView_->reloadData();
 }
 
@@ -64,50 +60,26 @@ std::int64_t RelatedVideoTableViewCell::numberOfTiles(ui::TileStripView&) {
 
 ui::ViewPtr RelatedVideoTableViewCell::tileAtIndex(ui::TileStripView& strip, std::int64_t index) {
     const VideoEntity& video = entities_.at(static_cast<std::size_t>(index));
-    ui::ViewPtr tile = strip.dequeueReusableTile();
-    if (tile) {
-        fillTile(*tile, video);
-    } else {
-        tile = layoutViewWithEntity(video);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            [this](ui::GestureRecognizer& recognizer) { videoViewTapGestAction(recognizer); }));
-    }
-    tile->setTag(index);
-    return tile;
+    return VideoTiles::tileAtIndex(
+        strip, index, [&] { return layoutViewWithEntity(video); }, [&](ui::View& tile) { fillTile(tile, video); },
+        [this](std::int64_t tapped) { videoViewTapGestAction(tapped); });
 }
 
 std::shared_ptr<ui::View> RelatedVideoTableViewCell::layoutViewWithEntity(const VideoEntity& entity) {
-    auto tile = std::make_shared<ui::View>();
-    tile->setBackgroundColor(ui::Color::clear());
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kTileWidth, 67});
-    picture->setBorderWidth(0.5);
-    picture->setBorderColor(VelloraColor::VideoListImageBorderColor());
-    tile->addSubview(picture);
-    auto title = std::make_shared<ui::Label>(ui::Rect{0, picture->bottom() + 8, kTileWidth, 50});
-    title->setNumberOfLines(3);
-    title->setFont(ui::Font::systemFont(14));
-    title->setTextColor(VelloraColor::LabelTitleColor());
-    title->setBackgroundColor(ui::Color::clear());
-    tile->addSubview(title);
+    auto tile = VideoTiles::makeTile(3, {0, VideoTiles::kPictureHeight + 8, VideoTiles::kTileWidth, 50});
     fillTile(*tile, entity);
     return tile;
 }
 
 void RelatedVideoTableViewCell::fillTile(ui::View& tile, const VideoEntity& entity) {
-    const auto& parts = tile.subviews();
-    static_cast<ui::ImageView&>(*parts.at(0))
-        .setImageWithURL(entity.video_image.value_or(""), velloraImage::placeholderSImage());
-    static_cast<ui::Label&>(*parts.at(1)).setText(entity.video_title.value_or(""));
+    VideoTiles::fillTile(tile, entity.video_image, entity.video_title);
 }
 
 void RelatedVideoTableViewCell::moreButtonAction(ui::Control&) {
     if (auto* d = delegate_.get()) d->gotoMoreRelateVideoView();
 }
 
-void RelatedVideoTableViewCell::videoViewTapGestAction(ui::GestureRecognizer& sender) {
-    auto* tile = sender.view();
-    if (!tile) return;
-    const std::int64_t index = tile->tag();
+void RelatedVideoTableViewCell::videoViewTapGestAction(std::int64_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entities_.size()) return;
     if (auto* d = delegate_.get()) d->gotoVideoDetaViewWithIndex(index);
 }

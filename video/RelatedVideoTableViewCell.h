@@ -9,7 +9,6 @@
 
 #include "core/records/VideoEntity.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TileStripView.h"
@@ -21,9 +20,6 @@ public:
     // The row as the shared cell file holds it.
     static constexpr const char* kReuseIdentifier = "relatedVideoIdentifier";
     static constexpr double kRowHeight = 170;
-    static constexpr double kTilePitch = 130;
-    static constexpr double kTileWidth = 120;
-    static constexpr double kTileHeight = 130;
 
     RelatedVideoTableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Default,
                               std::string reuseIdentifier = {});
@@ -42,7 +38,8 @@ public:
     // Shows another video in a tile made by layoutViewWithEntity.
     static void fillTile(ui::View& tile, const VideoEntity& entity);
     void moreButtonAction(ui::Control& sender);
-    void videoViewTapGestAction(ui::GestureRecognizer& sender);
+    // A tap on the tile of `index`: the delegate hears the index.
+    void videoViewTapGestAction(std::int64_t index);
 
     std::int64_t numberOfTiles(ui::TileStripView& strip) override;
     // Tile `index`, reused or new, filled with its video, tagged with its index and taking taps.

@@ -161,7 +161,7 @@ void VideoDetailViewController::backButtonAction(ui::Button&) {
 
 bool VideoDetailViewController::isCurrentVideoStored() { return isStored(currentVideoEntity_.video_id.value_or("")); }
 
-bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string&) { return isCurrentVideoStored(); }
+bool VideoDetailViewController::hasDownloadedVideoWithVideoId(const std::string& videoId) { return isStored(videoId); }
 
 bool VideoDetailViewController::hasDownloadingVideoWithVideoId(const std::string& videoId) { return isQueued(videoId); }
 

@@ -86,8 +86,8 @@ public:
     void videoHasDownloadNotification();
     // Whether the current video is stored (the base screen's isStored of its id).
     bool isCurrentVideoStored();
-    // The stored test of the current video, whatever the id given; the queued test of the id (the
-    // base screen's isQueued).
+    // Whether the video of the id is stored; whether it is queued (the base screen's isStored and
+    // isQueued).
     bool hasDownloadedVideoWithVideoId(const std::string& videoId);
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
 

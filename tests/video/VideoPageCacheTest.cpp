@@ -232,6 +232,20 @@ TEST_F(VideoPageCacheTest, ATapThatQueuesNothingSaysWhy) {
 }
 
 // An id that names no file is refused before the address is asked for, and the page says so.
+// The page answers for the video it is asked about, not for the one it shows.
+TEST_F(VideoPageCacheTest, TheStoredAndQueuedTestsAnswerForTheIdGiven) {
+    DownVideoModel other = queued("v2");
+    other.hasDownLoaded = true;
+    ASSERT_TRUE(DownloadedVideoDao().insertDataForDownloadedTable(other));
+    setQueue({queued("v3")});
+    page = open();
+    EXPECT_TRUE(page->hasDownloadedVideoWithVideoId("v2"));
+    EXPECT_FALSE(page->hasDownloadedVideoWithVideoId("v1")) << "the page's own video is not stored";
+    EXPECT_FALSE(page->hasDownloadedVideoWithVideoId("v3"));
+    EXPECT_TRUE(page->hasDownloadingVideoWithVideoId("v3"));
+    EXPECT_FALSE(page->hasDownloadingVideoWithVideoId("v2"));
+}
+
 TEST_F(VideoPageCacheTest, AnIdThatNamesNoFileIsRefusedWithAToast) {
     signIn();
     setDetail(detail(".."));
