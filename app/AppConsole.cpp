@@ -199,7 +199,7 @@ bool AppConsole::execute(const std::string& rawLine) {
                 roads += (roads.empty() ? "" : ", ") + c.name.substr(word.size() + 1) +
                          (c.arguments.empty() ? "" : " " + c.arguments);
         if (!roads.empty()) return fail(word + " needs one of: " + roads);
-        return fail("unknown command " + ui::dump::quoted(word) + " (see --help)");
+        return fail("unknown command " + ui::dump::quoted(word) + " (help lists the commands)");
     }
     if (command->arguments.empty() && !argument.empty()) return fail(command->name + " takes no argument");
     // A finger touches nothing while a screen slides in or out (pump waits for the end first).
@@ -568,6 +568,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              c.quitting_ = true;
              c.pending_.clear();
              if (c.quit_) c.quit_();
+             return true;
+         }},
+        {"help", "", "lists these commands and what each takes",
+         [](AppConsole& c, Args) {
+             c.print(helpText());
              return true;
          }},
     });

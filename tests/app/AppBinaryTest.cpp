@@ -45,7 +45,7 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
                        "screen: TutorialViewController\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("error: unknown command \"sing\" (see --help)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("error: unknown command \"sing\" (help lists the commands)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("error: no tab 7 on show\n"), std::string::npos) << out;
     // Past the tutorial, the home page with the sample service's banner, subscribe row and
     // categories with their videos.

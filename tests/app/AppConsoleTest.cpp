@@ -103,7 +103,7 @@ TEST_F(AppConsoleTest, ControlCharactersFromTheServiceArePrintedEscaped) {
     // A byte that is not UTF-8 (a lone 8-bit CSI) is echoed as \x9b.
     out.str("");
     EXPECT_FALSE(console.execute("x\x9b 31mA"));
-    EXPECT_EQ(out.str(), "error: unknown command \"x\\x9b\" (see --help)\n");
+    EXPECT_EQ(out.str(), "error: unknown command \"x\\x9b\" (help lists the commands)\n");
 }
 
 TEST_F(AppConsoleTest, TheConsoleDocsCommandTableIsTheConsolesOwn) {
@@ -129,7 +129,7 @@ TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
          "error: open needs one of: downloading, picker UNIT, units SUBJECT, offline, feedback, activity, videos "
          "CATEGORY, classify [CATEGORY [LEVEL]], webplayer VIDEO, favourites, history, apps"},
         {"open picker", false, "error: open picker needs one unit id"},
-        {"openoffline", false, "error: unknown command \"openoffline\" (see --help)"},
+        {"openoffline", false, "error: unknown command \"openoffline\" (help lists the commands)"},
         {"back now", false, "error: back takes no argument"},
         {"  # a comment  ", true, ""},
     };
@@ -139,8 +139,11 @@ TEST_F(AppConsoleTest, ALineRunsTheCommandItsWordsName) {
         EXPECT_EQ(console.execute(c.line), c.runs);
         EXPECT_EQ(out.str(), std::string(c.printed) + (*c.printed ? "\n" : ""));
     }
-    // Each command's usage and its help come from the one table.
+    // Each command's usage and its help come from the one table, which `help` prints at the prompt.
     const std::string help = AppConsole::helpText();
+    out.str("");
+    EXPECT_TRUE(console.execute("help"));
+    EXPECT_EQ(out.str(), help);
     for (const auto& command : AppConsole::commands())
         EXPECT_NE(help.find("\n  " + command.name + (command.arguments.empty() ? "" : " " + command.arguments) + "  "),
                   std::string::npos)
@@ -280,7 +283,7 @@ TEST_F(AppConsoleTest, OverLongLinesAreRefusedWithoutBeingHeldWhole) {
               "no screen\n"
               "error: line longer than 65536 bytes, not run\n"
               "error: no tab 9 on show\n"
-              "error: unknown command \"last\" (see --help)\n");
+              "error: unknown command \"last\" (help lists the commands)\n");
 }
 
 TEST_F(AppConsoleTest, QuitOnStandardInputEndsAPendingWaitWhileAScriptRunsInOrder) {

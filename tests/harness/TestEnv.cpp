@@ -12,10 +12,20 @@ namespace testsupport {
 namespace fs = std::filesystem;
 using namespace foundation;
 
+namespace {
+// Where a test makes its folder, when set: the folder of the test that started this process. A
+// death test's child runs the test again in a new process, whose folder the parent's then holds
+// and removes, since a child that dies removes nothing.
+constexpr char kParentFolder[] = "VELLORA_TEST_PARENT_FOLDER";
+}  // namespace
+
 void VelloraTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "vellora-test-XXXXXX").string();
+    const char* parent = getenv(kParentFolder);
+    const fs::path under = parent && *parent ? fs::path(parent) : fs::temp_directory_path();
+    std::string pattern = (under / "vellora-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
     home_ = pattern;
+    if (!parent) setenv(kParentFolder, home_.c_str(), 1);
     // Whatever an earlier test (or a failed one) left behind goes, then this test's sandbox and
     // the virtual clock come in.
     ProcessState::resetAll();
@@ -45,6 +55,7 @@ void VelloraTest::TearDown() {
     service_.reset();
     std::error_code ec;
     if (!home_.empty()) fs::remove_all(home_, ec);
+    if (const char* parent = getenv(kParentFolder); parent && home_ == parent) unsetenv(kParentFolder);
 }
 
 std::vector<std::string> VelloraTest::logLines() const {
