@@ -52,9 +52,7 @@ fs::path partialOf(const std::string& videoId) {
 }
 
 void removePartial(const std::string& videoId) {
-    const fs::path partial = partialOf(videoId);
-    std::error_code ec;
-    if (!partial.empty()) fs::remove(partial, ec);
+    if (const auto target = DownloadFiles::videoFilePath(videoId)) net::DownloadOperation::removePartialFor(*target);
 }
 
 // The download folder is a folder of the app's own (a link in its place is never followed).

@@ -131,6 +131,81 @@ bool copyThenRename(const fs::path& from, const fs::path& to) {
     return true;
 }
 
+// What the reply that began a partial file said of the whole file, kept beside it: a resume asks
+// for the rest of that same file only (If-Range), and one that answers for another file starts
+// over from byte 0.
+struct Validator {
+    std::int64_t length = 0;
+    std::string etag;  // strong only: a weak one may not ask for a range
+    std::string lastModified;
+
+    // Whether a reply's value can be kept and sent back: short, one line of visible characters.
+    static bool keepable(std::string_view value) {
+        return value.size() <= kLongest && std::all_of(value.begin(), value.end(), [](unsigned char c) {
+                   return c == '\t' || (c >= 0x20 && c != 0x7f);
+               });
+    }
+    static constexpr std::size_t kLongest = 1024;
+
+    // The value for If-Range; "" when the reply gave none.
+    const std::string& ifRange() const { return etag.empty() ? lastModified : etag; }
+};
+
+fs::path validatorPathFor(const fs::path& partial) {
+    fs::path path = partial;
+    path.replace_extension(".validator");
+    return path;
+}
+
+// The validator beside `partial`: none when there is no file there, an empty optional inside
+// when there is one this code did not write whole (the partial file's origin is unknown).
+std::optional<std::optional<Validator>> readValidator(const fs::path& partial) {
+    const fs::path path = validatorPathFor(partial);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return std::optional<Validator>{};
+    }
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(4 * Validator::kLongest)) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        const ssize_t got = ::read(fd, text.data(), text.size());
+        text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const auto end = rest.find('\n');
+        if (end == std::string_view::npos) return std::optional<Validator>{};  // cut short
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    const auto length = lines.size() == 3 ? parseNumber(lines[0]) : std::nullopt;
+    if (!length || *length <= 0) return std::optional<Validator>{};
+    return std::optional<Validator>{Validator{*length, std::string(lines[1]), std::string(lines[2])}};
+}
+
+// Writes `validator` beside `partial` in a fresh file renamed into place; false when it cannot.
+bool writeValidator(const fs::path& partial, const Validator& validator) {
+    const fs::path path = validatorPathFor(partial);
+    fs::path staging = path;
+    staging += ".new";
+    ::unlink(staging.c_str());
+    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string text =
+        std::to_string(validator.length) + "\n" + validator.etag + "\n" + validator.lastModified + "\n";
+    const bool written = writeAll(fd, text.data(), text.size());
+    if (::close(fd) != 0 || !written || ::rename(staging.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(staging.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 // The latest progress figures, shared by the worker (writer) and the main thread (reader).
 struct ProgressSlot {
     std::mutex mutex;
@@ -166,6 +241,8 @@ struct Job : std::enable_shared_from_this<Job> {
 
     // The request in flight.
     std::int64_t offset = 0;
+    std::optional<Validator> known;  // of the file the partial file holds the head of
+    curl_slist* headers = nullptr;
     bool restarted = false;
     Verdict verdict = Verdict::Pending;
     OptionalError rejection;
@@ -181,6 +258,8 @@ struct Job : std::enable_shared_from_this<Job> {
     std::optional<std::int64_t> contentLength;
     std::optional<std::string> contentRange;
     std::string contentType;
+    std::string etag;
+    std::string lastModified;
     bool hasLocation = false;
 
     Job(HttpClient& c, DownloadRequest r, fs::path t, fs::path p)
@@ -188,6 +267,8 @@ struct Job : std::enable_shared_from_this<Job> {
 
     void begin(std::uint64_t gen);
     void stop();
+    void releaseHandle();
+    void discardPartial();
     void startRequest();
     void ended(CURLcode result);
     void finish(OptionalError error);
@@ -368,12 +449,22 @@ void Job::begin(std::uint64_t gen) {
 }
 
 void Job::stop() {
-    if (easy) {
-        client.removeEasyHandle(easy);
-        curl_easy_cleanup(easy);
-        easy = nullptr;
-    }
+    if (easy) client.removeEasyHandle(easy);
+    releaseHandle();
     closeFile();
+}
+
+void Job::releaseHandle() {
+    if (easy) curl_easy_cleanup(easy);
+    easy = nullptr;
+    curl_slist_free_all(headers);
+    headers = nullptr;
+}
+
+void Job::discardPartial() {
+    std::error_code ec;
+    fs::remove(partial, ec);
+    fs::remove(validatorPathFor(partial), ec);
 }
 
 bool Job::append(const char* data, std::size_t n) {
@@ -408,6 +499,8 @@ void Job::startRequest() {
     contentLength.reset();
     contentRange.reset();
     contentType.clear();
+    etag.clear();
+    lastModified.clear();
     hasLocation = false;
     errorBuffer[0] = '\0';
 
@@ -423,6 +516,22 @@ void Job::startRequest() {
         else if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
             return finish(
                 downloadError(kDownloadFileError, "cannot remove " + partial.string() + ": " + std::strerror(errno)));
+    }
+    // A partial file resumes the file its validator describes; one whose validator is damaged
+    // starts over, and one without (kept by an earlier version) resumes unchecked.
+    known.reset();
+    if (offset > 0) {
+        if (auto stored = readValidator(partial)) {
+            if (*stored) {
+                known = std::move(**stored);
+            } else {
+                discardPartial();
+                offset = 0;
+            }
+        }
+    } else {
+        std::error_code ec;
+        fs::remove(validatorPathFor(partial), ec);
     }
 
     easy = curl_easy_init();
@@ -441,6 +550,11 @@ void Job::startRequest() {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Job::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    if (offset > 0 && known && !known->ifRange().empty()) {
+        headers = curl_slist_append(nullptr, ("If-Range: " + known->ifRange()).c_str());
+        if (!headers) return finish(Error{kTransportErrorDomain, CURLE_OUT_OF_MEMORY, "cannot make a transfer"});
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    }
     if (request.timeout > 0) {
         // Idle, not total: a long transfer that keeps receiving is never cut off.
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, std::lround(request.timeout * 1000)));
@@ -471,6 +585,8 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         job.contentLength.reset();
         job.contentRange.reset();
         job.contentType.clear();
+        job.etag.clear();
+        job.lastModified.clear();
         job.hasLocation = false;
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
@@ -500,6 +616,11 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         job.contentRange = std::string(value);
     } else if (is("Content-Type")) {
         job.contentType = std::string(value);
+    } else if (is("ETag")) {
+        // A weak tag cannot ask for a range.
+        if (!value.starts_with("W/") && Validator::keepable(value)) job.etag = std::string(value);
+    } else if (is("Last-Modified")) {
+        if (Validator::keepable(value)) job.lastModified = std::string(value);
     } else if (is("Location")) {
         job.hasLocation = !value.empty();
     }
@@ -521,9 +642,20 @@ bool Job::judge() {
         rejection = std::move(error);
         return false;
     };
+    // The file from byte 0, in a new request.
+    auto startOver = [this] {
+        discardPartial();
+        verdict = Verdict::Restart;
+        return false;
+    };
+    // Keeps what this reply says of the whole file beside the partial file, before its bytes.
+    auto keepValidator = [&](std::int64_t length) {
+        if (writeValidator(partial, {length, etag, lastModified})) return true;
+        return reject(downloadError(
+            kDownloadFileError, "cannot write " + validatorPathFor(partial).string() + ": " + std::strerror(errno)));
+    };
     if ((status == 200 || status == 206) && isTextReply(contentType)) {
-        std::error_code ec;
-        fs::remove(partial, ec);
+        discardPartial();
         return reject(downloadError(kDownloadRefused, "the reply is " + contentType + ", not the file"));
     }
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
@@ -535,6 +667,10 @@ bool Job::judge() {
                                                                "\" does not continue from byte " +
                                                                std::to_string(offset)));
         }
+        // The rest of another file than the one the partial file began: it starts over.
+        if (known && (range->total != known->length || (!etag.empty() && !known->etag.empty() && etag != known->etag)))
+            return startOver();
+        if (!known && !keepValidator(range->total)) return false;
         fileLength = range->total;
         expectedThisRequest = range->total - range->first;
         flags |= O_APPEND;
@@ -544,17 +680,16 @@ bool Job::judge() {
             // The whole file from byte 0: the partial file starts anew, in a new request
             // (libcurl ends a resumed transfer that gets no range).
             if (restarted) return reject(downloadError(kDownloadBadRange, "the server ignores ranges"));
-            std::error_code ec;
-            fs::remove(partial, ec);
-            verdict = Verdict::Restart;
-            return false;
+            return startOver();
         }
+        if (!keepValidator(*contentLength)) return false;
         fileLength = *contentLength;
         expectedThisRequest = *contentLength;
         flags |= O_TRUNC;
     } else if (status == 416) {
-        std::error_code ec;
-        fs::remove(partial, ec);
+        // Past the end of the file the partial file began: that file has changed.
+        if (known && !restarted) return startOver();
+        discardPartial();
         return reject(downloadError(kDownloadRangeNotSatisfiable,
                                     "range from byte " + std::to_string(offset) + " not satisfiable"));
     } else {
@@ -624,22 +759,17 @@ void Job::postProgress() {
 }
 
 void Job::ended(CURLcode result) {
-    if (easy) {
-        curl_easy_cleanup(easy);
-        easy = nullptr;
-    }
+    releaseHandle();
     closeFile();
     if (verdict == Verdict::Restart || (result == CURLE_RANGE_ERROR && !restarted && offset > 0)) {
-        std::error_code ec;
-        fs::remove(partial, ec);
+        discardPartial();
         restarted = true;
         return startRequest();
     }
     if (rejection) return finish(rejection);
     // A file longer than the whole holds bytes that are not the file's: it cannot be resumed from.
     auto tooLong = [this](const std::string& what) {
-        std::error_code ec;
-        fs::remove(partial, ec);
+        discardPartial();
         return finish(
             downloadError(kDownloadWrongLength, what + " than the " + std::to_string(fileLength) + " bytes announced"));
     };
@@ -664,7 +794,7 @@ void Job::ended(CURLcode result) {
     }
     if (request.check) {
         if (const auto reason = request.check(partial)) {
-            fs::remove(partial, ec);
+            discardPartial();
             return finish(downloadError(kDownloadRefused, "the file is refused: " + *reason));
         }
     }
@@ -678,6 +808,7 @@ void Job::ended(CURLcode result) {
         return finish(
             downloadError(kDownloadFileError, "cannot move the file to " + target.string() + ": " + ec.message()));
     }
+    fs::remove(validatorPathFor(partial), ec);
     finish(std::nullopt);
 }
 
@@ -700,6 +831,13 @@ fs::path DownloadOperation::partialFolder() { return foundation::Sandbox::librar
 
 fs::path DownloadOperation::temporaryPathFor(const fs::path& target) {
     return partialFolder() / (hexDigest(target.native()) + ".partial");
+}
+
+void DownloadOperation::removePartialFor(const fs::path& target) {
+    const fs::path partial = temporaryPathFor(target);
+    std::error_code ec;
+    fs::remove(partial, ec);
+    fs::remove(validatorPathFor(partial), ec);
 }
 
 std::shared_ptr<DownloadOperation> DownloadOperation::make(DownloadRequest request, fs::path target) {

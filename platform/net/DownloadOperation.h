@@ -2,7 +2,10 @@
 // A resumable GET of one file into a target path. The body goes into a partial file named after
 // the target in a folder of the home that the temporary folder's clearing leaves alone and that
 // backups skip, so a new transfer for the same target continues from the bytes already there, also
-// after the background; the complete file then replaces the target. Main thread only; every handler runs
+// after the background; the complete file then replaces the target. Beside the partial file lies
+// what the reply that began it said of the file (its length, ETag, Last-Modified): a resume sends
+// If-Range with the validator, and a reply for a changed file (200, another length or ETag, 416)
+// starts the file over from byte 0. Main thread only; every handler runs
 // on the main run loop.
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +71,8 @@ public:
     static std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
     // Library/PartialDownloads, marked to be skipped by backups when a transfer makes it.
     static std::filesystem::path partialFolder();
+    // Removes the partial file of `target` and what is kept of its reply beside it.
+    static void removePartialFor(const std::filesystem::path& target);
 
     virtual ~DownloadOperation() = default;
 

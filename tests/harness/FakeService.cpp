@@ -47,7 +47,7 @@ const std::string& patternBlock() {
 }  // namespace
 
 std::string fileRouteBytes(const FileRoute& route, std::uint64_t offset, std::size_t count) {
-    std::string out = patternBytes(offset, count);
+    std::string out = patternBytes(offset + route.shift, count);
     for (std::uint64_t i = offset; i < route.head.size() && i - offset < count; ++i) out[i - offset] = route.head[i];
     return out;
 }
@@ -114,7 +114,11 @@ struct FakeService::Impl {
         std::uint64_t first = 0;
         std::uint64_t last = route.size == 0 ? 0 : route.size - 1;
         const std::string range = req.get_header_value("Range");
-        if (route.ranges && range.rfind("bytes=", 0) == 0 && range.find(',') == std::string::npos) {
+        if (!route.etag.empty()) res.set_header("ETag", route.etag);
+        if (!route.lastModified.empty()) res.set_header("Last-Modified", route.lastModified);
+        const bool sameFile = !req.has_header("If-Range") || req.get_header_value("If-Range") ==
+                                                                 (route.etag.empty() ? route.lastModified : route.etag);
+        if (route.ranges && sameFile && range.rfind("bytes=", 0) == 0 && range.find(',') == std::string::npos) {
             const std::string rangeText = range.substr(6);
             const auto dash = rangeText.find('-');
             if (dash != std::string::npos && dash > 0) {
@@ -142,7 +146,7 @@ struct FakeService::Impl {
                 }
                 const std::uint64_t at = first + offset;
                 if (at >= route.head.size())  // pattern bytes only: sent from the kept block
-                    return sink.write(patternBlock().data() + at % 251, chunk);
+                    return sink.write(patternBlock().data() + (at + route.shift) % 251, chunk);
                 const std::string bytes = fileRouteBytes(route, at, chunk);
                 return sink.write(bytes.data(), bytes.size());
             });

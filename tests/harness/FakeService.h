@@ -32,12 +32,16 @@ std::uint8_t patternByte(std::uint64_t i);
 std::string patternBytes(std::uint64_t offset, std::size_t count);
 
 // A file served by GET: a single "Range: bytes=FIRST-[LAST]" gets 206 with Content-Range (416
-// from the end of the file on), anything else 200 with the whole file.
+// from the end of the file on), anything else 200 with the whole file; a Range with an If-Range
+// that is not the file's ETag (or, without one, its Last-Modified) gets the whole file too.
 struct FileRoute {
     std::uint64_t size = 0;
     std::uint64_t bytesPerSecond = 0;  // throttle; 0: as fast as possible
     bool ranges = true;                // false: ranges are ignored (always 200)
     std::string head = {};             // the file's first bytes in place of pattern bytes
+    std::uint64_t shift = 0;           // byte i is pattern byte i + shift: another file of the same size
+    std::string etag = {};             // sent as ETag when not empty
+    std::string lastModified = {};     // sent as Last-Modified when not empty
 };
 
 // The bytes of `route`'s file from `offset` on, `count` of them.

@@ -745,6 +745,37 @@ std::string digest(const std::string& bytes) {
     return std::string(reinterpret_cast<char*>(md), n);
 }
 
+// Runs the download child on `url` into `file` and kills it once its partial file holds at least
+// `atLeast` bytes; answers the bytes held then (0 when the child was not killed mid-transfer).
+std::uintmax_t killMidTransfer(const fs::path& home, const std::string& url, const fs::path& file,
+                               std::uintmax_t atLeast) {
+    const fs::path partial = DownloadOperation::temporaryPathFor(file);
+    const std::string child = (child_process::binaryDir() / "vellora-download-child").string();
+    std::vector<std::string> args = {child, home.string(), url, file.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << child;
+        return 0;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code ec;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(fs::exists(partial, ec) && fs::file_size(partial, ec) >= atLeast)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status)) {
+        ADD_FAILURE() << "the child ended before it was killed";
+        return 0;
+    }
+    return fs::file_size(partial, ec);
+}
+
 // A process killed mid-transfer leaves its partial file; a new transfer for the target goes on
 // from there.
 TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
@@ -754,28 +785,8 @@ TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
     service().setFile("/slow", {N, 2 << 20});
     service().setFile("/fast", {N});
     const fs::path file = target("v1.mov");
-    const fs::path partial = DownloadOperation::temporaryPathFor(file);
 
-    const std::string child = (child_process::binaryDir() / "vellora-download-child").string();
-    const std::string url = fileUrl(service(), "/slow");
-    std::vector<std::string> args = {child, home().string(), url, file.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, child.c_str(), nullptr, nullptr, argv.data(), environ), 0) << child;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline &&
-           !(fs::exists(partial, ec) && fs::file_size(partial, ec) >= (1u << 20))) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
-    const auto held = fs::file_size(partial);
+    const auto held = killMidTransfer(home(), fileUrl(service(), "/slow"), file, 1u << 20);
     ASSERT_GE(held, 1u << 20);
     ASSERT_LT(held, N);
 
@@ -784,6 +795,62 @@ TEST_F(DownloadOperationTest, TransferOfAKilledProcessIsResumed) {
     ASSERT_EQ(service().requestsTo("/fast").size(), 1u);
     EXPECT_EQ(service().requestsTo("/fast")[0].header("Range"), "bytes=" + std::to_string(held) + "-");
     EXPECT_EQ(digest(readFile(file)), digest(patternBytes(0, N)));
+}
+
+// The file on the server changes between a killed transfer and its resume: the resume asks with
+// the first reply's validator, and a changed file comes whole from byte 0 instead of its tail
+// being stitched to the old head.
+TEST_F(DownloadOperationTest, AFileChangedBeforeTheResumeIsFetchedWholeAgain) {
+    const std::size_t N = 8 << 20;
+    const std::uint64_t rate = 2 << 20;
+    const std::string monday = "Mon, 14 Dec 2026 10:00:00 GMT";
+    const std::string tuesday = "Tue, 15 Dec 2026 10:00:00 GMT";
+    struct Case {
+        const char* name;
+        FileRoute before;  // served to the killed process
+        FileRoute after;   // served to the resume
+        std::string ifRange;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged, with an ETag", {N, rate, true, "", 0, "\"a1\""}, {N, 0, true, "", 0, "\"a1\""}, "\"a1\"", false},
+        {"head and tail changed, same length, new ETag",
+         {N, rate, true, "", 0, "\"a1\""},
+         {N, 0, true, "new head", 100, "\"b2\""},
+         "\"a1\"",
+         true},
+        {"length changed, new Last-Modified",
+         {N, rate, true, "", 0, "", monday},
+         {N + 4096, 0, true, "", 3, "", tuesday},
+         monday,
+         true},
+        {"no validator, longer", {N, rate}, {N + 4096, 0, true, "", 3}, "", true},
+        {"no validator, shorter than the bytes held", {N, rate}, {1000, 0, true, "", 3}, "", true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = target("v" + std::to_string(index++) + ".mov");
+        service().setFile("/v", c.before);
+        const auto held = killMidTransfer(home(), fileUrl(service(), "/v"), file, 1u << 20);
+        ASSERT_GE(held, 1u << 20);
+        ASSERT_LT(held, N);
+
+        service().setFile("/v", c.after);
+        service().clearRequests();
+        const Outcome out = run(fileUrl(service(), "/v"), file);
+        EXPECT_EQ(out.successes, 1) << (out.failures.empty() ? "" : out.failures[0].message);
+        EXPECT_EQ(digest(readFile(file)), digest(fileRouteBytes(c.after, 0, c.after.size)));
+        const auto requests = service().requestsTo("/v");
+        ASSERT_EQ(requests.size(), c.changed ? 2u : 1u);
+        EXPECT_EQ(requests[0].header("Range"), "bytes=" + std::to_string(held) + "-");
+        EXPECT_EQ(requests[0].header("If-Range"), c.ifRange);
+        if (c.changed) {
+            EXPECT_FALSE(requests[1].hasHeader("Range"));
+            EXPECT_FALSE(requests[1].hasHeader("If-Range"));
+        }
+        EXPECT_TRUE(fs::is_empty(DownloadOperation::partialFolder())) << "nothing is left beside the stored file";
+    }
 }
 
 // A link or a second name of another file planted as the partial file (a kill mid-transfer, then
