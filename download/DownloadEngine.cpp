@@ -1,6 +1,8 @@
 #include "download/DownloadEngine.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
@@ -21,6 +23,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFile.h"
 #include "platform/net/DownloadOperation.h"
@@ -108,8 +111,9 @@ DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVide
 }
 
 DownloadEngine::~DownloadEngine() {
-    if (retryTask_ && foundation::RunLoop::main().isScheduled(retryTask_))
-        foundation::RunLoop::main().cancel(retryTask_);
+    auto& loop = foundation::RunLoop::main();
+    for (const std::uint64_t task : {retryTask_, spaceTask_})
+        if (task && loop.isScheduled(task)) loop.cancel(task);
 }
 
 bool DownloadEngine::isInstalled() const { return ZRDownloadOperations::installed().get() == this; }
@@ -279,6 +283,8 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
     if (error) {
         foundation::log("Error: " + error->message);
         const std::int64_t held = bytesHeld(op.temporaryPath());
+        // The length a reply announced before its bytes could be written: what the video needs.
+        if (op.totalContentLength() > 0) setLength(videoId, op.totalContentLength());
         s.forgetTransfer(videoId);
         if (!queued) return run();
         if (const auto reason = failureReason(*error)) {
@@ -318,6 +324,10 @@ void DownloadEngine::pauseRecord(DownVideoModel record, std::int64_t held, const
     state().putRecord(record);
     forgetTries(videoId);
     setReason(videoId, reason);
+    if (reason == kNoSpace) {
+        freeAtFailure_[videoId] = foundation::Sandbox::freeSpace();
+        watchSpace();
+    }
     changed(videoId);
 }
 
@@ -430,12 +440,55 @@ void DownloadEngine::scheduleRetry() {
     });
 }
 
+void DownloadEngine::watchSpace() {
+    auto& loop = foundation::RunLoop::main();
+    if (spaceTask_ && loop.isScheduled(spaceTask_)) return;
+    spaceTask_ = 0;
+    if (std::none_of(reasons_.begin(), reasons_.end(), [](const auto& entry) { return entry.second == kNoSpace; }))
+        return;
+    spaceTask_ = loop.schedule(kSpaceCheckWait, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->spaceTask_ = 0;
+            self->retryWhereSpaceIsBack();
+        }
+    });
+}
+
+void DownloadEngine::retryWhereSpaceIsBack() {
+    auto& s = state();
+    const std::uint64_t free = foundation::Sandbox::freeSpace();
+    bool any = false;
+    const DownloadQueue queued = s.queue();
+    for (const DownVideoModel& record : queued) {
+        const std::string videoId = record.videoId.value_or("");
+        if (record.state() != DownloadState::Paused || reasonOf(videoId) != kNoSpace) continue;
+        if (const auto before = freeAtFailure_.find(videoId); before != freeAtFailure_.end() && free <= before->second)
+            continue;
+        const auto known = lengths_.find(videoId);
+        const std::int64_t held = bytesHeld(partialOf(videoId));
+        const std::uint64_t needed = known != lengths_.end() && known->second > held
+                                         ? static_cast<std::uint64_t>(known->second - held)
+                                         : kSpaceFloor;
+        if (free < needed) continue;
+        foundation::log("download: room for video " + videoId + " again");
+        DownVideoModel waiting = record;
+        waiting.setState(DownloadState::Waiting);
+        s.putRecord(waiting);
+        setReason(videoId, "");
+        changed(videoId);
+        any = true;
+    }
+    if (any) run();
+    watchSpace();
+}
+
 void DownloadEngine::forgetTries(const std::string& videoId) {
     tries_.erase(videoId);
     retryAt_.erase(videoId);
 }
 
 void DownloadEngine::setReason(const std::string& videoId, const std::string& reason) {
+    if (reason != kNoSpace) freeAtFailure_.erase(videoId);
     const auto it = reasons_.find(videoId);
     if (reason.empty() ? it == reasons_.end() : (it != reasons_.end() && it->second == reason)) return;
     if (reason.empty()) {
@@ -566,6 +619,7 @@ void DownloadEngine::resumeAtLaunch() {
         finishWholePartial(record.videoId.value_or(""));
         takeFinishedFile(record.videoId.value_or(""));
     }
+    retryWhereSpaceIsBack();
     std::error_code ec;
     if (!ownFolder()) return run();
     for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {

@@ -19,7 +19,10 @@
 // next start (the application calls resumeAtLaunch). A failure of the server (an error
 // status of 500 and above, a refused or reset connection, a transfer that received nothing for
 // kTransferTimeout) is tried again after each wait of kRetryWaits, the next waiting video going
-// meanwhile, and then stands paused with kServerError.
+// meanwhile, and then stands paused with kServerError. A video that could not be written stands
+// paused with kNoSpace until the disk has room again: the free space is looked at every
+// kSpaceCheckWait, and once it has grown since the failure (at a start: at once) and holds the rest
+// of the video's file (kSpaceFloor when its length is unknown), the video waits for its turn again.
 //
 // A complete file in the download folder is always recorded, whatever stopped its transfer after
 // its last byte: it is taken up a moment after a pause or an interruption, before its video starts
@@ -66,6 +69,10 @@ public:
     static constexpr const char* kNoSpace = "空间不足";
     // The waits before the tries again of a video the server failed, one after another.
     static constexpr double kRetryWaits[] = {5.0, 30.0, 120.0};
+    // Seconds between looks at the free space while a video stands paused with kNoSpace.
+    static constexpr double kSpaceCheckWait = 10.0;
+    // The free bytes a video of unknown length needs before it starts again.
+    static constexpr std::uint64_t kSpaceFloor = 1u << 20;
     // Seconds after a stop before a file its transfer may have moved meanwhile is looked for.
     static constexpr double kSettleTime = 1.0;
     // The defaults key of the reasons of the paused videos: an object of texts by video id.
@@ -157,18 +164,24 @@ private:
     void takeFinishedFileLater(const std::string& videoId);
     // A timer for the earliest next try.
     void scheduleRetry();
+    // While a video stands paused with kNoSpace, a timer for the next look at the free space.
+    void watchSpace();
+    // Each video paused with kNoSpace whose file now has room (see above) waits for its turn again.
+    void retryWhereSpaceIsBack();
     void forgetTries(const std::string& videoId);
     void setReason(const std::string& videoId, const std::string& reason);
     bool isInstalled() const;
     void changed(const std::string& videoId = {}) const;
 
-    std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
-    std::map<std::string, Progress> progress_;          // by videoId, while it runs
-    std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused
-    std::map<std::string, std::int64_t> lengths_;       // by videoId: the whole file's announced length
-    std::map<std::string, int> tries_;                  // by videoId: the server's failures in a row
-    std::map<std::string, double> retryAt_;             // by videoId: no start before this time
-    std::uint64_t retryTask_ = 0;                       // the run loop's timer of the next try
+    std::unique_ptr<DownloadedVideoDao> storedVideos_;    // the stored test's and the recorder's table
+    std::map<std::string, Progress> progress_;            // by videoId, while it runs
+    std::map<std::string, std::string> reasons_;          // by videoId, while it stands paused
+    std::map<std::string, std::int64_t> lengths_;         // by videoId: the whole file's announced length
+    std::map<std::string, int> tries_;                    // by videoId: the server's failures in a row
+    std::map<std::string, double> retryAt_;               // by videoId: no start before this time
+    std::uint64_t retryTask_ = 0;                         // the run loop's timer of the next try
+    std::map<std::string, std::uint64_t> freeAtFailure_;  // by videoId: the free bytes when it could not write
+    std::uint64_t spaceTask_ = 0;                         // the run loop's timer of the next look at the space
     foundation::ObserverToken foregroundObserver_;
     foundation::ObserverToken networkObserver_;
 };

@@ -50,12 +50,15 @@ struct UserDefaults::Impl {
     std::uint64_t savePostedEpoch = 0;
     // A write handed to the writer since the last synced one was not synced.
     bool unsynced = false;
+    // After a failed write: the timer of the next try.
+    std::uint64_t retryTask = 0;
     // Set by the writer's thread when the last write failed.
     std::shared_ptr<std::atomic<bool>> writeFailed = std::make_shared<std::atomic<bool>>(false);
-    // Why it failed (the system's text), under its lock.
+    // Why it failed (the system's text) and what was logged of it, under its lock.
     struct Failure {
         std::mutex lock;
         std::string why;
+        std::string logged;  // the failure logged last; "" after a write went through
     };
     std::shared_ptr<Failure> failure = std::make_shared<Failure>();
 };
@@ -110,18 +113,21 @@ std::string storeText(const Json& store, std::uint64_t maxBytes) {
     return text;
 }
 
-// The writer's report of a write or sync of the store: whether it failed, and why.
+// The writer's report of a write or sync of the store: whether it failed, and why. A failure is
+// logged once, not at each try, and so is the first write that goes through after it.
 template <class Failure>
 BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed, std::shared_ptr<Failure> failure) {
     return [failed = std::move(failed), failure = std::move(failure)](bool ok) {
-        if (ok) return;
-        const std::string why = std::strerror(errno);
+        const std::string why = ok ? std::string() : std::strerror(errno);
+        bool logIt = false;
         {
             std::lock_guard<std::mutex> hold(failure->lock);
-            failure->why = why;
+            if (!ok) failure->why = why;
+            logIt = failure->logged != why;
+            failure->logged = why;
         }
-        failed->store(true);
-        log("UserDefaults: cannot write store: " + why);
+        if (!ok) failed->store(true);
+        if (logIt) log(ok ? "UserDefaults: the store is written again" : "UserDefaults: cannot write store: " + why);
     };
 }
 
@@ -193,6 +199,7 @@ UserDefaults::~UserDefaults() { (void)flush(); }
 void UserDefaults::changed() {
     impl_->dirty = true;
     if (impl_->unreadable) return;
+    if (impl_->writeFailed->load()) return scheduleRetry();
     auto& loop = RunLoop::main();
     if (impl_->savePosted && impl_->savePostedEpoch == loop.epoch()) return;
     impl_->savePosted = true;
@@ -201,7 +208,22 @@ void UserDefaults::changed() {
         auto impl = weak.lock();
         if (!impl) return;  // the store is gone (it flushed itself)
         impl->savePosted = false;
-        if (impl->dirty) (void)synchronize();  // a failed write is logged and retried at the next save
+        if (!impl->dirty) return;
+        if (impl->writeFailed->load()) return scheduleRetry();
+        (void)synchronize();
+    });
+}
+
+void UserDefaults::scheduleRetry() {
+    auto& loop = RunLoop::main();
+    if (impl_->retryTask && loop.isScheduled(impl_->retryTask)) return;
+    impl_->retryTask = loop.schedule(kWriteRetryWait, [weak = std::weak_ptr<Impl>(impl_), this] {
+        auto impl = weak.lock();
+        if (!impl) return;
+        impl->retryTask = 0;
+        if (!impl->dirty && !impl->writeFailed->load()) return;  // written meanwhile
+        (void)synchronize();
+        scheduleRetry();  // to look whether it went through
     });
 }
 

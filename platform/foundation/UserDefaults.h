@@ -4,7 +4,9 @@
 // Changes persist by themselves: those of one turn of the main run loop are written together at
 // its end, by the background file writer (the calling thread never waits on the disk), as an
 // atomic replace that a killed process cannot tear, at most one a tenth of a second (the writer's
-// pace: a burst of changes is one write). The file is synced to the disk (fsync) when the
+// pace: a burst of changes is one write). After a write fails (a full disk), changes are not
+// written at each turn: the store tries again every kWriteRetryWait seconds until a write goes
+// through, logging the failure once. The file is synced to the disk (fsync) when the
 // application enters the background and before it exits (flush), not for each change. Temporary
 // files of writes cut short (a killed process) are removed when the store is opened.
 // The file never grows past the bound the reader accepts: a write that would is made without the
@@ -34,6 +36,8 @@ public:
 
     // The largest file the store reads or writes.
     static constexpr std::uint64_t kMaxStoreBytes = 32u * 1024 * 1024;
+    // Seconds between tries after a failed write.
+    static constexpr double kWriteRetryWait = 5.0;
 
     explicit UserDefaults(std::filesystem::path file, std::uint64_t maxStoreBytes = kMaxStoreBytes);
     // Flushes (waits for the disk).
@@ -100,6 +104,8 @@ public:
 private:
     struct Impl;
     void changed();
+    // After a failed write: a timer that writes the store again (and again, until it goes through).
+    void scheduleRetry();
     // Hands the store to the writer, to be synced or not.
     bool save(bool synced);
     // Hands unsaved changes to the writer synced, or has the last unsynced write synced.

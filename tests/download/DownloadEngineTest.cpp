@@ -302,6 +302,59 @@ TEST_F(DownloadEngineTest, AnInterruptedVideoWaitsInPlaceWithTheBytesItHoldsWhil
     EXPECT_TRUE(made->at(1)->isExecuting());
 }
 
+// A disk that fills during a download pauses the video with its reason; it starts again by itself
+// once the disk has room for the rest of its file, and a video the student paused stays paused.
+TEST_F(DownloadEngineTest, AVideoShortOfSpaceStartsAgainWhenTheDiskHasRoomForItsRest) {
+    using foundation::Sandbox;
+    auto& loop = foundation::RunLoop::main();
+    store({video("v0", 2), video("v1", 1)});
+    Sandbox::setFreeSpaceOverride(4096);
+    screen->beginWaitingDownload();
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 1u);
+    hold(*made->at(0), 4096);
+    made->at(0)->setTotalContentLength(100'000);
+    ASSERT_TRUE(made->at(0)->fail({net::kDownloadErrorDomain, net::kDownloadFileError, "cannot write: No space"}));
+    loop.runUntilIdle();
+    EXPECT_EQ(states(), (std::vector<int>{2, 2}));
+    EXPECT_EQ(engine->reasonOf("v1"), DownloadEngine::kNoSpace);
+
+    // No room yet, then less room than the rest of the file: nothing starts.
+    for (const std::uint64_t free : {std::uint64_t{4096}, std::uint64_t{50'000}}) {
+        Sandbox::setFreeSpaceOverride(free);
+        loop.advance(3 * DownloadEngine::kSpaceCheckWait);
+        EXPECT_EQ(made->size(), 1u) << free;
+        EXPECT_EQ(states(), (std::vector<int>{2, 2})) << free;
+    }
+
+    Sandbox::setFreeSpaceOverride(100'000 - 4096);
+    loop.advance(DownloadEngine::kSpaceCheckWait);
+    repliesOf(2);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->at(1)->targetPath().stem(), "v1");
+    EXPECT_TRUE(made->at(1)->isExecuting());
+    EXPECT_EQ(states(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(engine->reasonOf("v1"), "");
+
+    // The reason outlives the process: the next start resumes the video when the disk has room.
+    ASSERT_TRUE(made->at(1)->fail({net::kDownloadErrorDomain, net::kDownloadFileError, "cannot write: No space"}));
+    loop.runUntilIdle();
+    ASSERT_EQ(engine->reasonOf("v1"), DownloadEngine::kNoSpace);
+    installation.release();
+    engine.reset();
+    ZRDownloadView::resetShared();
+    made = FakeDownloadOperation::installMaker();
+    Sandbox::setFreeSpaceOverride(std::uint64_t{1} << 30);
+    engine = std::make_shared<DownloadEngine>();
+    installation = ZRDownloadOperations::install(engine);
+    engine->resumeAtLaunch();
+    repliesOf(3);
+    ASSERT_EQ(made->size(), 1u);
+    EXPECT_EQ(made->at(0)->targetPath().stem(), "v1");
+    EXPECT_TRUE(made->at(0)->isExecuting());
+    EXPECT_EQ(states(), (std::vector<int>{2, 0}));
+}
+
 TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
     struct Case {
         std::string name;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <limits>
@@ -250,6 +252,44 @@ TEST_F(FoundationTest, AFailedDefaultsWriteIsReportedAndRetriedWithNothingLost) 
     EXPECT_EQ(d.writeProblem(), std::nullopt);
     EXPECT_TRUE(d.flush());
     EXPECT_EQ(fileText(d.file()), R"({"k":"v"})");
+}
+
+// A disk that refuses the store (here a file in place of its folder) costs one line of the log, not
+// one a turn; the store is written again by itself, at its retry's pace, once the disk takes it.
+TEST_F(FoundationTest, AFailedDefaultsWriteIsLoggedOnceAndTriedAgainByItselfUntilItGoesThrough) {
+    const auto folder = foundation::Sandbox::library() / "Preferences";
+    auto& d = foundation::UserDefaults::standard();
+    auto& loop = foundation::RunLoop::main();
+    auto& writer = foundation::BackgroundFileWriter::shared();
+    std::mutex lock;  // the writer's thread logs too
+    std::vector<std::string> logged;
+    const auto before = foundation::setLogSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        logged.push_back(line);
+    });
+    const auto count = [&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        return std::count(logged.begin(), logged.end(), line);
+    };
+    fs::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }
+    for (int turn = 0; turn < 20; ++turn) {
+        d.setInteger("n", turn);
+        loop.advance(0.5);
+        writer.waitIdle();
+    }
+    EXPECT_EQ(count("UserDefaults: cannot write store: Not a directory"), 1);
+
+    fs::remove(folder);
+    loop.advance(foundation::UserDefaults::kWriteRetryWait);
+    writer.waitIdle();
+    EXPECT_EQ(fileText(d.file()), R"({"n":19})") << "written with no change and no call after the disk took it";
+    EXPECT_EQ(count("UserDefaults: the store is written again"), 1);
+    d.setInteger("n", 20);
+    loop.advance(0.5);
+    writer.waitIdle();
+    EXPECT_EQ(fileText(d.file()), R"({"n":20})") << "each turn's changes are written again";
+    foundation::setLogSink(before);
 }
 
 // A value made on demand is made by the writer for the file (the same bytes as the value set
