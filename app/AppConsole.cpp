@@ -112,7 +112,8 @@ void AppConsole::readLines(std::istream& in, const std::function<void(std::strin
 void AppConsole::print(const std::string& text) { out_ << ui::dump::escapeControls(text) << std::flush; }
 
 bool AppConsole::isFingerCommand(const std::string& name) {
-    static const std::set<std::string> fingers = {"tap", "swipe", "press", "pinch", "tab", "back"};
+    static const std::set<std::string> fingers = {"tap",  "swipe", "press", "pinch",  "tab",
+                                                  "back", "drag",  "pull",  "pull up"};
     return fingers.count(name) != 0;
 }
 
@@ -124,7 +125,7 @@ void AppConsole::pump() {
     std::istringstream in(raw.size() > kMaxLineBytes ? std::string() : line);
     std::string command;
     in >> command;
-    if (isFingerCommand(command) && ui::ViewController::isTransitionRunning()) {
+    if (fingersWait_ && isFingerCommand(command) && ui::ViewController::isTransitionRunning()) {
         // The finger comes once the screen has stopped moving.
         waiting_ = true;
         foundation::RunLoop::main().schedule(kTransitionPoll, [this] {
@@ -202,8 +203,9 @@ bool AppConsole::execute(const std::string& rawLine) {
         return fail("unknown command " + ui::dump::quoted(word) + " (help lists the commands)");
     }
     if (command->arguments.empty() && !argument.empty()) return fail(command->name + " takes no argument");
-    // A finger touches nothing while a screen slides in or out (pump waits for the end first).
-    if (isFingerCommand(command->name) && ui::ViewController::isTransitionRunning())
+    // A finger touches nothing while a screen slides in or out (pump waits for the end first,
+    // unless fingers do not wait: then the window itself takes no touch).
+    if (fingersWait_ && isFingerCommand(command->name) && ui::ViewController::isTransitionRunning())
         return fail(
             "the screen is changing (a push, pop, presentation or dismissal runs): touches are ignored until "
             "it ends");
@@ -474,8 +476,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"drag", "DX DY",
-         "drags the front-most scrolling view of the top screen by DX, DY points and lets go (`drag -400 0` leaves "
-         "the tutorial)",
+         "a finger drags the front-most scrolling view of the top screen by DX, DY points and lets go without speed "
+         "(`drag -400 0` leaves the tutorial): it goes down where a touch reaches that view, so nothing is dragged "
+         "where the view is covered",
          [](AppConsole& c, Args argument) {
              const auto numbers = console_numbers::numbers(argument, 2);
              if (!numbers || numbers->size() != 2) return c.fail("drag needs two numbers: DX DY");
@@ -483,15 +486,21 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              auto* top = ui::Driver::topViewController();
              auto* scroll = top && top->isViewLoaded() ? frontScrollView(top->view(), dx, dy) : nullptr;
              if (!scroll) return c.fail("nothing to drag on this screen");
-             scroll->beginDragging();
-             scroll->dragBy({dx, dy});
-             scroll->endDragging();
+             return ui::Driver::drag(*scroll, {dx, dy}) || c.fail("no finger reaches what would be dragged");
+         }},
+        {"fingers", "wait|nowait",
+         "whether a finger's command (`tap`, `swipe`, `press`, `pinch`, `tab`, `back`, `drag`, `pull`) waits while a "
+         "screen slides in or out until it has stopped (`wait`, as at the start) or acts at once, as a person's "
+         "finger does (`nowait`: the window takes no touch while a screen moves, so the touch reaches nothing)",
+         [](AppConsole& c, Args argument) {
+             if (argument != "wait" && argument != "nowait") return c.fail("fingers needs wait or nowait");
+             c.fingersWait_ = argument == "wait";
              return true;
          }},
-        {"pull", "", "pulls the front-most table down to refresh it",
-         [](AppConsole& c, Args) { return ui::Driver::pullDown() || c.fail("no table to pull on this screen"); }},
-        {"pull up", "", "pulls the front-most table up past its end for more rows",
-         [](AppConsole& c, Args) { return ui::Driver::pullUp() || c.fail("no table to pull up on this screen"); }},
+        {"pull", "", "a finger pulls the front-most table down to refresh it (where a touch reaches the table)",
+         [](AppConsole& c, Args) { return ui::Driver::pullDown(true) || c.fail("no table to pull on this screen"); }},
+        {"pull up", "", "a finger pulls the front-most table up past its end for more rows",
+         [](AppConsole& c, Args) { return ui::Driver::pullUp(true) || c.fail("no table to pull up on this screen"); }},
         {"player", "UNIT",
          "asks the service for unit UNIT and plays its videos, in catalogue order from the first, in the landscape "
          "player presented over the top screen (the unit page's rows do the same from the tapped video)",

@@ -87,7 +87,8 @@ public:
 private:
     // How often a finger command waiting for a transition's end looks again.
     static constexpr double kTransitionPoll = 0.05;
-    // tap, swipe, press, pinch, tab and back: they wait for a running transition to end.
+    // tap, swipe, press, pinch, tab, back, drag and pull: they wait for a running transition to end
+    // (while fingers wait).
     static bool isFingerCommand(const std::string& name);
     // The touchable of "#N" from the last screen listing (made now when there was none); null
     // after printing why.
@@ -120,7 +121,8 @@ private:
     std::function<void()> lineTaken_;
     bool waiting_ = false;
     bool awaitingDownloads_ = false;
-    bool scheduled_ = false;  // a later turn runs the next line
+    bool fingersWait_ = true;  // finger commands wait for a moving screen to stop
+    bool scheduled_ = false;   // a later turn runs the next line
     bool quitting_ = false;
     std::shared_ptr<void> request_;               // the request in flight a command keeps
     std::vector<ui::Driver::Touchable> handles_;  // what the last "screen" listed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/foundation/Expand.h"
@@ -14,9 +15,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
@@ -635,22 +638,59 @@ bool Driver::tapClearButton() {
     return tapAt(point) == field;
 }
 
-bool Driver::pullDown() {
+bool Driver::drag(ScrollView& scroll, Point delta) {
+    Window* w = keyWindow();
+    if (!w || AlertCenter::shared().top() || !scroll.isDescendantOf(*w)) return false;
+    // Where the scroll view itself takes the touch, else anywhere a touch lands inside it (a
+    // pager whose pages are scroll views of their own leaves them what runs across it).
+    std::optional<Point> at = reachPointOf(scroll, *w, false);
+    const Rect r = reachRect(scroll);
+    constexpr double kSteps[] = {0.5, 0.3, 0.7, 0.1, 0.9};
+    for (double fy : kSteps)
+        for (double fx : kSteps) {
+            if (at || r.isEmpty()) break;
+            const Point p{r.x + r.width * fx, r.y + r.height * fy};
+            if (View* hit = w->hitTest(p); hit && hit->isDescendantOf(scroll)) at = p;
+        }
+    if (!at) return false;
+    Finger finger = Finger::down(*w, *at);
+    if (!finger.hitView()) {
+        finger.cancel();
+        return false;
+    }
+    constexpr int kMoves = 10;
+    for (int i = 1; i <= kMoves; ++i) finger.moveTo({at->x + delta.x * i / kMoves, at->y + delta.y * i / kMoves});
+    // Held still before the lift, so that the content does not fly on (on a real clock the moves
+    // above took some time).
+    const Point end{at->x + delta.x, at->y + delta.y};
+    const auto& pan = scroll.panGestureRecognizer();
+    for (int i = 0; i < kMoves && !(pan.velocityInView() == Point{}); ++i) finger.moveTo(end);
+    finger.up();
+    return true;
+}
+
+bool Driver::pullDown(bool byFinger) {
     ViewController* vc = topViewController();
     if (!vc || !vc->isViewLoaded()) return false;
     auto header = frontMostWith<RefreshHeader>(vc->view());
     if (!header) return false;
-    header->pull();
-    return true;
+    if (!byFinger) {
+        header->pull();
+        return true;
+    }
+    return header->pull([](ScrollView& scroll, Point by) { return drag(scroll, by); });
 }
 
-bool Driver::pullUp() {
+bool Driver::pullUp(bool byFinger) {
     ViewController* vc = topViewController();
     if (!vc || !vc->isViewLoaded()) return false;
     auto footer = frontMostWith<RefreshFooter>(vc->view());
     if (!footer) return false;
-    footer->pull();
-    return true;
+    if (!byFinger) {
+        footer->pull();
+        return true;
+    }
+    return footer->pull([](ScrollView& scroll, Point by) { return drag(scroll, by); });
 }
 
 std::string Driver::dumpScreen() {

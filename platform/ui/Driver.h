@@ -16,6 +16,7 @@
 namespace ui {
 
 class NavigationController;
+class ScrollView;
 class SystemDialog;
 class TabBarController;
 class TableView;
@@ -110,10 +111,15 @@ public:
     // A finger on the clear button of the text field that has the keyboard; false when it shows
     // none (or something covers it).
     static bool tapClearButton();
+    // A finger put down where a touch reaches `scroll` (or lands inside it), moved by `delta` at
+    // once and lifted without speed; false when no touch reaches it (covered, hidden, or a screen
+    // moving in or out).
+    static bool drag(ScrollView& scroll, Point delta);
     // Pulls the front-most table (scroll view) of the top screen that has a pull-down header
-    // (pull-up footer).
-    static bool pullDown();
-    static bool pullUp();
+    // (pull-up footer): by its control, or with a finger as drag() puts down (which nothing laid
+    // over the table, such as a loading overlay, lets through).
+    static bool pullDown(bool byFinger = false);
+    static bool pullUp(bool byFinger = false);
 
     // The key window's visible views (ViewDump), then the keyboard and the dialogs on show.
     static std::string dumpScreen();

@@ -169,18 +169,26 @@ void RefreshControl::endRefreshing() {
 }
 
 void RefreshControl::pull() {
+    pull([](ScrollView& sv, Point by) {
+        sv.beginDragging();
+        sv.dragBy(by);
+        sv.endDragging({});
+        return true;
+    });
+}
+
+bool RefreshControl::pull(const std::function<bool(ScrollView&, Point)>& drag) {
     ScrollView* sv = scrollView();
-    if (!sv) return;
+    if (!sv) return false;
     auto keep = weak_from_this().lock();
     place();
     const double need = kHeight + 1 - overshoot(*sv);
-    sv->beginDragging();
-    sv->dragBy({0, header_ ? need : -need});
-    sv->endDragging({});
+    if (!drag(*sv, {0, header_ ? need : -need})) return false;
     // The content comes to rest at once.
     if (sv->isDecelerating())
         sv->setContentOffset(
             {lastTarget_.x, std::clamp(lastTarget_.y, sv->minContentOffset().y, sv->maxContentOffset().y)});
+    return true;
 }
 
 void RefreshControl::layoutSubviews() {

@@ -39,6 +39,8 @@ public:
     // Drags the scroll view past the control and lets go, as the user does; the content comes to
     // rest at once.
     void pull();
+    // The same, the scroll view dragged by `drag` (a finger); false when it did not drag.
+    bool pull(const std::function<bool(ScrollView&, Point)>& drag);
 
     Label& stateLabel() const { return *label_; }
     ActivityIndicatorView& indicator() const { return *spinner_; }
