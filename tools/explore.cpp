@@ -3,10 +3,11 @@
 // `controls:`: taps, swipes, presses, drags, odd texts typed, return, back, tabs) and from the
 // device's switches and the console's roads, each followed by `check`: every screen's promises.
 // It fails on a broken promise, an unexpected `error:` line, a crash, a hang or a sanitizer's
-// report, and then prints the seed and the steps, shortened by replaying fresh processes, as a
-// console script that `--replay` runs again. With --slow-replies each episode's steps run with the
-// service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests
-// are in flight; `check` then also holds every tab's stack to the user's steps (`stack`).
+// report, and then prints the seed and the steps, shortened by replaying fresh processes driven as
+// the run drove them, as a console script that `--replay` runs again. In about a third of the
+// episodes fingers do not wait for a screen moving in or out (`fingers nowait`). With --slow-replies each episode's
+// steps run with the service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests are
+// in flight; `check` then also holds every tab's stack to the user's steps (`stack`).
 //
 //   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
 //                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--verbose]
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -61,6 +63,8 @@ struct Options {
 
 // The latest a reply comes with --slow-replies.
 constexpr int kSlowReplies = 3;
+// The share of episodes whose fingers act while a screen moves in or out (`fingers nowait`).
+constexpr int kNoWaitPercent = 35;
 
 void usage(std::ostream& out) {
     out << "usage: vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N]\n"
@@ -546,18 +550,6 @@ bool answeredLater(const std::string& line) {
     return line.rfind("error: unit ", 0) == 0 || line.rfind("error: video ", 0) == 0;
 }
 
-// The first failure in what a replayed script printed (and its standard error, its end).
-std::optional<Failure> failureIn(const Options& options, const std::string& out, const std::string& errors,
-                                 int status) {
-    if (const auto trouble = troubleIn(errors); !trouble.empty()) return Failure{"sanitizer", trouble};
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("error: check ", 0) == 0 && !allowedKind(options, checkKind(line)))
-            return Failure{checkKind(line), line};
-    if (status != 0) return Failure{"crash", "the application ended with status " + std::to_string(status)};
-    return std::nullopt;
-}
-
 // --- Scripts ---
 
 struct Episode {
@@ -569,13 +561,15 @@ struct Episode {
     std::vector<Step> steps;
 };
 
+constexpr const char* kStepMark = "# step ";
+
 std::string scriptOf(const Episode& e, const std::vector<Step>& steps, const std::string& heading) {
     std::string text = heading;
     text += "# the tour up to its visit of " + e.screen + "\n";
     for (const auto& line : e.prefix) text += line + "\n";
     text += "check\n";
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        text += "# step " + std::to_string(i + 1) + "\n";
+        text += kStepMark + std::to_string(i + 1) + "\n";
         for (const auto& line : steps[i].lines) text += line + "\n";
         if (!steps[i].wait.empty()) text += steps[i].wait + "\n";
         text += "check\n";
@@ -583,39 +577,143 @@ std::string scriptOf(const Episode& e, const std::vector<Step>& steps, const std
     return text;
 }
 
-struct Replay {
-    std::string out, errors;
-    int status = 0;
+// A script of scriptOf read back: its prefix (up to the first check) and its steps (each up to its
+// check; a last line "wait S" is the step's wait). Comments and blank lines are left out.
+Episode episodeOf(const std::string& script) {
+    Episode e;
+    std::istringstream in(script);
+    std::vector<std::string> lines;
+    bool inPrefix = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line != "check") {
+            lines.push_back(line);
+            continue;
+        }
+        if (inPrefix) {
+            e.prefix = std::move(lines);
+            inPrefix = false;
+        } else if (!lines.empty()) {
+            Step step;
+            if (lines.size() > 1 && lines.back().rfind("wait ", 0) == 0) {
+                step.wait = lines.back();
+                lines.pop_back();
+            }
+            step.lines = std::move(lines);
+            e.steps.push_back(std::move(step));
+        }
+        lines.clear();
+    }
+    if (inPrefix) e.prefix = std::move(lines);
+    return e;
+}
+
+// --- Driving ---
+
+// The application driven over its standard input as a run drives it: the tour's prefix, a check
+// and a screen; then each step's lines, its wait, a check and a screen, with marks between them
+// (read before the next step is sent). Exploring and replaying drive it alike, so that a failure
+// found while exploring is one its replay meets again, in the same input mode.
+class Session {
+public:
+    Session(const Options& options, const std::string& service, const fs::path& home, const fs::path& errors)
+        : options_(options) {
+        prepareHome(home);
+        app_ = std::make_unique<App>(service, home, errors);
+    }
+
+    // The prefix, its check and the first screen. A prefix line's own `error:` is a failure of
+    // kind "tour".
+    std::optional<Failure> start(const std::vector<std::string>& prefix) {
+        if (!app_->started()) return Failure{"crash", "the application did not start"};
+        const std::string m0 = mark(), m1 = mark();
+        std::vector<std::string> lines = prefix;
+        lines.insert(lines.end(), {"echo " + m0, "check", "screen", "echo " + m1});
+        app_->send(lines);
+        const auto prefixOut = read(m0, 240);
+        if (!prefixOut) return ended();
+        for (const auto& line : *prefixOut)
+            if (line.rfind("error:", 0) == 0) return Failure{"tour", line};
+        return afterCheck(m1);
+    }
+
+    // One step: its lines (a `screen` that leads them left out, the last one listed it), its
+    // wait, `check` and `screen`.
+    std::optional<Failure> step(const Step& step) {
+        const std::string a = mark(), b = mark(), c = mark();
+        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" ? 1 : 0), step.lines.end());
+        send.push_back("echo " + a);
+        if (!step.wait.empty()) send.push_back(step.wait);
+        send.insert(send.end(), {"check", "echo " + b, "screen", "echo " + c});
+        app_->send(send);
+        // The action's own refusals come before the first mark; what comes later is the app's.
+        if (!read(a, 60)) return ended();
+        const auto after = read(b, 120);
+        if (!after) return ended();
+        for (const auto& line : *after) {
+            if (line.rfind("error: check ", 0) == 0) {
+                if (allowedKind(options_, checkKind(line))) {
+                    if (options_.verbose) std::cout << "  allowed: " << line << "\n";
+                    continue;
+                }
+                return Failure{checkKind(line), line};
+            }
+            if (line.rfind("error:", 0) == 0 && !answeredLater(line)) return Failure{"error", line};
+        }
+        const auto screen = read(c, 60);
+        if (!screen) return ended();
+        screen_ = *screen;
+        return trouble();
+    }
+
+    // What the last `screen` printed.
+    const std::vector<std::string>& screen() const { return screen_; }
+    // Everything the application printed, without the marks.
+    const std::string& transcript() const { return transcript_; }
+
+private:
+    std::string mark() { return "@explore " + std::to_string(++marks_); }
+    std::optional<std::vector<std::string>> read(const std::string& mark, double seconds) {
+        auto lines = app_->readUntil(mark, seconds);
+        if (lines)
+            for (const auto& line : *lines) transcript_ += line + "\n";
+        return lines;
+    }
+    std::optional<Failure> afterCheck(const std::string& mark) {
+        const auto out = read(mark, 60);
+        if (!out) return ended();
+        for (const auto& line : *out)
+            if (line.rfind("error: check ", 0) == 0 && !allowedKind(options_, checkKind(line)))
+                return Failure{checkKind(line), line};
+        screen_ = *out;
+        return trouble();
+    }
+    std::optional<Failure> trouble() {
+        if (const auto t = troubleIn(app_->errors()); !t.empty()) return Failure{"sanitizer", t};
+        return std::nullopt;
+    }
+    Failure ended() {
+        if (auto t = trouble()) return *t;
+        const bool hang = app_->ended().rfind("no answer", 0) == 0;
+        return Failure{hang ? "hang" : "crash", app_->ended()};
+    }
+
+    const Options& options_;
+    std::unique_ptr<App> app_;
+    std::uint64_t marks_ = 0;
+    std::vector<std::string> screen_;
+    std::string transcript_;
 };
 
-// Runs `script` with --script in a fresh home against `service`.
-Replay replayScript(const std::string& service, const std::string& script, const fs::path& dir, double seconds) {
-    const fs::path home = dir / "replay-home", file = dir / "replay.txt", out = dir / "replay.out",
-                   errors = dir / "replay.err";
-    prepareHome(home);
-    std::ofstream(file) << script;
-    Replay r;
-    const pid_t pid = child_process::spawn(
-        {(child_process::binaryDir() / "vellora").string(), "--held-clock", "--script", file.string()},
-        appEnvironment(service, home), out, "/dev/null", errors);
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    r.status = -1;
-    while (pid > 0) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    r.out = child_process::readFile(out);
-    r.errors = child_process::readFile(errors);
-    return r;
+// The episode's prefix and `steps` run again in a fresh home, driven as exploring drove them;
+// the first failure, if any, and what the application printed.
+std::optional<Failure> replay(const Options& options, const std::string& service, const fs::path& dir, const Episode& e,
+                              const std::vector<Step>& steps, std::string* transcript = nullptr) {
+    Session session(options, service, dir / "replay-home", dir / "replay.err");
+    auto failure = session.start(e.prefix);
+    for (std::size_t i = 0; !failure && i < steps.size(); ++i) failure = session.step(steps[i]);
+    if (transcript) *transcript = session.transcript();
+    return failure;
 }
 
 // A failure's line without its numbers: the same fault found again tells the same, wherever.
@@ -626,25 +724,27 @@ std::string signature(const std::string& detail) {
     return out;
 }
 
+// Replays of the whole episode before a broken promise is taken for a race with real time.
+constexpr int kReplaysToRepeat = 3;
+
 // The fewest steps found within the time given that still fail with the same kind (delta
-// debugging: chunks of the steps left out while the failure stays).
+// debugging: chunks of the steps left out while the failure stays). `repeated` tells whether a
+// replay of all the steps failed so again.
 std::vector<Step> shrink(const Options& options, const std::string& service, const Episode& e, const Failure& failure,
-                         const fs::path& dir, bool& replayed) {
+                         const fs::path& dir, bool& repeated) {
     std::vector<Step> steps = e.steps;
     const auto deadline = Clock::now() + std::chrono::duration<double>(options.shrinkSeconds);
     int replays = 0;
     const auto stillFails = [&](const std::vector<Step>& candidate) {
         ++replays;
-        const Replay r = replayScript(service, scriptOf(e, candidate, ""), dir, 120);
-        const auto found = failureIn(options, r.out, r.errors, r.status);
+        const auto found = replay(options, service, dir, e, candidate);
         return found && found->kind == failure.kind &&
                (failure.kind.rfind("check ", 0) != 0 || signature(found->detail) == signature(failure.detail));
     };
-    // A failure the script does not show again (a hang, an unexpected line) is left as it was.
-    replayed = false;
-    if (failure.kind == "hang" || failure.kind == "error") return steps;
-    if (!stillFails(steps)) return steps;
-    replayed = true;
+    repeated = false;
+    if (failure.kind == "hang") return steps;  // each replay would wait out its minute
+    for (int i = 0; i < kReplaysToRepeat && !repeated; ++i) repeated = stillFails(steps);
+    if (!repeated) return steps;
     std::size_t parts = 2;
     while (steps.size() >= 2 && Clock::now() < deadline) {
         const std::size_t chunk = (steps.size() + parts - 1) / parts;
@@ -705,76 +805,20 @@ std::vector<std::string> notReached(const Tour& tour, const std::map<std::string
 
 // One episode: the application started afresh, the tour up to a screen, then `count` steps.
 std::optional<Failure> explore(Run& run, Episode& e, int count) {
-    const fs::path home = run.dir / "home";
-    prepareHome(home);
-    App app(run.service, home, run.dir / "app.err");
-    if (!app.started()) return Failure{"crash", "the application did not start"};
-    std::uint64_t marks = 0;
-    const auto mark = [&marks] { return "@explore " + std::to_string(++marks); };
-    const auto trouble = [&]() -> std::optional<Failure> {
-        if (const auto t = troubleIn(app.errors()); !t.empty()) return Failure{"sanitizer", t};
-        return std::nullopt;
-    };
-    const auto ended = [&]() -> Failure {
-        if (auto t = trouble()) return *t;
-        const bool hang = app.ended().rfind("no answer", 0) == 0;
-        return Failure{hang ? "hang" : "crash", app.ended()};
-    };
-    // The tour up to the screen, then the first check.
-    const std::string m0 = mark(), m1 = mark();
-    std::vector<std::string> lines = e.prefix;
-    lines.push_back("echo " + m0);
-    lines.push_back("check");
-    lines.push_back("screen");
-    lines.push_back("echo " + m1);
-    app.send(lines);
-    const auto prefixOut = app.readUntil(m0, 240);
-    if (!prefixOut) return ended();
-    for (const auto& line : *prefixOut)
-        if (line.rfind("error:", 0) == 0) return Failure{"tour", line};
-    auto screenOut = app.readUntil(m1, 60);
-    if (!screenOut) return ended();
-    for (const auto& line : *screenOut)
-        if (line.rfind("error: check ", 0) == 0 && !allowedKind(run.options, checkKind(line)))
-            return Failure{checkKind(line), line};
+    Session session(run.options, run.service, run.dir / "home", run.dir / "app.err");
+    if (auto failure = session.start(e.prefix)) return failure;
     // The screen started from counts as reached, also where it shows within another.
     if (e.visit < run.tour.visits.size()) run.reached.emplace(run.tour.screens[e.visit], 0);
     Chooser choose(e.seed * 1000003 + static_cast<std::uint64_t>(e.number));
     for (int i = 0; i < count; ++i) {
-        const ScreenText screen = parseScreen(*screenOut);
+        const ScreenText screen = parseScreen(session.screen());
         ++run.reached[screen.screen];
         Step step = chooseStep(choose, screen, run.tried);
         if (!step.control.empty()) run.tried.insert(step.control);
         e.steps.push_back(step);
         ++run.stepsRun;
-        // The action's own refusals come before the first mark; what comes later is the app's.
-        const std::string a = mark(), b = mark(), c = mark();
-        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" ? 1 : 0), step.lines.end());
-        send.push_back("echo " + a);
-        if (!step.wait.empty()) send.push_back(step.wait);
-        send.push_back("check");
-        send.push_back("echo " + b);
-        send.push_back("screen");
-        send.push_back("echo " + c);
-        if (run.options.verbose) std::cout << "  " << e.steps.size() << ": " << send.front() << "\n";
-        app.send(send);
-        const auto own = app.readUntil(a, 60);
-        if (!own) return ended();
-        const auto after = app.readUntil(b, 120);
-        if (!after) return ended();
-        for (const auto& line : *after) {
-            if (line.rfind("error: check ", 0) == 0) {
-                if (allowedKind(run.options, checkKind(line))) {
-                    if (run.options.verbose) std::cout << "  allowed: " << line << "\n";
-                    continue;
-                }
-                return Failure{checkKind(line), line};
-            }
-            if (line.rfind("error:", 0) == 0 && !answeredLater(line)) return Failure{"error", line};
-        }
-        screenOut = app.readUntil(c, 60);
-        if (!screenOut) return ended();
-        if (auto t = trouble()) return t;
+        if (run.options.verbose) std::cout << "  " << e.steps.size() << ": " << step.lines.back() << "\n";
+        if (auto failure = session.step(step)) return failure;
     }
     return std::nullopt;
 }
@@ -783,11 +827,11 @@ int report(const Options& options, const std::string& service, const fs::path& d
            const Failure& failure) {
     std::cout << "explore: FAILED: seed " << e.seed << ", episode " << e.number << " (from the tour's visit of "
               << e.screen << "), step " << e.steps.size() << ": " << failure.kind << "\n  " << failure.detail << "\n";
-    bool replayed = false;
-    const std::vector<Step> steps = shrink(options, service, e, failure, dir, replayed);
-    // A broken promise that the same steps do not break again came from a race with real time
-    // (a download's bytes): told, but not failing the run.
-    const bool race = !replayed && failure.kind.rfind("check ", 0) == 0;
+    bool repeated = false;
+    const std::vector<Step> steps = shrink(options, service, e, failure, dir, repeated);
+    // A broken promise that the same steps, driven the same way, never break again came from a
+    // race with real time (a download's bytes): told, but not failing the run.
+    const bool race = !repeated && failure.kind.rfind("check ", 0) == 0;
     const std::string heading = "# vellora-explore --seed " + std::to_string(e.seed) + ": episode " +
                                 std::to_string(e.number) + ", " + failure.kind + " after " +
                                 std::to_string(steps.size()) + " steps\n# " + failure.detail +
@@ -800,7 +844,8 @@ int report(const Options& options, const std::string& service, const fs::path& d
     std::ofstream(file) << script;
     std::cout << "explore: the steps, as a console script (" << file.string() << "):\n" << script;
     if (race) {
-        std::cout << "explore: a replay of these steps kept the promise: a race with real time, not failing the run\n";
+        std::cout << "explore: " << kReplaysToRepeat
+                  << " replays of these steps kept the promise: a race with real time, not failing the run\n";
         return 0;
     }
     return 1;
@@ -808,13 +853,14 @@ int report(const Options& options, const std::string& service, const fs::path& d
 
 int replayFile(const Options& options, const std::string& service, const fs::path& dir) {
     const std::string script = child_process::readFile(options.replay);
-    if (script.empty()) {
+    const Episode e = episodeOf(script);
+    if (e.prefix.empty()) {
         std::cerr << "vellora-explore: nothing to replay in " << options.replay << "\n";
         return 2;
     }
-    const Replay r = replayScript(service, script, dir, 600);
-    std::cout << r.out;
-    const auto failure = failureIn(options, r.out, r.errors, r.status);
+    std::string transcript;
+    const auto failure = replay(options, service, dir, e, e.steps, &transcript);
+    std::cout << transcript;
     if (!failure) {
         std::cout << "explore: the replay holds every promise\n";
         return 0;
@@ -865,6 +911,9 @@ int main(int argc, char** argv) {
                     if (options.slowReplies)
                         e.prefix.push_back("latency " + std::to_string(kSlowReplies) + " " +
                                            std::to_string(seed * 1000 + static_cast<std::uint64_t>(number)));
+                    // In some episodes a finger does not wait for a screen that moves in or out.
+                    if (Chooser(seed * 7919 + static_cast<std::uint64_t>(number)).chance(kNoWaitPercent))
+                        e.prefix.push_back("fingers nowait");
                     if (e.screen.empty()) e.screen = "the tour's end";
                     const int count = std::min(options.episodeSteps, options.steps - done);
                     if (options.verbose)
