@@ -585,6 +585,8 @@ bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
     record.hasDownLoaded = false;
     record = DownloadQueue::whole(record);
     s.addRecord(record);
+    // On disk before the page shows the video queued (a failed write is logged and tried again).
+    (void)foundation::UserDefaults::standard().writeNow();
     if (starts) {
         begin(record, true);
     } else {

@@ -10,6 +10,7 @@
 #include "download/UnitDownloadTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -204,6 +205,8 @@ void UnitDownloadViewController::downloadAction() {
         if (!DownloadedVideoDao::isSafeVideoId(video->video_id.value_or(""))) refused = true;
         readyDownloadVideoModelWithVideoListModel(*video);
     }
+    // The videos queued are on disk before the screen acknowledges them by leaving.
+    (void)foundation::UserDefaults::standard().writeNow();
     beginWaitingDownload();
     if (refused) {
         // The screen stays, saying why, with the videos it queued no longer tickable.

@@ -340,6 +340,32 @@ TEST_F(AppBinaryTest, VideosQueuedWhileTheDownloadingScreenIsCoveredGetItsRowsWh
     EXPECT_EQ(downloads_agreement::expectAgreement(out), 3) << out;
 }
 
+// What the app shows as queued is on disk: killed as soon as the picker has gone back with the
+// unit's videos queued, the next start lists them all in the queue.
+TEST_F(AppBinaryTest, VideosShownAsQueuedOutliveAKillRightAfter) {
+    const std::string address = startService(256);  // the first video is still under way at the kill
+    ASSERT_FALSE(address.empty());
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << kSignIn + "open picker u201\nwait 1\ntap 全选\ntap 开始缓存\nscreen\nwait 600\n";
+    const fs::path out = dir / "app.out";
+    Child child({app.string(), "--script", script.string(), clock},
+                {"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const std::string left = "\nscreen: ";  // the screen the picker went back to
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline && (text = readFile(out)).find(left) == std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child.pid, SIGKILL);
+    ASSERT_NE(text.find(left), std::string::npos) << text;
+    EXPECT_EQ(child.wait(10), 128 + SIGKILL) << text;
+
+    int status = 0;
+    const std::string again = runScript("downloads\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << again;
+    EXPECT_NE(again.find("queue: 3\n"), std::string::npos) << text << "\n---\n" << again;
+}
+
 TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueueingEachVideoOnce) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

@@ -11,6 +11,7 @@
 #include "platform/ui/Finger.h"
 #include "shell/ZRAlertView.h"
 #include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/FolderSnapshot.h"
 #include "tests/video/VideoPageFixture.h"
 #include "video/VideoDetailFunctionTableViewCell.h"
 
@@ -295,6 +296,21 @@ TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     EXPECT_EQ(functionRow()->cacheStateLabel()->text(), "已缓存");
     pressCache();
     EXPECT_EQ(toast(), "该视频已缓存完成");
+}
+
+// The row shows the video caching only once its record is in the queue's file: a process killed at
+// that moment keeps the video queued.
+TEST_F(VideoPageCacheTest, TheRowShowsTheVideoCachingOnlyOnceItsRecordIsOnDisk) {
+    signIn();
+    page = open();
+    pressCache();
+    waitForReplies();
+    ASSERT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr);
+    // The file itself, as a process killed now would leave it.
+    const Json stored = Json::parse(testsupport::contentsOf(foundation::UserDefaults::standard().file()));
+    const Json queue = stored.value(DownloadQueue::kStorageKey, Json::array());
+    ASSERT_EQ(queue.size(), 1u) << stored.dump();
+    EXPECT_EQ(queue[0].value("videoId", ""), "v1");
 }
 
 // The cache third of the function row answers wherever a finger lands on it, as 收藏 and 分享 do:
