@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/SendEmailViewController.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "shell/VelloraColor.h"
 #include "tests/account/SignInFixture.h"
@@ -60,6 +61,27 @@ TEST_F(SendEmailScreenTest, CountsDownFromSixtyAndAResendStartsAgainAtOnce) {
     expectButton(*screen, "59秒后可重新发送邮件", false);
     advance(59.0);
     expectButton(*screen, "重新发送邮件", true);
+}
+
+// The countdown runs on the loop's clock, which does not follow the wall clock: set back a year or
+// on a year while it counts, it neither holds the countdown nor ends it early.
+TEST_F(SendEmailScreenTest, AJumpOfTheWallClockNeitherHoldsNorEndsTheCountdown) {
+    auto& loop = foundation::RunLoop::main();
+    for (const double jump : {-365.0 * 86400, 365.0 * 86400}) {
+        SCOPED_TRACE(jump);
+        auto screen = open("student@example.com");
+        advance(10.0);
+        loop.setWallClockOffset(jump);
+        advance(1.0);
+        expectButton(*screen, "49秒后可重新发送邮件", false);
+        advance(48.0);
+        expectButton(*screen, "1秒后可重新发送邮件", false);
+        advance(1.0);
+        expectButton(*screen, "重新发送邮件", true);
+        loop.setWallClockOffset(0);
+        back();
+        advance(1.0);
+    }
 }
 
 TEST_F(SendEmailScreenTest, AResendErrorShowsItsTextAndLeavesTheCountdown) {
