@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRMessageView.h"
 
@@ -50,17 +51,16 @@ void SearchResultsViewController::requestSearchVideo() {
     searchVideoProvider_ = provider;
     provider->category_id = subjectId_;
     provider->search_value = searchText_;
-    // Held strongly: a reply after the screen was popped still updates it.
-    auto self = std::static_pointer_cast<SearchResultsViewController>(shared_from_this());
-    provider->requestSearchVideoHandler(
-        [self](foundation::Result<std::optional<std::vector<SearchSubjectEntity>>> list) {
-            self->hideProgressHUD();
+    // Held until its reply, which it applies only while it shows.
+    provider->requestSearchVideoHandler(completionFor(
+        screencompletion::held(this),
+        [](const auto& self, std::optional<std::vector<SearchSubjectEntity>> list) {
             self->searchVideoProvider_.reset();
-            if (!list.ok()) return self->defaultFailedSolution(list.error());
             self->searchResultsVideoEntityList_.clear();
-            if (list.value()) self->searchResultsVideoEntityList_ = std::move(*list.value());
+            if (list) self->searchResultsVideoEntityList_ = std::move(*list);
             self->tableView()->reloadData();
-        });
+        },
+        [](const auto& self, const foundation::Error&) { self->searchVideoProvider_.reset(); }));
 }
 
 const std::vector<VideoListModel>& SearchResultsViewController::listInForce() const {

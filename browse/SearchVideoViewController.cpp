@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRMessageView.h"
@@ -112,28 +113,24 @@ void SearchVideoViewController::requestSearchVideoWithSearchValue(const std::str
     searchVideoProvider_ = provider;
     provider->category_id = category_id_;
     provider->search_value = searchValue;
-    const std::uint64_t number = ++searchNumber_;
-    // Held strongly: a reply after the screen was popped still updates it.
-    auto self = std::static_pointer_cast<SearchVideoViewController>(shared_from_this());
-    provider->requestSearchVideoHandler(
-        [self, number](foundation::Result<std::optional<std::vector<SearchSubjectEntity>>> reply) {
-            self->hideProgressHUD();
-            if (number != self->searchNumber_) return;  // an earlier search's reply
+    // Held until its reply, which only the latest search's applies, and only while the screen shows.
+    provider->requestSearchVideoHandler(completionFor(
+        screencompletion::after(screencompletion::held(this), searches_.next()),
+        [](const auto& self, std::optional<std::vector<SearchSubjectEntity>> list) {
             self->searchVideoProvider_.reset();
-            if (!reply.ok()) {
-                self->defaultFailedSolution(reply.error());
-                // Results mode shows what it had: an empty section before any search came back.
-                self->tableView()->reloadData();
-                return;
-            }
             self->searchVideoEntityList_.clear();
-            if (auto& list = reply.value(); list && !list->empty()) {
+            if (list && !list->empty()) {
                 self->searchVideoEntityList_ = std::move(*list);
             } else {
                 self->showMessage(kNoResultText);
             }
             self->tableView()->reloadData();
-        });
+        },
+        [](const auto& self, const foundation::Error&) {
+            self->searchVideoProvider_.reset();
+            // Results mode shows what it had: an empty section before any search came back.
+            self->tableView()->reloadData();
+        }));
 }
 
 void SearchVideoViewController::delButtonAction() {

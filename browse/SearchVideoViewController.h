@@ -16,6 +16,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRBaseTableViewController.h"
 
 class SearchRecordsDao;
@@ -98,7 +99,7 @@ private:
     std::string searchBarText_;
     std::vector<LSearchRecordsModel> searchRecordsArray_;
     std::vector<SearchSubjectEntity> searchVideoEntityList_;
-    std::uint64_t searchNumber_ = 0;  // of the latest search sent
+    screencompletion::Latest searches_;  // only the latest search's reply is applied
     std::string category_id_;
     std::string category_name_;
 };

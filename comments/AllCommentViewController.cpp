@@ -11,6 +11,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ScreenCompletion.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseNavigationViewController.h"
@@ -87,33 +88,32 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
         return;
     }
     if (header) {
-        ++generation_;
+        // A page still out is overtaken by the reload: its reply is dropped, so its pull-up ends now.
+        if (requestOut_) finishRefreshFromFooter();
         allCommentArray_.clear();
     }
     requestOut_ = true;
     showProgressHUD();
-    const std::uint64_t generation = generation_;
     videoCommenProvider_ = std::make_shared<GetVideoCommentProvider>();
     videoCommenProvider_->video_id = videoId_;
     videoCommenProvider_->start_index = static_cast<std::int64_t>(allCommentArray_.size());
     videoCommenProvider_->page_size = kPageSize;
-    videoCommenProvider_->requestGetVideoCommentHandler(
-        [weak = ui::weakSelf(this), header,
-         generation](foundation::Result<std::optional<std::vector<CommentEntity>>> page) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (header)
-                self->finishRefreshFromHeader();
-            else
-                self->finishRefreshFromFooter();
-            if (generation != self->generation_) return;  // a reload went out after it
-            self->requestOut_ = false;
-            self->hideProgressHUD();
-            if (!page.ok()) return self->defaultFailedSolution(page.error());
-            if (const auto& comments = page.value())
+    const auto ended = [header](const auto& self) {
+        if (header)
+            self->finishRefreshFromHeader();
+        else
+            self->finishRefreshFromFooter();
+        self->requestOut_ = false;
+    };
+    videoCommenProvider_->requestGetVideoCommentHandler(completionFor(
+        screencompletion::after(this, pages_.next()),
+        [ended](const auto& self, std::optional<std::vector<CommentEntity>> comments) {
+            ended(self);
+            if (comments)
                 self->allCommentArray_.insert(self->allCommentArray_.end(), comments->begin(), comments->end());
             self->tableView()->reloadData();
-        });
+        },
+        [ended](const auto& self, const foundation::Error&) { ended(self); }));
 }
 
 void AllCommentViewController::joinDiscussAction() {

@@ -12,6 +12,7 @@
 #include "comments/CommentTableViewCellDelegate.h"
 #include "comments/WriteCommentViewDelegate.h"
 #include "core/records/CommentEntity.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRBaseTableViewController.h"
 
 class GetVideoCommentProvider;
@@ -64,8 +65,8 @@ private:
     void pushAllReplies(const std::string& commentId);
 
     std::shared_ptr<GetVideoCommentProvider> videoCommenProvider_;
-    std::uint64_t generation_ = 0;  // a reload starts a new one; replies of older ones are not applied
-    bool requestOut_ = false;       // a request of the current generation has no reply yet
+    screencompletion::Latest pages_;  // a reload overtakes the request out; its reply is dropped
+    bool requestOut_ = false;         // the latest request has no reply yet
     std::string videoId_;
     std::vector<CommentEntity> allCommentArray_;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/WeakRef.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRKeys.h"
+#include "shell/ScreenCompletion.h"
 #include "video/LocalStudyHistory.h"
 #include "video/PlayerAdSlot.h"
 #include "video/PlayerEntry.h"
@@ -97,6 +98,13 @@ void VePlayerViewController::viewDidLoad() {
     adSlot_->createGDTAd();
 }
 
+void VePlayerViewController::viewWillAppear(bool animated) {
+    ZRBaseViewController::viewWillAppear(animated);
+    // The title panel with its back arrow above the loading overlay, which the base brings to the
+    // front: a slow address never keeps the student in the player.
+    if (panels_.titleView && panels_.titleView->superview() == &view()) view().bringSubviewToFront(*panels_.titleView);
+}
+
 void VePlayerViewController::buildPanels() {
     const auto call = [this](void (VePlayerViewController::*op)()) { return weakCall(op); };
     isLockScreen_ = false;
@@ -134,7 +142,7 @@ void VePlayerViewController::createAVPlayer() {
 void VePlayerViewController::loadCurrentEntry() {
     const Entry* entry = currentEntry();
     if (closed_ || !entry) return;
-    ++entryGeneration_;
+    addresses_.drop();  // a reply for the entry before changes nothing
     if (isLocalVideos_) {
         showVideoInfoWithVideoUrl(PlayerEntry::localVideoURL(PlayerEntry::videoId(*entry)));
     } else {
@@ -146,24 +154,23 @@ void VePlayerViewController::requestPlayUrlWithVideoId(const std::string& videoI
     auto provider = std::make_shared<GetPlayVideoUrlProvider>();
     getPlayVideoUrlProvider_ = provider;
     provider->video_id = videoId;
-    std::weak_ptr<VePlayerViewController> weak = self();
-    const std::uint64_t generation = entryGeneration_;
-    provider->requestGetPlayVideoUrlHandler([weak, generation](foundation::Result<PlayVideoModel> result) {
-        auto me = weak.lock();
-        // A reply for an entry that is no longer current, or for a closed player, changes nothing.
-        if (!me || me->closed_ || generation != me->entryGeneration_) return;
-        if (!result.ok()) {
-            me->defaultFailedSolution(result.error());
+    // A reply for an entry that is no longer current, or for a player closing or closed, changes
+    // nothing.
+    provider->requestGetPlayVideoUrlHandler(completionFor(
+        screencompletion::after(this, addresses_.next()),
+        [](const auto& me, PlayVideoModel address) {
+            if (me->closed_) return;
+            me->playVideoModel_ = std::move(address);
+            me->showVideoInfoWithVideoUrl(me->playVideoModel_->play_url.value_or(""));
+        },
+        [](const auto& me, const foundation::Error&) {
+            if (me->closed_) return;
             // The picture is blank: the chrome names the entry the player is on, so the arrows
             // step from it and no entry is passed over unseen.
             me->removeTimeObserver();
             me->showCurrentEntry(0.0);
             me->panels_.showBuffered(0.0);
-            return;
-        }
-        me->playVideoModel_ = std::move(result).value();
-        me->showVideoInfoWithVideoUrl(me->playVideoModel_->play_url.value_or(""));
-    });
+        }));
 }
 
 void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {

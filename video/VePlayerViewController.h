@@ -23,6 +23,7 @@
 #include "core/records/VideoListModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Player.h"
+#include "shell/ScreenCompletion.h"
 #include "shell/ZRBaseViewController.h"
 #include "video/PlayerAirPlay.h"
 #include "video/PlayerEntry.h"
@@ -71,6 +72,7 @@ public:
     ~VePlayerViewController() override = default;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     bool shouldAutorotate() const override { return !isLockScreen_; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return ui::kOrientationMaskLandscape; }
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override {
@@ -208,7 +210,7 @@ private:
     std::vector<std::string> videoidArray_;
     bool isLocalVideos_ = false;
     bool closed_ = false;
-    std::uint64_t entryGeneration_ = 0;
+    screencompletion::Latest addresses_;  // the current entry's address request
     foundation::ObserverToken foregroundObservation_;
     foundation::ObserverToken backgroundObservation_;
     foundation::ObserverToken endObservation_;

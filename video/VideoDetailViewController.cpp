@@ -25,6 +25,7 @@
 #include "support/ErrorReocveryViewController.h"
 #include "shell/ZRAlertView.h"
 #include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRDownloadOperations.h"
 #include "shell/ZRKeys.h"
 #include "video/MoreRelateVideoViewController.h"
 #include "video/VePlayerViewController.h"
@@ -344,33 +345,39 @@ void VideoDetailViewController::requestDownloadUrl() {
     showProgressHUD();
     auto provider = std::make_shared<GetDownloadUrlProvider>();
     downloadUrlProvider_ = provider;
+    const std::string videoId = currentVideoEntity_.video_id.value_or("");
     provider->video_id = currentVideoEntity_.video_id;
     provider->current_url = "";
     downloadUrlPending_ = true;
+    // The video is queued whether or not the page is still there when the address comes: the tap
+    // asked for it. The page, while in place, shows its row in the new state.
     provider->requestGetDownloadUrlHandler(completionFor(
         this,
-        [](const auto& self, DownloadUrlModel result) {
+        screencompletion::keep(
+            [videoId, title = currentVideoEntity_.video_title.value_or(""), image = currentVideoEntity_.video_image,
+             detail = videoDetailModel_.value_or(VideoDetailModel{})](const DownloadUrlModel& address) {
+                enqueueFromPage(videoId, title, image, detail, address);
+            }),
+        [](const auto& self, const DownloadUrlModel& result) {
             self->downloadUrlPending_ = false;
-            self->downloadUrlModel_ = std::move(result);
-            self->beginDownloadAction();
+            self->downloadUrlModel_ = result;
+            self->videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
+                                                                ui::TableViewRowAnimation::None);
         },
         [](const auto& self, const foundation::Error&) { self->downloadUrlPending_ = false; }));
 }
 
-void VideoDetailViewController::beginDownloadAction() {
-    if (!downloadUrlModel_) return;
-    const VideoDetailModel empty;
-    const std::string videoId = currentVideoEntity_.video_id.value_or("");
+void VideoDetailViewController::enqueueFromPage(const std::string& videoId, const std::string& title,
+                                                const std::optional<std::string>& image, const VideoDetailModel& detail,
+                                                const DownloadUrlModel& address) {
     // The engine queues the record once, in the state the queue gives it: it refuses a video stored
     // or queued since the tap.
     const auto engine = DownloadEngine::installed();
+    const auto operations = ZRDownloadOperations::installed();
     const bool queued =
-        engine && enqueueDownVideoModel(engine->videoPageRecord(
-                      videoId, currentVideoEntity_.video_title.value_or(""), currentVideoEntity_.video_image,
-                      videoDetailModel_ ? *videoDetailModel_ : empty, *downloadUrlModel_));
+        engine && operations &&
+        operations->enqueueDownVideoModel(engine->videoPageRecord(videoId, title, image, detail, address));
     if (!queued) foundation::log("cache: video " + videoId + " was not queued");
-    videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
-                                                  ui::TableViewRowAnimation::None);
 }
 
 void VideoDetailViewController::login() { ZRPages::installed().presentSignIn(*this); }

@@ -129,8 +129,11 @@ public:
     // outstanding).
     void downloadAction();
     void requestDownloadUrl();
-    // Fills the queue record from the address reply and hands it to the download engine.
-    void beginDownloadAction();
+    // Fills the queue record of the video from the page's detail and the address reply and hands it
+    // to the download engine.
+    static void enqueueFromPage(const std::string& videoId, const std::string& title,
+                                const std::optional<std::string>& image, const VideoDetailModel& detail,
+                                const DownloadUrlModel& address);
     void gotoWriteCommentViewAction() override;
     void gotoAllCommentViewAction() override;
     void gotoAllReplyViewWithComment_id(const std::string& commentId) override;

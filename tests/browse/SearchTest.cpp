@@ -390,7 +390,8 @@ TEST_F(SearchTest, TheSearchTextIsStoredAndSentAsData) {
     EXPECT_EQ((*stored)[1].search_text, text);
 }
 
-TEST_F(SearchTest, AReplyAfterTheScreenWasPoppedStillUpdatesIt) {
+// The screen is kept until its reply, which no longer changes it once it has gone.
+TEST_F(SearchTest, AReplyAfterTheScreenWasPoppedIsLetGoWithIt) {
     // The reply waits until the screen has left.
     service().setReply(kSearchPath, subjectsReply({}));
     service().hold(kSearchPath);
@@ -412,8 +413,7 @@ TEST_F(SearchTest, AReplyAfterTheScreenWasPoppedStillUpdatesIt) {
     ASSERT_EQ(service().release(kSearchPath), 1u);
     settle();
     ASSERT_EQ(requestsTo(kSearchPath).size(), 1u);
-    // The popped screen took the empty reply: its no-result message is on its table.
-    EXPECT_EQ(message(*table), SearchVideoViewController::kNoResultText);
+    EXPECT_EQ(message(*table), std::nullopt) << "nothing shows it";
     EXPECT_TRUE(weak.expired());
 }
 

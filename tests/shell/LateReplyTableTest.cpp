@@ -1,7 +1,8 @@
-// Every screen that stores what a reply brings or moves itself on a reply, driven three ways: the
-// reply comes (a) while the screen shows, (b) during its back animation, (c) after it has gone.
-// The navigation stack is what the student's own taps (and the screen's own step while it showed)
-// made it, and what the device stores is the same in all three.
+// Every screen that stores what a reply brings, moves itself on a reply or shows a reply, driven
+// three ways: the reply comes (a) while the screen shows, (b) during its back animation, (c) after
+// it has gone. The navigation stack is what the student's own taps (and the screen's own step
+// while it showed) made it, nothing is left presented over it, and what the device stores is the
+// same in all three.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,20 +19,35 @@
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdatePasswordViewController.h"
 #include "account/UserDetailViewController.h"
+#include "browse/SearchResultsViewController.h"
+#include "browse/SearchVideoViewController.h"
+#include "comments/AllCommentViewController.h"
+#include "core/db/SearchRecordsDao.h"
+#include "download/DownloadEngine.h"
+#include "download/DownloadQueue.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 #include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "support/ErrorReocveryViewController.h"
 #include "support/FeedbackTableViewController.h"
 #include "support/ProblemFormViewController.h"
+#include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/MediaFiles.h"
 #include "tests/harness/ScreenHarness.h"
+#include "video/PlayerPanels.h"
+#include "video/VePlayerViewController.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
+#include "video/VideoDetailViewController.h"
 
 namespace late_reply_table_test {
 
@@ -43,15 +59,17 @@ struct Row {
     const char* name;
     const char* path;
     Json data;
-    // Opens the screen as the student does; it ends on top of its stack.
+    // Opens the screen as the student does.
     std::function<void(LateReplyTableTest&)> open;
-    // The student's steps that send the request.
+    // The student's steps that send the request; the screen that sent it is on top after them.
     std::function<void(LateReplyTableTest&)> send;
     // The stack's depth once the reply came while the screen showed (and the student went back
     // from it when it was still on top).
     std::size_t depthWhenShown;
     // The time the send steps take after the request went out.
     double sendTakes = 0;
+    // The student's step that leaves the screen; the back button unless given.
+    std::function<void(LateReplyTableTest&)> leave = {};
 };
 
 inline void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -63,10 +81,12 @@ public:
     // The steps the table's rows take.
     using ScreenHarness::advance;
     using ScreenHarness::navigation;
+    using ScreenHarness::pull;
     using ScreenHarness::showPushed;
     using ScreenHarness::tap;
     using ScreenHarness::tapAlertButton;
     using ScreenHarness::tapRow;
+    using ScreenHarness::top;
     using ScreenHarness::topAs;
     using ScreenHarness::waitForReplies;
 
@@ -76,6 +96,12 @@ public:
         ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, {30, 200, 60, 255}))));
         reply("/user/get_user_detail.aspx", Json{{"nickname", "小明"}, {"sex", 2}, {"school", "第一中学"}});
         reply("/system/get_feedback_list.aspx", Json{{"feedback_list", Json::array()}});
+        engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        made_ = testsupport::FakeDownloadOperation::installMaker();
+    }
+    void TearDown() override {
+        ScreenHarness::TearDown();
+        engine_.release();
     }
 
     void reply(const std::string& path, const Json& data, double delay = 0) {
@@ -86,16 +112,47 @@ public:
         defaults().setObject(UserDefaultLoginInfoKey,
                              Json{{"user_id", "u-1"}, {"nickname", "小明"}, {"is_visitor", 0}});
         defaults().removeObjectForKey(feedbackIdsKey);
+        defaults().removeObjectForKey(DownloadQueue::kStorageKey);
+        ASSERT_TRUE(SearchRecordsDao().emptyAllSearchRecords());
     }
-    // What the device keeps of the student's: the signed-in user and the feedback threads.
+    // What the device keeps of the student's: the signed-in user, the feedback threads, the
+    // searches and the videos queued for caching.
     static Json stored() {
         auto user = defaults().objectForKey(UserDefaultLoginInfoKey);
         auto ids = defaults().objectForKey(feedbackIdsKey);
-        return Json{{"user", user ? *user : Json()}, {"feedbackIds", ids ? *ids : Json()}};
+        Json searches = Json::array();
+        for (const auto& record : SearchRecordsDao().getSearchRecords().value_or(std::vector<LSearchRecordsModel>{}))
+            searches.push_back(record.search_text.value_or(""));
+        Json queued = Json::array();
+        for (const auto& record : DownloadQueue::storedJson()) queued.push_back(record.value("videoId", ""));
+        return Json{{"user", user ? *user : Json()},
+                    {"feedbackIds", ids ? *ids : Json()},
+                    {"searches", searches},
+                    {"queue", queued}};
     }
-    std::size_t depth() const { return navigation()->viewControllers().size(); }
+    // The navigation stack of the window's selected tab, whatever is presented over it.
+    ui::NavigationController& stack() const {
+        auto* tabs = dynamic_cast<ui::TabBarController*>(window()->rootViewController());
+        auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
+        EXPECT_NE(nav, nullptr);
+        return *nav;
+    }
+    std::size_t depth() const { return stack().viewControllers().size(); }
 
     // --- The student's steps ---
+    // The row's way out, or the back button of the bar (the screen's own where it has no bar).
+    void leave(const Row& row) {
+        if (row.leave)
+            row.leave(*this);
+        else
+            EXPECT_TRUE(ui::Driver::back({"detail_back"})) << "no back button on show";
+        advance(0);
+    }
+    void search(const std::string& text) {
+        tap("搜索一个课题");
+        type(text);
+        pressReturn();
+    }
     void openProfile() {
         showPushed(UserDetailViewController::userDetailViewController());
         waitForReplies();
@@ -143,24 +200,29 @@ public:
     Json drive(const Row& row, When when) {
         signIn();
         row.open(*this);
-        const std::weak_ptr<ui::ViewController> screen = top()->shared_from_this();
-        const std::size_t below = depth() - 1;
         const double delay = row.sendTakes + (when == When::Showing ? 0.1 : when == When::DuringBack ? 0.2 : 1.0);
         reply(row.path, row.data, delay);
         row.send(*this);
+        const std::weak_ptr<ui::ViewController> screen = top()->shared_from_this();
+        // A presented screen leaves no screen of the stack.
+        const std::size_t below = depth() - (top()->presentingViewController() ? 0 : 1);
         if (when == When::Showing) {
             advance(3.0);
-            if (auto shown = screen.lock(); shown && top() == shown.get()) back();
+            if (auto shown = screen.lock(); shown && top() == shown.get()) leave(row);
             advance(3.0);
             EXPECT_EQ(depth(), row.depthWhenShown);
         } else {
-            back();
+            leave(row);
             advance(3.0);
             EXPECT_EQ(depth(), below) << "one back, one screen fewer";
         }
         settle();
+        EXPECT_EQ(top(), stack().topViewController()) << "nothing left presented: " << top()->className();
         return stored();
     }
+
+    foundation::Installation engine_;
+    std::shared_ptr<std::vector<std::shared_ptr<testsupport::FakeDownloadOperation>>> made_;
 };
 
 TEST_P(LateReplyTableTest, TheStackFollowsTheStudentAndTheStoreIsTheSameHoweverLateTheReply) {
@@ -250,6 +312,102 @@ const Row kRows[] = {
          t.tap("提交");
      },
      2},
+    // The search screen keeps the text searched; its back button shows again after the bar's
+    // cancel.
+    {"Search", "/video/search_video.aspx",
+     Json{{"subject_list",
+           Json::array({{{"subject_id", "s1"},
+                         {"subject_name", "七年级化学"},
+                         {"total_count", 1},
+                         {"video_list", Json::array({{{"video_title", "燃烧"}, {"unit_id", "u1"}}})}}})}},
+     [](LateReplyTableTest& t) {
+         t.showPushed(SearchVideoViewController::createSearchVideoViewWithCategoryid("", "搜索一个课题"));
+         t.advance(0.5);
+     },
+     [](LateReplyTableTest& t) {
+         t.search("燃烧");
+         t.tap("燃烧");
+         t.tap("取消");
+     },
+     1},
+    // One subject's results, opened from its heading's "查看全部N条结果〉".
+    {"SubjectResults", "/video/search_video.aspx",
+     Json{{"subject_list",
+           Json::array({{{"subject_id", "s1"},
+                         {"subject_name", "七年级化学"},
+                         {"total_count", 1},
+                         {"video_list", Json::array({{{"video_title", "燃烧"}, {"unit_id", "u1"}}})}}})}},
+     [](LateReplyTableTest& t) {
+         t.reply("/video/search_video.aspx",
+                 Json{{"subject_list",
+                       Json::array({{{"subject_id", "s1"},
+                                     {"subject_name", "七年级化学"},
+                                     {"total_count", 12},
+                                     {"video_list", Json::array({{{"video_title", "燃烧"}, {"unit_id", "u1"}}})}}})}});
+         t.showPushed(SearchVideoViewController::createSearchVideoViewWithCategoryid("", "搜索一个课题"));
+         t.advance(0.5);
+         t.search("燃烧");
+         t.advance(1.0);
+     },
+     [](LateReplyTableTest& t) {
+         t.tap("查看全部12条结果〉");
+         t.advance(0.6);  // pushed
+     },
+     2, 0.6},
+    // The all-comments list, pulled down to reload.
+    {"AllComments", "/comment/get_video_comment.aspx", Json{{"comment_list", Json::array()}},
+     [](LateReplyTableTest& t) {
+         t.reply("/comment/get_video_comment.aspx", Json{{"comment_list", Json::array()}});
+         t.showPushed(AllCommentViewController::createAllCommentViewControllerWithVideoId("v1"));
+         t.advance(0.5);
+     },
+     [](LateReplyTableTest& t) { t.pull(); }, 1},
+    // "下一条" in the player asks for the next lesson's address.
+    {"PlayerAddress", "/video/play_video.aspx", Json{{"play_url", "file://" + testsupport::sampleVideoPath().string()}},
+     [](LateReplyTableTest& t) {
+         t.reply("/video/play_video.aspx", Json{{"play_url", "file://" + testsupport::sampleVideoPath().string()}});
+         t.showPushed(std::make_shared<ZRBaseViewController>());
+         std::vector<VideoListModel> lessons(2);
+         lessons[0].video_id = "v1";
+         lessons[1].video_id = "v2";
+         auto player = VePlayerViewController::createAVPlayerViewWithEntityArray(lessons, 0, true, false);
+         t.stack().topViewController()->presentViewController(player, true);
+         t.advance(1.0);
+     },
+     [](LateReplyTableTest& t) {
+         auto* player = dynamic_cast<VePlayerViewController*>(t.top());
+         ASSERT_NE(player, nullptr);
+         ASSERT_NE(ui::tap(*player->panels().nextButton), nullptr);
+     },
+     2, 0,
+     [](LateReplyTableTest& t) {
+         auto* player = dynamic_cast<VePlayerViewController*>(t.top());
+         ASSERT_NE(player, nullptr);
+         ASSERT_NE(ui::tap(*player->panels().titleView->subviews().front()), nullptr) << "the back arrow";
+     }},
+    // The video page's cache control asks for the address and queues the video.
+    {"VideoPageCache", "/video/get_download_url.aspx",
+     Json{{"download_url", "http://127.0.0.1:9/files/v1.mov"}, {"video_size", "3145728"}, {"unit_id", "u1"}},
+     [](LateReplyTableTest& t) {
+         t.reply("/video/get_video.aspx", Json{{"video_id", "v1"}, {"video_title", "分子"}});
+         VideoEntity video;
+         video.video_id = "v1";
+         video.video_title = "分子";
+         auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
+         page->setHidesBottomBarWhenPushed(true);
+         t.showPushed(page);
+         t.advance(1.0);
+     },
+     [](LateReplyTableTest& t) {
+         // The cloud: the tip bubble lies over the word.
+         auto* page = dynamic_cast<VideoDetailViewController*>(t.top());
+         ASSERT_NE(page, nullptr);
+         auto row = std::dynamic_pointer_cast<VideoDetailFunctionTableViewCell>(
+             page->videoDetailTableView().cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1)));
+         ASSERT_NE(row, nullptr);
+         ASSERT_NE(ui::tap(*row->downloadButton()), nullptr);
+     },
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, LateReplyTableTest, ::testing::ValuesIn(kRows),
