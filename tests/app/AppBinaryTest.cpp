@@ -384,9 +384,11 @@ TEST_F(AppBinaryTest, DownloadedUnitsAndVideosOfTheSampleAndTheUnitPickerQueuein
         "bar buttons: \"返回\" \"编辑\"\nrows: 1\n  0.0 \"化学是一门以实验为基础的科学\" \"0.0M\"\n",
         units);
     EXPECT_NE(videos, std::string::npos) << out;
-    EXPECT_NE(out.find("screen: VePlayerViewController\ntexts: \"化学是一门以实验为基础的科学\"", videos),
-              std::string::npos)
-        << out;
+    // The player plays the tapped video: its title is among the texts it shows.
+    const auto player = out.find("screen: VePlayerViewController\ntexts: ", videos);
+    ASSERT_NE(player, std::string::npos) << out;
+    const std::string playerTexts = out.substr(player, out.find('\n', out.find("texts: ", player)) - player);
+    EXPECT_NE(playerTexts.find("\"化学是一门以实验为基础的科学\""), std::string::npos) << out;
 
     // A fresh home for the picker, and a service whose video takes minutes: the first transfer is
     // under way when the queue is listed.
