@@ -1,11 +1,16 @@
 // The layer check: every #include "..." in the source folders must point where the table of
-// tools/layers.txt allows. Lower layers never include upper ones.
+// tools/layers.txt allows, and no #include <...> names a project header. Lower layers never include
+// upper ones. And the build's side of it: a fixture project built with the project's layer rules
+// (cmake/Layers.cmake) fails on an angle-bracket include of its headers and on a call into a
+// folder its table does not let the caller use.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -182,6 +187,7 @@ const PrivateHeader* refusedPrivate(const Table& table, const std::string& file,
 std::vector<std::string> check(const fs::path& root, const Table& tableWithPrivates) {
     const std::vector<Layer>& table = tableWithPrivates.layers;
     static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex angleIncludeLine(R"(^\s*#\s*include\s*<([^>]+)>)");
     std::vector<std::string> violations = cycles(table);
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& path = it->path();
@@ -203,6 +209,15 @@ std::vector<std::string> check(const fs::path& root, const Table& tableWithPriva
         std::string line;
         std::smatch match;
         for (int number = 1; std::getline(in, line); ++number) {
+            // A project header in angle brackets would pass by the table: the build finds project
+            // headers for quoted includes only.
+            if (std::regex_search(line, match, angleIncludeLine)) {
+                const fs::path named = (root / match[1].str()).lexically_normal();
+                if (fs::is_regular_file(named) && !named.lexically_relative(root).generic_string().starts_with(".."))
+                    violations.push_back(relative + ":" + std::to_string(number) + ": includes <" + match[1].str() +
+                                         ">, a header of the project: include it as \"" + match[1].str() + "\"");
+                continue;
+            }
             if (!std::regex_search(line, match, includeLine)) continue;
             const auto target = resolve(root, path, match[1].str());
             if (!target) continue;
@@ -299,6 +314,12 @@ TEST_F(LayerCheckTest, AnIncludeThatPointsUpOrAsideFailsNamingFileAndLine) {
          "comments support download video"},
         {"platform/extra/New.h", "#include \"platform/foundation/Json.h\"\n",
          "platform/extra/New.h: its folder has no layer in tools/layers.txt"},
+        // In angle brackets, even a header the layer may include.
+        {"browse/Angled.cpp", "#include <string>\n#  include <video/Player.h>\n",
+         "browse/Angled.cpp:2: includes <video/Player.h>, a header of the project: include it as \"video/Player.h\""},
+        {"comments/Angled.cpp", "#include <app/AppDelegate.h>\n",
+         "comments/Angled.cpp:1: includes <app/AppDelegate.h>, a header of the project: include it as "
+         "\"app/AppDelegate.h\""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -322,9 +343,10 @@ TEST_F(LayerCheckTest, IncludesTheLayersAllowPass) {
               {"app/Ok.cpp", "#include \"browse/Home.h\"\n#include \"shell/Base.h\"\n"},
               {"tests/browse/OkTest.cpp", "#include \"app/AppDelegate.h\"\n#include \"Fixture.h\"\n"},
               {"tests/browse/Fixture.h", "#include \"tests/harness/Fake.h\"\n"},
-              // Angle brackets, names of no project file, comments and other text are not includes.
+              // Angle brackets naming no project file, names of no project file, comments and other
+              // text are not includes of the project.
               {"core/db/Other.cpp",
-               "#include <shell/Base.h>\n#include \"nlohmann/json.hpp\"\n"
+               "#include <shell/Other.h>\n#include <vector>\n#include \"nlohmann/json.hpp\"\n"
                "// #include \"shell/Base.h\"\nconst char* s = \"#include \\\"app/AppDelegate.h\\\"\";\n"},
               // Build folders are not sources.
               {"build/CMakeCache.txt", ""},
@@ -400,6 +422,76 @@ TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
             EXPECT_EQ(std::string(e.what()), (root_ / "layers.txt").string() + c.error);
         }
     }
+}
+
+// A project of three layers built with the project's layer rules: base, low (may use base) and
+// high (may use low and base), each a library of its own with its link probe.
+constexpr const char* kFixtureProject = R"(cmake_minimum_required(VERSION 3.25)
+project(layers_fixture CXX)
+include(${VELLORA_CMAKE_DIR}/Layers.cmake)
+foreach(folder base low high)
+  vellora_folder_libraries(${folder} fixture_${folder})
+endforeach()
+foreach(folder base low high)
+  add_library(fixture_${folder} STATIC ${folder}/${folder}.cpp)
+  vellora_project_includes(fixture_${folder} PUBLIC)
+  vellora_layer_links(${CMAKE_SOURCE_DIR}/layers.txt ${folder} links)
+  target_link_libraries(fixture_${folder} PUBLIC ${links})
+  vellora_link_probe(fixture_${folder})
+endforeach()
+)";
+
+// CMake as ./setup installs it, on the path.
+constexpr const char* kCMake = "cmake";
+
+class LayerBuildTest : public LayerCheckTest {
+protected:
+    // Runs a shell command in the fixture; answers its status, its output in `output`.
+    int run(const std::string& command, std::string& output) {
+        const fs::path log = root_ / "command.log";
+        const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
+        std::ifstream in(log);
+        output.assign(std::istreambuf_iterator<char>(in), {});
+        return status;
+    }
+    int build(std::string& output) {
+        return run(std::string(kCMake) + " --build " + (root_ / "build").string(), output);
+    }
+};
+
+TEST_F(LayerBuildTest, TheBuildRefusesAnAngledProjectIncludeAndACallIntoAFolderItsLayerMayNotUse) {
+    const std::pair<std::string, std::string> low = {"low/low.cpp",
+                                                     "#include \"low/low.h\"\nint low() { return 1; }\n"};
+    plant(root_,
+          {{"CMakeLists.txt", kFixtureProject},
+           {"layers.txt", "base:\nlow: base\nhigh: low base\n"},
+           {"base/base.h", "int base();\n"},
+           {"base/base.cpp", "#include \"base/base.h\"\nint base() { return 0; }\n"},
+           {"low/low.h", "int low();\n"},
+           low,
+           {"high/high.h", "int high();\n"},
+           {"high/high.cpp", "#include \"high/high.h\"\n#include \"low/low.h\"\nint high() { return low(); }\n"}});
+    std::string output;
+    ASSERT_EQ(run(std::string(kCMake) + " -S " + root_.string() + " -B " + (root_ / "build").string() +
+                      " -G Ninja -DVELLORA_CMAKE_DIR=" + (sourceRoot() / "cmake").string(),
+                  output),
+              0)
+        << output;
+    ASSERT_EQ(build(output), 0) << "the layers as the table has them build:\n" << output;
+
+    // low calls high, declared where the include check cannot see it: low's probe does not link.
+    plant(root_, {{"low/low.cpp", "int high();\nint low() { return high(); }\n"}});
+    EXPECT_NE(build(output), 0) << output;
+    EXPECT_NE(output.find("fixture_low_links"), std::string::npos) << output;
+    EXPECT_NE(output.find("high()"), std::string::npos) << output;
+
+    // A project header in angle brackets is not found, though high may include it.
+    plant(root_, {low, {"high/high.cpp", "#include <low/low.h>\nint high() { return low(); }\n"}});
+    EXPECT_NE(build(output), 0) << output;
+    EXPECT_NE(output.find("low/low.h"), std::string::npos) << output;
+
+    plant(root_, {{"high/high.cpp", "#include \"low/low.h\"\nint high() { return low(); }\n"}});
+    EXPECT_EQ(build(output), 0) << output;
 }
 
 }  // namespace layer_check_test
