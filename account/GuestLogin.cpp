@@ -1,6 +1,7 @@
 #include "account/GuestLogin.h"
 
 #include "account/AccountFormSupport.h"
+#include "core/UserSession.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
 #include "platform/foundation/Log.h"
@@ -20,7 +21,7 @@ void signIn(VisitorUserInfoDao& dao, RowWrite write, const UserInfoEntity& recor
     case RowWrite::CompleteInfo: written = dao.visitorCompleteInfo(record); break;
     }
     if (!written) foundation::log("guest account: the guest row could not be written");
-    ZRBaseViewController::saveUserInfoEntity(record);
+    UserSession::saveUserInfoEntity(record);
     foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
 }
 

@@ -13,6 +13,7 @@
 #include "app/LoadingViewController.h"
 #include "app/ViewController.h"
 #include "browse/UnitDetailViewController.h"
+#include "core/UserSession.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/net/ZRAPPRequestConfig.h"
 #include "core/net/ZRBaseNetAPIManager.h"
@@ -35,7 +36,6 @@
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
 #include "shell/OverlayHost.h"
-#include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRMessagePages.h"
 #include "app/OpenedPages.h"
@@ -173,7 +173,7 @@ void AppDelegate::refreshLaunchInfo() {
     }
     vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
     appLaunchProvider_ = LaunchInfo::makeRequest(*vUserInfoDao_);
-    const std::string sentFor = ZRBaseViewController::storedUserId();
+    const std::string sentFor = UserSession::storedUserId();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     appLaunchProvider_->requestSystemAppLaunchHandler(
         [weak, sentFor](const foundation::Result<AppLaunchEntity>& result) {
@@ -184,12 +184,12 @@ void AppDelegate::refreshLaunchInfo() {
 void AppDelegate::foregroundLaunchReplied(const foundation::Result<AppLaunchEntity>& result,
                                           const std::string& sentForUserId) {
     if (!result.ok()) return;
-    auto user = ZRBaseViewController::getUserInfoEntity();
+    auto user = UserSession::getUserInfoEntity();
     if (!user) return;  // a signed-out device without a record keeps none
     // Signed in or out since the request left: the reply is not this user's.
     if (user->user_id.value_or("") != sentForUserId) return;
     LaunchInfo::copyFlags(*user, result.value());
-    ZRBaseViewController::saveUserInfoEntity(user);
+    UserSession::saveUserInfoEntity(user);
 }
 
 void AppDelegate::signOut() {
@@ -303,5 +303,5 @@ std::optional<std::string> AppDelegate::app_version() { return foundation::Bundl
 std::optional<std::string> AppDelegate::network_Type() { return ZRAPPRequestConfig::networkTypeOfReachability(); }
 std::optional<std::string> AppDelegate::app_channel() { return kAppChannel; }
 std::optional<std::string> AppDelegate::inter_version() { return kInterVersion; }
-std::optional<std::string> AppDelegate::user_id() { return ZRBaseViewController::storedUserId(); }
+std::optional<std::string> AppDelegate::user_id() { return UserSession::storedUserId(); }
 std::optional<std::string> AppDelegate::notification_id() { return notificationToken_; }

@@ -1,6 +1,6 @@
 #include "browse/SubscribeButtonTableViewCell.h"
 
-#include "shell/ZRBaseViewController.h"
+#include "core/UserSession.h"
 
 SubscribeButtonTableViewCell::SubscribeButtonTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
@@ -38,4 +38,4 @@ void SubscribeButtonTableViewCell::subscribeAction() {
     if (auto* d = delegate_.get()) d->toLoginViewOrToSubscribeView();
 }
 
-bool SubscribeButtonTableViewCell::islogin() { return ZRBaseViewController::islogin(); }
+bool SubscribeButtonTableViewCell::islogin() { return UserSession::islogin(); }

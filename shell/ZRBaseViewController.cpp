@@ -129,31 +129,6 @@ void ZRBaseViewController::openMessagePage() {
     (topNav ? topNav : nav)->pushViewController(page, true);
 }
 
-// --- The stored user record ---
-
-std::optional<UserInfoEntity> ZRBaseViewController::getUserInfoEntity() {
-    const Json dict = UserDefaults::standard().dictionaryForKey(UserDefaultLoginInfoKey);
-    if (!dict.is_object() || dict.empty()) return std::nullopt;
-    return UserInfoEntity::fromJson(dict);
-}
-
-std::string ZRBaseViewController::storedUserId() {
-    const auto user = getUserInfoEntity();
-    return user && user->user_id ? *user->user_id : std::string();
-}
-
-bool ZRBaseViewController::islogin() { return storedUserId().empty(); }
-
-void ZRBaseViewController::saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
-    if (!entity) return;
-    Json dict = getObjectData(*entity);
-    if (dict.empty()) return;
-    auto& defaults = UserDefaults::standard();
-    defaults.setObject(UserDefaultLoginInfoKey, dict);
-    // On disk before the screen acknowledges the change; a failed write is logged and retried.
-    (void)defaults.writeNow();
-}
-
 std::int64_t ZRBaseViewController::lastRequestSuccessTime() {
     return UserDefaults::standard().integerForKey(S_Request_Time);
 }

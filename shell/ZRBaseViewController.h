@@ -1,8 +1,8 @@
 #pragma once
 // The base of every screen: theme background, loading overlay, navigation-bar look, tab bar hidden
 // above a stack's root, the logo on a stack's first screen, page views to both analytics
-// services, the stored user record, the network tests, toasts, and the opening of a push
-// message's page. It also forwards the enqueuers' entries to the download engine (see
+// services, the stored user record (UserSession's, by the names screens call), the network tests, toasts, and the
+// opening of a push message's page. It also forwards the enqueuers' entries to the download engine (see
 // ZRDownloadOperations.h).
 //
 // The stored user record is the dictionary under UserDefaultLoginInfoKey; somebody is signed in
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/UserSession.h"
 #include "core/records/MessageModel.h"
 #include "platform/ui/ViewController.h"
 
@@ -23,7 +24,6 @@ class ProgressHUD;
 }
 class DownloadedVideoDao;
 struct DownVideoModel;
-struct UserInfoEntity;
 struct VideoListModel;
 
 class ZRBaseViewController : public ui::ViewController {
@@ -58,21 +58,19 @@ public:
     DownloadedVideoDao& downloadedVideoDao();
     void setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao);
 
-    // --- The stored user record ---
-    // True when NOBODY is signed in (no record, or no or an empty `user_id`).
-    static bool islogin();
-    // The record from the stored dictionary when it has at least one entry.
-    static std::optional<UserInfoEntity> getUserInfoEntity();
-    // Stores the record's dictionary form; none stores nothing.
-    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
+    // --- The stored user record (UserSession's, by the names screens call) ---
+    static bool islogin() { return UserSession::islogin(); }
+    static std::optional<UserInfoEntity> getUserInfoEntity() { return UserSession::getUserInfoEntity(); }
+    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
+        UserSession::saveUserInfoEntity(entity);
+    }
     // A record's dictionary form: every field of its own class under its name, absent texts as "",
     // yes/no as 0 or 1, nested records in the same form.
     template <class Record>
     static auto getObjectData(const Record& record) {
         return record.toFullDictionary();
     }
-    // The stored `user_id`, "" when there is none.
-    static std::string storedUserId();
+    static std::string storedUserId() { return UserSession::storedUserId(); }
     // Whole seconds since 1970 of the service's last usable reply.
     static std::int64_t lastRequestSuccessTime();
     // True when the reachability monitor reports no network (also before its first report).

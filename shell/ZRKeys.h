@@ -1,5 +1,6 @@
 #pragma once
 // Names shared between screens: notifications (posted with no object) and user-default keys.
+#include "core/UserSession.h"
 
 // --- Notifications ---
 inline constexpr char RefreshRecommendViewKey[] = "RefreshRecommendViewKey";  // the home page reloads its rows
@@ -16,8 +17,7 @@ inline constexpr char SETSHOWSTATUSBAR[] = "SETSHOWSTATUSBAR";
 inline constexpr char SETHIDESTATUSBAR[] = "SETHIDESTATUSBAR";
 
 // --- User defaults ---
-// The signed-in user record: a dictionary with one entry per UserInfoEntity field.
-inline constexpr char UserDefaultLoginInfoKey[] = "UserDefaultLoginInfoKey";
+// The signed-in user record: UserDefaultLoginInfoKey (core/UserSession.h).
 inline constexpr char downloadFinishedKey[] = "downloadFinishedKey";
 inline constexpr char LocalStudyHistoryEntityKey[] = "LocalStudyHistoryEntityKey";
 inline constexpr char LocalStudyHistoryVideoIdKey[] = "LocalStudyHistoryVideoIdKey";

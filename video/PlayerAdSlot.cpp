@@ -1,9 +1,9 @@
 #include "video/PlayerAdSlot.h"
 
+#include "core/UserSession.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Error.h"
 #include "platform/services/Settings.h"
-#include "shell/ZRBaseViewController.h"
 #include "video/VePlayerViewDelegate.h"
 
 PlayerAdSlot::PlayerAdSlot(std::weak_ptr<ui::ViewController> player,
@@ -15,7 +15,7 @@ PlayerAdSlot::~PlayerAdSlot() {
 }
 
 void PlayerAdSlot::createGDTAd() {
-    const auto user = ZRBaseViewController::getUserInfoEntity();
+    const auto user = UserSession::getUserInfoEntity();
     if (!user || !user->open_ad) return;
     const auto& settings = services::Settings::current();
     interstitalObj = services::InterstitialAd::create(settings.adAppKey, settings.adPlacementId);

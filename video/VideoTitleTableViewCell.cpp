@@ -1,9 +1,9 @@
 #include "video/VideoTitleTableViewCell.h"
 
+#include "core/UserSession.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "shell/VelloraColor.h"
-#include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 
 VideoTitleTableViewCell::VideoTitleTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
@@ -81,4 +81,4 @@ void VideoTitleTableViewCell::gotoErrorRecoveryViewAction() {
     if (auto* d = delegate_.get()) d->gotoErrorRecoveryView();
 }
 
-bool VideoTitleTableViewCell::islogin() { return ZRBaseViewController::islogin(); }
+bool VideoTitleTableViewCell::islogin() { return UserSession::islogin(); }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "core/UserSession.h"
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "download/DownloadQueue.h"
@@ -229,7 +230,7 @@ TEST_F(AppLifecycleTest, LateLaunchReplyStillStoresTheFlags) {
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record.at("user_id"), "") << "a signed-out device keeps a record without a user";
     EXPECT_EQ(record.at("open_ad"), 1);
-    EXPECT_TRUE(ZRBaseViewController::islogin());
+    EXPECT_TRUE(UserSession::islogin());
     EXPECT_TRUE(loading.expired()) << "let go once the reply has run";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UserSession.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/TableView.h"
@@ -50,7 +51,7 @@ protected:
         UserInfoEntity user;
         user.user_id = "u1";
         user.feedback_has_new_reply = unread;
-        ZRBaseViewController::saveUserInfoEntity(user);
+        UserSession::saveUserInfoEntity(user);
     }
     std::optional<bool> storedFlag() const {
         const auto record = defaults().dictionaryForKey(UserDefaultLoginInfoKey);

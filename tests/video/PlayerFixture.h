@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UserSession.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -104,7 +105,7 @@ protected:
         UserInfoEntity user;
         user.user_id = "u1";
         user.open_ad = openAd;
-        ZRBaseViewController::saveUserInfoEntity(user);
+        UserSession::saveUserInfoEntity(user);
     }
 
     template <class Record>

@@ -1,0 +1,24 @@
+#pragma once
+// Who is signed in: the stored user record, the dictionary under UserDefaultLoginInfoKey in the
+// user defaults (one entry per UserInfoEntity field). Somebody is signed in when its `user_id` is
+// a non-empty text.
+#include <optional>
+#include <string>
+
+#include "core/records/UserInfoEntity.h"
+
+// The signed-in user record: a dictionary with one entry per UserInfoEntity field.
+inline constexpr char UserDefaultLoginInfoKey[] = "UserDefaultLoginInfoKey";
+
+class UserSession {
+public:
+    // True when NOBODY is signed in (no record, or no or an empty `user_id`).
+    static bool islogin();
+    // The record from the stored dictionary when it has at least one entry.
+    static std::optional<UserInfoEntity> getUserInfoEntity();
+    // Stores the record's dictionary form, on disk before this returns (a failed write is logged
+    // and retried); none, or a record of no fields, stores nothing.
+    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
+    // The stored `user_id`, "" when there is none.
+    static std::string storedUserId();
+};
