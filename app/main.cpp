@@ -38,6 +38,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/media/PlaybackEngine.h"
+#include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/window/DesktopWindow.h"
 
 namespace {
@@ -214,6 +216,8 @@ int main(int argc, char** argv) {
             std::cerr << "vellora: " << error << "\n";
             std::_Exit(1);
         }
+        // A person watches and listens: videos play in real time, with sound.
+        media::PlaybackEngine::install(media::makeRealTimePlaybackEngine());
     }
 
     if (!script.empty()) {

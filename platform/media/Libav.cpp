@@ -11,6 +11,7 @@ constexpr const char* kAvutil = VELLORA_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR);
 constexpr const char* kAvcodec = VELLORA_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* kAvformat = VELLORA_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR);
 constexpr const char* kSwscale = VELLORA_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR);
+constexpr const char* kSwresample = VELLORA_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR);
 #undef VELLORA_SONAME
 
 struct Loaded {
@@ -20,12 +21,13 @@ struct Loaded {
 
 Loaded load() {
     Loaded out;
-    const foundation::SharedLibrary avutil(kAvutil), avcodec(kAvcodec), avformat(kAvformat), swscale(kSwscale);
+    const foundation::SharedLibrary avutil(kAvutil), avcodec(kAvcodec), avformat(kAvformat), swscale(kSwscale),
+        swresample(kSwresample);
 #define VELLORA_LIBAV_RESOLVE(library, name) \
     out.functions.name = reinterpret_cast<decltype(&::name)>(library.symbol(#name));
     VELLORA_LIBAV_FUNCTIONS(VELLORA_LIBAV_RESOLVE)
 #undef VELLORA_LIBAV_RESOLVE
-    for (const auto* library : {&avutil, &avcodec, &avformat, &swscale})
+    for (const auto* library : {&avutil, &avcodec, &avformat, &swscale, &swresample})
         if (out.error.empty()) out.error = library->error();
     if (!out.error.empty()) return out;
     out.functions.av_log_set_level(AV_LOG_QUIET);

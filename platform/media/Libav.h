@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -18,6 +19,8 @@ namespace media {
 
 // Each function we call: its library and its name.
 #define VELLORA_LIBAV_FUNCTIONS(X)            \
+    X(avutil, av_channel_layout_default)      \
+    X(avutil, av_channel_layout_uninit)       \
     X(avutil, av_dict_free)                   \
     X(avutil, av_dict_set)                    \
     X(avutil, av_dict_set_int)                \
@@ -31,6 +34,7 @@ namespace media {
     X(avcodec, av_packet_free)                \
     X(avcodec, av_packet_unref)               \
     X(avcodec, avcodec_alloc_context3)        \
+    X(avcodec, avcodec_flush_buffers)         \
     X(avcodec, avcodec_free_context)          \
     X(avcodec, avcodec_open2)                 \
     X(avcodec, avcodec_parameters_to_context) \
@@ -46,7 +50,12 @@ namespace media {
     X(avformat, avformat_open_input)          \
     X(swscale, sws_freeContext)               \
     X(swscale, sws_getContext)                \
-    X(swscale, sws_scale)
+    X(swscale, sws_scale)                     \
+    X(swresample, swr_alloc_set_opts2)        \
+    X(swresample, swr_convert)                \
+    X(swresample, swr_free)                   \
+    X(swresample, swr_get_out_samples)        \
+    X(swresample, swr_init)
 
 struct Libav {
 #define VELLORA_LIBAV_MEMBER(library, name) decltype(&::name) name = nullptr;

@@ -25,6 +25,7 @@ Player::~Player() {
         item_->position_ = item_->positionNow();
         item_->movingRate_ = 0;
     }
+    closeStream();
 }
 
 void Player::setRate(float rate) {
@@ -44,6 +45,7 @@ void Player::replaceCurrentItemWithPlayerItem(PlayerItemPtr item) {
         item_->movingRate_ = 0;
         item_->player_.reset();
     }
+    closeStream();
     item_ = std::move(item);
     if (item_) {
         item_->player_ = weak_from_this();
@@ -59,6 +61,7 @@ void Player::seekToTime(Time time) {
     if (item_->duration_.isValid()) s = std::min(s, item_->duration_.seconds());
     item_->position_ = s;
     item_->anchor_ = loop().now();
+    if (stream_) stream_->seek(s);
     update(true);
     if (item_->duration_.isValid() && s >= item_->duration_.seconds()) scheduleSeekEnd();
 }
@@ -115,6 +118,7 @@ void Player::update(bool jumped) {
     const bool changed = nowMoving != moving_;
     moving_ = nowMoving;
     if (moving_) schedule();
+    syncStream();
     const bool ready = item_ && item_->status_ == PlayerItem::Status::ReadyToPlay;
     if (changed || (jumped && ready)) notifyAll();
 }
@@ -203,8 +207,50 @@ void Player::reachEnd() {
     rate_ = 0;
     moving_ = false;
     unschedule();
+    syncStream();
     notifyAll();
     foundation::NotificationCenter::defaultCenter().post(kPlayerItemDidPlayToEndTimeNotification, item.get());
+}
+
+Player::ObserverToken Player::addFrameObserver(FrameObserver observer) {
+    VELLORA_CHECK_MAIN_THREAD();
+    const ObserverToken token = nextToken_++;
+    frameObservers_[token] = std::move(observer);
+    return token;
+}
+
+void Player::removeFrameObserver(ObserverToken token) { frameObservers_.erase(token); }
+
+void Player::syncStream() {
+    if (!item_ || item_->status_ != PlayerItem::Status::ReadyToPlay) return;
+    if (!stream_) {
+        PlaybackEngine* engine = PlaybackEngine::installed();
+        if (!engine) return;
+        std::weak_ptr<Player> weak = weak_from_this();
+        stream_ = engine->open(item_->url(), item_->position_, [weak](const PresentedFrame& frame) {
+            if (auto self = weak.lock()) self->framePresented(frame);
+        });
+        if (!stream_) return;
+        item_->stream_ = stream_.get();
+    }
+    stream_->setPlaying(moving_);
+}
+
+void Player::closeStream() {
+    if (!stream_) return;
+    if (item_) item_->stream_ = nullptr;
+    stream_.reset();
+}
+
+void Player::framePresented(const PresentedFrame& frame) {
+    std::vector<ObserverToken> tokens;
+    for (const auto& [token, o] : frameObservers_) tokens.push_back(token);
+    for (ObserverToken token : tokens) {
+        auto it = frameObservers_.find(token);
+        if (it == frameObservers_.end()) continue;
+        FrameObserver block = it->second;
+        block(frame);
+    }
 }
 
 void Player::itemBecameReady(PlayerItem& item) {

@@ -6,12 +6,16 @@
 // with the time then). When the position reaches the end of the media, by playing or by a seek to
 // (or past) it, the rate drops to 0 and kPlayerItemDidPlayToEndTimeNotification is posted with the
 // item as sender; after a seek, on the loop's next turn, while the position is still there.
-// Main thread only.
+//
+// Where a playback engine is installed, the player plays its ready item through a stream of the
+// engine: the position follows the stream's clock while it moves, and frame observers hear each
+// frame the stream presents. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "platform/media/PlaybackEngine.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/Time.h"
 
@@ -50,6 +54,13 @@ public:
     void removeTimeObserver(ObserverToken token);
     std::size_t timeObserverCount() const { return observers_.size(); }
 
+    // Hears each frame the current item's stream presents (with an installed engine only).
+    using FrameObserver = std::function<void(const PresentedFrame&)>;
+    ObserverToken addFrameObserver(FrameObserver observer);
+    void removeFrameObserver(ObserverToken token);
+    // The current item's stream; none without an engine or before the item is ready.
+    const PlaybackStream* stream() const { return stream_.get(); }
+
     bool allowsExternalPlayback = true;
     bool usesExternalPlaybackWhileExternalScreenIsActive = false;
 
@@ -79,6 +90,11 @@ private:
     void itemBecameReady(PlayerItem& item);
     void itemLoadedMore(PlayerItem& item);
     void scheduleLimit();
+    // Opens the ready item's stream when an engine is installed and has it follow the position's
+    // motion; closes it.
+    void syncStream();
+    void closeStream();
+    void framePresented(const PresentedFrame& frame);
 
     float rate_ = 0;
     PlayerItemPtr item_;
@@ -87,6 +103,8 @@ private:
     std::uint64_t seekEndTask_ = 0;
     std::map<ObserverToken, Observer> observers_;
     ObserverToken nextToken_ = 1;
+    std::unique_ptr<PlaybackStream> stream_;
+    std::map<ObserverToken, FrameObserver> frameObservers_;
 };
 
 using PlayerPtr = std::shared_ptr<Player>;

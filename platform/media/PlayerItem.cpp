@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
 
 namespace media {
@@ -47,7 +48,12 @@ double PlayerItem::playableEnd() const {
 double PlayerItem::positionNow() const {
     double p = position_;
     if (movingRate_ != 0) {
-        p += (foundation::RunLoop::main().now() - anchor_) * movingRate_;
+        if (stream_) {
+            // The stream's clock, which stands until the position has been reached.
+            p = stream_->clock().value_or(position_);
+        } else {
+            p += (foundation::RunLoop::main().now() - anchor_) * movingRate_;
+        }
         p = std::min(p, std::max(position_, playableEnd()));
     }
     if (duration_.isValid()) p = std::min(p, duration_.seconds());

@@ -21,6 +21,7 @@
 namespace media {
 
 class Player;
+class PlaybackStream;
 struct ProbeJob;
 
 class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
@@ -82,6 +83,8 @@ private:
     double position_ = 0;    // seconds at anchor_
     double anchor_ = 0;      // run-loop time of the last change
     double movingRate_ = 0;  // rate at which the position moves now (0 when not moving)
+    // The player's real-time stream, whose clock the position follows while it moves.
+    const PlaybackStream* stream_ = nullptr;
     std::weak_ptr<Player> player_;
 };
 

@@ -23,7 +23,20 @@ PlayerLayer::PlayerLayer() : picture_(std::make_shared<ui::ImageView>()) {
     addSubview(picture_);
 }
 
-PlayerLayer::~PlayerLayer() = default;
+PlayerLayer::~PlayerLayer() {
+    if (player_ && frameObserver_) player_->removeFrameObserver(frameObserver_);
+}
+
+void PlayerLayer::setPlayer(PlayerPtr player) {
+    if (player_ && frameObserver_) player_->removeFrameObserver(frameObserver_);
+    frameObserver_ = 0;
+    player_ = std::move(player);
+    if (!player_) return;
+    std::weak_ptr<ui::ImageView> picture = picture_;
+    frameObserver_ = player_->addFrameObserver([picture](const PresentedFrame& frame) {
+        if (auto view = picture.lock()) view->setImage(frame.image);
+    });
+}
 
 std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(PlayerPtr player) {
     auto layer = std::make_shared<PlayerLayer>();
@@ -51,6 +64,11 @@ void PlayerLayer::willDrawIntoPixels() {
     if (!item || item->status() != PlayerItem::Status::ReadyToPlay) {
         shownURL_.clear();
         picture_->setImage(nullptr);
+        return;
+    }
+    if (const PlaybackStream* stream = player_->stream()) {
+        shownURL_.clear();
+        picture_->setImage(stream->frame());
         return;
     }
     const double seconds = item->currentTime().seconds();

@@ -1,6 +1,7 @@
 #pragma once
 // The view that shows a player's picture: the frame of the current item at the player's position,
-// fitted as its gravity says. The frame is decoded when the view is drawn into pixels (a picture
+// fitted as its gravity says. A player that plays through a stream hands it each frame as the
+// stream presents it; otherwise the frame is decoded when the view is drawn into pixels (a picture
 // of the screen), never as the player plays.
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
     static std::shared_ptr<PlayerLayer> playerLayerWithPlayer(PlayerPtr player);
 
     const PlayerPtr& player() const { return player_; }
-    void setPlayer(PlayerPtr player) { player_ = std::move(player); }
+    void setPlayer(PlayerPtr player);
     VideoGravity videoGravity() const { return gravity_; }
     void setVideoGravity(VideoGravity gravity);
     void describe(std::string& out) const override;
@@ -37,6 +38,7 @@ public:
 
 private:
     PlayerPtr player_;
+    Player::ObserverToken frameObserver_ = 0;
     VideoGravity gravity_ = VideoGravity::ResizeAspect;
     std::shared_ptr<ui::ImageView> picture_;
     std::string shownURL_;

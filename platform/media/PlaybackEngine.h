@@ -1,0 +1,51 @@
+#pragma once
+// What plays a player's item in real time, picture and sound, when one is installed at start-up
+// (the desktop window's program installs one). Without it a player's position moves on the run
+// loop's clock and its layer decodes the frame at the position only when a picture is drawn, as
+// the tests' virtual clock needs. Main thread only, but for what the comments say.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Image.h"
+
+namespace media {
+
+// One item being played: reading, decoding and presenting on threads of its own.
+class PlaybackStream {
+public:
+    virtual ~PlaybackStream() = default;
+    // Playing moves the clock and presents frames at their times; held, the clock stands still,
+    // the sound is silent and no frame is presented.
+    virtual void setPlaying(bool playing) = 0;
+    // Goes on from `seconds`: the first frame at or after it is presented (also while held).
+    virtual void seek(double seconds) = 0;
+    // Where playback is now, in seconds of the media: the sound's clock, or without sound the
+    // picture's. None before a seek's new position has been reached by the first frame or sound.
+    virtual std::optional<double> clock() const = 0;
+    // The frame on show; none before the first.
+    virtual ui::ImagePtr frame() const = 0;
+};
+
+struct PresentedFrame {
+    ui::ImagePtr image;
+    double seconds = 0;  // the frame's time in the media
+    double clock = 0;    // the stream's clock when it was presented
+};
+
+class PlaybackEngine {
+public:
+    virtual ~PlaybackEngine() = default;
+    // Starts reading `url` from `seconds`, held. `presented` runs on the main thread with each
+    // frame presented while the stream lives.
+    virtual std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds,
+                                                 std::function<void(const PresentedFrame&)> presented) = 0;
+
+    // The engine players use from now on (none: the run loop's clock). Players that have a stream
+    // keep it.
+    static void install(std::shared_ptr<PlaybackEngine> engine);
+    static PlaybackEngine* installed();
+};
+
+}  // namespace media

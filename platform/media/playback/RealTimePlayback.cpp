@@ -1,0 +1,585 @@
+#include "platform/media/playback/RealTimePlayback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Libav.h"
+#include "platform/media/MediaProbe.h"
+#include "platform/media/SystemVolume.h"
+#include "platform/ui/Bitmap.h"
+
+#include <SDL.h>
+
+namespace media {
+namespace {
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Decoded frames waiting to be presented, and how many more while the sound waits for data
+// further on in the file.
+constexpr std::size_t kFramesAhead = 8;
+constexpr std::size_t kMostFramesAhead = 48;
+// Seconds of sound decoded ahead, and the most while the picture waits for data further on.
+constexpr double kSoundAhead = 1.0;
+constexpr double kMostSoundAhead = 8.0;
+// Below this much sound waiting, frames may pile up past kFramesAhead.
+constexpr double kSoundLow = 0.25;
+// A network read may wait this long before playback gives up on the rest.
+constexpr double kReadTimeout = 30.0;
+// A frame this close to its time is due.
+constexpr double kEarly = 0.002;
+// The longest nap of the presenting thread before it looks at the clock again.
+constexpr double kLongestNap = 0.1;
+constexpr int kDeviceSamples = 1024;
+
+struct SharedVolume {
+    std::atomic<float> value{SystemVolume::kStartVolume};
+};
+
+struct VideoFrame {
+    ui::ImagePtr image;
+    double seconds = 0;
+    std::uint64_t serial = 0;
+};
+
+// Interleaved samples in the device's format, from `offset` on still to be played.
+struct SoundChunk {
+    std::vector<float> samples;
+    std::size_t offset = 0;
+    double seconds = 0;  // the time of samples[0]
+    std::uint64_t serial = 0;
+};
+
+// The media libraries' state of one reading thread, freed in reverse order.
+struct Decoders {
+    explicit Decoders(const Libav& functions) : av(functions) {}
+    Decoders(const Decoders&) = delete;
+    Decoders& operator=(const Decoders&) = delete;
+    ~Decoders() {
+        av.swr_free(&resampler);
+        if (scaler) av.sws_freeContext(scaler);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&sound);
+        av.avcodec_free_context(&picture);
+        av.avformat_close_input(&format);
+    }
+    const Libav& av;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* picture = nullptr;
+    AVCodecContext* sound = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    int scalerW = 0, scalerH = 0, scalerFormat = -1;
+    SwrContext* resampler = nullptr;
+    int pictureIndex = -1, soundIndex = -1;
+    double origin = 0;  // the media's start time, in seconds
+};
+
+AVCodecContext* openDecoder(const Libav& av, AVFormatContext* format, int index) {
+    if (index < 0) return nullptr;
+    const AVStream* stream = format->streams[index];
+    const AVCodec* codec = nullptr;
+    if (av.av_find_best_stream(format, stream->codecpar->codec_type, index, -1, &codec, 0) != index || !codec)
+        return nullptr;
+    AVCodecContext* context = av.avcodec_alloc_context3(codec);
+    if (!context) return nullptr;
+    if (av.avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        av.avcodec_open2(context, codec, nullptr) < 0)
+        av.avcodec_free_context(&context);
+    return context;
+}
+
+class RealTimeStream final : public PlaybackStream {
+public:
+    RealTimeStream(std::string url, double seconds, std::function<void(const PresentedFrame&)> presented,
+                   std::shared_ptr<SharedVolume> volume)
+        : url_(std::move(url)),
+          presented_(std::move(presented)),
+          volume_(std::move(volume)),
+          alive_(std::make_shared<std::atomic<bool>>(true)) {
+        target_ = std::max(0.0, seconds);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        reader_ = std::thread([this] { read(); });
+        presenter_ = std::thread([this] { present(); });
+    }
+
+    ~RealTimeStream() override {
+        *alive_ = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        stop_ = true;
+        changed_.notify_all();
+        reader_.join();
+        presenter_.join();
+        if (device_) SDL_CloseAudioDevice(device_);
+        if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void setPlaying(bool playing) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (playing == playing_) return;
+        const double now = secondsNow();
+        if (mode_ == Mode::Sound && !playing && soundStarted_) {
+            // The clock stops here; what the device holds still sounds.
+            soundBase_ = *clockLocked(now);
+            soundSpan_ = 0;
+            soundAt_ = now;
+        }
+        playing_ = playing;
+        if (mode_ == Mode::Picture) runPictureClock(playing && pictureStarted_, now);
+        changed_.notify_all();
+    }
+
+    void seek(double seconds) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++serial_;
+        target_ = std::max(0.0, seconds);
+        seekPending_ = true;
+        showNext_ = true;
+        frames_.clear();
+        sound_.clear();
+        soundQueued_ = 0;
+        soundStarted_ = false;
+        soundSpan_ = 0;
+        pictureStarted_ = false;
+        pictureRunning_ = false;
+        pictureBase_ = target_;
+        pictureEnded_ = soundEnded_ = false;
+        changed_.notify_all();
+    }
+
+    std::optional<double> clock() const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return clockLocked(secondsNow());
+    }
+
+    ui::ImagePtr frame() const override { return frame_; }
+
+private:
+    enum class Mode { Unknown, Sound, Picture };
+
+    std::optional<double> clockLocked(double now) const {
+        if (mode_ == Mode::Sound) {
+            if (!soundStarted_) return std::nullopt;
+            return soundBase_ + std::clamp(now - soundAt_, 0.0, soundSpan_);
+        }
+        if (mode_ == Mode::Picture && pictureStarted_)
+            return pictureBase_ + (pictureRunning_ ? std::max(0.0, now - pictureAt_) : 0.0);
+        return std::nullopt;
+    }
+
+    // The picture's clock runs while playing and fed with frames.
+    void runPictureClock(bool run, double now) {
+        if (run == pictureRunning_) return;
+        if (pictureStarted_) pictureBase_ = *clockLocked(now);
+        pictureAt_ = now;
+        pictureRunning_ = run;
+    }
+
+    bool roomLocked() const {
+        const bool sound = mode_ == Mode::Sound;
+        if (frames_.size() >= kMostFramesAhead || soundQueued_ >= kMostSoundAhead) return false;
+        const bool framesFull = frames_.size() >= kFramesAhead;
+        const bool soundFull = sound && soundQueued_ >= kSoundAhead;
+        if (framesFull && sound && soundQueued_ < kSoundLow) return true;
+        if (soundFull && hasPicture_ && frames_.empty()) return true;
+        return !framesFull && !soundFull;
+    }
+
+    // ---- the reading thread ----
+
+    static int interrupted(void* opaque) { return static_cast<RealTimeStream*>(opaque)->stop_ ? 1 : 0; }
+
+    void read() {
+        std::string why;
+        const Libav* functions = libav(&why);
+        const auto target = mediaTarget(url_);
+        const auto path = fileUrlPath(url_);
+        if (!functions || !target || (path && !isRegularMediaFile(*path))) return endReading();
+        const Libav& av = *functions;
+        Decoders d(av);
+        d.format = av.avformat_alloc_context();
+        if (!d.format) return endReading();
+        d.format->interrupt_callback = {&interrupted, this};
+        AVDictionary* options = nullptr;
+        av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
+        if (target->network)
+            av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kReadTimeout * 1e6), 0);
+        const int rc = av.avformat_open_input(&d.format, target->location.c_str(), nullptr, &options);
+        av.av_dict_free(&options);
+        if (rc < 0 || av.avformat_find_stream_info(d.format, nullptr) < 0) return endReading();
+        if (d.format->start_time != AV_NOPTS_VALUE) d.origin = static_cast<double>(d.format->start_time) / AV_TIME_BASE;
+        d.pictureIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        d.soundIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        d.picture = openDecoder(av, d.format, d.pictureIndex);
+        d.sound = audio_ ? openDecoder(av, d.format, d.soundIndex) : nullptr;
+        d.packet = av.av_packet_alloc();
+        d.frame = av.av_frame_alloc();
+        if (!d.packet || !d.frame) return endReading();
+        const bool sound = d.sound && openDevice(d);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            mode_ = sound ? Mode::Sound : Mode::Picture;
+            hasPicture_ = d.picture != nullptr;
+        }
+        if (sound) SDL_PauseAudioDevice(device_, 0);
+
+        std::uint64_t serial = 0;
+        double from = 0;
+        bool ended = false;
+        bool readAny = false;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || seekPending_ || (!ended && roomLocked()); });
+                if (stopping_) return;
+                if (seekPending_) {
+                    seekPending_ = false;
+                    serial = serial_;
+                    from = target_;
+                    lock.unlock();
+                    if (readAny || from > 0) {
+                        const auto ts = static_cast<std::int64_t>((from + d.origin) * AV_TIME_BASE);
+                        av.av_seek_frame(d.format, -1, ts, AVSEEK_FLAG_BACKWARD);
+                        if (d.picture) av.avcodec_flush_buffers(d.picture);
+                        if (d.sound) av.avcodec_flush_buffers(d.sound);
+                    }
+                    ended = false;
+                    continue;
+                }
+            }
+            readAny = true;
+            if (av.av_read_frame(d.format, d.packet) < 0) {
+                // The end, or a read that failed: what the decoders hold is played out.
+                if (d.picture) decodePicture(d, nullptr, serial, from);
+                if (sound) decodeSound(d, nullptr, serial, from);
+                ended = true;
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (serial == serial_) pictureEnded_ = soundEnded_ = true;
+                changed_.notify_all();
+                continue;
+            }
+            if (d.picture && d.packet->stream_index == d.pictureIndex) decodePicture(d, d.packet, serial, from);
+            if (sound && d.packet->stream_index == d.soundIndex) decodeSound(d, d.packet, serial, from);
+            av.av_packet_unref(d.packet);
+        }
+    }
+
+    // Nothing more comes: the clocks run on their own.
+    void endReading() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ == Mode::Unknown) mode_ = Mode::Picture;
+        pictureEnded_ = soundEnded_ = true;
+        changed_.notify_all();
+    }
+
+    bool openDevice(Decoders& d) {
+        SDL_AudioSpec want{};
+        want.freq = d.sound->sample_rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = static_cast<Uint8>(std::clamp(d.sound->ch_layout.nb_channels, 1, 2));
+        want.samples = kDeviceSamples;
+        want.callback = &RealTimeStream::soundCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (!device_) return false;
+        AVChannelLayout layout{};
+        d.av.av_channel_layout_default(&layout, have.channels);
+        const int rc =
+            d.av.swr_alloc_set_opts2(&d.resampler, &layout, AV_SAMPLE_FMT_FLT, have.freq, &d.sound->ch_layout,
+                                     d.sound->sample_fmt, d.sound->sample_rate, 0, nullptr);
+        d.av.av_channel_layout_uninit(&layout);
+        if (rc < 0 || d.av.swr_init(d.resampler) < 0) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+            return false;
+        }
+        deviceRate_ = have.freq;
+        deviceChannels_ = have.channels;
+        return true;
+    }
+
+    double frameSeconds(const Decoders& d, int index, std::int64_t pts) const {
+        return static_cast<double>(pts) * av_q2d(d.format->streams[index]->time_base) - d.origin;
+    }
+
+    void decodePicture(Decoders& d, const AVPacket* packet, std::uint64_t serial, double from) {
+        const Libav& av = d.av;
+        if (av.avcodec_send_packet(d.picture, packet) < 0 && packet) return;
+        const AVRational rate = d.format->streams[d.pictureIndex]->avg_frame_rate;
+        const double half = rate.num > 0 && rate.den > 0 ? 0.5 / av_q2d(rate) : 0.001;
+        while (av.avcodec_receive_frame(d.picture, d.frame) == 0) {
+            const std::int64_t pts = d.frame->best_effort_timestamp;
+            const double t = pts == AV_NOPTS_VALUE ? from : frameSeconds(d, d.pictureIndex, pts);
+            ui::ImagePtr image = t < from - half ? nullptr : imageOf(d, *d.frame);
+            av.av_frame_unref(d.frame);
+            if (!image) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (serial != serial_) continue;
+            frames_.push_back({std::move(image), t, serial});
+            changed_.notify_all();
+        }
+    }
+
+    static ui::ImagePtr imageOf(Decoders& d, const AVFrame& frame) {
+        if (frame.width <= 0 || frame.height <= 0) return nullptr;
+        if (!d.scaler || d.scalerW != frame.width || d.scalerH != frame.height || d.scalerFormat != frame.format) {
+            if (d.scaler) d.av.sws_freeContext(d.scaler);
+            d.scaler =
+                d.av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+                                    frame.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+            d.scalerW = frame.width;
+            d.scalerH = frame.height;
+            d.scalerFormat = frame.format;
+        }
+        if (!d.scaler) return nullptr;
+        ui::Bitmap bitmap = ui::Bitmap::forOverwrite(frame.width, frame.height);
+        std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
+        int strides[4] = {frame.width * 4, 0, 0, 0};
+        d.av.sws_scale(d.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+        return ui::Image::imageWithBitmap(std::move(bitmap));
+    }
+
+    void decodeSound(Decoders& d, const AVPacket* packet, std::uint64_t serial, double from) {
+        const Libav& av = d.av;
+        if (av.avcodec_send_packet(d.sound, packet) < 0 && packet) return;
+        const auto channels = static_cast<std::size_t>(deviceChannels_);
+        while (av.avcodec_receive_frame(d.sound, d.frame) == 0) {
+            const std::int64_t pts = d.frame->best_effort_timestamp;
+            double t = pts == AV_NOPTS_VALUE ? soundNext_ : frameSeconds(d, d.soundIndex, pts);
+            const int room = av.swr_get_out_samples(d.resampler, d.frame->nb_samples);
+            std::vector<float> samples(static_cast<std::size_t>(std::max(room, 0)) * channels);
+            auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
+            const int got =
+                room > 0 ? av.swr_convert(d.resampler, &out, room,
+                                          const_cast<const std::uint8_t**>(d.frame->extended_data), d.frame->nb_samples)
+                         : 0;
+            av.av_frame_unref(d.frame);
+            if (got <= 0) continue;
+            samples.resize(static_cast<std::size_t>(got) * channels);
+            soundNext_ = t + static_cast<double>(got) / deviceRate_;
+            if (t < from) {  // sound before the sought time is left out
+                const auto skip = static_cast<std::size_t>((from - t) * deviceRate_) * channels;
+                if (skip >= samples.size()) continue;
+                samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(skip));
+                t = from;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (serial != serial_) continue;
+            soundQueued_ += static_cast<double>(samples.size() / channels) / deviceRate_;
+            sound_.push_back({std::move(samples), 0, t, serial});
+            changed_.notify_all();
+        }
+    }
+
+    // ---- the audio device's thread ----
+
+    static void soundCallback(void* opaque, Uint8* bytes, int length) {
+        auto* self = static_cast<RealTimeStream*>(opaque);
+        self->fillSound(reinterpret_cast<float*>(bytes), static_cast<std::size_t>(length) / sizeof(float));
+    }
+
+    void fillSound(float* out, std::size_t count) {
+        std::fill(out, out + count, 0.0f);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const double now = secondsNow();
+        const auto channels = static_cast<std::size_t>(deviceChannels_);
+        const std::size_t wanted = count / channels;
+        if (!playing_ || stopping_) {
+            if (soundStarted_) soundBase_ = *clockLocked(now);
+            soundSpan_ = 0;
+            soundAt_ = now;
+            return;
+        }
+        const float volume = volume_->value.load();
+        std::size_t written = 0;
+        bool first = true;
+        while (written < wanted && !sound_.empty()) {
+            SoundChunk& chunk = sound_.front();
+            const std::size_t left = (chunk.samples.size() - chunk.offset) / channels;
+            if (chunk.serial != serial_) {
+                soundQueued_ -= static_cast<double>(left) / deviceRate_;
+                sound_.pop_front();
+                continue;
+            }
+            if (first) {
+                soundBase_ = chunk.seconds + static_cast<double>(chunk.offset / channels) / deviceRate_;
+                soundStarted_ = true;
+                first = false;
+            }
+            const std::size_t n = std::min(left, wanted - written);
+            const float* from = chunk.samples.data() + chunk.offset;
+            float* to = out + written * channels;
+            for (std::size_t i = 0; i < n * channels; ++i) to[i] = from[i] * volume;
+            chunk.offset += n * channels;
+            written += n;
+            soundQueued_ -= static_cast<double>(n) / deviceRate_;
+            if (chunk.offset == chunk.samples.size()) sound_.pop_front();
+        }
+        double span = static_cast<double>(written) / deviceRate_;
+        if (written < wanted && soundEnded_) {
+            // The sound is over: silence keeps the time.
+            if (first) soundBase_ = soundStarted_ ? *clockLocked(now) : target_;
+            soundStarted_ = true;
+            span = static_cast<double>(wanted) / deviceRate_;
+        } else if (first) {
+            // Nothing to play yet: the clock waits where it is.
+            if (soundStarted_) soundBase_ = *clockLocked(now);
+        }
+        soundAt_ = now;
+        soundSpan_ = span;
+        changed_.notify_all();
+    }
+
+    // ---- the presenting thread ----
+
+    void present() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            while (!frames_.empty() && frames_.front().serial != serial_) {
+                frames_.pop_front();
+                changed_.notify_all();
+            }
+            const double now = secondsNow();
+            if (frames_.empty()) {
+                // Starved: the picture's clock waits for the next frame.
+                if (mode_ == Mode::Picture && !pictureEnded_) runPictureClock(false, now);
+                changed_.wait(lock);
+                continue;
+            }
+            if (showNext_) {
+                // The first frame after a seek is shown at once, playing or not.
+                showNext_ = false;
+                if (mode_ == Mode::Picture) {
+                    pictureStarted_ = true;
+                    pictureBase_ = target_;
+                    pictureAt_ = now;
+                    pictureRunning_ = playing_;
+                }
+                VideoFrame shown = std::move(frames_.front());
+                frames_.pop_front();
+                changed_.notify_all();
+                show(lock, std::move(shown), clockLocked(now).value_or(target_));
+                continue;
+            }
+            if (!playing_) {
+                changed_.wait(lock);
+                continue;
+            }
+            if (mode_ == Mode::Picture) runPictureClock(true, now);
+            const auto clock = clockLocked(now);
+            const double due = frames_.front().seconds;
+            if (!clock || due > *clock + kEarly) {
+                const double nap = clock ? std::min(due - *clock, kLongestNap) : 0.005;
+                changed_.wait_for(lock, std::chrono::duration<double>(nap));
+                continue;
+            }
+            VideoFrame shown = std::move(frames_.front());
+            frames_.pop_front();
+            changed_.notify_all();
+            // A later frame that is due as well takes this one's place.
+            if (!frames_.empty() && frames_.front().serial == serial_ && frames_.front().seconds <= *clock) continue;
+            show(lock, std::move(shown), *clock);
+        }
+    }
+
+    // Hands the frame to the main thread, outside the lock.
+    void show(std::unique_lock<std::mutex>& lock, VideoFrame shown, double clock) {
+        PresentedFrame presented{std::move(shown.image), shown.seconds, clock};
+        lock.unlock();
+        foundation::RunLoop::main().post([this, alive = alive_, presented = std::move(presented)] {
+            if (!*alive) return;
+            frame_ = presented.image;
+            if (presented_) presented_(presented);
+        });
+        lock.lock();
+    }
+
+    const std::string url_;
+    const std::function<void(const PresentedFrame&)> presented_;
+    const std::shared_ptr<SharedVolume> volume_;
+    const std::shared_ptr<std::atomic<bool>> alive_;  // false once the stream is going
+    ui::ImagePtr frame_;                              // main thread
+    bool audio_ = false;                              // SDL's audio is set up
+    std::atomic<bool> stop_{false};
+    SDL_AudioDeviceID device_ = 0;
+    int deviceRate_ = 1;
+    int deviceChannels_ = 1;
+    double soundNext_ = 0;  // the reading thread's: where the last sound decoded ends
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    // Guarded by mutex_.
+    Mode mode_ = Mode::Unknown;
+    bool hasPicture_ = false;
+    bool playing_ = false;
+    bool stopping_ = false;
+    std::uint64_t serial_ = 1;  // of the latest seek (the start counts as one)
+    double target_ = 0;         // its time
+    bool seekPending_ = true;
+    bool showNext_ = true;
+    bool pictureEnded_ = false;
+    bool soundEnded_ = false;
+    std::deque<VideoFrame> frames_;
+    std::deque<SoundChunk> sound_;
+    double soundQueued_ = 0;
+    // The sound's clock: at soundAt_ (real seconds) playback was at soundBase_, and moves on
+    // with real time for soundSpan_ seconds (the sound handed to the device then).
+    bool soundStarted_ = false;
+    double soundBase_ = 0, soundAt_ = 0, soundSpan_ = 0;
+    // The picture's clock: at pictureAt_ playback was at pictureBase_, moving on while running.
+    bool pictureStarted_ = false;
+    bool pictureRunning_ = false;
+    double pictureBase_ = 0, pictureAt_ = 0;
+
+    std::thread reader_;
+    std::thread presenter_;
+};
+
+class RealTimeEngine final : public PlaybackEngine {
+public:
+    RealTimeEngine() : volume_(std::make_shared<SharedVolume>()) {
+        volume_->value = SystemVolume::shared().volume();
+        observation_ = foundation::NotificationCenter::defaultCenter().addObserver(
+            kSystemVolumeDidChangeNotification,
+            [volume = volume_](const foundation::Notification&) { volume->value = SystemVolume::shared().volume(); });
+    }
+
+    std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds,
+                                         std::function<void(const PresentedFrame&)> presented) override {
+        return std::make_unique<RealTimeStream>(url, seconds, std::move(presented), volume_);
+    }
+
+private:
+    std::shared_ptr<SharedVolume> volume_;
+    foundation::ObserverToken observation_;
+};
+
+}  // namespace
+
+std::shared_ptr<PlaybackEngine> makeRealTimePlaybackEngine() { return std::make_shared<RealTimeEngine>(); }
+
+}  // namespace media

@@ -1,0 +1,16 @@
+#pragma once
+// The playback engine of a program with a window: each stream reads and decodes its media on a
+// thread of its own, plays the sound through SDL's audio (converted to the device's format) and
+// presents each frame when the sound's clock reaches its time; with no audio device, or media
+// without sound, a frame's time is taken from the wall clock, silently. The volume is the system
+// volume's. Only this folder's sources see SDL.
+#include <memory>
+
+#include "platform/media/PlaybackEngine.h"
+
+namespace media {
+
+// A new engine; install it with PlaybackEngine::install. Main thread only.
+std::shared_ptr<PlaybackEngine> makeRealTimePlaybackEngine();
+
+}  // namespace media
