@@ -38,6 +38,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/window/DesktopWindow.h"
@@ -74,7 +75,9 @@ void usage(std::ostream& out) {
            "fast its lines come.\n"
            "With --window the screens show in a window on the display ($DISPLAY or $WAYLAND_DISPLAY), taking\n"
            "the mouse (or touch) as a finger, the wheel as a scroll and typing into the field being edited;\n"
-           "its close button quits as quit does. Commands drive it as they drive a run without one.\n\n"
+           "its close button quits as quit does. Commands drive it as they drive a run without one.\n"
+           "Its resources (pictures, lists) are read from "
+        << foundation::Bundle::resourcesPath().string() << " ($VELLORA_RESOURCES names another folder).\n\n"
         << AppConsole::helpText();
 }
 

@@ -24,9 +24,20 @@ fs::path Bundle::resourcesPath() {
     std::lock_guard<std::mutex> lock(gBundleMutex);
     if (gPath.empty()) {
         const char* env = std::getenv("VELLORA_RESOURCES");
-        gPath = (env && *env) ? fs::path(env) : fs::path(VELLORA_RESOURCES_DIR);
+        std::error_code ec;
+        const fs::path installed = installedResourcesPath(fs::read_symlink("/proc/self/exe", ec));
+        if (env && *env)
+            gPath = env;
+        else if (!ec && fs::is_directory(installed, ec))
+            gPath = installed;
+        else
+            gPath = VELLORA_RESOURCES_DIR;
     }
     return gPath;
+}
+
+fs::path Bundle::installedResourcesPath(const fs::path& program) {
+    return program.parent_path().parent_path() / "share" / "vellora" / "resources";
 }
 
 void Bundle::setResourcesPath(const fs::path& path) {

@@ -8,8 +8,12 @@ namespace foundation {
 
 class Bundle {
 public:
-    // $VELLORA_RESOURCES, else the source tree's resources/ folder.
+    // $VELLORA_RESOURCES; else share/vellora/resources beside the program's own folder, where an
+    // installed program finds them (PREFIX/bin/vellora, PREFIX/share/vellora/resources); else, for
+    // programs run where they were built, the resources/ folder of the tree they were built from.
     static std::filesystem::path resourcesPath();
+    // The installed resources folder of a program at `program`, whether or not it exists.
+    static std::filesystem::path installedResourcesPath(const std::filesystem::path& program);
     static void setResourcesPath(const std::filesystem::path& path);
     // Path of a resource "name.type", or none when missing.
     static std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& type);
