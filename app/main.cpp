@@ -214,7 +214,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::DesktopWindow> desktop;
     if (window) {
         std::string error;
-        desktop = ui::DesktopWindow::open({}, quit, &error);
+        ui::DesktopWindow::Options options;
+        // Nothing can be shown any more: what the defaults hold is written and the process ends.
+        options.onDisplayLost = [] {
+            gLeaving = true;
+            std::cerr << "vellora: the connection to the display was lost\n";
+            if (!foundation::UserDefaults::flushStandard())
+                foundation::log("exit: the defaults store could not be written");
+            std::_Exit(1);
+        };
+        desktop = ui::DesktopWindow::open(options, quit, &error);
         if (!desktop) {
             std::cerr << "vellora: " << error << "\n";
             std::_Exit(1);

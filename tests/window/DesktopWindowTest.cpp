@@ -413,6 +413,20 @@ TEST_F(DesktopWindowTest, AClickOpensARowsScreenTypedTextReachesTheFieldAndTheCl
     EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
 }
 
+TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    // The server drops the application's connection, as when the display goes away.
+    XKillClient(x, window);
+    XSync(x, False);
+    EXPECT_EQ(app->wait(60), 1);
+    app.reset();
+    EXPECT_NE(readFile(dir / "app.err").find("the connection to the display was lost"), std::string::npos)
+        << readFile(dir / "app.err");
+    const std::string defaults = readFile(dir / "home" / "Library" / "Preferences" / "defaults.json");
+    EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
+}
+
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();

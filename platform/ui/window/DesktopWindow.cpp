@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,6 +62,17 @@ std::vector<std::size_t> boundaries(const std::string& text) {
         out.push_back(units);
     }
     return out;
+}
+
+// What the process does when the display's connection breaks.
+std::function<void()>& displayLost() {
+    static std::function<void()> lost;
+    return lost;
+}
+
+int connectionBroke(Display*) {
+    if (const auto& lost = displayLost()) lost();
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -461,6 +474,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(impl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        displayLost() = options.onDisplayLost;
+        XSetIOErrorHandler(&connectionBroke);
         impl->watch =
             loop.watch(XConnectionNumber(info.info.x11.display), foundation::RunLoop::kReadable, [self](unsigned) {
                 self->ownTurn = true;

@@ -21,6 +21,10 @@ public:
         // Pixels per point at the start (the window shrinks to fit a smaller display).
         double scale = 2;
         std::string title = "Vellora";
+        // Runs when the connection to the display breaks (the server ended, the window killed); it
+        // must not return, as the connection cannot be used again. Without it the process ends
+        // with status 1.
+        std::function<void()> onDisplayLost;
     };
     // Opens the window on the display of $DISPLAY (or $WAYLAND_DISPLAY) and starts serving it on
     // the main run loop. `onClose` runs when the window's close button is pressed. None, with the
