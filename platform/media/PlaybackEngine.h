@@ -26,6 +26,9 @@ public:
     virtual std::optional<double> clock() const = 0;
     // The frame on show; none before the first.
     virtual ui::ImagePtr frame() const = 0;
+    // Frames to come are made to fit within this many pixels (never larger than the media's own);
+    // 0 × 0, the default: the media's own size.
+    virtual void setPictureSize(int width, int height) = 0;
 };
 
 struct PresentedFrame {

@@ -59,7 +59,7 @@ public:
     ObserverToken addFrameObserver(FrameObserver observer);
     void removeFrameObserver(ObserverToken token);
     // The current item's stream; none without an engine or before the item is ready.
-    const PlaybackStream* stream() const { return stream_.get(); }
+    PlaybackStream* stream() const { return stream_.get(); }
 
     bool allowsExternalPlayback = true;
     bool usesExternalPlaybackWhileExternalScreenIsActive = false;

@@ -1,11 +1,16 @@
 #include "platform/media/PlayerLayer.h"
 
+#include <cmath>
+
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/ui/ImageView.h"
 
 namespace media {
 namespace {
+
+// The display's pixels per point: the phone's, and the window's as it opens.
+constexpr double kPixelsPerPoint = 2;
 
 ui::ContentMode contentModeFor(VideoGravity gravity) {
     switch (gravity) {
@@ -66,7 +71,10 @@ void PlayerLayer::willDrawIntoPixels() {
         picture_->setImage(nullptr);
         return;
     }
-    if (const PlaybackStream* stream = player_->stream()) {
+    if (PlaybackStream* stream = player_->stream()) {
+        // Frames come at the size they are drawn at, at the display's density.
+        stream->setPictureSize(static_cast<int>(std::lround(bounds().width * kPixelsPerPoint)),
+                               static_cast<int>(std::lround(bounds().height * kPixelsPerPoint)));
         shownURL_.clear();
         picture_->setImage(stream->frame());
         return;

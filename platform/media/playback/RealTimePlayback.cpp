@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -87,7 +88,7 @@ struct Decoders {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     SwsContext* scaler = nullptr;
-    int scalerW = 0, scalerH = 0, scalerFormat = -1;
+    int sourceW = 0, sourceH = 0, sourceFormat = -1, scaledW = 0, scaledH = 0;
     SwrContext* resampler = nullptr;
     int pictureIndex = -1, soundIndex = -1;
     double origin = 0;  // the media's start time, in seconds
@@ -175,6 +176,12 @@ public:
     }
 
     ui::ImagePtr frame() const override { return frame_; }
+
+    void setPictureSize(int width, int height) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pictureWidth_ = std::max(0, width);
+        pictureHeight_ = std::max(0, height);
+    }
 
 private:
     enum class Mode { Unknown, Sound, Picture };
@@ -334,7 +341,7 @@ private:
         while (av.avcodec_receive_frame(d.picture, d.frame) == 0) {
             const std::int64_t pts = d.frame->best_effort_timestamp;
             const double t = pts == AV_NOPTS_VALUE ? from : frameSeconds(d, d.pictureIndex, pts);
-            ui::ImagePtr image = t < from - half ? nullptr : imageOf(d, *d.frame);
+            ui::ImagePtr image = t < from - half ? nullptr : imageOf(d, *d.frame, fittedSize(*d.frame));
             av.av_frame_unref(d.frame);
             if (!image) continue;
             std::lock_guard<std::mutex> lock(mutex_);
@@ -344,21 +351,36 @@ private:
         }
     }
 
-    static ui::ImagePtr imageOf(Decoders& d, const AVFrame& frame) {
-        if (frame.width <= 0 || frame.height <= 0) return nullptr;
-        if (!d.scaler || d.scalerW != frame.width || d.scalerH != frame.height || d.scalerFormat != frame.format) {
+    // The frame's size fitted within the picture size asked for, never larger than its own.
+    std::pair<int, int> fittedSize(const AVFrame& frame) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pictureWidth_ <= 0 || pictureHeight_ <= 0 || frame.width <= 0 || frame.height <= 0 ||
+            (frame.width <= pictureWidth_ && frame.height <= pictureHeight_))
+            return {frame.width, frame.height};
+        const double scale = std::min(static_cast<double>(pictureWidth_) / frame.width,
+                                      static_cast<double>(pictureHeight_) / frame.height);
+        return {std::max(1, static_cast<int>(std::lround(frame.width * scale))),
+                std::max(1, static_cast<int>(std::lround(frame.height * scale)))};
+    }
+
+    static ui::ImagePtr imageOf(Decoders& d, const AVFrame& frame, std::pair<int, int> size) {
+        const auto [width, height] = size;
+        if (frame.width <= 0 || frame.height <= 0 || width <= 0 || height <= 0) return nullptr;
+        if (!d.scaler || d.sourceW != frame.width || d.sourceH != frame.height || d.sourceFormat != frame.format ||
+            d.scaledW != width || d.scaledH != height) {
             if (d.scaler) d.av.sws_freeContext(d.scaler);
-            d.scaler =
-                d.av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                                    frame.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
-            d.scalerW = frame.width;
-            d.scalerH = frame.height;
-            d.scalerFormat = frame.format;
+            d.scaler = d.av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
+                                           height, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            d.sourceW = frame.width;
+            d.sourceH = frame.height;
+            d.sourceFormat = frame.format;
+            d.scaledW = width;
+            d.scaledH = height;
         }
         if (!d.scaler) return nullptr;
-        ui::Bitmap bitmap = ui::Bitmap::forOverwrite(frame.width, frame.height);
+        ui::Bitmap bitmap = ui::Bitmap::forOverwrite(width, height);
         std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
-        int strides[4] = {frame.width * 4, 0, 0, 0};
+        int strides[4] = {width * 4, 0, 0, 0};
         d.av.sws_scale(d.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
         return ui::Image::imageWithBitmap(std::move(bitmap));
     }
@@ -534,6 +556,7 @@ private:
     std::condition_variable changed_;
     // Guarded by mutex_.
     Mode mode_ = Mode::Unknown;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
     bool hasPicture_ = false;
     bool playing_ = false;
     bool stopping_ = false;
