@@ -28,6 +28,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace {
@@ -84,6 +85,42 @@ void BM_RenderHomePage(benchmark::State& state) {
     state.counters["fills"] = static_cast<double>(renderer.stats().fills);
     state.counters["texts"] = static_cast<double>(renderer.stats().texts);
     state.counters["images"] = static_cast<double>(renderer.stats().images);
+}
+
+// A frame of the window: the home page painted onto the window's canvas, as the window paints
+// after a turn that changed something; and a frame of its list being dragged (the list moved by a
+// finger's step, laid out again, painted). The window's own copy to the display is not counted.
+void BM_WindowFrameHomePage(benchmark::State& state) {
+    Environment env;
+    ui::ViewRenderer renderer;
+    renderer.paintKeyWindowCanvas(kScale);
+    for (auto _ : state) {
+        env.window->setNeedsDisplay();
+        ui::View::runPendingPasses();
+        auto canvas = renderer.paintKeyWindowCanvas(kScale);
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+void BM_WindowFrameDraggedList(benchmark::State& state) {
+    Environment env;
+    ui::TableView& table = env.page->recommendTableView();
+    const double lowest = table.maxContentOffset().y;
+    if (lowest < 100) {
+        state.SkipWithError("the list does not scroll");
+        return;
+    }
+    ui::ViewRenderer renderer;
+    renderer.paintKeyWindowCanvas(kScale);
+    double y = 0, step = 6;  // a finger's step between two frames of a brisk drag
+    for (auto _ : state) {
+        if (y + step > lowest || y + step < 0) step = -step;
+        y += step;
+        table.setContentOffset({table.contentOffset().x, y});
+        ui::View::runPendingPasses();
+        auto canvas = renderer.paintKeyWindowCanvas(kScale);
+        benchmark::DoNotOptimize(canvas);
+    }
 }
 
 // Cairo and pango directly: the same numbers of shapes, text runs and pictures as the home page's
@@ -308,6 +345,8 @@ void BM_ShotVsCairoPaintAndOnePngWrite(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderHomePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameHomePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameDraggedList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoSameShapesDirectly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShotVsCairoPaintAndOnePngWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
