@@ -62,7 +62,9 @@ double TextView::textWidth(double viewWidth) const {
 
 Size TextView::sizeThatFits(Size size) const {
     const Size t = TextMeasure::boundingSize(text_, font_, textWidth(size.width));
-    const double lines = std::max(t.height, font_.lineHeight());
+    double lines = std::max(t.height, font_.lineHeight());
+    // A final line break starts a line of its own, where the caret then stands.
+    if (!text_.empty() && text_.back() == '\n') lines += font_.lineHeight();
     return {size.width, containerInset_.top + lines + containerInset_.bottom};
 }
 

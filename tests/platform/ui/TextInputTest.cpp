@@ -201,6 +201,10 @@ TEST_F(TextInputTest, TypingAndDeletingKeepTheCaretInSight) {
         ASSERT_TRUE(caretShows()) << i << " letters, offset " << tv->contentOffset().y;
     }
     EXPECT_EQ(tv->contentOffset().y, tv->caretRectForSelectionStart().maxY() - 60) << "the least distance";
+    // A final line break puts the caret on a line of its own, which the content holds.
+    Keyboard::shared().typeText("\n");
+    EXPECT_TRUE(caretShows()) << "offset " << tv->contentOffset().y << " of at most " << tv->maxContentOffset().y;
+    Keyboard::shared().deleteBackward();
     for (int i = 280; i >= 0; --i) {
         Keyboard::shared().deleteBackward();
         ASSERT_TRUE(caretShows()) << i << " letters, offset " << tv->contentOffset().y;
