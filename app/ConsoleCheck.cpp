@@ -22,8 +22,12 @@
 #include "download/DownloadingTableViewCell.h"
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/ClockText.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
@@ -37,6 +41,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/ViewRenderer.h"
@@ -46,6 +52,8 @@
 #include "shell/ZRAlertView.h"
 #include "support/ErrorReocveryViewController.h"
 #include "support/SubmitFeedbackViewController.h"
+#include "video/PlayerPanels.h"
+#include "video/VePlayerViewController.h"
 
 namespace console_check {
 namespace {
@@ -80,6 +88,17 @@ ui::Rect intersection(const ui::Rect& a, const ui::Rect& b) {
 std::string named(const ui::View& view) {
     const auto texts = ui::Driver::visibleTexts(view);
     return view.className() + (texts.empty() ? "" : " " + ui::dump::quoted(texts.front()));
+}
+
+// What the console's commands did since the last check: text typed into a field, a view moved by
+// a finger (a text view a finger scrolled may hide its caret).
+struct SinceCheck {
+    bool typed = false;
+    bool moved = false;
+};
+SinceCheck& sinceCheck() {
+    static SinceCheck since;
+    return since;
 }
 
 std::vector<std::string>& touchesInTransitions() {
@@ -297,6 +316,91 @@ void checkCaret(Faults& faults) {
                      " lies outside its text's rectangle " + rectText(field->textRect()));
 }
 
+// A text view typed into (with no finger scrolling it since) shows its caret within what it shows.
+void checkTextViewCaret(const SinceCheck& since, Faults& faults) {
+    if (!since.typed || since.moved) return;
+    auto* text = dynamic_cast<ui::TextView*>(ui::Responder::firstResponder());
+    if (!text || !text->window() || !text->isVisibleInTree()) return;
+    const ui::Rect caret = text->caretRectForSelectionStart();
+    const ui::Rect shown = text->bounds();
+    if (caret.height > shown.height) return;  // a view lower than a line shows no whole caret
+    if (caret.y < shown.y - kSlack || caret.maxY() > shown.maxY() + kSlack)
+        faults.push_back("caret: " + named(*text) + " " + rectText(text->convertRectTo(text->bounds(), nullptr)) +
+                         " was typed into, but its caret " + rectText(caret) + " lies outside what it shows " +
+                         rectText(shown));
+}
+
+// A toolbar on show holds items: a navigation controller's toolbar shows its top screen's, and one
+// left on show for a screen without items of its own stands empty over it.
+void checkToolbars(ui::View& view, ui::ViewController* top, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* bar = dynamic_cast<ui::Toolbar*>(&view)) {
+        const bool holds = std::any_of(bar->items().begin(), bar->items().end(),
+                                       [](const ui::BarButtonItemPtr& item) { return item && !item->isSpace(); });
+        if (!holds)
+            faults.push_back("toolbar: an empty toolbar at " + rectText(bar->convertRectTo(bar->bounds(), nullptr)) +
+                             " on " + (top ? top->className() : std::string("no screen")));
+        return;
+    }
+    for (const auto& sub : view.subviews()) checkToolbars(*sub, top, faults);
+}
+
+// In edit mode a row its data source does not let edit keeps its place: no control, no indent.
+void checkEditingRows(ui::View& view, Faults& faults) {
+    if (!onShow(view)) return;
+    auto* table = dynamic_cast<ui::TableView*>(&view);
+    if (!table) {
+        for (const auto& sub : view.subviews()) checkEditingRows(*sub, faults);
+        return;
+    }
+    auto* source = table->dataSource();
+    if (!table->isEditing() || !source) return;
+    // The cells as laid out (asking for the visible cells would configure them again).
+    std::vector<ui::View*> views{table};
+    while (!views.empty()) {
+        ui::View* v = views.back();
+        views.pop_back();
+        auto* cell = dynamic_cast<ui::TableViewCell*>(v);
+        if (!cell) {
+            for (const auto& sub : v->subviews())
+                if (onShow(*sub) && !dynamic_cast<ui::TableView*>(sub.get())) views.push_back(sub.get());
+            continue;
+        }
+        const auto path = table->indexPathForCell(*cell);
+        if (!path || source->canEditRowAtIndexPath(*table, *path) || !cell->isEditing() || !cell->showsEditingControl())
+            continue;
+        const auto texts = ui::Driver::visibleTexts(*cell);
+        faults.push_back("edit rows: row " + path->toString() +
+                         (texts.empty() ? "" : " " + ui::dump::quoted(texts[0])) + " of " + table->className() +
+                         " cannot be edited, but indents in edit mode");
+        return;  // one row tells
+    }
+}
+
+// The player on show: its position never past its item's length; at the end it has stopped
+// (and moved on or closed) by the next turn; its time label tells the position (the label
+// follows the position every tenth of a second, so up to a second and a half behind).
+void checkPlayer(ui::ViewController* top, Faults& faults) {
+    auto* screen = dynamic_cast<VePlayerViewController*>(top);
+    if (!screen || !screen->player()) return;
+    const media::Player& player = *screen->player();
+    const auto& item = player.currentItem();
+    if (!item || item->status() != media::PlayerItem::Status::ReadyToPlay || !item->duration().isValid()) return;
+    const double at = player.currentTime().seconds(), length = item->duration().seconds();
+    constexpr double kTimeSlack = 0.01, kLabelLag = 1.5;
+    const std::string where = ui::dump::number(at) + " s of " + ui::dump::number(length) + " s";
+    if (at > length + kTimeSlack)
+        faults.push_back("player: the position " + where + " is past its item's length");
+    else if (length > 0 && at >= length && player.rate() > 0)
+        faults.push_back("player: at the end of its item (" + where +
+                         ") it still plays: it neither moved on nor closed");
+    const auto& label = screen->panels().currentTimeLabel;
+    if (!label || !label->window() || !label->isVisibleInTree()) return;
+    for (double behind = 0; behind <= kLabelLag; behind += 0.5)
+        if (label->text() == foundation::clockText(std::max(0.0, at - behind))) return;
+    faults.push_back("player: its time label shows " + ui::dump::quoted(label->text()) + " at " + where);
+}
+
 // The download queue agrees with the transfers: a video the queue has downloading has its
 // transfer executing (or its address asked for), and an executing transfer's video is
 // downloading; a row of the downloading screen shown as "缓存中" has its transfer running. (A
@@ -459,6 +563,8 @@ Faults faultsNow() {
     for (const auto& touch : touchesInTransitions())
         faults.push_back("transition: a touch reached " + touch + " while a screen moved in or out");
     touchesInTransitions().clear();
+    const SinceCheck since = sinceCheck();
+    sinceCheck() = {};
     ui::Window* window = ui::Driver::keyWindow();
     if (!window) return faults;
     window->layoutIfNeeded();
@@ -474,6 +580,10 @@ Faults faultsNow() {
     for (auto* view : shown) checkTextEdges(*view, kEverywhere, whole, faults);
     checkSqueezedTexts(faults);
     checkCaret(faults);
+    checkTextViewCaret(since, faults);
+    for (auto* view : shown) checkToolbars(*view, top, faults);
+    if (topView) checkEditingRows(*topView, faults);
+    checkPlayer(top, faults);
     if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
     checkTabBar(*window, covered, faults);
@@ -484,6 +594,10 @@ Faults faultsNow() {
 }  // namespace
 
 void noteCommand(const std::string& name) {
+    static const std::set<std::string> typing = {"type", "key", "return"};
+    static const std::set<std::string> moving = {"swipe", "drag", "press", "pinch", "pull", "pull up"};
+    if (typing.count(name)) sinceCheck().typed = true;
+    if (moving.count(name)) sinceCheck().moved = true;
     static const std::set<std::string> quiet = {"check",   "echo",    "screen",  "shot",     "wait",
                                                 "network", "latency", "install", "uninstall"};
     if (quiet.count(name)) return;
@@ -511,8 +625,12 @@ const std::vector<ConsoleCommand>& commands() {
          "a view that clips it (`text edge`); no line of text drawn narrower than its natural width unless cut with "
          "\"…\" (`squeezed`); a text field holding the keyboard with its caret within its text (`caret`); no touch "
          "begun while a screen moved in or out since the last check "
-         "(`transition`); the download queue agreeing with the transfers, and a row shown as \"缓存中\" with its "
-         "transfer running (`downloads`); no screen gone from a tab's stack since the last check but the top one "
+         "(`transition`); a text view typed into (and not scrolled by a finger since) showing its caret (`caret`); "
+         "no toolbar on show without items (`toolbar`); in edit mode no row that cannot be edited indented "
+         "(`edit rows`); the player's position within its item's length, an item at its end no longer playing, and "
+         "its time label telling the position (`player`); the download queue agreeing with the transfers, and a row "
+         "shown as \"缓存中\" with its transfer running (`downloads`); no screen gone from a tab's stack since the "
+         "last check but the top one "
          "by a command of the user's (a back, a back button, a tab chosen again) and those that close themselves "
          "(`stack`: the field editors, the sex chooser, the feedback form and the error report after the service's "
          "yes, the area chooser, the password change to the stack's root, the emptied downloaded lists, the unit "

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/UpdataInfoViewController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "app/AppConsole.h"
 #include "core/records/DownVideoModel.h"
 #include "download/ZRDownloadView.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -196,6 +198,71 @@ TEST_F(ConsoleCheckTest, AStackLosesOnlyTheTopScreenToAUsersStepAndTheScreensTha
     EXPECT_EQ(check("stack"),
               "error: check stack: LongList left tab 0's stack without a step of the user's (3 → 1 screens)\n");
     EXPECT_EQ(check("stack"), "");
+}
+
+// A toolbar left on show for a screen without items of its own stands empty over it.
+TEST_F(ConsoleCheckTest, AnEmptyToolbarOnShowIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    navigation()->setToolbarHidden(false);
+    settle();
+    EXPECT_EQ(check("toolbar").rfind("error: check toolbar: an empty toolbar at (0,524 320×44) on LongList", 0), 0u)
+        << check();
+    list->setToolbarItems({ui::BarButtonItem::withTitle("删除", ui::BarButtonItemStyle::Plain, {})});
+    settle();
+    EXPECT_EQ(check("toolbar"), "");
+}
+
+// A text view typed into shows its caret, unless a finger scrolled it since.
+TEST_F(ConsoleCheckTest, ATextViewTypedIntoWithItsCaretOutOfSightIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto text = std::make_shared<ui::TextView>(ui::Rect{20, 200, 200, 40});
+    list->view().addSubview(text);
+    const ui::Rect at = text->convertRectTo(text->bounds(), nullptr);
+    tapAt({at.midX(), at.midY()});
+    ASSERT_TRUE(text->isFirstResponder());
+    run("type 氢氧化钠溶液与稀盐酸反应时溶液的温度和酸碱度如何变化,请写出化学方程式并说明理由");
+    EXPECT_EQ(check("caret"), "") << "the view follows its caret";
+
+    run("type 。");
+    text->setContentOffset({0, 0});  // as a view that does not follow its caret leaves it
+    const std::string out = check("caret");
+    EXPECT_EQ(out.rfind("error: check caret: TextView \"氢氧化钠溶液", 0), 0u) << out;
+    EXPECT_NE(out.find("was typed into, but its caret"), std::string::npos) << out;
+
+    run("type 。");
+    text->setContentOffset({0, 0});
+    run("swipe " + std::to_string(at.midX()) + " " + std::to_string(at.y + 10) + " " + std::to_string(at.midX()) + " " +
+        std::to_string(at.maxY() - 5));  // a finger scrolls the text back to its start
+    settle();
+    EXPECT_EQ(check("caret"), "");
+}
+
+// Forty rows chosen several at a time in edit mode; the first can be edited until `lock` is set.
+class PartlyEditable : public LongList {
+public:
+    bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { return path.row != 0 || !lock; }
+    void viewDidLoad() override {
+        LongList::viewDidLoad();
+        tableView()->setAllowsMultipleSelectionDuringEditing(true);
+    }
+    bool lock = false;
+};
+
+TEST_F(ConsoleCheckTest, ARowThatCannotBeEditedIndentedInEditModeIsReported) {
+    auto list = showPushed(std::make_shared<PartlyEditable>());
+    settle();
+    list->tableView()->setEditing(true, false);
+    settle();
+    EXPECT_EQ(check("edit rows"), "");
+    // The first row indented while it could be edited; its source no longer lets it, and the
+    // table has not asked again: it stands indented as a table that ignores its source leaves it.
+    list->lock = true;
+    EXPECT_EQ(check("edit rows"),
+              "error: check edit rows: row 0.0 \"第0行\" of TableView cannot be edited, but indents in edit mode\n");
+    list->tableView()->reloadData();
+    settle();
+    EXPECT_EQ(check("edit rows"), "");
 }
 
 }  // namespace console_check_test
