@@ -378,6 +378,7 @@ struct ScreenText {
     bool keyboard = false;
     bool webPage = false;
     bool dialog = false;
+    bool tabBar = false;  // the tab bar on show
 };
 
 ScreenText parseScreen(const std::vector<std::string>& lines) {
@@ -385,6 +386,7 @@ ScreenText parseScreen(const std::vector<std::string>& lines) {
     bool inControls = false;
     for (const auto& line : lines) {
         if (line.rfind("screen: ", 0) == 0) s.screen = line.substr(8);
+        if (line.rfind("tabs: ", 0) == 0 && line.find("(tab bar hidden)") == std::string::npos) s.tabBar = true;
         if (line.rfind("web page:", 0) == 0 && line.find(" loaded") == std::string::npos) s.webPage = true;
         if (line == "controls:") {
             inControls = true;
@@ -412,6 +414,7 @@ struct Step {
     std::vector<std::string> lines;
     std::string wait;     // "wait S", or empty
     std::string control;  // the key of the control acted on, if any
+    std::string move;     // what a step that a screen may refuse acts with ("pull", "pinch Row"), if any
 };
 
 class Chooser {
@@ -470,10 +473,17 @@ std::string seconds(double s) {
     return out.str();
 }
 
+// What a step acts with, for learning where it is refused: "pull", "pinch Row", "back".
+std::string moveKey(const std::string& screen, const std::string& move) { return screen + " " + move; }
+
 // A step on `screen`; a control acted on is, more often than not, one the seed has not tried yet
-// (`tried`), so that rare roads (a reply link among a page of rows) are taken too.
-Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::string>& tried) {
+// (`tried`), so that rare roads (a reply link among a page of rows) are taken too. Moves that
+// cannot act there are left out: tabs while the tab bar is hidden, and what the screen refused
+// before (`refused`: a pull where no list pulls, a pinch where nothing zooms).
+Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::string>& tried,
+                const std::set<std::string>& refused) {
     Step step;
+    const auto acts = [&](const std::string& move) { return !refused.count(moveKey(screen.screen, move)); };
     const auto byHandle = [&](const std::string& action) { step.lines = {"screen", action}; };
     const auto& controls = screen.controls;
     std::vector<Control> untried;
@@ -497,24 +507,32 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
         const int how = static_cast<int>(choose.below(100));
         static const std::vector<std::string> directions = {"left", "right", "up", "down"};
         static const std::vector<double> swipeSeconds = {0.1, 0.3, 0.8};
-        if ((scrolls && how < 70) || c.kind == "Slider" || (c.kind == "Row" && how < 15) || how < 5)
+        // A screen's own view takes swipes too: the player's seeking and volume, a picture's pan.
+        if ((scrolls && how < 70) || c.kind == "Slider" || (c.kind == "Row" && how < 15) ||
+            (c.kind == "Screen" && how < 30) || how < 5)
             byHandle("swipe " + handle + " " + choose.of(directions) + " " + seconds(choose.of(swipeSeconds)));
         else if (how < 10)
             byHandle("press " + handle + " " + (choose.chance(50) ? "0.7" : "1.5"));
-        else if (how < 12 && c.w > 0)
+        else if (how < 12 && c.w > 0 && acts("pinch " + c.kind)) {
             step.lines = {"pinch " + seconds(c.x + c.w / 2) + " " + seconds(c.y + c.h / 2) + " " +
                           (choose.chance(50) ? "2" : "0.5")};
-        else
+            step.move = "pinch " + c.kind;
+        } else
             byHandle("tap " + handle);
     } else if (roll < 80) {
-        static const std::vector<std::string> moves = {"back",  "back",  "back", "tab 0",
-                                                       "tab 1", "tab 2", "pull", "pull up"};
-        step.lines = {choose.of(moves)};
+        std::vector<std::string> moves;
+        if (acts("back")) moves.insert(moves.end(), {"back", "back", "back"});
+        if (screen.tabBar && !screen.dialog) moves.insert(moves.end(), {"tab 0", "tab 1", "tab 2"});
+        for (const char* pull : {"pull", "pull up"})
+            if (acts(pull)) moves.push_back(pull);
+        step.lines = {moves.empty() ? "drag 0 -300" : choose.of(moves)};
+        step.move = step.lines.front().rfind("tab ", 0) == 0 ? "tab" : step.lines.front();
     } else if (roll < 86) {
         static const std::vector<double> amounts = {0, 0, 50, -50, 200, -200, 400, -400, 900, -900};
         double dx = choose.of(amounts), dy = choose.of(amounts);
         if (dx == 0 && dy == 0) dy = -300;
         step.lines = {"drag " + seconds(dx) + " " + seconds(dy)};
+        step.move = "drag";
     } else if (roll < 93) {
         step.lines = {choose.of(roads())};
     } else {
@@ -647,7 +665,10 @@ public:
         send.insert(send.end(), {"check", "echo " + b, "screen", "echo " + c});
         app_->send(send);
         // The action's own refusals come before the first mark; what comes later is the app's.
-        if (!read(a, 60)) return ended();
+        const auto own = read(a, 60);
+        if (!own) return ended();
+        refused_ =
+            std::any_of(own->begin(), own->end(), [](const std::string& line) { return line.rfind("error:", 0) == 0; });
         const auto after = read(b, 120);
         if (!after) return ended();
         for (const auto& line : *after) {
@@ -668,6 +689,8 @@ public:
 
     // What the last `screen` printed.
     const std::vector<std::string>& screen() const { return screen_; }
+    // Whether the last step's action was refused (it printed an `error:` line of its own).
+    bool refused() const { return refused_; }
     // Everything the application printed, without the marks.
     const std::string& transcript() const { return transcript_; }
 
@@ -703,6 +726,7 @@ private:
     std::uint64_t marks_ = 0;
     std::vector<std::string> screen_;
     std::string transcript_;
+    bool refused_ = false;
 };
 
 // The episode's prefix and `steps` run again in a fresh home, driven as exploring drove them;
@@ -782,7 +806,9 @@ struct Run {
     std::set<std::string> tried{};
     std::map<std::string, int> reached{};
     std::set<std::size_t> skipped{};
-    std::map<std::string, int> total{};  // every seed's steps on each top screen
+    std::map<std::string, int> total{};    // every seed's steps on each top screen
+    std::set<std::string> refusedMoves{};  // the seed's moves a screen refused (moveKey)
+    std::size_t refusals = 0;              // steps whose action was refused, over all seeds
 };
 
 // Where the seed's next episode starts: a visit of the tour whose screen the seed has not reached
@@ -813,12 +839,16 @@ std::optional<Failure> explore(Run& run, Episode& e, int count) {
     for (int i = 0; i < count; ++i) {
         const ScreenText screen = parseScreen(session.screen());
         ++run.reached[screen.screen];
-        Step step = chooseStep(choose, screen, run.tried);
+        Step step = chooseStep(choose, screen, run.tried, run.refusedMoves);
         if (!step.control.empty()) run.tried.insert(step.control);
         e.steps.push_back(step);
         ++run.stepsRun;
         if (run.options.verbose) std::cout << "  " << e.steps.size() << ": " << step.lines.back() << "\n";
         if (auto failure = session.step(step)) return failure;
+        if (session.refused()) {
+            ++run.refusals;
+            if (!step.move.empty()) run.refusedMoves.insert(moveKey(screen.screen, step.move));
+        }
     }
     return std::nullopt;
 }
@@ -832,10 +862,20 @@ int report(const Options& options, const std::string& service, const fs::path& d
     // A broken promise that the same steps, driven the same way, never break again came from a
     // race with real time (a download's bytes): told, but not failing the run.
     const bool race = !repeated && failure.kind.rfind("check ", 0) == 0;
-    const std::string heading = "# vellora-explore --seed " + std::to_string(e.seed) + ": episode " +
-                                std::to_string(e.number) + ", " + failure.kind + " after " +
-                                std::to_string(steps.size()) + " steps\n# " + failure.detail +
-                                "\n# replay: build/vellora-explore --replay THIS-FILE\n";
+    // A failure whose shortened steps still take a console road may be one no finger meets.
+    std::string roadsTaken;
+    for (const auto& step : steps)
+        for (const auto& line : step.lines)
+            for (const char* road : {"open ", "video ", "player ", "cache "})
+                if (line.rfind(road, 0) == 0) roadsTaken += (roadsTaken.empty() ? "" : ", ") + line;
+    if (!roadsTaken.empty())
+        std::cout << "explore: reached through the console's roads (" << roadsTaken
+                  << "): see whether a finger meets it too\n";
+    const std::string heading =
+        "# vellora-explore --seed " + std::to_string(e.seed) + ": episode " + std::to_string(e.number) + ", " +
+        failure.kind + " after " + std::to_string(steps.size()) + " steps\n# " + failure.detail +
+        "\n# replay: build/vellora-explore --replay THIS-FILE\n" +
+        (roadsTaken.empty() ? "" : "# reached through the console's roads: " + roadsTaken + "\n");
     const std::string script = scriptOf(e, steps, heading);
     fs::path folder = options.out.empty() ? fs::temp_directory_path() : options.out;
     std::error_code ec;
@@ -902,6 +942,7 @@ int main(int argc, char** argv) {
                 run.tried.clear();
                 run.reached.clear();
                 run.skipped.clear();
+                run.refusedMoves.clear();
                 for (int done = 0, number = 1; done < options.steps && status == 0; ++number) {
                     Episode e;
                     e.seed = seed;
@@ -942,7 +983,7 @@ int main(int argc, char** argv) {
             for (const auto& [screen, steps] : run.total) std::cout << " " << screen << " " << steps;
             std::cout << "\n";
             std::cout << "explore: " << run.stepsRun << " steps from " << options.seeds.size() << " seeds in "
-                      << static_cast<int>(took) << " s\n";
+                      << static_cast<int>(took) << " s; " << run.refusals << " steps refused by the screen\n";
         }
     }
     std::error_code ec;
