@@ -10,7 +10,7 @@
 // in flight; `check` then also holds every tab's stack to the user's steps (`stack`).
 //
 //   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
-//                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--verbose]
+//                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--long-names] [--verbose]
 //   vellora-explore --replay FILE
 //
 // The same seed makes the same steps: the application runs with --held-clock, so its clock moves
@@ -58,6 +58,7 @@ struct Options {
     fs::path out;                      // where failing scripts go; the temporary folder when empty
     fs::path replay;
     bool slowReplies = false;  // the steps with replies 0 to kSlowReplies s late
+    bool longNames = false;    // the sample service's catalogue with long names
     bool verbose = false;
 };
 
@@ -69,7 +70,7 @@ constexpr int kNoWaitPercent = 35;
 void usage(std::ostream& out) {
     out << "usage: vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N]\n"
            "                       [--allow KIND,...] [--shrink-seconds S] [--out DIR] [--slow-replies]\n"
-           "                       [--verbose]\n"
+           "                       [--long-names] [--verbose]\n"
            "       vellora-explore --replay FILE\n"
            "Starts the sample service and the application, and from screens the tour reaches performs N\n"
            "random steps for each seed (500 unless given; the application starts afresh every\n"
@@ -78,7 +79,8 @@ void usage(std::ostream& out) {
            "written into --out (the temporary folder unless given), which --replay runs again.\n"
            "--allow takes kinds of broken promise (`check` names them: scroll, rows, tab bar, ...) that\n"
            "are printed but do not fail the run. --slow-replies has the service's replies come 0 to 3 s late\n"
-           "during the steps (each episode's delays drawn from its seed).\n";
+           "during the steps (each episode's delays drawn from its seed). --long-names runs on the sample\n"
+           "service's catalogue with names as long as a real catalogue's.\n";
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -124,6 +126,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.replay = argv[++i];
         } else if (arg == "--slow-replies") {
             o.slowReplies = true;
+        } else if (arg == "--long-names") {
+            o.longNames = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -160,11 +164,12 @@ void prepareHome(const fs::path& home) {
 struct Service {
     pid_t pid = -1;
     std::string address;
-    bool start(const fs::path& dir) {
+    bool start(const fs::path& dir, bool longNames) {
         const fs::path out = dir / "service.out";
-        pid = child_process::spawn({(child_process::binaryDir() / "vellora-sample-service").string(),
-                                    (sourceDir() / "resources" / "sample-service").string()},
-                                   {}, out);
+        std::vector<std::string> args{(child_process::binaryDir() / "vellora-sample-service").string()};
+        if (longNames) args.push_back("--long-names");
+        args.push_back((sourceDir() / "resources" / "sample-service").string());
+        pid = child_process::spawn(args, {}, out);
         if (pid < 0) return false;
         address = child_process::awaitListening(out);
         return !address.empty();
@@ -928,7 +933,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         Service service;
-        if (!service.start(dir)) {
+        if (!service.start(dir, options.longNames)) {
             std::cerr << "vellora-explore: the sample service did not start\n";
             status = 2;
         } else if (!options.replay.empty()) {

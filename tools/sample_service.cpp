@@ -1,5 +1,5 @@
 // The sample service: serves reply files from a folder by request path, for the demo.
-//   vellora-sample-service ROOT
+//   vellora-sample-service [--long-names] ROOT
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
 // the service's own address written in place of every "{{service}}" in it (so in every reply: the
 // new avatar's address of "/user/update_avatar.aspx" too); a request with a
@@ -11,6 +11,10 @@
 // ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
 // <address>" once ready, then runs until it is
 // signalled.
+// With --long-names the catalogue's names are as long as a real catalogue's: each subject is
+// followed by "（人教版上册 全部课程）", and categories and units are lengthened to 18 characters,
+// knowledge points to 25, video titles to 30 and nicknames to 26, each name beginning as its file
+// has it.
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -43,17 +47,65 @@ std::optional<std::string> readFile(const fs::path& path) {
     return body.str();
 }
 
+// The number of characters (code points) of UTF-8 text.
+std::size_t characters(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// `name` followed by the filler's characters, from its start and again, up to `length` characters.
+std::string lengthened(std::string name, std::size_t length) {
+    static const std::string kFiller = "人教版上册同步精讲实验探究与课后练习拓展提升复习巩固";
+    std::size_t count = characters(name);
+    std::size_t at = 0;
+    while (count < length) {
+        std::size_t end = at + 1;
+        while (end < kFiller.size() && (static_cast<unsigned char>(kFiller[end]) & 0xC0) == 0x80) ++end;
+        name += kFiller.substr(at, end - at);
+        at = end < kFiller.size() ? end : 0;
+        ++count;
+    }
+    return name;
+}
+
+void lengthenNames(nlohmann::json& value) {
+    if (value.is_array()) {
+        for (auto& item : value) lengthenNames(item);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (auto& [key, item] : value.items()) {
+        if (!item.is_string()) {
+            lengthenNames(item);
+            continue;
+        }
+        auto name = item.get<std::string>();
+        if (key == "subject_name") {
+            if (name.find("（") == std::string::npos) item = name + "（人教版上册 全部课程）";
+        } else if (key == "category_name" || key == "unit_name") {
+            item = lengthened(name, 18);
+        } else if (key == "knowledge_name") {
+            item = lengthened(name, 25);
+        } else if (key == "video_title") {
+            item = lengthened(name, 30);
+        } else if (key == "nickname") {
+            item = lengthened(name, 26);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: %s ROOT\n", argv[0]);
+    const bool longNames = argc == 3 && std::string(argv[1]) == "--long-names";
+    if (argc != 2 + (longNames ? 1 : 0) || std::string(argv[argc - 1]).starts_with("--")) {
+        std::fprintf(stderr, "usage: %s [--long-names] ROOT\n", argv[0]);
         return 2;
     }
-    const fs::path root = fs::weakly_canonical(argv[1]);
+    const fs::path root = fs::weakly_canonical(argv[argc - 1]);
     testsupport::FakeService service;
     const std::string address = service.baseAddress();
-    service.setDefaultScript([root, address](const testsupport::RecordedRequest& request) {
+    service.setDefaultScript([root, address, longNames](const testsupport::RecordedRequest& request) {
         testsupport::FakeReply notFound{404, "", "", 0};
         // Only plain relative paths inside the root are served.
         const fs::path rel = fs::path(request.path).relative_path();
@@ -95,6 +147,13 @@ int main(int argc, char** argv) {
         for (auto at = body->find(kAddressMarker); at != std::string::npos;
              at = body->find(kAddressMarker, at + address.size())) {
             body->replace(at, std::char_traits<char>::length(kAddressMarker), address);
+        }
+        if (longNames) {
+            auto reply = nlohmann::json::parse(*body, nullptr, false);
+            if (!reply.is_discarded()) {
+                lengthenNames(reply);
+                body = reply.dump();
+            }
         }
         return testsupport::FakeReply{200, "text/html", *body, 0};
     });

@@ -305,6 +305,19 @@ View* findFront(View& v, const std::string& text, bool controlsOnly) {
     return t && trimmed(*t) == text ? &v : nullptr;
 }
 
+// The front-most shown view whose own text (a label's, a control's title, text or placeholder)
+// begins with `start`.
+View* findStarting(View& v, const std::string& start) {
+    if (!shows(v)) return nullptr;
+    const auto& subs = v.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (v.isInternalSubview(**it)) continue;
+        if (View* found = findStarting(**it, start)) return found;
+    }
+    auto t = ownText(v);
+    return t && trimmed(*t).starts_with(start) ? &v : nullptr;
+}
+
 // Taps `target` on behalf of `shown` (the view showing the text): on the text itself when a
 // finger there reaches the target, else where the target can be reached. False when it cannot.
 bool tapOnBehalf(View& shown, View& target, Window& window) {
@@ -579,6 +592,10 @@ bool Driver::tapText(std::string_view rawText) {
         return target && tapOnBehalf(*shown, *target, *w);
     }
     if (Button* b = findImageButton(*w, text, true)) return tapOnBehalf(*b, *b, *w);
+    if (View* named = findStarting(*w, text)) {
+        View* target = dynamic_cast<Control*>(named) ? named : belongsTo(*named);
+        return target && tapOnBehalf(*named, *target, *w);
+    }
     return false;
 }
 

@@ -92,7 +92,9 @@ public:
     // title-less button beside it (an icon over its caption), the view with a tap recognizer it
     // lies in. While an alert or action sheet shows, only its buttons can be tapped. Failing
     // that, a button without a title that shows the packaged image named `text`
-    // ("btn_browser_share"). False when nothing matched or a finger cannot reach it.
+    // ("btn_browser_share"); failing that, what shows a text that begins with `text`, as a long
+    // name (cut with "…" or not) is known by its start. False when nothing matched or a finger cannot
+    // reach it.
     static bool tapText(std::string_view text);
     // Taps the front-most button showing the packaged image `name`, titled or not.
     static bool tapImage(std::string_view name);

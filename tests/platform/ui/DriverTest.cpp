@@ -318,4 +318,29 @@ TEST_F(DriverTest, AHandleTapsTheRowOrViewItListedOrIsRefused) {
     field->removeFromSuperview();
 }
 
+// Where nothing shows the text, a label is tapped by the start of its own: a long name, cut with
+// "…" or not, is known by its start; an exact match comes first.
+TEST_F(DriverTest, ALabelIsTappedByTheStartOfItsTextWhenNothingShowsItWhole) {
+    auto list = std::make_shared<List>();
+    list->rows = {"氢气的实验室制取方法与收集装置的选择及其注意事项", "氧气", "氧"};
+    auto nav = std::make_shared<NavigationController>(list);
+    auto window = showInWindow(nav);
+    endTurn();
+    EXPECT_FALSE(Driver::tapText("氢气的实验室制取方法与收集装置的选择及其注意事项还有")) << "not its start";
+    struct Case {
+        const char* text;
+        std::size_t row;
+    };
+    for (const auto& c : {Case{"氢气的实验室制取", 0}, Case{"氧", 2}, Case{"氧气", 1}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(Driver::tapText(c.text));
+        loop().advance(NavigationController::kTransitionDuration);
+        auto* detail = dynamic_cast<Detail*>(Driver::topViewController());
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->title(), list->rows[c.row]);
+        nav->popViewControllerAnimated(false);
+        endTurn();
+    }
+}
+
 }  // namespace driver_test
