@@ -1,5 +1,7 @@
 #include "browse/HomeCategoryTableViewCell.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Expand.h"
 #include "shell/VideoTiles.h"
 
@@ -89,6 +91,8 @@ void HomeCategoryTableViewCell::fillTile(ui::View& tile, const VideoListModel& e
     badge.setText(entity.subject_name.value_or(""));
     badge.setBackgroundColor(ui::Color::hex(Expand::HexFromString(entity.subject_color)));
     badge.sizeToFit();
+    // A long subject is cut with "…" at the tile's right edge, before the next tile.
+    badge.setWidth(std::min(badge.width(), VideoTiles::kTileWidth - badge.left()));
 }
 
 void HomeCategoryTableViewCell::videoViewTapGestAction(std::int64_t index) {

@@ -192,8 +192,9 @@ TEST_F(HomeViewsTest, CategoryRowLaysOutATilePerVideoOnShowAndReportsTaps) {
     EXPECT_EQ(heard.tiles.back(), (std::pair<std::int64_t, std::string>{1, "w1"}));
 }
 
-// A category's name longer than the room before "更多" is cut with "…" before it.
-TEST_F(HomeViewsTest, ALongCategoryNameIsCutBeforeMore) {
+// A category's name longer than the room before "更多" is cut with "…" before it, and a long
+// subject under a tile at the tile's edge, before the next tile.
+TEST_F(HomeViewsTest, ALongCategoryNameIsCutBeforeMoreAndASubjectAtItsTile) {
     auto row = std::make_shared<HomeCategoryTableViewCell>(ui::TableViewCellStyle::Default, "CategoryIdentifier");
     row->setFrame({0, 0, 320, 195});
     root->addSubview(row);
@@ -201,7 +202,8 @@ TEST_F(HomeViewsTest, ALongCategoryNameIsCutBeforeMore) {
     entity.category_id = "g7";
     entity.category_name = "七年级化学人教版上册全部课程实验专题";
     entity.has_more = true;
-    entity.video_list = std::vector<VideoListModel>{video("v0")};
+    entity.video_list = std::vector<VideoListModel>{video("v0"), video("v1")};
+    (*entity.video_list)[0].subject_name = "化学（人教版上册 全部课程）";
     row->reloadVideoDataWithEntity(entity);
     endTurn();
     ui::ViewRenderer renderer;
@@ -217,6 +219,12 @@ TEST_F(HomeViewsTest, ALongCategoryNameIsCutBeforeMore) {
     ASSERT_NE(more, texts.end());
     EXPECT_NE(name->text.find("…"), std::string::npos) << name->text;
     EXPECT_LE(name->frame.maxX(), more->frame.x) << "the name stops before 更多";
+
+    const auto subject = find("化学（");
+    ASSERT_NE(subject, texts.end());
+    EXPECT_TRUE(subject->text.ends_with("…")) << subject->text;
+    const auto& tile = *row->videoScrollView()->subviews().at(0);
+    EXPECT_LE(subject->frame.maxX(), tile.convertRectTo(tile.bounds(), root.get()).maxX());
 }
 
 TEST_F(HomeViewsTest, SubscribeRowTextFollowsTheNumberOfCategories) {
