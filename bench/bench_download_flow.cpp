@@ -1,5 +1,6 @@
-// The download flow on a long queue (10^3 and 10^4 videos), on the virtual clock with fake
-// transfers and the in-process service's address replies.
+// The download flow on a long queue (10^2 to 10^5 videos), on the virtual clock with fake
+// transfers and the in-process service's address replies. Each benchmark runs at four lengths of
+// queue, ten times apart: a cost that grows with its work is ten times the last at each.
 //
 // BM_DownloadStep: one step with the downloading screen open: a video queued from the video page,
 // a progress report of the running head, and the head's success (recorded in the table, out of
@@ -7,8 +8,13 @@
 // counter queued_per_s is the rate of steps; a step under 10 ms is over 100 a second.
 //
 // BM_OpenDownloadingScreen: the downloading screen opened on a queue of paused videos with their
-// addresses, as a restart leaves them: each is given its transfer, the visible rows are made and
-// the window laid out. Each opening starts from a fresh shared state (untimed).
+// addresses, as a restart leaves them: the queue read, a row for each (none given a transfer: a
+// paused video waits for a tap), the visible rows made and the window laid out. Each opening starts from a fresh shared
+// state (untimed).
+//
+// BM_CacheUnit: "开始缓存" on a unit of as many videos as the queue holds: the ticked videos
+// queued as the unit picker queues them, and the first started. Each starts from the queue alone
+// (untimed).
 //
 // The CPU column is the main thread's time: the queue's JSON is made and written by the user
 // defaults' writer thread.
@@ -19,10 +25,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/records/DownVideoModel.h"
+#include "core/records/VideoListModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadingViewController.h"
@@ -179,7 +187,7 @@ void BM_DownloadStep(benchmark::State& state) {
     state.counters["queued_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DownloadStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadStep)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDownloadingScreen(benchmark::State& state) {
     Environment environment;
@@ -202,17 +210,67 @@ void BM_OpenDownloadingScreen(benchmark::State& state) {
         auto window = openDownloadingScreen(screen);
 
         state.PauseTiming();
-        const bool whole = made->size() == queued;
+        const bool whole = screen->downVideoModelArray().size() == queued && made->empty();
         window.reset();
         screen.reset();
         RunLoop::main().runUntilIdle();
         state.ResumeTiming();
         if (!whole) {
-            state.SkipWithError("not every paused video was given its transfer");
+            state.SkipWithError("the screen does not show the paused queue");
             break;
         }
     }
 }
-BENCHMARK(BM_OpenDownloadingScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDownloadingScreen)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
+VideoListModel listed(const std::string& id) {
+    VideoListModel v;
+    v.video_id = id;
+    v.video_title = "第" + id + "讲 蜡烛的燃烧与探究";
+    v.video_size = 13107200;
+    v.subject_id = "s1";
+    v.subject_name = "化学";
+    v.grade_name = "九年级";
+    v.unit_id = "u2";
+    v.unit_name = "物质构成的奥秘";
+    return v;
+}
+
+void BM_CacheUnit(benchmark::State& state) {
+    Environment environment;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Json queue = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        DownVideoModel waiting = pageRecord("q" + std::to_string(i));
+        waiting.videoUrl.reset();
+        waiting.setState(DownloadState::Waiting);
+        queue.push_back(waiting.toDictionary());
+    }
+    std::vector<VideoListModel> unit;
+    for (std::size_t i = 0; i < count; ++i) unit.push_back(listed("u" + std::to_string(i)));
+    auto picker = std::make_shared<ZRBaseViewController>();
+    picker->view();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZRDownloadView::resetShared();
+        foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
+        RunLoop::main().runUntilIdle();
+        (void)ZRDownloadView::sharedInstance().queue();  // read, as the screens before the picker did
+        state.ResumeTiming();
+
+        picker->readyDownloadVideoModelsWithVideoListModels(unit);
+        picker->beginWaitingDownload();
+
+        state.PauseTiming();
+        const bool whole = ZRDownloadView::sharedInstance().queue().size() == 2 * count;
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("the unit was not queued whole");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CacheUnit)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

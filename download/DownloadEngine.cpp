@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -596,21 +599,37 @@ bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
     return true;
 }
 
-bool DownloadEngine::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
-    DownVideoModel record;
-    record.videoId = video.video_id;
-    record.videoTitle = video.video_title;
-    record.videoImage = "nil";
-    record.videoSize = DownloadUrlModel::sizeText(static_cast<float>(video.video_size));
-    record.takeCatalogue(video);
-    record.hasDownLoaded = false;
-    record.setState(DownloadState::Waiting);
-    if (!namesFile(record, "cache")) return false;
+std::size_t DownloadEngine::readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos) {
     auto& s = state();
-    if (s.queue().contains(*record.videoId) || isStored(*record.videoId)) return false;
-    s.addRecord(record);
-    changed(*record.videoId);
-    return true;
+    const DownloadQueue& queue = s.queue();
+    // The older-format finished list is read once for the whole batch.
+    std::unordered_set<std::string> finished;
+    for (const foundation::Json& entry : ZRDownloadView::storedFinishedList()) {
+        if (std::string id = ZRDownloadView::entryId(entry); !id.empty()) finished.insert(std::move(id));
+    }
+    std::vector<DownVideoModel> records;
+    std::unordered_set<std::string> taken;
+    for (const VideoListModel& video : videos) {
+        DownVideoModel record;
+        record.videoId = video.video_id;
+        record.videoTitle = video.video_title;
+        record.videoImage = "nil";
+        record.videoSize = DownloadUrlModel::sizeText(static_cast<float>(video.video_size));
+        record.takeCatalogue(video);
+        record.hasDownLoaded = false;
+        record.setState(DownloadState::Waiting);
+        if (!namesFile(record, "cache")) continue;
+        const std::string& id = *record.videoId;
+        if (queue.contains(id) || taken.contains(id) || finished.contains(id) ||
+            storedVideos_->hasDownloadedVideoWithVideoId(id))
+            continue;
+        taken.insert(id);
+        records.push_back(std::move(record));
+    }
+    if (records.empty()) return 0;
+    s.addRecords(records);
+    changed(records.size() == 1 ? *records.front().videoId : std::string());
+    return records.size();
 }
 
 void DownloadEngine::beginWaitingDownload() { run(); }

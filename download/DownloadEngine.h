@@ -89,7 +89,7 @@ public:
     // --- The enqueuers' and the application's (see ZRDownloadOperations.h) ---
     // Queues the filled record and starts it at once when nothing runs; else it waits.
     bool enqueueDownVideoModel(const DownVideoModel& model) override;
-    bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) override;
+    std::size_t readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos) override;
     // Starts the next video when nothing runs (see above).
     void beginWaitingDownload() override;
     bool isStored(const std::string& videoId) override;

@@ -7,19 +7,22 @@
 // A queue read from JSON holds at most one record of a video id: the first; the later ones are
 // dropped (and logged). The app never writes two, but an earlier version's or a damaged file may.
 //
-// A queue read from JSON holds at most one record of a video id: the first; the later ones are
-// dropped (and logged). The app never writes two, but an earlier version's or a damaged file may.
-//
 // A record is written in its dictionary form (a text field only when present), so a queue loaded
 // and saved again is written byte for byte as it was; `whole` gives a record every text field.
 //
 // Records are held shared and never changed in place (a change puts a new record in the row), so
 // a copy of a queue costs one pointer a record and may be read on another thread.
+//
+// The rows are indexed by video id in a flat table (copied with the queue as one block): a lookup
+// by id costs the same on any length of queue, and so do an append and a change of a record that
+// keeps its id; a removal costs a pass over the table, as over the rows.
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/records/DownVideoModel.h"
@@ -84,7 +87,9 @@ public:
     // The first record in `state`.
     std::optional<DownVideoModel> firstIn(DownloadState state) const;
 
-    void add(const DownVideoModel& record) { records_.push_back(std::make_shared<const DownVideoModel>(record)); }
+    void add(const DownVideoModel& record);
+    // Room for `count` records in all.
+    void reserve(std::size_t count);
     // Replaces the record with the same video id: the one at `row` when that row has the id, else
     // the first. False (nothing changed) when there is none.
     bool update(const DownVideoModel& record, std::ptrdiff_t row = -1);
@@ -95,7 +100,11 @@ public:
     // By row, for a screen showing the queue's rows; a row outside the queue changes nothing.
     void replaceAt(std::ptrdiff_t row, const DownVideoModel& record);
     void removeAt(std::ptrdiff_t row);
-    void clear() { records_.clear(); }
+    void clear() {
+        records_.clear();
+        slots_.clear();
+        indexed_ = 0;
+    }
 
     // The video's record: the one at `row` of `rows` when that row has the video's id, else the
     // stored queue's.
@@ -106,9 +115,26 @@ public:
 
 private:
     bool holds(std::ptrdiff_t row) const { return row >= 0 && static_cast<std::size_t>(row) < records_.size(); }
-    void put(std::ptrdiff_t row, const DownVideoModel& record) {
-        records_[static_cast<std::size_t>(row)] = std::make_shared<const DownVideoModel>(record);
-    }
+    void put(std::ptrdiff_t row, const DownVideoModel& record);
+    void append(std::shared_ptr<const DownVideoModel> record);
+
+    // --- The index: open addressing with linear probing over slots_ ---
+    std::string_view idAt(std::size_t row) const;
+    std::ptrdiff_t rowOf(std::string_view videoId) const;
+    std::size_t home(std::string_view videoId) const;
+    // The slot holding `videoId`, or the empty slot where it would go. The table is not empty.
+    std::size_t slotOf(std::string_view videoId) const;
+    // Indexes `videoId` at `row`, in place of the row it had.
+    void index(std::string_view videoId, std::size_t row);
+    void unindex(std::string_view videoId);
+    // Indexes the first row of `videoId` at or after `from`, when there is one (after its earlier
+    // first row went).
+    void indexNextFrom(std::size_t from, std::string_view videoId);
+    void rebuildIndex(std::size_t slotCount);
 
     std::vector<std::shared_ptr<const DownVideoModel>> records_;
+    // The first row of each video id, plus one; 0 is an empty slot. A power of two long, at most
+    // half full.
+    std::vector<std::uint32_t> slots_;
+    std::size_t indexed_ = 0;
 };

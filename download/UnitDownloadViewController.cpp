@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/VideoListModel.h"
@@ -197,14 +198,17 @@ void UnitDownloadViewController::downloadAction() {
     const auto ticked = table.indexPathsForSelectedRows();
     if (ticked.empty()) return;
     bool refused = false;
+    std::vector<VideoListModel> videos;
+    videos.reserve(ticked.size());
     for (const auto& path : ticked) {
         const VideoListModel* video = videoAt(path);
         if (!video) continue;
         foundation::log("正在缓存的视频标题: " + video->video_title.value_or("") + " , " +
                         video->video_id.value_or(""));
         if (!DownloadedVideoDao::isSafeVideoId(video->video_id.value_or(""))) refused = true;
-        readyDownloadVideoModelWithVideoListModel(*video);
+        videos.push_back(*video);
     }
+    readyDownloadVideoModelsWithVideoListModels(videos);
     // The videos queued are on disk before the screen acknowledges them by leaving.
     (void)foundation::UserDefaults::standard().writeNow();
     beginWaitingDownload();

@@ -250,10 +250,15 @@ void ZRDownloadView::setQueue(const DownloadQueue& queue) {
     saveDownloadingVideoModel();
 }
 
-void ZRDownloadView::addRecord(const DownVideoModel& record) {
+void ZRDownloadView::addRecord(const DownVideoModel& record) { addRecords({record}); }
+
+void ZRDownloadView::addRecords(const std::vector<DownVideoModel>& records) {
     DownloadQueue& queue = storedQueue();
-    VELLORA_CHECK(!queue.contains(record.videoId.value_or("")));
-    queue.add(record);
+    queue.reserve(queue.size() + records.size());
+    for (const DownVideoModel& record : records) {
+        VELLORA_CHECK(!queue.contains(record.videoId.value_or("")));
+        queue.add(record);
+    }
     saveDownloadingVideoModel();
 }
 

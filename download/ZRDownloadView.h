@@ -113,6 +113,8 @@ public:
     void setQueue(const DownloadQueue& queue);
     // Appends a record of a video the queue does not hold.
     void addRecord(const DownVideoModel& record);
+    // Appends records of videos the queue does not hold, saved once.
+    void addRecords(const std::vector<DownVideoModel>& records);
     // Replaces the record with the same video id (the one at `row` when that row has the id);
     // false when there is none.
     bool putRecord(const DownVideoModel& record, std::ptrdiff_t row = -1);

@@ -7,6 +7,7 @@
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
+#include "core/records/VideoListModel.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
@@ -178,7 +179,11 @@ bool ZRBaseViewController::enqueueDownVideoModel(const DownVideoModel& model) {
     return withEngine([&](ZRDownloadOperations& e) { return e.enqueueDownVideoModel(model); });
 }
 bool ZRBaseViewController::readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) {
-    return withEngine([&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelWithVideoListModel(video); });
+    return readyDownloadVideoModelsWithVideoListModels({video}) == 1;
+}
+std::size_t ZRBaseViewController::readyDownloadVideoModelsWithVideoListModels(
+    const std::vector<VideoListModel>& videos) {
+    return withEngine([&](ZRDownloadOperations& e) { return e.readyDownloadVideoModelsWithVideoListModels(videos); });
 }
 bool ZRBaseViewController::isStored(const std::string& videoId) {
     return withEngine([&](ZRDownloadOperations& e) { return e.isStored(videoId); });

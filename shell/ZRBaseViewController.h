@@ -7,10 +7,12 @@
 //
 // The stored user record is the dictionary under UserDefaultLoginInfoKey; somebody is signed in
 // when its `user_id` is a non-empty text.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/UserSession.h"
 #include "core/records/MessageModel.h"
@@ -90,6 +92,7 @@ public:
     // isStored and isQueued are the one stored and queued tests: a screen's own test forwards to them.
     bool enqueueDownVideoModel(const DownVideoModel& model);
     bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video);
+    std::size_t readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos);
     void beginWaitingDownload();
     bool isStored(const std::string& videoId);
     bool isQueued(const std::string& videoId);

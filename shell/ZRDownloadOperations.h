@@ -3,8 +3,10 @@
 // engine lives in download/ and installs itself at start-up; the base screen forwards the
 // enqueuers' entries to it and never includes it. Without an engine installed the operations do
 // nothing. No operation takes a screen: the engine owns every transfer.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/ProcessState.h"
 
@@ -19,8 +21,10 @@ public:
     // The video page's: queues the filled record and begins it when nothing runs (else it waits).
     // False when refused (no file name, already queued or stored).
     virtual bool enqueueDownVideoModel(const DownVideoModel& model) = 0;
-    // The unit picker's: queues the video as waiting, without an address. False when refused.
-    virtual bool readyDownloadVideoModelWithVideoListModel(const VideoListModel& video) = 0;
+    // The unit picker's: queues the videos as waiting, without addresses, in their order, as one
+    // change of the queue saved once; a video refused (no file name, already queued or stored, or
+    // named twice) is left out. Answers how many were queued.
+    virtual std::size_t readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos) = 0;
     // The start after queueing: the first waiting video, while nothing runs.
     virtual void beginWaitingDownload() = 0;
     // Stored: a downloadVideo row or an entry of the older-format finished list.

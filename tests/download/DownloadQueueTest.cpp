@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +116,45 @@ TEST_F(DownloadQueueTest, OperationsActOnTheRecordOfTheirVideo) {
     EXPECT_FALSE(DownloadQueue::findByRowElseStored(rows, 5, "z"));
     DownloadQueue().save();
     EXPECT_FALSE(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey));
+}
+
+// The lookup by id answers as a walk of the rows would (the first row of the id) through any mix
+// of changes: second records of an id, removals before and at the first, rows given another id,
+// and copies changed apart from their original.
+TEST_F(DownloadQueueTest, LookupsByIdAgreeWithTheRowsThroughAnyChanges) {
+    std::vector<std::string> ids = {""};  // enough ids for the index to grow and its entries to collide
+    for (int i = 0; i < 40; ++i) ids.push_back("v" + std::to_string(i));
+    const auto walk = [](const DownloadQueue& queue, const std::string& id) -> std::ptrdiff_t {
+        if (id.empty()) return -1;
+        for (std::size_t row = 0; row < queue.size(); ++row)
+            if (queue[row].videoId == id) return static_cast<std::ptrdiff_t>(row);
+        return -1;
+    };
+    const auto agree = [&](const DownloadQueue& queue, int step) {
+        for (const auto& id : ids) ASSERT_EQ(queue.indexOf(id), walk(queue, id)) << "id " << id << ", step " << step;
+    };
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    DownloadQueue queue;
+    std::vector<DownloadQueue> copies;
+    for (int step = 0; step < 3000; ++step) {
+        const std::string id = ids[pick(ids.size())];
+        const auto row = static_cast<std::ptrdiff_t>(queue.empty() ? 0 : pick(queue.size()));
+        switch (pick(7)) {
+        case 0:
+        case 1: queue.add(video(id)); break;
+        case 2: queue.removeAt(row); break;
+        case 3: queue.replaceAt(row, video(id, DownloadState::Paused)); break;
+        case 4: queue.update(video(id, DownloadState::Downloading), row); break;
+        case 5: queue.remove(id); break;
+        case 6: copies.push_back(queue); break;
+        }
+        agree(queue, step);
+        if (!copies.empty()) agree(copies[pick(copies.size())], step);
+        if (copies.size() > 20) copies.erase(copies.begin());
+    }
 }
 
 TEST_F(DownloadQueueTest, AQueueLongerThanTenThousandVideosSurvivesARestartWithTheOtherSettings) {

@@ -3,8 +3,6 @@
 // deletion, progress, the row's sizes, and a queue that goes on whatever rows are in sight.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +24,7 @@
 #include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"
 #include "tests/harness/ScreenHarness.h"
+#include "tests/harness/ThreadCpu.h"
 #include "tests/harness/UnwritableDatabase.h"
 
 namespace downloading_screen_test {
@@ -489,11 +488,7 @@ TEST_F(DownloadingScreenTest, AVideoQueuedAfterOpeningStartsWhenTheRowsAreDone) 
 // each given its transfer, take well under a second of the main thread (a cost that grew with the
 // queue took minutes; the benchmark bench_download_flow times it). The bound leaves room for a
 // busy machine, and for the sanitizers, which slow every step several times.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kOpeningCpuBound = 12.0;
-#else
-constexpr double kOpeningCpuBound = 1.0;
-#endif
+constexpr double kOpeningCpuBound = 1.0 * testsupport::kCpuBoundScale;
 
 TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     // Paused videos get no transfer until a tap; the engine still reads the whole queue.
@@ -501,11 +496,9 @@ TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     for (int i = 0; i < 10000; ++i) queue.push_back(video("v" + std::to_string(i), 2, true));
     restart(queue);
     waitForReplies();  // the store takes the queue, as the application found it at its start
-    timespec t0{}, t1{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    const double before = testsupport::threadCpuSeconds();
     auto screen = open();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    const double cpu = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    const double cpu = testsupport::threadCpuSeconds() - before;
     EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10000);
     EXPECT_LT(cpu, kOpeningCpuBound) << "seconds of CPU";

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
@@ -25,6 +27,7 @@
 #include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"
 #include "tests/harness/ScreenHarness.h"
+#include "tests/harness/ThreadCpu.h"
 
 namespace unit_download_picker_test {
 
@@ -311,6 +314,34 @@ TEST_F(UnitDownloadPickerTest, AVideoInTwoSectionsTickedTwiceIsQueuedOnceAndStar
 // A list that names no subject or grade: each video takes what its record lacks from its address
 // reply before it is recorded, and keeps what it has (a subject's name and a grade only where the
 // reply speaks of the same subject and unit).
+// Caching a whole unit of 10^4 videos adds them as one batch, saved once: well under a second of
+// the main thread, also onto a queue that already holds 10^4 (a cost per video that grew with the
+// queue took seconds; bench_download_flow times it).
+TEST_F(UnitDownloadPickerTest, TwoUnitsOfTenThousandVideosAreCachedWithoutFreezing) {
+    constexpr int kVideos = 10000;
+    const double bound = 1.0 * testsupport::kCpuBoundScale;
+    for (const std::string prefix : {"a", "b"}) {
+        SCOPED_TRACE(prefix);
+        std::vector<VideoListModel> videos;
+        for (int i = 0; i < kVideos; ++i) videos.push_back(listed(prefix + std::to_string(i)));
+        auto screen = open(unit({videos}));
+        tap("全选");
+        const double before = testsupport::threadCpuSeconds();
+        tap("开始缓存");
+        const double cpu = testsupport::threadCpuSeconds() - before;
+        EXPECT_LT(cpu, bound) << "seconds of CPU";
+        advance(0.5);
+        EXPECT_NE(top(), screen.get()) << "the screen went back";
+    }
+    waitForReplies();
+    const auto ids = queuedIds();
+    ASSERT_EQ(ids.size(), 2u * kVideos);
+    EXPECT_EQ(ids.front(), "a0");
+    EXPECT_EQ(ids[kVideos], "b0");
+    EXPECT_EQ(ids.back(), "b" + std::to_string(kVideos - 1));
+    EXPECT_EQ(made->size(), 1u) << "one video runs";
+}
+
 TEST_F(UnitDownloadPickerTest, VideosListedWithoutTheirCatalogueAreRecordedWithTheAddressRepliesFields) {
     service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
         const std::string id = Json::parse(r.body).value("video_id", "");
