@@ -159,6 +159,20 @@ void BM_HttpClientPost(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpClientPost)->UseRealTime()->MeasureProcessCPUTime();
 
+// One video list request through its provider, run until its completion; answers whether it
+// brought a list.
+bool listRequest() {
+    bool done = false, ok = false;
+    auto p = std::make_shared<GetVideoListProvider>();
+    p->category_id = "12";
+    p->requestGetVideoListHandler([&](const auto& list) {
+        done = true;
+        ok = list.ok() && list.value();
+    });
+    RunLoop::main().runUntil([&] { return done; }, 60);
+    return ok;
+}
+
 // A whole request: object, body, transfer, reply checks, records and the completion. The clock
 // stands still, so S_Request_Time is written once only; with `newSecond` every reply falls in a new
 // second and the store is synchronised (written and fsynced by the background writer).
@@ -167,18 +181,46 @@ void BM_ProviderRequest(benchmark::State& state) {
     const bool newSecond = state.range(0) != 0;
     for (auto _ : state) {
         if (newSecond) RunLoop::main().advance(1);
-        bool done = false, ok = false;
-        auto p = std::make_shared<GetVideoListProvider>();
-        p->category_id = "12";
-        p->requestGetVideoListHandler([&](const auto& list) {
-            done = true;
-            ok = list.ok() && list.value();
-        });
-        RunLoop::main().runUntil([&] { return done; }, 60);
-        if (!ok) state.SkipWithError("request failed");
+        if (!listRequest()) state.SkipWithError("request failed");
     }
 }
 BENCHMARK(BM_ProviderRequest)->ArgName("newSecond")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime();
+
+// A reply in a new second beside a download queue of `queued` videos that the store read from its
+// file: the CPU of the main thread alone (the store's file is made by its writer, off it).
+void BM_ReplyBesideStoredQueue(benchmark::State& state) {
+    env();
+    const auto queued = static_cast<int>(state.range(0));
+    if (queued > 0) {
+        Json queue = Json::array();
+        for (int i = 0; i < queued; ++i) {
+            const std::string id = std::to_string(100000 + i);
+            queue.push_back({{"videoId", id},
+                             {"videoTitle", "第" + id + "讲 蜡烛的燃烧与探究"},
+                             {"videoImage", "nil"},
+                             {"videoSize", "12.5M"},
+                             {"downloadSize", 0},
+                             {"DStatus", 1},
+                             {"hasDownLoaded", false},
+                             {"subject_id", "3"},
+                             {"subject_name", "化学"},
+                             {"grade_name", "九年级"},
+                             {"unit_id", "u1"},
+                             {"unit_name", "走进化学世界"}});
+        }
+        foundation::UserDefaults::standard().setObject("readyDownloadModelKey", queue);
+        if (!foundation::UserDefaults::flushStandard()) state.SkipWithError("the store was not written");
+        foundation::UserDefaults::resetStandard();  // read again from its file, before the timing
+        (void)foundation::UserDefaults::standard().hasOwnValue("readyDownloadModelKey");
+    }
+    for (auto _ : state) {
+        RunLoop::main().advance(1);
+        if (!listRequest()) state.SkipWithError("request failed");
+    }
+    foundation::UserDefaults::standard().removeObjectForKey("readyDownloadModelKey");
+    (void)foundation::UserDefaults::flushStandard();
+}
+BENCHMARK(BM_ReplyBesideStoredQueue)->ArgName("queued")->Arg(0)->Arg(10000);
 
 constexpr int kConcurrent = 100;
 
@@ -225,5 +267,7 @@ int main(int argc, char** argv) {
     return benchratio::run(argc, argv,
                            {{"reply in a new second / in the same second", "BM_ProviderRequest/newSecond:1",
                              "BM_ProviderRequest/newSecond:0"},
+                            {"reply beside 10^4 queued videos / beside none (main thread)",
+                             "BM_ReplyBesideStoredQueue/queued:10000", "BM_ReplyBesideStoredQueue/queued:0"},
                             {"request / bare HttpClient POST", "BM_ProviderRequest/newSecond:0", "BM_HttpClientPost"}});
 }

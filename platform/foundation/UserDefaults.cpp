@@ -33,10 +33,18 @@ std::atomic<std::uint64_t> lastStamp{0};
 std::uint64_t newStamp() { return ++lastStamp; }
 }  // namespace
 
+// One key's own value, never changed once set (a change puts a new one in its place), so that a
+// snapshot of the store for the writer is one pointer a key, whatever the values hold.
+struct OwnValue {
+    Json value;
+    // Set for a value made on demand: made when read (then replaced by its plain value) and when
+    // the store is written, on the writer's thread.
+    std::function<Json()> make;
+};
+using OwnValues = std::map<std::string, std::shared_ptr<const OwnValue>>;
+
 struct UserDefaults::Impl {
-    Json own = Json::object();
-    // Own values made on demand (never also in `own`).
-    std::map<std::string, std::function<Json()>> made;
+    OwnValues own;
     // The change stamp of each key changed in this store; the others have the store's.
     std::map<std::string, std::uint64_t> stamps;
     std::uint64_t created = newStamp();
@@ -91,25 +99,56 @@ ReadResult readStore(const fs::path& file, std::uint64_t maxBytes, std::string& 
     return ReadResult::Unreadable;
 }
 
-// The store as the file's text, within `maxBytes`: while it is larger, its largest value is left
-// out (logged). Invalid UTF-8 in a text set by code is replaced rather than failing the whole save.
-std::string storeText(const Json& store, std::uint64_t maxBytes) {
+std::shared_ptr<const OwnValue> plain(Json value) {
+    return std::make_shared<const OwnValue>(OwnValue{std::move(value), {}});
+}
+
+// The store as the file's text (a JSON object, keys in order), within `maxBytes`: while it is
+// larger, its largest value is left out (logged). Invalid UTF-8 in a text set by code is replaced
+// rather than failing the whole save. Values made on demand are made here.
+std::string storeText(const OwnValues& store, std::uint64_t maxBytes) {
     const auto dump = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
-    std::string text = dump(store);
-    if (text.size() <= maxBytes) return text;
-    Json all = store;
-    std::vector<std::pair<std::size_t, std::string>> sizes;
-    for (auto it = all.begin(); it != all.end(); ++it) sizes.emplace_back(dump(it.value()).size(), it.key());
-    std::sort(sizes.begin(), sizes.end(), std::greater<>());
-    std::size_t length = text.size();
-    for (const auto& [size, key] : sizes) {
-        if (length <= maxBytes) break;
-        all.erase(key);
-        // At least the value, its quoted key and the colon go (a comma too, unless it was alone).
-        length -= std::min(length, size + dump(Json(key)).size() + 1);
-        log("UserDefaults: " + key + " (" + std::to_string(size) + " bytes) is too large to store, kept until exit");
+    struct Entry {
+        const std::string* name;
+        std::string key;  // quoted
+        std::string value;
+        bool kept = true;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(store.size());
+    std::size_t length = 2;  // the braces
+    for (const auto& [key, own] : store) {
+        Entry entry{&key, dump(Json(key)), own->make ? dump(own->make()) : dump(own->value)};
+        length += entry.key.size() + 1 + entry.value.size() + (entries.empty() ? 0 : 1);
+        entries.push_back(std::move(entry));
     }
-    text = dump(all);
+    if (length > maxBytes) {
+        std::vector<std::pair<std::size_t, std::size_t>> sizes;  // value size, entry
+        for (std::size_t i = 0; i < entries.size(); ++i) sizes.emplace_back(entries[i].value.size(), i);
+        std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        std::size_t kept = entries.size();
+        for (const auto& [size, i] : sizes) {
+            if (length <= maxBytes) break;
+            entries[i].kept = false;
+            // The value, its quoted key and the colon go, and a comma unless it was the last one.
+            length -= size + entries[i].key.size() + 1 + (--kept > 0 ? 1 : 0);
+            log("UserDefaults: " + *entries[i].name + " (" + std::to_string(size) +
+                " bytes) is too large to store, kept until exit");
+        }
+    }
+    std::string text;
+    text.reserve(length);
+    text += '{';
+    bool first = true;
+    for (const Entry& entry : entries) {
+        if (!entry.kept) continue;
+        if (!first) text += ',';
+        first = false;
+        text += entry.key;
+        text += ':';
+        text += entry.value;
+    }
+    text += '}';
     return text;
 }
 
@@ -160,8 +199,7 @@ UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
         // Read as it is; changes stay in memory.
         std::string text;
         if (readStore(file_, maxStoreBytes_, text) == ReadResult::Read)
-            if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object())
-                impl_->own = std::move(*parsed);
+            if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object()) takeOwn(std::move(*parsed));
         impl_->unreadable = true;
         log("UserDefaults: the home is read-only; changes stay in memory");
         return;
@@ -178,7 +216,7 @@ UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
     case ReadResult::Read:
         // Nested deeper than any record: damaged, as a later write of it would recurse as deep.
         if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object()) {
-            impl_->own = std::move(*parsed);
+            takeOwn(std::move(*parsed));
             return;
         }
         break;
@@ -233,13 +271,15 @@ void UserDefaults::registerDefaults(const Json& dict) {
     for (auto it = dict.begin(); it != dict.end(); ++it) impl_->registered[it.key()] = it.value();
 }
 
+void UserDefaults::takeOwn(Json&& store) {
+    for (auto& [key, value] : store.items()) impl_->own.emplace(key, plain(std::move(value)));
+}
+
 void UserDefaults::readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const {
-    if (auto it = impl_->made.find(key); it != impl_->made.end()) {
-        Json value = it->second();
-        impl_->made.erase(it);
-        read(impl_->own[key] = std::move(value));
-    } else if (auto own = impl_->own.find(key); own != impl_->own.end()) {
-        read(*own);
+    if (auto own = impl_->own.find(key); own != impl_->own.end()) {
+        // A value made on demand is made once, at its first read; the writer may still hold the maker.
+        if (own->second->make) own->second = plain(own->second->make());
+        read(own->second->value);
     } else if (auto registered = impl_->registered.find(key); registered != impl_->registered.end()) {
         read(*registered);
     }
@@ -325,15 +365,13 @@ void UserDefaults::setObject(const std::string& key, const Json& value) {
         log("UserDefaults: a value nested too deeply is not stored: " + key);
         return;
     }
-    impl_->made.erase(key);
-    impl_->own[key] = value;
+    impl_->own[key] = plain(value);
     impl_->stamps[key] = newStamp();
     changed();
 }
 
 void UserDefaults::setObjectMadeBy(const std::string& key, std::function<Json()> make) {
-    impl_->own.erase(key);
-    impl_->made[key] = std::move(make);
+    impl_->own[key] = std::make_shared<const OwnValue>(OwnValue{Json(), std::move(make)});
     impl_->stamps[key] = newStamp();
     changed();
 }
@@ -349,14 +387,12 @@ void UserDefaults::setDouble(const std::string& key, double value) { setObject(k
 void UserDefaults::setString(const std::string& key, const std::string& value) { setObject(key, Json(value)); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    if (!impl_->own.erase(key) && !impl_->made.erase(key)) return;
+    if (!impl_->own.erase(key)) return;
     impl_->stamps[key] = newStamp();
     changed();
 }
 
-bool UserDefaults::hasOwnValue(const std::string& key) const {
-    return impl_->own.contains(key) || impl_->made.contains(key);
-}
+bool UserDefaults::hasOwnValue(const std::string& key) const { return impl_->own.contains(key); }
 
 bool UserDefaults::synchronize() { return save(false); }
 
@@ -367,20 +403,11 @@ bool UserDefaults::save(bool synced) {
         return false;
     }
     const bool failedBefore = impl_->writeFailed->exchange(false);
-    const auto text = [maxBytes = maxStoreBytes_](const Json& all) { return storeText(all, maxBytes); };
     const Durability durability = synced ? Durability::Synced : Durability::Replaced;
-    if (impl_->made.empty()) {
-        BackgroundFileWriter::shared().write(file_, text(impl_->own), 0600, durability,
-                                             noteFailure(impl_->writeFailed, impl_->failure));
-    } else {
-        // The values made on demand are made, and the whole store written as text, by the writer.
-        auto make = [own = impl_->own, made = impl_->made, text]() mutable {
-            for (auto& [key, value] : made) own[key] = value();
-            return text(own);
-        };
-        BackgroundFileWriter::shared().write(file_, std::function<std::string()>(std::move(make)), 0600, durability,
-                                             noteFailure(impl_->writeFailed, impl_->failure));
-    }
+    // The writer makes the text from a snapshot of the values: one pointer a key on this thread.
+    auto text = [own = impl_->own, maxBytes = maxStoreBytes_] { return storeText(own, maxBytes); };
+    BackgroundFileWriter::shared().write(file_, std::function<std::string()>(std::move(text)), 0600, durability,
+                                         noteFailure(impl_->writeFailed, impl_->failure));
     impl_->dirty = false;
     impl_->unsynced = !synced;
     return !failedBefore;

@@ -2,7 +2,8 @@
 // The user-defaults store: JSON values by key, a registration domain that applies while the
 // store has no value of its own, and an atomic JSON file (mode 0600) in Library/Preferences.
 // Changes persist by themselves: those of one turn of the main run loop are written together at
-// its end, by the background file writer (the calling thread never waits on the disk), as an
+// its end, by the background file writer (the calling thread never waits on the disk, nor makes the
+// file's text: the writer makes it from a snapshot of the values that costs one pointer a key), as an
 // atomic replace that a killed process cannot tear, at most one a tenth of a second (the writer's
 // pace: a burst of changes is one write). After a write fails (a full disk), changes are not
 // written at each turn: the store tries again every kWriteRetryWait seconds until a write goes
@@ -106,6 +107,8 @@ private:
     void changed();
     // After a failed write: a timer that writes the store again (and again, until it goes through).
     void scheduleRetry();
+    // The values of a store read from its file, as own values.
+    void takeOwn(Json&& store);
     // Hands the store to the writer, to be synced or not.
     bool save(bool synced);
     // Hands unsaved changes to the writer synced, or has the last unsynced write synced.

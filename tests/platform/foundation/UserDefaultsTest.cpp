@@ -26,6 +26,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/platform/foundation/FoundationFixture.h"
+#include "tests/harness/ThreadCpu.h"
 #include "tests/harness/WatchedFifo.h"
 
 namespace user_defaults_test {
@@ -330,6 +331,32 @@ TEST_F(FoundationTest, DefaultsValuesMadeOnDemandAreWrittenAndReadAsIfSet) {
     // Another store of the same file: its stamps are none of the old store's.
     foundation::UserDefaults::resetStandard();
     EXPECT_NE(foundation::UserDefaults::standard().changeStampOfKey("a"), aBefore);
+}
+
+// A save hands the writer a snapshot of the values, never their text or their copy: beside a large
+// value read from the file, a change of one small value a turn costs the main thread little (each
+// save once made the whole store's text on it: about 10 ms a save here). The bound is generous.
+TEST_F(FoundationTest, DefaultsSavesBesideALargeStoredValueLeaveTheTextToTheWriter) {
+    Json large = Json::array();
+    for (int i = 0; i < 10000; ++i)
+        large.push_back(
+            {{"videoId", std::to_string(i)}, {"videoTitle", "第" + std::to_string(i) + "讲"}, {"DStatus", 1}});
+    foundation::UserDefaults::standard().setObject("queue", large);
+    ASSERT_TRUE(foundation::UserDefaults::flushStandard());
+    foundation::UserDefaults::resetStandard();
+    auto& d = foundation::UserDefaults::standard();  // the large value read from the file
+
+    const double before = testsupport::threadCpuSeconds();
+    for (int turn = 0; turn < 1000; ++turn) {
+        d.setInteger("S_Request_Time", turn);
+        RunLoop::main().runUntilIdle();  // the turn's end saves
+    }
+    const double cpu = testsupport::threadCpuSeconds() - before;
+    EXPECT_LT(cpu, 0.5 * testsupport::kCpuBoundScale) << "seconds of CPU for 1000 saves";
+    ASSERT_TRUE(d.flush());
+    const Json written = Json::parse(fileText(d.file()));
+    EXPECT_EQ(written.at("queue"), large);
+    EXPECT_EQ(written.at("S_Request_Time"), 999);
 }
 
 TEST_F(FoundationTest, TemporaryFilesOfInterruptedDefaultsWritesAreRemovedWhenTheStoreOpens) {
