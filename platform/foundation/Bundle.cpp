@@ -17,23 +17,29 @@ namespace fs = std::filesystem;
 
 namespace {
 std::mutex gBundleMutex;
-fs::path gPath;
+// Made on first use: test tables built during static initialisation ask for resources before
+// this file's globals would be constructed.
+fs::path& storedPath() {
+    static fs::path path;
+    return path;
+}
 }  // namespace
 
 fs::path Bundle::resourcesPath() {
     std::lock_guard<std::mutex> lock(gBundleMutex);
-    if (gPath.empty()) {
+    fs::path& stored = storedPath();
+    if (stored.empty()) {
         const char* env = std::getenv("VELLORA_RESOURCES");
         std::error_code ec;
         const fs::path installed = installedResourcesPath(fs::read_symlink("/proc/self/exe", ec));
         if (env && *env)
-            gPath = env;
+            stored = env;
         else if (!ec && fs::is_directory(installed, ec))
-            gPath = installed;
+            stored = installed;
         else
-            gPath = VELLORA_RESOURCES_DIR;
+            stored = VELLORA_RESOURCES_DIR;
     }
-    return gPath;
+    return stored;
 }
 
 fs::path Bundle::installedResourcesPath(const fs::path& program) {
@@ -42,7 +48,7 @@ fs::path Bundle::installedResourcesPath(const fs::path& program) {
 
 void Bundle::setResourcesPath(const fs::path& path) {
     std::lock_guard<std::mutex> lock(gBundleMutex);
-    gPath = path;
+    storedPath() = path;
 }
 
 std::optional<fs::path> Bundle::pathForResource(const std::string& name, const std::string& type) {
