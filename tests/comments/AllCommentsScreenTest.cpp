@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "tests/comments/CommentsFixture.h"
 
 namespace commentstest {
