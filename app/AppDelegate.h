@@ -90,7 +90,8 @@ public:
     static std::string appStorePageURL();
 
 private:
-    // Empties the stored user record, drops the download queue and synchronises.
+    // The two-day rule's sign-out: empties the stored user record, holds the download queue for
+    // the account signed out, and synchronises.
     static void signOut();
     void foregroundLaunchReplied(const foundation::Result<AppLaunchEntity>& result, const std::string& sentForUserId);
 

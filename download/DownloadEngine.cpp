@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/UserSession.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRErrorInterceptor.h"
 #include "core/providers/GetDownloadUrlProvider.h"
@@ -102,6 +103,7 @@ DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVide
             if (length.is_number_integer() && length.get<std::int64_t>() > 0)
                 lengths_[videoId] = length.get<std::int64_t>();
     }
+    heldFor_ = defaults.stringForKey(kHeldForKey).value_or("");
     // The tokens go with the engine: the handlers never outlive it.
     auto& center = foundation::NotificationCenter::defaultCenter();
     foregroundObserver_ = center.addObserver(AppWillEnterForegroundKey, [this](const foundation::Notification&) {
@@ -111,6 +113,9 @@ DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVide
         center.addObserver(foundation::ReachabilityChangedNotification, [this](const foundation::Notification&) {
             if (isInstalled() && !foundation::Reachability::shared().isOffline()) run();
         });
+    signInObserver_ = center.addObserver(RefreshRecommendViewKey, [this](const foundation::Notification&) {
+        if (isInstalled()) settleHold();
+    });
 }
 
 DownloadEngine::~DownloadEngine() {
@@ -157,6 +162,8 @@ bool DownloadEngine::runs(const std::string& videoId) const {
 bool DownloadEngine::anyRuns() const { return state().anyExecuting() || state().anyAddressRequest(); }
 
 void DownloadEngine::run() {
+    settleHold();
+    if (!heldFor_.empty()) return;
     auto& s = state();
     const double now = foundation::RunLoop::main().now();
     std::erase_if(retryAt_, [now](const auto& entry) { return entry.second <= now; });
@@ -531,8 +538,10 @@ void DownloadEngine::pauseVideo(const std::string& videoId) {
 }
 
 void DownloadEngine::startVideo(const std::string& videoId) {
+    settleHold();
     const auto record = state().queue().find(videoId);
-    if (!record || record->hasDownLoaded || runs(videoId) || !namesFile(*record, "download")) return;
+    if (!heldFor_.empty() || !record || record->hasDownLoaded || runs(videoId) || !namesFile(*record, "download"))
+        return;
     forgetTries(videoId);
     begin(*record, true);
 }
@@ -576,7 +585,8 @@ bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
         return false;
     }
     // It starts at once, with the address it comes with, when nothing runs or waits before it.
-    bool starts = !anyRuns();
+    settleHold();
+    bool starts = heldFor_.empty() && !anyRuns();
     for (const DownVideoModel& queued : s.queue()) {
         if (!starts) break;
         const DownloadState now = queued.state();
@@ -588,8 +598,12 @@ bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
     record.hasDownLoaded = false;
     record = DownloadQueue::whole(record);
     s.addRecord(record);
-    // On disk before the page shows the video queued (a failed write is logged and tried again).
-    (void)foundation::UserDefaults::standard().writeNow();
+    // On disk before the page shows the video queued; a record the file cannot take is not queued.
+    if (!foundation::UserDefaults::standard().writeNow()) {
+        foundation::log("cache: the video " + videoId + " is not queued: the queue cannot be stored");
+        s.removeRecord(videoId);
+        return false;
+    }
     if (starts) {
         begin(record, true);
     } else {
@@ -643,15 +657,60 @@ void DownloadEngine::resumeAtLaunch() {
     retryWhereSpaceIsBack();
     std::error_code ec;
     if (!ownFolder()) return run();
+    // A row whose file is gone (the process ended while deleting) lists a video that cannot play.
+    for (const DownVideoModel& row : storedVideos_->getDownloadedVideos().value_or(DownloadedVideoDao::Videos())) {
+        const std::string videoId = row.videoId.value_or("");
+        const auto file = DownloadFiles::videoFilePath(videoId);
+        if (!file || fs::exists(fs::symlink_status(*file, ec))) continue;
+        foundation::log("downloaded videos: the row of " + videoId + " without its file removed");
+        if (!storedVideos_->delDataDownloadedVideoWithVideoid(videoId))
+            foundation::log("cannot remove the row of " + videoId);
+    }
+    // A file without its row (a database made afresh) is recorded if it plays, else removed.
     for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
         const fs::path file = entry.path();
         if (file.extension() != ".mov" || !fs::is_regular_file(fs::symlink_status(file, ec))) continue;
         const std::string videoId = file.stem().string();
         if (DownloadFiles::videoFilePath(videoId) != file || isQueued(videoId) || isStored(videoId)) continue;
-        foundation::log("download folder: the file of no video " + videoId + " removed");
-        fs::remove(file, ec);
+        if (!recordFoundFile(videoId, file)) {
+            foundation::log("download folder: the file of no video " + videoId + " removed");
+            fs::remove(file, ec);
+        }
     }
     run();
+}
+
+bool DownloadEngine::recordFoundFile(const std::string& videoId, const fs::path& file) {
+    if (const auto problem = media::mediaFileProblem(file)) {
+        foundation::log("download folder: the file of " + videoId + " is refused: " + *problem);
+        return false;
+    }
+    std::error_code ec;
+    DownVideoModel record;
+    record.videoId = videoId;
+    record.hasDownLoaded = true;
+    record.downloadSize = static_cast<float>(fs::file_size(file, ec));
+    record.videoSize = DownloadUrlModel::sizeText(record.downloadSize);
+    if (!storedVideos_->insertDataForDownloadedTable(record)) return false;
+    foundation::log("download folder: the file of " + videoId + " recorded");
+    // Its unit, grade and subject come from the service's address reply when it answers.
+    auto provider = std::make_shared<GetDownloadUrlProvider>();
+    provider->video_id = videoId;
+    provider->current_url = "";
+    catalogueRequests_[videoId] = provider;  // held until its reply
+    provider->requestGetDownloadUrlHandler(
+        [weak = weak_from_this(), record](foundation::Result<DownloadUrlModel> reply) mutable {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->catalogueRequests_.erase(*record.videoId);
+            if (!reply.ok() || !self->storedVideos_->hasDownloadedVideoWithVideoId(*record.videoId)) return;
+            record.fillMissingCatalogue(reply.value());
+            if (!self->storedVideos_->delDataDownloadedVideoWithVideoid(*record.videoId) ||
+                !self->storedVideos_->insertDataForDownloadedTable(record))
+                foundation::log("cannot fill the catalogue of the found video " + *record.videoId);
+            self->changed(*record.videoId);
+        });
+    return true;
 }
 
 bool DownloadEngine::isStored(const std::string& videoId) {
@@ -668,7 +727,34 @@ void DownloadEngine::signOut() {
     dropQueue();
 }
 
+void DownloadEngine::holdQueueFor(const std::string& userId) {
+    if (userId.empty()) {
+        if (heldFor_.empty()) signOut();  // no account to wait for
+        return;
+    }
+    stopTransfers();
+    heldFor_ = userId;
+    foundation::UserDefaults::standard().setString(kHeldForKey, userId);
+    changed();
+}
+
+void DownloadEngine::settleHold() {
+    if (heldFor_.empty()) return;
+    const std::string signedIn = UserSession::storedUserId();
+    if (signedIn.empty()) return;
+    if (signedIn != heldFor_) {
+        foundation::log("downloads: another account signed in; the held queue is dropped");
+        return signOut();
+    }
+    heldFor_.clear();
+    foundation::UserDefaults::standard().removeObjectForKey(kHeldForKey);
+    changed();
+    run();
+}
+
 void DownloadEngine::dropQueue() {
+    heldFor_.clear();
+    foundation::UserDefaults::standard().removeObjectForKey(kHeldForKey);
     auto& s = state();
     for (const DownVideoModel& record : s.queue()) removePartial(record.videoId.value_or(""));
     s.setQueue({});

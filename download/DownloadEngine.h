@@ -13,6 +13,9 @@
 // reason of its own (reasonOf names it, also after a restart) and the next waiting video took its
 // turn.
 //
+// The two-day rule's sign-out holds the queue: nothing starts until the same account signs in
+// again (another account's sign-in drops it).
+//
 // What is not the student's choice interrupts a video without pausing it: it waits and starts
 // again by itself from the bytes it holds. A loss of the network holds the whole queue until the
 // network is back; going to the background until the foreground; the end of the process until the
@@ -32,6 +35,7 @@
 // it was fetched for, and a transfer's end acts on the queue entry with its video's id only while
 // that transfer is still the video's own.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +46,7 @@
 #include "shell/ZRDownloadOperations.h"
 
 class DownloadedVideoDao;
+class GetDownloadUrlProvider;
 struct DownloadUrlModel;
 struct VideoDetailModel;
 namespace foundation {
@@ -62,6 +67,8 @@ class DownloadEngine : public ZRDownloadOperations, public std::enable_shared_fr
 public:
     // What the enqueuers show for a video whose id names no file of the download folder.
     static constexpr const char* kCannotCache = "该视频无法缓存";
+    // What the video page shows for a video the queue could not hold on disk (a full disk).
+    static constexpr const char* kNotQueued = "缓存列表无法保存，未能加入缓存";
     // Why a video stands paused when it failed for a reason of its own.
     static constexpr const char* kRefusedFile = "文件无效";
     static constexpr const char* kBadAddress = "地址无效";
@@ -79,6 +86,8 @@ public:
     static constexpr const char* kReasonsKey = "downloadPauseReasonKey";
     // The defaults key of the file lengths the transfers' replies announced, by video id.
     static constexpr const char* kLengthsKey = "downloadFileLengthKey";
+    // The defaults key of the account whose next sign-in the held queue waits for: a text.
+    static constexpr const char* kHeldForKey = "downloadQueueHeldForKey";
 
     DownloadEngine();
     ~DownloadEngine() override;
@@ -87,7 +96,8 @@ public:
     static std::shared_ptr<DownloadEngine> installed();
 
     // --- The enqueuers' and the application's (see ZRDownloadOperations.h) ---
-    // Queues the filled record and starts it at once when nothing runs; else it waits.
+    // Queues the filled record and starts it at once when nothing runs; else it waits. A record
+    // the store's file cannot take is not queued (false): what the page says is queued is on disk.
     bool enqueueDownVideoModel(const DownVideoModel& model) override;
     std::size_t readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos) override;
     // Starts the next video when nothing runs (see above).
@@ -97,6 +107,9 @@ public:
     bool queueIsEmpty() override;
     void resumeAtLaunch() override;
     void signOut() override;
+    void holdQueueFor(const std::string& userId) override;
+    // The account whose sign-in the held queue waits for; "" when the queue is not held.
+    const std::string& heldFor() const { return heldFor_; }
     void dropQueue() override;
     void stopTransfers() override;
 
@@ -159,6 +172,9 @@ private:
     // one the check refuses is removed. Answers whether the file is in place.
     bool finishWholePartial(const std::string& videoId);
     void setLength(const std::string& videoId, std::int64_t length);
+    // Records a file of the download folder that has no row and no queued record, if it plays,
+    // then asks the service for its catalogue fields. Answers whether it recorded it.
+    bool recordFoundFile(const std::string& videoId, const std::filesystem::path& file);
     // takeFinishedFile a moment after the video's transfer was stopped: a move already under way
     // ends meanwhile.
     void takeFinishedFileLater(const std::string& videoId);
@@ -171,17 +187,22 @@ private:
     void forgetTries(const std::string& videoId);
     void setReason(const std::string& videoId, const std::string& reason);
     bool isInstalled() const;
+    // A held queue goes on when its account is signed in again and is dropped for another's.
+    void settleHold();
     void changed(const std::string& videoId = {}) const;
 
-    std::unique_ptr<DownloadedVideoDao> storedVideos_;    // the stored test's and the recorder's table
-    std::map<std::string, Progress> progress_;            // by videoId, while it runs
-    std::map<std::string, std::string> reasons_;          // by videoId, while it stands paused
-    std::map<std::string, std::int64_t> lengths_;         // by videoId: the whole file's announced length
-    std::map<std::string, int> tries_;                    // by videoId: the server's failures in a row
-    std::map<std::string, double> retryAt_;               // by videoId: no start before this time
+    std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
+    std::map<std::string, Progress> progress_;          // by videoId, while it runs
+    std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused
+    std::map<std::string, std::int64_t> lengths_;       // by videoId: the whole file's announced length
+    std::map<std::string, int> tries_;                  // by videoId: the server's failures in a row
+    std::map<std::string, double> retryAt_;             // by videoId: no start before this time
+    std::map<std::string, std::shared_ptr<GetDownloadUrlProvider>> catalogueRequests_;  // of found files
     std::uint64_t retryTask_ = 0;                         // the run loop's timer of the next try
     std::map<std::string, std::uint64_t> freeAtFailure_;  // by videoId: the free bytes when it could not write
     std::uint64_t spaceTask_ = 0;                         // the run loop's timer of the next look at the space
     foundation::ObserverToken foregroundObserver_;
     foundation::ObserverToken networkObserver_;
+    foundation::ObserverToken signInObserver_;
+    std::string heldFor_;
 };

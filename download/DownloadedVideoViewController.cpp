@@ -15,9 +15,10 @@ std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::cr
 }
 
 std::shared_ptr<DownloadedVideoViewController> DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(
-    const std::string& unitId) {
+    const std::string& unitId, const std::string& gradeName) {
     auto screen = createDownloadedVideoViewWithUnitId(unitId);
     screen->withoutSubject_ = true;
+    screen->gradeName_ = gradeName;
     return screen;
 }
 
@@ -49,7 +50,7 @@ void DownloadedVideoViewController::viewDidLoad() {
 
 void DownloadedVideoViewController::layoutView() {
     auto& dao = downloadedVideoDao();
-    downloadedVideoArray_ = (withoutSubject_ ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id_)
+    downloadedVideoArray_ = (withoutSubject_ ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id_, gradeName_)
                                              : dao.getDownloadedVideoWithUnitid(unit_id_))
                                 .value_or(std::vector<DownVideoModel>{});
     if (!downloadedVideoArray_.empty()) editor_->makeEditButton();

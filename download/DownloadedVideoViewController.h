@@ -21,9 +21,10 @@ public:
 
     static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithUnitId(
         const std::string& unitId);
-    // The videos without a subject whose unit id is `unitId` ("" for none).
+    // The videos without a subject whose unit id is `unitId`; for "" (no unit), those of the grade
+    // `gradeName` ("" for none).
     static std::shared_ptr<DownloadedVideoViewController> createDownloadedVideoViewWithoutSubject(
-        const std::string& unitId);
+        const std::string& unitId, const std::string& gradeName = "");
 
     void viewDidLoad() override;
 
@@ -57,6 +58,7 @@ private:
                             ui::TableViewRowAnimation animation);
     std::string unit_id_;
     bool withoutSubject_ = false;  // lists only the unit's videos that have no subject
+    std::string gradeName_;        // without a subject and a unit: the grade listed
     std::vector<DownVideoModel> downloadedVideoArray_;
     std::vector<std::string> video_id_list_;
 };

@@ -10,6 +10,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "download/CachingTableViewCell.h"
 #include "download/DownVideoTableViewCell.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadSubjectTableViewCell.h"
@@ -48,7 +49,8 @@ bool hasSubject(const DownVideoModel& entry) { return entry.subject_id && !entry
 
 bool sameEntry(const DownVideoModel& a, const DownVideoModel& b) {
     if (hasSubject(a) || hasSubject(b)) return a.subject_id == b.subject_id && a.subject_name == b.subject_name;
-    return a.unit_id.value_or("") == b.unit_id.value_or("");
+    if (a.unit_id.value_or("") != b.unit_id.value_or("")) return false;
+    return !a.unit_id.value_or("").empty() || a.grade_name.value_or("") == b.grade_name.value_or("");
 }
 
 }  // namespace
@@ -72,6 +74,14 @@ ui::TableView& OfflineDownloadViewController::DownloadTableView() {
     return table;
 }
 
+bool OfflineDownloadViewController::loginOnly() const {
+    if (!islogin()) return false;
+    const auto engine = DownloadEngine::installed();
+    return !engine || engine->heldFor().empty();
+}
+
+std::int64_t OfflineDownloadViewController::loginRows() const { return islogin() && !loginOnly() ? 1 : 0; }
+
 std::size_t OfflineDownloadViewController::entryCount() const {
     return dbDownloadedVideoArray_.size() + udDownloadedVideoArray_->size();
 }
@@ -89,12 +99,12 @@ void OfflineDownloadViewController::viewDidLoad() {
     options.selectAllEvents = DownloadedListEditor::SelectAllEvents::SelectOrCancel;
     options.editEventOnEveryTap = true;
     options.deleteMessage = kDeleteMessage;
-    options.firstEntryRow = [this] { return queueRows(); };
+    options.firstEntryRow = [this] { return headRows(); };
     options.editingChanged = [this](bool editing) { editingChanged(editing); };
     options.prepareDeletion = [this](const std::vector<ui::IndexPath>& selected) { return prepareDeletion(selected); };
     editor_ = std::make_unique<DownloadedListEditor>(*this, std::move(options));
 
-    if (!islogin()) layoutView();
+    if (!loginOnly()) layoutView();
     finishedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         DownloadHasFinishedKey, [this](const foundation::Notification&) { videoHasDownloadNotification(); });
     editor_->observeForeground();
@@ -131,12 +141,13 @@ void OfflineDownloadViewController::rebuildLists() {
     for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
         dbDownloadedVideoArray_.push_back(std::move(unit));
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
-    downloadingCount_ = ZRDownloadView::sharedInstance().queue().size();
+    // Signed out, the queue waits for the sign-in: no row leads to it.
+    downloadingCount_ = islogin() ? 0 : ZRDownloadView::sharedInstance().queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
     auto& table = DownloadTableView();
-    if (islogin()) {
+    if (loginOnly()) {
         if (deviceSpaceLabel_) deviceSpaceLabel_->setHidden(true);
         ZRMessageImageView::hideMSGForView(view(), true);
         editor_->removeEditButton();
@@ -221,7 +232,8 @@ std::string OfflineDownloadViewController::entryName(const DownVideoModel& entry
 std::vector<DownVideoModel> OfflineDownloadViewController::videosOfEntry(const DownVideoModel& entry) {
     auto& dao = downloadedVideoDao();
     return (hasSubject(entry) ? dao.getDownloadedVideoWithSubjectid(*entry.subject_id)
-                              : dao.getDownloadedVideoWithoutSubjectWithUnitid(entry.unit_id.value_or("")))
+                              : dao.getDownloadedVideoWithoutSubjectWithUnitid(entry.unit_id.value_or(""),
+                                                                               entry.grade_name.value_or("")))
         .value_or(std::vector<DownVideoModel>{});
 }
 
@@ -267,7 +279,7 @@ void OfflineDownloadViewController::saveOlderList() {
 }
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
-    const std::int64_t q = queueRows();
+    const std::int64_t q = headRows();
     const std::size_t subjects = dbDownloadedVideoArray_.size();
     std::vector<std::int64_t> entries;
     for (const auto& path : selected)
@@ -287,7 +299,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
     return [this, videos] {
         const auto before = dbDownloadedVideoArray_;
         const Json olderBefore = *udDownloadedVideoArray_;
-        const std::int64_t q = queueRows();
+        const std::int64_t q = headRows();
         std::set<std::string> olderGone;
         for (const auto& [video, older] : videos) {
             if (!DownloadFiles::removeVideoFile(video.videoId)) continue;
@@ -317,7 +329,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
                 gone.push_back(static_cast<std::int64_t>(before.size() + i));
         auto& table = DownloadTableView();
         if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);
-        const bool matches = before.size() + olderBefore.size() - gone.size() == entryCount() && queueRows() == q;
+        const bool matches = before.size() + olderBefore.size() - gone.size() == entryCount() && headRows() == q;
         if (matches) {
             // One update for them all: the data source already counts without every one of them.
             std::vector<ui::IndexPath> paths;
@@ -335,7 +347,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
 void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                        const ui::IndexPath& indexPath) {
     UsageEvent::send("DeleteDownloaded");
-    const std::int64_t entry = indexPath.row - queueRows();
+    const std::int64_t entry = indexPath.row - headRows();
     if (entry < 0 || static_cast<std::size_t>(entry) >= entryCount()) return;
     const std::size_t subjects = dbDownloadedVideoArray_.size();
     bool left = false;
@@ -368,13 +380,13 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
 // --- Table ---
 
 std::int64_t OfflineDownloadViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    if (islogin()) return 1;
-    return static_cast<std::int64_t>(entryCount()) + queueRows();
+    if (loginOnly()) return 1;
+    return static_cast<std::int64_t>(entryCount()) + headRows();
 }
 
 ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                           const ui::IndexPath& indexPath) {
-    if (islogin()) {
+    if (loginOnly() || indexPath.row < loginRows()) {
         auto cell = std::dynamic_pointer_cast<NoLoginTableViewCell>(
             table.dequeueReusableCellWithIdentifier(kNoLoginIdentifier));
         if (!cell) {
@@ -385,7 +397,7 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
         }
         return cell;
     }
-    const std::int64_t q = queueRows();
+    const std::int64_t q = headRows();
     if (indexPath.row < q) {
         auto cell =
             std::dynamic_pointer_cast<CachingTableViewCell>(table.dequeueReusableCellWithIdentifier(kQueueIdentifier));
@@ -428,14 +440,15 @@ ui::TableViewCellPtr OfflineDownloadViewController::cellForRowAtIndexPath(ui::Ta
 }
 
 double OfflineDownloadViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    if (islogin()) return view().bounds().height;
-    if (indexPath.row < queueRows()) return kQueueRowHeight;
-    const auto entry = static_cast<std::size_t>(indexPath.row - queueRows());
+    if (loginOnly()) return view().bounds().height;
+    if (indexPath.row < loginRows()) return kLoginRowHeight;
+    if (indexPath.row < headRows()) return kQueueRowHeight;
+    const auto entry = static_cast<std::size_t>(indexPath.row - headRows());
     return entry < dbDownloadedVideoArray_.size() ? kSubjectRowHeight : kOlderRowHeight;
 }
 
 bool OfflineDownloadViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    return !islogin() && indexPath.row >= queueRows();
+    return !loginOnly() && indexPath.row >= headRows();
 }
 
 ui::TableViewCellEditingStyle OfflineDownloadViewController::editingStyleForRowAtIndexPath(ui::TableView&,
@@ -448,8 +461,8 @@ bool OfflineDownloadViewController::shouldIndentWhileEditingRowAtIndexPath(ui::T
 }
 
 void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-    if (islogin()) return;
-    const std::int64_t q = queueRows();
+    if (loginOnly()) return;
+    const std::int64_t q = headRows();
     if (table.isEditing()) {
         if (indexPath.row < q) table.deselectRowAtIndexPath(indexPath, true);
         editor_->updateDeleteColour();
@@ -457,6 +470,7 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
     }
     table.deselectRowAtIndexPath(indexPath, true);
     auto* nav = navigationController();
+    if (indexPath.row < loginRows()) return;  // its button signs in
     if (indexPath.row < q) {
         if (nav) nav->pushViewController(DownloadingViewController::createDownloadingView(), true);
         return;
@@ -469,7 +483,8 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
         if (hasSubject(subject))
             next = DownloadedUnitViewController::createDownloadedUnitViewWithSubjectId(*subject.subject_id);
         else
-            next = DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(subject.unit_id.value_or(""));
+            next = DownloadedVideoViewController::createDownloadedVideoViewWithoutSubject(
+                subject.unit_id.value_or(""), subject.grade_name.value_or(""));
         next->setTitle(entryName(subject));
         next->setHidesBottomBarWhenPushed(true);
         if (nav) nav->pushViewController(next, true);
@@ -487,8 +502,8 @@ void OfflineDownloadViewController::didSelectRowAtIndexPath(ui::TableView& table
 }
 
 void OfflineDownloadViewController::didDeselectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
-    if (islogin()) return;
-    if (indexPath.row < queueRows())
+    if (loginOnly()) return;
+    if (indexPath.row < headRows())
         if (auto cell = table.cellForRowAtIndexPath(indexPath)) cell->setSelected(false, false);
     editor_->updateDeleteColour();
 }

@@ -33,6 +33,7 @@ public:
     static constexpr double kQueueRowHeight = 70;
     static constexpr double kSubjectRowHeight = 70;
     static constexpr double kOlderRowHeight = 85;
+    static constexpr double kLoginRowHeight = 150;
     // The row of videos without a subject that name neither a unit nor a grade.
     static constexpr const char* kNoCatalogueName = "未分类";
 
@@ -88,6 +89,12 @@ public:
 private:
     friend class OfflineMigration;
     std::int64_t queueRows() const { return downloadingCount_ > 0 ? 1 : 0; }
+    // Signed out by hand: the login row alone. Signed out by the two-day rule (the engine holds the
+    // queue for the account): the login row above the downloaded videos, which stay listed.
+    bool loginOnly() const;
+    std::int64_t loginRows() const;
+    // The rows above the entries: the login row or the queue row.
+    std::int64_t headRows() const { return loginRows() + queueRows(); }
     std::size_t entryCount() const;
     void rebuildLists();
     // The appearing step without the base screen's part.

@@ -36,12 +36,16 @@ public:
 
     // --- The application's ---
     // At the start: a finished file the last process left behind is recorded (when it checks) or
-    // removed, a file of no queued or stored video is removed, then the queue goes on
-    // (beginWaitingDownload).
+    // removed, a row whose file is gone is removed, a file of no queued or stored video is recorded
+    // when it plays and removed otherwise, then the queue goes on (beginWaitingDownload).
     virtual void resumeAtLaunch() = 0;
     // Sign-out, the step of every road that signs out: the stored queue is removed, then the queue
     // dropped (dropQueue).
     virtual void signOut() = 0;
+    // The automatic sign-out of `userId` (the two-day rule): the queue stays, stopped, until that
+    // account signs in again; another account's sign-in drops it as a sign-out does. "" (no one was
+    // signed in) keeps a hold already made, else drops the queue as signOut does.
+    virtual void holdQueueFor(const std::string& userId) = 0;
     // The queue is emptied (stored and in memory), every transfer cancelled and its partial file
     // removed; finished files stay.
     virtual void dropQueue() = 0;

@@ -358,9 +358,13 @@ void VideoDetailViewController::requestDownloadUrl() {
              detail = videoDetailModel_.value_or(VideoDetailModel{})](const DownloadUrlModel& address) {
                 enqueueFromPage(videoId, title, image, detail, address);
             }),
-        [](const auto& self, const DownloadUrlModel& result) {
+        [videoId](const auto& self, const DownloadUrlModel& result) {
             self->downloadUrlPending_ = false;
             self->downloadUrlModel_ = result;
+            // Neither queued nor stored after the address came: the queue could not keep it.
+            const auto engine = DownloadEngine::installed();
+            if (engine && !engine->isQueued(videoId) && !engine->isStored(videoId))
+                self->userInteractionSolution(DownloadEngine::kNotQueued);
             self->videoDetailTableView().reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, VideoPageRows::kFunction)},
                                                                 ui::TableViewRowAnimation::None);
         },

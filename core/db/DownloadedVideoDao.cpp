@@ -120,12 +120,19 @@ std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideo
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoUnitsWithoutSubject() {
     return videos(
         "select ifnull(unit_id,'') as unit_id,max(unit_name) as unit_name,max(grade_name) as grade_name "
-        "from downloadVideo where ifnull(subject_id,'') = '' group by ifnull(unit_id,'') order by 1",
+        "from downloadVideo where ifnull(subject_id,'') = '' group by ifnull(unit_id,''),"
+        "case when ifnull(unit_id,'') = '' then ifnull(grade_name,'') else '' end order by 1,3",
         {});
 }
 
 std::optional<DownloadedVideoDao::Videos> DownloadedVideoDao::getDownloadedVideoWithoutSubjectWithUnitid(
-    const std::string& unitId) {
+    const std::string& unitId, const std::string& gradeName) {
+    if (unitId.empty()) {
+        return videos(
+            "select * from downloadVideo where ifnull(subject_id,'') = '' and ifnull(unit_id,'') = '' "
+            "and ifnull(grade_name,'') = ? order by orderby, rowid",
+            {gradeName});
+    }
     return videos(
         "select * from downloadVideo where ifnull(subject_id,'') = '' and ifnull(unit_id,'') = ? "
         "order by orderby, rowid",

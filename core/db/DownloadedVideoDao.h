@@ -20,10 +20,13 @@ public:
     // without a subject id are left out (see the next two).
     std::optional<Videos> getDownloadedVideoSubjects();
     // The videos without a subject id, one entry per unit id (`unit_id`, "" for none, with a
-    // `unit_name` and a `grade_name` of its videos), by `unit_id`.
+    // `unit_name` and a `grade_name` of its videos), by `unit_id`; those without a unit id one
+    // entry per grade name ("" for none), by `grade_name`.
     std::optional<Videos> getDownloadedVideoUnitsWithoutSubject();
-    // Every video without a subject id whose unit id is `unitId` ("" for none), by `orderby`.
-    std::optional<Videos> getDownloadedVideoWithoutSubjectWithUnitid(const std::string& unitId);
+    // Every video without a subject id whose unit id is `unitId`, by `orderby`; for "" (no unit),
+    // those whose grade name is `gradeName` ("" for none).
+    std::optional<Videos> getDownloadedVideoWithoutSubjectWithUnitid(const std::string& unitId,
+                                                                     const std::string& gradeName = "");
     // One entry per unit of the subject (`unit_id`, `unit_name`, `grade_name` only), by `unit_id`.
     std::optional<Videos> getDownloadedVideoUnitWithSubjectid(const std::string& subjectId);
     // Every video of the subject, in stored order.

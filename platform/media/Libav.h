@@ -46,6 +46,7 @@ namespace media {
     X(avformat, avformat_alloc_context)       \
     X(avformat, avformat_close_input)         \
     X(avformat, avformat_find_stream_info)    \
+    X(avformat, avformat_index_get_entry)     \
     X(avformat, avformat_network_init)        \
     X(avformat, avformat_open_input)          \
     X(swscale, sws_freeContext)               \

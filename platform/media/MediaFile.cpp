@@ -1,5 +1,10 @@
 #include "platform/media/MediaFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
 
@@ -27,8 +32,22 @@ std::optional<std::string> mediaFileProblem(const std::filesystem::path& path) {
         playable = (codec->codec_type == AVMEDIA_TYPE_VIDEO || codec->codec_type == AVMEDIA_TYPE_AUDIO) &&
                    codec->codec_id != AV_CODEC_ID_NONE;
     }
+    // A container whose sample table (the index the demuxer read from the header) places samples
+    // past the end of the file was cut short: it would play to the cut, then fail.
+    std::error_code ec;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+    std::int64_t reach = 0;
+    for (unsigned i = 0; i < ctx->nb_streams && !ec; ++i) {
+        const AVIndexEntry* entry = nullptr;
+        for (int e = 0; (entry = av.avformat_index_get_entry(ctx->streams[i], e)); ++e)
+            reach = std::max<std::int64_t>(reach, entry->pos + entry->size);
+    }
     av.avformat_close_input(&ctx);
     if (!playable) return std::string("no audio or video stream");
+    if (ec) return ec.message();
+    if (reach > size) {
+        return "cut short: its samples reach byte " + std::to_string(reach) + " of a file of " + std::to_string(size);
+    }
     return std::nullopt;
 }
 

@@ -103,9 +103,12 @@ std::optional<ContentRange> parseContentRange(std::string_view value) {
     return ContentRange{*first, *last, *total};
 }
 
+std::atomic<FileWriter> fileWriter{nullptr};
+
 bool writeAll(int fd, const char* data, std::size_t n) {
+    const FileWriter writer = fileWriter.load();
     while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
+        const ssize_t w = writer ? writer(fd, data, n) : ::write(fd, data, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -247,6 +250,7 @@ struct Job : std::enable_shared_from_this<Job> {
     Verdict verdict = Verdict::Pending;
     OptionalError rejection;
     bool writeFailed = false;
+    int writeError = 0;    // errno of the failed write
     bool overrun = false;  // the reply went on past the whole file's announced length
     std::int64_t fileLength = 0;
     std::int64_t expectedThisRequest = 0;
@@ -277,6 +281,11 @@ struct Job : std::enable_shared_from_this<Job> {
     void postProgress();
     bool append(const char* data, std::size_t n);
     bool flush();
+    // The first failed write or close of the partial file, with its errno.
+    void fail(int error) {
+        if (!writeFailed) writeError = error;
+        writeFailed = true;
+    }
     void closeFile();
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -482,9 +491,9 @@ bool Job::flush() {
 
 void Job::closeFile() {
     if (fd >= 0) {
-        if (!flush()) writeFailed = true;
+        if (!flush()) fail(errno);
         std::vector<char>().swap(pending);
-        if (::close(fd) != 0) writeFailed = true;
+        if (::close(fd) != 0) fail(errno);
         fd = -1;
     }
 }
@@ -493,6 +502,7 @@ void Job::startRequest() {
     verdict = Verdict::Pending;
     rejection.reset();
     writeFailed = false;
+    writeError = 0;
     overrun = false;
     fileLength = expectedThisRequest = readThisRequest = 0;
     status = 0;
@@ -721,7 +731,7 @@ size_t Job::onBody(char* data, size_t size, size_t count, void* p) {
         return 0;
     }
     if (!job.append(data, n)) {
-        job.writeFailed = true;
+        job.fail(errno);
         return 0;
     }
     job.readThisRequest += static_cast<std::int64_t>(n);
@@ -775,7 +785,8 @@ void Job::ended(CURLcode result) {
     };
     if (overrun) return tooLong("the reply sent more");
     if (writeFailed) {
-        return finish(downloadError(kDownloadFileError, "cannot write " + partial.string()));
+        return finish(
+            downloadError(kDownloadFileError, "cannot write " + partial.string() + ": " + std::strerror(writeError)));
     }
     if (result != CURLE_OK) {
         const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
@@ -826,6 +837,8 @@ void Job::finish(OptionalError error) {
 }
 
 }  // namespace
+
+void setFileWriter(FileWriter writer) { fileWriter.store(writer); }
 
 fs::path DownloadOperation::partialFolder() { return foundation::Sandbox::library() / "PartialDownloads"; }
 

@@ -7,12 +7,15 @@
 // If-Range with the validator, and a reply for a changed file (200, another length or ETag, 416)
 // starts the file over from byte 0. Main thread only; every handler runs
 // on the main run loop.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 #include "platform/foundation/ErrorFwd.h"
 
@@ -36,6 +39,12 @@ enum DownloadErrorCode : std::int64_t {
     kDownloadWrongLength = 9,          // more bytes than the reply announced for the whole file, or a
                                        // partial file grown by another writer: the partial file is deleted
 };
+
+// Writes bytes of a transfer's partial file as write(2) does (-1 with errno on failure).
+using FileWriter = ssize_t (*)(int fd, const void* data, std::size_t size);
+// Replaces the writer of every transfer from now on (a disk with room for so many bytes, in a
+// test); nullptr restores write(2).
+void setFileWriter(FileWriter writer);
 
 struct DownloadRequest {
     std::string url;  // http or https, also after redirects

@@ -8,6 +8,7 @@
 
 #include "app/LoadingViewController.h"
 #include "core/db/ZRDataBase.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
@@ -185,7 +186,8 @@ TEST_P(TwoDayRuleAtLaunch, SignsOutFromExactlyTwoDays) {
 
     if (signsOut) {
         EXPECT_EQ(storedRecord(), Json::object()) << "emptied, not removed";
-        EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
+        EXPECT_TRUE(defaults().objectForKey(DownloadQueue::kStorageKey)) << "held for U1's next sign-in";
+        EXPECT_EQ(defaults().stringForKey(DownloadEngine::kHeldForKey), "U1");
         EXPECT_EQ(posted, std::vector<std::string>{RefreshRecommendViewKey});
         // The file holds the change.
         foundation::UserDefaults reread(defaults().file());

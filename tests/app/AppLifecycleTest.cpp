@@ -7,7 +7,10 @@
 #include "core/UserSession.h"
 #include "app/LoadingViewController.h"
 #include "core/db/VisitorUserInfoDao.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
 #include "core/records/DownVideoModel.h"
 #include "download/ZRDownloadView.h"
@@ -124,8 +127,56 @@ TEST_F(AppLifecycleTest, StaleReturnSignsOutAndSendsNothing) {
     EXPECT_EQ(posted,
               (std::vector<std::string>{RefreshRecommendViewKey, RefreshUserCenterKey, AppWillEnterForegroundKey}));
     EXPECT_EQ(storedRecord(), Json::object());
-    EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey));
+    EXPECT_EQ(defaults().arrayForKey(DownloadQueue::kStorageKey).size(), 1u) << "held for U1's next sign-in";
     EXPECT_EQ(service().requestsTo(kLaunchPath).size(), 1u) << "only the loading screen's request";
+}
+
+// The two-day rule's sign-out holds the queue, its transfer stopped with its partial file kept:
+// nothing starts while signed out; the same account's sign-in takes the queue up, another
+// account's drops it as a sign-out does.
+TEST_F(AppLifecycleTest, TheTwoDayRuleHoldsTheQueueForTheSameAccountsNextSignIn) {
+    launchToRoot();
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
+    const auto made = testsupport::FakeDownloadOperation::installMaker();
+    const auto signInAs = [&](const char* id) {
+        defaults().setObject(UserDefaultLoginInfoKey, Json{{"user_id", id}});
+        foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+    };
+    const auto staleReturn = [&] {
+        ageLastReply(172800);
+        leaveAndReturn();
+        waitForReplies();
+    };
+    signInAs("U1");
+    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
+    ASSERT_NE(home, nullptr);
+    DownVideoModel video;
+    video.videoId = "v1";
+    video.videoUrl = "http://127.0.0.1:9/v1.mov";
+    ASSERT_TRUE(home->enqueueDownVideoModel(video));
+    ASSERT_EQ(made->size(), 1u);
+    fs::create_directories(made->at(0)->temporaryPath().parent_path());
+    std::ofstream(made->at(0)->temporaryPath()) << "half a video";
+
+    staleReturn();
+    EXPECT_EQ(storedRecord(), Json::object());
+    EXPECT_EQ(defaults().arrayForKey(DownloadQueue::kStorageKey).size(), 1u);
+    EXPECT_TRUE(fs::exists(made->at(0)->temporaryPath()));
+    const auto engine = DownloadEngine::installed();
+    ASSERT_TRUE(engine);
+    foundation::NotificationCenter::defaultCenter().post(foundation::ReachabilityChangedNotification);
+    home->beginWaitingDownload();
+    EXPECT_FALSE(engine->runs("v1")) << "nothing starts while signed out";
+
+    signInAs("U1");
+    EXPECT_TRUE(engine->runs("v1")) << "the same account takes the queue up";
+    waitForReplies();
+
+    staleReturn();
+    signInAs("U2");
+    EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey)) << "another account's sign-in drops it";
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
+    EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
 }
 
 TEST_F(AppLifecycleTest, FreshReturnSendsTheLaunchRequestAndPostsBeforeItsReply) {

@@ -87,23 +87,22 @@ TEST_F(ConsoleCacheTest, ReportsWhatBecameOfTheVideo) {
     EXPECT_EQ(made->size(), 2u);
 }
 
-// A store that cannot be written (a full disk, a read-only home): the video is queued and starts,
-// and the console says its queue is not stored.
+// A store that cannot be written (a full disk, a read-only home): the video is not queued, nothing
+// starts, and the page's toast says so.
 TEST_F(ConsoleCacheTest, SaysWhenTheQueueCouldNotBeStored) {
     signIn();
     const fs::path folder = foundation::Sandbox::library() / "Preferences";
     ASSERT_TRUE(foundation::UserDefaults::flushStandard());
     fs::remove_all(folder);
     { std::ofstream(folder) << "in the way"; }  // every write of the store fails
-    EXPECT_EQ(cache("v1"), "cache: v1 queued, not stored: Not a directory\n");
-    ASSERT_EQ(made->size(), 1u);
-    EXPECT_TRUE(made->at(0)->isExecuting());
+    EXPECT_EQ(cache("v1"), "error: video v1 is not queued: \"" + std::string(DownloadEngine::kNotQueued) + "\"\n");
+    EXPECT_TRUE(made->empty());
 
     fs::remove(folder);
     EXPECT_EQ(cache("v2"), "cache: v2 queued\n");
     const Json stored = defaults().arrayForKey(DownloadQueue::kStorageKey);
-    ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].value("videoId", ""), "v1");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].value("videoId", ""), "v2");
 }
 
 }  // namespace console_cache_test

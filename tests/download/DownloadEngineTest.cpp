@@ -606,4 +606,60 @@ TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
     EXPECT_TRUE(made->back()->isExecuting());
 }
 
+// At launch no row is without its file and no file without its row: a row whose file went (a
+// deletion the process did not finish) goes; a file of the folder without a row, also after the
+// database was found damaged and made afresh, is recorded when it plays (with the queue's fields
+// or the service's) and removed when it does not.
+TEST_F(DownloadEngineTest, AtLaunchRowsWithoutFilesGoAndFilesWithoutRowsAreRecordedWhenTheyPlay) {
+    const fs::path sample = fs::path(VELLORA_SOURCE_DIR) / "resources" / "sample-service" / "media" / "sample.mov";
+    const auto launch = [&] {
+        installation.release();
+        ZRDownloadView::resetShared();
+        engine = std::make_shared<DownloadEngine>();
+        installation = ZRDownloadOperations::install(engine);
+        engine->resumeAtLaunch();
+        repliesOf(0);
+    };
+    foundation::Sandbox::setHome(home() / "damaged");
+    foundation::UserDefaults::resetStandard();
+    ASSERT_TRUE(DownloadFiles::ensureDownloadFolder());
+    const fs::path folder = DownloadFiles::downloadFolder();
+    std::ofstream(foundation::Sandbox::documents() / "VlrLocalDB.db", std::ios::binary) << std::string(9000, '\x5a');
+    fs::copy_file(sample, folder / "found.mov");
+    fs::copy_file(sample, folder / "queued.mov");
+    std::ofstream(folder / "junk.mov") << "not a movie";
+    DownVideoModel queued = video("queued", 2, addressOf("queued"));
+    queued.unit_id = "u7";
+    queued.unit_name = "水";
+    store({queued});
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest&) {
+        return testsupport::ServiceReply{
+            200, "text/html",
+            Json{{"data", {{"download_url", addressOf("found")}, {"unit_id", "u8"}, {"unit_name", "空气"}}}}.dump()};
+    });
+    launch();
+
+    const auto row = [](const std::string& id) -> std::optional<DownVideoModel> {
+        for (const auto& v : DownloadedVideoDao().getDownloadedVideos().value_or(DownloadedVideoDao::Videos()))
+            if (v.videoId == id) return v;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(row("found"));
+    EXPECT_EQ(row("found")->unit_name, "空气");
+    EXPECT_EQ(row("found")->downloadSize, static_cast<float>(fs::file_size(sample)));
+    ASSERT_TRUE(row("queued"));
+    EXPECT_EQ(row("queued")->unit_name, "水");
+    EXPECT_TRUE(queue().empty());
+    EXPECT_FALSE(row("junk"));
+    EXPECT_FALSE(fs::exists(folder / "junk.mov"));
+    EXPECT_TRUE(fs::exists(folder / "found.mov"));
+    EXPECT_TRUE(made->empty()) << "nothing is downloaded again";
+
+    // The process ended while deleting: the row stayed, the file went.
+    fs::remove(folder / "found.mov");
+    launch();
+    EXPECT_FALSE(row("found"));
+    EXPECT_TRUE(row("queued"));
+}
+
 }  // namespace download_engine_test

@@ -10,6 +10,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -111,8 +114,8 @@ TEST_F(DownloadEngineTransferTest, VideoPageEntryStoresTheServedFileAndAFileAddr
     EXPECT_EQ(notifications, 1);
 }
 
-// A complete reply that is not a video: the transfer fails, the row shows the video paused
-// holding nothing, and nothing is stored.
+// A complete reply that is not a video (a page, random bytes, a container cut short): the transfer
+// fails, the row shows the video paused as 文件无效 holding nothing, and nothing is stored.
 TEST_F(DownloadEngineTransferTest, AReplyThatIsNotAVideoIsAFailedTransfer) {
     const std::string page = "<html><head><title>Error</title></head><body>Service unavailable</body></html>\n";
     const struct {
@@ -123,6 +126,7 @@ TEST_F(DownloadEngineTransferTest, AReplyThatIsNotAVideoIsAFailedTransfer) {
         {"json", {200, "application/json", R"({"code":500,"msg":"busy"})", 0}},
         {"a page said to be a video", {200, "video/quicktime", page, 0}},
         {"bytes said to be a video", {200, "video/mp4", testsupport::patternBytes(0, 64 * 1024), 0}},
+        {"a video cut short", {200, "video/quicktime", readFile(testsupport::sampleVideoPath()).substr(0, 3000), 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +135,7 @@ TEST_F(DownloadEngineTransferTest, AReplyThatIsNotAVideoIsAFailedTransfer) {
         ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
         ASSERT_TRUE(runUntil([] { return !queue().empty() && queue()[0].value("DStatus", 0) == 2; }, 20));
         EXPECT_EQ(queue()[0].value("downloadSize", -1.0), 0.0);
+        EXPECT_EQ(DownloadEngine::installed()->reasonOf("v1"), DownloadEngine::kRefusedFile);
         EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "v1.mov"));
         EXPECT_FALSE(fs::exists(net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov")));
         const auto rows = DownloadedVideoDao().getDownloadedVideos();
@@ -164,6 +169,60 @@ TEST_F(DownloadEngineTransferTest, ALinkInPlaceOfTheDownloadFolderIsReplacedNotF
     EXPECT_TRUE(Sandbox::isInsideHome(folder / "v1.mov"));
     EXPECT_TRUE(readFile(folder / "v1.mov") == testsupport::fileRouteBytes(videoFile(N), 0, N));
     EXPECT_EQ(testsupport::folderSnapshot(outside), before);
+}
+
+// A disk with room for so many more bytes, then full (ENOSPC) once: a negative room is unbounded,
+// as after the student freed space.
+std::atomic<std::int64_t> diskRoom{0};
+ssize_t smallDisk(int fd, const void* data, std::size_t size) {
+    if (diskRoom.load() < 0) return ::write(fd, data, size);
+    const auto n = std::min<std::int64_t>(static_cast<std::int64_t>(size), diskRoom.load());
+    if (n == 0) {
+        diskRoom = -1;
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = ::write(fd, data, static_cast<std::size_t>(n));
+    if (written > 0) diskRoom -= written;
+    return written;
+}
+
+// The disk fills part way: the video stands paused with 空间不足, its partial file keeps every
+// byte the disk took and the queue says as much; nothing is stored and the next video goes.
+TEST_F(DownloadEngineTransferTest, AFullDiskPausesTheVideoWithItsReasonAndKeepsWhatWasWritten) {
+    const std::size_t N = 3 << 20;
+    const std::int64_t room = (1 << 20) + 100;
+    service().setFile("/files/v1.mov", videoFile(N));
+    service().setFile("/files/v2.mov", videoFile(N));
+    service().setReply("/video/get_download_url.aspx",
+                       {200, "text/html", Json{{"data", {{"download_url", url("/files/v2.mov")}}}}.dump()});
+    diskRoom = room;
+    net::setFileWriter(&smallDisk);
+    struct Restore {
+        ~Restore() { net::setFileWriter(nullptr); }
+    } restore;
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v2", url("/files/v2.mov"))));
+    ASSERT_TRUE(runUntil([] { return !queue().empty() && queue()[0].value("DStatus", 0) == 2; }, 20));
+    net::setFileWriter(nullptr);
+
+    const auto engine = DownloadEngine::installed();
+    EXPECT_EQ(engine->reasonOf("v1"), DownloadEngine::kNoSpace);
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    ASSERT_TRUE(fs::exists(partial));
+    const auto held = static_cast<std::size_t>(fs::file_size(partial));
+    EXPECT_LE(held, static_cast<std::size_t>(room));
+    EXPECT_GT(held, static_cast<std::size_t>(room) - 4096) << "the room less what lies beside the partial file";
+    EXPECT_TRUE(readFile(partial) == testsupport::fileRouteBytes(videoFile(N), 0, held));
+    EXPECT_EQ(queue()[0].value("downloadSize", -1.0), static_cast<double>(held));
+    EXPECT_FALSE(fs::exists(DownloadFiles::downloadFolder() / "v1.mov"));
+    EXPECT_FALSE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
+
+    // The next video took its turn on the disk with room again.
+    ASSERT_TRUE(runUntil([&] { return notifications > 0; }, 20));
+    EXPECT_TRUE(readFile(DownloadFiles::downloadFolder() / "v2.mov") ==
+                testsupport::fileRouteBytes(videoFile(N), 0, N));
+    EXPECT_EQ(engine->reasonOf("v1"), DownloadEngine::kNoSpace);
 }
 
 // The background stops the transfer and empties the temporary folder; the partial file lives

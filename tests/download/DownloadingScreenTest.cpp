@@ -793,7 +793,7 @@ TEST_F(DownloadingScreenTest, DeletingAFailedRowLeavesNoTryAndNoReason) {
 
 // A complete file moved while its transfer was being stopped (a pause, the background) is
 // recorded a moment later; one found at the next start is recorded without a transfer, and a file
-// of no queued or stored video is removed.
+// of no queued or stored video that does not play is removed.
 TEST_F(DownloadingScreenTest, AFileMovedAfterItsTransferStoppedIsRecorded) {
     const fs::path sample = fs::path(VELLORA_SOURCE_DIR) / "resources" / "sample-service" / "media" / "sample.mov";
     const auto moved = [&](const std::string& id) {
@@ -823,10 +823,10 @@ TEST_F(DownloadingScreenTest, AFileMovedAfterItsTransferStoppedIsRecorded) {
         fs::remove(DownloadFiles::downloadFolder() / "v1.mov");
     }
 
-    // The next start: v1's file is complete, o1's is an older version's, x's is nobody's.
+    // The next start: v1's file is complete, o1's is an older version's, x's is nobody's and no video.
     restart({video("v1", 0, true), video("v2", 1, true)});
     moved("v1");
-    moved("x");
+    std::ofstream(DownloadFiles::downloadFolder() / "x.mov") << "not a movie";
     moved("o1");
     foundation::UserDefaults::standard().setObject(downloadFinishedKey, Json::array({Json{{"videoId", "o1"}}}));
     ZRDownloadOperations::installed()->resumeAtLaunch();

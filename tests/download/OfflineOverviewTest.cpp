@@ -13,6 +13,7 @@
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/VideoEntity.h"
 #include "download/CachingTableViewCell.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadedVideoViewController.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "shell/ZRKeys.h"
 #include "tests/download/OfflineOverviewFixture.h"
 #include "tests/harness/MediaFiles.h"
 #include "video/NativeMoviePlayerViewController.h"
@@ -70,6 +72,44 @@ TEST_F(OfflineOverviewTest, SignedOutShowsOneLoginRowThatPresentsTheLoginScreen)
     const auto events = eventsSince(before);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].name, "ClickToLogin");
+}
+
+// Signed out by the two-day rule (the engine holds the queue for the account): the login row
+// stays on top, the downloaded videos below it open and play, and the held queue has no row. Signed
+// in again, the queue's row is back.
+TEST_F(OfflineOverviewTest, SignedOutByTheTwoDayRuleTheDownloadedVideosStayBelowTheLoginRow) {
+    storeQueue(2);
+    storeVideo({.id = "c1", .subject = "2", .subjectName = "化学"});
+    storeWithoutSubject("n1", "u7", "空气的成分", std::nullopt);
+    DownloadEngine::installed()->holdQueueFor("20001");
+    signOut();
+    auto screen = open();
+    EXPECT_EQ(rows(),
+              (std::vector<std::vector<std::string>>{{"登录", "登录后才可以查看课程哦"}, {"化学"}, {"空气的成分"}}));
+    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView(), ui::IndexPath::forRow(0, 0)),
+              OfflineDownloadViewController::kLoginRowHeight);
+
+    tapRow(2);
+    advance(0.5);
+    auto* videos = topAs<DownloadedVideoViewController>();
+    ASSERT_TRUE(videos) << "the row opens its videos";
+    tapRow(0);
+    advance(0.5);
+    auto* player = topAs<VePlayerViewController>();
+    ASSERT_TRUE(player) << "the video plays";
+    EXPECT_TRUE(player->isLocalVideos());
+    videos->dismissViewControllerAnimated(false);
+    advance(0.5);
+    back();
+    advance(0.5);
+
+    signIn();
+    foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
+    EXPECT_TRUE(DownloadEngine::installed()->heldFor().empty());
+    back();
+    advance(0.5);
+    open();
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{CachingTableViewCell::kCaption, "化学", "空气的成分"}));
 }
 
 TEST_F(OfflineOverviewTest, SignedInWithNothingShowsTheOverlayOnly) {
@@ -213,8 +253,9 @@ TEST_F(OfflineOverviewTest, VideosWithoutASubjectListByWhatTheyHaveAndPlayFromTh
     storeWithoutSubject("n2", "u8", std::nullopt, "八年级");
     storeWithoutSubject("n3", std::nullopt, std::nullopt, std::nullopt);
     storeWithoutSubject("n4", "", "", "");
+    storeWithoutSubject("n5", std::nullopt, std::nullopt, "九年级");  // no unit, a grade of its own
     open();
-    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"化学", OfflineDownloadViewController::kNoCatalogueName,
+    EXPECT_EQ(firstTexts(), (std::vector<std::string>{"化学", OfflineDownloadViewController::kNoCatalogueName, "九年级",
                                                       "空气的成分", "八年级"}));
     struct Case {
         std::int64_t row;
@@ -223,8 +264,9 @@ TEST_F(OfflineOverviewTest, VideosWithoutASubjectListByWhatTheyHaveAndPlayFromTh
     };
     const std::vector<Case> cases = {
         {1, OfflineDownloadViewController::kNoCatalogueName, {"n3", "n4"}},
-        {2, "空气的成分", {"n1"}},
-        {3, "八年级", {"n2"}},
+        {2, "九年级", {"n5"}},
+        {3, "空气的成分", {"n1"}},
+        {4, "八年级", {"n2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -1,5 +1,8 @@
 // The video page's cache button with the download engine and fake transfers: stored, signed out,
 // queued, address errors, the record handed to the engine's queue and the quick second tap.
+#include <filesystem>
+#include <fstream>
+
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
@@ -7,6 +10,7 @@
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRAlertView.h"
@@ -18,6 +22,7 @@
 namespace videopage {
 namespace video_page_cache_test {
 
+namespace fs = std::filesystem;
 using testsupport::FakeDownloadOperation;
 
 constexpr char kAddressPath[] = "/video/get_download_url.aspx";
@@ -311,6 +316,32 @@ TEST_F(VideoPageCacheTest, TheRowShowsTheVideoCachingOnlyOnceItsRecordIsOnDisk) 
     const Json queue = stored.value(DownloadQueue::kStorageKey, Json::array());
     ASSERT_EQ(queue.size(), 1u) << stored.dump();
     EXPECT_EQ(queue[0].value("videoId", ""), "v1");
+}
+
+// A queue the store's file cannot take (a full disk): the tap queues nothing, starts nothing and
+// says so; once the file can be written again the next tap queues the video.
+TEST_F(VideoPageCacheTest, AVideoTheQueueCannotKeepOnDiskIsNotQueuedAndThePageSaysSo) {
+    signIn();
+    page = open();
+    const auto folder = foundation::Sandbox::library() / "Preferences";
+    fs::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }  // every write of the store fails
+    pressCache();
+    advance(0.5);
+    EXPECT_EQ(toast(), DownloadEngine::kNotQueued);
+    EXPECT_FALSE(page->isQueued("v1"));
+    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
+    EXPECT_TRUE(made->empty());
+    EXPECT_EQ(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr)
+        << "the row does not show the video caching";
+
+    fs::remove(folder);
+    advance(2);  // the toast has gone
+    pressCache();
+    advance(0.5);
+    EXPECT_TRUE(page->isQueued("v1"));
+    EXPECT_EQ(DownloadQueue::storedJson().size(), 1u);
+    EXPECT_EQ(made->size(), 1u);
 }
 
 // The cache third of the function row answers wherever a finger lands on it, as 收藏 and 分享 do:
