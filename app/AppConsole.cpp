@@ -546,7 +546,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"await downloads", "SECONDS",
-         "lets the application run until no video is queued or transferred, at most SECONDS (a transfer runs in "
+         "lets the application run until no transfer runs and every queued video stands paused (none is left "
+         "downloading or waiting), at most SECONDS (a transfer runs in "
          "real time, and the clock keeps its pace meanwhile, also with --skip-idle and --held-clock); past them prints "
          "`error: downloads still under way` and the downloads. "
          "The next command waits for it",

@@ -110,7 +110,7 @@ private:
     // Prints the outcome and runs the next command.
     void finishCache(const std::string& text);
     // Holds the next commands back until no video is queued or transferred, or the clock reaches
-    // `deadline` (then reports the downloads still under way).
+    // `deadline` (then reports the downloads still under way); paused videos do not keep it.
     void awaitDownloads(double deadline);
     // The stored queue, the live transfers and the downloadVideo rows.
     static std::string describeDownloads();

@@ -158,6 +158,11 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& /*app*/) {
     NotificationCenter::defaultCenter().post(AppDidEnterBackgroundKey);
 }
 
+void AppDelegate::applicationWillTerminate(ui::Application& /*app*/) {
+    // What each transfer holds is written and its row says as much before the process ends.
+    if (auto engine = ZRDownloadOperations::installed()) engine->stopTransfers();
+}
+
 void AppDelegate::applicationWillEnterForeground(ui::Application& /*app*/) {
     refreshLaunchInfo();
     NotificationCenter::defaultCenter().post(AppWillEnterForegroundKey);

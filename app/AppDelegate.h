@@ -41,6 +41,7 @@ public:
     // --- Application lifecycle ---
     bool applicationDidFinishLaunching(ui::Application& app, const ui::LaunchOptions& options) override;
     void applicationDidEnterBackground(ui::Application& app) override;
+    void applicationWillTerminate(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;
     bool applicationOpenURL(ui::Application& app, const std::string& url,
                             const std::string& sourceApplication) override;

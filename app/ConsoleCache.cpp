@@ -129,7 +129,10 @@ void AppConsole::finishCache(const std::string& text) {
 void AppConsole::awaitDownloads(double deadline) {
     auto& loop = foundation::RunLoop::main();
     auto& shared = ZRDownloadView::sharedInstance();
-    const bool idle = shared.queue().size() == 0 && shared.downOperateionArray().empty();
+    // Idle once nothing runs and nothing waits: a paused video goes on only at a tap.
+    bool idle = !shared.anyExecuting() && !shared.anyAddressRequest();
+    for (const DownVideoModel& record : shared.queue())
+        idle = idle && (record.hasDownLoaded || record.state() == DownloadState::Paused);
     if (idle || loop.now() >= deadline) awaitingDownloads_ = false;
     if (idle) return finishCache("");
     if (loop.now() >= deadline) return finishCache("error: downloads still under way\n" + describeDownloads());

@@ -164,8 +164,10 @@ const std::vector<ConsoleCommand>& roads() {
          }},
         {"open offline", "",
          "pushes the offline overview (\"离线缓存\": the queue row, the subjects of the downloaded videos, then a row "
-         "per unit of those without a subject (named by the unit, else the grade, else \"未分类\", opening its "
-         "videos), the older-format downloads, the free space, and the prompt that sorts older downloads into "
+         "per unit of those without a subject and, for those without a unit either, a row per grade (named by "
+         "the unit, else the grade, else \"未分类\", opening its videos); signed out, only the login row, or the "
+         "login row above the downloaded videos when the two-day rule signed the student out), the older-format "
+         "downloads, the free space, and the prompt that sorts older downloads into "
          "subjects) on the "
          "selected tab (the personal centre's row \"离线缓存\" opens it too)",
          [](AppConsole& c, Args) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -60,6 +62,16 @@ fs::path partialOf(const std::string& videoId) {
 
 void removePartial(const std::string& videoId) {
     if (const auto target = DownloadFiles::videoFilePath(videoId)) net::DownloadOperation::removePartialFor(*target);
+}
+
+// Waits until the transfers' thread has run what was posted to it so far (the stops), at most a
+// few seconds.
+void awaitTransferThread() {
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    if (!net::HttpClient::shared().postToWorker([ran] { ran->set_value(); })) return;
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        foundation::log("downloads: the stopped transfers did not end within 5 s");
 }
 
 // The download folder is a folder of the app's own (a link in its place is never followed).
@@ -776,24 +788,32 @@ void DownloadEngine::dropQueue() {
 void DownloadEngine::stopTransfers() {
     auto& s = state();
     DownloadQueue held = s.queue();
-    bool changedAny = false;
+    std::vector<std::size_t> stopped;
+    bool paused = false;
     for (std::size_t row = 0; row < held.size(); ++row) {
-        DownVideoModel record = held[row];
-        const std::string videoId = record.videoId.value_or("");
+        const std::string videoId = held[row].videoId.value_or("");
         if (!runs(videoId)) continue;
         if (const Transfer transfer = s.transferForVideoId(videoId)) {
             transfer->pause();  // its partial file stays for the foreground
             s.forgetTransfer(videoId);
+            paused = true;
         }
         if (const auto asked = s.addressRequest(videoId)) s.endAddressRequest(videoId, asked.get());
+        stopped.push_back(row);
+    }
+    // A stopped transfer writes the bytes it holds on the transfers' thread: the rows take the
+    // partial files' sizes once it has (the process may end next).
+    if (paused) awaitTransferThread();
+    for (const std::size_t row : stopped) {
+        DownVideoModel record = held[row];
+        const std::string videoId = record.videoId.value_or("");
         record.setState(DownloadState::Waiting);  // starts again in the foreground
         record.downloadSize = static_cast<float>(bytesHeld(partialOf(videoId)));
         held.replaceAt(static_cast<std::ptrdiff_t>(row), record);
-        changedAny = true;
         takeFinishedFileLater(videoId);
     }
     progress_.clear();
-    if (changedAny) s.setQueue(held);
+    if (!stopped.empty()) s.setQueue(held);
     changed();
 }
 

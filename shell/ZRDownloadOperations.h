@@ -49,8 +49,9 @@ public:
     // The queue is emptied (stored and in memory), every transfer cancelled and its partial file
     // removed; finished files stay.
     virtual void dropQueue() = 0;
-    // Entering the background: what runs stops, its partial file kept, and its video waits for the
-    // foreground.
+    // Entering the background and before the process ends: what runs stops, its partial file kept
+    // with every byte received (the row holding as many), and its video waits for the foreground or
+    // the next start.
     virtual void stopTransfers() = 0;
 
     // The engine in force (none until one is installed).

@@ -4,8 +4,8 @@
 // the service's own address written in place of every "{{service}}" in it (so in every reply: the
 // new avatar's address of "/user/update_avatar.aspx" too); a request with a
 // `start_index` N asks ROOT/<path>.N.json first (one page of a paged list), and one with a
-// `category_id`, `comment_id` or `feedback_id` C of letters, digits, "-" and "_" asks
-// ROOT/<path>.C.json first (one unit, one comment, one feedback thread). A GET of
+// `category_id`, `comment_id`, `feedback_id` or `video_id` C of letters, digits, "-" and "_" asks
+// ROOT/<path>.C.json first (one unit, one comment, one feedback thread, one video's address). A GET of
 // "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
 // a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
 // ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             const auto page = std::to_string(fields["start_index"].get<long long>());
             body = readFile(root / (rel.string() + "." + page + ".json"));
         }
-        for (const char* key : {"category_id", "comment_id", "feedback_id"}) {
+        for (const char* key : {"category_id", "comment_id", "feedback_id", "video_id"}) {
             if (body || !fields.is_object() || !fields.contains(key) || !fields[key].is_string()) continue;
             const auto id = fields[key].get<std::string>();
             const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {

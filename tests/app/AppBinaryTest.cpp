@@ -9,6 +9,9 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/app/BinaryFixture.h"
 #include "tests/app/DownloadsAgreement.h"
@@ -278,6 +281,31 @@ TEST_F(AppBinaryTest, CacheDownloadsTheSampleVideoIntoTheDownloadFolder) {
 
 // On the held clock, which jumps over a transfer's real time, awaiting the downloads keeps real
 // pace until they end.
+// Quit while the video comes at 512 bytes a second (twelve seconds in all), after a few seconds of
+// it: the bytes received, less than one write's gathering, are in the partial file, and the queue's
+// record holds as many.
+TEST_F(AppBinaryTest, QuittingDuringATransferWritesWhatItHoldsAndTheRowAgrees) {
+    const std::string address = startService(512);
+    ASSERT_FALSE(address.empty());
+    int status = 0;
+    const std::string out = runScript(kSignIn + "cache 1001\nawait downloads 3\nquit\n", address, &status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<fs::path> partials;
+    for (const auto& entry : fs::directory_iterator(dir / "home" / "Library" / "PartialDownloads"))
+        if (entry.path().extension() == ".partial") partials.push_back(entry.path());
+    ASSERT_EQ(partials.size(), 1u) << out;
+    const auto held = fs::file_size(partials[0]);
+    EXPECT_GT(held, 0u) << "the bytes received are written";
+    EXPECT_LT(held, 6174u);
+    const auto defaults =
+        nlohmann::json::parse(readFile(dir / "home" / "Library" / "Preferences" / "defaults.json"), nullptr, false);
+    ASSERT_TRUE(defaults.is_object()) << out;
+    const auto queue = defaults.value("readyDownloadModelKey", nlohmann::json::array());
+    ASSERT_EQ(queue.size(), 1u) << defaults.dump();
+    EXPECT_EQ(queue[0].value("downloadSize", -1.0), static_cast<double>(held));
+    EXPECT_EQ(queue[0].value("DStatus", -1), 1) << "waiting for the next start";
+}
+
 TEST_F(AppBinaryTest, AwaitingDownloadsOnTheHeldClockLetsTheTransfersEnd) {
     const std::string address = startService();
     ASSERT_FALSE(address.empty());

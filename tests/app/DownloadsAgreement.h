@@ -30,7 +30,8 @@ struct QueuedVideo {
 
 // The downloading screen's rows in the listing that starts at `from`.
 inline std::vector<ShownRow> shownRows(const std::string& listing) {
-    static const std::regex row(R"re(^  0\.\d+ "([^"]*)" "([^"]*)" "([0-9.]+)M/[0-9.]+M")re");
+    // The sizes, then a paused row's reason, if any.
+    static const std::regex row(R"re(^  0\.\d+ "([^"]*)" "([^"]*)" "([0-9.]+)M/[0-9.]+M(?: [^"]*)?")re");
     std::vector<ShownRow> out;
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);) {

@@ -1,0 +1,268 @@
+// The download queue under a long run of trouble: the application binary against a copy of the
+// sample service with a unit of thirty videos whose files come from the test's own server. The
+// server answers at random (a fixed seed) with server errors, stalls, cut and reset connections;
+// the scripts flap the network, go to the background and back and scroll the downloading screen;
+// the process is killed part way and started again. At the end every video the server can serve
+// is stored byte for byte without a tap, each other one stands paused with its reason, and the
+// downloads agree with the screen and with the files on disk.
+// A longer run: VELLORA_SOAK_ROUNDS=20 build/app_tests --gtest_filter='AppSoakTest.*'
+// (VELLORA_SOAK_SEED picks another draw).
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/BinaryFixture.h"
+#include "tests/app/DownloadsAgreement.h"
+#include "tests/harness/FakeService.h"
+#include "tests/harness/FaultServer.h"
+#include "tests/harness/RecordedRequest.h"
+
+namespace app_soak_test {
+
+namespace fs = std::filesystem;
+using app_binary::Child;
+using app_binary::readFile;
+using testsupport::FaultServer;
+using Json = nlohmann::json;
+
+constexpr int kVideos = 30;
+// The last three the server never serves: a missing file, a page, bytes that are no video.
+constexpr int kMissing = 28;
+constexpr int kPage = 29;
+constexpr int kNoVideo = 30;
+
+std::string videoId(int k) { return (k < 10 ? "s0" : "s") + std::to_string(k); }
+std::string titleOf(int k) { return "视频" + videoId(k).substr(1); }
+
+unsigned fromEnvironment(const char* name, unsigned fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+// The files' server: each request of a servable video draws a fault at random, never two in a
+// row for one video (a video fails once, then is served), so every servable video can end.
+class Files {
+public:
+    Files(std::string video, unsigned seed) : video_(std::move(video)), random_(seed) {}
+
+    FaultServer::Reply reply(const testsupport::RecordedRequest& request) {
+        const std::string name = fs::path(request.path).stem().string();
+        int k = 0;
+        for (int i = 1; i <= kVideos; ++i)
+            if (videoId(i) == name) k = i;
+        if (k == 0 || k == kMissing) return {FaultServer::head(404, {{"Content-Length", "0"}})};
+        if (k == kPage) {
+            const std::string page = "<html><body>Service unavailable</body></html>\n";
+            return {FaultServer::head(
+                        200, {{"Content-Type", "text/html"}, {"Content-Length", std::to_string(page.size())}}) +
+                    page};
+        }
+        const std::string& whole = k == kNoVideo ? noise() : video_;
+        std::size_t from = 0;
+        const std::string range = request.header("Range");
+        if (range.rfind("bytes=", 0) == 0) from = std::stoul(range.substr(6));
+        if (from >= whole.size())
+            return {FaultServer::head(416, {{"Content-Range", "bytes */" + std::to_string(whole.size())}})};
+        const std::string body = whole.substr(from);
+        const std::string head =
+            from == 0
+                ? FaultServer::head(
+                      200, {{"Content-Type", "video/quicktime"}, {"Content-Length", std::to_string(body.size())}})
+                : FaultServer::head(
+                      206, {{"Content-Type", "video/quicktime"},
+                            {"Content-Length", std::to_string(body.size())},
+                            {"Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(whole.size() - 1) +
+                                                  "/" + std::to_string(whole.size())}});
+        int fault = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            fault = failedLast_[k] ? 0 : static_cast<int>(random_() % 8);
+            if (fault == 5) fault = 4;  // a stall twice as often as each failure
+            failedLast_[k] = fault >= 1 && fault <= 3;
+            if (fault >= 1 && fault <= 4) ++faults_[fault];
+        }
+        const std::size_t half = body.size() / 2;
+        switch (fault) {
+        case 1: return {FaultServer::head(500, {{"Content-Length", "0"}})};
+        case 2: return {head + body.substr(0, half), FaultServer::Reply::End::Reset};
+        case 3: return {head + body.substr(0, half), FaultServer::Reply::End::Close};  // cut short
+        case 4: return {head + body.substr(0, half), FaultServer::Reply::End::Close, {{1.5, body.substr(half)}}};
+        default:
+            // In three pieces a little apart: a kill or a flap can come in the middle.
+            return {head + body.substr(0, body.size() / 3),
+                    FaultServer::Reply::End::Close,
+                    {{0.15, body.substr(body.size() / 3, half - body.size() / 3)}, {0.15, body.substr(half)}}};
+        }
+    }
+
+    // How many replies of each fault went out: 1 a server error, 2 a reset, 3 a cut, 4 a stall.
+    std::map<int, int> faults() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return faults_;
+    }
+
+private:
+    const std::string& noise() {
+        if (noise_.empty())
+            for (std::size_t i = 0; i < video_.size(); ++i) noise_ += static_cast<char>((i * 7919 + 13) & 0xff);
+        return noise_;
+    }
+
+    std::string video_;
+    std::string noise_;
+    std::mutex lock_;
+    std::mt19937 random_;
+    std::map<int, bool> failedLast_;
+    std::map<int, int> faults_;
+};
+
+class AppSoakTest : public app_binary::BinaryTest {
+protected:
+    // A copy of the sample service with the unit "soak" of thirty videos, each one's address naming
+    // its file on `files`.
+    std::string startSoakService(const std::string& files) {
+        const fs::path root = dir / "soak-service";
+        fs::copy(app_binary::sourceDir() / "resources" / "sample-service", root, fs::copy_options::recursive);
+        Json videos = Json::array();
+        for (int k = 1; k <= kVideos; ++k) {
+            videos.push_back({{"video_id", videoId(k)},
+                              {"video_title", titleOf(k)},
+                              {"subject_id", "s1"},
+                              {"subject_name", "化学"},
+                              {"grade_name", "九年级"},
+                              {"unit_id", "soak"},
+                              {"unit_name", "浸泡"},
+                              {"video_size", 6174},
+                              {"orderby", k},
+                              {"video_length", "60"}});
+            const Json address = {{"data",
+                                   {{"download_url", files + "v/" + videoId(k) + ".mov"},
+                                    {"video_size", "6174"},
+                                    {"subject_id", "s1"},
+                                    {"subject_name", "化学"},
+                                    {"grade_name", "九年级"},
+                                    {"unit_id", "soak"},
+                                    {"unit_name", "浸泡"},
+                                    {"orderby", k}}}};
+            std::ofstream(root / "video" / ("get_download_url.aspx." + videoId(k) + ".json")) << address.dump();
+        }
+        const Json unit = {
+            {"data",
+             {{"unit_id", "soak"},
+              {"unit_name", "浸泡"},
+              {"unit_description", ""},
+              {"unit_image", ""},
+              {"IsAttention", false},
+              {"IsPraise", false},
+              {"praise_count", 0},
+              {"comment_count", 0},
+              {"knowledge_list",
+               Json::array({{{"knowledge_id", "soakk1"}, {"knowledge_name", "三十讲"}, {"video_list", videos}}})}}}};
+        std::ofstream(root / "category" / "get_unit_detail.aspx.soak.json") << unit.dump();
+        const fs::path out = dir / "service.out";
+        service = std::make_unique<Child>(
+            std::vector<std::string>{(app_binary::binaryDir() / "vellora-sample-service").string(), root.string()},
+            std::vector<std::string>{}, out);
+        return child_process::awaitListening(out);
+    }
+
+    // Starts the application on `script`; its output goes to `out`.
+    std::unique_ptr<Child> start(const std::string& script, const fs::path& out, const std::string& address) {
+        const fs::path file = dir / (out.stem().string() + ".script");
+        std::ofstream(file) << script;
+        return std::make_unique<Child>(
+            std::vector<std::string>{app.string(), "--script", file.string(), clock},
+            std::vector<std::string>{"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
+    }
+
+    // Waits until `out` holds `mark`, at most `seconds`.
+    static bool awaitOutput(const fs::path& out, const std::string& mark, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (readFile(out).find(mark) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWithItsReason) {
+    const unsigned seed = fromEnvironment("VELLORA_SOAK_SEED", 7);
+    const unsigned rounds = fromEnvironment("VELLORA_SOAK_ROUNDS", 3);
+    const std::string video =
+        readFile(app_binary::sourceDir() / "resources" / "sample-service" / "media" / "sample.mov");
+    ASSERT_EQ(video.size(), 6174u);
+    Files files(video, seed);
+    FaultServer server([&files](std::size_t, const testsupport::RecordedRequest& r) { return files.reply(r); });
+    const std::string address = startSoakService(server.address());
+    ASSERT_FALSE(address.empty());
+    std::mt19937 random(seed);
+
+    // Each round a run of trouble, killed after a few seconds of it.
+    const std::string trouble =
+        "open downloading\ndrag 0 -400\nawait downloads 1\nnetwork none\nawait downloads 1\nnetwork wifi\n"
+        "drag 0 400\nawait downloads 1\nbackground\nforeground\ndrag 0 -400\nawait downloads 2\nnetwork none\n"
+        "network wifi\nawait downloads 300\n";
+    for (unsigned round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string queue = round == 0 ? "wait 4\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\ntap 邮箱\n"
+                                               "type student@example.com\ntap 密码\ntype secret1\ntap 登录\nwait 1\n"
+                                               "tab 0\nopen picker soak\nwait 1\ntap 全选\ntap 开始缓存\nwait 1\n"
+                                             : "wait 4\n";
+        const fs::path out = dir / ("round-" + std::to_string(round) + ".out");
+        auto child = start(queue + "echo trouble\n" + trouble, out, address);
+        ASSERT_TRUE(awaitOutput(out, "trouble\n", 120)) << readFile(out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 4000));
+        ::kill(child->pid, SIGKILL);
+        EXPECT_NE(child->wait(60), -1);
+    }
+
+    // The last start: the queue goes on by itself to its end.
+    const fs::path out = dir / "last.out";
+    auto child =
+        start("wait 4\nopen downloading\nawait downloads 300\nwait 0.5\nscreen\ndownloads\nquit\n", out, address);
+    EXPECT_EQ(child->wait(600), 0);
+    const std::string last = readFile(out);
+    EXPECT_EQ(last.find("error:"), std::string::npos) << last;
+    EXPECT_EQ(downloads_agreement::expectAgreement(last), 1) << last;
+
+    const fs::path folder = dir / "home" / "Documents" / "DownloadFolder";
+    for (int k = 1; k < kMissing; ++k) {
+        SCOPED_TRACE(videoId(k));
+        EXPECT_TRUE(readFile(folder / (videoId(k) + ".mov")) == video) << "stored byte for byte";
+    }
+    for (int k = kMissing; k <= kVideos; ++k) EXPECT_FALSE(fs::exists(folder / (videoId(k) + ".mov"))) << k;
+    const auto queued = downloads_agreement::queuedVideos(last.substr(last.rfind("\nqueue: ") + 1));
+    ASSERT_EQ(queued.size(), 3u) << last;
+    for (const auto& q : queued) EXPECT_EQ(q.state, "paused") << q.id;
+    const auto screen = last.substr(last.rfind("screen: DownloadingViewController"));
+    for (const auto& [k, reason] : std::vector<std::pair<int, std::string>>{
+             {kMissing, "地址无效"}, {kPage, "文件无效"}, {kNoVideo, "文件无效"}}) {
+        const auto row = screen.find("\"" + titleOf(k) + "\"");
+        ASSERT_NE(row, std::string::npos) << screen;
+        EXPECT_NE(screen.substr(row, screen.find('\n', row) - row).find(reason), std::string::npos) << screen;
+    }
+    for (int fault = 1; fault <= 4; ++fault) EXPECT_GT(files.faults()[fault], 0) << "fault " << fault;
+    // The downloads list each stored video with its whole file.
+    const auto finished = last.find("finished: " + std::to_string(kMissing - 1) + "\n");
+    ASSERT_NE(finished, std::string::npos) << last;
+    std::istringstream rows(last.substr(finished));
+    std::string line;
+    std::getline(rows, line);
+    for (int k = 1; k < kMissing && std::getline(rows, line); ++k) EXPECT_TRUE(line.ends_with(" 6174 bytes")) << line;
+}
+
+}  // namespace app_soak_test
