@@ -37,12 +37,13 @@ public:
 
 class ConsoleCheckTest : public apptest::AppTest {
 protected:
-    // What a console line printed.
-    static std::string run(const std::string& line) {
-        std::ostringstream out;
-        AppConsole console(out, [] {});
-        console.execute(line);
-        return out.str();
+    // What a console line printed. One console serves the whole test, so that a gesture ending
+    // after its line still finds the console that started it.
+    std::string run(const std::string& line) {
+        if (!console_) console_ = std::make_unique<AppConsole>(out_, [] {});
+        const std::size_t from = out_.str().size();
+        console_->execute(line);
+        return out_.str().substr(from);
     }
     std::string check() { return run("check"); }
     // The lines of `check` about `kind`.
@@ -53,6 +54,10 @@ protected:
             if (line.rfind("error: check " + kind + ": ", 0) == 0) out += line + "\n";
         return out;
     }
+
+private:
+    std::ostringstream out_;
+    std::unique_ptr<AppConsole> console_;
 };
 
 TEST_F(ConsoleCheckTest, AListAtRestHoldsAndOneScrolledPastItsContentOrUnderABarDoesNot) {
