@@ -2,8 +2,9 @@
 # suite's tests in one process (starting a test process costs more than most tests).
 # Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
 # they spread over the parallel slots).
-# Suites named in `one_at_a_time` run one of their tests at a time (each test drives a display of
-# its own and a real-time application: side by side they starve one another on a busy machine).
+# The tests of the suites named in `one_at_a_time` run one at a time, across those suites too
+# (each drives a display of its own or plays in real time: side by side on a busy machine they
+# starve one another).
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
 # get the ctest COST of those seconds.
 # Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites),
@@ -41,7 +42,7 @@ foreach(line IN LISTS lines)
       endif()
       list(FIND one_at_a_time "${suite}" alone)
       if(alone GREATER -1)
-        set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK "${suite}")
+        set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK one_at_a_time)
       endif()
     endif()
     continue()
