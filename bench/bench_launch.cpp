@@ -19,13 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/ChildProcess.h"
+#include "bench/BenchProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
 fs::path baselineBinary() {
@@ -33,62 +32,18 @@ fs::path baselineBinary() {
     return app && *app ? fs::path(app) : fs::path();
 }
 
+using benchprocess::buildDir;
+using benchprocess::Cost;
+using benchprocess::median;
+using benchprocess::run;
 using child_process::readFile;
-using child_process::spawn;
-
-struct Cost {
-    double cpuMs = 0;
-    double rssMiB = 0;
-    bool ok = false;
-};
-
-// Runs the child to its end; its CPU and peak memory as the kernel counted them.
-Cost run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
-    Cost cost;
-    const pid_t pid = spawn(args, env, out);
-    if (pid < 0) return cost;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return cost;
-    auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return cost;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The sample service as a child process, for the launch's requests.
-struct SampleService {
-    SampleService(const fs::path& dir) {
-        const fs::path out = dir / "service.out";
-        pid = spawn(
-            {(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
-            {}, out);
-        if (pid > 0) address = child_process::awaitListening(out);
-    }
-    ~SampleService() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    std::string address;
-};
 
 void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "vellora-bench-launch-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
     const fs::path dir = pattern;
     {
-        SampleService service(dir);
+        benchprocess::SampleService service(dir, sourceDir());
         if (service.address.empty()) return state.SkipWithError("the sample service did not start");
         const fs::path script = dir / "root.txt";
         std::ofstream(script) << "wait 3.5\nscreen\n";

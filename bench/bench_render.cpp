@@ -4,10 +4,10 @@
 // text runs and pictures directly on a canvas of the same size: the difference is the walk's cost.
 // Last, the whole picture `shot` writes (paint and PNG file) against its physical floor: cairo
 // painting the same numbers of shapes, runs and pictures, and libpng writing the same picture
-// once at the same setting (zlib level 3, the SUB filter).
+// once at the same setting (zlib level 3, the SUB filter). And `shot` as the program runs it: the
+// application's CPU per picture of its home page, against blitting the same picture onto a canvas
+// and encoding it once.
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,14 +15,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <png.h>
+#include <time.h>
 #include <unistd.h>
 
+#include "bench/BenchProcess.h"
 #include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
 #include "platform/foundation/Result.h"
@@ -39,14 +42,6 @@ using homebench::kWidth;
 constexpr int kCategories = 20;
 constexpr int kVideos = 10;
 constexpr double kScale = 2;
-
-// Both canvases are megabytes: kept on the heap between screens, so that neither side measures
-// the allocator handing pages back to the system and faulting them in again.
-const bool kHeapKept = [] {
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    return true;
-}();
 
 // The home page in the key window, filled.
 struct Environment : homebench::HomePageWindow {
@@ -344,10 +339,124 @@ void BM_ShotVsCairoPaintAndOnePngWrite(benchmark::State& state) {
     std::filesystem::remove(theirs, ec);
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A PNG file read into a canvas of its own (premultiplied, as cairo keeps it); null when unreadable.
+cairo_surface_t* readPNG(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return nullptr;
+    image.format = PNG_FORMAT_BGRA;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height));
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
+        png_image_free(&image);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        unsigned char* p = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (png_uint_32 x = 0; x < image.width; ++x, p += 4)
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>((p[c] * p[3] + 127) / 255);
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// `shot` as the program runs it: the application on the held clock against the sample service,
+// past the tutorial to its home page, writing kShots pictures, its CPU less that of the same run
+// writing none, per picture. Beside it, in this process, the floor of the same picture: its pixels
+// (read back from the program's file) blitted onto a kept canvas and written by one libpng pass at
+// the same setting. Each iteration runs a pair of the program's runs and kShots floors; counters:
+// medians in ms, ratio = program / floor, and the range of the per-iteration ratios.
+void BM_ShotInTheProgramVsBlitAndEncode(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    constexpr int kShots = 40;
+    std::string pattern = (fs::temp_directory_path() / "vellora-bench-shot-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const fs::path dir = pattern;
+    {
+        benchprocess::SampleService service(dir, VELLORA_SOURCE_DIR);
+        if (service.address.empty()) return state.SkipWithError("the sample service did not start");
+        const fs::path picture = dir / "home.png", bare = dir / "bare.png";
+        const auto script = [&](int shots) {
+            const fs::path path = dir / ("shots" + std::to_string(shots) + ".txt");
+            std::ofstream out(path);
+            out << "wait 4\ndrag -400 0\nwait 2\n";
+            for (int i = 0; i < shots; ++i) out << "shot " << picture.string() << "\n";
+            return path;
+        };
+        const fs::path none = script(0), some = script(kShots);
+        int round = 0;
+        const auto runApp = [&](const fs::path& commands) {
+            const fs::path home = dir / ("home" + std::to_string(round++));
+            fs::create_directories(home);
+            return benchprocess::run(
+                {(benchprocess::buildDir() / "vellora").string(), "--held-clock", "--script", commands.string()},
+                {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "app.out");
+        };
+        cairo_surface_t* canvas = nullptr;
+        cairo_surface_t* pixels = nullptr;
+        std::vector<double> program, floor, ratios;
+        for (auto _ : state) {
+            const bool noneFirst = program.size() % 2 == 0;
+            const auto first = runApp(noneFirst ? none : some), second = runApp(noneFirst ? some : none);
+            if (!first.ok || !second.ok) {
+                state.SkipWithError("the application did not run its script");
+                break;
+            }
+            program.push_back(((noneFirst ? second : first).cpuMs - (noneFirst ? first : second).cpuMs) / kShots);
+            if (!pixels) {
+                pixels = readPNG(picture);
+                if (!pixels) {
+                    state.SkipWithError("the program's picture could not be read");
+                    break;
+                }
+                canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(pixels),
+                                                    cairo_image_surface_get_height(pixels));
+            }
+            std::vector<double> each;
+            for (int i = 0; i < kShots; ++i) {
+                const double t0 = threadCpuMs();
+                cairo_t* cr = cairo_create(canvas);
+                cairo_set_source_surface(cr, pixels, 0, 0);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_paint(cr);
+                cairo_destroy(cr);
+                cairo_surface_flush(canvas);
+                const bool ok = writeBarePNG(canvas, bare.c_str());
+                each.push_back(threadCpuMs() - t0);
+                benchmark::DoNotOptimize(ok);
+            }
+            floor.push_back(median(each));
+            ratios.push_back(program.back() / floor.back());
+        }
+        if (canvas) cairo_surface_destroy(canvas);
+        if (pixels) cairo_surface_destroy(pixels);
+        if (!ratios.empty()) {
+            state.counters["ms_program_per_shot"] = median(program);
+            state.counters["ms_blit_and_encode"] = median(floor);
+            state.counters["ratio"] = median(program) / median(floor);
+            state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+            state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 BENCHMARK(BM_RenderHomePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameHomePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameDraggedList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoSameShapesDirectly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShotVsCairoPaintAndOnePngWrite)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShotInTheProgramVsBlitAndEncode)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

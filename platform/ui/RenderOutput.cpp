@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <png.h>
@@ -53,12 +57,76 @@ Bitmap pixelsOf(cairo_surface_t* surface) {
 
 namespace {
 
+// The encoder's working memory (libpng's structures and zlib's window and tables, some hundreds of
+// kilobytes), kept between pictures: handed back to the allocator after each picture, it would
+// leave the heap's top free and be returned to the system, then faulted in again for the next.
+// A block freed is kept for the next request of its size, up to kKeptBytes in all.
+class KeptBlocks {
+public:
+    static void* allocate(png_structp, png_alloc_size_t size) { return shared().take(size); }
+    static void release(png_structp, png_voidp block) { shared().give(block); }
+
+private:
+    using Block = unsigned char*;
+    static constexpr std::size_t kKeptBytes = std::size_t{2} << 20;
+    // Each block starts with its size, the rest of the header keeping the caller's part aligned.
+    static constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+    static KeptBlocks& shared() {
+        static KeptBlocks* const blocks = new KeptBlocks;  // lives as long as the process
+        return *blocks;
+    }
+
+    void* take(std::size_t size) {
+        {
+            const std::lock_guard hold(lock_);
+            const auto it = std::find_if(free_.begin(), free_.end(), [&](const Block& b) { return sizeOf(b) == size; });
+            if (it != free_.end()) {
+                Block block = *it;
+                free_.erase(it);
+                keptBytes_ -= size;
+                return block + kHeader;
+            }
+        }
+        auto* block = static_cast<Block>(std::malloc(kHeader + size));
+        if (!block) return nullptr;
+        std::memcpy(block, &size, sizeof size);
+        return block + kHeader;
+    }
+
+    void give(void* pointer) {
+        if (!pointer) return;
+        Block block = static_cast<Block>(pointer) - kHeader;
+        const std::size_t size = sizeOf(block);
+        {
+            const std::lock_guard hold(lock_);
+            if (keptBytes_ + size <= kKeptBytes) {
+                free_.push_back(block);
+                keptBytes_ += size;
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+    static std::size_t sizeOf(Block block) {
+        std::size_t size = 0;
+        std::memcpy(&size, block, sizeof size);
+        return size;
+    }
+
+    std::mutex lock_;
+    std::vector<Block> free_;
+    std::size_t keptBytes_ = 0;
+};
+
 // Encodes the pixels into `file`, compressed once, row by row, at zlib level 3 with the SUB filter
 // on every row; false when libpng fails. Kept apart from the opening so that nothing of the
 // caller's lives across libpng's setjmp.
 bool encodeSurfacePNG(std::FILE* file, const unsigned char* data, int w, int h, int stride) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 4);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
+                                                KeptBlocks::allocate, KeptBlocks::release);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {

@@ -510,6 +510,30 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
     AlertCenter::shared().reset();
 }
 
+// The encoder's memory is kept from one picture for the next: pictures of different widths written
+// in turn each come out whole, as the renderer paints them.
+TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
+    auto content = std::make_shared<ViewController>();
+    content->setTitle("标题");
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<NavigationController>(content));
+    window->makeKeyAndVisible();
+    endTurn();
+    auto label = std::make_shared<Label>(Rect{20, 100, 200, 30});
+    label->setText("化学 Chemistry");
+    content->view().addSubview(label);
+    const auto path = std::filesystem::temp_directory_path() / ("render-widths-" + std::to_string(::getpid()) + ".png");
+    for (const double scale : {2.0, 1.0, 3.0, 2.0, 1.0}) {
+        std::string error;
+        ASSERT_TRUE(ViewRenderer::writeKeyWindowPNG(path, &error, scale)) << error;
+        std::ifstream in(path, std::ios::binary);
+        const auto written = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(written.has_value()) << "at scale " << scale;
+        EXPECT_TRUE(*written == renderer.renderKeyWindow(scale)) << "at scale " << scale;
+    }
+    std::filesystem::remove(path);
+}
+
 // The key window's picture is the phone's screen: black where no view draws, so a bar made half
 // transparent over nothing is dark, not see-through.
 TEST_F(RendererTest, TheKeyWindowIsPicturedOverTheScreensBlack) {

@@ -1,0 +1,71 @@
+#pragma once
+// Benchmarks that run the application as a child process: its cost as the kernel counts it, and
+// the sample service for it to talk to. Header only, over the binary tests' child-process helper.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/harness/ChildProcess.h"
+
+namespace benchprocess {
+
+namespace fs = std::filesystem;
+
+inline fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+struct Cost {
+    double cpuMs = 0;  // user and system time of the child and its threads
+    double rssMiB = 0;
+    bool ok = false;  // it left with status 0
+};
+
+// Runs the child to its end; its CPU and peak memory as the kernel counted them.
+inline Cost run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
+    Cost cost;
+    const pid_t pid = child_process::spawn(args, env, out);
+    if (pid < 0) return cost;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return cost;
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The sample service as a child process, serving `sourceDir`'s sample catalogue.
+struct SampleService {
+    SampleService(const fs::path& dir, const fs::path& sourceDir) {
+        const fs::path out = dir / "service.out";
+        pid = child_process::spawn(
+            {(buildDir() / "vellora-sample-service").string(), (sourceDir / "resources" / "sample-service").string()},
+            {}, out);
+        if (pid > 0) address = child_process::awaitListening(out);
+    }
+    ~SampleService() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    SampleService(const SampleService&) = delete;
+    SampleService& operator=(const SampleService&) = delete;
+    pid_t pid = -1;
+    std::string address;
+};
+
+}  // namespace benchprocess
