@@ -1,5 +1,7 @@
 #include "account/LoginCredentials.h"
 
+#include <utility>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -18,10 +20,10 @@ void moveLegacyPassword() {
     if (!defaults.hasOwnValue(kLegacyPasswordKey)) return;
     const auto legacy = defaults.stringForKey(kLegacyPasswordKey);
     if (legacy) {
-        if (auto error = store().setPassword(*legacy, kService, kPasswordAccount)) {
+        if (const auto moved = store().setPassword(*legacy, kService, kPasswordAccount); !moved.ok()) {
             // Kept as it is, to be moved at the next fill.
             foundation::log("login form: the saved password could not be moved to the credential store (" +
-                            error->message + ")");
+                            moved.error().message + ")");
             return;
         }
     }
@@ -42,16 +44,16 @@ void rememberEmail(const std::string& email) {
 
 std::string storedPassword() {
     moveLegacyPassword();
-    foundation::OptionalError error;
-    auto password = store().password(kService, kPasswordAccount, &error);
-    if (!password && error && error->code != services::Keychain::kItemNotFound)
-        foundation::log("login form: the saved password could not be read (" + error->message + ")");
-    return password.value_or("");
+    auto password = store().password(kService, kPasswordAccount);
+    if (password.ok()) return std::move(password).value();
+    if (password.error().code != services::Keychain::kItemNotFound)
+        foundation::log("login form: the saved password could not be read (" + password.error().message + ")");
+    return "";
 }
 
 void replacePassword(const std::string& password) {
-    if (auto error = store().setPassword(password, kService, kPasswordAccount))
-        foundation::log("login form: the password could not be saved (" + error->message + ")");
+    if (const auto saved = store().setPassword(password, kService, kPasswordAccount); !saved.ok())
+        foundation::log("login form: the password could not be saved (" + saved.error().message + ")");
 }
 
 }  // namespace LoginCredentials

@@ -1,5 +1,6 @@
 #pragma once
-// The outcome of an operation: its value or the error it failed with, never neither.
+// The outcome of an operation: its value or the error it failed with, never neither. A call
+// that answers one cannot drop it unseen: `(void)` marks an outcome ignored on purpose.
 // Result<void> (Status) carries only the error, none on success. The error is held apart, so
 // code that only passes an outcome's error on needs no more than ErrorFwd.h; code that makes an
 // error or reads its fields includes Error.h.
@@ -26,7 +27,7 @@ private:
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(const Error& error) : state_(std::in_place_index<1>, HeldError(error)) {}
@@ -57,7 +58,7 @@ private:
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(const Error& error) : error_(error) {}

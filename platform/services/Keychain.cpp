@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Check.h"
@@ -106,6 +108,11 @@ void setAside(const fs::path& file) {
                           : "keychain: unreadable credential store could not be set aside");
 }
 
+foundation::Status outcome(OptionalError error) {
+    if (error) return std::move(*error);
+    return {};
+}
+
 OptionalError checkKey(const std::string& service, const std::string& account) {
     if (service.empty() || account.empty()) return makeError(Keychain::kInvalidArgument, "no service or account");
     return std::nullopt;
@@ -127,8 +134,8 @@ void Keychain::reset() {
 
 Keychain::Keychain(fs::path file) : file_(std::move(file)) { VELLORA_CHECK_MAIN_THREAD(); }
 
-OptionalError Keychain::setPassword(const std::string& password, const std::string& service,
-                                    const std::string& account) {
+foundation::Status Keychain::setPassword(const std::string& password, const std::string& service,
+                                         const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     if (!error) {
@@ -150,11 +157,10 @@ OptionalError Keychain::setPassword(const std::string& password, const std::stri
     }
     keepRecent(calls_, {KeychainCall::Kind::Set, service, account, !error});
     foundation::log(error ? "keychain: item not stored: " + error->message : "keychain: item stored");
-    return error;
+    return outcome(std::move(error));
 }
 
-std::optional<std::string> Keychain::password(const std::string& service, const std::string& account,
-                                              OptionalError* errorOut) {
+foundation::Result<std::string> Keychain::password(const std::string& service, const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     std::optional<std::string> found;
@@ -167,12 +173,14 @@ std::optional<std::string> Keychain::password(const std::string& service, const 
         }
     }
     keepRecent(calls_, {KeychainCall::Kind::Get, service, account, found.has_value()});
-    if (error && error->code != kItemNotFound) foundation::log("keychain: item not read: " + error->message);
-    if (errorOut) *errorOut = error;
-    return found;
+    if (!found) {
+        if (error->code != kItemNotFound) foundation::log("keychain: item not read: " + error->message);
+        return std::move(*error);
+    }
+    return std::move(*found);
 }
 
-OptionalError Keychain::deletePassword(const std::string& service, const std::string& account) {
+foundation::Status Keychain::deletePassword(const std::string& service, const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
     OptionalError error = checkKey(service, account);
     if (!error) {
@@ -186,7 +194,7 @@ OptionalError Keychain::deletePassword(const std::string& service, const std::st
     }
     keepRecent(calls_, {KeychainCall::Kind::Delete, service, account, !error});
     foundation::log(error ? "keychain: item not deleted: " + error->message : "keychain: item deleted");
-    return error;
+    return outcome(std::move(error));
 }
 
 }  // namespace services

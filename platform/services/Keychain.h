@@ -10,11 +10,10 @@
 // (kWriteFailed: the previous store stays as it was), an empty service or account or text that is
 // not UTF-8 (kInvalidArgument). Main thread only.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 
 namespace services {
 
@@ -43,12 +42,10 @@ public:
     explicit Keychain(std::filesystem::path file);
 
     // Adds or replaces the item.
-    foundation::OptionalError setPassword(const std::string& password, const std::string& service,
-                                          const std::string& account);
-    // The password, or none with the reason in `error` (when given).
-    std::optional<std::string> password(const std::string& service, const std::string& account,
-                                        foundation::OptionalError* error = nullptr);
-    foundation::OptionalError deletePassword(const std::string& service, const std::string& account);
+    foundation::Status setPassword(const std::string& password, const std::string& service, const std::string& account);
+    // The password, or the reason there is none.
+    foundation::Result<std::string> password(const std::string& service, const std::string& account);
+    foundation::Status deletePassword(const std::string& service, const std::string& account);
 
     const std::filesystem::path& file() const { return file_; }
     // Every call, in order, without the passwords.

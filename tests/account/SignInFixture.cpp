@@ -4,10 +4,12 @@
 
 namespace signintest {
 
-// Out of line: the keychain answers with an error, which the fixture's users need not see.
+// Out of line: the keychain answers with an error, which the fixture's users need not see; a
+// failed store fails the test.
 void SignInTest::rememberLogin(const std::string& email, const std::string& password) {
     defaults().setString(userEmailKey, email);
-    services::Keychain::shared().setPassword(password, services::Keychain::kDefaultService, "userPass");
+    ASSERT_TRUE(
+        services::Keychain::shared().setPassword(password, services::Keychain::kDefaultService, "userPass").ok());
 }
 
 }  // namespace signintest

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/LoginViewController.h"
@@ -138,7 +139,9 @@ protected:
 
     // --- What the device keeps ---
     static std::optional<std::string> keptPassword() {
-        return services::Keychain::shared().password(services::Keychain::kDefaultService, "userPass");
+        auto kept = services::Keychain::shared().password(services::Keychain::kDefaultService, "userPass");
+        if (!kept.ok()) return std::nullopt;
+        return std::move(kept).value();
     }
     static std::optional<UserInfoEntity> guestRow() { return VisitorUserInfoDao().getVisitorUserInfo(); }
     static Kept kept() {

@@ -108,8 +108,9 @@ TEST_F(SandboxLinksTest, AStoredFileThatIsALinkNeverHasItsTargetChanged) {
         {"the credential store", Sandbox::library() / services::Keychain::kFileName, R"({"version":1,"items":[]})",
          [] {
              services::Keychain::reset();
-             EXPECT_FALSE(services::Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
-             EXPECT_EQ(services::Keychain::shared().password("vellora", "userPass"), "pw123456");
+             EXPECT_TRUE(services::Keychain::shared().setPassword("pw123456", "vellora", "userPass").ok());
+             const auto stored = services::Keychain::shared().password("vellora", "userPass");
+             EXPECT_TRUE(stored.ok() && stored.value() == "pw123456");
          }},
     };
     for (const auto& c : cases) {

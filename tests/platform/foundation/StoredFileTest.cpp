@@ -77,10 +77,9 @@ TEST_F(StoredFileTest, AStoreLargerThanAnyTheAppWritesIsDamagedWithoutBeingRead)
          R"({"version":1,"items":[{"service":"vellora","account":"userPass","password":"pw"}]})",
          [] {
              services::Keychain::reset();
-             foundation::OptionalError error;
-             EXPECT_EQ(services::Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
-             ASSERT_TRUE(error);
-             EXPECT_EQ(error->code, services::Keychain::kStoreUnreadable);
+             const auto read = services::Keychain::shared().password("vellora", "userPass");
+             ASSERT_FALSE(read.ok());
+             EXPECT_EQ(read.error().code, services::Keychain::kStoreUnreadable);
          }},
         {"the settings file", Sandbox::library() / "services.json", R"({"weChatAppId":"wx-from-file"})",
          [] { EXPECT_NE(services::Settings::load().weChatAppId, "wx-from-file"); }},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"
@@ -29,29 +31,35 @@ using services_fixture::ServicesTest;
 using services_fixture::writeFile;
 using namespace services;
 
+// The stored password, or the code of the error that stands in its place.
+std::string passwordOf(const char* account) {
+    const auto found = Keychain::shared().password("vellora", account);
+    return found.ok() ? found.value() : "error " + std::to_string(found.error().code);
+}
+std::string failedWith(std::int64_t code) { return "error " + std::to_string(code); }
+// The code of an outcome's error; 0 on success.
+std::int64_t codeOf(const foundation::Status& status) { return status.ok() ? 0 : status.error().code; }
+
 TEST_F(ServicesTest, KeychainKeepsPasswordsInAPrivateFileAcrossAReload) {
     const fs::path file = foundation::Sandbox::library() / Keychain::kFileName;
-    ASSERT_FALSE(Keychain::shared().setPassword("s3cret-Pw", "vellora", "userPass"));
-    ASSERT_FALSE(Keychain::shared().setPassword("other-Pw", "vellora", "second"));
+    ASSERT_TRUE(Keychain::shared().setPassword("s3cret-Pw", "vellora", "userPass").ok());
+    ASSERT_TRUE(Keychain::shared().setPassword("other-Pw", "vellora", "second").ok());
     EXPECT_EQ(modeOf(file), 0600u);
 
     Keychain::reset();  // a new process reads the file
-    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "s3cret-Pw");
-    ASSERT_FALSE(Keychain::shared().setPassword("n3w-Pw", "vellora", "userPass"));
+    EXPECT_EQ(passwordOf("userPass"), "s3cret-Pw");
+    ASSERT_TRUE(Keychain::shared().setPassword("n3w-Pw", "vellora", "userPass").ok());
     Keychain::reset();
-    EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "n3w-Pw");
+    EXPECT_EQ(passwordOf("userPass"), "n3w-Pw");
 
     // A store whose permissions were loosened is tightened when read.
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+    EXPECT_EQ(passwordOf("second"), "other-Pw");
     EXPECT_EQ(modeOf(file), 0600u);
 
-    EXPECT_FALSE(Keychain::shared().deletePassword("vellora", "userPass"));
-    foundation::OptionalError error;
-    EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code, Keychain::kItemNotFound);
-    EXPECT_EQ(Keychain::shared().password("vellora", "second"), "other-Pw");
+    EXPECT_TRUE(Keychain::shared().deletePassword("vellora", "userPass").ok());
+    EXPECT_EQ(passwordOf("userPass"), failedWith(Keychain::kItemNotFound));
+    EXPECT_EQ(passwordOf("second"), "other-Pw");
 
     // No temporary file is left beside the store.
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
@@ -62,20 +70,14 @@ TEST_F(ServicesTest, KeychainKeepsPasswordsInAPrivateFileAcrossAReload) {
 
 TEST_F(ServicesTest, KeychainReportsMissingItemsAndBadKeys) {
     auto& keychain = Keychain::shared();
-    foundation::OptionalError error;
-    EXPECT_EQ(keychain.password("vellora", "userPass", &error), std::nullopt);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->domain, Keychain::kErrorDomain);
-    EXPECT_EQ(error->code, Keychain::kItemNotFound);
+    const auto missing = keychain.password("vellora", "userPass");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().domain, Keychain::kErrorDomain);
+    EXPECT_EQ(missing.error().code, Keychain::kItemNotFound);
     EXPECT_FALSE(fs::exists(keychain.file())) << "a read creates no file";
 
-    const auto deleted = keychain.deletePassword("vellora", "userPass");
-    ASSERT_TRUE(deleted);
-    EXPECT_EQ(deleted->code, Keychain::kItemNotFound);
-
-    const auto bad = keychain.setPassword("pw", "", "userPass");
-    ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->code, Keychain::kInvalidArgument);
+    EXPECT_EQ(codeOf(keychain.deletePassword("vellora", "userPass")), Keychain::kItemNotFound);
+    EXPECT_EQ(codeOf(keychain.setPassword("pw", "", "userPass")), Keychain::kInvalidArgument);
     EXPECT_FALSE(fs::exists(keychain.file()));
 }
 
@@ -92,18 +94,13 @@ TEST_F(ServicesTest, KeychainWithADamagedFileFailsClearlyAndLosesNothing) {
         writeFile(file, bytes);
         ::chmod(file.c_str(), 0600);
 
-        foundation::OptionalError error;
-        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->code, Keychain::kStoreUnreadable) << "not mistaken for a missing item";
-        const auto deleted = Keychain::shared().deletePassword("vellora", "userPass");
-        ASSERT_TRUE(deleted);
-        EXPECT_EQ(deleted->code, Keychain::kStoreUnreadable);
+        EXPECT_EQ(passwordOf("userPass"), failedWith(Keychain::kStoreUnreadable)) << "not mistaken for a missing item";
+        EXPECT_EQ(codeOf(Keychain::shared().deletePassword("vellora", "userPass")), Keychain::kStoreUnreadable);
         EXPECT_EQ(readAll(file), bytes) << "a failed delete leaves the file alone";
 
         // A new password starts a new store; the damaged one is kept aside, private.
-        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
-        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        ASSERT_TRUE(Keychain::shared().setPassword("pw123456", "vellora", "userPass").ok());
+        EXPECT_EQ(passwordOf("userPass"), "pw123456");
         EXPECT_EQ(modeOf(file), 0600u);
     }
     // Each under a name of its own: a later one never replaces an earlier one.
@@ -142,12 +139,9 @@ TEST_F(ServicesTest, KeychainWithNoFileInItsPlaceFailsClearlyAndSetsItAsideForAN
         }
         const auto type = fs::symlink_status(file).type();
 
-        foundation::OptionalError error;
-        EXPECT_EQ(Keychain::shared().password("vellora", "userPass", &error), std::nullopt);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->code, Keychain::kStoreUnreadable);
-        ASSERT_FALSE(Keychain::shared().setPassword("pw123456", "vellora", "userPass"));
-        EXPECT_EQ(Keychain::shared().password("vellora", "userPass"), "pw123456");
+        EXPECT_EQ(passwordOf("userPass"), failedWith(Keychain::kStoreUnreadable));
+        ASSERT_TRUE(Keychain::shared().setPassword("pw123456", "vellora", "userPass").ok());
+        EXPECT_EQ(passwordOf("userPass"), "pw123456");
         const auto aside = asideCopies(file);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(fs::symlink_status(aside[0]).type(), type) << "kept aside as it was";
