@@ -1,6 +1,7 @@
 #include "support/ShareActivityView.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/services/Pasteboard.h"
 #include "platform/services/QQApi.h"
@@ -136,10 +137,11 @@ void ShareActivityView::translateToVideoDetailModelWithEntity(const RecommendEnt
     }
     fetching_ = true;
     auto weak = std::weak_ptr<ShareActivityView>(std::static_pointer_cast<ShareActivityView>(shared_from_this()));
-    processFetcher()->fetch(address, [weak, generation](std::optional<std::string> bytes, foundation::OptionalError) {
+    processFetcher()->fetch(address, [weak, generation](foundation::Result<std::string> bytes) {
         auto self = weak.lock();
         if (!self) return;
-        self->fetchFinished(generation, bytes ? ui::Image::imageWithData(std::move(*bytes)) : nullptr);
+        // A picture that cannot be fetched is shared without one.
+        self->fetchFinished(generation, bytes.ok() ? ui::Image::imageWithData(std::move(bytes).value()) : nullptr);
     });
 }
 

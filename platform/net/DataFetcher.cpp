@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 
@@ -33,8 +34,7 @@ void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
     if (!isFetchableURL(url)) {
         foundation::RunLoop::main().post([completion = std::move(completion)] {
             if (completion)
-                completion(std::nullopt,
-                           foundation::Error{kDataFetchErrorDomain, kFetchUnsupportedURL, "unsupported address"});
+                completion(foundation::Error{kDataFetchErrorDomain, kFetchUnsupportedURL, "unsupported address"});
         });
         return;
     }
@@ -45,11 +45,11 @@ void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
     request.maxResponseBytes = maxBytes_;
     client_.send(std::move(request), [completion = std::move(completion)](const HttpResponse& r) {
         if (!completion) return;
-        if (r.error) return completion(std::nullopt, r.error);
+        if (r.error) return completion(*r.error);
         if (r.status < 200 || r.status > 299)
-            return completion(std::nullopt, foundation::Error{kDataFetchErrorDomain, kFetchBadStatus,
-                                                              "status " + std::to_string(r.status)});
-        completion(r.body, std::nullopt);
+            return completion(
+                foundation::Error{kDataFetchErrorDomain, kFetchBadStatus, "status " + std::to_string(r.status)});
+        completion(r.body);
     });
 }
 

@@ -2,11 +2,11 @@
 // Fetching the bytes behind an address (remote pictures). A fetcher answers every fetch exactly
 // once, on the main run loop, with the bytes or an error.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
-#include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 
 namespace net {
 
@@ -21,7 +21,7 @@ enum DataFetchErrorCode : std::int64_t {
 
 class DataFetcher {
 public:
-    using Completion = std::function<void(std::optional<std::string> bytes, foundation::OptionalError error)>;
+    using Completion = std::function<void(foundation::Result<std::string> bytes)>;
     virtual ~DataFetcher() = default;
     virtual void fetch(const std::string& url, Completion completion) = 0;
 };

@@ -1,7 +1,10 @@
 #include "platform/ui/ImageLoader.h"
 
+#include <optional>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/ImageView.h"
 
 namespace ui {
@@ -83,8 +86,10 @@ void ImageLoader::foundOnDisk(const std::string& url, std::optional<std::string>
 
 void ImageLoader::startFetch(const std::string& url) {
     std::weak_ptr<ImageLoader> weak = weak_from_this();
-    fetcher_->fetch(url, [weak, url](std::optional<std::string> bytes, foundation::OptionalError) {
-        if (auto self = weak.lock()) self->finish(url, std::move(bytes));
+    fetcher_->fetch(url, [weak, url](foundation::Result<std::string> bytes) {
+        // A failed fetch shows no image, whatever the reason.
+        if (auto self = weak.lock())
+            self->finish(url, bytes.ok() ? std::optional<std::string>(std::move(bytes).value()) : std::nullopt);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "tests/harness/FakeDataFetcher.h"
 
+#include <utility>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageCoding.h"
@@ -13,35 +15,29 @@ void FakeDataFetcher::fetch(const std::string& url, Completion completion) {
         pending_.push_back({url, std::move(completion)});
         return;
     }
-    std::optional<std::string> bytes = canned->second;
-    foundation::OptionalError error;
-    if (!bytes) error = foundation::Error{"test", 1, "failed"};
-    foundation::RunLoop::main().post([completion = std::move(completion), bytes, error] {
-        if (completion) completion(bytes, error);
+    foundation::Result<std::string> bytes = foundation::Error{"test", 1, "failed"};
+    if (canned->second) bytes = *canned->second;
+    foundation::RunLoop::main().post([completion = std::move(completion), bytes] {
+        if (completion) completion(bytes);
     });
 }
 
-bool FakeDataFetcher::answer(const std::string& url, std::optional<std::string> bytes,
-                             foundation::OptionalError error) {
+bool FakeDataFetcher::answer(const std::string& url, foundation::Result<std::string> bytes) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->url != url) continue;
         Completion completion = std::move(it->completion);
         pending_.erase(it);
-        foundation::RunLoop::main().post([completion = std::move(completion), bytes = std::move(bytes), error] {
-            if (completion) completion(bytes, error);
+        foundation::RunLoop::main().post([completion = std::move(completion), bytes = std::move(bytes)] {
+            if (completion) completion(bytes);
         });
         return true;
     }
     return false;
 }
 
-bool FakeDataFetcher::succeed(const std::string& url, std::string bytes) {
-    return answer(url, std::move(bytes), std::nullopt);
-}
+bool FakeDataFetcher::succeed(const std::string& url, std::string bytes) { return answer(url, std::move(bytes)); }
 
-bool FakeDataFetcher::fail(const std::string& url, foundation::Error error) {
-    return answer(url, std::nullopt, std::move(error));
-}
+bool FakeDataFetcher::fail(const std::string& url, foundation::Error error) { return answer(url, std::move(error)); }
 
 bool FakeDataFetcher::fail(const std::string& url) { return fail(url, {"test", 1, "failed"}); }
 

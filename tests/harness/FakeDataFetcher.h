@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 #include "platform/net/DataFetcher.h"
 
 namespace testsupport {
@@ -33,7 +34,7 @@ private:
         std::string url;
         Completion completion;
     };
-    bool answer(const std::string& url, std::optional<std::string> bytes, foundation::OptionalError error);
+    bool answer(const std::string& url, foundation::Result<std::string> bytes);
 
     std::vector<std::string> requests_;
     std::deque<Waiting> pending_;
