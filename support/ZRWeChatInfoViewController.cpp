@@ -1,5 +1,6 @@
 #include "support/ZRWeChatInfoViewController.h"
 
+#include "platform/foundation/Result.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -54,15 +55,15 @@ void ZRWeChatInfoViewController::actionToSaveImage() {
     ui::ProgressHUD::showHUDAddedTo(view(), true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     services::PhotoAlbum::shared().saveImage(
-        ui::Image::named("vellora_qrcode"), [weak](const foundation::OptionalError& error) {
+        ui::Image::named("vellora_qrcode"), [weak](const foundation::Status& saved) {
             if (auto self = std::static_pointer_cast<ZRWeChatInfoViewController>(weak.lock()))
-                self->imageDidFinishSavingWithError(error);
+                self->imageDidFinishSavingWithError(saved);
         });
 }
 
-void ZRWeChatInfoViewController::imageDidFinishSavingWithError(const foundation::OptionalError& error) {
+void ZRWeChatInfoViewController::imageDidFinishSavingWithError(const foundation::Status& saved) {
     ui::ProgressHUD::hideAllHUDsForView(view(), true);
-    showResult(error ? "保存失败" : "保存成功");
+    showResult(saved.ok() ? "保存成功" : "保存失败");
 }
 
 void ZRWeChatInfoViewController::showResult(const std::string& text) {

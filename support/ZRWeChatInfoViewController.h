@@ -18,7 +18,7 @@ public:
 
     void actionToSaveImage();
     // The album's answer to the save.
-    void imageDidFinishSavingWithError(const foundation::OptionalError& error);
+    void imageDidFinishSavingWithError(const foundation::Status& saved);
 
     std::int64_t numberOfRowsInSection(ui::TableView& tableView, std::int64_t section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;

@@ -488,8 +488,8 @@ void VePlayerViewController::screenShotAction() {
         player_ && player_->currentItem() ? player_->currentItem()->currentTime() : media::Time::zero();
     const ui::ImagePtr image = screenshotFromPlayer_atTime(player_, now);
     services::PhotoAlbum::shared().saveImage(
-        image, [weak = ui::weakSelf(this), image](const foundation::OptionalError& error) {
-            if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(image, error);
+        image, [weak = ui::weakSelf(this), image](const foundation::Status& saved) {
+            if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(image, saved);
         });
 }
 
@@ -502,8 +502,8 @@ ui::ImagePtr VePlayerViewController::screenshotFromPlayer_atTime(const media::Pl
 }
 
 void VePlayerViewController::image_didFinishSavingWithError_contextInfo(const ui::ImagePtr&,
-                                                                        const foundation::OptionalError& error) {
-    userInteractionSolution(error ? "保存图片失败" : "保存图片成功");
+                                                                        const foundation::Status& saved) {
+    userInteractionSolution(saved.ok() ? "保存图片成功" : "保存图片失败");
 }
 
 void VePlayerViewController::createStudyHistory(const VideoEntity& entity) {

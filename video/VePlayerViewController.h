@@ -128,7 +128,7 @@ public:
     // The current local entry's frame at `time` (up to 5 attempts while the frame found lies more
     // than 0.01 s off); none for an online entry or a file that cannot be read. `player` is not read.
     ui::ImagePtr screenshotFromPlayer_atTime(const media::PlayerPtr& player, media::Time time);
-    void image_didFinishSavingWithError_contextInfo(const ui::ImagePtr& image, const foundation::OptionalError& error);
+    void image_didFinishSavingWithError_contextInfo(const ui::ImagePtr& image, const foundation::Status& saved);
     void createStudyHistory(const VideoEntity& entity);
     // True when the local study history holds no record of the video's id.
     bool removeduplicateAction(const VideoEntity& entity);

@@ -1,6 +1,7 @@
 #include "platform/services/PhotoAlbum.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -52,7 +53,9 @@ void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) 
         "photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
         " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;
-    foundation::RunLoop::main().post([completion = std::move(completion), error] { completion(error); });
+    foundation::Status saved;
+    if (error) saved = std::move(*error);
+    foundation::RunLoop::main().post([completion = std::move(completion), saved] { completion(saved); });
 }
 
 }  // namespace services

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Image.h"
 
 namespace services {
@@ -22,7 +23,7 @@ struct SavedImage {
 
 class PhotoAlbum {
 public:
-    using Completion = std::function<void(const foundation::OptionalError& error)>;
+    using Completion = std::function<void(const foundation::Status& saved)>;
 
     static constexpr const char* kErrorDomain = "PhotoAlbum";
     enum ErrorCode : int { kNoImage = 1, kRefused = 2, kWriteFailed = 3 };

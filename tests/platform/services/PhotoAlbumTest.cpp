@@ -19,7 +19,9 @@ TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
     auto& album = PhotoAlbum::shared();
     const std::string png = ui::Image::imageWithBitmap(ui::Bitmap(4, 3, {10, 20, 30, 255}))->pngData();
     std::vector<foundation::OptionalError> results;
-    auto collect = [&](const foundation::OptionalError& error) { results.push_back(error); };
+    auto collect = [&](const foundation::Status& saved) {
+        results.push_back(saved.ok() ? foundation::OptionalError() : saved.error());
+    };
     album.saveImage(png, collect);
     album.saveImage("", collect);
     album.saveImage("png-bytes", collect);

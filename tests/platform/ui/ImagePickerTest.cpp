@@ -183,7 +183,9 @@ TEST_F(ImagePickerTest, TheCameraTakesAPictureOnlyWhereThereIsOne) {
 TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     auto& album = services::PhotoAlbum::shared();
     std::vector<foundation::OptionalError> results;
-    auto collect = [&](const foundation::OptionalError& error) { results.push_back(error); };
+    auto collect = [&](const foundation::Status& saved) {
+        results.push_back(saved.ok() ? foundation::OptionalError() : saved.error());
+    };
     const std::string jpeg = ImageCoding::encodeJPEG(thirds(64, 48), 0.0);
     album.saveImage(Image::imageWithBitmap(thirds(30, 20)), collect);  // pixels only: stored as PNG
     album.saveImage(Image::imageWithData(jpeg), collect);              // a JPEG keeps its bytes
