@@ -394,7 +394,7 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
     else if (length > 0 && at >= length && player.rate() > 0)
         faults.push_back("player: at the end of its item (" + where +
                          ") it still plays: it neither moved on nor closed");
-    const auto& label = screen->panels().currentTimeLabel;
+    const auto& label = screen->panels().currentTimeLabel();
     if (!label || !label->window() || !label->isVisibleInTree()) return;
     for (double behind = 0; behind <= kLabelLag; behind += 0.5)
         if (label->text() == foundation::clockText(std::max(0.0, at - behind))) return;

@@ -26,6 +26,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -75,7 +76,9 @@ struct PlayerOnTheRealLoop {
         RunLoop::main().runUntil([&] { return player->player()->currentItem()->isProbeFinished(); }, 10.0);
     }
     ~PlayerOnTheRealLoop() {
-        player->backAction();
+        // Closed by its back arrow; faded-out panels are shown first by a tap over the video.
+        if (player->panels().hidden()) ui::tap(player->view());
+        ui::tap(*player->panels().titleView()->subviews().front());
         RunLoop::main().resetVirtual();
         player.reset();
         presenter.reset();
@@ -126,7 +129,7 @@ struct BarePoll {
 void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
     PlayerOnTheRealLoop env;
     BarePoll bare;
-    if (env.player->panels().remainingTimeLabel->text() != "/00:08")
+    if (env.player->panels().remainingTimeLabel()->text() != "/00:08")
         return state.SkipWithError("the sample was not probed");
     std::vector<double> app, poll;
     std::size_t chars = 0;

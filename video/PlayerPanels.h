@@ -64,29 +64,30 @@ public:
     void showSeekOverlay(bool forward);
     void hideSeekOverlay();
 
-    ui::ViewPtr titleView;
-    std::shared_ptr<ui::Label> titleLabel;
-    ui::ViewPtr controlView;
-    std::shared_ptr<ui::Button> previousButton;
-    std::shared_ptr<ui::Button> nextButton;
-    std::shared_ptr<ui::Button> playButton;
-    ui::ViewPtr progressView;
-    std::shared_ptr<VeSlider> videoProgressSlider;
-    std::shared_ptr<ui::Label> currentTimeLabel;
-    std::shared_ptr<ui::Label> remainingTimeLabel;
-    ui::ViewPtr progressBackView;
-    ui::ViewPtr progressBufferView;
-    ui::ViewPtr showProgressView;
-    std::shared_ptr<ui::ImageView> progressDirectionImage;
-    std::shared_ptr<ZRLabel> currentProgressLabel;
-    ui::ViewPtr airplayView;
-    std::shared_ptr<ui::Button> noAirplayButton;
-    std::shared_ptr<ui::Button> lockScreenButton;
-    ui::ViewPtr volumeSliderView;
-    std::shared_ptr<VeSlider> volumeSlider;
-    std::shared_ptr<ui::ImageView> volumeImage;
-    ui::ViewPtr airPlayActiveView;
-    std::shared_ptr<ui::ImageView> airPlayActiveImage;
+    // The views, made by build.
+    const ui::ViewPtr& titleView() const { return titleView_; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+    const ui::ViewPtr& controlView() const { return controlView_; }
+    const std::shared_ptr<ui::Button>& previousButton() const { return previousButton_; }
+    const std::shared_ptr<ui::Button>& nextButton() const { return nextButton_; }
+    const std::shared_ptr<ui::Button>& playButton() const { return playButton_; }
+    const ui::ViewPtr& progressView() const { return progressView_; }
+    const std::shared_ptr<VeSlider>& videoProgressSlider() const { return videoProgressSlider_; }
+    const std::shared_ptr<ui::Label>& currentTimeLabel() const { return currentTimeLabel_; }
+    const std::shared_ptr<ui::Label>& remainingTimeLabel() const { return remainingTimeLabel_; }
+    const ui::ViewPtr& progressBackView() const { return progressBackView_; }
+    const ui::ViewPtr& progressBufferView() const { return progressBufferView_; }
+    const ui::ViewPtr& showProgressView() const { return showProgressView_; }
+    const std::shared_ptr<ui::ImageView>& progressDirectionImage() const { return progressDirectionImage_; }
+    const std::shared_ptr<ZRLabel>& currentProgressLabel() const { return currentProgressLabel_; }
+    const ui::ViewPtr& airplayView() const { return airplayView_; }
+    const std::shared_ptr<ui::Button>& noAirplayButton() const { return noAirplayButton_; }
+    const std::shared_ptr<ui::Button>& lockScreenButton() const { return lockScreenButton_; }
+    const ui::ViewPtr& volumeSliderView() const { return volumeSliderView_; }
+    const std::shared_ptr<VeSlider>& volumeSlider() const { return volumeSlider_; }
+    const std::shared_ptr<ui::ImageView>& volumeImage() const { return volumeImage_; }
+    const ui::ViewPtr& airPlayActiveView() const { return airPlayActiveView_; }
+    const std::shared_ptr<ui::ImageView>& airPlayActiveImage() const { return airPlayActiveImage_; }
 
 private:
     void buildAirPlayCover(ui::View& root);
@@ -98,6 +99,29 @@ private:
     void showVolumeIcon(float volume);
     void buildSeekOverlay(ui::View& root);
 
+    ui::ViewPtr titleView_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    ui::ViewPtr controlView_;
+    std::shared_ptr<ui::Button> previousButton_;
+    std::shared_ptr<ui::Button> nextButton_;
+    std::shared_ptr<ui::Button> playButton_;
+    ui::ViewPtr progressView_;
+    std::shared_ptr<VeSlider> videoProgressSlider_;
+    std::shared_ptr<ui::Label> currentTimeLabel_;
+    std::shared_ptr<ui::Label> remainingTimeLabel_;
+    ui::ViewPtr progressBackView_;
+    ui::ViewPtr progressBufferView_;
+    ui::ViewPtr showProgressView_;
+    std::shared_ptr<ui::ImageView> progressDirectionImage_;
+    std::shared_ptr<ZRLabel> currentProgressLabel_;
+    ui::ViewPtr airplayView_;
+    std::shared_ptr<ui::Button> noAirplayButton_;
+    std::shared_ptr<ui::Button> lockScreenButton_;
+    ui::ViewPtr volumeSliderView_;
+    std::shared_ptr<VeSlider> volumeSlider_;
+    std::shared_ptr<ui::ImageView> volumeImage_;
+    ui::ViewPtr airPlayActiveView_;
+    std::shared_ptr<ui::ImageView> airPlayActiveImage_;
     Actions actions_;
     foundation::ObserverToken volumeObservation_;
 };

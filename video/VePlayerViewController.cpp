@@ -82,7 +82,7 @@ void VePlayerViewController::viewDidLoad() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<VePlayerViewController> weak = self();
     airPlay_->search([weak](bool found) {
-        if (auto me = weak.lock(); me && me->panels_.noAirplayButton) me->panels_.noAirplayButton->setHidden(found);
+        if (auto me = weak.lock(); me && me->panels_.noAirplayButton()) me->panels_.noAirplayButton()->setHidden(found);
     });
     createAVPlayer();
     buildPanels();
@@ -102,7 +102,8 @@ void VePlayerViewController::viewWillAppear(bool animated) {
     ZRBaseViewController::viewWillAppear(animated);
     // The title panel with its back arrow above the loading overlay, which the base brings to the
     // front: a slow address never keeps the student in the player.
-    if (panels_.titleView && panels_.titleView->superview() == &view()) view().bringSubviewToFront(*panels_.titleView);
+    if (panels_.titleView() && panels_.titleView()->superview() == &view())
+        view().bringSubviewToFront(*panels_.titleView());
 }
 
 void VePlayerViewController::buildPanels() {
@@ -191,7 +192,7 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
 }
 
 void VePlayerViewController::showCurrentEntry(double length) {
-    panels_.titleLabel->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
+    panels_.titleLabel()->setText(currentEntry() ? PlayerEntry::title(*currentEntry()) : "");
     videoLength_ = length;
     const auto n = static_cast<std::int64_t>(entityArray_.size());
     panels_.showEntryButtons(n >= 2 && currentIndex_ > 0, n >= 2 && currentIndex_ < n - 1);
@@ -330,7 +331,7 @@ void VePlayerViewController::touchesMoved(const ui::TouchSet& touches, const ui:
         foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideProgressRequestKey);
         // While the length is unknown the slider stays and nothing is sought.
         const double seek = videoLength_ > 0 ? step.direction * kStepSeconds / videoLength_ : 0.0;
-        auto& slider = *panels_.videoProgressSlider;
+        auto& slider = *panels_.videoProgressSlider();
         slider.setValue(static_cast<float>(slider.value() + seek));
         panels_.showSeekOverlay(step.direction > 0);
         foundation::performAfterDelay(self(), kHideProgressRequestKey, kOverlayShowTime,
@@ -395,7 +396,7 @@ void VePlayerViewController::stepEntry(int direction) {
     }
     showProgressHUD();
     currentIndex_ = target;
-    panels_.videoProgressSlider->setValue(0.0f);
+    panels_.videoProgressSlider()->setValue(0.0f);
     if (player_) player_->replaceCurrentItemWithPlayerItem(nullptr);
     loadCurrentEntry();
     panels_.showPlaying(true);
@@ -414,7 +415,7 @@ void VePlayerViewController::slideValueChangedAction() {
     player_->pause();
     if (videoLength_ <= 0) return;
     const auto scale = static_cast<std::int32_t>(std::max(1.0, std::floor(videoLength_)));
-    player_->seekToTime(media::Time::withSeconds(panels_.videoProgressSlider->value() * videoLength_, scale));
+    player_->seekToTime(media::Time::withSeconds(panels_.videoProgressSlider()->value() * videoLength_, scale));
 }
 
 void VePlayerViewController::updateSliderValue() {
@@ -426,7 +427,7 @@ void VePlayerViewController::updateSliderValue() {
 void VePlayerViewController::movieProgressAdd(double seconds) {
     cancelHide();
     if (videoLength_ > 0 && player_) {
-        auto& slider = *panels_.videoProgressSlider;
+        auto& slider = *panels_.videoProgressSlider();
         slider.setValue(static_cast<float>(slider.value() + seconds / videoLength_));
         if (slider.value() >= slider.maximumValue()) {
             cancelAction();
@@ -487,10 +488,11 @@ void VePlayerViewController::screenShotAction() {
     const media::Time now =
         player_ && player_->currentItem() ? player_->currentItem()->currentTime() : media::Time::zero();
     const ui::ImagePtr image = screenshotFromPlayer_atTime(player_, now);
-    services::PhotoAlbum::shared().saveImage(
-        image, [weak = ui::weakSelf(this), image](const foundation::Status& saved) {
-            if (auto self = weak.lock()) self->image_didFinishSavingWithError_contextInfo(image, saved);
-        });
+    services::PhotoAlbum::shared().saveImage(image,
+                                             [weak = ui::weakSelf(this), image](const foundation::Status& saved) {
+                                                 if (auto self = weak.lock())
+                                                     self->image_didFinishSavingWithError_contextInfo(image, saved);
+                                             });
 }
 
 ui::ImagePtr VePlayerViewController::screenshotFromPlayer_atTime(const media::PlayerPtr&, media::Time time) {

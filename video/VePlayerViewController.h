@@ -21,6 +21,7 @@
 #include "core/records/PlayVideoModel.h"
 #include "core/records/VideoEntity.h"
 #include "core/records/VideoListModel.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Player.h"
 #include "shell/ScreenCompletion.h"
@@ -79,26 +80,6 @@ public:
         return ui::InterfaceOrientation::LandscapeRight;
     }
 
-    // --- Start, entries, time ---
-    void createAVPlayer();
-    void requestPlayUrlWithVideoId(const std::string& videoId);
-    void showVideoInfoWithVideoUrl(const std::string& url);
-    bool isAirPlayActive();
-    void playerItemDidReachEnd(const foundation::Notification& notification);
-    // Closes and then loads the advertisement for the delegate.
-    void cancelAction();
-    // The close sequence.
-    void backAction();
-    void AppDidEnterBackgroundAction();
-    void AppWillEnterForegroundAction();
-
-    // --- Chrome (the views are the panels') ---
-    // Fades the five panels out; the control actions arm it (6.0 s) and cancel it.
-    void hideView();
-    // Toggles the rotation lock.
-    void lockScreenAction();
-
-    // --- Gestures and volume ---
     // Touches that no control takes: a tap shows or hides the panels, a swipe sideways seeks in
     // steps of 5 s, a swipe up or down changes the volume in steps of 0.05.
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -106,29 +87,20 @@ public:
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
     // Ends a seeking swipe as a lift does, but never shows or hides the panels.
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
-    void volumeAdd(double change);
-    void volumeSlideValueChangedAction();
 
-    // --- Transport ---
-    void playAction();
-    void previousAction();
-    void nextAction();
-    void sliderTouchDownAction();
-    void slideValueChangedAction();
-    void updateSliderValue();
+    // --- Operations no control of the panels calls ---
+    // Moves the slider by `seconds` and seeks there; at the end it closes as the back arrow does.
     void movieProgressAdd(double seconds);
     void fastForwardAction();
     void rewindAction();
+    // While a press is held, a step every second.
     void fastForwardAction1(const ui::GestureRecognizer& recognizer);
     void rewindAction1(const ui::GestureRecognizer& recognizer);
-
-    // --- Screenshot and local study history ---
     // Saves the frame at the current time to the photo album; a toast tells how it went.
     void screenShotAction();
     // The current local entry's frame at `time` (up to 5 attempts while the frame found lies more
     // than 0.01 s off); none for an online entry or a file that cannot be read. `player` is not read.
     ui::ImagePtr screenshotFromPlayer_atTime(const media::PlayerPtr& player, media::Time time);
-    void image_didFinishSavingWithError_contextInfo(const ui::ImagePtr& image, const foundation::Status& saved);
     void createStudyHistory(const VideoEntity& entity);
     // True when the local study history holds no record of the video's id.
     bool removeduplicateAction(const VideoEntity& entity);
@@ -160,6 +132,34 @@ public:
     bool isClosed() const { return closed_; }
 
 private:
+    // --- Start, entries, time ---
+    void createAVPlayer();
+    void requestPlayUrlWithVideoId(const std::string& videoId);
+    void showVideoInfoWithVideoUrl(const std::string& url);
+    bool isAirPlayActive();
+    void playerItemDidReachEnd(const foundation::Notification& notification);
+    // The back arrow: closes and then loads the advertisement for the delegate.
+    void cancelAction();
+    // The close sequence.
+    void backAction();
+    void AppDidEnterBackgroundAction();
+    void AppWillEnterForegroundAction();
+
+    // --- The controls' and the gestures' actions ---
+    // Fades the five panels out; the control actions arm it (6.0 s) and cancel it.
+    void hideView();
+    // Toggles the rotation lock.
+    void lockScreenAction();
+    void volumeAdd(double change);
+    void volumeSlideValueChangedAction();
+    void playAction();
+    void previousAction();
+    void nextAction();
+    void sliderTouchDownAction();
+    void slideValueChangedAction();
+    void updateSliderValue();
+    void image_didFinishSavingWithError_contextInfo(const ui::ImagePtr& image, const foundation::Status& saved);
+
     template <class Record>
     static std::shared_ptr<VePlayerViewController> make(std::vector<Record> list, std::int64_t index, bool lock,
                                                         bool local);

@@ -377,13 +377,13 @@ const Row kRows[] = {
      [](LateReplyTableTest& t) {
          auto* player = dynamic_cast<VePlayerViewController*>(t.top());
          ASSERT_NE(player, nullptr);
-         ASSERT_NE(ui::tap(*player->panels().nextButton), nullptr);
+         ASSERT_NE(ui::tap(*player->panels().nextButton()), nullptr);
      },
      2, 0,
      [](LateReplyTableTest& t) {
          auto* player = dynamic_cast<VePlayerViewController*>(t.top());
          ASSERT_NE(player, nullptr);
-         ASSERT_NE(ui::tap(*player->panels().titleView->subviews().front()), nullptr) << "the back arrow";
+         ASSERT_NE(ui::tap(*player->panels().titleView()->subviews().front()), nullptr) << "the back arrow";
      }},
     // The video page's cache control asks for the address and queues the video.
     {"VideoPageCache", "/video/get_download_url.aspx",

@@ -31,8 +31,8 @@ TEST_P(PlayerAdSlotTest, Slot) {
     open(videos(1), 0, false, c.withDelegate);
     ASSERT_TRUE(itemShown());
     for (const std::string action : c.actions) {
-        if (action == "pause") player->playAction();
-        if (action == "close") player->cancelAction();
+        if (action == "pause") fingerOn(*player->panels().playButton());
+        if (action == "close") tapBack();
     }
     auto& ads = AdService::shared();
     if (c.user != User::AdsOn) {

@@ -44,7 +44,7 @@ TEST_F(PlayerCheckTest, AnItemLeftPlayingAtItsEndOrALabelBehindThePositionIsRepo
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(check(), "");
 
-    player->panels().currentTimeLabel->setText("00:42");
+    player->panels().currentTimeLabel()->setText("00:42");
     EXPECT_EQ(check().rfind("error: check player: its time label shows \"00:42\" at ", 0), 0u) << check();
     loop().advance(0.5);
     EXPECT_EQ(check(), "") << "the label follows the position again";

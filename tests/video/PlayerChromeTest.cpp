@@ -20,6 +20,7 @@ namespace player_chrome_test {
 
 class PlayerChromeTest : public PlayerTest {
 public:
+    using PlayerTest::centreOf;
     // A missing local file: the player opens at once, without the network; fingers reach it once
     // its presentation has ended.
     void openOffline(int count = 1, int index = 0) {
@@ -32,8 +33,8 @@ public:
     std::vector<double> panelAlphas() const {
         std::vector<double> out;
         for (const auto& panel :
-             {player->panels().titleView, player->panels().controlView, player->panels().progressView,
-              player->panels().airplayView, player->panels().volumeSliderView})
+             {player->panels().titleView(), player->panels().controlView(), player->panels().progressView(),
+              player->panels().airplayView(), player->panels().volumeSliderView()})
             out.push_back(panel->alpha());
         return out;
     }
@@ -41,10 +42,6 @@ public:
     bool panelsHidden() const { return panelAlphas() == std::vector<double>(5, 0.0); }
     // A tap at a point of the player's screen.
     void tapAt(ui::Point point) { ui::tapAt(player->view(), point); }
-    // The centre of `view` in the player's screen.
-    ui::Point centreOf(const ui::View& view) const {
-        return view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view());
-    }
     // A finger down on the centre of `view`, moved by `by` (the player's screen), then lifted.
     void dragAlong(const ui::View& view, ui::Point by) {
         auto finger = ui::Finger::down(player->view(), centreOf(view));
@@ -59,7 +56,7 @@ public:
         EXPECT_TRUE(panelsHidden());
     }
     static ui::View* routeView(VePlayerViewController& p) {
-        auto found = p.panels().airplayView->descendantsOfType<media::VolumeView>();
+        auto found = p.panels().airplayView()->descendantsOfType<media::VolumeView>();
         return found.empty() ? nullptr : found.front().get();
     }
 };
@@ -96,31 +93,31 @@ TEST_F(PlayerChromeTest, PanelsLieWhereTheyBelongOnEachLandscapeScreen) {
         window()->setFrame(ui::Application::shared().screenBounds());
         openOffline();
         EXPECT_EQ(player->view().frame().size(), (ui::Size{c.screen.height, c.screen.width}));
-        EXPECT_EQ(player->panels().titleView->frame(), c.title);
-        EXPECT_EQ(player->panels().progressView->frame(), c.progress);
-        EXPECT_EQ(player->panels().controlView->frame(), c.control);
-        EXPECT_EQ(player->panels().airplayView->frame(), c.airplay);
-        EXPECT_EQ(player->panels().volumeSliderView->frame(), c.volume);
-        EXPECT_EQ(player->panels().showProgressView->frame(), c.overlay);
-        EXPECT_EQ(player->panels().progressBackView->frame(), c.track);
-        EXPECT_EQ(player->panels().progressBufferView->frame(), (ui::Rect{20, 14, 0, 1}));
-        EXPECT_EQ(player->panels().videoProgressSlider->frame(), (ui::Rect{20, 14, c.track.width, 16}));
-        EXPECT_EQ(player->panels().currentTimeLabel->frame(), (ui::Rect{c.track.maxX() + 20, 9, 23, 11}));
-        EXPECT_EQ(player->panels().remainingTimeLabel->frame(), (ui::Rect{c.track.maxX() + 43, 9, 26, 11}));
-        EXPECT_EQ(player->panels().previousButton->frame(), (ui::Rect{0, 0, 69, 44}));
-        EXPECT_EQ(player->panels().playButton->frame(), (ui::Rect{69, 0, 69, 44}));
-        EXPECT_EQ(player->panels().nextButton->frame(), (ui::Rect{138, 0, 69, 44}));
-        EXPECT_EQ(player->panels().lockScreenButton->frame(), (ui::Rect{0, 70, 44, 70}));
-        EXPECT_EQ(player->panels().noAirplayButton->frame(), (ui::Rect{0, 0, 44, 70}));
+        EXPECT_EQ(player->panels().titleView()->frame(), c.title);
+        EXPECT_EQ(player->panels().progressView()->frame(), c.progress);
+        EXPECT_EQ(player->panels().controlView()->frame(), c.control);
+        EXPECT_EQ(player->panels().airplayView()->frame(), c.airplay);
+        EXPECT_EQ(player->panels().volumeSliderView()->frame(), c.volume);
+        EXPECT_EQ(player->panels().showProgressView()->frame(), c.overlay);
+        EXPECT_EQ(player->panels().progressBackView()->frame(), c.track);
+        EXPECT_EQ(player->panels().progressBufferView()->frame(), (ui::Rect{20, 14, 0, 1}));
+        EXPECT_EQ(player->panels().videoProgressSlider()->frame(), (ui::Rect{20, 14, c.track.width, 16}));
+        EXPECT_EQ(player->panels().currentTimeLabel()->frame(), (ui::Rect{c.track.maxX() + 20, 9, 23, 11}));
+        EXPECT_EQ(player->panels().remainingTimeLabel()->frame(), (ui::Rect{c.track.maxX() + 43, 9, 26, 11}));
+        EXPECT_EQ(player->panels().previousButton()->frame(), (ui::Rect{0, 0, 69, 44}));
+        EXPECT_EQ(player->panels().playButton()->frame(), (ui::Rect{69, 0, 69, 44}));
+        EXPECT_EQ(player->panels().nextButton()->frame(), (ui::Rect{138, 0, 69, 44}));
+        EXPECT_EQ(player->panels().lockScreenButton()->frame(), (ui::Rect{0, 70, 44, 70}));
+        EXPECT_EQ(player->panels().noAirplayButton()->frame(), (ui::Rect{0, 0, 44, 70}));
         ASSERT_TRUE(routeView(*player));
         EXPECT_EQ(routeView(*player)->frame(), (ui::Rect{0, 0, 44, 70}));
-        EXPECT_EQ(player->panels().volumeSlider->frame(), (ui::Rect{-15, 49, 94, 16}));
-        EXPECT_EQ(player->panels().volumeImage->frame(), (ui::Rect{12, 111, 20, 20}));
-        EXPECT_EQ(player->panels().progressDirectionImage->frame(), (ui::Rect{0, 0, 108, 70}));
-        EXPECT_EQ(player->panels().currentProgressLabel->frame(), (ui::Rect{0, 60, 108, 15}));
-        EXPECT_EQ(player->panels().titleLabel->frame().x, 60) << "clear of the back arrow";
-        EXPECT_EQ(player->panels().titleLabel->frame().width, c.title.width - 120) << "and centred";
-        player->backAction();
+        EXPECT_EQ(player->panels().volumeSlider()->frame(), (ui::Rect{-15, 49, 94, 16}));
+        EXPECT_EQ(player->panels().volumeImage()->frame(), (ui::Rect{12, 111, 20, 20}));
+        EXPECT_EQ(player->panels().progressDirectionImage()->frame(), (ui::Rect{0, 0, 108, 70}));
+        EXPECT_EQ(player->panels().currentProgressLabel()->frame(), (ui::Rect{0, 60, 108, 15}));
+        EXPECT_EQ(player->panels().titleLabel()->frame().x, 60) << "clear of the back arrow";
+        EXPECT_EQ(player->panels().titleLabel()->frame().width, c.title.width - 120) << "and centred";
+        tapBack();
         loop().advance(7.0);
     }
 }
@@ -132,7 +129,7 @@ TEST_F(PlayerChromeTest, ALongTitleIsCutBeforeTheBackArrow) {
     list[0].videoTitle = title;
     open(list, 0, true);
     loop().advance(ui::ViewController::kModalTransitionDuration);
-    const auto& label = *player->panels().titleLabel;
+    const auto& label = *player->panels().titleLabel();
     ASSERT_EQ(label.text(), title);
     ui::ViewRenderer renderer;
     renderer.renderKeyWindow();
@@ -147,21 +144,21 @@ TEST_F(PlayerChromeTest, ALongTitleIsCutBeforeTheBackArrow) {
 
 TEST_F(PlayerChromeTest, ControlsAndSlidersAreBuiltAsTheChromeLooks) {
     openOffline();
-    EXPECT_EQ(player->panels().titleView->backgroundColor(), ui::Color::rgb255(33, 34, 36));
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 0.0);
-    EXPECT_EQ(player->panels().showProgressView->backgroundColor(), ui::Color::white(0.5));
-    EXPECT_FALSE(player->panels().titleLabel->isUserInteractionEnabled());
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
-    EXPECT_EQ(imageOf(*player->panels().noAirplayButton), "sidebar_noairplay");
-    for (VeSlider* slider : {player->panels().videoProgressSlider.get(), player->panels().volumeSlider.get()}) {
+    EXPECT_EQ(player->panels().titleView()->backgroundColor(), ui::Color::rgb255(33, 34, 36));
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 0.0);
+    EXPECT_EQ(player->panels().showProgressView()->backgroundColor(), ui::Color::white(0.5));
+    EXPECT_FALSE(player->panels().titleLabel()->isUserInteractionEnabled());
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_pause");
+    EXPECT_EQ(imageOf(*player->panels().noAirplayButton()), "sidebar_noairplay");
+    for (VeSlider* slider : {player->panels().videoProgressSlider().get(), player->panels().volumeSlider().get()}) {
         ASSERT_TRUE(slider->thumbImageForState(ui::ControlState::Highlighted));
         EXPECT_EQ(slider->thumbImageForState(ui::ControlState::Highlighted)->name(), "btn_slider");
         EXPECT_EQ(slider->trackRectForBounds({3, 4, 94, 16}), (ui::Rect{3, 4, 94, 1}));
         EXPECT_EQ(slider->minimumTrackTintColor(), ui::Color::rgb255(247, 203, 13));
     }
-    EXPECT_EQ(player->panels().videoProgressSlider->maximumTrackTintColor(), ui::Color::clear());
-    EXPECT_EQ(player->panels().volumeSlider->maximumTrackTintColor(), ui::Color::rgb255(102, 102, 102));
-    EXPECT_DOUBLE_EQ(player->panels().volumeSlider->transformRotation(), -M_PI / 2);
+    EXPECT_EQ(player->panels().videoProgressSlider()->maximumTrackTintColor(), ui::Color::clear());
+    EXPECT_EQ(player->panels().volumeSlider()->maximumTrackTintColor(), ui::Color::rgb255(102, 102, 102));
+    EXPECT_DOUBLE_EQ(player->panels().volumeSlider()->transformRotation(), -M_PI / 2);
     const auto route = dynamic_cast<media::VolumeView*>(routeView(*player));
     ASSERT_TRUE(route);
     EXPECT_FALSE(route->showsVolumeSlider());
@@ -174,14 +171,14 @@ TEST_F(PlayerChromeTest, UntouchedPanelsFadeOutSixSecondsAfterOpeningAndTheOverl
     std::vector<double> fades;
     ui::View::setAnimationObserver([&](double duration, double) { fades.push_back(duration); });
     openOffline();
-    player->panels().showProgressView->setAlpha(1.0);
+    player->panels().showProgressView()->setAlpha(1.0);
     expectHiddenAfter(6.0 - ui::ViewController::kModalTransitionDuration);
     ui::View::setAnimationObserver({});
     EXPECT_EQ(fades, std::vector<double>{0.5});
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0) << "the overlay is not a panel";
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 1.0) << "the overlay is not a panel";
     // Hidden panels take no touches: a tap on the play button reaches the video and shows them.
-    tapAt(centreOf(*player->panels().playButton));
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
+    tapAt(centreOf(*player->panels().playButton()));
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_pause");
     EXPECT_TRUE(panelsShown());
 }
 
@@ -190,22 +187,22 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
         const char* what;
         std::function<void(PlayerChromeTest&, VePlayerViewController&)> act;
     } controls[] = {
-        {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().playButton)); }},
+        {"play", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().playButton())); }},
         {"previous",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().previousButton)); }},
-        {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().nextButton)); }},
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().previousButton())); }},
+        {"next", [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().nextButton())); }},
         {"next at the end",
          [](PlayerChromeTest& t, VePlayerViewController& p) {
-             t.tapAt(t.centreOf(*p.panels().nextButton));  // to the last entry
-             t.tapAt(t.centreOf(*p.panels().nextButton));
+             t.tapAt(t.centreOf(*p.panels().nextButton()));  // to the last entry
+             t.tapAt(t.centreOf(*p.panels().nextButton()));
          }},
         {"lock",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().lockScreenButton)); }},
-        {"progress slider",
-         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().videoProgressSlider)); }},
+         [](PlayerChromeTest& t, VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().lockScreenButton())); }},
+        {"progress slider", [](PlayerChromeTest& t,
+                               VePlayerViewController& p) { t.tapAt(t.centreOf(*p.panels().videoProgressSlider())); }},
         {"volume slider",
          [](PlayerChromeTest& t, VePlayerViewController& p) {
-             t.dragAlong(*p.panels().volumeSlider, {0, 20});
+             t.dragAlong(*p.panels().volumeSlider(), {0, 20});
          }},
     };
     for (const auto& c : controls) {
@@ -216,7 +213,7 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
         loop().runUntilIdle();
         EXPECT_EQ(hidePending(), 1u);
         expectHiddenAfter(6.0);
-        player->backAction();
+        tapBack();
         loop().advance(7.0);
     }
 }
@@ -224,7 +221,7 @@ TEST_F(PlayerChromeTest, EachControlActionKeepsThePanelsForSixSecondsMore) {
 TEST_F(PlayerChromeTest, AFingerHeldOnTheProgressSliderKeepsThePanelsUntilItLifts) {
     openOffline();
     loop().advance(1.0);
-    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().videoProgressSlider));
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().videoProgressSlider()));
     EXPECT_EQ(hidePending(), 0u);
     loop().advance(20.0);
     EXPECT_TRUE(panelsShown());
@@ -284,19 +281,19 @@ TEST_F(PlayerChromeTest, TheLockTogglesWithToastsAndImagesAndHoldsTheOrientation
     openOffline();
     ASSERT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight);
     loop().advance(2.0);
-    tapAt(centreOf(*player->panels().lockScreenButton));
+    tapAt(centreOf(*player->panels().lockScreenButton()));
     EXPECT_TRUE(player->isLockScreen());
     EXPECT_FALSE(player->shouldAutorotate());
     EXPECT_EQ(lastToast(), "已锁定");
-    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_unlock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton()), "sidebar_btn_unlock");
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeRight) << "locked";
 
     loop().advance(3.0);
-    tapAt(centreOf(*player->panels().lockScreenButton));
+    tapAt(centreOf(*player->panels().lockScreenButton()));
     EXPECT_FALSE(player->isLockScreen());
     EXPECT_EQ(lastToast(), "已解锁");
-    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton()), "sidebar_btn_lock");
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeRight);
     app.setDeviceOrientation(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(app.interfaceOrientation(), ui::InterfaceOrientation::LandscapeLeft);
@@ -317,22 +314,22 @@ TEST_F(PlayerChromeTest, TheLockTogglesWithToastsAndImagesAndHoldsTheOrientation
 
 TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
     openOffline();
-    EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), media::SystemVolume::kStartVolume);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
+    EXPECT_FLOAT_EQ(player->panels().volumeSlider()->value(), media::SystemVolume::kStartVolume);
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_volume");
     // The slider stands upright: a finger drawn down to its bottom silences.
-    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().volumeSlider));
+    auto finger = ui::Finger::down(player->view(), centreOf(*player->panels().volumeSlider()));
     finger.moveBy({0, 30});
     EXPECT_LT(media::SystemVolume::shared().volume(), 0.5f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_volume");
     finger.moveBy({0, 60});
     finger.up();
     EXPECT_EQ(media::SystemVolume::shared().volume(), 0.0f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_mute");
     // A nudge up from silence sounds again; back down to the bottom is silence.
     for (const auto& [by, icon] : {std::pair{ui::Point{0, -2}, "ico_volume"}, {ui::Point{0, 10}, "ico_mute"}}) {
-        dragAlong(*player->panels().volumeSlider, by);
-        EXPECT_EQ(media::SystemVolume::shared().volume(), player->panels().volumeSlider->value());
-        EXPECT_EQ(player->panels().volumeImage->image()->name(), icon);
+        dragAlong(*player->panels().volumeSlider(), by);
+        EXPECT_EQ(media::SystemVolume::shared().volume(), player->panels().volumeSlider()->value());
+        EXPECT_EQ(player->panels().volumeImage()->image()->name(), icon);
     }
     const auto events = services::PrimaryAnalytics::shared().events();
     ASSERT_FALSE(events.empty());
@@ -343,38 +340,38 @@ TEST_F(PlayerChromeTest, TheVolumeSliderSetsTheSystemVolumeAndTheIcon) {
 
     // The system's own change moves the slider; the icon keeps what the slider last chose.
     media::SystemVolume::shared().setVolume(0.7f);
-    EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), 0.7f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
-    dragAlong(*player->panels().volumeSlider, {0, 20});
+    EXPECT_FLOAT_EQ(player->panels().volumeSlider()->value(), 0.7f);
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_mute");
+    dragAlong(*player->panels().volumeSlider(), {0, 20});
     EXPECT_GT(media::SystemVolume::shared().volume(), 0.0f);
     EXPECT_LT(media::SystemVolume::shared().volume(), 0.7f);
     media::SystemVolume::shared().setVolume(0.0f);
-    EXPECT_EQ(player->panels().volumeSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
+    EXPECT_EQ(player->panels().volumeSlider()->value(), 0.0f);
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_volume");
 }
 
 TEST_F(PlayerChromeTest, APlayerOpenedAtSilenceShowsTheSliderAtTheBottomAndTheMuteIcon) {
     media::SystemVolume::shared().setVolume(0.0f);
     openOffline();
-    EXPECT_EQ(player->panels().volumeSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
+    EXPECT_EQ(player->panels().volumeSlider()->value(), 0.0f);
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_mute");
 }
 
 // --- AirPlay cover ---
 
 TEST_F(PlayerChromeTest, TheAirPlayCoverStaysUntilAServiceIsFoundAndThenForGood) {
     openOffline();
-    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
-    tapAt(centreOf(*player->panels().noAirplayButton));
+    EXPECT_FALSE(player->panels().noAirplayButton()->isHidden());
+    tapAt(centreOf(*player->panels().noAirplayButton()));
     EXPECT_TRUE(panelsShown()) << "the cover takes the tap and does nothing";
     ASSERT_TRUE(player->airPlay()->netServiceBrowser->reportService(
         media::NetService{"local.", "_airplay._tcp.", "客厅电视"}, true));
-    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
+    EXPECT_TRUE(player->panels().noAirplayButton()->isHidden());
     ASSERT_TRUE(
         player->airPlay()->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "书房"}));
-    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
+    EXPECT_TRUE(player->panels().noAirplayButton()->isHidden());
     // The route view is reached now.
-    auto* hit = player->view().hitTest(centreOf(*player->panels().noAirplayButton));
+    auto* hit = player->view().hitTest(centreOf(*player->panels().noAirplayButton()));
     EXPECT_EQ(hit, routeView(*player));
 }
 

@@ -14,17 +14,12 @@
 namespace playertest {
 namespace player_core_test {
 
-std::shared_ptr<ui::Button> backButton(VePlayerViewController& player) {
-    return std::dynamic_pointer_cast<ui::Button>(player.panels().titleView->subviews().front());
-}
-
 class PlayerCoreTest : public PlayerTest {
 protected:
     // A finger on the lock button, once the presentation and the last toast have gone.
     void tapLock() {
-        const auto& button = *player->panels().lockScreenButton;
         loop().advance(ui::ViewController::kModalTransitionDuration + 2 * ZRBaseViewController::kToastDuration);
-        ui::tapAt(player->view(), button.convertPointTo({button.width() / 2, button.height() / 2}, &player->view()));
+        fingerOn(*player->panels().lockScreenButton());
     }
 };
 
@@ -41,7 +36,7 @@ TEST_F(PlayerCoreTest, OpeningTurnsLandscapeOnceAndAsksForTheFirstEntryWithoutOv
     EXPECT_FALSE(player->isLockScreen()) << "opens unlocked whatever the factory was given";
     EXPECT_TRUE(player->shouldAutorotate());
     EXPECT_EQ(player->supportedInterfaceOrientations(), ui::kOrientationMaskLandscape);
-    EXPECT_EQ(imageOf(*player->panels().lockScreenButton), "sidebar_btn_lock");
+    EXPECT_EQ(imageOf(*player->panels().lockScreenButton()), "sidebar_btn_lock");
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(player->player()->rate(), 1.0f);
     ASSERT_TRUE(itemShown());
@@ -66,21 +61,21 @@ TEST_F(PlayerCoreTest, OpensInLandscapeRightAndTheLockHoldsTheOrientation) {
 TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     open(videos(3), 1);
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频2");
     EXPECT_EQ(player->player()->timeObserverCount(), 1u);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(2.0);
-    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:02");
-    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/00:08");
-    EXPECT_FLOAT_EQ(player->panels().videoProgressSlider->value(), 0.25f);
-    EXPECT_EQ(player->panels().currentProgressLabel->text(), "00:02/00:08");
-    EXPECT_GE(player->panels().currentProgressLabel->width(),
+    EXPECT_EQ(player->panels().currentTimeLabel()->text(), "00:02");
+    EXPECT_EQ(player->panels().remainingTimeLabel()->text(), "/00:08");
+    EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), 0.25f);
+    EXPECT_EQ(player->panels().currentProgressLabel()->text(), "00:02/00:08");
+    EXPECT_GE(player->panels().currentProgressLabel()->width(),
               ui::TextMeasure::singleLineSize("00:02/00:08", ui::Font::systemFont(13)).width)
         << "the overlay's clock text is not cut";
     EXPECT_DOUBLE_EQ(player->videoLength(), 8.0);
-    EXPECT_DOUBLE_EQ(player->panels().progressBufferView->width(), player->panels().progressBackView->width())
+    EXPECT_DOUBLE_EQ(player->panels().progressBufferView()->width(), player->panels().progressBackView()->width())
         << "all of it read";
-    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 0.0);
+    EXPECT_EQ(player->panels().airPlayActiveView()->alpha(), 0.0);
 }
 
 TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
@@ -99,10 +94,10 @@ TEST_F(PlayerCoreTest, PreviousAndNextImagesFollowTheListSizeAndPosition) {
         std::vector<std::string> ids;
         for (int i = 0; i < c.count; ++i) ids.push_back("x" + std::to_string(i));
         open(localVideos(ids), c.index, true);
-        EXPECT_EQ(imageOf(*player->panels().previousButton), c.previous);
-        EXPECT_EQ(imageOf(*player->panels().nextButton), c.next);
-        EXPECT_EQ(player->panels().titleLabel->text(), "本地x" + std::to_string(c.index));
-        player->backAction();
+        EXPECT_EQ(imageOf(*player->panels().previousButton()), c.previous);
+        EXPECT_EQ(imageOf(*player->panels().nextButton()), c.next);
+        EXPECT_EQ(player->panels().titleLabel()->text(), "本地x" + std::to_string(c.index));
+        tapBack();
         loop().advance(7.0);
     }
 }
@@ -115,7 +110,7 @@ TEST_F(PlayerCoreTest, AFailedReplyLeavesAnEmptyOpenPlayerThatBackStillCloses) {
     EXPECT_FALSE(player->player()->currentItem());
     EXPECT_EQ(presenter->presentedViewController(), player.get());
     loop().advance(3.0);
-    backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+    tapBack();
     EXPECT_EQ(closed, 1);
     loop().advance(1.0);
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
@@ -137,8 +132,8 @@ TEST_F(PlayerCoreTest, TheEndOfAMiddleEntryMovesOnAndTheEndOfTheLastCloses) {
     EXPECT_EQ(player->currentIndex(), 2);
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v2", "v3"}));
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频3");
-    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_unnext");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频3");
+    EXPECT_EQ(imageOf(*player->panels().nextButton()), "btn_unnext");
     EXPECT_EQ(closed, 0);
 
     loop().advance(8.0);
@@ -169,7 +164,7 @@ TEST_F(PlayerCoreTest, AReleasedPlayerObservesNothingAndLeavesTheAdvertisement) 
     ASSERT_TRUE(ad);
     EXPECT_TRUE(ad->hasDelegate());
     std::weak_ptr<VePlayerViewController> weak = player;
-    backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+    tapBack();
     player.reset();
     loop().advance(1.0);
     EXPECT_FALSE(weak.expired()) << "the pending hide step holds the closed player";
@@ -190,7 +185,7 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.post(AppDidEnterBackgroundKey);
     EXPECT_EQ(player->player()->rate(), 0.0f);
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_play");
     center.post(AppWillEnterForegroundKey);
     loop().advance(2.0);
     EXPECT_DOUBLE_EQ(position(), 1.0);
@@ -201,13 +196,13 @@ TEST_F(PlayerCoreTest, TheBackgroundPausesAndTheForegroundDoesNotResume) {
 TEST_F(PlayerCoreTest, ALocalListPlaysFilesAndAMissingFileNeverPlays) {
     storeSample("d1");
     open(localVideos({"d1", "d2"}), 0, true);
-    EXPECT_EQ(player->panels().titleLabel->text(), "本地d1");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "本地d1");
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::ReadyToPlay);
     loop().advance(8.0);  // the end of the first file: the missing second one
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->currentIndex(), 1);
-    EXPECT_EQ(player->panels().titleLabel->text(), "本地d2");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "本地d2");
     EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::Failed);
     EXPECT_FALSE(player->progressHUD()->isShowing());
     loop().advance(20.0);
@@ -221,24 +216,24 @@ TEST_F(PlayerCoreTest, AirPlayCoversThePictureAndTheFoundServiceUncoversItsButto
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(0.1);
-    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 1.0);
+    EXPECT_EQ(player->panels().airPlayActiveView()->alpha(), 1.0);
     EXPECT_EQ(player->airPlay()->deviceOutputType, media::kAudioSessionPortAirPlay);
     EXPECT_EQ(player->airPlay()->airPlayDeviceName, "客厅电视");
-    EXPECT_EQ(player->panels().progressBufferView->width(), 0.0) << "the buffered bar stays where it was";
-    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:00");
+    EXPECT_EQ(player->panels().progressBufferView()->width(), 0.0) << "the buffered bar stays where it was";
+    EXPECT_EQ(player->panels().currentTimeLabel()->text(), "00:00");
 
     media::AudioSession::sharedInstance().setCurrentRoute(std::nullopt);
     loop().advance(0.1);
-    EXPECT_EQ(player->panels().airPlayActiveView->alpha(), 0.0);
-    EXPECT_GT(player->panels().progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->panels().airPlayActiveView()->alpha(), 0.0);
+    EXPECT_GT(player->panels().progressBufferView()->width(), 0.0);
 
-    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
+    EXPECT_FALSE(player->panels().noAirplayButton()->isHidden());
     ASSERT_TRUE(
         player->airPlay()->netServiceBrowser->reportService(media::NetService{"local.", "_airplay._tcp.", "客厅电视"}));
     EXPECT_TRUE(player->airPlay()->hasAirplayDevice);
-    EXPECT_TRUE(player->panels().noAirplayButton->isHidden());
+    EXPECT_TRUE(player->panels().noAirplayButton()->isHidden());
     ASSERT_TRUE(player->airPlay()->netServiceBrowser->reportService(std::nullopt));
-    EXPECT_FALSE(player->panels().noAirplayButton->isHidden());
+    EXPECT_FALSE(player->panels().noAirplayButton()->isHidden());
 }
 
 // --- Decisions ---
@@ -249,7 +244,7 @@ TEST_F(PlayerCoreTest, AClosedPlayerWaitingOutItsHideStepLeavesTheNextPlayerAlon
     ASSERT_TRUE(itemShown());
     auto first = player;
     auto firstAd = services::AdService::shared().lastInterstitial();
-    first->cancelAction();
+    tapBack();
     loop().advance(0.5);
     ASSERT_EQ(closed, 1);
 
@@ -274,18 +269,18 @@ TEST_F(PlayerCoreTest, ALateReplyForAnEarlierEntryIsNotPlayed) {
     service().setScript(kPlayPath, [sample](const testsupport::RecordedRequest& r) {
         const std::string id = nlohmann::json::parse(r.body).value("video_id", "");
         return testsupport::ServiceReply{200, "text/html", R"({"data":{"play_url":")" + sample + "?" + id + R"("}})",
-                                         id == "v1" ? 0.4 : 0.0};
+                                         id == "v1" ? 1.0 : 0.0};
     });
     auto& manager = ZRBaseNetAPIManager::sharedManager();
     const auto before = manager.requestsInFlight();
     open(videos(3), 0);
-    player->nextAction();
+    fingerOn(*player->panels().nextButton());
     ASSERT_EQ(manager.requestsInFlight(), before + 2);
-    advance(0.4);
+    advance(1.0);
     ASSERT_EQ(manager.requestsInFlight(), before);  // both replies handled
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player()->currentItem()->url(), sample + "?v2");
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频2");
     EXPECT_EQ(player->currentIndex(), 1);
 }
 
@@ -294,17 +289,22 @@ TEST_F(PlayerCoreTest, AnUnknownLengthShowsZeroAndNeitherSeeksNorSteps) {
     ASSERT_TRUE(itemShown());
     loop().advance(1.0);
     EXPECT_EQ(player->videoLength(), 0.0);
-    EXPECT_EQ(player->panels().currentTimeLabel->text(), "00:00");
-    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/00:00");
-    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
-    EXPECT_EQ(player->panels().progressBufferView->width(), 0.0);
+    EXPECT_EQ(player->panels().currentTimeLabel()->text(), "00:00");
+    EXPECT_EQ(player->panels().remainingTimeLabel()->text(), "/00:00");
+    EXPECT_EQ(player->panels().videoProgressSlider()->value(), 0.0f);
+    EXPECT_EQ(player->panels().progressBufferView()->width(), 0.0);
     // A step would divide by the unknown length and close the player.
-    player->panels().videoProgressSlider->setValue(0.5f);
+    auto& slider = *player->panels().videoProgressSlider();
+    slider.setValue(0.5f);
     player->movieProgressAdd(5.0);
     player->fastForwardAction();
-    player->slideValueChangedAction();
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f);
+    // A drag on the slider seeks nothing.
+    auto finger = touchThumb(slider);
+    slideTo(finger, slider, 0.75f);
+    finger.up();
+    EXPECT_FLOAT_EQ(slider.value(), 0.75f);
     EXPECT_FALSE(player->isClosed());
-    EXPECT_FLOAT_EQ(player->panels().videoProgressSlider->value(), 0.5f);
     EXPECT_EQ(position(), 0.0);
 }
 
@@ -319,10 +319,10 @@ TEST_F(PlayerCoreTest, AnEmptyListOrAnIndexOutsideItLoadsNothingAndBackCloses) {
         const int closedBefore = closed;
         open(videos(c.count), c.index);
         EXPECT_FALSE(player->player()->currentItem());
-        player->previousAction();
-        player->nextAction();
+        fingerOn(*player->panels().previousButton());
+        fingerOn(*player->panels().nextButton());
         EXPECT_EQ(lastToast(), "没有下一条啦");
-        backButton(*player)->sendActions(ui::ControlEvent::TouchUpInside);
+        tapBack();
         EXPECT_EQ(closed, closedBefore + 1);
         loop().advance(7.0);
     }
@@ -338,7 +338,7 @@ TEST_F(PlayerCoreTest, ALocalIdThatCannotNameAFileFailsAsMissing) {
         ASSERT_TRUE(itemShown());
         EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItem::Status::Failed);
         EXPECT_EQ(player->player()->currentItem()->url(), "");
-        player->backAction();
+        tapBack();
         loop().advance(7.0);
     }
 }

@@ -18,9 +18,13 @@
 #include "platform/services/AdService.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Finger.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseViewController.h"
@@ -145,6 +149,57 @@ protected:
         return foundation::pendingPerformRequests(player.get(), VePlayerViewController::kHideRequestKey);
     }
     double position() const { return player->player()->currentTime().seconds(); }
+
+    // --- The finger ---
+    // A point over the video that no panel covers (the player's screen).
+    static constexpr ui::Point kOverTheVideo{300, 150};
+    // The centre of `view` in the player's screen.
+    ui::Point centreOf(const ui::View& view) const {
+        return view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view());
+    }
+    // What a finger waits for, as a student's does: the end of a presentation (windows take no
+    // touches during one) and of a toast over the player (it takes the touches meant for the
+    // controls below it). The clock moves only while one of them is in the way.
+    void waitUntilTouchable() {
+        for (int i = 0; i < 50 && (ui::ViewController::isTransitionRunning() || !lastToast().empty()); ++i)
+            loop().advance(0.1);
+    }
+    // A finger's tap on the centre of `view`, through the player's screen, once it can reach it;
+    // the test fails when the touch begins outside `view`.
+    void fingerOn(const ui::View& view) {
+        waitUntilTouchable();
+        const ui::View* hit = ui::tapAt(player->view(), centreOf(view));
+        std::string where = "nothing";
+        if (hit) hit->describe(where = {});
+        EXPECT_TRUE(hit && hit->isDescendantOf(view)) << "the tap landed on " << where;
+    }
+    // The title panel's back arrow.
+    const ui::View& backArrow() const { return *player->panels().titleView()->subviews().front(); }
+    // A tap on the back arrow; faded-out panels are first shown by a tap over the video.
+    void tapBack() {
+        waitUntilTouchable();
+        if (player->panels().hidden()) ui::tapAt(player->view(), kOverTheVideo);
+        fingerOn(backArrow());
+    }
+    // A finger down on the thumb of `slider`.
+    ui::Finger touchThumb(const ui::Slider& slider) {
+        waitUntilTouchable();
+        const ui::Rect bounds = slider.bounds();
+        const ui::Rect thumb = slider.thumbRectForBounds(bounds, slider.trackRectForBounds(bounds), slider.value());
+        return ui::Finger::down(
+            player->view(),
+            slider.convertPointTo({thumb.x + thumb.width / 2, thumb.y + thumb.height / 2}, &player->view()));
+    }
+    // Moves a finger that holds `slider` along its track until the slider stands at `value`.
+    void slideTo(ui::Finger& finger, const ui::Slider& slider, float value) const {
+        const ui::Rect bounds = slider.bounds();
+        const ui::Rect track = slider.trackRectForBounds(bounds);
+        const double travel = track.width - slider.thumbRectForBounds(bounds, track, 0).width;
+        const double along = (value - slider.value()) / (slider.maximumValue() - slider.minimumValue()) * travel;
+        const ui::Point from = slider.convertPointTo({0, 0}, &player->view());
+        const ui::Point to = slider.convertPointTo({along, 0}, &player->view());
+        finger.moveBy({to.x - from.x, to.y - from.y});
+    }
 
     std::shared_ptr<Presenter> presenter;
     std::shared_ptr<VePlayerViewController> player;

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(itemShown());
         loop().advance(seconds);
     }
-    bool panelsShown() const { return player->panels().titleView->alpha() == 0.8; }
+    bool panelsShown() const { return player->panels().titleView()->alpha() == 0.8; }
     std::vector<std::string> gestureEvents(std::size_t from) const {
         std::vector<std::string> out;
         const auto events = services::PrimaryAnalytics::shared().events();
@@ -33,7 +33,7 @@ protected:
     }
     float volume() const { return media::SystemVolume::shared().volume(); }
     std::string overlayImage() const {
-        const auto& image = player->panels().progressDirectionImage->image();
+        const auto& image = player->panels().progressDirectionImage()->image();
         return image ? image->name() : "";
     }
 };
@@ -76,13 +76,13 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
         auto finger = ui::Finger::down(player->view(), kVideo);
         for (const auto& move : c.moves) finger.moveBy(move);
         EXPECT_EQ(player->player()->rate(), seeks ? 0.0f : 1.0f) << "paused only while seeking";
-        EXPECT_FLOAT_EQ(player->panels().videoProgressSlider->value(), c.slider);
+        EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), c.slider);
         if (seeks) {
             EXPECT_DOUBLE_EQ(position(), c.slider * 8.0);
-            EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0);
+            EXPECT_EQ(player->panels().showProgressView()->alpha(), 1.0);
             EXPECT_EQ(overlayImage(), c.overlay);
         }
-        player->panels().playButton->setImage(ui::Image::named("btn_play"), ui::ControlState::Normal);
+        player->panels().playButton()->setImage(ui::Image::named("btn_play"), ui::ControlState::Normal);
         if (c.cancelled)
             finger.cancel();
         else
@@ -90,24 +90,24 @@ TEST_F(PlayerGestureTest, TouchSequencesOverTheVideo) {
 
         EXPECT_EQ(panelsShown(), !c.toggles);
         EXPECT_FLOAT_EQ(volume(), c.volume);
-        EXPECT_FLOAT_EQ(player->panels().volumeSlider->value(), c.volume);
-        EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_volume");
+        EXPECT_FLOAT_EQ(player->panels().volumeSlider()->value(), c.volume);
+        EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_volume");
         EXPECT_EQ(gestureEvents(before), c.events);
         EXPECT_EQ(player->player()->rate(), 1.0f) << "playing after the touch";
-        EXPECT_EQ(imageOf(*player->panels().playButton), seeks ? "btn_pause" : "btn_play");
+        EXPECT_EQ(imageOf(*player->panels().playButton()), seeks ? "btn_pause" : "btn_play");
         EXPECT_EQ(hidePending(), 1u) << "a touch over the video neither cancels nor arms beyond a tap";
         if (seeks) {
             loop().advance(0.95);
-            EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0);
+            EXPECT_EQ(player->panels().showProgressView()->alpha(), 1.0);
             loop().advance(0.05);
         }
-        EXPECT_EQ(player->panels().showProgressView->alpha(), 0.0);
+        EXPECT_EQ(player->panels().showProgressView()->alpha(), 0.0);
 
         // The touch is over: the next one starts afresh, and a tap toggles.
         const bool shown = panelsShown();
         ui::tapAt(player->view(), kVideo);
         EXPECT_NE(panelsShown(), shown);
-        player->backAction();
+        tapBack();
         loop().advance(7.0);
     }
 }
@@ -125,7 +125,7 @@ TEST_F(PlayerGestureTest, ASwipeToTheEndMovesToTheNextEntryOrClosesAfterTheLast)
     finger.up();
     loop().advance(0.1);
     EXPECT_EQ(player->currentIndex(), 1);
-    EXPECT_EQ(player->panels().titleLabel->text(), "本地d2");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "本地d2");
     ASSERT_TRUE(itemShown());
     EXPECT_EQ(player->player()->rate(), 1.0f);
     EXPECT_EQ(closed, 0);
@@ -146,18 +146,18 @@ TEST_F(PlayerGestureTest, EachSeekingMoveRestartsTheOverlaysSecondAndAVolumeMove
     loop().advance(0.8);
     finger.moveBy({-10, 0});
     loop().advance(0.8);
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0) << "1.0 s after the last move, not the first";
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 1.0) << "1.0 s after the last move, not the first";
     loop().advance(0.2);
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 0.0);
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 0.0);
     finger.up();
 
     auto second = ui::Finger::down(player->view(), kVideo);
     second.moveBy({10, 0});
     second.up();
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 1.0);
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 1.0);
     auto third = ui::Finger::down(player->view(), kVideo);
     third.moveBy({0, -10});
-    EXPECT_EQ(player->panels().showProgressView->alpha(), 0.0) << "a volume move hides the overlay";
+    EXPECT_EQ(player->panels().showProgressView()->alpha(), 0.0) << "a volume move hides the overlay";
     third.up();
 }
 
@@ -169,15 +169,15 @@ TEST_F(PlayerGestureTest, VolumeSwipesSetTheMuteIconAndSidewaysSwipesSeekNothing
     finger.moveBy({0, 10});
     finger.up();
     EXPECT_EQ(volume(), 0.0f);
-    EXPECT_EQ(player->panels().volumeImage->image()->name(), "ico_mute");
-    player->backAction();
+    EXPECT_EQ(player->panels().volumeImage()->image()->name(), "ico_mute");
+    tapBack();
     loop().advance(7.0);
 
     open(localVideos({"gone"}), 0, true);
     ASSERT_TRUE(itemShown());
     auto sideways = ui::Finger::down(player->view(), kVideo);
     sideways.moveBy({10, 0});
-    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().videoProgressSlider()->value(), 0.0f);
     EXPECT_EQ(position(), 0.0);
     sideways.up();
     EXPECT_FALSE(player->isClosed());

@@ -25,29 +25,22 @@ protected:
         }
         return out;
     }
-    void tap(ui::Control& control, ui::ControlEvent event = ui::ControlEvent::TouchUpInside) {
-        control.sendActions(event);
-    }
-    // A finger's tap on the centre of `view`, through the player's screen.
-    void fingerOn(const ui::View& view) {
-        ui::tapAt(player->view(), view.convertPointTo({view.width() / 2, view.height() / 2}, &player->view()));
-    }
 };
 
 TEST_F(PlayerTransportTest, PauseAndPlayTurnTheButtonAndKeepTheHideArmed) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(3.0);
-    tap(*player->panels().playButton);
+    fingerOn(*player->panels().playButton());
     EXPECT_EQ(player->player()->rate(), 0.0f);
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_play");
     EXPECT_EQ(player->adSlot()->showGDTAdType, 0);
     EXPECT_EQ(hidePending(), 1u);
     loop().advance(2.0);
     EXPECT_DOUBLE_EQ(position(), 3.0);
-    tap(*player->panels().playButton);
+    fingerOn(*player->panels().playButton());
     EXPECT_EQ(player->player()->rate(), 1.0f);
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_pause");
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(controls(), (std::vector<std::string>{"PlayerControl:Play", "PlayerControl:Play"}));
 }
@@ -56,34 +49,34 @@ TEST_F(PlayerTransportTest, PreviousAndNextAtTheEndsToastAndInTheMiddleLoadTheNe
     open(videos(3), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(2.0);
-    tap(*player->panels().previousButton);
+    fingerOn(*player->panels().previousButton());
     EXPECT_EQ(lastToast(), "没有上一条啦");
     EXPECT_EQ(player->currentIndex(), 0);
     EXPECT_EQ(player->player()->rate(), 1.0f) << "the video goes on";
     EXPECT_EQ(hidePending(), 1u);
 
-    tap(*player->panels().nextButton);
+    fingerOn(*player->panels().nextButton());
     EXPECT_TRUE(player->progressHUD()->isShowing());
     EXPECT_EQ(player->currentIndex(), 1);
-    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().videoProgressSlider()->value(), 0.0f);
     EXPECT_FALSE(player->player()->currentItem());
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
-    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_previous");
-    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_next");
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_pause");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频2");
+    EXPECT_EQ(imageOf(*player->panels().previousButton()), "btn_previous");
+    EXPECT_EQ(imageOf(*player->panels().nextButton()), "btn_next");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_pause");
     loop().advance(1.0);
     EXPECT_DOUBLE_EQ(position(), 1.0);
 
-    tap(*player->panels().nextButton);
+    fingerOn(*player->panels().nextButton());
     ASSERT_TRUE(itemShown());
     loop().advance(3.0);  // the toast of the last one
-    tap(*player->panels().nextButton);
+    fingerOn(*player->panels().nextButton());
     EXPECT_EQ(lastToast(), "没有下一条啦");
     EXPECT_EQ(player->currentIndex(), 2);
-    tap(*player->panels().previousButton);
+    fingerOn(*player->panels().previousButton());
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频2");
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v3", "v2"}));
     EXPECT_EQ(controls(),
               (std::vector<std::string>{"PlayerControl:Previous", "PlayerControl:Next", "PlayerControl:Next",
@@ -96,65 +89,62 @@ TEST_F(PlayerTransportTest, AfterAFailedNextTheChromeShowsTheEntryItIsOn) {
     open(videos(3), 0);
     ASSERT_TRUE(itemShown());
     loop().advance(ui::ViewController::kModalTransitionDuration);
-    ASSERT_NE(player->panels().remainingTimeLabel->text(), "/" + foundation::clockText(0.0))
+    ASSERT_NE(player->panels().remainingTimeLabel()->text(), "/" + foundation::clockText(0.0))
         << "the first one's length";
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
-    fingerOn(*player->panels().nextButton);
+    fingerOn(*player->panels().nextButton());
     waitForReplies();
     EXPECT_EQ(lastToast(), "网络连接失败,请检查网络连接");
     EXPECT_EQ(player->currentIndex(), 1);
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频2");
-    EXPECT_EQ(player->panels().remainingTimeLabel->text(), "/" + foundation::clockText(0.0));
-    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_previous");
-    EXPECT_EQ(imageOf(*player->panels().nextButton), "btn_next");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频2");
+    EXPECT_EQ(player->panels().remainingTimeLabel()->text(), "/" + foundation::clockText(0.0));
+    EXPECT_EQ(imageOf(*player->panels().previousButton()), "btn_previous");
+    EXPECT_EQ(imageOf(*player->panels().nextButton()), "btn_next");
 
     // With the network back, "上一条" goes to the one before the entry on show.
     foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
     loop().advance(1.5);  // the toast goes
-    fingerOn(*player->panels().previousButton);
+    fingerOn(*player->panels().previousButton());
     ASSERT_TRUE(itemShown());
-    EXPECT_EQ(player->panels().titleLabel->text(), "视频1");
-    EXPECT_EQ(imageOf(*player->panels().previousButton), "btn_unprevious");
+    EXPECT_EQ(player->panels().titleLabel()->text(), "视频1");
+    EXPECT_EQ(imageOf(*player->panels().previousButton()), "btn_unprevious");
     EXPECT_EQ(requestedIds(), (std::vector<std::string>{"v1", "v2", "v1"}));
 }
 
 TEST_F(PlayerTransportTest, TheSliderPausesSeeksAndPlaysOnlyWhenLetGoInside) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
-    auto& slider = *player->panels().videoProgressSlider;
-    tap(slider, ui::ControlEvent::TouchDown);
+    auto& slider = *player->panels().videoProgressSlider();
+    auto finger = touchThumb(slider);
     EXPECT_EQ(player->player()->rate(), 0.0f);
     EXPECT_EQ(hidePending(), 0u) << "the chrome stays while the finger is down";
-    slider.setValue(0.5f);
-    tap(slider, ui::ControlEvent::ValueChanged);
+    slideTo(finger, slider, 0.5f);
     EXPECT_DOUBLE_EQ(position(), 4.0);
-    slider.setValue(0.75f);
-    tap(slider, ui::ControlEvent::ValueChanged);
+    slideTo(finger, slider, 0.75f);
     EXPECT_DOUBLE_EQ(position(), 6.0);
     EXPECT_EQ(player->player()->rate(), 0.0f);
-    tap(slider, ui::ControlEvent::TouchUpInside);
+    finger.up();
     EXPECT_EQ(player->player()->rate(), 1.0f);
     EXPECT_EQ(hidePending(), 1u);
     EXPECT_EQ(controls(), std::vector<std::string>{"AdjustProgressWithSlider"});
 
     // Let go outside: still paused, nothing pending.
-    tap(slider, ui::ControlEvent::TouchDown);
-    slider.setValue(0.25f);
-    tap(slider, ui::ControlEvent::ValueChanged);
-    tap(slider, ui::ControlEvent::TouchUpOutside);
+    auto outside = touchThumb(slider);
+    slideTo(outside, slider, 0.25f);
+    outside.moveBy({0, -slider.height() - 40});
+    outside.up();
     EXPECT_EQ(player->player()->rate(), 0.0f);
     EXPECT_EQ(hidePending(), 0u);
     loop().advance(7.0);
     EXPECT_DOUBLE_EQ(position(), 2.0);
 
     // Paused with the button, then a drag let go inside: plays while the button says play.
-    tap(*player->panels().playButton);  // plays
-    tap(*player->panels().playButton);  // pauses
-    ASSERT_EQ(imageOf(*player->panels().playButton), "btn_play");
-    tap(slider, ui::ControlEvent::TouchDown);
-    tap(slider, ui::ControlEvent::TouchUpInside);
+    fingerOn(*player->panels().playButton());  // plays
+    fingerOn(*player->panels().playButton());  // pauses
+    ASSERT_EQ(imageOf(*player->panels().playButton()), "btn_play");
+    touchThumb(slider).up();
     EXPECT_EQ(player->player()->rate(), 1.0f);
-    EXPECT_EQ(imageOf(*player->panels().playButton), "btn_play");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_play");
 }
 
 TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
@@ -162,13 +152,13 @@ TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
     ASSERT_TRUE(itemShown());
     loop().advance(0.5);
     player->rewindAction();
-    EXPECT_EQ(player->panels().videoProgressSlider->value(), 0.0f);
+    EXPECT_EQ(player->panels().videoProgressSlider()->value(), 0.0f);
     EXPECT_EQ(position(), 0.0);
     EXPECT_EQ(player->player()->rate(), 0.0f) << "a step leaves the video paused";
     player->fastForwardAction();
     EXPECT_DOUBLE_EQ(position(), 5.0);
     EXPECT_EQ(closed, 0);
-    player->panels().videoProgressSlider->setValue(0.4f);  // 3.2 s: +5 s reaches the end
+    player->panels().videoProgressSlider()->setValue(0.4f);  // 3.2 s: +5 s reaches the end
     player->fastForwardAction();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(player->isClosed());
@@ -177,9 +167,10 @@ TEST_F(PlayerTransportTest, StepsNearTheEndCloseAndStepsBackStopAtZero) {
 TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) {
     open(videos(1), 0);
     ASSERT_TRUE(itemShown());
-    player->panels().videoProgressSlider->setValue(0.9375f);  // 7.5 s: a seek to the end would end the video
-    player->slideValueChangedAction();
-    player->player()->play();
+    auto& slider = *player->panels().videoProgressSlider();
+    auto finger = touchThumb(slider);
+    slideTo(finger, slider, 0.9375f);  // 7.5 s: a seek to the end would end the video
+    finger.up();                       // and plays
     Press press;
     press.moveTo(ui::GestureRecognizer::State::Began);
     player->rewindAction1(press);
@@ -210,7 +201,7 @@ TEST_F(PlayerTransportTest, APressHeldStepsEverySecondUntilItEndsOrIsCancelled) 
     Press held;
     held.moveTo(ui::GestureRecognizer::State::Began);
     player->rewindAction1(held);
-    player->cancelAction();
+    tapBack();
     EXPECT_FALSE(player->gestures().timer);
     loop().advance(7.0);
     EXPECT_EQ(loop().pendingCount(), 0u);
