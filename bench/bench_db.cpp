@@ -23,6 +23,7 @@
 #include "bench/BenchHome.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/SearchRecordsDao.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -248,14 +249,19 @@ std::size_t bareWalk(Bare& bare) {
     return videos;
 }
 
+// The same walk through the data-access class, as a screen makes it: in one turn of the main loop.
 std::size_t daoWalk(DownloadedVideoDao& dao) {
     std::size_t videos = 0;
-    for (const auto& subject : dao.getDownloadedVideoSubjects().value_or(DownloadedVideoDao::Videos{}))
-        for (const auto& unit : dao.getDownloadedVideoUnitWithSubjectid(subject.subject_id.value_or(""))
-                                    .value_or(DownloadedVideoDao::Videos{}))
-            videos += dao.getDownloadedVideoWithUnitid(unit.unit_id.value_or(""))
-                          .value_or(DownloadedVideoDao::Videos{})
-                          .size();
+    auto& loop = foundation::RunLoop::main();
+    loop.post([&] {
+        for (const auto& subject : dao.getDownloadedVideoSubjects().value_or(DownloadedVideoDao::Videos{}))
+            for (const auto& unit : dao.getDownloadedVideoUnitWithSubjectid(subject.subject_id.value_or(""))
+                                        .value_or(DownloadedVideoDao::Videos{}))
+                videos += dao.getDownloadedVideoWithUnitid(unit.unit_id.value_or(""))
+                              .value_or(DownloadedVideoDao::Videos{})
+                              .size();
+    });
+    loop.runUntilIdle();
     return videos;
 }
 
@@ -359,20 +365,23 @@ void BM_DownloadedInsert(benchmark::State& state) {
     report(state, "insert", dao, bare);
 }
 
-// The 5,000 stored videos grouped by subject and unit: the offline screens' walk over subjects,
-// the units of each subject and the videos of each unit, both sides on the same file.
+// The stored videos (1,000 or 5,000, in 5 subjects of 20 units each) grouped by subject and unit:
+// the offline screens' walk over subjects, the units of each subject and the videos of each unit
+// (106 queries), both sides on the same file.
 void BM_DownloadedGroups(benchmark::State& state) {
+    const auto stored = static_cast<std::size_t>(state.range(0));
+    foundation::RunLoop::main().resetVirtual();
     freshFile();
     {
         DownloadedVideoDao videos;
-        for (int i = 0; i < kVideos; ++i)
+        for (int i = 0; i < static_cast<int>(stored); ++i)
             if (!videos.insertDataForDownloadedTable(nthVideo(i))) state.SkipWithError("fill failed");
     }
     Clock::duration dao{}, bare{};
     DownloadedVideoDao videos;
     Bare connection;
     // Each side's connection opened and its statements prepared before the first round.
-    if (daoWalk(videos) != kVideos || bareWalk(connection) != kVideos) state.SkipWithError("first walk");
+    if (daoWalk(videos) != stored || bareWalk(connection) != stored) state.SkipWithError("first walk");
     std::vector<double> ratios;
     bool daoFirst = true;
     for (auto _ : state) {
@@ -380,10 +389,10 @@ void BM_DownloadedGroups(benchmark::State& state) {
         for (int side = 0; side < 2; ++side) {
             const auto t0 = Clock::now();
             if ((side == 0) == daoFirst) {
-                if (daoWalk(videos) != kVideos) state.SkipWithError("dao walk");
+                if (daoWalk(videos) != stored) state.SkipWithError("dao walk");
                 pair[0] = Clock::now() - t0;
             } else {
-                if (bareWalk(connection) != kVideos) state.SkipWithError("bare walk");
+                if (bareWalk(connection) != stored) state.SkipWithError("bare walk");
                 pair[1] = Clock::now() - t0;
             }
         }
@@ -403,4 +412,4 @@ void BM_DownloadedGroups(benchmark::State& state) {
 
 BENCHMARK(BM_SearchHistory)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_DownloadedInsert)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_DownloadedGroups)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DownloadedGroups)->Arg(1000)->Arg(kVideos)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -239,7 +239,7 @@ bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
 // ---- CachedStatement
 
 CachedStatement::CachedStatement(CachedStatement&& other) noexcept
-    : lent_(std::exchange(other.lent_, nullptr)), own_(std::move(other.own_)) {
+    : entry_(std::exchange(other.entry_, nullptr)), own_(std::move(other.own_)) {
     stmt_ = other.stmt_ == &other.own_ ? &own_ : other.stmt_;
     other.stmt_ = nullptr;
 }
@@ -250,7 +250,11 @@ CachedStatement::~CachedStatement() {
         sqlite3_reset(stmt_->handle());
         sqlite3_clear_bindings(stmt_->handle());
     }
-    if (lent_) *lent_ = false;
+    if (entry_) entry_->lent = false;
+}
+
+int CachedStatement::prepares() const {
+    return stmt_ && stmt_->handle() ? sqlite3_stmt_status(stmt_->handle(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
 }
 
 // ---- Connection
@@ -376,7 +380,8 @@ CachedStatement Connection::cached(std::string_view sql) {
     if (it == kept_.end()) {
         Statement stmt = prepare(sql);
         if (!stmt) return lease;
-        it = kept_.emplace(std::string(sql), Kept{std::move(stmt)}).first;
+        it = kept_.try_emplace(std::string(sql)).first;
+        it->second.statement = std::move(stmt);
     }
     if (it->second.lent) {
         lease.own_ = prepare(sql);
@@ -385,7 +390,7 @@ CachedStatement Connection::cached(std::string_view sql) {
     }
     it->second.lent = true;
     lease.stmt_ = &it->second.statement;
-    lease.lent_ = &it->second.lent;
+    lease.entry_ = &it->second;
     return lease;
 }
 

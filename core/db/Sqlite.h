@@ -6,6 +6,7 @@
 // statement's preparing once. sqlite3.h stays in Sqlite.cpp.
 #include <sys/types.h>
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A statement a connection keeps prepared, with what a reader of its rows keeps beside it.
+struct KeptStatement {
+    Statement statement;
+    bool lent = false;
+    std::any memo;
+    int memoPrepares = -1;  // the statement's count of preparings again when `memo` was set
+};
+
 // A statement lent from a connection's cache: reset, with its values cleared, when the lease ends.
 class CachedStatement {
 public:
@@ -95,13 +104,34 @@ public:
     Statement& operator*() const { return *stmt_; }
     Statement* operator->() const { return stmt_; }
 
+    // What a reader kept with the kept statement (a map of its columns), as a T; null when none
+    // was kept, for a statement of the lease's own, and once SQLite has prepared the statement
+    // again (after a change of the schema a `select *` has other columns). Asked after a step,
+    // which is when SQLite prepares it again.
+    template <class T>
+    T* memo() const {
+        if (!entry_ || entry_->memoPrepares != prepares()) return nullptr;
+        return std::any_cast<T>(&entry_->memo);
+    }
+    // Keeps `value` with the kept statement and answers it; null (nothing kept) for a statement of
+    // the lease's own.
+    template <class T>
+    T* keepMemo(T value) {
+        if (!entry_) return nullptr;
+        entry_->memo = std::move(value);
+        entry_->memoPrepares = prepares();
+        return std::any_cast<T>(&entry_->memo);
+    }
+
 private:
     friend class Connection;
     CachedStatement() = default;
+    // How often SQLite has prepared the statement again.
+    int prepares() const;
 
     Statement* stmt_ = nullptr;
-    bool* lent_ = nullptr;  // the cache entry's mark, cleared when the lease ends
-    Statement own_;         // a statement of its own when the cached one was already lent
+    KeptStatement* entry_ = nullptr;  // the cache entry, whose mark is cleared when the lease ends
+    Statement own_;                   // a statement of its own when the cached one was already lent
 };
 
 class Connection {
@@ -161,17 +191,12 @@ public:
     static constexpr int kBusyTimeoutMs = 2000;
 
 private:
-    struct Kept {
-        Statement statement;
-        bool lent = false;
-    };
-
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     dev_t device_ = 0;  // the identity of the file opened
     ino_t inode_ = 0;
     bool readOnly_ = false;
-    std::map<std::string, Kept, std::less<>> kept_;
+    std::map<std::string, KeptStatement, std::less<>> kept_;
 };
 
 // BEGIN IMMEDIATE on construction; the destructor rolls back unless commit() succeeded.

@@ -12,6 +12,7 @@
 #include "core/records/RowFill.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StoredFile.h"
 
@@ -39,14 +40,33 @@ std::string ZRDataBase::getdbPath() const { return (foundation::Sandbox::documen
 
 db::Connection ZRDataBase::getVlrDB() const { return db::Connection(getdbPath()); }
 
+namespace {
+
+// Counts the connections the objects of this process opened: one opened by another object (on a
+// file it found replaced, or made afresh) sends every object to look at the path again.
+std::uint64_t connectionsOpened = 0;
+
+}  // namespace
+
 void ZRDataBase::createDB() {
+    // The file at the path is looked at once per turn of the run loop (and after another object
+    // opened a connection): within a turn the connection that turn found is used.
+    const std::uint64_t turn = foundation::RunLoop::main().turnCount();
+    if (dbQueue.isOpen() && checkedTurn_ == turn && seenConnections_ == connectionsOpened && !dbQueue.sawDamage())
+        return;
     const std::string path = getdbPath();
     const bool same = dbQueue.isOpen() && dbQueue.path() == path;
-    if (same && dbQueue.isSameFile() && !dbQueue.sawDamage()) return;
+    if (same && dbQueue.isSameFile() && !dbQueue.sawDamage()) {
+        checkedTurn_ = turn;
+        seenConnections_ = connectionsOpened;
+        return;
+    }
     bool damaged = same && dbQueue.sawDamage();
     // A connection to a removed or replaced file would write where no one reads.
     dbQueue = db::Connection(path);
     ++generation_;
+    checkedTurn_ = turn;
+    seenConnections_ = ++connectionsOpened;
     if (!damaged) {
         // open() logs a failure; each statement on the closed connection then fails and says so.
         if (dbQueue.open()) {
@@ -136,12 +156,25 @@ std::vector<Json> ZRDataBase::selectAllData(std::string_view sql, const Values& 
 
 void ZRDataBase::selectRecords(std::string_view sql, const Values& values, const records::RecordClass& cls,
                                const std::function<void*()>& add) {
-    std::optional<records::RowFiller> filler;
-    query(sql, values, [&](const db::Statement& stmt) {
-        const StatementRow row(stmt);
-        if (!filler) filler.emplace(cls, row);
+    createDB();
+    if (!dbQueue.isOpen()) return;
+    db::CachedStatement stmt = dbQueue.cached(sql);
+    if (!stmt || !stmt->bindAll(values)) return;
+    const StatementRow row(*stmt);
+    // The columns are matched to the class's fields once and the map kept with the statement.
+    const records::RowFiller* filler = nullptr;
+    std::optional<records::RowFiller> own;
+    while (stmt->step() == db::Statement::Step::Row) {
+        if (!filler) {
+            filler = stmt.memo<records::RowFiller>();
+            if (!filler || !filler->fills(cls)) {
+                records::RowFiller made(cls, row);
+                filler = stmt.keepMemo(made);
+                if (!filler) filler = &own.emplace(std::move(made));
+            }
+        }
         filler->fill(add(), row);
-    });
+    }
 }
 
 std::optional<Json> ZRDataBase::selectSingleData(std::string_view sql, const Values& values) {

@@ -4,6 +4,7 @@
 // connection open between operations, with the statements it ran prepared, and opens the file
 // again when it was removed or replaced (or the sandbox moved). All calls come from the main
 // thread. Objects are made with a plain initialiser and can be moved, not copied.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -28,7 +29,9 @@ public:
     std::string getdbPath() const;
     // Makes `dbQueue` a connection open on the file at getdbPath() (creating it when missing): the
     // one already open while it is still that file, else a new one; when the file cannot be
-    // opened `dbQueue` stays closed and the operation does nothing. A damaged file (not a
+    // opened `dbQueue` stays closed and the operation does nothing. The path is looked at once per
+    // turn of the run loop, and again after any object opened a connection: a file removed or
+    // replaced from outside during a turn is seen in the next one. A damaged file (not a
     // database, failing SQLite's quick check once per process, a statement that met damage, or a
     // folder or another non-file in its place) is renamed aside with its journals, and a fresh
     // one made.
@@ -91,4 +94,8 @@ private:
     void query(std::string_view sql, const Values& values, Sink&& sink);
 
     unsigned generation_ = 0;
+    // When the file at the path was last looked at: the run loop's turn, and the connections
+    // opened by then.
+    std::uint64_t checkedTurn_ = 0;
+    std::uint64_t seenConnections_ = 0;
 };

@@ -34,6 +34,8 @@ class RowFiller {
 public:
     RowFiller(const RecordClass& cls, const Row& columns);
     void fill(void* record, const Row& row) const;
+    // Whether it fills records of `cls`.
+    bool fills(const RecordClass& cls) const { return cls_ == &cls; }
 
 private:
     const RecordClass* cls_;

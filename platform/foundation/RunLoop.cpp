@@ -279,6 +279,7 @@ void RunLoop::runTurnObservers() {
     for (auto& [handle, fn] : observers) {
         if (fn) fn();
     }
+    ++turns_;
 }
 
 void RunLoop::drainIncoming(bool otherThreadsToo) {
@@ -337,6 +338,7 @@ void RunLoop::resetVirtual(double startTime) {
     virtualNow_ = startTime;
     wallOffset_ = 0;
     ++epoch_;
+    ++turns_;
 }
 
 void RunLoop::advance(Seconds span) {

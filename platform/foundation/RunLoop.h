@@ -84,6 +84,10 @@ public:
     void removeTurnObserver(std::uint64_t handle);
     // Whether the observer is still installed (resetVirtual removes every observer).
     bool hasTurnObserver(std::uint64_t handle) const;
+    // Counts the turns run (a task, a readiness handler or an I/O timer, with the observers after
+    // it) and resetVirtual() calls: two readings on the loop's thread are equal only within one
+    // turn, or outside the loop with no turn run between them. Loop thread only.
+    std::uint64_t turnCount() const { return turns_; }
 
     // --- Virtual clock (tests) ---
     // Clears every task, timer and observer and switches to a virtual clock at `startTime`.
@@ -222,6 +226,7 @@ private:
 
     std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
     std::uint64_t nextObserver_ = 1;
+    std::uint64_t turns_ = 0;
 };
 
 }  // namespace foundation

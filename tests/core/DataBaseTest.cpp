@@ -18,6 +18,7 @@
 #include "core/db/ZRDataBase.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "tests/harness/FolderSnapshot.h"
 #include "tests/harness/TestEnv.h"
@@ -36,6 +37,12 @@ protected:
     }
 
     std::vector<Json> rows() { return base.selectAllData("select name, size, n from probe order by id"); }
+    // Ends the run loop's turn: an object looks at the file at its path once per turn.
+    static void nextTurn() {
+        auto& loop = foundation::RunLoop::main();
+        loop.post([] {});
+        loop.runUntilIdle();
+    }
 
     ZRDataBase base;
 };
@@ -77,8 +84,9 @@ TEST_F(DataBaseTest, AKeptConnectionLeavesTheFileFreeBetweenOperations) {
     }
 }
 
-// Between two operations of one object the file may be removed, replaced or damaged: each
-// operation uses the file then at the path, and a damaged one fails clearly, then is set aside.
+// Between two turns of the run loop the file may be removed or replaced, and between two
+// operations damaged: each operation uses the file then at the path, and a damaged one fails
+// clearly, then is set aside.
 TEST_F(DataBaseTest, TheFileAtThePathIsUsedAfterItWasRemovedReplacedOrDamaged) {
     const fs::path path = base.getdbPath();
     const auto names = [](ZRDataBase& from) {
@@ -90,6 +98,7 @@ TEST_F(DataBaseTest, TheFileAtThePathIsUsedAfterItWasRemovedReplacedOrDamaged) {
     ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('first')"));
 
     fs::remove(path);
+    nextTurn();
     EXPECT_FALSE(base.insertSingleData("insert into probe (name) values ('no table')"));
     ASSERT_TRUE(base.createTable("probe (id integer primary key, name text, size real, n integer)"));
     ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('second')"));
@@ -103,6 +112,7 @@ TEST_F(DataBaseTest, TheFileAtThePathIsUsedAfterItWasRemovedReplacedOrDamaged) {
         ASSERT_TRUE(other.execute("insert into probe (name) values ('third')"));
     }
     fs::rename(path.string() + ".new", path);
+    nextTurn();
     EXPECT_EQ(names(base), std::vector<std::string>{"third"});
     ASSERT_TRUE(base.insertSingleData("insert into probe (name) values ('fourth')"));
     EXPECT_EQ(names(reader), (std::vector<std::string>{"third", "fourth"}));
@@ -134,6 +144,7 @@ TEST_F(DataBaseTest, AFileThatCannotBeOpenedGivesNoEmptyOrNone) {
     const fs::path documents = fs::path(base.getdbPath()).parent_path();
     fs::remove_all(documents);
     std::ofstream(documents).flush();  // a file where the folder should be
+    nextTurn();
     EXPECT_FALSE(base.createTable("probe (id integer)"));
     EXPECT_FALSE(base.insertSingleData("insert into probe (id) values (1)"));
     EXPECT_TRUE(base.selectAllData("select 1").empty());
@@ -144,6 +155,27 @@ TEST_F(DataBaseTest, AFileThatCannotBeOpenedGivesNoEmptyOrNone) {
     EXPECT_FALSE(VisitorUserInfoDao().getVisitorUserInfo().has_value());
     EXPECT_FALSE(DownloadedVideoDao().getDownloadedVideoSubjects().has_value());
     EXPECT_FALSE(UnitDetailDao().UnitHasPraiseWithUnitId("u"));
+}
+
+// A kept statement keeps the map of its columns to a record's fields; after a change of the table
+// SQLite prepares it again, and the records follow the columns the table has now.
+TEST_F(DataBaseTest, RecordsFollowTheColumnsOfATableMadeAgain) {
+    const auto read = [&] { return base.selectAllRecords<DownVideoModel>("select * from downloadVideo"); };
+    ASSERT_TRUE(base.createTable("downloadVideo (videoTitle text, videoId text)"));
+    ASSERT_TRUE(base.insertSingleData("insert into downloadVideo values ('title one', 'v1')"));
+    auto videos = read();
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].videoId, "v1");
+    EXPECT_EQ(videos[0].videoTitle, "title one");
+
+    ASSERT_TRUE(base.updateTableColumn("drop table downloadVideo"));
+    ASSERT_TRUE(base.createTable("downloadVideo (videoId text, orderby integer, videoTitle text)"));
+    ASSERT_TRUE(base.insertSingleData("insert into downloadVideo values ('v2', 7, 'title two')"));
+    videos = read();
+    ASSERT_EQ(videos.size(), 1u);
+    EXPECT_EQ(videos[0].videoId, "v2");
+    EXPECT_EQ(videos[0].videoTitle, "title two");
+    EXPECT_EQ(videos[0].orderby, 7);
 }
 
 TEST_F(DataBaseTest, TransactionRollsBackUnlessCommitted) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/db/DownloadedVideoDao.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/harness/TestEnv.h"
 
 namespace downloaded_video_dao_test {
@@ -231,6 +232,12 @@ TEST_F(DownloadedVideoDaoTest, TheListsFilterThroughAnIndex) {
     const std::vector<std::string> indexed = {
         "SEARCH downloadVideo USING INDEX downloadVideo_unit_id (unit_id=?)",
         "SEARCH downloadVideo USING INDEX downloadVideo_subject_id (subject_id=?)"};
+    // The object looks at the file at its path once per turn of the run loop.
+    const auto nextTurn = [] {
+        auto& loop = foundation::RunLoop::main();
+        loop.post([] {});
+        loop.runUntilIdle();
+    };
 
     ASSERT_TRUE(dao.insertDataForDownloadedTable(video("v1", "s", "u")));
     EXPECT_EQ(plans(), indexed);
@@ -242,10 +249,12 @@ TEST_F(DownloadedVideoDaoTest, TheListsFilterThroughAnIndex) {
         ASSERT_TRUE(old.execute(kOlderTable));
         ASSERT_TRUE(old.execute("insert into downloadVideo (videoId, subject_id, unit_id) values ('old', 's', 'u')"));
     }
+    nextTurn();
     EXPECT_EQ(ids(dao.getDownloadedVideoWithUnitid("u")), std::vector<std::string>{"old"});
     EXPECT_EQ(plans(), indexed);
 
     std::filesystem::remove(dao.getdbPath());
+    nextTurn();
     EXPECT_EQ(ids(dao.getDownloadedVideoWithSubjectid("s")), std::vector<std::string>{});
     ASSERT_TRUE(dao.insertDataForDownloadedTable(video("v2", "s", "u")));
     EXPECT_EQ(ids(dao.getDownloadedVideoWithUnitid("u")), std::vector<std::string>{"v2"});
