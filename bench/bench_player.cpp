@@ -1,17 +1,24 @@
 // A second of playback as the app plays it: the landscape player with its chrome over a downloaded
 // sample, presented in a key window, playing on the real run loop (the periodic update, the
-// layout and display passes, the loop's own turns and sleeps), against a bare loop that wakes at
-// the same rate and formats the same two clock texts: what a second of playback needs of this
-// process at least (the picture is the platform's). Each iteration runs one second of each, each
-// going first in turn; the CPU of every thread of the process is counted. Counters: app_cpu_ms
-// and poll_cpu_ms per second (medians), ratio = app / poll, and the range of the per-pair ratios.
+// layout and display passes, the loop's own turns and sleeps), against a bare loop in a process of
+// its own that wakes at the same rate and formats the same two clock texts: what a second of
+// playback needs of a process at least (the picture is the platform's). Each iteration runs one
+// second of each, each going first in turn; the CPU of every thread of each process is counted.
+// Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, and the range of
+// the per-pair ratios.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -103,7 +110,7 @@ struct PlayerOnTheRealLoop {
     std::shared_ptr<VePlayerViewController> player;
 };
 
-// The least a second of playback asks of this process: a loop that wakes at the player's update
+// The least a second of playback asks of a process: a loop that wakes at the player's update
 // rate (every 3/30 s, the periodic time observer's interval) and formats the same two clock
 // texts, the position and the length.
 struct BarePoll {
@@ -126,9 +133,85 @@ struct BarePoll {
     double position = 0;
 };
 
-void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
-    PlayerOnTheRealLoop env;
+constexpr const char* kBareLoopVariable = "VELLORA_BENCH_BARE_LOOP";
+
+// The bare loop's process: this program started again with kBareLoopVariable set. For each byte
+// read from its input it runs one second of the loop and writes a line with the CPU that second
+// took and the characters formatted; it ends at the end of its input.
+int runBareLoopProcess() {
     BarePoll bare;
+    char go;
+    while (::read(0, &go, 1) == 1) {
+        const double t0 = processCpuMs();
+        const std::size_t chars = bare.pollOneSecond();
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "%.4f %zu\n", processCpuMs() - t0, chars);
+        if (n <= 0 || ::write(1, line, static_cast<std::size_t>(n)) != n) return 1;
+    }
+    return 0;
+}
+
+// Runs before the benchmarks (and before most of what the app's libraries make at start-up).
+[[maybe_unused]] const bool kBareLoopProcess = [] {
+    if (std::getenv(kBareLoopVariable)) std::_Exit(runBareLoopProcess());
+    return false;
+}();
+
+// The bare loop in its own process, one second at a time.
+class BareLoopProcess {
+public:
+    BareLoopProcess() {
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(std::string(kBareLoopVariable) + "=1");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char name[] = "bench_player";
+        char* argv[] = {name, nullptr};
+        if (posix_spawn(&pid_, "/proc/self/exe", &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        toChild_ = toChild[1];
+        fromChild_ = fromChild[0];
+    }
+    ~BareLoopProcess() {
+        if (toChild_ >= 0) ::close(toChild_);
+        if (fromChild_ >= 0) ::close(fromChild_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    BareLoopProcess(const BareLoopProcess&) = delete;
+    BareLoopProcess& operator=(const BareLoopProcess&) = delete;
+
+    // The CPU milliseconds of one second of the loop; negative when the process did not answer.
+    double oneSecond(std::size_t& chars) {
+        if (pid_ <= 0 || ::write(toChild_, "g", 1) != 1) return -1;
+        std::string line;
+        char c;
+        while (::read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
+        double ms = -1;
+        std::size_t n = 0;
+        if (std::sscanf(line.c_str(), "%lf %zu", &ms, &n) != 2) return -1;
+        chars += n;
+        return ms;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
+    BareLoopProcess bare;  // started before the player's threads
+    PlayerOnTheRealLoop env;
     if (env.player->panels().remainingTimeLabel()->text() != "/00:08")
         return state.SkipWithError("the sample was not probed");
     std::vector<double> app, poll;
@@ -136,13 +219,14 @@ void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
     for (auto _ : state) {
         const bool appFirst = app.size() % 2 == 0;
         for (int k = 0; k < 2; ++k) {
-            const double t0 = processCpuMs();
             if ((k == 0) == appFirst) {
+                const double t0 = processCpuMs();
                 env.playOneSecond();
                 app.push_back(processCpuMs() - t0);
             } else {
-                chars += bare.pollOneSecond();
-                poll.push_back(processCpuMs() - t0);
+                const double ms = bare.oneSecond(chars);
+                if (ms < 0) return state.SkipWithError("the bare loop's process did not answer");
+                poll.push_back(ms);
             }
         }
     }
@@ -150,12 +234,12 @@ void BM_PlaybackOnTheRealLoopVsBarePolling(benchmark::State& state) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < app.size() && i < poll.size(); ++i) ratios.push_back(app[i] / poll[i]);
     state.counters["app_cpu_ms"] = median(app);
-    state.counters["poll_cpu_ms"] = median(poll);
-    state.counters["poll_chars"] = static_cast<double>(chars);
+    state.counters["bare_cpu_ms"] = median(poll);
+    state.counters["bare_chars"] = static_cast<double>(chars);
     state.counters["ratio"] = median(app) / median(poll);
     state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_PlaybackOnTheRealLoopVsBarePolling)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaybackOnTheRealLoopVsBareLoop)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -52,6 +52,20 @@ void ZRScrollView::startSlide() {
     animationTimer_ = foundation::Timer::scheduledTimer(animationDuration_, true, [weak](foundation::Timer&) {
         if (auto self = weak.lock()) static_cast<ZRScrollView&>(*self).show();
     });
+    if (covered_) animationTimer_->pauseTimer();
+}
+
+void ZRScrollView::didMoveToWindow() {
+    ui::ScrollView::didMoveToWindow();
+    const bool covered = window() == nullptr;
+    if (covered == covered_) return;
+    covered_ = covered;
+    if (!animationTimer_ || !animationTimer_->isValid()) return;
+    if (covered) {
+        animationTimer_->pauseTimer();
+    } else {
+        animationTimer_->resumeTimerAfterTimeInterval(animationDuration_);
+    }
 }
 
 void ZRScrollView::show() {

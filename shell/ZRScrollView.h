@@ -27,7 +27,9 @@ public:
     // Replaces every page with new ones for `count` items and rests on the first item (the move
     // block hears 0). A running timer keeps running.
     void configureForScrollView(std::size_t count);
-    // (Re)starts the repeating timer; each tick runs show().
+    // (Re)starts the repeating timer; each tick runs show(). While the view is out of the window
+    // (a screen presented or pushed over its own) the timer waits, and a full period after its
+    // return it turns again.
     void startSlide();
     // Scrolls, animated, one page to the right of the page last found.
     void show();
@@ -39,6 +41,7 @@ public:
     double animationDuration() const { return animationDuration_; }
 
 private:
+    void didMoveToWindow() override;
     // The page test and the wrap, on every change of the offset.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // Moves the next tick to a full period after the drag begins.
@@ -51,4 +54,5 @@ private:
     std::vector<std::shared_ptr<ui::View>> contentViews_;
     std::shared_ptr<foundation::Timer> animationTimer_;
     double animationDuration_ = 0;
+    bool covered_ = false;  // out of the window it was in: the timer waits
 };

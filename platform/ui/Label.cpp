@@ -13,11 +13,37 @@ void Label::contentChanged() {
     setNeedsDisplay();
 }
 
+namespace {
+
+// Whether `to` lays out as `from` does in `font`: it differs only in ASCII digits, each replaced by
+// one of the same advance (a clock's or a counter's text in a font whose digits are all of one
+// width). A line is as wide as the sum of its characters' advances and digits break alike.
+bool sameLayout(const std::string& from, const std::string& to, const Font& font) {
+    if (from.size() != to.size()) return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (from[i] == to[i]) continue;
+        if (!digit(from[i]) || !digit(to[i])) return false;
+        if (TextMeasure::advance(static_cast<unsigned char>(from[i]), font) !=
+            TextMeasure::advance(static_cast<unsigned char>(to[i]), font))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Label::setText(const std::string& text) {
     if (text == text_ && !attributed_) return;
+    const bool sameSize = !attributed_ && sameLayout(text_, text, font_);
     text_ = text;
     attributed_.reset();
-    contentChanged();
+    // A text of the same size needs a new picture, not a new layout.
+    if (sameSize) {
+        setNeedsDisplay();
+    } else {
+        contentChanged();
+    }
 }
 
 void Label::setAttributedText(const std::optional<AttributedString>& text) {

@@ -138,6 +138,35 @@ TEST_F(BannerScrollViewTest, ADragPostponesTheNextTickByAFullPeriod) {
     advanceTo(start, 16.2);
 }
 
+// A screen over the banner's takes it out of the window: it stands still there, and a full
+// period after its return it turns again; a slide started while it is away waits too.
+TEST_F(BannerScrollViewTest, OutOfTheWindowTheBannerWaitsAndTurnsAPeriodAfterItsReturn) {
+    auto banner = makeBanner();
+    banner->configureForScrollView(3);
+    takeMoved();
+    const double start = loop().now();
+    banner->startSlide();
+    advanceTo(start, 4.3);
+    EXPECT_EQ(takeMoved(), Indices{1});
+
+    auto holder = std::make_shared<ui::View>();
+    holder->addSubview(banner);  // out of the window
+    advanceTo(start, 30);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(banner->contentOffset().x, 640);
+    banner->startSlide();
+    advanceTo(start, 40);
+    EXPECT_TRUE(moved.empty()) << "a slide started out of the window waits as well";
+
+    root->addSubview(banner);
+    advanceTo(start, 43.999);
+    EXPECT_FALSE(banner->isScrollAnimating());
+    advanceTo(start, 44.3);
+    EXPECT_EQ(takeMoved(), Indices{2});
+    advanceTo(start, 48.3);
+    EXPECT_EQ(takeMoved(), (Indices{0, 0}));
+}
+
 TEST_F(BannerScrollViewTest, OffsetsBetweenPagesChangeNothing) {
     auto banner = makeBanner();
     banner->configureForScrollView(3);

@@ -83,6 +83,33 @@ TEST_F(LayoutTest, SiblingPinsResolveInDependencyOrder) {
     EXPECT_EQ(strip->frame().y, 61);
 }
 
+// A label placed by its natural size follows each new text; a clock's text whose digits alone
+// change (all of one advance) keeps the label's size, and its superview is not laid out again.
+TEST_F(LayoutTest, ALabelFollowsItsTextAndAClockTickNeedsNoLayout) {
+    auto panel = std::make_shared<CountingView>(Rect{0, 0, 320, 29});
+    auto clock = std::make_shared<Label>();
+    clock->setFont(Font::systemFont(9));
+    panel->addSubview(clock);
+    clock->pin().right(*panel, 20).centerY(*panel);
+    struct Step {
+        const char* text;
+        bool laidOut;
+    };
+    const Step steps[] = {{"00:01", true},   {"00:02", false},  {"00:59", false},  {"01:00", false},
+                          {"1:00:00", true}, {"1:00:0a", true}, {"1:0a:0b", true}, {"", true}};
+    endTurn();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        const int before = panel->layouts;
+        clock->setText(step.text);
+        endTurn();
+        EXPECT_EQ(panel->layouts - before, step.laidOut ? 1 : 0);
+        const Size natural = clock->intrinsicContentSize();
+        EXPECT_EQ(clock->frame().size(), natural);
+        EXPECT_EQ(clock->frame().x, 300 - natural.width);
+    }
+}
+
 TEST_F(LayoutTest, WrappedLabelTakesItsHeightFromThePinnedWidth) {
     auto parent = makeView(0, 0, 200, 400);
     auto label = std::make_shared<Label>();
