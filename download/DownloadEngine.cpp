@@ -280,6 +280,8 @@ void DownloadEngine::transfer(const DownVideoModel& record) {
         if (const auto self = weak.lock()) self->transferProgressed(videoId, op, bytesForFile, fileLength);
     });
     made->start();
+    // The file is checked with the media libraries when it is whole: they open while bytes arrive.
+    media::openMediaLibrariesAhead();
     changed(videoId);
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
@@ -49,6 +51,14 @@ std::optional<std::string> mediaFileProblem(const std::filesystem::path& path) {
         return "cut short: its samples reach byte " + std::to_string(reach) + " of a file of " + std::to_string(size);
     }
     return std::nullopt;
+}
+
+void openMediaLibrariesAhead() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Joined when the process's statics end: a process never leaves in the middle of a load.
+        static std::jthread opener([] { (void)libav(); });
+    });
 }
 
 }  // namespace media

@@ -10,4 +10,8 @@ namespace media {
 // known codec; else why not.
 std::optional<std::string> mediaFileProblem(const std::filesystem::path& path);
 
+// Opens the media libraries on a thread of their own (once per process), so that the check of a
+// file on its way finds them open instead of opening them on the calling thread.
+void openMediaLibrariesAhead();
+
 }  // namespace media
