@@ -9,8 +9,17 @@
 //
 // BM_OpenDownloadingScreen: the downloading screen opened on a queue of paused videos with their
 // addresses, as a restart leaves them: the queue read, a row for each (none given a transfer: a
-// paused video waits for a tap), the visible rows made and the window laid out. Each opening starts from a fresh shared
-// state (untimed).
+// paused video waits for a tap), the visible rows made and the window laid out. Each opening starts
+// from a fresh shared state (untimed), and one opening at each length runs before the timed ones,
+// as a process that has held such a queue since its start: the first opening of a process also
+// opens the drawing libraries and the fonts and takes its memory from the system, which the first
+// download below and bench_launch measure apart.
+//
+// BM_FirstDownloadAfterStart: for each round the program started again, where two videos are
+// downloaded one after the other through the engine and the real transfer from a loopback server
+// (the sample video padded to 16 MB): the first after the start, the second once the media
+// libraries are open. ratio is the first one's time from queued to stored over the second's (the
+// median of the rounds, with their range); cpu_ratio the same of the process's CPU.
 //
 // BM_CacheUnit: "开始缓存" on a unit of as many videos as the queue holds: the ticked videos
 // queued as the unit picker queues them, and the first started. Each starts from the queue alone
@@ -20,10 +29,20 @@
 // defaults' writer thread.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +55,7 @@
 #include "download/DownloadingViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -45,8 +65,12 @@
 #include "platform/ui/Window.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"
+#include "tests/harness/FakeService.h"
+#include "tests/harness/FolderSnapshot.h"
 #include "tests/harness/InProcessService.h"
+#include "tests/harness/MediaFiles.h"
 
 namespace {
 
@@ -96,6 +120,12 @@ public:
                 200, "text/html", Json{{"data", {{"download_url", addressOf(body.value("video_id", ""))}}}}.dump()};
         });
         engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+    }
+    // Every address reply gives `address`.
+    void answerAddressesWith(const std::string& address) {
+        service_->setScript(kAddressPath, [address](const testsupport::RecordedRequest&) {
+            return testsupport::ServiceReply{200, "text/html", Json{{"data", {{"download_url", address}}}}.dump()};
+        });
     }
     ~Environment() {
         engine_.release();
@@ -198,24 +228,29 @@ void BM_OpenDownloadingScreen(benchmark::State& state) {
         paused.setState(DownloadState::Paused);
         queue.push_back(paused.toFullDictionary());
     }
-    for (auto _ : state) {
-        state.PauseTiming();
+    // One opening as the timed ones, untimed; answers whether the screen showed the paused queue.
+    const auto open = [&](benchmark::State* timed) {
+        if (timed) timed->PauseTiming();
         ZRDownloadView::resetShared();  // as after a restart: no transfers, the queue read anew
         auto made = FakeDownloadOperation::installMaker();
         foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
         RunLoop::main().runUntilIdle();  // the store's write of the queue, at the end of the turn
         auto screen = DownloadingViewController::createDownloadingView();
-        state.ResumeTiming();
+        if (timed) timed->ResumeTiming();
 
         auto window = openDownloadingScreen(screen);
 
-        state.PauseTiming();
+        if (timed) timed->PauseTiming();
         const bool whole = screen->downVideoModelArray().size() == queued && made->empty();
         window.reset();
         screen.reset();
         RunLoop::main().runUntilIdle();
-        state.ResumeTiming();
-        if (!whole) {
+        if (timed) timed->ResumeTiming();
+        return whole;
+    };
+    if (!open(nullptr)) return state.SkipWithError("the screen does not show the paused queue");
+    for (auto _ : state) {
+        if (!open(&state)) {
             state.SkipWithError("the screen does not show the paused queue");
             break;
         }
@@ -272,5 +307,129 @@ void BM_CacheUnit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheUnit)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kFreshProcessVariable = "VELLORA_BENCH_FRESH_PROCESS";
+constexpr std::size_t kPadding = 16u << 20;
+
+// The sample video followed by a box of padding: a playable file long enough that its bytes take
+// about as long to come as the media libraries take to open.
+std::string paddedSample() {
+    std::string bytes = testsupport::contentsOf(testsupport::sampleVideoPath());
+    const std::uint32_t size = static_cast<std::uint32_t>(kPadding + 8);
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((size >> shift) & 0xff);
+    bytes += "free";
+    bytes.append(kPadding, '\0');
+    return bytes;
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Two downloads through the engine and the real transfer from a loopback server, one after the
+// other, in a process that has opened no media library: the first after the start, the second
+// with the libraries open. Counters: each one's time from queued to stored and the process's CPU.
+void BM_TwoDownloadsInAFreshProcess(benchmark::State& state) {
+    Environment environment;
+    testsupport::FakeService files;
+    const std::string address = files.baseAddress() + "/files/sample.mov";
+    testsupport::FakeReply file;
+    file.contentType = "video/quicktime";
+    file.body = paddedSample();
+    files.setReply("/files/sample.mov", std::move(file));
+    environment.answerAddressesWith(address);
+    auto page = std::make_shared<ZRBaseViewController>();
+    page->view();
+    page->beginWaitingDownload();
+    int finished = 0;
+    const foundation::ObserverToken stored = foundation::NotificationCenter::defaultCenter().addObserver(
+        DownloadHasFinishedKey, [&finished](const foundation::Notification&) { ++finished; });
+    double ms[2] = {}, cpu[2] = {};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = processCpuMs();
+            DownVideoModel video = pageRecord("d" + std::to_string(k));
+            video.videoUrl = address;
+            if (!page->enqueueDownVideoModel(video) || !RunLoop::main().runUntil([&] { return finished > k; }, 120.0))
+                return state.SkipWithError("a download did not end stored");
+            ms[k] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            cpu[k] = processCpuMs() - c0;
+        }
+    }
+    state.counters["first_ms"] = ms[0];
+    state.counters["second_ms"] = ms[1];
+    state.counters["first_cpu_ms"] = cpu[0];
+    state.counters["second_cpu_ms"] = cpu[1];
+}
+
+// Registered only in the process that runs the two downloads.
+[[maybe_unused]] const bool kFreshProcessBenchmark = [] {
+    if (std::getenv(kFreshProcessVariable))
+        benchmark::RegisterBenchmark("BM_TwoDownloadsInAFreshProcess", BM_TwoDownloadsInAFreshProcess)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// Runs this program again with `variable` set and `filter` as its benchmark filter, and answers
+// the counters of the first benchmark it reports (none when it reports none).
+std::optional<Json> runFreshProcess(const char* variable, const std::string& filter) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(variable) + "=1");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = "bench_download_flow", filterFlag = "--benchmark_filter=" + filter,
+                format = "--benchmark_format=json";
+    char* argv[] = {name.data(), filterFlag.data(), format.data(), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; spawned && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (spawned) ::waitpid(pid, nullptr, 0);
+    const Json report = Json::parse(text, nullptr, false);
+    if (report.is_discarded() || !report.contains("benchmarks") || report["benchmarks"].empty()) return std::nullopt;
+    return report["benchmarks"][0];
+}
+
+// The program started again for each round, running BM_TwoDownloadsInAFreshProcess.
+void BM_FirstDownloadAfterStart(benchmark::State& state) {
+    std::vector<double> ratios, cpuRatios, firsts, seconds;
+    for (auto _ : state) {
+        const auto counters = runFreshProcess(kFreshProcessVariable, "^BM_TwoDownloadsInAFreshProcess");
+        if (!counters || !counters->contains("first_ms") || !counters->contains("second_ms"))
+            return state.SkipWithError("the fresh process did not report");
+        const Json& c = *counters;
+        firsts.push_back(c["first_ms"].get<double>());
+        seconds.push_back(c["second_ms"].get<double>());
+        ratios.push_back(c["first_ms"].get<double>() / c["second_ms"].get<double>());
+        cpuRatios.push_back(c["first_cpu_ms"].get<double>() / c["second_cpu_ms"].get<double>());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median(firsts);
+    state.counters["second_ms"] = median(seconds);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu_ratio"] = median(cpuRatios);
+}
+BENCHMARK(BM_FirstDownloadAfterStart)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -24,13 +24,9 @@ DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
     if (!array.is_array()) return queue;
     queue.reserve(array.size());
     for (const auto& entry : array) {
-        DownVideoModel record = DownVideoModel::fromJson(entry);
-        const std::string id = record.videoId.value_or("");
-        if (queue.contains(id)) {
-            foundation::log("download queue: a second record of the video " + id + " dropped");
-            continue;
-        }
-        queue.append(std::make_shared<const DownVideoModel>(std::move(record)));
+        auto record = std::make_shared<const DownVideoModel>(DownVideoModel::fromJson(entry));
+        if (!queue.appendUnlessHeld(record))
+            foundation::log("download queue: a second record of the video " + *record->videoId + " dropped");
     }
     return queue;
 }
@@ -78,6 +74,22 @@ void DownloadQueue::append(std::shared_ptr<const DownVideoModel> record) {
     records_.push_back(std::move(record));
     const std::string_view id = idAt(records_.size() - 1);
     if (!id.empty() && rowOf(id) < 0) index(id, records_.size() - 1);
+}
+
+bool DownloadQueue::appendUnlessHeld(std::shared_ptr<const DownVideoModel> record) {
+    const std::string_view id = record->videoId ? std::string_view(*record->videoId) : std::string_view();
+    if (id.empty()) {
+        records_.push_back(std::move(record));
+        return true;
+    }
+    // One look in the index finds a record of the id or the slot for this one.
+    if (2 * (indexed_ + 1) > slots_.size()) rebuildIndex(slots_.empty() ? 16 : 2 * slots_.size());
+    const std::size_t at = slotOf(id);
+    if (slots_[at] != 0) return false;
+    records_.push_back(std::move(record));
+    slots_[at] = static_cast<std::uint32_t>(records_.size());
+    ++indexed_;
+    return true;
 }
 
 std::string_view DownloadQueue::idAt(std::size_t row) const {

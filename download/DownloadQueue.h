@@ -117,6 +117,8 @@ private:
     bool holds(std::ptrdiff_t row) const { return row >= 0 && static_cast<std::size_t>(row) < records_.size(); }
     void put(std::ptrdiff_t row, const DownVideoModel& record);
     void append(std::shared_ptr<const DownVideoModel> record);
+    // Appends `record` unless the queue holds a record of its id; answers whether it did.
+    bool appendUnlessHeld(std::shared_ptr<const DownVideoModel> record);
 
     // --- The index: open addressing with linear probing over slots_ ---
     std::string_view idAt(std::size_t row) const;
