@@ -17,7 +17,7 @@
 //
 // BM_FirstDownloadAfterStart: for each round the program started again, where two videos are
 // downloaded one after the other through the engine and the real transfer from a loopback server
-// (the sample video padded to 16 MB): the first after the start, the second once the media
+// in this process (the sample video padded to 16 MB): the first after the start, the second once the media
 // libraries are open. ratio is the first one's time from queued to stored over the second's (the
 // median of the rounds, with their range); cpu_ratio the same of the process's CPU.
 //
@@ -328,17 +328,15 @@ double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Two downloads through the engine and the real transfer from a loopback server, one after the
-// other, in a process that has opened no media library: the first after the start, the second
-// with the libraries open. Counters: each one's time from queued to stored and the process's CPU.
+// Two downloads through the engine and the real transfer from the address in kFreshProcessVariable
+// (a loopback server in the process that started this one), one after the other, in a process
+// that has opened no media library: the first after the start, the second with the libraries
+// open. Counters: each one's time from queued to stored and the process's CPU.
 void BM_TwoDownloadsInAFreshProcess(benchmark::State& state) {
+    const char* served = std::getenv(kFreshProcessVariable);
+    if (!served) return state.SkipWithError("no file to download");
+    const std::string address = served;
     Environment environment;
-    testsupport::FakeService files;
-    const std::string address = files.baseAddress() + "/files/sample.mov";
-    testsupport::FakeReply file;
-    file.contentType = "video/quicktime";
-    file.body = paddedSample();
-    files.setReply("/files/sample.mov", std::move(file));
     environment.answerAddressesWith(address);
     auto page = std::make_shared<ZRBaseViewController>();
     page->view();
@@ -374,9 +372,9 @@ void BM_TwoDownloadsInAFreshProcess(benchmark::State& state) {
     return true;
 }();
 
-// Runs this program again with `variable` set and `filter` as its benchmark filter, and answers
-// the counters of the first benchmark it reports (none when it reports none).
-std::optional<Json> runFreshProcess(const char* variable, const std::string& filter) {
+// Runs this program again with `variable` set to `value` and `filter` as its benchmark filter, and
+// answers the counters of the first benchmark it reports (none when it reports none).
+std::optional<Json> runFreshProcess(const char* variable, const std::string& value, const std::string& filter) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
@@ -384,7 +382,7 @@ std::optional<Json> runFreshProcess(const char* variable, const std::string& fil
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(variable) + "=1");
+    env.push_back(std::string(variable) + "=" + value);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -406,11 +404,18 @@ std::optional<Json> runFreshProcess(const char* variable, const std::string& fil
     return report["benchmarks"][0];
 }
 
-// The program started again for each round, running BM_TwoDownloadsInAFreshProcess.
+// The program started again for each round, running BM_TwoDownloadsInAFreshProcess against a
+// server in this process, whose work is not the measured process's.
 void BM_FirstDownloadAfterStart(benchmark::State& state) {
+    testsupport::FakeService files;
+    testsupport::FakeReply file;
+    file.contentType = "video/quicktime";
+    file.body = paddedSample();
+    files.setReply("/files/sample.mov", std::move(file));
+    const std::string address = files.baseAddress() + "/files/sample.mov";
     std::vector<double> ratios, cpuRatios, firsts, seconds;
     for (auto _ : state) {
-        const auto counters = runFreshProcess(kFreshProcessVariable, "^BM_TwoDownloadsInAFreshProcess");
+        const auto counters = runFreshProcess(kFreshProcessVariable, address, "^BM_TwoDownloadsInAFreshProcess");
         if (!counters || !counters->contains("first_ms") || !counters->contains("second_ms"))
             return state.SkipWithError("the fresh process did not report");
         const Json& c = *counters;
