@@ -15,6 +15,7 @@
 #include "account/EmailFormViewController.h"
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
+#include "app/ConsoleStored.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadQueue.h"
@@ -571,6 +572,7 @@ Faults faultsNow() {
     ui::ViewController* top = ui::Driver::topViewController();
     ui::View* topView = top && top->isViewLoaded() ? &top->view() : nullptr;
     checkDownloads(topView, faults);
+    for (const auto& fault : console_stored::diskFaults()) faults.push_back("disk: " + fault);
     const auto shown = viewsOnShow(*window);
     for (auto* view : shown) checkScrollViews(*view, faults);
     // What follows holds for screens at rest.
@@ -598,8 +600,8 @@ void noteCommand(const std::string& name) {
     static const std::set<std::string> moving = {"swipe", "drag", "press", "pinch", "pull", "pull up"};
     if (typing.count(name)) sinceCheck().typed = true;
     if (moving.count(name)) sinceCheck().moved = true;
-    static const std::set<std::string> quiet = {"check",   "echo",    "screen",  "shot",     "wait",
-                                                "network", "latency", "install", "uninstall"};
+    static const std::set<std::string> quiet = {"check",   "echo",    "screen",    "shot",  "wait",    "network",
+                                                "latency", "install", "uninstall", "fault", "advance", "stored"};
     if (quiet.count(name)) return;
     stackWatch().acted = true;
     if (name == "tab") stackWatch().reselected = true;
@@ -629,7 +631,9 @@ const std::vector<ConsoleCommand>& commands() {
          "no toolbar on show without items (`toolbar`); in edit mode no row that cannot be edited indented "
          "(`edit rows`); the player's position within its item's length, an item at its end no longer playing, and "
          "its time label telling the position (`player`); the download queue agreeing with the transfers, and a row "
-         "shown as \"缓存中\" with its transfer running (`downloads`); no screen gone from a tab's stack since the "
+         "shown as \"缓存中\" with its transfer running (`downloads`); every downloaded video's file in the download "
+         "folder at the size it recorded, and no video's file there that no downloaded or queued video owns (`disk`); "
+         "no screen gone from a tab's stack since the "
          "last check but the top one "
          "by a command of the user's (a back, a back button, a tab chosen again) and those that close themselves "
          "(`stack`: the field editors, the sex chooser, the feedback form and the error report after the service's "

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ConsoleNumbers.h"
 #include "core/net/RequestTransport.h"
 #include "core/net/ZRBaseNetAPIManager.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/InstalledApps.h"
@@ -29,31 +36,137 @@ bool setInstalled(AppConsole& console, const std::string& command, Args argument
     return true;
 }
 
-// A transport with each reply held back: it comes a delay drawn when its request goes out (0 to
-// `most` seconds, from the seed) after that moment, on the app's clock, or when it arrives if that
-// is later.
-class LateTransport : public RequestTransport {
+// What `fault` makes of the replies to one path.
+struct ReplyFault {
+    enum class Kind { ServerError, Refusal, Malformed, Empty, Late };
+    Kind kind = Kind::ServerError;
+    double seconds = 0;  // Late: how much later
+};
+
+constexpr char kRefusalMessage[] = "服务器拒绝了请求";
+
+// The device's transport: replies held back (`latency`: a delay drawn when the request goes out, 0
+// to `most` seconds from the seed, after that moment on the app's clock, or when it arrives if that
+// is later) and the faults set for one path each (`fault`).
+class DeviceTransport : public RequestTransport {
 public:
-    LateTransport(std::shared_ptr<RequestTransport> inner, double most, std::uint64_t seed)
-        : inner_(std::move(inner)), most_(most), rng_(seed) {}
+    explicit DeviceTransport(std::shared_ptr<RequestTransport> inner) : inner_(std::move(inner)) {}
     const std::shared_ptr<RequestTransport>& inner() const { return inner_; }
+    void setLatency(double most, std::uint64_t seed) {
+        most_ = most;
+        rng_.seed(seed);
+    }
+    std::map<std::string, ReplyFault>& faults() { return faults_; }
+    bool idle() const { return most_ <= 0 && faults_.empty(); }
+
     void send(net::HttpRequest request, Completion completion) override {
         auto& loop = foundation::RunLoop::main();
-        const double due = loop.now() + std::uniform_real_distribution<double>(0, most_)(rng_);
-        inner_->send(std::move(request), [due, completion = std::move(completion)](const net::HttpResponse& reply) {
-            auto& main = foundation::RunLoop::main();
-            main.scheduleAt(std::max(due, main.now()), [completion, reply] { completion(reply); });
-        });
+        double due = loop.now() + (most_ > 0 ? std::uniform_real_distribution<double>(0, most_)(rng_) : 0.0);
+        const auto found = faults_.find(pathOf(request.url));
+        const std::optional<ReplyFault> fault =
+            found == faults_.end() ? std::nullopt : std::optional<ReplyFault>(found->second);
+        if (fault && fault->kind == ReplyFault::Kind::Late) due += fault->seconds;
+        inner_->send(std::move(request),
+                     [due, fault, completion = std::move(completion)](const net::HttpResponse& got) {
+                         auto& main = foundation::RunLoop::main();
+                         net::HttpResponse reply = fault ? faulted(*fault, got) : got;
+                         main.scheduleAt(std::max(due, main.now()), [completion, reply] { completion(reply); });
+                     });
     }
 
 private:
+    static std::string pathOf(const std::string& url) {
+        const auto scheme = url.find("://");
+        const auto slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        if (slash == std::string::npos) return "/";
+        return url.substr(slash, url.find_first_of("?#", slash) - slash);
+    }
+    // Every value of `data` turned into a text, lists and records too.
+    static foundation::Json garbled(const foundation::Json& data) {
+        if (!data.is_object()) return foundation::Json::object();
+        foundation::Json out = foundation::Json::object();
+        for (const auto& [key, value] : data.items())
+            out[key] = value.is_string() ? foundation::Json(7) : foundation::Json("?");
+        return out;
+    }
+    static net::HttpResponse faulted(const ReplyFault& fault, const net::HttpResponse& got) {
+        net::HttpResponse reply = got;
+        if (!got.ok()) return reply;  // no reply came: offline stays offline
+        reply.error.reset();
+        reply.contentType = "text/html";
+        switch (fault.kind) {
+        case ReplyFault::Kind::Late: return got;
+        case ReplyFault::Kind::ServerError:
+            reply.status = 500;
+            reply.body = "";
+            return reply;
+        case ReplyFault::Kind::Refusal:
+            reply.status = 200;
+            reply.body = foundation::Json{{"error_code", 1}, {"error_message", kRefusalMessage}}.dump();
+            return reply;
+        case ReplyFault::Kind::Malformed: {
+            const auto parsed = foundation::Json::parse(got.body, nullptr, false);
+            const foundation::Json data =
+                parsed.is_object() && parsed.contains("data") ? parsed["data"] : foundation::Json::object();
+            reply.status = 200;
+            reply.body = foundation::Json{{"data", garbled(data)}}.dump();
+            return reply;
+        }
+        case ReplyFault::Kind::Empty:
+            reply.status = 200;
+            reply.body = R"({"data":{}})";
+            return reply;
+        }
+        return reply;
+    }
+
     std::shared_ptr<RequestTransport> inner_;
-    double most_;
-    std::mt19937_64 rng_;
+    double most_ = 0;
+    std::mt19937_64 rng_{1};
+    std::map<std::string, ReplyFault> faults_;
 };
 
-// The longest delay `latency` takes.
+// The device's transport, installed over the plain one while a latency or a fault is set.
+std::shared_ptr<DeviceTransport> deviceTransport() {
+    auto& manager = ZRBaseNetAPIManager::sharedManager();
+    if (auto device = std::dynamic_pointer_cast<DeviceTransport>(manager.transport())) return device;
+    auto device = std::make_shared<DeviceTransport>(manager.transport());
+    manager.setTransport(device);
+    return device;
+}
+
+// Puts the plain transport back once the device's does nothing.
+void dropIdleTransport() {
+    auto& manager = ZRBaseNetAPIManager::sharedManager();
+    if (auto device = std::dynamic_pointer_cast<DeviceTransport>(manager.transport()); device && device->idle())
+        manager.setTransport(device->inner());
+}
+
+// The longest delay `latency` takes, and the longest a fault holds a reply back.
 constexpr double kMostLatency = 60;
+
+// The most days `advance` jumps.
+constexpr double kMostJumpDays = 30;
+
+std::optional<ReplyFault> faultNamed(const std::string& words) {
+    std::istringstream in(words);
+    std::string kind, rest;
+    in >> kind;
+    std::getline(in, rest);
+    if (kind == "late") {
+        const auto values = console_numbers::numbers(rest, 1);
+        if (!values || values->size() != 1 || (*values)[0] < 0 || (*values)[0] > kMostLatency) return std::nullopt;
+        return ReplyFault{ReplyFault::Kind::Late, (*values)[0]};
+    }
+    if (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) return std::nullopt;
+    static const std::map<std::string, ReplyFault::Kind> kinds = {{"500", ReplyFault::Kind::ServerError},
+                                                                  {"refusal", ReplyFault::Kind::Refusal},
+                                                                  {"malformed", ReplyFault::Kind::Malformed},
+                                                                  {"empty", ReplyFault::Kind::Empty}};
+    const auto found = kinds.find(kind);
+    if (found == kinds.end()) return std::nullopt;
+    return ReplyFault{found->second, 0};
+}
 
 }  // namespace
 
@@ -83,10 +196,50 @@ const std::vector<ConsoleCommand>& commands() {
                                (argument.empty() ? "" : ": latency " + argument));
              const double most = (*values)[0];
              const auto seed = seeded ? static_cast<std::uint64_t>((*values)[1]) : 1u;
-             auto& manager = ZRBaseNetAPIManager::sharedManager();
-             auto plain = manager.transport();
-             if (auto late = std::dynamic_pointer_cast<LateTransport>(plain)) plain = late->inner();
-             manager.setTransport(most > 0 ? std::make_shared<LateTransport>(plain, most, seed) : plain);
+             deviceTransport()->setLatency(most, seed);
+             dropIdleTransport();
+             return true;
+         }},
+        {"fault", "PATH 500|refusal|malformed|empty|late SECONDS|none",
+         "the service's replies to one path (`/video/get_video_detail.aspx`) from now on: an HTTP 500 (`500`), a "
+         "refusal with the message \"服务器拒绝了请求\" (`refusal`), the reply's `data` with each value a text or a "
+         "number where the other was (`malformed`) or empty (`empty`), or the reply held back SECONDS (at most 60) "
+         "more (`late`); `none` ends the path's fault, `fault none` every path's",
+         [](AppConsole& c, Args argument) {
+             std::istringstream in(argument);
+             std::string path, rest;
+             in >> path;
+             std::getline(in, rest);
+             rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
+             if (path == "none" && rest.empty()) {
+                 deviceTransport()->faults().clear();
+                 dropIdleTransport();
+                 return true;
+             }
+             const auto fault = faultNamed(rest);
+             if (path.empty() || path[0] != '/' || (rest != "none" && !fault))
+                 return c.fail(
+                     "fault needs a PATH from / and 500, refusal, malformed, empty, late SECONDS (0 to 60) "
+                     "or none" +
+                     (argument.empty() ? "" : ": fault " + argument));
+             if (fault)
+                 deviceTransport()->faults()[path] = *fault;
+             else
+                 deviceTransport()->faults().erase(path);
+             dropIdleTransport();
+             return true;
+         }},
+        {"advance", "DAYS",
+         "the device's clock jumps DAYS days (0 to 30, a fraction too) ahead at once, as a phone left asleep: the "
+         "app's clock, the dates and the time since the device started alike; timers due meanwhile fire once (a "
+         "countdown ends, the two-day rule counts the days at the next foreground or start); only with --skip-idle "
+         "or --held-clock",
+         [](AppConsole& c, Args argument) {
+             const auto values = console_numbers::numbers(argument, 1);
+             if (!values || values->size() != 1 || (*values)[0] < 0 || (*values)[0] > kMostJumpDays)
+                 return c.fail("advance needs DAYS from 0 to 30" + (argument.empty() ? "" : ": advance " + argument));
+             if (!foundation::RunLoop::main().jumpAhead((*values)[0] * 86400))
+                 return c.fail("advance needs a clock that jumps (--skip-idle or --held-clock)");
              return true;
          }},
         {"install", "qq|wechat|weibo|app",

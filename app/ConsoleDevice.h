@@ -1,7 +1,8 @@
 #pragma once
 // The console's switches of the device that a person flips outside the app: the network ("network
-// none|wifi|cellular", and how late its replies come: "latency MOST [SEED]") and the other
-// applications installed ("install NAME", "uninstall NAME").
+// none|wifi|cellular", how late its replies come: "latency MOST [SEED]", and what the service
+// answers one path: "fault PATH KIND"), the clock ("advance DAYS") and the other applications
+// installed ("install NAME", "uninstall NAME").
 #include <optional>
 #include <string>
 #include <vector>

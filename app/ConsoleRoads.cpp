@@ -1,6 +1,7 @@
 #include "app/ConsoleRoads.h"
 #include "app/ConsoleCheck.h"
 #include "app/ConsoleDevice.h"
+#include "app/ConsoleStored.h"
 #include "app/ConsoleNumbers.h"
 #include "app/ConsoleTour.h"
 
@@ -287,6 +288,7 @@ std::vector<ConsoleCommand> withRoads(std::vector<ConsoleCommand> commands) {
     added.insert(added.end(), console_tour::commands().begin(), console_tour::commands().end());
     added.insert(added.end(), console_device::commands().begin(), console_device::commands().end());
     added.insert(added.end(), console_check::commands().begin(), console_check::commands().end());
+    added.insert(added.end(), console_stored::commands().begin(), console_stored::commands().end());
     const auto before =
         std::find_if(commands.begin(), commands.end(), [](const ConsoleCommand& c) { return c.name == "background"; });
     commands.insert(before, added.begin(), added.end());

@@ -7,10 +7,12 @@
 // the run drove them, as a console script that `--replay` runs again. In about a third of the
 // episodes fingers do not wait for a screen moving in or out (`fingers nowait`). With --slow-replies each episode's
 // steps run with the service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests are
-// in flight; `check` then also holds every tab's stack to the user's steps (`stack`).
+// in flight; `check` then also holds every tab's stack to the user's steps (`stack`). With --faults
+// the steps also turn one path's replies into faults, jump the clock and restart the application on
+// its home, comparing what it stored before and after (`stored`).
 //
 //   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
-//                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--long-names] [--verbose]
+//                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--long-names] [--faults] [--verbose]
 //   vellora-explore --replay FILE
 //
 // The same seed makes the same steps: the application runs with --held-clock, so its clock moves
@@ -38,6 +40,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/ChildProcess.h"
@@ -59,6 +62,7 @@ struct Options {
     fs::path replay;
     bool slowReplies = false;  // the steps with replies 0 to kSlowReplies s late
     bool longNames = false;    // the sample service's catalogue with long names
+    bool faults = false;       // the service's faults, clock jumps and restarts among the steps
     bool verbose = false;
 };
 
@@ -70,7 +74,7 @@ constexpr int kNoWaitPercent = 35;
 void usage(std::ostream& out) {
     out << "usage: vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N]\n"
            "                       [--allow KIND,...] [--shrink-seconds S] [--out DIR] [--slow-replies]\n"
-           "                       [--long-names] [--verbose]\n"
+           "                       [--long-names] [--faults] [--verbose]\n"
            "       vellora-explore --replay FILE\n"
            "Starts the sample service and the application, and from screens the tour reaches performs N\n"
            "random steps for each seed (500 unless given; the application starts afresh every\n"
@@ -80,7 +84,10 @@ void usage(std::ostream& out) {
            "--allow takes kinds of broken promise (`check` names them: scroll, rows, tab bar, ...) that\n"
            "are printed but do not fail the run. --slow-replies has the service's replies come 0 to 3 s late\n"
            "during the steps (each episode's delays drawn from its seed). --long-names runs on the sample\n"
-           "service's catalogue with names as long as a real catalogue's.\n";
+           "service's catalogue with names as long as a real catalogue's. --faults adds steps the service and the\n"
+           "device seldom take: one path's replies turned into an HTTP 500, a refusal, malformed or empty data or\n"
+           "held back (`fault`), all replies late (`latency`), the clock two days ahead (`advance`), and the\n"
+           "application quit and started again on its home with what it stores compared (`restart`).\n";
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -128,6 +135,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.slowReplies = true;
         } else if (arg == "--long-names") {
             o.longNames = true;
+        } else if (arg == "--faults") {
+            o.faults = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -238,23 +247,36 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App() {
+        quit();
+        if (out_ >= 0) close(out_);
+    }
+
+    // Sends `quit` and waits up to ten seconds for the process to end (then kills it). Answers
+    // how it ended when that was not of itself with status 0; empty otherwise.
+    std::string quit() {
         if (in_ >= 0) {
             send({"quit"});
             close(in_);
+            in_ = -1;
         }
-        if (pid_ > 0) {
-            const auto deadline = Clock::now() + std::chrono::seconds(10);
-            int status = 0;
-            while (waitpid(pid_, &status, WNOHANG) == 0) {
-                if (Clock::now() > deadline) {
-                    kill(pid_, SIGKILL);
-                    waitpid(pid_, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pid_ <= 0) return {};
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        std::string ended;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                ended = "did not end within 10 s of quit";
+                break;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (out_ >= 0) close(out_);
+        pid_ = -1;
+        if (ended.empty() && WIFSIGNALED(status)) ended = "ended on signal " + std::to_string(WTERMSIG(status));
+        if (ended.empty() && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            ended = "quit with status " + std::to_string(WEXITSTATUS(status));
+        return ended;
     }
 
     bool started() const { return pid_ > 0; }
@@ -472,10 +494,79 @@ const std::vector<std::string>& roads() {
     return list;
 }
 
+// The service's paths a fault road turns.
+const std::vector<std::string>& servicePaths() {
+    static const std::vector<std::string> paths = {"/category/get_category.aspx",
+                                                   "/category/get_unit_detail.aspx",
+                                                   "/category/get_unit_list.aspx",
+                                                   "/category/praise_category.aspx",
+                                                   "/comment/get_video_comment.aspx",
+                                                   "/comment/write_comment.aspx",
+                                                   "/subscription/get_subscription_list.aspx",
+                                                   "/subscription/user_subscription.aspx",
+                                                   "/system/app_launch.aspx",
+                                                   "/system/feedback.aspx",
+                                                   "/system/get_app_family.aspx",
+                                                   "/system/get_feedback_detail.aspx",
+                                                   "/system/get_feedback_list.aspx",
+                                                   "/system/get_qq_groups.aspx",
+                                                   "/system/reply_feedback.aspx",
+                                                   "/user/collect_category.aspx",
+                                                   "/user/collect_video.aspx",
+                                                   "/user/delete_collect_video.aspx",
+                                                   "/user/forgot_password.aspx",
+                                                   "/user/get_favorites.aspx",
+                                                   "/user/get_study_history.aspx",
+                                                   "/user/get_user_category_favorites.aspx",
+                                                   "/user/get_user_detail.aspx",
+                                                   "/user/login.aspx",
+                                                   "/user/register.aspx",
+                                                   "/user/sync_history.aspx",
+                                                   "/user/uncollect_category.aspx",
+                                                   "/user/uncollect_video.aspx",
+                                                   "/user/update_nickname.aspx",
+                                                   "/user/update_user_info.aspx",
+                                                   "/user/visitor_login.aspx",
+                                                   "/video/get_download_url.aspx",
+                                                   "/video/get_downloaded_video_info.aspx",
+                                                   "/video/get_home_category_list.aspx",
+                                                   "/video/get_raster_video.aspx",
+                                                   "/video/get_recommend_video.aspx",
+                                                   "/video/get_related_video.aspx",
+                                                   "/video/get_video.aspx",
+                                                   "/video/get_video_list.aspx",
+                                                   "/video/play_video.aspx",
+                                                   "/video/praise_video.aspx",
+                                                   "/video/search_video.aspx",
+                                                   "/video/video_correction.aspx"};
+    return paths;
+}
+
+// The step that quits the application and starts it again on the same home.
+constexpr char kRestart[] = "restart";
+
 std::string seconds(double s) {
     std::ostringstream out;
     out << s;
     return out.str();
+}
+
+// A road to what the service and the device seldom do: one path's replies faulted or held back,
+// every reply late, the clock days ahead, the application started again.
+std::vector<std::string> faultRoad(Chooser& choose) {
+    const int roll = static_cast<int>(choose.below(100));
+    if (roll < 35) {
+        static const std::vector<std::string> kinds = {"500", "refusal", "malformed", "empty"};
+        return {"fault " + choose.of(servicePaths()) + " " + choose.of(kinds)};
+    }
+    if (roll < 50) {
+        static const std::vector<std::string> late = {"0.5", "1", "2", "3"};
+        return {"fault " + choose.of(servicePaths()) + " late " + choose.of(late)};
+    }
+    if (roll < 58) return {choose.chance(50) ? "latency 0" : "latency 3 " + std::to_string(choose.below(1000))};
+    if (roll < 68) return {"fault none"};
+    if (roll < 84) return {choose.chance(70) ? "advance 2.1" : "advance 0.5"};
+    return {kRestart};
 }
 
 // What a step acts with, for learning where it is refused: "pull", "pinch Row", "back".
@@ -486,7 +577,7 @@ std::string moveKey(const std::string& screen, const std::string& move) { return
 // cannot act there are left out: tabs while the tab bar is hidden, and what the screen refused
 // before (`refused`: a pull where no list pulls, a pinch where nothing zooms).
 Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::string>& tried,
-                const std::set<std::string>& refused) {
+                const std::set<std::string>& refused, bool faults) {
     Step step;
     const auto acts = [&](const std::string& move) { return !refused.count(moveKey(screen.screen, move)); };
     const auto byHandle = [&](const std::string& action) { step.lines = {"screen", action}; };
@@ -540,6 +631,8 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
         step.move = "drag";
     } else if (roll < 93) {
         step.lines = {choose.of(roads())};
+    } else if (faults && choose.chance(50)) {
+        step.lines = faultRoad(choose);
     } else {
         static const std::vector<std::string> device = {"network none", "network cellular", "network wifi",
                                                         "network wifi", "background",       "foreground"};
@@ -640,7 +733,7 @@ Episode episodeOf(const std::string& script) {
 class Session {
 public:
     Session(const Options& options, const std::string& service, const fs::path& home, const fs::path& errors)
-        : options_(options) {
+        : options_(options), service_(service), home_(home), errors_(errors) {
         prepareHome(home);
         app_ = std::make_unique<App>(service, home, errors);
     }
@@ -649,6 +742,9 @@ public:
     // kind "tour".
     std::optional<Failure> start(const std::vector<std::string>& prefix) {
         if (!app_->started()) return Failure{"crash", "the application did not start"};
+        // What a start of the application on the same home takes again: the device's switches.
+        for (const auto& line : prefix)
+            if (line.rfind("latency ", 0) == 0 || line.rfind("fingers ", 0) == 0) again_.push_back(line);
         const std::string m0 = mark(), m1 = mark();
         std::vector<std::string> lines = prefix;
         lines.insert(lines.end(), {"echo " + m0, "check", "screen", "echo " + m1});
@@ -663,8 +759,12 @@ public:
     // One step: its lines (a `screen` that leads them left out, the last one listed it), its
     // wait, `check` and `screen`.
     std::optional<Failure> step(const Step& step) {
+        const bool restarting = step.lines.front() == kRestart;
+        if (restarting)
+            if (auto failure = restart()) return failure;
         const std::string a = mark(), b = mark(), c = mark();
-        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" ? 1 : 0), step.lines.end());
+        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" || restarting ? 1 : 0),
+                                      step.lines.end());
         send.push_back("echo " + a);
         if (!step.wait.empty()) send.push_back(step.wait);
         send.insert(send.end(), {"check", "echo " + b, "screen", "echo " + c});
@@ -701,6 +801,74 @@ public:
 
 private:
     std::string mark() { return "@explore " + std::to_string(++marks_); }
+
+    // What `stored` prints, by its lines' names ("user", "queue", ...).
+    std::optional<std::map<std::string, std::string>> stored() {
+        const std::string m = mark();
+        app_->send({"stored", "echo " + m});
+        const auto out = read(m, 60);
+        if (!out) return std::nullopt;
+        std::map<std::string, std::string> kept;
+        for (const auto& line : *out) {
+            const auto colon = line.find(':');
+            if (line.rfind("stored ", 0) == 0 && colon != std::string::npos)
+                kept[line.substr(7, colon - 7)] = line.substr(std::min(line.size(), colon + 2));
+        }
+        return kept;
+    }
+
+    // The application quit and started again on its home, past the loading screen, with the
+    // device's switches as they were; what it stores must be what it stored before. A video
+    // queued before may have been stored meanwhile (its transfer ended as it quit).
+    std::optional<Failure> restart() {
+        const auto before = stored();
+        if (!before) return ended();
+        if (const auto how = app_->quit(); !how.empty()) return Failure{"restart", "the application " + how};
+        if (auto t = trouble()) return t;
+        app_ = std::make_unique<App>(service_, home_, errors_);
+        if (!app_->started()) return Failure{"crash", "the application did not start again"};
+        std::vector<std::string> lines = again_;
+        lines.push_back("wait 4");
+        app_->send(lines);
+        const auto after = stored();
+        if (!after) return ended();
+        const auto words = [](const std::string& text) {
+            std::set<std::string> out;
+            std::istringstream in(text);
+            for (std::string w; in >> w;) out.insert(w.substr(0, w.find('(')));
+            return out;
+        };
+        for (const auto& [name, value] : *before) {
+            const auto now = after->count(name) ? after->at(name) : std::string("(not told)");
+            if (name == "queue" || name == "downloaded") continue;
+            if (value != now)
+                return Failure{"restart", "stored " + name + " before: " + value + "; after a start: " + now};
+        }
+        // Every video queued or downloaded still is; none downloaded is lost; a paused one stays paused.
+        auto all = words(before->at("queue")), allAfter = words(after->at("queue"));
+        const auto downloaded = words(before->at("downloaded")), downloadedAfter = words(after->at("downloaded"));
+        all.insert(downloaded.begin(), downloaded.end());
+        allAfter.insert(downloadedAfter.begin(), downloadedAfter.end());
+        const bool kept =
+            std::includes(downloadedAfter.begin(), downloadedAfter.end(), downloaded.begin(), downloaded.end());
+        std::set<std::string> paused, pausedAfter;
+        for (const auto& [text, into] : {std::pair{before->at("queue"), &paused}, {after->at("queue"), &pausedAfter}}) {
+            std::istringstream in(text);
+            for (std::string w; in >> w;)
+                if (w.find("(paused)") != std::string::npos) into->insert(w.substr(0, w.find('(')));
+        }
+        std::set<std::string> stillQueued;
+        for (const auto& id : paused)
+            if (words(after->at("queue")).count(id)) stillQueued.insert(id);
+        const bool pausesKept =
+            std::includes(pausedAfter.begin(), pausedAfter.end(), stillQueued.begin(), stillQueued.end());
+        if (all != allAfter || !kept || !pausesKept)
+            return Failure{"restart", "stored videos before: queue " + before->at("queue") + ", downloaded " +
+                                          before->at("downloaded") + "; after a start: queue " + after->at("queue") +
+                                          ", downloaded " + after->at("downloaded")};
+        return std::nullopt;
+    }
+
     std::optional<std::vector<std::string>> read(const std::string& mark, double seconds) {
         auto lines = app_->readUntil(mark, seconds);
         if (lines)
@@ -727,6 +895,9 @@ private:
     }
 
     const Options& options_;
+    std::string service_;
+    fs::path home_, errors_;
+    std::vector<std::string> again_;  // the prefix's switches, sent again after a restart
     std::unique_ptr<App> app_;
     std::uint64_t marks_ = 0;
     std::vector<std::string> screen_;
@@ -844,7 +1015,7 @@ std::optional<Failure> explore(Run& run, Episode& e, int count) {
     for (int i = 0; i < count; ++i) {
         const ScreenText screen = parseScreen(session.screen());
         ++run.reached[screen.screen];
-        Step step = chooseStep(choose, screen, run.tried, run.refusedMoves);
+        Step step = chooseStep(choose, screen, run.tried, run.refusedMoves, run.options.faults);
         if (!step.control.empty()) run.tried.insert(step.control);
         e.steps.push_back(step);
         ++run.stepsRun;

@@ -447,6 +447,18 @@ void RunLoop::OutsideWork::release() {
     }
 }
 
+bool RunLoop::jumpAhead(Seconds span) {
+    if (!(span.count() >= 0)) return false;
+    if (virtual_) {
+        virtualNow_ += span.count();
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(incomingMutex_);
+    if (!skipping_) return false;
+    skipped_ += span.count();
+    return true;
+}
+
 bool RunLoop::jumpToNextDue() {
     if (virtual_ || !mayJump_ || queue_.empty()) return false;
     const double wait = queue_.begin()->first.due - now();

@@ -148,6 +148,11 @@ public:
     void useSkippingClock(std::function<bool()> mayJump, bool overRunningWork = false);
     // Seconds the skipping clock is ahead of the real one (jumps less the time it stood still).
     double skippedSeconds() const;
+    // Moves the clock `span` ahead at once, as a device left asleep that long: the loop's clock, the
+    // wall clock and the time since boot alike; what fell due meanwhile runs next, in order, and a
+    // repeating timer fires once. Only the virtual and the skipping clocks move so: false on the
+    // plain real clock, and for a span below 0.
+    bool jumpAhead(Seconds span);
     // Runs until stop(); sleeps between due times.
     void run();
     // Thread-safe.

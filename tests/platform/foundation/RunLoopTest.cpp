@@ -169,6 +169,36 @@ TEST_F(FoundationTest, SkippingClockJumpsOverTimersButNotOverOutsideWork) {
     EXPECT_EQ(loop.skippedSeconds(), 0);
 }
 
+// A jump ahead moves the loop's clock, the dates and the time since boot alike; what fell due
+// meanwhile runs next in order, and a repeating timer fires once, not once per missed period. The
+// plain real clock does not jump.
+TEST_F(FoundationTest, AJumpAheadMovesEveryClockAndRunsWhatFellDueOnce) {
+    auto& loop = RunLoop::main();
+    for (const bool skipping : {false, true}) {
+        SCOPED_TRACE(skipping ? "the skipping clock" : "the virtual clock");
+        if (skipping) loop.useSkippingClock([] { return true; });
+        std::vector<std::string> order;
+        int ticks = 0;
+        auto tick = Timer::scheduledTimer(1.0, true, [&](Timer&) { ++ticks; });
+        loop.schedule(3600, [&] { order.push_back("an hour"); });
+        loop.schedule(7200, [&] { order.push_back("two hours"); });
+        const double start = loop.now(), wall = loop.wallNow(), boot = loop.sinceBoot();
+        ASSERT_TRUE(loop.jumpAhead(2 * 86400.0));
+        EXPECT_GE(loop.now() - start, 2 * 86400.0);
+        EXPECT_GE(loop.wallNow() - wall, 2 * 86400.0);
+        EXPECT_GE(loop.sinceBoot() - boot, 2 * 86400.0);
+        loop.runUntilIdle();
+        EXPECT_EQ(order, (std::vector<std::string>{"an hour", "two hours"}));
+        EXPECT_EQ(ticks, 1);
+        EXPECT_FALSE(loop.jumpAhead(-1));
+        tick->invalidate();
+        loop.resetVirtual();
+    }
+    loop.useRealClock();
+    EXPECT_FALSE(loop.jumpAhead(60));
+    loop.resetVirtual();
+}
+
 // Over running work (the held clock of the console), a transfer under way no longer keeps the
 // clock at real pace: the loop jumps to its next timer at once; an awaited reply still stands it.
 TEST_F(FoundationTest, SkippingClockOverRunningWorkJumpsWhileATransferRunsButNotWhileAReplyIsAwaited) {
