@@ -154,6 +154,9 @@ void OfflineDownloadViewController::appear() {
         table.reloadData();
         return;
     }
+    // Loaded signed out, the overview made only its login row: signed in since, it makes the rest
+    // (the free-space strip, the edit mode's toolbar items) before it shows them.
+    if (!deviceSpaceLabel_) layoutView();
     rebuildLists();
     noDataActionWithCount(static_cast<std::int64_t>(entryCount() + downloadingCount_));
     if (entryCount() == 0) {

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "account/LoginViewController.h"
 #include "download/CachingTableViewCell.h"
 #include "download/DownloadedUnitViewController.h"
 #include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/TabBar.h"
@@ -24,6 +26,7 @@
 #include "shell/ZRBaseTableViewController.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRBaseViewController.h"
+#include "shell/ZRKeys.h"
 #include "tests/download/OfflineOverviewFixture.h"
 
 namespace offline_editing_test {
@@ -201,6 +204,41 @@ TEST_F(OfflineEditingTest, GoingBackInEditModeTakesTheToolbarAway) {
         EXPECT_FALSE(toolbarShows());
         EXPECT_FALSE(shows("全选") || shows("删除"));
     }
+}
+
+// Opened signed out, the overview holds only its login row; signed in from that row, it is the
+// whole overview again: the free-space strip, and in edit mode a toolbar with 全选 and 删除 that
+// deletes.
+TEST_F(OfflineEditingTest, SignedInFromItsLoginRowTheOverviewEditsWithItsToolbar) {
+    signOut();
+    storeOlder({"o1"});
+    foundation::UserDefaults::standard().setBool(IsTipUpdateKey, false);
+    service().setReply("/user/login.aspx",
+                       {200, "text/html", R"({"data":{"user_id":"20001","nickname":"小维同学","avatar":""}})"});
+    auto screen = open();
+    tap("登录");
+    advance(0.5);
+    ASSERT_TRUE(topAs<LoginViewController>());
+    tap("邮箱");
+    type("student@example.com");
+    tap("密码");
+    type("secret1");
+    tap("登录");
+    waitForReplies();
+    advance(1.0);
+    ASSERT_EQ(top(), screen.get());
+    ASSERT_TRUE(screen->deviceSpaceLabel());
+    EXPECT_TRUE(shows(screen->deviceSpaceLabel()->text()));
+
+    tap("编辑");
+    EXPECT_TRUE(toolbarShows());
+    tap("全选");
+    tap("删除");
+    advance(0.5);
+    tap("确定");
+    advance(0.5);
+    EXPECT_TRUE(olderIds().empty());
+    EXPECT_FALSE(toolbarShows());
 }
 
 // Forty rows of 44 points.
