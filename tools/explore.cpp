@@ -565,7 +565,9 @@ std::vector<std::string> faultRoad(Chooser& choose) {
     }
     if (roll < 58) return {choose.chance(50) ? "latency 0" : "latency 3 " + std::to_string(choose.below(1000))};
     if (roll < 68) return {"fault none"};
-    if (roll < 84) return {choose.chance(70) ? "advance 2.1" : "advance 0.5"};
+    // The device asleep that long: the application in the background meanwhile, as a player
+    // streaming in the foreground never sees its clock jump.
+    if (roll < 84) return {"background", choose.chance(70) ? "advance 2.1" : "advance 0.5", "foreground"};
     return {kRestart};
 }
 
