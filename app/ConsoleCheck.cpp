@@ -378,9 +378,10 @@ void checkEditingRows(ui::View& view, Faults& faults) {
     }
 }
 
-// The player on show: its position never past its item's length; at the end it has stopped
-// (and moved on or closed) by the next turn; its time label tells the position (the label
-// follows the position every tenth of a second, so up to a second and a half behind).
+// The player on show: its position never past its item's length; at the end of an item read to
+// its end it has stopped (and moved on or closed) by the next turn (an item whose file is still
+// being read holds at the end until it is); its time label tells the position (the label follows
+// the position every tenth of a second, so up to a second and a half behind).
 void checkPlayer(ui::ViewController* top, Faults& faults) {
     auto* screen = dynamic_cast<VePlayerViewController*>(top);
     if (!screen || !screen->player()) return;
@@ -392,7 +393,7 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
     const std::string where = ui::dump::number(at) + " s of " + ui::dump::number(length) + " s";
     if (at > length + kTimeSlack)
         faults.push_back("player: the position " + where + " is past its item's length");
-    else if (length > 0 && at >= length && player.rate() > 0)
+    else if (length > 0 && at >= length && player.rate() > 0 && item->isLoadedToEnd())
         faults.push_back("player: at the end of its item (" + where +
                          ") it still plays: it neither moved on nor closed");
     const auto& label = screen->panels().currentTimeLabel();

@@ -119,7 +119,8 @@ void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWor
     work = foundation::RunLoop::main().outsideWork();
 
     // The loaded range grows as packets are read; reported at the first packet, then a few times
-    // a second, and at the end.
+    // a second, as soon as it reaches the stated duration (what follows the last packet may be
+    // slow to come), and at the end.
     AVPacket* packet = av.av_packet_alloc();
     double loaded = 0;
     bool unreported = false;
@@ -139,7 +140,8 @@ void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWor
         }
         av.av_packet_unref(packet);
         const auto now = std::chrono::steady_clock::now();
-        if (unreported && now - lastReport > std::chrono::milliseconds(250)) {
+        const bool whole = duration.isValid() && loaded >= duration.seconds() - kEndSlack;
+        if (unreported && (whole || now - lastReport > std::chrono::milliseconds(250))) {
             ProbeResults::loaded(job, loaded);
             unreported = false;
             lastReport = now;

@@ -1,11 +1,15 @@
 // The console's `check` on the player: its position within its item, an item at its end stopped
 // by the next turn, and its time label telling the position.
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/AppConsole.h"
 #include "platform/media/Player.h"
 #include "platform/ui/Label.h"
+#include "tests/harness/FakeService.h"
+#include "tests/harness/MediaFiles.h"
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
@@ -48,6 +52,40 @@ TEST_F(PlayerCheckTest, AnItemLeftPlayingAtItsEndOrALabelBehindThePositionIsRepo
     EXPECT_EQ(check().rfind("error: check player: its time label shows \"00:42\" at ", 0), 0u) << check();
     loop().advance(0.5);
     EXPECT_EQ(check(), "") << "the label follows the position again";
+}
+
+TEST_F(PlayerCheckTest, AnItemHeldAtItsEndUntilItsFileIsReadToTheEndIsNotReported) {
+    // The sample whole, then a padding box whose bytes take about three seconds to come: the item
+    // has every second of its picture but its file is not read to the end, so the player holds at
+    // the end.
+    testsupport::FakeReply slowTail{200, "video/quicktime", ""};
+    const std::string head =
+        testsupport::paddedSampleVideoHead(std::filesystem::file_size(testsupport::sampleVideoPath()) + 8 + 4096);
+    slowTail.stream = [this, head](std::size_t sent) -> std::optional<std::string> {
+        if (sent == 0) return head;
+        loopback().pause(0.05);
+        if (sent >= head.size() + 4096) return std::nullopt;
+        return std::string(64, '\0');
+    };
+    loopback().setReply("/media/slow-tail.mov", slowTail);
+    service().setReply(
+        kPlayPath,
+        {200, "text/html", R"({"data":{"play_url":")" + loopback().baseAddress() + R"(/media/slow-tail.mov"}})"});
+    open(videos(2), 0);
+    waitForReplies();
+    const auto loaded = [&] {
+        const auto& item = player->player() ? player->player()->currentItem() : nullptr;
+        if (!item || item->status() != media::PlayerItem::Status::ReadyToPlay) return false;
+        const auto ranges = item->loadedTimeRanges();
+        return !ranges.empty() &&
+               ranges.back().start.seconds() + ranges.back().duration.seconds() >= item->duration().seconds();
+    };
+    ASSERT_TRUE(runUntil(loaded, 15.0));
+    ASSERT_FALSE(player->player()->currentItem()->isLoadedToEnd());
+
+    loop().advance(player->player()->currentItem()->duration().seconds() + 1.0);
+    ASSERT_GE(position(), player->player()->currentItem()->duration().seconds());
+    EXPECT_EQ(check(), "");
 }
 
 }  // namespace playertest
