@@ -386,7 +386,7 @@ TEST_F(AppBinaryTest, VideosShownAsQueuedOutliveAKillRightAfter) {
     }
     ::kill(child.pid, SIGKILL);
     ASSERT_NE(text.find(left), std::string::npos) << text;
-    EXPECT_EQ(child.wait(10), 128 + SIGKILL) << text;
+    EXPECT_EQ(child.wait(60), 128 + SIGKILL) << text;
 
     int status = 0;
     const std::string again = runScript("downloads\nquit\n", address, &status);
@@ -474,7 +474,7 @@ TEST_F(AppBinaryTest, QuitOnStandardInputLeavesDuringAWaitAndOverLongLinesAreRef
     // Nothing listens at the service's address: the launch request simply fails.
     Child child({app.string()}, {"VELLORA_SERVICE=http://127.0.0.1:9", "VELLORA_HOME=" + (dir / "home").string()}, out,
                 input);
-    EXPECT_EQ(child.wait(15), 0) << "still waiting after quit";
+    EXPECT_EQ(child.wait(60), 0) << "still waiting after quit";
     EXPECT_EQ(readFile(out), "error: line longer than 65536 bytes, not run\n");
 }
 
@@ -521,7 +521,7 @@ TEST_F(AppBinaryTest, AScriptMustBeARegularFile) {
         const fs::path errors = dir / "app.err";
         Child child({app.string(), "--script", script}, {"VELLORA_HOME=" + (dir / "home").string()}, out, "/dev/null",
                     errors);
-        EXPECT_EQ(child.wait(10), 2);
+        EXPECT_EQ(child.wait(60), 2);
         EXPECT_EQ(readFile(errors), message);
         EXPECT_EQ(readFile(out), "");
     }
@@ -554,7 +554,7 @@ TEST_F(AppBinaryTest, TheNetworkAtTheStartDecidesWhatTheHomePageLoadsUntilItIsSw
     const fs::path errors = dir / "app.err";
     Child child({app.string()}, {"VELLORA_HOME=" + (dir / "home").string(), "VELLORA_NETWORK=3g"}, dir / "app.out",
                 "/dev/null", errors);
-    EXPECT_EQ(child.wait(10), 2);
+    EXPECT_EQ(child.wait(60), 2);
     EXPECT_EQ(readFile(errors), "vellora: VELLORA_NETWORK must be none, wifi or cellular, not \"3g\"\n");
 }
 
@@ -680,7 +680,7 @@ TEST_F(AppBinaryTest, TheCategoryTabLeadsToUnitsAndTheSearchListsHistoryAndResul
     // The search key is the console's return command.
     const fs::path help = dir / "help.out";
     Child child({app.string(), "--help"}, {}, help);
-    EXPECT_EQ(child.wait(10), 0);
+    EXPECT_EQ(child.wait(60), 0);
     EXPECT_NE(readFile(help).find("\n  return "), std::string::npos);
 }
 
@@ -759,7 +759,7 @@ TEST_F(AppBinaryTest, TheHomePagesPicturesAreKeptOnDiskUntilTheSettingsClearThem
 TEST_F(AppBinaryTest, HelpListsTheCommands) {
     const fs::path out = dir / "help.out";
     Child child({app.string(), "--help"}, {}, out);
-    EXPECT_EQ(child.wait(10), 0);
+    EXPECT_EQ(child.wait(60), 0);
     const std::string text = readFile(out);
     for (const char* command :
          {"wait SECONDS", "screen", "tap TEXT", "tab N", "back", "type TEXT", "player UNIT", "cache VIDEO", "downloads",

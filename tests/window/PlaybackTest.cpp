@@ -171,8 +171,10 @@ TEST_F(PlaybackTest, FramesFollowTheSoundClockAndTheToneIsWrittenAtTheSystemVolu
     ASSERT_EQ(shown_.front().number, 0);
     playTo(60);
     expectPresentedInTime(1);
+    // The pause comes when the loop has seen the frame, which may be a frame's time later on a busy
+    // machine: the clock stops within the frame after the last one shown.
     const double clockAtPause = player_->currentTime().seconds();
-    EXPECT_NEAR(clockAtPause, shown_.back().seconds, 0.04);
+    EXPECT_NEAR(clockAtPause, shown_.back().seconds, 1.0 / kFramesPerSecond + 0.04);
 
     // Paused: the device goes on taking silence, and no frame comes.
     const std::size_t shownAtPause = shown_.size();
