@@ -460,11 +460,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(std::lround(points.width * scale)),
                                     static_cast<int>(std::lround(points.height * scale)),
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!impl->window) return failed("cannot open a window");
+    // The window shows once it has its renderer: a renderer that needs another kind of window
+    // makes it again, and a window shown before that would be a different one on the display.
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return failed("cannot draw into the window");
+    SDL_ShowWindow(impl->window);
     SDL_StopTextInput();
 
     auto& loop = foundation::RunLoop::main();
