@@ -32,6 +32,8 @@ void UserAttentionViewController::viewWillAppear(bool animated) {
     noNetWorkView_->setDeleage(
         ui::WeakRef<ZRNoNetWorkViewDeleage>(std::static_pointer_cast<UserAttentionViewController>(shared_from_this())));
     if (isNoNetWork()) {
+        // The new placeholder replaces the one an earlier appearance left, whose retry it would cover.
+        ZRNoNetWorkView::hideNoNetWorkView(view(), false);
         noNetWorkView_->showNoNetworkTo(view());
         return;
     }

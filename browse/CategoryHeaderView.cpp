@@ -15,11 +15,12 @@ CategoryHeaderView::CategoryHeaderView(const ui::Rect& frame) : ui::View(frame) 
     titleLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
     titleLabel_->setFont(ui::Font::systemFont(18));
     addSubview(titleLabel_);
-    titleLabel_->pin().left(*this, 15).centerY(*this);
 
     signImage_ = std::make_shared<ui::ImageView>(ui::Image::named("btn_arrow"));
     addSubview(signImage_);
     signImage_->pin().right(*this, 15).centerY(*this);
+    // A long name is cut with "…" before the arrow.
+    titleLabel_->pin().left(*this, 15).centerY(*this).leftOf(*signImage_, kNameGap);
 
     lineLabel_ = std::make_shared<ui::Label>();
     lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());

@@ -14,6 +14,8 @@ class CategoryHeaderView : public ui::View {
 public:
     static constexpr double kHeight = 50;
     static constexpr double kArrowTurnDuration = 0.1;
+    // Between the name and the arrow.
+    static constexpr double kNameGap = 10;
 
     explicit CategoryHeaderView(const ui::Rect& frame = {});
 

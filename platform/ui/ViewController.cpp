@@ -349,6 +349,9 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     const bool onScreen = window && top->isOnScreen();
     auto& app = Application::shared();
     app.updateStatusBarAppearance();
+    // The interface turns for the screen that comes back before that screen is told it appears,
+    // so what it lays out then has the width it will stand at.
+    app.attemptRotationToDeviceOrientation();
     if (onScreen) {
         top->beginAppearanceTransition(false, animated);
         View& v = view();

@@ -1,9 +1,16 @@
 // The followed courses: asked at load and at every appearance, only the latest reply shown, the
 // offline placeholder, one empty-state text, and the unit page from a row.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "account/UserAttentionTableViewCell.h"
 #include "account/UserAttentionViewController.h"
 #include "browse/UnitDetailViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/ZRBaseTableViewController.h"
+#include "shell/ZRNoNetWorkView.h"
 #include "tests/account/ListsFixture.h"
 
 namespace liststest {
@@ -90,6 +97,33 @@ TEST_F(FollowedCoursesTest, OfflineShowsThePlaceholderAndARetryAsksAgain) {
     tapPlaceholder();
     advance(1.0);
     EXPECT_EQ(requestsTo(kPath).size(), 2u);
+    EXPECT_FALSE(placeholderShows());
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元3"}));
+    settle();
+}
+
+// Each appearance offline shows the placeholder afresh: one, whose retry takes the finger.
+TEST_F(FollowedCoursesTest, OfflineBackAndForthLeavesOnePlaceholderThatTakesTheTap) {
+    setNetwork(foundation::NetworkStatus::NotReachable);
+    refuse(kPath, "网络连接失败,请检查网络连接");
+    auto screen = showPushed(UserAttentionViewController::createUserAttentionView());
+    settle();
+    for (int round = 0; round < 2; ++round) {
+        screen->navigationController()->pushViewController(std::make_shared<ZRBaseTableViewController>(), false);
+        advance(0.5);
+        back();
+        settle();
+    }
+    const auto placeholders = screen->view().subviewsOfType<ZRNoNetWorkView>();
+    ASSERT_EQ(placeholders.size(), 1u);
+    EXPECT_EQ(brokenPromises("tap"), "");
+
+    reply(kPath, units({"3"}));
+    setNetwork(foundation::NetworkStatus::ViaWiFi);
+    const auto& retry = *placeholders.front()->noNetWorkButton();
+    const ui::Rect at = retry.convertRectTo(retry.bounds(), nullptr);
+    tapAt({at.midX(), at.midY()});
+    advance(1.0);
     EXPECT_FALSE(placeholderShows());
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"单元3"}));
     settle();

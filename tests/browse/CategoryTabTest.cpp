@@ -163,6 +163,23 @@ TEST_F(CategoryTabTest, SectionsOpenAndCloseWithTheirArrowsAndLinesFollowTheRows
     for (std::int64_t s = 0; s < 3; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), 0) << s;
 }
 
+// A grade's name too long for its header is cut with "…" before the arrow, inside the header.
+TEST_F(CategoryTabTest, ALongGradeNameIsCutBeforeTheArrow) {
+    const std::string name = "七年级化学人教版上册同步精讲实验探究";
+    service().setReply(kCategoryPath, categoriesReply({{name, {"走进化学"}}}));
+    auto tab = showTab();
+    const auto shown = drawnLine("七年级化学");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text.ends_with("…")) << shown->text;
+    const auto& header = *tab->headViewArray().at(0);
+    const ui::Rect arrow = header.signImage()->convertRectTo(header.signImage()->bounds(), nullptr);
+    EXPECT_LE(shown->frame.maxX(), arrow.x - CategoryHeaderView::kNameGap + 0.5);
+    EXPECT_EQ(brokenPromises("label"), "");
+    tap("七年级化学");
+    advance(0.2);
+    EXPECT_TRUE(shows("走进化学"));
+}
+
 TEST_F(CategoryTabTest, WithEveryGradeOpenTheLastUnitScrollsIntoSightAboveTheTabBar) {
     service().setReply(kCategoryPath, categoriesReply({{"七年级", {"走进化学", "空气", "水", "燃烧", "碳", "金属"}},
                                                        {"八年级", {"原子", "分子", "元素", "化合价", "质量守恒"}},

@@ -210,6 +210,24 @@ TEST_F(PlayRoadTest, OffCellularThePlayerGetsTheContinuousList) {
     }
 }
 
+// The player leaves in landscape; the page asks again as it comes back, and the rows its reply
+// lays out take the upright width, not the landscape one.
+TEST_F(PlayRoadTest, ThePageComingBackFromThePlayerLaysOutItsRowsUpright) {
+    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    setDetail(detail("v1"));
+    page = open();
+    ASSERT_TRUE(ui::tap(*page->playButton()));
+    advance(1.0);
+    ASSERT_NE(player(), nullptr);
+    ASSERT_GT(window()->width(), window()->height()) << "the player stands in landscape";
+    tapAt({15, 15});  // its back arrow, at the top left
+    settle();
+    ASSERT_EQ(player(), nullptr);
+    ASSERT_LT(window()->width(), window()->height());
+    EXPECT_EQ(brokenPromises("wide"), "");
+    EXPECT_EQ(brokenPromises("text edge"), "");
+}
+
 TEST_F(PlayRoadTest, OnCellularTheWarningComesFirst) {
     Reachability::shared().setStatus(NetworkStatus::ViaCellular);
     setDetail(detail("v1"));
