@@ -13,9 +13,16 @@
 
 #include "account/AreaSelectionViewController.h"
 #include "account/EmailFormViewController.h"
+#include "account/GuestUpInfoViewController.h"
+#include "account/LoginViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/TouristLoginViewController.h"
+#include "account/TouristRegisterViewController.h"
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
 #include "app/ConsoleStored.h"
+#include "browse/SubscriptionVideoViewController.h"
+#include "comments/WriteCommentViewController.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadQueue.h"
@@ -24,14 +31,20 @@
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/ClockText.h"
+#include "platform/media/MoviePlayerViewController.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
@@ -48,10 +61,15 @@
 #include "platform/ui/ViewDump.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "shell/CustomPickerView.h"
+#include "shell/HomeNoNetWorkView.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRActivityView.h"
 #include "shell/ZRAlertView.h"
+#include "shell/ZRNoNetWorkView.h"
 #include "support/ErrorReocveryViewController.h"
+#include "support/ErrorsListView.h"
+#include "support/ShareActivityView.h"
 #include "support/SubmitFeedbackViewController.h"
 #include "video/PlayerPanels.h"
 #include "video/VePlayerViewController.h"
@@ -71,6 +89,9 @@ const ui::Rect kEverywhere{-1e9, -1e9, 2e9, 2e9};
 constexpr std::size_t kMostTouches = 4;
 
 bool onShow(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
+
+// Whether `view` cuts off what its subviews draw outside it (a scroll view always does).
+bool clips(const ui::View& view) { return view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view); }
 
 std::string pointText(ui::Point p) { return "(" + ui::dump::number(p.x) + "," + ui::dump::number(p.y) + ")"; }
 
@@ -107,12 +128,14 @@ std::vector<std::string>& touchesInTransitions() {
     return touches;
 }
 
-// A card, a share sheet or a download card over the screens: it takes the touches meant for what
+// A card, a sheet or a download card over the screens: it takes the touches meant for what
 // lies under it until it is closed.
 bool overlayShows() {
     const auto isOverlay = [](const ui::View& view) {
-        return onShow(view) && (dynamic_cast<const ZRAlertView*>(&view) || dynamic_cast<const ZRActivityView*>(&view) ||
-                                dynamic_cast<const DownloadAlertView*>(&view));
+        return onShow(view) &&
+               (dynamic_cast<const ZRAlertView*>(&view) || dynamic_cast<const ZRActivityView*>(&view) ||
+                dynamic_cast<const DownloadAlertView*>(&view) || dynamic_cast<const ShareActivityView*>(&view) ||
+                dynamic_cast<const ErrorsListView*>(&view) || dynamic_cast<const CustomPickerView*>(&view));
     };
     std::vector<const ui::View*> hosts;
     if (auto* window = ui::Driver::keyWindow()) hosts.push_back(window);
@@ -122,6 +145,13 @@ bool overlayShows() {
     for (const auto* host : hosts)
         for (const auto& sub : host->subviews())
             if (isOverlay(*sub)) return true;
+    return false;
+}
+
+// A loading overlay or a toast on show: it takes the touches while it shows.
+bool hudShows(const ui::Window& window) {
+    for (const auto& hud : window.descendantsOfType<ui::ProgressHUD>())
+        if (hud->isShowing() && hud->isVisibleInTree()) return true;
     return false;
 }
 
@@ -264,18 +294,23 @@ void checkRows(ui::Window& window, ui::View& view, Faults& faults) {
     }
 }
 
+// The rectangle a label draws its text in, in its own coordinates.
+ui::Rect drawnTextRect(const ui::Label& label) {
+    const ui::TextLayout layout = label.textLayout(label.numberOfLines() == 1 ? 0 : label.width());
+    const double w = std::min(layout.size.width, label.width()), h = std::min(layout.size.height, label.height());
+    double x = 0;
+    if (label.textAlignment() == ui::TextAlignment::Center)
+        x = (label.width() - w) / 2;
+    else if (label.textAlignment() == ui::TextAlignment::Right)
+        x = label.width() - w;
+    return {x, (label.height() - h) / 2, w, h};
+}
+
 // No text runs past the window's left or right edge, but where a view that clips it cuts it off.
 void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& whole, Faults& faults) {
     if (!onShow(view)) return;
     if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
-        const ui::TextLayout layout = label->textLayout(label->numberOfLines() == 1 ? 0 : label->width());
-        const double w = std::min(layout.size.width, label->width()), h = std::min(layout.size.height, label->height());
-        double x = 0;
-        if (label->textAlignment() == ui::TextAlignment::Center)
-            x = (label->width() - w) / 2;
-        else if (label->textAlignment() == ui::TextAlignment::Right)
-            x = label->width() - w;
-        const ui::Rect drawn = intersection(label->convertRectTo({x, (label->height() - h) / 2, w, h}, nullptr), clip);
+        const ui::Rect drawn = intersection(label->convertRectTo(drawnTextRect(*label), nullptr), clip);
         // Only a text partly on show runs past an edge; one wholly outside is not drawn, and one
         // past the top or bottom is a sheet or a card sliding in.
         const bool partlyShown =
@@ -286,8 +321,7 @@ void checkTextEdges(const ui::View& view, const ui::Rect& clip, const ui::Rect& 
                              " runs past the window's edge");
     }
     ui::Rect inner = clip;
-    if (view.clipsToBounds() || dynamic_cast<const ui::ScrollView*>(&view))
-        inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
+    if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
     if (inner.width <= 0 || inner.height <= 0) return;
     for (const auto& sub : view.subviews()) checkTextEdges(*sub, inner, whole, faults);
 }
@@ -453,14 +487,148 @@ void checkDownloads(ui::View* topView, Faults& faults) {
     }
 }
 
+// A line a point high at most: a separator.
+constexpr double kHairline = 1;
+
+// A bar a list scrolls under, or the placeholder that stands over a screen without the network:
+// what lies beneath it is out of sight by design.
+bool coversByDesign(const ui::View* view) {
+    for (; view; view = view->superview())
+        if (dynamic_cast<const ui::NavigationBar*>(view) || dynamic_cast<const ui::TabBar*>(view) ||
+            dynamic_cast<const ui::Toolbar*>(view) || dynamic_cast<const ZRNoNetWorkView*>(view) ||
+            dynamic_cast<const HomeNoNetWorkView*>(view))
+            return true;
+    return false;
+}
+
+// Whether `view` draws a surface of its own (a background colour or a border): a box a text is
+// seen in.
+bool showsSurface(const ui::View& view) {
+    return (view.backgroundColor() && view.backgroundColor()->a > 0.01) || view.borderWidth() > 0;
+}
+
+// A button that shows nothing (no title, picture or colour): a cover that keeps touches from what
+// lies beneath it, over which other controls may stand.
+bool showsNothing(const ui::Control& control) {
+    auto* button = dynamic_cast<const ui::Button*>(&control);
+    return button && button->currentTitle().empty() && !button->currentImage() && !button->currentBackgroundImage() &&
+           !showsSurface(*button);
+}
+
+// Every enabled control on show on the top screen takes a tap: a finger somewhere on what shows of
+// it (within its ancestors, out from under the bars) reaches it or a view inside it.
+void checkControls(ui::Window& window, ui::View& view, Faults& faults) {
+    if (!onShow(view) || !view.isUserInteractionEnabled()) return;
+    if (auto* control = dynamic_cast<ui::Control*>(&view); control && control->isEnabled() && !showsNothing(*control)) {
+        ui::Rect shown = control->convertRectTo(control->bounds(), nullptr);
+        for (const ui::View* up = control->superview(); up && shown.width > 0 && shown.height > 0; up = up->superview())
+            shown = intersection(shown, up->convertRectTo(up->bounds(), nullptr));
+        if (shown.width > 0 && shown.height > 0) {
+            bool reached = false, covered = false;
+            ui::View* over = nullptr;
+            constexpr double kAt[] = {0.5, 0.3, 0.7, 0.1, 0.9};
+            for (double fy : kAt)
+                for (double fx : kAt) {
+                    if (reached) break;
+                    ui::View* hit = window.hitTest({shown.x + shown.width * fx, shown.y + shown.height * fy});
+                    if (hit && hit->isDescendantOf(*control))
+                        reached = true;
+                    else if (!coversByDesign(hit)) {
+                        covered = true;
+                        if (!over) over = hit;
+                    }
+                }
+            if (!reached && covered)
+                faults.push_back("tap: " + named(*control) + " at " + rectText(shown) +
+                                 " is enabled and on show, but takes no tap" +
+                                 (over ? ": " + named(*over) + " " +
+                                             rectText(over->convertRectTo(over->bounds(), nullptr)) + " takes it"
+                                       : std::string(": nothing takes it")));
+        }
+    }
+    for (const auto& sub : view.subviews()) checkControls(window, *sub, faults);
+}
+
+// Whether a scroll view that scrolls sideways holds `view` (its pages and strips are wider than
+// the window by design).
+bool inSidewaysScroll(const ui::View& view) {
+    for (const ui::View* up = view.superview(); up; up = up->superview())
+        if (auto* scroll = dynamic_cast<const ui::ScrollView*>(up);
+            scroll && scroll->contentSize().width > scroll->width() + kSlack)
+            return true;
+    return false;
+}
+
+// On a portrait screen no view on show is wider than the window (one laid out for the landscape
+// width runs across what lies beside it). A separator line may run past both edges (the
+// downloaded videos' rows draw theirs 40 points past each side).
+void checkWideViews(const ui::View& view, double windowWidth, Faults& faults) {
+    if (!onShow(view)) return;
+    const ui::Rect at = view.convertRectTo(view.bounds(), nullptr);
+    if (at.width > windowWidth + kSlack && at.height > kHairline && !inSidewaysScroll(view)) {
+        faults.push_back("wide: " + named(view) + " at " + rectText(at) + " is wider than the window (" +
+                         ui::dump::number(windowWidth) + ")");
+        return;  // the views inside it tell nothing more
+    }
+    for (const auto& sub : view.subviews()) checkWideViews(*sub, windowWidth, faults);
+}
+
+// The box a label is seen in: the nearest view holding it that clips, or that shows an edge (a
+// border, or a colour unlike what lies behind it). A view that shows nothing, or the colour of
+// what it stands on, has no edge to run past: a button's title placed below its picture, the
+// count under a white progress bar on a white card.
+const ui::View* boxOf(const ui::Label& label) {
+    for (const ui::View* up = label.superview(); up; up = up->superview()) {
+        if (clips(*up) || up->borderWidth() > 0) return up;
+        if (!showsSurface(*up)) continue;
+        const ui::View* behind = up->superview();
+        while (behind && !clips(*behind) && !showsSurface(*behind)) behind = behind->superview();
+        if (!behind || !showsSurface(*behind) || *behind->backgroundColor() != *up->backgroundColor()) return up;
+    }
+    return nullptr;
+}
+
+// Every label on show draws what shows of its text (within the views that clip it) inside the box
+// it is seen in.
+void checkLabelsInside(const ui::View& view, const ui::Rect& clip, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
+        const ui::View* box = boxOf(*label);
+        if (box && !clips(*box) && !dynamic_cast<const ui::Window*>(box)) {
+            const ui::Rect drawn = intersection(label->convertRectTo(drawnTextRect(*label), nullptr), clip);
+            const ui::Rect inside = box->convertRectTo(box->bounds(), nullptr);
+            // A line's box holds room above and below its glyphs: a fifth of it past an edge cuts no ink.
+            const double room = std::max(kSlack, drawn.height / 5);
+            if (drawn.width > 0 && drawn.height > 0 &&
+                (drawn.x < inside.x - kSlack || drawn.y < inside.y - room || drawn.maxX() > inside.maxX() + kSlack ||
+                 drawn.maxY() > inside.maxY() + room))
+                faults.push_back("label: " + named(*label) + " draws at " + rectText(drawn) + " outside " +
+                                 box->className() + " " + rectText(inside) + ", which does not clip it");
+        }
+    }
+    ui::Rect inner = clip;
+    if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
+    if (inner.width <= 0 || inner.height <= 0) return;
+    for (const auto& sub : view.subviews()) checkLabelsInside(*sub, inner, faults);
+}
+
 // --- The navigation stacks ---
 
-// The tabs' navigation stacks at the last check, and what the console did since.
+// One stack of screens: a tab's navigation stack, or a controller presented over the screens (a
+// presented navigation controller's own stack, else the controller alone).
+struct Layer {
+    std::weak_ptr<ui::ViewController> holder;  // the tab's or the presented controller
+    std::string name;                          // the holder's class
+    std::vector<std::weak_ptr<ui::ViewController>> screens;
+    std::vector<std::string> names;
+    std::vector<bool> closing;  // whether the screen closes itself (closesItself)
+};
+// The stacks at the last check, and what the console did since.
 struct Stacks {
     std::weak_ptr<ui::ViewController> root;
-    std::vector<std::vector<std::weak_ptr<ui::ViewController>>> tabs;
-    std::vector<std::vector<std::string>> names;
-    std::vector<std::vector<bool>> closing;  // whether the screen closes itself (closesItself)
+    std::vector<Layer> tabs;
+    std::size_t selected = 0;      // the tab on show
+    std::vector<Layer> presented;  // from the one over the root outwards
 };
 struct StackWatch {
     Stacks last;
@@ -472,9 +640,13 @@ StackWatch& stackWatch() {
     return watch;
 }
 
-// The screens that close themselves (a Part says so): the field editors, the sex chooser, the
-// feedback form and the error report after the service's yes, the area chooser back to the
-// profile, the downloaded lists once emptied and the unit picker once it queued.
+// The screens that close themselves by design. Pushed: the field editors, the sex chooser,
+// the feedback form and the error report after the service's yes, the area chooser back to the
+// profile, the downloaded lists once emptied, the unit picker once it queued and the followed
+// subjects' editor once the save its leaving asked for is answered. Presented: the
+// player after its last entry, the login, registration, guest login and guest binding screens
+// once signed in (with the stack they stand on), the comment editor a second after its comment
+// was sent, and the movie player at the end of its movie.
 bool closesItself(const ui::ViewController& screen) {
     return dynamic_cast<const UpdataInfoViewController*>(&screen) ||
            dynamic_cast<const UpdateSexViewController*>(&screen) ||
@@ -482,7 +654,40 @@ bool closesItself(const ui::ViewController& screen) {
            dynamic_cast<const ErrorReocveryViewController*>(&screen) ||
            dynamic_cast<const AreaSelectionViewController*>(&screen) ||
            dynamic_cast<const DownloadedListViewController*>(&screen) ||
-           dynamic_cast<const UnitDownloadViewController*>(&screen);
+           dynamic_cast<const UnitDownloadViewController*>(&screen) ||
+           dynamic_cast<const SubscriptionVideoViewController*>(&screen) ||
+           dynamic_cast<const VePlayerViewController*>(&screen) || dynamic_cast<const LoginViewController*>(&screen) ||
+           dynamic_cast<const RegisterViewController*>(&screen) ||
+           dynamic_cast<const TouristLoginViewController*>(&screen) ||
+           dynamic_cast<const TouristRegisterViewController*>(&screen) ||
+           dynamic_cast<const GuestUpInfoViewController*>(&screen) ||
+           dynamic_cast<const WriteCommentViewController*>(&screen) ||
+           dynamic_cast<const media::MoviePlayerViewController*>(&screen);
+}
+
+Layer layerOf(ui::ViewController& holder) {
+    Layer layer;
+    layer.holder = holder.weak_from_this();
+    layer.name = holder.className();
+    std::vector<ui::ViewController*> screens;
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(&holder))
+        for (const auto& screen : nav->viewControllers()) screens.push_back(screen.get());
+    else
+        screens.push_back(&holder);
+    for (auto* screen : screens) {
+        layer.screens.push_back(screen->weak_from_this());
+        layer.names.push_back(screen->className());
+        layer.closing.push_back(closesItself(*screen));
+    }
+    return layer;
+}
+
+// The tab bar controller the root screen is or holds.
+ui::TabBarController* tabsUnder(ui::ViewController& screen) {
+    if (auto* tabs = dynamic_cast<ui::TabBarController*>(&screen)) return tabs;
+    for (const auto& child : screen.childViewControllers())
+        if (auto* tabs = tabsUnder(*child)) return tabs;
+    return nullptr;
 }
 
 Stacks stacksNow() {
@@ -491,51 +696,73 @@ Stacks stacksNow() {
     if (!window || !window->rootViewController()) return s;
     ui::ViewController* root = window->rootViewController();
     s.root = window->rootViewControllerPtr();
-    std::vector<ui::NavigationController*> navs;
-    if (auto* tabs = dynamic_cast<ui::TabBarController*>(root)) {
-        for (const auto& child : tabs->viewControllers())
-            if (auto* nav = dynamic_cast<ui::NavigationController*>(child.get())) navs.push_back(nav);
-    } else if (auto* nav = dynamic_cast<ui::NavigationController*>(root)) {
-        navs.push_back(nav);
-    }
-    for (auto* nav : navs) {
-        s.tabs.emplace_back();
-        s.names.emplace_back();
-        s.closing.emplace_back();
-        for (const auto& screen : nav->viewControllers()) {
-            s.tabs.back().push_back(screen);
-            s.names.back().push_back(screen->className());
-            s.closing.back().push_back(closesItself(*screen));
+    if (auto* tabs = tabsUnder(*root)) {
+        for (const auto& child : tabs->viewControllers()) {
+            if (child.get() == tabs->selectedViewController()) s.selected = s.tabs.size();
+            s.tabs.push_back(layerOf(*child));
         }
+    } else {
+        s.tabs.push_back(layerOf(*root));
     }
+    // A controller whose dismissal has begun (and what it presents) counts as gone.
+    for (ui::ViewController* vc = root->presentedViewController(); vc && !vc->isBeingDismissed();
+         vc = vc->presentedViewController())
+        s.presented.push_back(layerOf(*vc));
     return s;
 }
 
-// A stack changes only by the user's steps: one of them takes at most the top screen off (a back,
-// a back button), choosing a tab may take it to its root; besides, only a screen that closes
-// itself leaves, and the password change takes its stack to the root.
+// The screens that left a stack still held since the last check: the top one may go by the
+// user's step (`step`), a screen that closes itself by itself; the password change takes its stack
+// to the root a second after its yes.
+void checkLayer(const Layer& before, const Layer& after, bool step, const std::string& where, Faults& faults) {
+    std::size_t kept = 0;
+    while (kept < before.screens.size() && kept < after.screens.size() &&
+           before.screens[kept].lock() == after.screens[kept].lock())
+        ++kept;
+    for (std::size_t k = kept; k < before.screens.size(); ++k)
+        if (before.names[k] == "UpdatePasswordViewController") return;
+    for (std::size_t k = before.screens.size(); k-- > kept;) {
+        if (k + 1 == before.screens.size() && step) continue;
+        if (before.closing[k]) continue;
+        faults.push_back("stack: " + before.names[k] + " left " + where + " without a step of the user's (" +
+                         std::to_string(before.screens.size()) + " → " + std::to_string(after.screens.size()) +
+                         " screens)");
+    }
+}
+
+// A stack changes only by the user's steps, which act on the stack in front (the front-most
+// presented one, else the selected tab's): a step takes at most its top screen off (a back, a
+// close or cancel button), or closes a presented screen that stands alone; choosing a tab may take
+// that tab to its root. Besides, only a screen that closes itself leaves, and a presented stack
+// whose top screen closes itself closes whole.
 void checkStacks(Faults& faults) {
     auto& watch = stackWatch();
     Stacks now = stacksNow();
     const Stacks& last = watch.last;
     const auto root = now.root.lock();
     if (root && root == last.root.lock() && now.tabs.size() == last.tabs.size() && !watch.reselected) {
-        for (std::size_t t = 0; t < now.tabs.size(); ++t) {
-            const auto& before = last.tabs[t];
-            const auto& after = now.tabs[t];
-            std::size_t kept = 0;
-            while (kept < before.size() && kept < after.size() && before[kept].lock() == after[kept].lock()) ++kept;
-            bool toRoot = false;
-            for (std::size_t k = kept; k < before.size(); ++k)
-                if (last.names[t][k] == "UpdatePasswordViewController") toRoot = true;  // a second after its yes
-            if (toRoot) continue;
-            for (std::size_t k = before.size(); k-- > kept;) {
-                if (k + 1 == before.size() && watch.acted) continue;  // the step took the top off
-                if (last.closing[t][k]) continue;
-                faults.push_back("stack: " + last.names[t][k] + " left tab " + std::to_string(t) +
-                                 "'s stack without a step of the user's (" + std::to_string(before.size()) + " → " +
-                                 std::to_string(after.size()) + " screens)");
+        const auto inFront = [&](const Layer* layer) {
+            return watch.acted &&
+                   layer == (last.presented.empty() ? &last.tabs[last.selected] : &last.presented.back());
+        };
+        for (std::size_t t = 0; t < now.tabs.size(); ++t)
+            if (now.tabs[t].holder.lock() == last.tabs[t].holder.lock())
+                checkLayer(last.tabs[t], now.tabs[t], inFront(&last.tabs[t]), "tab " + std::to_string(t) + "'s stack",
+                           faults);
+        for (std::size_t p = 0; p < last.presented.size(); ++p) {
+            const Layer& before = last.presented[p];
+            const std::string over = p == 0 ? root->className() : last.presented[p - 1].name;
+            if (p < now.presented.size() && now.presented[p].holder.lock() == before.holder.lock()) {
+                checkLayer(before, now.presented[p], inFront(&before), "the stack presented over " + over, faults);
+                continue;
             }
+            // Dismissed, with every screen on it.
+            const bool alone = before.screens.size() == 1;
+            if (before.closing.back() || (alone && inFront(&before))) continue;
+            faults.push_back(
+                "stack: " + before.names.back() +
+                (alone ? "" : " (on a stack of " + std::to_string(before.screens.size()) + " in " + before.name + ")") +
+                ", presented over " + over + ", closed without a step of the user's");
         }
     }
     watch.last = std::move(now);
@@ -581,6 +808,9 @@ Faults faultsNow() {
     for (const auto& fault : ui::layoutFaults(*window)) faults.push_back("layout: " + fault);
     const ui::Rect whole = window->bounds();
     for (auto* view : shown) checkTextEdges(*view, kEverywhere, whole, faults);
+    for (auto* view : shown) checkLabelsInside(*view, kEverywhere, faults);
+    if (whole.width < whole.height)
+        for (auto* view : shown) checkWideViews(*view, whole.width, faults);
     checkSqueezedTexts(faults);
     checkCaret(faults);
     checkTextViewCaret(since, faults);
@@ -591,6 +821,7 @@ Faults faultsNow() {
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
     checkTabBar(*window, covered, faults);
     if (topView && !covered) checkRows(*window, *topView, faults);
+    if (topView && !covered && !hudShows(*window)) checkControls(*window, *topView, faults);
     return faults;
 }
 
@@ -610,6 +841,9 @@ void noteCommand(const std::string& name) {
 
 void watchTouches() {
     ui::setTouchBeganObserver([](ui::View& hit) {
+        // A finger on the tab bar may choose the selected tab again, which takes its stack to the root.
+        for (const ui::View* v = &hit; v; v = v->superview())
+            if (dynamic_cast<const ui::TabBar*>(v)) stackWatch().reselected = true;
         auto& touches = touchesInTransitions();
         if (!ui::ViewController::isTransitionRunning() || touches.size() >= kMostTouches) return;
         touches.push_back(named(hit) + " at " + rectText(hit.convertRectTo(hit.bounds(), nullptr)));
@@ -619,27 +853,35 @@ void watchTouches() {
 const std::vector<ConsoleCommand>& commands() {
     static const std::vector<ConsoleCommand> table = {
         {"check", "",
-         "checks what every screen promises, on what shows now, and prints `error: check KIND: …` for each promise "
-         "broken (nothing when all hold): no view left in a useless place by the layout (`layout`); on a tab's root "
-         "screen the tab bar along the window's bottom, each of its buttons taking a tap (`tab bar`); every scroll "
-         "view at rest within its content and insets (`scroll`); every row of the top screen's tables able to be "
-         "scrolled clear of bars where a finger reaches it (`rows`); no text running past the window's left or right "
-         "edge outside "
-         "a view that clips it (`text edge`); no line of text drawn narrower than its natural width unless cut with "
-         "\"…\" (`squeezed`); a text field holding the keyboard with its caret within its text (`caret`); no touch "
-         "begun while a screen moved in or out since the last check "
-         "(`transition`); a text view typed into (and not scrolled by a finger since) showing its caret (`caret`); "
-         "no toolbar on show without items (`toolbar`); in edit mode no row that cannot be edited indented "
-         "(`edit rows`); the player's position within its item's length, an item at its end no longer playing, and "
-         "its time label telling the position (`player`); the download queue agreeing with the transfers, and a row "
-         "shown as \"缓存中\" with its transfer running (`downloads`); every downloaded video's file in the download "
-         "folder at the size it recorded, and no video's file there that no downloaded or queued video owns (`disk`); "
-         "no screen gone from a tab's stack since the "
-         "last check but the top one "
-         "by a command of the user's (a back, a back button, a tab chosen again) and those that close themselves "
-         "(`stack`: the field editors, the sex chooser, the feedback form and the error report after the service's "
-         "yes, the area chooser, the password change to the stack's root, the emptied downloaded lists, the unit "
-         "picker once it queued)",
+         "checks what every screen promises, on what shows now, and prints `error: check KIND: …` for each "
+         "promise broken (nothing when all hold): no view left in a useless place by the layout (`layout`); on "
+         "a tab's root screen the tab bar along the window's bottom, each of its buttons taking a tap (`tab "
+         "bar`); every scroll view at rest within its content and insets (`scroll`); every row of the top "
+         "screen's tables able to be scrolled clear of bars where a finger reaches it (`rows`); no text "
+         "running past the window's left or right edge outside a view that clips it (`text edge`); no line of "
+         "text drawn narrower than its natural width unless cut with \"…\" (`squeezed`); a text field holding "
+         "the keyboard with its caret within its text (`caret`); no touch begun while a screen moved in or out "
+         "since the last check (`transition`); a text view typed into (and not scrolled by a finger since) "
+         "showing its caret (`caret`); no toolbar on show without items (`toolbar`); in edit mode no row that "
+         "cannot be edited indented (`edit rows`); the player's position within its item's length, an item at "
+         "its end no longer playing, and its time label telling the position (`player`); the download queue "
+         "agreeing with the transfers, and a row shown as \"缓存中\" with its transfer running (`downloads`); "
+         "every downloaded video's file in the download folder at the size it recorded, and no video's file "
+         "there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, or one "
+         "presented over the screens) since the last check but the top one of the stack in front by a command "
+         "of the user's (a back, a back button, a close; a tab chosen again takes its stack to the root) and "
+         "those that close themselves (`stack`: the field editors, the sex chooser, the feedback form and the "
+         "error report after the service's yes, the area chooser, the password change to the stack's root, the "
+         "emptied downloaded lists, the unit picker once it queued, the followed subjects' editor once the "
+         "save its leaving asked for is answered; presented: the player after its last lesson, the login, "
+         "registration, guest login and guest binding screens once signed in, with their stack, the comment "
+         "editor once sent, the movie player at its end); every enabled control on show on the top screen but "
+         "a cover that shows nothing taking a tap somewhere it shows, clear of the bars and the offline "
+         "placeholder, while no dialog, card, sheet, keyboard, loading overlay or toast shows (`tap`); on a "
+         "portrait screen no view wider than the window but in a list that scrolls sideways (`wide`); every "
+         "label on show drawing its text inside the box it is seen in (the nearest view holding it that clips, "
+         "or shows an edge: a border, or a colour unlike what lies behind it), what the views holding it clip "
+         "left out (`label`)",
          [](AppConsole& c, const std::string&) {
              bool held = true;
              for (const auto& fault : faultsNow()) held = c.fail("check " + fault);

@@ -71,6 +71,10 @@ bool push(AppConsole& console, const std::shared_ptr<ui::ViewController>& screen
 bool openWebPlayer(AppConsole& console, const std::string& videoId) {
     static std::shared_ptr<GetVideoDetailProvider> pending;
     if (!ui::Driver::topViewController()) return console.fail("no screen to present the player over");
+    // The lists that play a video on the web open it over a tab's screen, never over a presented one.
+    if (ui::Driver::topViewController()->presentingViewController())
+        return console.fail("the web player opens over a tab's screen, not over " +
+                            ui::Driver::topViewController()->className());
     auto provider = std::make_shared<GetVideoDetailProvider>();
     provider->video_id = videoId;
     pending = provider;
@@ -82,8 +86,8 @@ bool openWebPlayer(AppConsole& console, const std::string& videoId) {
         }
         const VideoDetailModel* detail = &reply.value();
         auto* top = ui::Driver::topViewController();
-        if (!top) {
-            console.fail("video " + videoId + ": no screen to present the player over");
+        if (!top || top->presentingViewController()) {
+            console.fail("video " + videoId + ": no tab's screen to present the player over");
             return;
         }
         VideoEntity entity;
@@ -218,7 +222,8 @@ const std::vector<ConsoleCommand>& roads() {
          }},
         {"open webplayer", "VIDEO",
          "asks the service for video VIDEO and presents its web player over the top screen, as a list's play "
-         "button does; `page finish` ends its load, after which \"返回\" closes it",
+         "button does (refused over a presented screen, which no list stands on); `page finish` ends its load, "
+         "after which \"返回\" closes it",
          [](AppConsole& c, Args argument) {
              const auto args = words(c, "open webplayer", argument, 1, 1, "one video id");
              return args && openWebPlayer(c, args->at(0));

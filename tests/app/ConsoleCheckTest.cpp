@@ -1,14 +1,28 @@
 // The console's `check`: silent while every screen's promises hold, one "error: check KIND: …"
 // line for each that a screen breaks.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "account/GuestUpInfoViewController.h"
+#include "account/LoginViewController.h"
+#include "account/RegisterViewController.h"
+#include "account/TouristLoginViewController.h"
+#include "account/TouristRegisterViewController.h"
 #include "account/UpdataInfoViewController.h"
-#include "platform/ui/BarButtonItem.h"
 #include "app/AppConsole.h"
+#include "comments/WriteCommentViewController.h"
 #include "core/records/DownVideoModel.h"
+#include "core/records/VideoListModel.h"
 #include "download/ZRDownloadView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -18,8 +32,11 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseTableViewController.h"
 #include "tests/app/AppFixture.h"
+#include "video/NativeMoviePlayerViewController.h"
+#include "video/VePlayerViewController.h"
 
 namespace console_check_test {
 
@@ -205,6 +222,124 @@ TEST_F(ConsoleCheckTest, AStackLosesOnlyTheTopScreenToAUsersStepAndTheScreensTha
     EXPECT_EQ(check("stack"), "");
 }
 
+// In the app the tabs stand inside the root screen, and screens are presented over it: a presented
+// screen leaves by the user's step on it (a back, a close) or closes itself; one dismissed from
+// below, a page under it popped, or the tab's screen under it taken by a step on it is reported.
+TEST_F(ConsoleCheckTest, APresentedScreenLeavesOnlyByAUsersStepOnItOrByClosingItself) {
+    launchToRoot();
+    run("drag -400 0");  // past the first launch's tutorial
+    ui::NavigationController& home = *stack(0);
+    home.pushViewController(std::make_shared<LongList>(), false);
+    home.pushViewController(std::make_shared<LongList>(), false);
+    settle();
+    EXPECT_EQ(check("stack"), "");
+    home.popViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList left tab 0's stack without a step of the user's (3 → 2 "
+              "screens)\n");
+
+    // A screen presented alone: closed by a step on it, or from below without one.
+    const auto present = [&](ui::ViewControllerPtr screen) {
+        home.topViewController()->presentViewController(std::move(screen), false);
+        settle();
+        check();
+    };
+    present(std::make_shared<ZRBaseNavigationViewController>(std::make_shared<LongList>()));
+    run("tap 第0行");
+    root()->dismissViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"), "") << "a step on it closed it";
+    present(std::make_shared<LongList>());
+    root()->dismissViewControllerAnimated(true);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList, presented over ViewController, closed without a step of "
+              "the user's\n");
+    settle();
+
+    // A presented stack of two: a back takes its top; its root popped, or the whole stack closed,
+    // without a step is reported; a step on it takes nothing from the tab's stack under it.
+    auto nav = std::make_shared<ZRBaseNavigationViewController>(std::make_shared<LongList>());
+    present(nav);
+    nav->pushViewController(std::make_shared<LongList>(), false);
+    settle();
+    check();
+    run("back");
+    settle();
+    EXPECT_EQ(check("stack"), "");
+    nav->pushViewController(std::make_shared<LongList>(), false);
+    settle();
+    check();
+    run("tap 第1行");
+    home.popViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList left tab 0's stack without a step of the user's (2 → 1 screens)\n");
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList left the stack presented over ViewController without a "
+              "step of the user's (2 → 1 screens)\n");
+    nav->pushViewController(std::make_shared<LongList>(), false);
+    settle();
+    check();
+    run("tap 第2行");
+    nav->dismissViewControllerAnimated(false);
+    EXPECT_EQ(check("stack"),
+              "error: check stack: LongList (on a stack of 2 in ZRBaseNavigationViewController), "
+              "presented over ViewController, closed without a step of the user's\n");
+}
+
+// The presented screens that close themselves, each as the app presents it, closing with no step.
+TEST_F(ConsoleCheckTest, ThePresentedScreensThatCloseThemselvesCloseWithoutAStep) {
+    const auto inNav = [](ui::ViewControllerPtr screen) -> ui::ViewControllerPtr {
+        return std::make_shared<ZRBaseNavigationViewController>(std::move(screen));
+    };
+    const std::vector<std::pair<std::string, std::function<ui::ViewControllerPtr()>>> cases = {
+        {"the player after its last lesson",
+         [] {
+             std::vector<VideoListModel> lessons(1);
+             lessons[0].video_id = "v1";
+             return VePlayerViewController::createAVPlayerViewWithEntityArray(lessons, 0, true, false);
+         }},
+        {"the login once signed in", [&] { return inNav(LoginViewController::loginViewController()); }},
+        {"the registration once registered",
+         [&] {
+             auto nav = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+             nav->pushViewController(RegisterViewController::reisterViewControllerWithEmail(std::nullopt), false);
+             return nav;
+         }},
+        {"the guest login once signed in",
+         [&] {
+             auto nav = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+             nav->pushViewController(TouristLoginViewController::creatTouristLoginView(), false);
+             return nav;
+         }},
+        {"the guest registration once signed in",
+         [&] {
+             auto nav = std::make_shared<ZRBaseNavigationViewController>(LoginViewController::loginViewController());
+             nav->pushViewController(TouristRegisterViewController::creatTouristRegisterView(), false);
+             return nav;
+         }},
+        {"the guest binding once bound", [&] { return inNav(GuestUpInfoViewController::createGuestUpInfoView()); }},
+        {"the comment editor once sent",
+         [&] {
+             return inNav(WriteCommentViewController::createWriteCommentViewControllerWithVideoId(
+                 "v1", true, std::nullopt, std::nullopt, std::nullopt));
+         }},
+        {"the movie player at its end",
+         [] { return std::make_shared<NativeMoviePlayerViewController>("file:///nothing.mp4"); }},
+    };
+    showPushed(std::make_shared<LongList>());
+    settle();
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        auto screen = make();
+        navigation()->topViewController()->presentViewController(screen, false);
+        settle();
+        EXPECT_EQ(check("stack"), "");
+        screen->dismissViewControllerAnimated(true);
+        settle();
+        EXPECT_EQ(check("stack"), "");
+    }
+}
+
 // A toolbar left on show for a screen without items of its own stands empty over it.
 TEST_F(ConsoleCheckTest, AnEmptyToolbarOnShowIsReported) {
     auto list = showPushed(std::make_shared<LongList>());
@@ -268,6 +403,70 @@ TEST_F(ConsoleCheckTest, ARowThatCannotBeEditedIndentedInEditModeIsReported) {
     list->tableView()->reloadData();
     settle();
     EXPECT_EQ(check("edit rows"), "");
+}
+
+// An enabled button on show that a view laid over it keeps from every tap is reported; one
+// disabled, or under a view that lets touches through, is not.
+TEST_F(ConsoleCheckTest, AnEnabledControlOnShowThatNoTapReachesIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto button = std::make_shared<ui::Button>(ui::Rect{20, 100, 120, 40});
+    button->setTitle("提交");
+    list->view().addSubview(button);
+    EXPECT_EQ(check("tap"), "");
+    auto cover = std::make_shared<ui::View>(ui::Rect{0, 80, 320, 100});
+    list->view().addSubview(cover);
+    const std::string out = check("tap");
+    EXPECT_EQ(out.rfind("error: check tap: Button \"提交\" at (20,", 0), 0u) << out;
+    EXPECT_NE(out.find(" is enabled and on show, but takes no tap: View (0,"), std::string::npos) << out;
+    button->setEnabled(false);
+    EXPECT_EQ(check("tap"), "");
+    button->setEnabled(true);
+    cover->setUserInteractionEnabled(false);
+    EXPECT_EQ(check("tap"), "");
+}
+
+// On a portrait screen a view wider than the window is reported, unless it is what a list that
+// scrolls sideways holds.
+TEST_F(ConsoleCheckTest, AViewWiderThanThePortraitWindowIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto strip = std::make_shared<ui::View>(ui::Rect{0, 300, 568, 40});
+    list->view().addSubview(strip);
+    EXPECT_EQ(check("wide").rfind("error: check wide: View at (0,", 0), 0u) << check();
+    EXPECT_NE(check("wide").find(" 568×40) is wider than the window (320)\n"), std::string::npos) << check();
+    auto pages = std::make_shared<ui::ScrollView>(ui::Rect{0, 300, 320, 40});
+    list->view().addSubview(pages);
+    strip->removeFromSuperview();
+    strip->setFrame({0, 0, 568, 40});
+    pages->addSubview(strip);
+    pages->setContentSize({568, 40});
+    EXPECT_EQ(check("wide"), "");
+}
+
+// A label whose text runs out of the box it is seen in (through a holder that shows nothing) is
+// reported, unless the box clips it.
+TEST_F(ConsoleCheckTest, ALabelDrawingOutsideItsBoxIsReportedUnlessItIsClipped) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto box = std::make_shared<ui::View>(ui::Rect{20, 300, 100, 40});
+    box->setBackgroundColor(ui::Color::whiteColor());
+    auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 10, 10});
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 10, 200, 20});
+    label->setText("氢氧化钠");
+    holder->addSubview(label);
+    box->addSubview(holder);
+    list->view().addSubview(box);
+    EXPECT_EQ(check("label"), "") << "a short text inside the box";
+    label->setText("氢氧化钠溶液与稀盐酸");
+    const std::string out = check("label");
+    EXPECT_EQ(out.rfind("error: check label: Label \"氢氧化钠溶液与稀盐酸\" draws at (20,", 0), 0u) << out;
+    EXPECT_NE(out.find(") outside View (20,"), std::string::npos) << out;
+    box->setBackgroundColor(list->view().backgroundColor());
+    EXPECT_EQ(check("label"), "") << "a box of the colour behind it shows no edge";
+    box->setBackgroundColor(ui::Color::rgb255(241, 235, 205));
+    box->setClipsToBounds(true);
+    EXPECT_EQ(check("label"), "");
 }
 
 }  // namespace console_check_test
