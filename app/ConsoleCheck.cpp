@@ -25,6 +25,7 @@
 #include "comments/WriteCommentViewController.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadAlertView.h"
+#include "download/DownloadProgressView.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadedListViewController.h"
 #include "download/DownloadingTableViewCell.h"
@@ -573,18 +574,13 @@ void checkWideViews(const ui::View& view, double windowWidth, Faults& faults) {
     for (const auto& sub : view.subviews()) checkWideViews(*sub, windowWidth, faults);
 }
 
-// The box a label is seen in: the nearest view holding it that clips, or that shows an edge (a
-// border, or a colour unlike what lies behind it). A view that shows nothing, or the colour of
-// what it stands on, has no edge to run past: a button's title placed below its picture, the
-// count under a white progress bar on a white card.
+// The box a label is seen in: the nearest view holding it that clips or shows a surface (a
+// background colour or a border). A view that shows nothing has no edge to run past (a button's
+// title placed below its picture); nor has the progress bar, whose count runs below it on the
+// card it stands on, by design.
 const ui::View* boxOf(const ui::Label& label) {
-    for (const ui::View* up = label.superview(); up; up = up->superview()) {
-        if (clips(*up) || up->borderWidth() > 0) return up;
-        if (!showsSurface(*up)) continue;
-        const ui::View* behind = up->superview();
-        while (behind && !clips(*behind) && !showsSurface(*behind)) behind = behind->superview();
-        if (!behind || !showsSurface(*behind) || *behind->backgroundColor() != *up->backgroundColor()) return up;
-    }
+    for (const ui::View* up = label.superview(); up; up = up->superview())
+        if (clips(*up) || (showsSurface(*up) && !dynamic_cast<const DownloadProgressView*>(up))) return up;
     return nullptr;
 }
 
@@ -595,10 +591,11 @@ void checkLabelsInside(const ui::View& view, const ui::Rect& clip, Faults& fault
     if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
         const ui::View* box = boxOf(*label);
         if (box && !clips(*box) && !dynamic_cast<const ui::Window*>(box)) {
-            const ui::Rect drawn = intersection(label->convertRectTo(drawnTextRect(*label), nullptr), clip);
+            const ui::Rect whole = label->convertRectTo(drawnTextRect(*label), nullptr);
+            const ui::Rect drawn = intersection(whole, clip);
             const ui::Rect inside = box->convertRectTo(box->bounds(), nullptr);
             // A line's box holds room above and below its glyphs: a fifth of it past an edge cuts no ink.
-            const double room = std::max(kSlack, drawn.height / 5);
+            const double room = std::max(kSlack, whole.height / 5);
             if (drawn.width > 0 && drawn.height > 0 &&
                 (drawn.x < inside.x - kSlack || drawn.y < inside.y - room || drawn.maxX() > inside.maxX() + kSlack ||
                  drawn.maxY() > inside.maxY() + room))
@@ -632,7 +629,9 @@ struct Stacks {
 };
 struct StackWatch {
     Stacks last;
-    bool acted = false;       // a command of the user's ran (a finger, a road)
+    // The screen in front (the top of the front-most stack) as each command of the user's ran (a
+    // finger, a road): the one screen that command may take off.
+    std::vector<std::weak_ptr<ui::ViewController>> stepped;
     bool reselected = false;  // a tab was chosen (the selected one again goes back to its root)
 };
 StackWatch& stackWatch() {
@@ -711,10 +710,26 @@ Stacks stacksNow() {
     return s;
 }
 
-// The screens that left a stack still held since the last check: the top one may go by the
-// user's step (`step`), a screen that closes itself by itself; the password change takes its stack
-// to the root a second after its yes.
-void checkLayer(const Layer& before, const Layer& after, bool step, const std::string& where, Faults& faults) {
+// The top of the front-most stack: a presented one, else the selected tab's.
+std::weak_ptr<ui::ViewController> frontScreen(const Stacks& s) {
+    if (!s.presented.empty()) return s.presented.back().screens.back();
+    if (s.selected < s.tabs.size() && !s.tabs[s.selected].screens.empty()) return s.tabs[s.selected].screens.back();
+    return {};
+}
+
+// Whether a step of the user's since the last check ran with `screen` in front (the screen may be
+// gone since: the same screen is told by its ownership).
+bool stepped(const std::weak_ptr<ui::ViewController>& screen) {
+    const auto& steps = stackWatch().stepped;
+    return std::any_of(steps.begin(), steps.end(), [&](const std::weak_ptr<ui::ViewController>& s) {
+        return !s.owner_before(screen) && !screen.owner_before(s);
+    });
+}
+
+// The screens that left a stack still held since the last check: one in front when a step of the
+// user's ran may go by that step, a screen that closes itself by itself; the password change takes
+// its stack to the root a second after its yes.
+void checkLayer(const Layer& before, const Layer& after, const std::string& where, Faults& faults) {
     std::size_t kept = 0;
     while (kept < before.screens.size() && kept < after.screens.size() &&
            before.screens[kept].lock() == after.screens[kept].lock())
@@ -722,43 +737,37 @@ void checkLayer(const Layer& before, const Layer& after, bool step, const std::s
     for (std::size_t k = kept; k < before.screens.size(); ++k)
         if (before.names[k] == "UpdatePasswordViewController") return;
     for (std::size_t k = before.screens.size(); k-- > kept;) {
-        if (k + 1 == before.screens.size() && step) continue;
-        if (before.closing[k]) continue;
+        if (before.closing[k] || stepped(before.screens[k])) continue;
         faults.push_back("stack: " + before.names[k] + " left " + where + " without a step of the user's (" +
                          std::to_string(before.screens.size()) + " → " + std::to_string(after.screens.size()) +
                          " screens)");
     }
 }
 
-// A stack changes only by the user's steps, which act on the stack in front (the front-most
-// presented one, else the selected tab's): a step takes at most its top screen off (a back, a
-// close or cancel button), or closes a presented screen that stands alone; choosing a tab may take
-// that tab to its root. Besides, only a screen that closes itself leaves, and a presented stack
-// whose top screen closes itself closes whole.
+// A stack changes only by the user's steps, which act on the screen in front (the top of the
+// front-most presented stack, else of the selected tab's) as they run: a step takes at most that
+// screen off (a back, a close or cancel button), or closes it when it stands presented alone;
+// choosing a tab may take that tab to its root. Besides, only a screen that closes itself leaves,
+// and a presented stack whose top screen closes itself closes whole.
 void checkStacks(Faults& faults) {
     auto& watch = stackWatch();
     Stacks now = stacksNow();
     const Stacks& last = watch.last;
     const auto root = now.root.lock();
     if (root && root == last.root.lock() && now.tabs.size() == last.tabs.size() && !watch.reselected) {
-        const auto inFront = [&](const Layer* layer) {
-            return watch.acted &&
-                   layer == (last.presented.empty() ? &last.tabs[last.selected] : &last.presented.back());
-        };
         for (std::size_t t = 0; t < now.tabs.size(); ++t)
             if (now.tabs[t].holder.lock() == last.tabs[t].holder.lock())
-                checkLayer(last.tabs[t], now.tabs[t], inFront(&last.tabs[t]), "tab " + std::to_string(t) + "'s stack",
-                           faults);
+                checkLayer(last.tabs[t], now.tabs[t], "tab " + std::to_string(t) + "'s stack", faults);
         for (std::size_t p = 0; p < last.presented.size(); ++p) {
             const Layer& before = last.presented[p];
             const std::string over = p == 0 ? root->className() : last.presented[p - 1].name;
             if (p < now.presented.size() && now.presented[p].holder.lock() == before.holder.lock()) {
-                checkLayer(before, now.presented[p], inFront(&before), "the stack presented over " + over, faults);
+                checkLayer(before, now.presented[p], "the stack presented over " + over, faults);
                 continue;
             }
             // Dismissed, with every screen on it.
             const bool alone = before.screens.size() == 1;
-            if (before.closing.back() || (alone && inFront(&before))) continue;
+            if (before.closing.back() || (alone && stepped(before.screens.back()))) continue;
             faults.push_back(
                 "stack: " + before.names.back() +
                 (alone ? "" : " (on a stack of " + std::to_string(before.screens.size()) + " in " + before.name + ")") +
@@ -766,7 +775,7 @@ void checkStacks(Faults& faults) {
         }
     }
     watch.last = std::move(now);
-    watch.acted = false;
+    watch.stepped.clear();
     watch.reselected = false;
 }
 
@@ -835,7 +844,7 @@ void noteCommand(const std::string& name) {
     static const std::set<std::string> quiet = {"check",   "echo",    "screen",    "shot",  "wait",    "network",
                                                 "latency", "install", "uninstall", "fault", "advance", "stored"};
     if (quiet.count(name)) return;
-    stackWatch().acted = true;
+    if (auto front = frontScreen(stacksNow()); !front.expired()) stackWatch().stepped.push_back(std::move(front));
     if (name == "tab") stackWatch().reselected = true;
 }
 
@@ -868,20 +877,20 @@ const std::vector<ConsoleCommand>& commands() {
          "agreeing with the transfers, and a row shown as \"缓存中\" with its transfer running (`downloads`); "
          "every downloaded video's file in the download folder at the size it recorded, and no video's file "
          "there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, or one "
-         "presented over the screens) since the last check but the top one of the stack in front by a command "
-         "of the user's (a back, a back button, a close; a tab chosen again takes its stack to the root) and "
-         "those that close themselves (`stack`: the field editors, the sex chooser, the feedback form and the "
-         "error report after the service's yes, the area chooser, the password change to the stack's root, the "
-         "emptied downloaded lists, the unit picker once it queued, the followed subjects' editor once the "
-         "save its leaving asked for is answered; presented: the player after its last lesson, the login, "
-         "registration, guest login and guest binding screens once signed in, with their stack, the comment "
-         "editor once sent, the movie player at its end); every enabled control on show on the top screen but "
-         "a cover that shows nothing taking a tap somewhere it shows, clear of the bars and the offline "
-         "placeholder, while no dialog, card, sheet, keyboard, loading overlay or toast shows (`tap`); on a "
-         "portrait screen no view wider than the window but in a list that scrolls sideways (`wide`); every "
-         "label on show drawing its text inside the box it is seen in (the nearest view holding it that clips, "
-         "or shows an edge: a border, or a colour unlike what lies behind it), what the views holding it clip "
-         "left out (`label`)",
+         "presented over the screens) since the last check but the one in front (the top of the front-most "
+         "stack) as a command of the user's ran (a back, a back button, a close; a tab chosen again takes its "
+         "stack to the root) and those that close themselves (`stack`: the field editors, the sex chooser, the "
+         "feedback form and the error report after the service's yes, the area chooser, the password change to "
+         "the stack's root, the emptied downloaded lists, the unit picker once it queued, the followed "
+         "subjects' editor once the save its leaving asked for is answered; presented: the player after its "
+         "last lesson, the login, registration, guest login and guest binding screens once signed in, with "
+         "their stack, the comment editor once sent, the movie player at its end); every enabled control on "
+         "show on the top screen but a cover that shows nothing taking a tap somewhere it shows, clear of the "
+         "bars and the offline placeholder, while no dialog, card, sheet, keyboard, loading overlay or toast "
+         "shows (`tap`); on a portrait screen no view wider than the window but in a list that scrolls "
+         "sideways (`wide`); every label on show drawing its text inside the box it is seen in (the nearest "
+         "view holding it that clips or shows a background or a border, the progress bar's count below it left "
+         "out), what the views holding it clip left out (`label`)",
          [](AppConsole& c, const std::string&) {
              bool held = true;
              for (const auto& fault : faultsNow()) held = c.fail("check " + fault);

@@ -157,7 +157,8 @@ ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const
     label->setFont(ui::Font::systemFont(14));
     label->setTextColor(ui::Color::rgb255(68, 68, 68));
     section->addSubview(label);
-    label->pin().left(*section, 15).centerY(*section);
+    // A long name is cut with "…" 15 points before the edge, as it starts 15 points in.
+    label->pin().left(*section, 15).right(*section, 15).centerY(*section);
     return section;
 }
 

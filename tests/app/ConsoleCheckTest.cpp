@@ -208,6 +208,17 @@ TEST_F(ConsoleCheckTest, AStackLosesOnlyTheTopScreenToAUsersStepAndTheScreensTha
     settle();
     EXPECT_EQ(check("stack"), "") << "a back takes the top screen";
 
+    // An editor closes itself, then a back takes the page it leaves on top.
+    navigation()->pushViewController(std::make_shared<LongList>(), false);
+    navigation()->pushViewController(
+        UpdataInfoViewController::createUpdataInfoViewControllerWithText("小明", "nickName", 0), false);
+    settle();
+    check();
+    navigation()->popViewControllerAnimated(false);
+    run("back");
+    settle();
+    EXPECT_EQ(check("stack"), "");
+
     // A back from the editor, and a reply that pops the page below it too.
     navigation()->pushViewController(
         UpdataInfoViewController::createUpdataInfoViewControllerWithText("小明", "nickName", 0), false);
@@ -462,9 +473,6 @@ TEST_F(ConsoleCheckTest, ALabelDrawingOutsideItsBoxIsReportedUnlessItIsClipped) 
     const std::string out = check("label");
     EXPECT_EQ(out.rfind("error: check label: Label \"氢氧化钠溶液与稀盐酸\" draws at (20,", 0), 0u) << out;
     EXPECT_NE(out.find(") outside View (20,"), std::string::npos) << out;
-    box->setBackgroundColor(list->view().backgroundColor());
-    EXPECT_EQ(check("label"), "") << "a box of the colour behind it shows no edge";
-    box->setBackgroundColor(ui::Color::rgb255(241, 235, 205));
     box->setClipsToBounds(true);
     EXPECT_EQ(check("label"), "");
 }

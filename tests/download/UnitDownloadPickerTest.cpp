@@ -159,6 +159,19 @@ TEST_F(UnitDownloadPickerTest, AUnitAllStoredOrQueuedHasNoToolbarNoCirclesAndTit
     EXPECT_TRUE(screen->tableView()->indexPathsForSelectedRows().empty()) << "the older-format video counts as stored";
 }
 
+// A knowledge point's name too long for its section header is cut with "…" 15 points before the
+// window's edge.
+TEST_F(UnitDownloadPickerTest, ALongKnowledgeNameIsCutBeforeTheEdge) {
+    UnitDetailModel model = unit({{listed("v1")}});
+    model.knowledge_list->at(0).knowledge_name = "常用仪器人教版上册同步精讲实验探究与课后练习拓展提升";
+    open(model);
+    const auto shown = drawnLine("常用仪器");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text.ends_with("…")) << shown->text;
+    EXPECT_LE(shown->frame.maxX(), window()->width() - 15 + 0.5);
+    EXPECT_EQ(brokenPromises("wide"), "");
+}
+
 // A stored or queued row stays out of edit mode, so its title lines up with the titles of the
 // rows that moved right for their circles: 53 points from the row's left edge.
 TEST_F(UnitDownloadPickerTest, TitlesOfStoredQueuedAndSelectableRowsLineUp) {
