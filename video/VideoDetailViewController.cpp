@@ -121,7 +121,8 @@ void VideoDetailViewController::viewWillAppear(bool animated) {
         nav->navigationBar().setBarTintColor(ui::Color::whiteColor());
         nav->setNavigationBarHidden(true, true);
     }
-    videoDetailTableView();
+    // Rows filled while the landscape player covered the page took its width: filled again upright.
+    if (videoDetailModel_) videoDetailTableView().reloadData();
     requestData();
     // One registration: a finish reloads the function row once, however often the page appeared.
     downloadFinishedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(

@@ -228,6 +228,26 @@ TEST_F(PlayRoadTest, ThePageComingBackFromThePlayerLaysOutItsRowsUpright) {
     EXPECT_EQ(brokenPromises("text edge"), "");
 }
 
+// A reply that comes while the landscape player covers the page fills its rows at the landscape
+// width; the page fills them again upright as it comes back, before its next reply.
+TEST_F(PlayRoadTest, RowsFilledUnderThePlayerAreFilledAgainUprightAsThePageComesBack) {
+    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+    setDetail(detail("v1"));
+    page = open();
+    ASSERT_TRUE(ui::tap(*page->playButton()));
+    advance(1.0);
+    ASSERT_NE(player(), nullptr);
+    ASSERT_GT(window()->width(), window()->height()) << "the player stands in landscape";
+    page->requestData();  // as an appearance's request answered late does
+    advance(0.1);
+    service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1")), 1.5});
+    tapAt({15, 15});  // the player's back arrow, at the top left
+    advance(0.5);
+    ASSERT_EQ(player(), nullptr);
+    EXPECT_EQ(brokenPromises("wide"), "");
+    settle();
+}
+
 TEST_F(PlayRoadTest, OnCellularTheWarningComesFirst) {
     Reachability::shared().setStatus(NetworkStatus::ViaCellular);
     setDetail(detail("v1"));
