@@ -17,9 +17,13 @@
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/PlaybackEngine.h"
+#include "platform/media/Player.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/InstalledApps.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/ViewDump.h"
+#include "video/VePlayerViewController.h"
 
 namespace console_device {
 namespace {
@@ -251,6 +255,23 @@ const std::vector<ConsoleCommand>& commands() {
          [](AppConsole& c, Args argument) { return setInstalled(c, "install", argument, true); }},
         {"uninstall", "qq|wechat|weibo|app", "removes an application `install` installed",
          [](AppConsole& c, Args argument) { return setInstalled(c, "uninstall", argument, false); }},
+        {"frames", "",
+         "prints how the player on show presents its video in a window: `frames: P presented, D dropped` (a frame "
+         "dropped was late: the next was due by then), counted since its item started; `frames: none` without a "
+         "player playing in real time",
+         [](AppConsole& c, Args argument) {
+             if (!argument.empty()) return c.fail("frames takes nothing: frames " + argument);
+             auto* screen = dynamic_cast<VePlayerViewController*>(ui::Driver::topViewController());
+             const media::PlaybackStream* stream = screen && screen->player() ? screen->player()->stream() : nullptr;
+             if (!stream) {
+                 c.print("frames: none\n");
+                 return true;
+             }
+             const auto counts = stream->frameCounts();
+             c.print("frames: " + std::to_string(counts.presented) + " presented, " + std::to_string(counts.dropped) +
+                     " dropped\n");
+             return true;
+         }},
     };
     return table;
 }

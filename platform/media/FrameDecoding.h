@@ -6,7 +6,11 @@
 #include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Image.h"
 
+struct AVFrame;
+
 namespace media {
+
+struct Libav;
 
 struct FrameRequest {
     std::string location;            // as the media libraries open it ("file:/…", "http://…")
@@ -22,5 +26,8 @@ struct FrameRequest {
 // The frame, with its own time in `actualSeconds`; none with `error` set (ImageGenerator's error
 // domain) when the media cannot be read or has no such frame.
 ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, foundation::OptionalError* error);
+
+// A decoded frame as RGBA pixels at its own size; none when it cannot be converted.
+ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame);
 
 }  // namespace media

@@ -53,6 +53,8 @@ struct FrameDecoder {
     }
 };
 
+}  // namespace
+
 ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame) {
     const int width = frame.width;
     const int height = frame.height;
@@ -66,8 +68,6 @@ ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame) {
     av.sws_freeContext(scaler);
     return ui::Image::imageWithBitmap(std::move(bitmap));
 }
-
-}  // namespace
 
 std::shared_ptr<ImageGenerator> ImageGenerator::assetImageGeneratorWithURL(const std::string& url) {
     if (generatorMaker()) return generatorMaker()(url);

@@ -27,6 +27,7 @@ namespace media {
     X(avutil, av_frame_alloc)                 \
     X(avutil, av_frame_clone)                 \
     X(avutil, av_frame_free)                  \
+    X(avutil, av_frame_get_buffer)            \
     X(avutil, av_frame_unref)                 \
     X(avutil, av_log_set_level)               \
     X(avutil, av_strerror)                    \

@@ -3,12 +3,13 @@
 // (the desktop window's program installs one). Without it a player's position moves on the run
 // loop's clock and its layer decodes the frame at the position only when a picture is drawn, as
 // the tests' virtual clock needs. Main thread only, but for what the comments say.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/VideoView.h"
 
 namespace media {
 
@@ -24,15 +25,18 @@ public:
     // Where playback is now, in seconds of the media: the sound's clock, or without sound the
     // picture's. None before a seek's new position has been reached by the first frame or sound.
     virtual std::optional<double> clock() const = 0;
-    // The frame on show; none before the first.
-    virtual ui::ImagePtr frame() const = 0;
-    // Frames to come are made to fit within this many pixels (never larger than the media's own);
-    // 0 × 0, the default: the media's own size.
-    virtual void setPictureSize(int width, int height) = 0;
+    // The frame on show, at the media's own size; none before the first.
+    virtual ui::VideoPicturePtr picture() const = 0;
+    // Frames presented, and frames left out because a later one was due by the time they were.
+    struct FrameCounts {
+        std::uint64_t presented = 0;
+        std::uint64_t dropped = 0;
+    };
+    virtual FrameCounts frameCounts() const = 0;
 };
 
 struct PresentedFrame {
-    ui::ImagePtr image;
+    ui::VideoPicturePtr picture;
     double seconds = 0;  // the frame's time in the media
     double clock = 0;    // the stream's clock when it was presented
 };

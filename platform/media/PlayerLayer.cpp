@@ -1,16 +1,12 @@
 #include "platform/media/PlayerLayer.h"
 
-#include <cmath>
-
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/VideoView.h"
 
 namespace media {
 namespace {
-
-// The display's pixels per point: the phone's, and the window's as it opens.
-constexpr double kPixelsPerPoint = 2;
 
 ui::ContentMode contentModeFor(VideoGravity gravity) {
     switch (gravity) {
@@ -23,9 +19,11 @@ ui::ContentMode contentModeFor(VideoGravity gravity) {
 
 }  // namespace
 
-PlayerLayer::PlayerLayer() : picture_(std::make_shared<ui::ImageView>()) {
+PlayerLayer::PlayerLayer() : picture_(std::make_shared<ui::ImageView>()), video_(std::make_shared<ui::VideoView>()) {
     picture_->setContentMode(contentModeFor(gravity_));
+    video_->setContentMode(contentModeFor(gravity_));
     addSubview(picture_);
+    addSubview(video_);
 }
 
 PlayerLayer::~PlayerLayer() {
@@ -37,9 +35,9 @@ void PlayerLayer::setPlayer(PlayerPtr player) {
     frameObserver_ = 0;
     player_ = std::move(player);
     if (!player_) return;
-    std::weak_ptr<ui::ImageView> picture = picture_;
-    frameObserver_ = player_->addFrameObserver([picture](const PresentedFrame& frame) {
-        if (auto view = picture.lock()) view->setImage(frame.image);
+    std::weak_ptr<ui::VideoView> video = video_;
+    frameObserver_ = player_->addFrameObserver([video](const PresentedFrame& frame) {
+        if (auto view = video.lock()) view->setPicture(frame.picture);
     });
 }
 
@@ -52,6 +50,7 @@ std::shared_ptr<PlayerLayer> PlayerLayer::playerLayerWithPlayer(PlayerPtr player
 void PlayerLayer::setVideoGravity(VideoGravity gravity) {
     gravity_ = gravity;
     picture_->setContentMode(contentModeFor(gravity));
+    video_->setContentMode(contentModeFor(gravity));
 }
 
 void PlayerLayer::describe(std::string& out) const {
@@ -59,26 +58,32 @@ void PlayerLayer::describe(std::string& out) const {
     if (player_ && player_->currentItem()) out += " item=" + player_->currentItem()->url();
 }
 
-bool PlayerLayer::isInternalSubview(const View& subview) const { return &subview == picture_.get(); }
+bool PlayerLayer::isInternalSubview(const View& subview) const {
+    return &subview == picture_.get() || &subview == video_.get();
+}
 
-const ui::ImagePtr& PlayerLayer::shownFrame() const { return picture_->image(); }
+ui::ImagePtr PlayerLayer::shownFrame() const {
+    if (const ui::VideoPicturePtr& shown = video_->picture()) return shown->image();
+    return picture_->image();
+}
 
 void PlayerLayer::willDrawIntoPixels() {
     picture_->setFrame({0, 0, bounds().width, bounds().height});
+    video_->setFrame({0, 0, bounds().width, bounds().height});
     const PlayerItemPtr item = player_ ? player_->currentItem() : nullptr;
     if (!item || item->status() != PlayerItem::Status::ReadyToPlay) {
         shownURL_.clear();
         picture_->setImage(nullptr);
+        video_->setPicture(nullptr);
         return;
     }
     if (PlaybackStream* stream = player_->stream()) {
-        // Frames come at the size they are drawn at, at the display's density.
-        stream->setPictureSize(static_cast<int>(std::lround(bounds().width * kPixelsPerPoint)),
-                               static_cast<int>(std::lround(bounds().height * kPixelsPerPoint)));
         shownURL_.clear();
-        picture_->setImage(stream->frame());
+        picture_->setImage(nullptr);
+        video_->setPicture(stream->picture());
         return;
     }
+    video_->setPicture(nullptr);
     const double seconds = item->currentTime().seconds();
     if (item->url() == shownURL_ && seconds == shownSeconds_) return;
     shownURL_ = item->url();

@@ -26,6 +26,8 @@ namespace ui {
     X(cairo, cairo_font_options_set_antialias)          \
     X(cairo, cairo_font_options_set_hint_metrics)       \
     X(cairo, cairo_font_options_set_hint_style)         \
+    X(cairo, cairo_get_group_target)                    \
+    X(cairo, cairo_get_matrix)                          \
     X(cairo, cairo_get_source)                          \
     X(cairo, cairo_identity_matrix)                     \
     X(cairo, cairo_image_surface_create)                \

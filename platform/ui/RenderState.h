@@ -46,6 +46,7 @@ class TableViewCell;
 class TableViewCellSelectionCircle;
 class TextField;
 class TextView;
+class VideoView;
 
 struct ViewRenderer::State {
     // The drawing libraries' functions: a renderer is made only once they are loaded.
@@ -99,6 +100,8 @@ struct ViewRenderer::State {
     const View* drawingView = nullptr;  // the view whose content is being drawn
     // The canvas of the last picture, kept for the next one of the same size.
     cairo_surface_t* canvas = nullptr;
+    // Where video pictures are listed instead of drawn; none: they are drawn.
+    std::vector<VideoPlacement>* videos = nullptr;
 
     State();
     ~State();
@@ -145,6 +148,7 @@ struct ViewRenderer::State {
 
     void drawLabel(const Label& label, const Rect& b);
     void drawImageView(const ImageView& view, const Rect& b);
+    void drawVideoView(VideoView& view, const Rect& b);
     void drawButton(const Button& button, const Rect& b);
     void drawTextField(const TextField& field, const Rect& b);
     // In the text view's content coordinates (its bounds origin applied).

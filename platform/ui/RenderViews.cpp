@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/foundation/Expand.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/VideoView.h"
 
 namespace ui {
 
@@ -58,6 +60,38 @@ void ViewRenderer::State::drawImageView(const ImageView& view, const Rect& b) {
     } else if (!view.imageURL().empty()) {
         placeholder(b);
     }
+}
+
+void ViewRenderer::State::drawVideoView(VideoView& view, const Rect& b) {
+    const VideoPicturePtr& picture = view.picture();
+    if (!picture) return;
+    const VideoPicture::Planes planes = picture->planes();
+    if (planes.width <= 0 || planes.height <= 0) return;
+    const Rect dest =
+        placeImage({static_cast<double>(planes.width), static_cast<double>(planes.height)}, b, view.contentMode());
+    cairo_matrix_t m;
+    lib().cairo_get_matrix(cr, &m);
+    const bool straight = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+    if (videos && straight && lib().cairo_get_group_target(cr) == canvas) {
+        const auto toPixels = [&](double x0, double y0, double x1, double y1) {
+            lib().cairo_user_to_device(cr, &x0, &y0);
+            lib().cairo_user_to_device(cr, &x1, &y1);
+            return Rect{x0, y0, x1 - x0, y1 - y0};
+        };
+        double x1, y1, x2, y2;
+        lib().cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const Rect clip = toPixels(x1, y1, x2, y2);
+        lib().cairo_save(cr);
+        lib().cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+        lib().cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        lib().cairo_fill(cr);
+        lib().cairo_restore(cr);
+        videos->push_back({std::static_pointer_cast<VideoView>(view.weak_from_this().lock()),
+                           toPixels(dest.x, dest.y, dest.maxX(), dest.maxY()), clip});
+        return;
+    }
+    const ImagePtr image = picture->image();
+    if (!image || !drawImage(*image, dest)) placeholder(b);
 }
 
 void ViewRenderer::State::drawButton(const Button& button, const Rect& b) {
@@ -275,6 +309,7 @@ void ViewRenderer::State::drawSelectionCircle(const TableViewCellSelectionCircle
 void ViewRenderer::State::drawContent(View& view, const Rect& b) {
     if (auto* label = dynamic_cast<const Label*>(&view)) return drawLabel(*label, b);
     if (auto* image = dynamic_cast<const ImageView*>(&view)) return drawImageView(*image, b);
+    if (auto* video = dynamic_cast<VideoView*>(&view)) return drawVideoView(*video, b);
     if (auto* button = dynamic_cast<const Button*>(&view)) return drawButton(*button, b);
     if (auto* field = dynamic_cast<const TextField*>(&view)) return drawTextField(*field, b);
     if (auto* sw = dynamic_cast<const Switch*>(&view)) return drawSwitch(*sw, b);

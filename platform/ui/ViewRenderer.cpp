@@ -123,6 +123,16 @@ std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double sc
                   canvasLib().cairo_image_surface_get_stride(canvas)};
 }
 
+std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale,
+                                                                       std::vector<VideoPlacement>& videos) {
+    videos.clear();
+    if (!state_) return std::nullopt;
+    state_->videos = &videos;
+    const auto canvas = paintKeyWindowCanvas(scale);
+    state_->videos = nullptr;
+    return canvas;
+}
+
 Bitmap ViewRenderer::renderKeyWindow(double scale) {
     cairo_surface_t* canvas = paintKeyWindow(scale);
     return canvas ? pixelsOf(canvas) : Bitmap{};

@@ -25,6 +25,7 @@ typedef struct _cairo_surface cairo_surface_t;  // cairo's canvas, kept opaque h
 namespace ui {
 
 class View;
+class VideoView;
 
 class ViewRenderer {
 public:
@@ -70,6 +71,17 @@ public:
         int stride = 0;  // bytes per row
     };
     std::optional<Canvas> paintKeyWindowCanvas(double scale = kDefaultScale);
+
+    // A video view's picture left out of a canvas, for a window that shows it by itself.
+    struct VideoPlacement {
+        std::weak_ptr<VideoView> view;
+        Rect rect;  // where the whole picture goes on the canvas, in pixels
+        Rect clip;  // the part of the canvas it shows in, in pixels
+    };
+    // The same, but each video view's picture (drawn straight, within no view that fades) is left
+    // out: its place on the canvas is cleared to transparent, so that what is drawn over it stays,
+    // and it is listed in `videos` in the order painted.
+    std::optional<Canvas> paintKeyWindowCanvas(double scale, std::vector<VideoPlacement>& videos);
 
     // Writes the key window (with the dialog on show) as PNG at `path`, encoded once, row by row,
     // from the canvas. False, with the reason in `error`, when there is no key window or the file

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -318,6 +319,21 @@ protected:
         XDestroyImage(image);
         return out;
     }
+    // What `shot` draws, read back from `shot`, and in `window` the window's pixels of the same
+    // moment: a capture taken on each side of the shot, tried again until the two agree. None when
+    // the window never held still.
+    std::optional<ui::Bitmap> stillWithShot(const fs::path& shot, ui::Bitmap& window) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const ui::Bitmap before = capture();
+            const std::size_t from = readFile(out).size();
+            send("shot " + shot.string() + "\n");
+            awaitOutput(shot.string() + "\n", from);
+            window = capture();
+            if (before.bytes() == window.bytes()) return ui::ImageCoding::decode(readFile(shot));
+        }
+        return std::nullopt;
+    }
     // What a window manager sends when the window's close button is pressed.
     void pressCloseButton() {
         XEvent event{};
@@ -350,22 +366,9 @@ TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
     // The home page at rest (its banner turns by itself: the picture is compared while both show
-    // the same page of it, a capture taken on each side of the shot).
-    const fs::path shot = dir / "home.png";
-    std::optional<ui::Bitmap> drawn;
-    ui::Bitmap before, after;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        before = capture();
-        const std::size_t from = readFile(out).size();
-        send("shot " + shot.string() + "\n");
-        awaitOutput(shot.string() + "\n", from);
-        after = capture();
-        if (before.bytes() == after.bytes()) {
-            drawn = ui::ImageCoding::decode(readFile(shot));
-            break;
-        }
-    }
+    // the same page of it).
+    ui::Bitmap after;
+    const auto drawn = stillWithShot(dir / "home.png", after);
     ASSERT_TRUE(drawn.has_value()) << "the window never held still";
     ASSERT_EQ(after.width(), drawn->width());
     ASSERT_EQ(after.height(), drawn->height());
@@ -377,6 +380,45 @@ TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
                 break;
             }
     EXPECT_EQ(differing, 0u) << "of " << after.bytes().size() / 4 << " pixels";
+}
+
+// The player's video is shown by the window itself, under the picture of its panels: paused, the
+// window still shows what shot draws (the video scaled from its own size to the window's pixels,
+// the panels blended over it), but for the small differences of two scalers and two colour
+// conversions.
+TEST_F(DesktopWindowTest, ThePlayersVideoShowsUnderItsPanelsAsShotDrawsIt) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    // (The console opens the player over the first screen; the rest is the mouse's.)
+    awaitScreen("screen: TutorialViewController");
+    send("player u101\n");
+    awaitScreen("Button [btn_pause]");
+    clickUntil("Button [btn_pause]", "Button [btn_play]");
+    // (The panels may be fading out.)
+    ui::Bitmap after;
+    const auto drawn = stillWithShot(dir / "player.png", after);
+    ASSERT_TRUE(drawn.has_value()) << "the window never held still";
+    ASSERT_EQ(after.width(), drawn->width());
+    ASSERT_EQ(after.height(), drawn->height());
+    ASSERT_GT(after.width(), after.height()) << "the player is landscape";
+    // How far apart the two pictures are, and how much of the window shows colour (the video's bars).
+    double difference = 0;
+    std::size_t far = 0, coloured = 0;
+    const std::size_t pixels = after.bytes().size() / 4;
+    for (std::size_t i = 0; i < after.bytes().size(); i += 4) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(int(after.bytes()[i + c]) - int(drawn->bytes()[i + c]));
+            difference += d;
+            most = std::max(most, d);
+        }
+        far += most > 48;
+        const auto [lo, hi] = std::minmax({after.bytes()[i], after.bytes()[i + 1], after.bytes()[i + 2]});
+        coloured += hi - lo > 100;
+    }
+    EXPECT_GT(coloured, pixels / 4) << "the video shows in the window";
+    EXPECT_LT(difference / (3.0 * static_cast<double>(pixels)), 4.0);
+    // (Where the two scalers differ most: along the sharp edges of the video's bars, scaled sevenfold.)
+    EXPECT_LT(far, pixels / 40) << "of " << pixels << " pixels";
 }
 
 TEST_F(DesktopWindowTest, AClickOpensARowsScreenTypedTextReachesTheFieldAndTheCloseButtonQuits) {

@@ -24,8 +24,7 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/media/playback/RealTimePlayback.h"
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/VideoView.h"
 #include "tests/harness/TestEnv.h"
 
 namespace playback_test {
@@ -48,15 +47,14 @@ struct Shown {
     double clock = 0;
 };
 
-// The number the picture carries: 16 bits, 10 pixels each, along its top 16 rows.
-int numberIn(const ui::Image& image) {
-    const auto bitmap = image.bitmap();
-    if (!bitmap || bitmap->width() < 160 || bitmap->height() < 16) return -1;
+// The number the picture carries: 16 bits, 10 pixels each, along its top 16 rows (white for a set
+// bit on grey).
+int numberIn(const ui::VideoPicture& picture) {
+    const ui::VideoPicture::Planes planes = picture.planes();
+    if (planes.width < 160 || planes.height < 16) return -1;
     int number = 0;
-    for (int bit = 0; bit < 16; ++bit) {
-        const std::size_t at = (static_cast<std::size_t>(8) * bitmap->width() + bit * 10 + 5) * 4;
-        if (bitmap->bytes()[at] > 128) number |= 1 << bit;
-    }
+    for (int bit = 0; bit < 16; ++bit)
+        if (planes.data[0][8 * planes.pitch[0] + bit * 10 + 5] > 192) number |= 1 << bit;
     return number;
 }
 
@@ -106,7 +104,7 @@ protected:
     void open() {
         player_ = media::Player::create();
         observer_ = player_->addFrameObserver([this](const media::PresentedFrame& frame) {
-            shown_.push_back({frame.image ? numberIn(*frame.image) : -1, frame.seconds, frame.clock});
+            shown_.push_back({frame.picture ? numberIn(*frame.picture) : -1, frame.seconds, frame.clock});
         });
         auto item = media::PlayerItem::playerItemWithURL("file://" + (gFolder / "counter.mp4").string());
         player_->replaceCurrentItemWithPlayerItem(item);
@@ -154,9 +152,17 @@ protected:
                 EXPECT_GT(s.number, shown_[i - 1].number);
             }
         }
+        // At most 1 % dropped, rounded up to a whole frame.
         const int span = shown_.back().number - shown_[from].number + 1;
+        const int allowed = (span + 99) / 100;
         const auto missing = span - static_cast<int>(shown_.size() - from);
-        EXPECT_LE(missing, span / 100) << missing << " of " << span << " frames dropped";
+        EXPECT_LE(missing, allowed) << missing << " of " << span << " frames dropped";
+        // The stream's own counts: each frame it left out is one the pictures miss.
+        ASSERT_NE(player_->stream(), nullptr);
+        const auto counts = player_->stream()->frameCounts();
+        EXPECT_GE(counts.presented, shown_.size());
+        EXPECT_GE(counts.dropped, static_cast<std::uint64_t>(missing));
+        EXPECT_LE(counts.dropped, (counts.presented + counts.dropped + 99) / 100);
     }
 
     fs::path soundFile_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,10 +19,10 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/FrameDecoding.h"
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/SystemVolume.h"
-#include "platform/ui/Bitmap.h"
 
 #include <SDL.h>
 
@@ -53,8 +54,44 @@ struct SharedVolume {
     std::atomic<float> value{SystemVolume::kStartVolume};
 };
 
+// A decoded frame as the window shows it: the decoder's own planes, referenced, not copied.
+class DecodedPicture final : public ui::VideoPicture {
+public:
+    // Takes `frame`, a planar 4:2:0 one.
+    DecodedPicture(const Libav& av, AVFrame* frame) : av_(av), frame_(frame) {}
+    ~DecodedPicture() override { av_.av_frame_free(&frame_); }
+    DecodedPicture(const DecodedPicture&) = delete;
+    DecodedPicture& operator=(const DecodedPicture&) = delete;
+
+    Planes planes() const override {
+        Planes p;
+        p.width = frame_->width;
+        p.height = frame_->height;
+        for (int i = 0; i < 3; ++i) {
+            p.data[i] = frame_->data[i];
+            p.pitch[i] = frame_->linesize[i];
+        }
+        p.fullRange = frame_->color_range == AVCOL_RANGE_JPEG || frame_->format == AV_PIX_FMT_YUVJ420P;
+        // Unmarked, a picture taller than standard definition is taken to be HD.
+        p.bt709 = frame_->colorspace == AVCOL_SPC_BT709 ||
+                  (frame_->colorspace == AVCOL_SPC_UNSPECIFIED && frame_->height > 576);
+        return p;
+    }
+
+    ui::ImagePtr image() const override {
+        std::call_once(imageMade_, [this] { image_ = frameImage(av_, *frame_); });
+        return image_;
+    }
+
+private:
+    const Libav& av_;
+    AVFrame* frame_;
+    mutable std::once_flag imageMade_;
+    mutable ui::ImagePtr image_;
+};
+
 struct VideoFrame {
-    ui::ImagePtr image;
+    ui::VideoPicturePtr picture;
     double seconds = 0;
     std::uint64_t serial = 0;
 };
@@ -87,8 +124,8 @@ struct Decoders {
     AVCodecContext* sound = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    int sourceW = 0, sourceH = 0, sourceFormat = -1, scaledW = 0, scaledH = 0;
+    SwsContext* scaler = nullptr;  // to 4:2:0, for pictures in another format
+    int sourceW = 0, sourceH = 0, sourceFormat = -1;
     SwrContext* resampler = nullptr;
     int pictureIndex = -1, soundIndex = -1;
     double origin = 0;  // the media's start time, in seconds
@@ -175,12 +212,11 @@ public:
         return clockLocked(secondsNow());
     }
 
-    ui::ImagePtr frame() const override { return frame_; }
+    ui::VideoPicturePtr picture() const override { return picture_; }
 
-    void setPictureSize(int width, int height) override {
+    FrameCounts frameCounts() const override {
         std::lock_guard<std::mutex> lock(mutex_);
-        pictureWidth_ = std::max(0, width);
-        pictureHeight_ = std::max(0, height);
+        return counts_;
     }
 
 private:
@@ -341,48 +377,45 @@ private:
         while (av.avcodec_receive_frame(d.picture, d.frame) == 0) {
             const std::int64_t pts = d.frame->best_effort_timestamp;
             const double t = pts == AV_NOPTS_VALUE ? from : frameSeconds(d, d.pictureIndex, pts);
-            ui::ImagePtr image = t < from - half ? nullptr : imageOf(d, *d.frame, fittedSize(*d.frame));
+            AVFrame* kept = t < from - half ? nullptr : planarOf(d, *d.frame);
             av.av_frame_unref(d.frame);
-            if (!image) continue;
+            if (!kept) continue;
+            auto picture = std::make_shared<DecodedPicture>(av, kept);
             std::lock_guard<std::mutex> lock(mutex_);
             if (serial != serial_) continue;
-            frames_.push_back({std::move(image), t, serial});
+            frames_.push_back({std::move(picture), t, serial});
             changed_.notify_all();
         }
     }
 
-    // The frame's size fitted within the picture size asked for, never larger than its own.
-    std::pair<int, int> fittedSize(const AVFrame& frame) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (pictureWidth_ <= 0 || pictureHeight_ <= 0 || frame.width <= 0 || frame.height <= 0 ||
-            (frame.width <= pictureWidth_ && frame.height <= pictureHeight_))
-            return {frame.width, frame.height};
-        const double scale = std::min(static_cast<double>(pictureWidth_) / frame.width,
-                                      static_cast<double>(pictureHeight_) / frame.height);
-        return {std::max(1, static_cast<int>(std::lround(frame.width * scale))),
-                std::max(1, static_cast<int>(std::lround(frame.height * scale)))};
-    }
-
-    static ui::ImagePtr imageOf(Decoders& d, const AVFrame& frame, std::pair<int, int> size) {
-        const auto [width, height] = size;
-        if (frame.width <= 0 || frame.height <= 0 || width <= 0 || height <= 0) return nullptr;
-        if (!d.scaler || d.sourceW != frame.width || d.sourceH != frame.height || d.sourceFormat != frame.format ||
-            d.scaledW != width || d.scaledH != height) {
-            if (d.scaler) d.av.sws_freeContext(d.scaler);
-            d.scaler = d.av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
-                                           height, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    // The frame as planar 4:2:0: a new reference to its own buffers, or a converted copy.
+    static AVFrame* planarOf(Decoders& d, const AVFrame& frame) {
+        const Libav& av = d.av;
+        if (frame.width <= 0 || frame.height <= 0) return nullptr;
+        if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P) return av.av_frame_clone(&frame);
+        if (!d.scaler || d.sourceW != frame.width || d.sourceH != frame.height || d.sourceFormat != frame.format) {
+            if (d.scaler) av.sws_freeContext(d.scaler);
+            d.scaler =
+                av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+                                  frame.height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             d.sourceW = frame.width;
             d.sourceH = frame.height;
             d.sourceFormat = frame.format;
-            d.scaledW = width;
-            d.scaledH = height;
         }
         if (!d.scaler) return nullptr;
-        ui::Bitmap bitmap = ui::Bitmap::forOverwrite(width, height);
-        std::uint8_t* planes[4] = {bitmap.bytes().data(), nullptr, nullptr, nullptr};
-        int strides[4] = {width * 4, 0, 0, 0};
-        d.av.sws_scale(d.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
-        return ui::Image::imageWithBitmap(std::move(bitmap));
+        AVFrame* out = av.av_frame_alloc();
+        if (!out) return nullptr;
+        out->format = AV_PIX_FMT_YUV420P;
+        out->width = frame.width;
+        out->height = frame.height;
+        out->color_range = frame.color_range;
+        out->colorspace = frame.colorspace;
+        if (av.av_frame_get_buffer(out, 0) < 0) {
+            av.av_frame_free(&out);
+            return nullptr;
+        }
+        av.sws_scale(d.scaler, frame.data, frame.linesize, 0, frame.height, out->data, out->linesize);
+        return out;
     }
 
     void decodeSound(Decoders& d, const AVPacket* packet, std::uint64_t serial, double from) {
@@ -523,18 +556,22 @@ private:
             frames_.pop_front();
             changed_.notify_all();
             // A later frame that is due as well takes this one's place.
-            if (!frames_.empty() && frames_.front().serial == serial_ && frames_.front().seconds <= *clock) continue;
+            if (!frames_.empty() && frames_.front().serial == serial_ && frames_.front().seconds <= *clock) {
+                ++counts_.dropped;
+                continue;
+            }
             show(lock, std::move(shown), *clock);
         }
     }
 
     // Hands the frame to the main thread, outside the lock.
     void show(std::unique_lock<std::mutex>& lock, VideoFrame shown, double clock) {
-        PresentedFrame presented{std::move(shown.image), shown.seconds, clock};
+        ++counts_.presented;
+        PresentedFrame presented{std::move(shown.picture), shown.seconds, clock};
         lock.unlock();
         foundation::RunLoop::main().post([this, alive = alive_, presented = std::move(presented)] {
             if (!*alive) return;
-            frame_ = presented.image;
+            picture_ = presented.picture;
             if (presented_) presented_(presented);
         });
         lock.lock();
@@ -544,7 +581,7 @@ private:
     const std::function<void(const PresentedFrame&)> presented_;
     const std::shared_ptr<SharedVolume> volume_;
     const std::shared_ptr<std::atomic<bool>> alive_;  // false once the stream is going
-    ui::ImagePtr frame_;                              // main thread
+    ui::VideoPicturePtr picture_;                     // main thread
     bool audio_ = false;                              // SDL's audio is set up
     std::atomic<bool> stop_{false};
     SDL_AudioDeviceID device_ = 0;
@@ -556,7 +593,7 @@ private:
     std::condition_variable changed_;
     // Guarded by mutex_.
     Mode mode_ = Mode::Unknown;
-    int pictureWidth_ = 0, pictureHeight_ = 0;
+    FrameCounts counts_;
     bool hasPicture_ = false;
     bool playing_ = false;
     bool stopping_ = false;

@@ -22,6 +22,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/VideoView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -86,10 +87,24 @@ struct DesktopWindow::Impl {
     int textureW = 0, textureH = 0;
     ViewRenderer painter;
 
-    // The picture on show, packed, and where it was placed.
+    // The picture on show, packed as painted, and where it was placed.
     std::vector<unsigned char> shown;
     int shownW = 0, shownH = 0;
     bool showAgain = true;  // the window lost its picture (exposed, resized)
+
+    // Video pictures shown under the painted picture, each in its own texture at its own size.
+    std::vector<ViewRenderer::VideoPlacement> videos;
+    struct VideoTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        SDL_YUV_CONVERSION_MODE mode = SDL_YUV_CONVERSION_BT601;
+        const VideoPicture* holds = nullptr;  // the picture last put in it
+    };
+    std::vector<VideoTexture> videoTextures;
+    // Whether the painted picture may have changed since it was painted (a turn that brought only
+    // a new video picture leaves it as it is).
+    bool paintAgain = true;
+    bool videoTurn = false;
 
     foundation::RunLoop::WatchId watch = 0;
     foundation::RunLoop::TaskId frameTimer = 0;
@@ -117,6 +132,9 @@ struct DesktopWindow::Impl {
         if (frameTimer) loop.cancelIoTimer(frameTimer);
         if (pollTimer) loop.cancelIoTimer(pollTimer);
         finger.reset();
+        VideoView::setPictureObserver(nullptr);
+        for (const VideoTexture& video : videoTextures)
+            if (video.texture) SDL_DestroyTexture(video.texture);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -186,7 +204,10 @@ struct DesktopWindow::Impl {
         followOrientation();
         followKeyboard();
         const Placement place = placement();
-        const auto canvas = painter.paintKeyWindowCanvas(place.scale);
+        // Only a video picture changed: the painted picture stays as it is.
+        if (!paintAgain && !showAgain && !videos.empty() && videoSizesHold()) return present(place);
+        paintAgain = false;
+        const auto canvas = painter.paintKeyWindowCanvas(place.scale, videos);
         if (!canvas) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
@@ -201,7 +222,10 @@ struct DesktopWindow::Impl {
                 same = std::memcmp(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride,
                                    row) == 0;
         }
-        if (same) return;
+        if (same) {
+            if (!videos.empty()) present(place);
+            return;
+        }
         shown.resize(row * static_cast<std::size_t>(canvas->height));
         for (int y = 0; y < canvas->height; ++y)
             std::memcpy(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride, row);
@@ -216,13 +240,110 @@ struct DesktopWindow::Impl {
             textureH = shownH;
         }
         if (!texture) return;
-        SDL_UpdateTexture(texture, nullptr, shown.data(), static_cast<int>(row));
+        if (videos.empty()) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_UpdateTexture(texture, nullptr, shown.data(), static_cast<int>(row));
+        } else {
+            // Over video the picture is blended by its alpha, which SDL takes unpremultiplied.
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+            for (int y = 0; y < shownH; ++y)
+                unpremultiply(&shown[y * row],
+                              static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, shownW);
+            SDL_UnlockTexture(texture);
+        }
+        present(place);
+    }
+
+    // Premultiplied native-endian ARGB words to straight ones.
+    static void unpremultiply(const unsigned char* from, unsigned char* to, int count) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(from);
+        auto* out = reinterpret_cast<std::uint32_t*>(to);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t p = in[i];
+            const std::uint32_t a = p >> 24;
+            if (a == 0 || a == 255) {
+                out[i] = p;
+                continue;
+            }
+            const auto channel = [&](int shift) {
+                return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+            };
+            out[i] = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        }
+    }
+
+    // Each video view's picture still has the size its place was worked out for.
+    bool videoSizesHold() const {
+        for (std::size_t i = 0; i < videos.size(); ++i) {
+            const auto view = videos[i].view.lock();
+            const VideoPicturePtr picture = view ? view->picture() : nullptr;
+            if (!picture) return false;
+            const VideoPicture::Planes planes = picture->planes();
+            if (i >= videoTextures.size() || planes.width != videoTextures[i].width ||
+                planes.height != videoTextures[i].height)
+                return false;
+        }
+        return true;
+    }
+
+    // The video pictures in their places, the painted picture over them.
+    void present(const Placement& place) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        const SDL_Rect dest{place.rect.x, place.rect.y, shownW, shownH};
-        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        videoTextures.resize(std::max(videoTextures.size(), videos.size()));
+        for (std::size_t i = 0; i < videos.size(); ++i) presentVideo(videos[i], videoTextures[i], place);
+        if (texture) {
+            const SDL_Rect dest{place.rect.x, place.rect.y, shownW, shownH};
+            SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        }
         SDL_RenderPresent(renderer);
         ++framesShown;
+    }
+
+    void presentVideo(const ViewRenderer::VideoPlacement& at, VideoTexture& video, const Placement& place) {
+        const auto view = at.view.lock();
+        const VideoPicturePtr picture = view ? view->picture() : nullptr;
+        if (!picture) return;
+        const VideoPicture::Planes planes = picture->planes();
+        if (planes.width <= 0 || planes.height <= 0) return;
+        const SDL_YUV_CONVERSION_MODE mode = planes.fullRange ? SDL_YUV_CONVERSION_JPEG
+                                             : planes.bt709   ? SDL_YUV_CONVERSION_BT709
+                                                              : SDL_YUV_CONVERSION_BT601;
+        if (!video.texture || video.width != planes.width || video.height != planes.height || video.mode != mode) {
+            if (video.texture) SDL_DestroyTexture(video.texture);
+            SDL_SetYUVConversionMode(mode);
+            // Scaled smoothly to the window's pixels.
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            video.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, planes.width,
+                                              planes.height);
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+            video.width = planes.width;
+            video.height = planes.height;
+            video.mode = mode;
+            video.holds = nullptr;
+        }
+        if (!video.texture) return;
+        if (video.holds != picture.get()) {
+            SDL_UpdateYUVTexture(video.texture, nullptr, planes.data[0], planes.pitch[0], planes.data[1],
+                                 planes.pitch[1], planes.data[2], planes.pitch[2]);
+            video.holds = picture.get();
+        }
+        // The part of the picture within its clip, in the picture's pixels and in the window's.
+        const Rect& r = at.rect;
+        const double x0 = std::max(r.x, at.clip.x), y0 = std::max(r.y, at.clip.y);
+        const double x1 = std::min(r.maxX(), at.clip.maxX()), y1 = std::min(r.maxY(), at.clip.maxY());
+        if (x1 <= x0 || y1 <= y0 || r.width <= 0 || r.height <= 0) return;
+        const double sx = planes.width / r.width, sy = planes.height / r.height;
+        const SDL_Rect source{
+            static_cast<int>(std::lround((x0 - r.x) * sx)), static_cast<int>(std::lround((y0 - r.y) * sy)),
+            static_cast<int>(std::lround((x1 - x0) * sx)), static_cast<int>(std::lround((y1 - y0) * sy))};
+        const SDL_Rect dest{place.rect.x + static_cast<int>(std::lround(x0)),
+                            place.rect.y + static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(x1 - x0)),
+                            static_cast<int>(std::lround(y1 - y0))};
+        SDL_RenderCopy(renderer, video.texture, &source, &dest);
     }
 
     // ---- input ----
@@ -496,10 +617,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         };
         Poll::next(self);
     }
+    // A frame's turn only shows a new video picture (its frame observers change no view).
+    VideoView::setPictureObserver([self](VideoView&) { self->videoTurn = true; });
     impl->observer = loop.addTurnObserver([self] {
-        const bool quiet = std::exchange(self->ownTurn, false) && !self->handedOn;
-        self->handedOn = false;
-        if (!quiet) self->markChanged();
+        const bool own = std::exchange(self->ownTurn, false);
+        const bool video = std::exchange(self->videoTurn, false);
+        const bool handed = std::exchange(self->handedOn, false);
+        if (own && !handed) return;
+        if (own || !video) self->paintAgain = true;
+        self->markChanged();
     });
     impl->serveEvents();
     impl->markChanged();

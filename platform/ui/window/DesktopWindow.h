@@ -7,7 +7,11 @@
 // refresh of the display), and shown only when the picture changed; while nothing runs nothing
 // is painted. The picture keeps the key window's proportions, scaled to fit the window and drawn
 // at the window's own pixel size, so it stays sharp at any size; the window turns with the
-// interface. Only this folder's sources see SDL.
+// interface. A video view's picture is not painted: it goes to a texture of its own at the video's
+// size, scaled by the display's renderer into the view's place, and the painted picture is blended
+// over it. A turn that only brings a new video picture (a stream's frame, whose observers change no
+// view) shows it under the picture painted before, which is not painted again. Only this folder's
+// sources see SDL.
 #include <cstdint>
 #include <functional>
 #include <memory>
