@@ -101,6 +101,9 @@ struct DesktopWindow::Impl {
         const VideoPicture* holds = nullptr;  // the picture last put in it
     };
     std::vector<VideoTexture> videoTextures;
+    // Over video, the parts of the painted picture not wholly clear (in its pixels): only they are
+    // blended over the video each time it is shown.
+    std::vector<SDL_Rect> paintedParts;
     // Whether the painted picture may have changed since it was painted (a turn that brought only
     // a new video picture leaves it as it is).
     bool paintAgain = true;
@@ -253,8 +256,37 @@ struct DesktopWindow::Impl {
                 unpremultiply(&shown[y * row],
                               static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, shownW);
             SDL_UnlockTexture(texture);
+            findPaintedParts();
         }
         present(place);
+    }
+
+    // Rows of tiles of the painted picture, each run of tiles with some paint in them as one part.
+    void findPaintedParts() {
+        constexpr int kTile = 32;
+        paintedParts.clear();
+        const int columns = (shownW + kTile - 1) / kTile;
+        std::vector<char> painted(static_cast<std::size_t>(columns));
+        for (int top = 0; top < shownH; top += kTile) {
+            const int height = std::min(kTile, shownH - top);
+            std::fill(painted.begin(), painted.end(), 0);
+            for (int y = top; y < top + height; ++y) {
+                const auto* words =
+                    reinterpret_cast<const std::uint32_t*>(&shown[static_cast<std::size_t>(y) * shownW * 4]);
+                for (int x = 0; x < shownW; ++x)
+                    if (words[x] >> 24) painted[static_cast<std::size_t>(x / kTile)] = 1;
+            }
+            for (int c = 0; c < columns;) {
+                if (!painted[static_cast<std::size_t>(c)]) {
+                    ++c;
+                    continue;
+                }
+                const int first = c;
+                while (c < columns && painted[static_cast<std::size_t>(c)]) ++c;
+                const int left = first * kTile;
+                paintedParts.push_back({left, top, std::min(c * kTile, shownW) - left, height});
+            }
+        }
     }
 
     // Premultiplied native-endian ARGB words to straight ones.
@@ -295,9 +327,14 @@ struct DesktopWindow::Impl {
         SDL_RenderClear(renderer);
         videoTextures.resize(std::max(videoTextures.size(), videos.size()));
         for (std::size_t i = 0; i < videos.size(); ++i) presentVideo(videos[i], videoTextures[i], place);
-        if (texture) {
+        if (texture && videos.empty()) {
             const SDL_Rect dest{place.rect.x, place.rect.y, shownW, shownH};
             SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        } else if (texture) {
+            for (const SDL_Rect& part : paintedParts) {
+                const SDL_Rect dest{place.rect.x + part.x, place.rect.y + part.y, part.w, part.h};
+                SDL_RenderCopy(renderer, texture, &part, &dest);
+            }
         }
         SDL_RenderPresent(renderer);
         ++framesShown;
