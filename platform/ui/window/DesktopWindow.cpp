@@ -42,6 +42,9 @@ constexpr double kFallbackRefreshRate = 60;
 constexpr double kWheelStep = 40;
 // Without a descriptor to watch (a window system other than X11), events are looked for this often.
 constexpr double kEventPollSeconds = 0.008;
+// While video frames come at least this often, a change of the painted picture waits up to this
+// long for the next frame, to be shown with it.
+constexpr double kWaitForFrame = 0.1;
 
 // The key window's size, or the screen's when there is none.
 Size pointsOnScreen() {
@@ -108,6 +111,8 @@ struct DesktopWindow::Impl {
     // a new video picture leaves it as it is).
     bool paintAgain = true;
     bool videoTurn = false;
+    Clock::time_point lastVideoTurn{};
+    Clock::time_point frameDue{};  // when the frame timer fires
 
     foundation::RunLoop::WatchId watch = 0;
     foundation::RunLoop::TaskId frameTimer = 0;
@@ -191,10 +196,24 @@ struct DesktopWindow::Impl {
 
     // ---- drawing ----
 
-    void markChanged() {
-        if (frameTimer) return;
-        const double since = std::chrono::duration<double>(Clock::now() - lastPaint).count();
-        frameTimer = foundation::RunLoop::main().scheduleIoTimer(std::max(0.0, frameSeconds - since), [this] {
+    // A picture is shown at most once a refresh of the display; while video plays, a change of the
+    // painted picture alone is shown with the next frame.
+    void markChanged(bool video) {
+        const auto now = Clock::now();
+        if (video) lastVideoTurn = now;
+        const double since = std::chrono::duration<double>(now - lastPaint).count();
+        double delay = std::max(0.0, frameSeconds - since);
+        const bool playing =
+            !videos.empty() && std::chrono::duration<double>(now - lastVideoTurn).count() < kWaitForFrame;
+        if (!video && playing) delay = std::max(delay, kWaitForFrame);
+        const auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
+        auto& loop = foundation::RunLoop::main();
+        if (frameTimer) {
+            if (due >= frameDue) return;
+            loop.cancelIoTimer(frameTimer);
+        }
+        frameDue = due;
+        frameTimer = loop.scheduleIoTimer(delay, [this] {
             frameTimer = 0;
             ownTurn = true;
             paint();
@@ -662,10 +681,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
         const bool handed = std::exchange(self->handedOn, false);
         if (own && !handed) return;
         if (own || !video) self->paintAgain = true;
-        self->markChanged();
+        self->markChanged(!own && video);
     });
     impl->serveEvents();
-    impl->markChanged();
+    impl->markChanged(false);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 
