@@ -31,13 +31,12 @@ T take(std::any& result) {
 
 template <class Record>
 void requestRecord(ZRBaseProvider& provider, Completion<Record> handler) {
-    provider.requestWithResponseHandler(
-        [](const foundation::Json* data, const foundation::OptionalError&) { return std::any(recordOf<Record>(data)); },
-        [handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
-            if (!handler) return;
-            if (error) return handler(*error);
-            handler(take<Record>(result));
-        });
+    provider.requestWithResponseHandler([](const foundation::Json* data) { return std::any(recordOf<Record>(data)); },
+                                        [handler = std::move(handler)](foundation::Result<std::any> outcome) {
+                                            if (!handler) return;
+                                            if (!outcome.ok()) return handler(outcome.error());
+                                            handler(take<Record>(outcome.value()));
+                                        });
 }
 
 // The member as the record has it: absent when `data` or the member was.
@@ -45,37 +44,34 @@ template <class Record, class Member>
 void requestMember(ZRBaseProvider& provider, std::optional<Member> Record::*member,
                    Completion<std::optional<Member>> handler) {
     provider.requestWithResponseHandler(
-        [member](const foundation::Json* data, const foundation::OptionalError&) {
-            return std::any(std::move(recordOf<Record>(data).*member));
-        },
-        [handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
+        [member](const foundation::Json* data) { return std::any(std::move(recordOf<Record>(data).*member)); },
+        [handler = std::move(handler)](foundation::Result<std::any> outcome) {
             if (!handler) return;
-            if (error) return handler(*error);
-            handler(take<std::optional<Member>>(result));
+            if (!outcome.ok()) return handler(outcome.error());
+            handler(take<std::optional<Member>>(outcome.value()));
         });
 }
 
 // `flag` is a member function or a yes/no field of the record.
 template <class Record, class Flag>
 void requestFlag(ZRBaseProvider& provider, Flag flag, Completion<bool> handler) {
-    provider.requestWithResponseHandler(
-        [](const foundation::Json* data, const foundation::OptionalError&) { return std::any(recordOf<Record>(data)); },
-        [flag, handler = std::move(handler)](std::any result, const foundation::OptionalError& error) {
-            if (!handler) return;
-            if (error) return handler(*error);
-            const Record record = take<Record>(result);
-            handler(static_cast<bool>(std::invoke(flag, record)));
-        });
+    provider.requestWithResponseHandler([](const foundation::Json* data) { return std::any(recordOf<Record>(data)); },
+                                        [flag, handler = std::move(handler)](foundation::Result<std::any> outcome) {
+                                            if (!handler) return;
+                                            if (!outcome.ok()) return handler(outcome.error());
+                                            const Record record = take<Record>(outcome.value());
+                                            handler(static_cast<bool>(std::invoke(flag, record)));
+                                        });
 }
 
 // No record is read: a completion without an error is the success.
 inline void requestErrorOnly(ZRBaseProvider& provider, Completion<void> handler) {
-    provider.requestWithResponseHandler(
-        nullptr, [handler = std::move(handler)](std::any, const foundation::OptionalError& error) {
-            if (!handler) return;
-            if (error) return handler(*error);
-            handler(foundation::Status());
-        });
+    provider.requestWithResponseHandler(nullptr,
+                                        [handler = std::move(handler)](const foundation::Result<std::any>& outcome) {
+                                            if (!handler) return;
+                                            if (!outcome.ok()) return handler(outcome.error());
+                                            handler(foundation::Status());
+                                        });
 }
 
 }  // namespace requests

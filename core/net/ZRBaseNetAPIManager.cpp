@@ -74,7 +74,7 @@ void noteRequestTime() {
 }
 
 void completeWithServerError(const ZRBaseProvider& provider) {
-    provider.responedComplete({}, ZRErrorInterceptor::serverError());
+    provider.responedComplete(ZRErrorInterceptor::serverError());
 }
 
 void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::HttpResponse& r) {
@@ -99,8 +99,8 @@ void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::H
     }
 
     if (kind == 0) noteRequestTime();
-    if (error) return provider.responedComplete({}, error);
-    provider.responedComplete(provider.parseResponed(data, std::nullopt), std::nullopt);
+    if (error) return provider.responedComplete(std::move(*error));
+    provider.responedComplete(provider.parseResponed(data));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/net/ZRBaseProvider.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Check.h"
@@ -17,14 +18,14 @@ void ZRBaseProvider::requestWithResponseHandler(ResponseHandler response, Comple
     request();
 }
 
-std::any ZRBaseProvider::parseResponed(const foundation::Json* data, const foundation::OptionalError& error) const {
+std::any ZRBaseProvider::parseResponed(const foundation::Json* data) const {
     if (!responseHandler) return {};
-    return responseHandler(data, error);
+    return responseHandler(data);
 }
 
-void ZRBaseProvider::responedComplete(std::any result, const foundation::OptionalError& error) const {
+void ZRBaseProvider::responedComplete(foundation::Result<std::any> outcome) const {
     // A copy, so that a completion that sends the object again may replace the handler it runs in.
-    if (const CompleteHandler handler = completeHandler) handler(std::move(result), error);
+    if (const CompleteHandler handler = completeHandler) handler(std::move(outcome));
 }
 
 foundation::Json ZRBaseProvider::getDicFromNormalClass() const {

@@ -13,17 +13,16 @@
 
 #include "core/net/ProviderFields.h"
 #include "core/records/JsonValue.h"
-#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Result.h"
 
 class ZRBaseProvider : public std::enable_shared_from_this<ZRBaseProvider> {
 public:
-    // Makes the endpoint's result from the reply's `data` (null when the reply had none); the
-    // error is always none.
-    using ResponseHandler =
-        std::function<std::any(const foundation::Json* data, const foundation::OptionalError& error)>;
-    // Receives the result (empty with an error) and the error.
-    using CompleteHandler = std::function<void(std::any result, const foundation::OptionalError& error)>;
+    // Makes the endpoint's result from the reply's `data` (null when the reply had none); called
+    // only for a reply without an error.
+    using ResponseHandler = std::function<std::any(const foundation::Json* data)>;
+    // Receives the result (empty without a response handler) or the error.
+    using CompleteHandler = std::function<void(foundation::Result<std::any> outcome)>;
 
     ZRBaseProvider() = default;
     virtual ~ZRBaseProvider() = default;
@@ -42,9 +41,9 @@ public:
     // Keeps both handlers and sends.
     void requestWithResponseHandler(ResponseHandler response, CompleteHandler complete);
     // What the response handler makes of `data`; empty without one.
-    std::any parseResponed(const foundation::Json* data, const foundation::OptionalError& error) const;
+    std::any parseResponed(const foundation::Json* data) const;
     // Calls the complete handler, when there is one.
-    void responedComplete(std::any result, const foundation::OptionalError& error) const;
+    void responedComplete(foundation::Result<std::any> outcome) const;
 
     // The body: every field of the object's class and its bases below ZRBaseProvider; absent
     // texts and lists are left out.
