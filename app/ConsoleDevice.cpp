@@ -16,6 +16,7 @@
 #include "core/net/RequestTransport.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
@@ -70,12 +71,12 @@ public:
         const std::optional<ReplyFault> fault =
             found == faults_.end() ? std::nullopt : std::optional<ReplyFault>(found->second);
         if (fault && fault->kind == ReplyFault::Kind::Late) due += fault->seconds;
-        inner_->send(std::move(request),
-                     [due, fault, completion = std::move(completion)](const net::HttpResponse& got) {
-                         auto& main = foundation::RunLoop::main();
-                         net::HttpResponse reply = fault ? faulted(*fault, got) : got;
-                         main.scheduleAt(std::max(due, main.now()), [completion, reply] { completion(reply); });
-                     });
+        inner_->send(std::move(request), [due, fault, completion = std::move(completion)](
+                                             const foundation::Result<net::HttpResponse>& got) {
+            auto& main = foundation::RunLoop::main();
+            foundation::Result<net::HttpResponse> reply = fault ? faulted(*fault, got) : got;
+            main.scheduleAt(std::max(due, main.now()), [completion, reply] { completion(reply); });
+        });
     }
 
 private:
@@ -93,10 +94,10 @@ private:
             out[key] = value.is_string() ? foundation::Json(7) : foundation::Json("?");
         return out;
     }
-    static net::HttpResponse faulted(const ReplyFault& fault, const net::HttpResponse& got) {
-        net::HttpResponse reply = got;
-        if (!got.ok()) return reply;  // no reply came: offline stays offline
-        reply.error.reset();
+    static foundation::Result<net::HttpResponse> faulted(const ReplyFault& fault,
+                                                         const foundation::Result<net::HttpResponse>& got) {
+        if (!got.ok()) return got;  // no reply came: offline stays offline
+        net::HttpResponse reply = got.value();
         reply.contentType = "text/html";
         switch (fault.kind) {
         case ReplyFault::Kind::Late: return got;
@@ -109,7 +110,7 @@ private:
             reply.body = foundation::Json{{"error_code", 1}, {"error_message", kRefusalMessage}}.dump();
             return reply;
         case ReplyFault::Kind::Malformed: {
-            const auto parsed = foundation::Json::parse(got.body, nullptr, false);
+            const auto parsed = foundation::Json::parse(got.value().body, nullptr, false);
             const foundation::Json data =
                 parsed.is_object() && parsed.contains("data") ? parsed["data"] : foundation::Json::object();
             reply.status = 200;

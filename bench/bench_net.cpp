@@ -7,6 +7,7 @@
 
 #include "bench/BenchRatio.h"
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "tests/harness/FakeService.h"
@@ -34,8 +35,8 @@ void BM_HttpClientPost(benchmark::State& state) {
     for (auto _ : state) {
         bool done = false;
         long status = 0;
-        client.send(request, [&](const net::HttpResponse& r) {
-            status = r.status;
+        client.send(request, [&](const foundation::Result<net::HttpResponse>& r) {
+            status = r.ok() ? r.value().status : 0;
             done = true;
         });
         loop.runUntil([&] { return done; });

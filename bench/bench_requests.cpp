@@ -149,9 +149,9 @@ void BM_HttpClientPost(benchmark::State& state) {
         net::ServiceConfig::urlFor(kPath + 1), listBody(), "application/json; charset=utf-8", {}};
     for (auto _ : state) {
         bool done = false, ok = false;
-        net::HttpClient::shared().send(request, [&](const net::HttpResponse& r) {
+        net::HttpClient::shared().send(request, [&](const foundation::Result<net::HttpResponse>& r) {
             done = true;
-            ok = r.status == 200;
+            ok = r.ok() && r.value().status == 200;
         });
         RunLoop::main().runUntil([&] { return done; }, 60);
         if (!ok) state.SkipWithError("request failed");
@@ -231,9 +231,9 @@ void BM_HttpClient100AtOnce(benchmark::State& state) {
     for (auto _ : state) {
         int done = 0, ok = 0;
         for (int i = 0; i < kConcurrent; ++i)
-            net::HttpClient::shared().send(request, [&](const net::HttpResponse& r) {
+            net::HttpClient::shared().send(request, [&](const foundation::Result<net::HttpResponse>& r) {
                 ++done;
-                ok += r.status == 200;
+                ok += r.ok() && r.value().status == 200;
             });
         RunLoop::main().runUntil([&] { return done == kConcurrent; }, 60);
         if (ok != kConcurrent) state.SkipWithError("requests failed");

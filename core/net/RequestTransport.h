@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/ErrorFwd.h"
+
 namespace net {
 struct HttpRequest;
 struct HttpResponse;
@@ -11,7 +13,8 @@ struct HttpResponse;
 
 class RequestTransport {
 public:
-    using Completion = std::function<void(const net::HttpResponse&)>;
+    // The reply, or the transport error when none came.
+    using Completion = std::function<void(const foundation::Result<net::HttpResponse>& reply)>;
     virtual ~RequestTransport() = default;
     // Main thread. `completion` runs later on the main run loop, never inside send().
     virtual void send(net::HttpRequest request, Completion completion) = 0;

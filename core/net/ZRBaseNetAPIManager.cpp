@@ -13,6 +13,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -77,8 +78,11 @@ void completeWithServerError(const ZRBaseProvider& provider) {
     provider.responedComplete(ZRErrorInterceptor::serverError());
 }
 
-void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const net::HttpResponse& r) {
-    if (!r.ok() || r.status < 200 || r.status > 299) return completeWithServerError(provider);
+void handleReply(const ZRBaseProvider& provider, std::int32_t kind,
+                 const foundation::Result<net::HttpResponse>& answer) {
+    if (!answer.ok()) return completeWithServerError(provider);
+    const net::HttpResponse& r = answer.value();
+    if (r.status < 200 || r.status > 299) return completeWithServerError(provider);
 
     std::optional<Json> reply;  // none: an empty body
     const Json* data = nullptr;
@@ -153,10 +157,11 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
     }
     provider->parameters = records::JsonValue(std::move(body));
     ++inFlight_;
-    transport_->send(std::move(request), [this, provider, kind, generation = generation_](const net::HttpResponse& r) {
-        VELLORA_CHECK_MAIN_THREAD();
-        if (generation != generation_) return;
-        --inFlight_;
-        handleReply(*provider, kind, r);
-    });
+    transport_->send(std::move(request),
+                     [this, provider, kind, generation = generation_](const foundation::Result<net::HttpResponse>& r) {
+                         VELLORA_CHECK_MAIN_THREAD();
+                         if (generation != generation_) return;
+                         --inFlight_;
+                         handleReply(*provider, kind, r);
+                     });
 }

@@ -43,14 +43,16 @@ void HttpDataFetcher::fetch(const std::string& url, Completion completion) {
     request.method = HttpMethod::Get;
     request.idleTimeout = timeout_;
     request.maxResponseBytes = maxBytes_;
-    client_.send(std::move(request), [completion = std::move(completion)](const HttpResponse& r) {
-        if (!completion) return;
-        if (r.error) return completion(*r.error);
-        if (r.status < 200 || r.status > 299)
-            return completion(
-                foundation::Error{kDataFetchErrorDomain, kFetchBadStatus, "status " + std::to_string(r.status)});
-        completion(r.body);
-    });
+    client_.send(
+        std::move(request), [completion = std::move(completion)](const foundation::Result<HttpResponse>& reply) {
+            if (!completion) return;
+            if (!reply.ok()) return completion(reply.error());
+            const HttpResponse& r = reply.value();
+            if (r.status < 200 || r.status > 299)
+                return completion(
+                    foundation::Error{kDataFetchErrorDomain, kFetchBadStatus, "status " + std::to_string(r.status)});
+            completion(r.body);
+        });
 }
 
 }  // namespace net

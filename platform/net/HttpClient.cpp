@@ -51,9 +51,9 @@ size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
     return n;
 }
 
-void postCompletion(HttpClient::Completion completion, HttpResponse response) {
-    foundation::RunLoop::main().post([completion = std::move(completion), response = std::move(response)] {
-        if (completion) completion(response);
+void postCompletion(HttpClient::Completion completion, foundation::Result<HttpResponse> reply) {
+    foundation::RunLoop::main().post([completion = std::move(completion), reply = std::move(reply)] {
+        if (completion) completion(reply);
     });
 }
 
@@ -236,16 +236,10 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
         reuse = spare.back();
         spare.pop_back();
     }
-    if (CURLcode rc = configure(*t, reuse); rc != CURLE_OK) {
-        t->response.id = t->id;
-        t->response.error = transportError(rc, t->errorBuffer);
-        return postCompletion(std::move(t->completion), std::move(t->response));
-    }
-    if (CURLMcode rc = curl_multi_add_handle(multi, t->easy); rc != CURLM_OK) {
-        t->response.id = t->id;
-        t->response.error = transportError(CURLE_FAILED_INIT, curl_multi_strerror(rc));
-        return postCompletion(std::move(t->completion), std::move(t->response));
-    }
+    if (CURLcode rc = configure(*t, reuse); rc != CURLE_OK)
+        return postCompletion(std::move(t->completion), transportError(rc, t->errorBuffer));
+    if (CURLMcode rc = curl_multi_add_handle(multi, t->easy); rc != CURLM_OK)
+        return postCompletion(std::move(t->completion), transportError(CURLE_FAILED_INIT, curl_multi_strerror(rc)));
     t->onTheWire = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
     running.emplace(t->easy, std::move(t));
 }
@@ -253,25 +247,25 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
 // Ends a transfer that has left `running`: its handle goes back to the spares, its completion runs.
 void HttpClient::Impl::finish(Transfer& t, CURLcode code, const std::string& detail) {
     HttpResponse& r = t.response;
-    r.id = t.id;
+    std::optional<foundation::Error> failure;
     if (code == CURLE_OK) {
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         const char* type = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
         if (type) r.contentType = type;
     } else {
-        r.status = 0;
-        r.body.clear();
         std::string why = detail.empty() ? t.errorBuffer : detail;
         if (t.tooLarge) why = "reply larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
-        r.error = transportError(code, why);
+        failure = transportError(code, why);
     }
     curl_multi_remove_handle(multi, t.easy);
     if (spare.size() < kSpareHandles) {
         curl_easy_reset(t.easy);
         spare.push_back(std::exchange(t.easy, nullptr));
     }
-    if (t.completion) t.completion(r);
+    if (!t.completion) return;
+    if (failure) return t.completion(std::move(*failure));
+    t.completion(std::move(r));
 }
 
 // Ends every transfer: with a "shut down" completion through the loop, or silently.
@@ -281,10 +275,7 @@ void HttpClient::Impl::abandon(bool complete) {
     for (auto& [easy, t] : all) {
         curl_multi_remove_handle(multi, easy);
         if (!complete) continue;
-        HttpResponse r;
-        r.id = t->id;
-        r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
-        postCompletion(std::move(t->completion), std::move(r));
+        postCompletion(std::move(t->completion), transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down"));
     }
 }
 
@@ -361,18 +352,11 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion completio
     t->completion = std::move(completion);
     const RequestId id = t->id = ++impl_->lastId;
     auto begin = [impl = impl_.get()](std::unique_ptr<Transfer> t) {
-        if (impl->stopping) {
-            HttpResponse r;
-            r.id = t->id;
-            r.error = transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down");
-            return postCompletion(std::move(t->completion), std::move(r));
-        }
-        if (foundation::Reachability::shared().isOffline()) {
-            HttpResponse r;
-            r.id = t->id;
-            r.error = notConnectedError();
-            return postCompletion(std::move(t->completion), std::move(r));
-        }
+        if (impl->stopping)
+            return postCompletion(std::move(t->completion),
+                                  transportError(CURLE_ABORTED_BY_CALLBACK, "client shut down"));
+        if (foundation::Reachability::shared().isOffline())
+            return postCompletion(std::move(t->completion), notConnectedError());
         impl->start(std::move(t));
     };
     if (impl_->loop.isLoopThread()) {

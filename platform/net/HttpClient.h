@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 
 namespace net {
 
@@ -54,21 +55,18 @@ struct HttpRequest {
     std::size_t maxResponseBytes = 0;
 };
 
+// An HTTP reply, whatever its status.
 struct HttpResponse {
-    std::uint64_t id = 0;
-    long status = 0;          // 0 when there was no HTTP reply
+    long status = 0;
     std::string contentType;  // the reply's Content-Type header as sent, empty when absent
     std::string body;
-    foundation::OptionalError error;  // set exactly when the transfer failed
-
-    // An HTTP reply came, whatever its status.
-    bool ok() const { return !error; }
 };
 
 class HttpClient {
 public:
     using RequestId = std::uint64_t;
-    using Completion = std::function<void(const HttpResponse&)>;
+    // The reply, or the transport error when none came.
+    using Completion = std::function<void(const foundation::Result<HttpResponse>& reply)>;
 
     // The process-wide client.
     static HttpClient& shared();

@@ -41,7 +41,9 @@ protected:
         request.url = "http://127.0.0.1:1" + path;
         std::optional<net::HttpResponse> got;
         ZRBaseNetAPIManager::sharedManager().transport()->send(request,
-                                                               [&got](const net::HttpResponse& r) { got = r; });
+                                                               [&got](const foundation::Result<net::HttpResponse>& r) {
+                                                                   if (r.ok()) got = r.value();
+                                                               });
         waitForReplies();
         EXPECT_TRUE(got.has_value()) << path;
         return got.value_or(net::HttpResponse{});
@@ -86,7 +88,7 @@ TEST_F(ConsoleFaultRoadsTest, AFaultTurnsOnePathsRepliesAndNoneEndsIt) {
     std::optional<double> cameAfter;
     const double sent = loop().now();
     ZRBaseNetAPIManager::sharedManager().transport()->send(
-        request, [&](const net::HttpResponse&) { cameAfter = loop().now() - sent; });
+        request, [&](const foundation::Result<net::HttpResponse>&) { cameAfter = loop().now() - sent; });
     advance(2.0);
     EXPECT_FALSE(cameAfter);
     advance(1.0);

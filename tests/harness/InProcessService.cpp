@@ -11,13 +11,14 @@
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 
 namespace testsupport {
 
 struct InProcessService::Pending {
-    net::HttpResponse response;
+    foundation::Result<net::HttpResponse> reply;
     Completion completion;
 };
 
@@ -142,11 +143,7 @@ void InProcessService::send(net::HttpRequest request, Completion completion) {
     log_.push_back(record(request));
     if (foundation::Reachability::shared().isOffline()) {
         // As the HTTP client does: the service never hears of it.
-        Pending pending;
-        pending.completion = std::move(completion);
-        pending.response.id = nextId_++;
-        pending.response.error = net::notConnectedError();
-        return schedule(std::move(pending), 0);
+        return schedule({net::notConnectedError(), std::move(completion)}, 0);
     }
     const RecordedRequest& recorded = log_.back();
     ServiceReply reply{404, "", "", 0};
@@ -156,18 +153,13 @@ void InProcessService::send(net::HttpRequest request, Completion completion) {
         reply = defaultScript_(recorded);
     }
 
-    Pending pending;
-    pending.completion = std::move(completion);
-    net::HttpResponse& response = pending.response;
-    response.id = nextId_++;
+    const bool tooLarge = request.maxResponseBytes != 0 && reply.body.size() > request.maxResponseBytes;
+    Pending pending{net::HttpResponse{reply.status, std::move(reply.contentType), std::move(reply.body)},
+                    std::move(completion)};
     if (reply.status == 0) {
-        response.error = foundation::Error{net::kTransportErrorDomain, kCouldNotConnect, "no reply"};
-    } else if (request.maxResponseBytes != 0 && reply.body.size() > request.maxResponseBytes) {
-        response.error = foundation::Error{net::kTransportErrorDomain, kWriteError, "reply too large"};
-    } else {
-        response.status = reply.status;
-        response.contentType = std::move(reply.contentType);
-        response.body = std::move(reply.body);
+        pending.reply = foundation::Error{net::kTransportErrorDomain, kCouldNotConnect, "no reply"};
+    } else if (tooLarge) {
+        pending.reply = foundation::Error{net::kTransportErrorDomain, kWriteError, "reply too large"};
     }
     if (reply.held || holding_.count(recorded.path) != 0) {
         held_[recorded.path].emplace_back(std::move(pending), reply.delay);
@@ -184,7 +176,7 @@ void InProcessService::schedule(Pending pending, double delay) {
     // The reply holds no reference to the service: a service gone with its test sends nothing.
     std::weak_ptr<InProcessService> weak = weak_from_this();
     foundation::RunLoop::main().schedule(delay > 0 ? delay : 0, [weak, pending = std::move(pending)] {
-        if (weak.lock()) pending.completion(pending.response);
+        if (weak.lock()) pending.completion(pending.reply);
     });
 }
 

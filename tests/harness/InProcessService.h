@@ -91,7 +91,6 @@ private:
     std::map<std::string, std::deque<std::pair<Pending, double>>> held_;
     std::vector<Pending> waiting_;
     bool clockRunning_ = false;
-    std::uint64_t nextId_ = 1;
 };
 
 }  // namespace testsupport

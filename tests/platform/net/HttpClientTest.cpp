@@ -2,12 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServiceConfig.h"
@@ -26,15 +30,22 @@ protected:
     static HttpRequest post(const std::string& path, std::string body = "{}") {
         return {ServiceConfig::baseAddress() + path, std::move(body), "application/json; charset=utf-8", {}};
     }
-    HttpClient::Completion collect() {
-        return [this](const HttpResponse& r) {
+    // A completion's record: the name its request was sent under, and the reply or the error.
+    struct Done {
+        std::string name;
+        foundation::Result<HttpResponse> reply;
+        const HttpResponse& response() const { return reply.value(); }
+        const foundation::Error& error() const { return reply.error(); }
+    };
+    HttpClient::Completion collect(std::string name = {}) {
+        return [this, name = std::move(name)](const foundation::Result<HttpResponse>& reply) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
-            done.push_back(r);
+            done.push_back({name, reply});
         };
     }
 
     HttpClient client;
-    std::vector<HttpResponse> done;
+    std::vector<Done> done;
     const std::thread::id mainThread = std::this_thread::get_id();
 };
 
@@ -50,20 +61,21 @@ TEST_F(HttpClientTest, PassesStatusContentTypeAndBodyThrough) {
         {"/fail", {500, "", ""}},
         {"/unknown", {404, "", ""}},  // no canned reply: the service's default
     };
-    std::map<HttpClient::RequestId, const Case*> byId;
+    std::map<std::string, const Case*> byPath;
     for (const auto& c : cases) {
         if (c.path != "/unknown") service().setReply(c.path, c.reply);
-        byId[client.send(post(c.path), collect())] = &c;
+        client.send(post(c.path), collect(c.path));
+        byPath[c.path] = &c;
     }
     ASSERT_TRUE(runUntilCount(done, cases.size()));
     ASSERT_EQ(done.size(), cases.size());
-    for (const auto& r : done) {
-        const Case& c = *byId.at(r.id);
+    for (const auto& d : done) {
+        const Case& c = *byPath.at(d.name);
         SCOPED_TRACE(c.path);
-        EXPECT_TRUE(r.ok());
-        EXPECT_EQ(r.status, c.reply.status);
-        EXPECT_EQ(r.contentType, c.reply.contentType);
-        EXPECT_EQ(r.body, c.reply.body);
+        ASSERT_TRUE(d.reply.ok());
+        EXPECT_EQ(d.response().status, c.reply.status);
+        EXPECT_EQ(d.response().contentType, c.reply.contentType);
+        EXPECT_EQ(d.response().body, c.reply.body);
     }
 }
 
@@ -117,37 +129,40 @@ TEST_F(HttpClientTest, UploadsAFieldAndAFileAsMultipart) {
 TEST_F(HttpClientTest, CompletesOnceEachInTheOrderRepliesArrive) {
     service().setReply("/slow", {200, "text/html", "slow", 200});
     service().setReply("/fast", {200, "text/html", "fast"});
-    const auto slow = client.send(post("/slow"), collect());
-    const auto fast = client.send(post("/fast"), collect());
+    client.send(post("/slow"), collect("slow"));
+    client.send(post("/fast"), collect("fast"));
     ASSERT_TRUE(runUntilCount(done, 2));
 
     client.shutdown();  // flushes anything still to come
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[0].id, fast);
-    EXPECT_EQ(done[0].body, "fast");
-    EXPECT_EQ(done[1].id, slow);
-    EXPECT_EQ(done[1].body, "slow");
+    EXPECT_EQ(done[0].name, "fast");
+    EXPECT_EQ(done[0].response().body, "fast");
+    EXPECT_EQ(done[1].name, "slow");
+    EXPECT_EQ(done[1].response().body, "slow");
 }
 
 TEST_F(HttpClientTest, ManyTransfersRunAtOnceAndEachGetsItsOwnReply) {
     service().setScript("/echo", [](const testsupport::RecordedRequest& r) {
         return FakeReply{200, "text/html", r.body, 50};
     });
-    std::map<HttpClient::RequestId, std::string> sent;
+    std::set<std::string> sent;
     for (int i = 0; i < 20; ++i) {
         const std::string body = "{\"n\":" + std::to_string(i) + "}";
-        sent[client.send(post("/echo", body), collect())] = body;
+        client.send(post("/echo", body), collect(body));
+        sent.insert(body);
     }
     ASSERT_TRUE(runUntilCount(done, sent.size()));
     client.shutdown();
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(done.size(), sent.size());
-    std::set<HttpClient::RequestId> seen;
-    for (const auto& r : done) {
-        EXPECT_TRUE(seen.insert(r.id).second) << "twice: " << r.id;
-        EXPECT_EQ(r.body, sent.at(r.id));
+    std::set<std::string> seen;
+    for (const auto& d : done) {
+        EXPECT_TRUE(seen.insert(d.name).second) << "twice: " << d.name;
+        ASSERT_TRUE(d.reply.ok()) << d.name;
+        EXPECT_EQ(d.response().body, d.name);
     }
+    EXPECT_EQ(seen, sent);
 }
 
 TEST_F(HttpClientTest, ReportsTransportFailures) {
@@ -168,18 +183,19 @@ TEST_F(HttpClientTest, ReportsTransportFailures) {
         {"scheme", {"file:///etc/hostname", "", "", {}}, CURLE_UNSUPPORTED_PROTOCOL},
         {"missing file", missingFile, CURLE_READ_ERROR},
     };
-    std::map<HttpClient::RequestId, const Case*> byId;
-    for (const auto& c : cases) byId[client.send(c.request, collect())] = &c;
+    std::map<std::string, const Case*> byName;
+    for (const auto& c : cases) {
+        client.send(c.request, collect(c.name));
+        byName[c.name] = &c;
+    }
     ASSERT_TRUE(runUntilCount(done, cases.size()));
-    for (const auto& r : done) {
-        const Case& c = *byId.at(r.id);
+    for (const auto& d : done) {
+        const Case& c = *byName.at(d.name);
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error->domain, kTransportErrorDomain);
-        EXPECT_EQ(r.error->code, c.code);
-        EXPECT_FALSE(r.error->message.empty());
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.body, "");
+        ASSERT_FALSE(d.reply.ok());
+        EXPECT_EQ(d.error().domain, kTransportErrorDomain);
+        EXPECT_EQ(d.error().code, c.code);
+        EXPECT_FALSE(d.error().message.empty());
     }
     EXPECT_TRUE(service().requestsTo("/upload").empty());
 }
@@ -194,10 +210,10 @@ TEST_F(HttpClientTest, OfflineEveryTransferFailsWithoutLeavingAndOnlineTheyGoAga
     client.send(get, collect());
     EXPECT_TRUE(done.empty()) << "never within send()";
     ASSERT_TRUE(runUntilCount(done, 2));
-    for (const auto& r : done) {
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(*r.error, notConnectedError());
-        EXPECT_EQ(r.error->domain, kTransportErrorDomain);
+    for (const auto& d : done) {
+        ASSERT_FALSE(d.reply.ok());
+        EXPECT_EQ(d.error(), notConnectedError());
+        EXPECT_EQ(d.error().domain, kTransportErrorDomain);
     }
     EXPECT_TRUE(service().requestsTo("/ok").empty());
 
@@ -207,7 +223,7 @@ TEST_F(HttpClientTest, OfflineEveryTransferFailsWithoutLeavingAndOnlineTheyGoAga
         done.clear();
         client.send(post("/ok"), collect());
         ASSERT_TRUE(runUntilCount(done, 1));
-        EXPECT_TRUE(done[0].ok()) << foundation::networkStatusName(status);
+        EXPECT_TRUE(done[0].reply.ok()) << foundation::networkStatusName(status);
     }
     EXPECT_EQ(service().requestsTo("/ok").size(), 2u);
 }
@@ -235,22 +251,21 @@ TEST_F(HttpClientTest, TheIdleLimitFailsAStalledTransferNotASlowOne) {
         return FakeReply{200, "text/plain", "late"};
     });
 
-    std::map<HttpClient::RequestId, std::string> names;
     for (const char* path : {"/trickle", "/stall", "/silent"}) {
         HttpRequest get{ServiceConfig::baseAddress() + path, {}, {}, {}};
         get.method = HttpMethod::Get;
         get.idleTimeout = 2;
-        names[client.send(get, collect())] = path;
+        client.send(get, collect(path));
     }
     ASSERT_TRUE(runUntilCount(done, 3, 15.0));
-    for (const auto& r : done) {
-        SCOPED_TRACE(names.at(r.id));
-        if (names.at(r.id) == "/trickle") {
-            EXPECT_TRUE(r.ok()) << r.error->message;
-            EXPECT_EQ(r.body, std::string(15, 't'));
+    for (const auto& d : done) {
+        SCOPED_TRACE(d.name);
+        if (d.name == "/trickle") {
+            ASSERT_TRUE(d.reply.ok()) << d.error().message;
+            EXPECT_EQ(d.response().body, std::string(15, 't'));
         } else {
-            ASSERT_FALSE(r.ok());
-            EXPECT_EQ(r.error->code, CURLE_OPERATION_TIMEDOUT);
+            ASSERT_FALSE(d.reply.ok());
+            EXPECT_EQ(d.error().code, CURLE_OPERATION_TIMEDOUT);
         }
     }
 }
@@ -265,7 +280,10 @@ TEST_F(HttpClientTest, NothingLeavesOrCompletesOutsideTheMainLoop) {
 
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(done.size(), 2u);
-    for (const auto& r : done) EXPECT_EQ(r.error->message, "client shut down");
+    for (const auto& d : done) {
+        ASSERT_FALSE(d.reply.ok());
+        EXPECT_EQ(d.error().message, "client shut down");
+    }
     EXPECT_EQ(service().requestCount(), 0u);
 }
 
@@ -276,7 +294,7 @@ TEST_F(HttpClientTest, RequestsInARowShareOneConnectionAndCompleteInTheLoopsTurn
     RunLoop::main().addTurnObserver([&] { turnsAfterCompletion += completed; });
     for (int i = 0; i < 3; ++i) {
         completed = false;
-        client.send(post("/a"), [&, previous = done.size()](const HttpResponse& r) {
+        client.send(post("/a"), [&, previous = done.size()](const foundation::Result<HttpResponse>& r) {
             collect()(r);
             completed = true;
             EXPECT_EQ(done.size(), previous + 1) << "exactly once";
@@ -307,21 +325,21 @@ TEST_F(HttpClientTest, GetSendsNoBodyAndALimitEndsAnOversizedReply) {
     HttpRequest get;
     get.url = ServiceConfig::baseAddress() + "/pic.png";
     get.method = HttpMethod::Get;
-    client.send(get, collect());
+    client.send(get, collect("0 no limit"));
     get.maxResponseBytes = 4096;
-    client.send(get, collect());
+    client.send(get, collect("1 at the limit"));
     get.maxResponseBytes = 4095;
-    client.send(get, collect());
+    client.send(get, collect("2 over"));
     ASSERT_TRUE(runUntilCount(done, 3));
-    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-    EXPECT_EQ(done[0].status, 200);
-    EXPECT_EQ(done[0].body.size(), 4096u);
-    EXPECT_EQ(done[1].body.size(), 4096u) << "exactly at the limit";
-    ASSERT_TRUE(done[2].error);
-    EXPECT_EQ(done[2].error->domain, kTransportErrorDomain);
-    EXPECT_EQ(done[2].error->code, CURLE_WRITE_ERROR);
-    EXPECT_EQ(done[2].error->message, "reply larger than 4095 bytes");
-    EXPECT_TRUE(done[2].body.empty());
+    std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_TRUE(done[0].reply.ok() && done[1].reply.ok());
+    EXPECT_EQ(done[0].response().status, 200);
+    EXPECT_EQ(done[0].response().body.size(), 4096u);
+    EXPECT_EQ(done[1].response().body.size(), 4096u) << "exactly at the limit";
+    ASSERT_FALSE(done[2].reply.ok());
+    EXPECT_EQ(done[2].error().domain, kTransportErrorDomain);
+    EXPECT_EQ(done[2].error().code, CURLE_WRITE_ERROR);
+    EXPECT_EQ(done[2].error().message, "reply larger than 4095 bytes");
     for (const auto& r : service().requests()) {
         EXPECT_EQ(r.method, "GET");
         EXPECT_TRUE(r.body.empty());
