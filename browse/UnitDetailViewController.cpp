@@ -545,10 +545,9 @@ void UnitDetailViewController::clickedOpenButton(std::int64_t tag) {
         storeSheet_->setDelegate(std::static_pointer_cast<services::StoreSheetDelegate>(self()));
         storeSheet_->presentFromViewController(weak_from_this(), true);
         storeSheet_->loadProductWithIdentifier(
-            services::Settings::current().mainAppStoreId, [](bool loaded, const foundation::OptionalError& error) {
-                if (!loaded)
-                    foundation::log("store sheet: the main application did not load: " +
-                                    (error ? error->message : std::string()));
+            services::Settings::current().mainAppStoreId, [](const foundation::Status& loaded) {
+                if (!loaded.ok())
+                    foundation::log("store sheet: the main application did not load: " + loaded.error().message);
             });
         break;
     }

@@ -1,6 +1,7 @@
 #include "support/VlrAppFamilyViewController.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/BarButtonItem.h"
@@ -104,10 +105,9 @@ void VlrAppFamilyViewController::openAppWithEntity(const AppFamilyEntity& entity
     auto self = std::static_pointer_cast<VlrAppFamilyViewController>(shared_from_this());
     sheet->setDelegate(std::weak_ptr<services::StoreSheetDelegate>(self));
     sheet->presentFromViewController(self, true);
-    sheet->loadProductWithIdentifier(entity.download_url.value_or(""),
-                                     [](bool, const foundation::OptionalError& error) {
-                                         if (error) foundation::log("error :" + error->message);
-                                     });
+    sheet->loadProductWithIdentifier(entity.download_url.value_or(""), [](const foundation::Status& loaded) {
+        if (!loaded.ok()) foundation::log("error :" + loaded.error().message);
+    });
 }
 
 void VlrAppFamilyViewController::productViewControllerDidFinish(services::StoreSheet& sheet) { sheet.dismiss(true); }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/StoreService.h"
 #include "platform/ui/Button.h"
@@ -112,20 +113,20 @@ void StoreSheet::loadProductWithIdentifier(const std::string& itemIdentifier, Lo
     showState();
 }
 
-bool StoreSheet::completeLoad() { return finishLoad(std::nullopt); }
+bool StoreSheet::completeLoad() { return finishLoad({}); }
 
 bool StoreSheet::failLoad(const foundation::Error& error) { return finishLoad(error); }
 
-bool StoreSheet::finishLoad(const foundation::OptionalError& error) {
+bool StoreSheet::finishLoad(const foundation::Status& loaded) {
     VELLORA_CHECK_MAIN_THREAD();
     if (loadState_ != LoadState::Loading) return false;
-    loadState_ = error ? LoadState::Failed : LoadState::Loaded;
-    StoreService::shared().record({error ? StoreCall::Kind::LoadFailed : StoreCall::Kind::Loaded, index_, {}});
+    loadState_ = loaded.ok() ? LoadState::Loaded : LoadState::Failed;
+    StoreService::shared().record({loaded.ok() ? StoreCall::Kind::Loaded : StoreCall::Kind::LoadFailed, index_, {}});
     showState();
     auto self = shared_from_this();
     auto completion = std::move(completion_);
     completion_ = nullptr;
-    if (completion) completion(!error, error);
+    if (completion) completion(loaded);
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
 
 class StoreSheet : public std::enable_shared_from_this<StoreSheet> {
 public:
-    using LoadCompletion = std::function<void(bool loaded, const foundation::OptionalError& error)>;
+    using LoadCompletion = std::function<void(const foundation::Status& loaded)>;
     enum class LoadState { None, Loading, Loaded, Failed };
 
     // A new sheet, recorded by StoreService::shared().
@@ -56,7 +56,7 @@ public:
 
 private:
     StoreSheet() = default;
-    bool finishLoad(const foundation::OptionalError& error);
+    bool finishLoad(const foundation::Status& loaded);
     // The presented screen shows the load's state.
     void showState();
 

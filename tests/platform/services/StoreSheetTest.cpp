@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/StoreService.h"
 #include "platform/services/StoreSheet.h"
@@ -26,15 +27,14 @@ TEST_F(ServicesTest, StoreSheetStaysOpenAfterAFailedLoadUntilTheUserClosesIt) {
     auto sheet = StoreSheet::create();
     sheet->setDelegate(delegate);
     sheet->presentFromViewController({}, true);
-    std::vector<std::pair<bool, foundation::OptionalError>> results;
-    sheet->loadProductWithIdentifier(
-        "987654321", [&](bool loaded, const foundation::OptionalError& error) { results.emplace_back(loaded, error); });
+    std::vector<foundation::Status> results;
+    sheet->loadProductWithIdentifier("987654321", [&](const foundation::Status& loaded) { results.push_back(loaded); });
     EXPECT_EQ(sheet->loadState(), StoreSheet::LoadState::Loading);
     ASSERT_TRUE(sheet->failLoad({"Store", 0, "not found"}));
     EXPECT_FALSE(sheet->completeLoad());
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_FALSE(results[0].first);
-    EXPECT_EQ(results[0].second->message, "not found");
+    ASSERT_FALSE(results[0].ok());
+    EXPECT_EQ(results[0].error().message, "not found");
     EXPECT_TRUE(sheet->isPresented());
 
     ASSERT_TRUE(sheet->tapDone());
