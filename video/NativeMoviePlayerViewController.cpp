@@ -33,4 +33,4 @@ std::optional<ui::InterfaceOrientation> NativeMoviePlayerViewController::preferr
 }
 
 void NativeMoviePlayerViewController::playPrerollAdWithCompletionHandler(
-    std::function<void(foundation::OptionalError)>) {}
+    std::function<void(const foundation::Status& played)>) {}

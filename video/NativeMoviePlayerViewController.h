@@ -27,7 +27,7 @@ public:
     void viewDidLoad() override;
     void viewDidDisappear(bool animated) override;
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override;
-    void playPrerollAdWithCompletionHandler(std::function<void(foundation::OptionalError)> handler) override;
+    void playPrerollAdWithCompletionHandler(std::function<void(const foundation::Status& played)> handler) override;
 
 private:
     void closeLandscape();

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/ui/Button.h"
 
@@ -94,8 +95,8 @@ void MoviePlayerViewController::viewWillDisappear(bool animated) {
 }
 
 void MoviePlayerViewController::playPrerollAdWithCompletionHandler(
-    std::function<void(foundation::OptionalError)> handler) {
-    if (handler) handler(std::nullopt);
+    std::function<void(const foundation::Status& played)> handler) {
+    if (handler) handler({});
 }
 
 void presentMoviePlayerViewControllerAnimated(ui::ViewController& presenter,

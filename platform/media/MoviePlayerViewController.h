@@ -77,7 +77,7 @@ public:
 
     // For the opener: plays an advertisement and calls the handler when it ends; this one has none
     // and calls it at once.
-    virtual void playPrerollAdWithCompletionHandler(std::function<void(foundation::OptionalError)> handler);
+    virtual void playPrerollAdWithCompletionHandler(std::function<void(const foundation::Status& played)> handler);
 
 private:
     std::shared_ptr<MoviePlayerController> moviePlayer_;

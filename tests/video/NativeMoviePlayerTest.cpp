@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "shell/ZRKeys.h"
@@ -74,7 +75,7 @@ TEST_F(NativeMoviePlayerTest, TheSamplePlaysToItsEndAndTheOpenerClosesIt) {
 TEST_F(NativeMoviePlayerTest, TheDoneButtonFinishesOnceAndThePreRollNeverRuns) {
     auto screen = open();
     bool ran = false;
-    screen->playPrerollAdWithCompletionHandler([&](foundation::OptionalError) { ran = true; });
+    screen->playPrerollAdWithCompletionHandler([&](const foundation::Status&) { ran = true; });
     advance(1.0);
     ASSERT_TRUE(ui::tap(*screen->doneButton()));
     advance(1.0);
