@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/Window.h"
 #include "shell/VelloraColor.h"
 #include "shell/ZRKeys.h"
 #include "tests/harness/FakeDownloadOperation.h"

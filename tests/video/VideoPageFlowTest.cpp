@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
 #include "tests/video/VideoPageFixture.h"
 #include "video/LikeVideoTableViewCell.h"
 #include "video/VePlayerViewController.h"
