@@ -37,6 +37,20 @@ protected:
         ui::Application::shared().enterBackground();
         ui::Application::shared().enterForeground();
     }
+    // Queues video v1 from the home page; its transfer, the one `made` holds, has half a video
+    // in its temporary file.
+    template <class Made>
+    void queueHalfDownloaded(const Made& made) {
+        auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
+        ASSERT_NE(home, nullptr);
+        DownVideoModel video;
+        video.videoId = "v1";
+        video.videoUrl = "http://127.0.0.1:9/v1.mov";
+        ASSERT_TRUE(home->enqueueDownVideoModel(video));
+        ASSERT_EQ(made.size(), 1u);
+        fs::create_directories(made.at(0)->temporaryPath().parent_path());
+        std::ofstream(made.at(0)->temporaryPath()) << "half a video";
+    }
 };
 
 TEST_F(AppLifecycleTest, BackgroundEmptiesTheTemporaryFolderThenPosts) {
@@ -62,15 +76,7 @@ TEST_F(AppLifecycleTest, BackgroundEmptiesTheTemporaryFolderThenPosts) {
 TEST_F(AppLifecycleTest, BackgroundInterruptsTheDownloadAndTheTwoDayRuleDropsTheQueue) {
     launchToRoot();
     const auto made = testsupport::FakeDownloadOperation::installMaker();
-    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
-    ASSERT_NE(home, nullptr);
-    DownVideoModel video;
-    video.videoId = "v1";
-    video.videoUrl = "http://127.0.0.1:9/v1.mov";
-    ASSERT_TRUE(home->enqueueDownVideoModel(video));
-    ASSERT_EQ(made->size(), 1u);
-    fs::create_directories(made->at(0)->temporaryPath().parent_path());
-    std::ofstream(made->at(0)->temporaryPath()) << "half a video";
+    ASSERT_NO_FATAL_FAILURE(queueHalfDownloaded(*made));
 
     ui::Application::shared().enterBackground();
     EXPECT_EQ(made->at(0)->pauses, 1);
@@ -148,15 +154,7 @@ TEST_F(AppLifecycleTest, TheTwoDayRuleHoldsTheQueueForTheSameAccountsNextSignIn)
         waitForReplies();
     };
     signInAs("U1");
-    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
-    ASSERT_NE(home, nullptr);
-    DownVideoModel video;
-    video.videoId = "v1";
-    video.videoUrl = "http://127.0.0.1:9/v1.mov";
-    ASSERT_TRUE(home->enqueueDownVideoModel(video));
-    ASSERT_EQ(made->size(), 1u);
-    fs::create_directories(made->at(0)->temporaryPath().parent_path());
-    std::ofstream(made->at(0)->temporaryPath()) << "half a video";
+    ASSERT_NO_FATAL_FAILURE(queueHalfDownloaded(*made));
 
     staleReturn();
     EXPECT_EQ(storedRecord(), Json::object());
@@ -165,6 +163,8 @@ TEST_F(AppLifecycleTest, TheTwoDayRuleHoldsTheQueueForTheSameAccountsNextSignIn)
     const auto engine = DownloadEngine::installed();
     ASSERT_TRUE(engine);
     foundation::NotificationCenter::defaultCenter().post(foundation::ReachabilityChangedNotification);
+    auto* home = dynamic_cast<ZRBaseViewController*>(stack(0)->viewControllers().at(0).get());
+    ASSERT_NE(home, nullptr);
     home->beginWaitingDownload();
     EXPECT_FALSE(engine->runs("v1")) << "nothing starts while signed out";
 

@@ -180,6 +180,16 @@ protected:
     VePlayerViewController* player() const {
         return dynamic_cast<VePlayerViewController*>(page->presentedViewController());
     }
+    // The page of v1 on Wi-Fi, its play button tapped: the player stands over it in landscape.
+    void playFromThePage() {
+        Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
+        setDetail(detail("v1"));
+        page = open();
+        ASSERT_TRUE(ui::tap(*page->playButton()));
+        advance(1.0);
+        ASSERT_NE(player(), nullptr);
+        ASSERT_GT(window()->width(), window()->height()) << "the player stands in landscape";
+    }
     std::shared_ptr<VideoDetailViewController> page;
 };
 
@@ -214,13 +224,7 @@ TEST_F(PlayRoadTest, OffCellularThePlayerGetsTheContinuousList) {
 // The player leaves in landscape; the page asks again as it comes back, and the rows its reply
 // lays out take the upright width, not the landscape one.
 TEST_F(PlayRoadTest, ThePageComingBackFromThePlayerLaysOutItsRowsUpright) {
-    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
-    setDetail(detail("v1"));
-    page = open();
-    ASSERT_TRUE(ui::tap(*page->playButton()));
-    advance(1.0);
-    ASSERT_NE(player(), nullptr);
-    ASSERT_GT(window()->width(), window()->height()) << "the player stands in landscape";
+    ASSERT_NO_FATAL_FAILURE(playFromThePage());
     tapAt({15, 15});  // its back arrow, at the top left
     settle();
     ASSERT_EQ(player(), nullptr);
@@ -232,13 +236,7 @@ TEST_F(PlayRoadTest, ThePageComingBackFromThePlayerLaysOutItsRowsUpright) {
 // A reply that comes while the landscape player covers the page fills its rows at the landscape
 // width; the page fills them again upright as it comes back, before its next reply.
 TEST_F(PlayRoadTest, RowsFilledUnderThePlayerAreFilledAgainUprightAsThePageComesBack) {
-    Reachability::shared().setStatus(NetworkStatus::ViaWiFi);
-    setDetail(detail("v1"));
-    page = open();
-    ASSERT_TRUE(ui::tap(*page->playButton()));
-    advance(1.0);
-    ASSERT_NE(player(), nullptr);
-    ASSERT_GT(window()->width(), window()->height()) << "the player stands in landscape";
+    ASSERT_NO_FATAL_FAILURE(playFromThePage());
     page->requestData();  // as an appearance's request answered late does
     advance(0.1);
     service().setReply(kDetailPath, {200, "text/html", dataOf(detail("v1")), 1.5});
