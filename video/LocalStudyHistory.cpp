@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/UserDefaults.h"
-#include "shell/ZRBaseViewController.h"
 #include "shell/ZRKeys.h"
 
 namespace {
@@ -59,7 +58,7 @@ bool LocalStudyHistory::append(const VideoEntity& entity) {
         }
         return false;
     }
-    list.push_back(ZRBaseViewController::getObjectData(entity));
+    list.push_back(entity.toFullDictionary());
     ids.push_back(videoId);
     defaults().setObject(LocalStudyHistoryEntityKey, list);
     defaults().setObject(LocalStudyHistoryVideoIdKey, ids);

@@ -1,0 +1,104 @@
+// The unity batches (cmake/UnityBatches.cmake) in a fixture project: a file sits in the batches of
+// the wide headers it reaches, through other headers too; an edit to a wide header compiles only
+// the batches that reach it; a file that newly includes one moves to its batch at the next build,
+// without a configure by hand.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace unity_batch_test {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProject = R"(cmake_minimum_required(VERSION 3.25)
+project(unity_fixture CXX)
+include(${VELLORA_CMAKE_DIR}/UnityBatches.cmake)
+set(VELLORA_UNITY_HEADERS screens=shell/Base.h errors=Error.h)
+add_library(lib STATIC a.cpp b.cpp c.cpp d.cpp)
+target_include_directories(lib PRIVATE ${CMAKE_SOURCE_DIR})
+vellora_unity_batches(lib 2)
+vellora_unity_depends()
+)";
+
+class UnityBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vellora-unity-XXXXXX";
+        root_ = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void plant(const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, text] : files) {
+            fs::create_directories((root_ / name).parent_path());
+            std::ofstream(root_ / name) << text;
+        }
+    }
+    // Runs a shell command; answers its status, its output in `output`.
+    int run(const std::string& command, std::string& output) {
+        const fs::path log = root_ / "command.log";
+        const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
+        std::ifstream in(log);
+        output.assign(std::istreambuf_iterator<char>(in), {});
+        return status;
+    }
+    int build(std::string& output) { return run("cmake --build " + (root_ / "build").string(), output); }
+    // The fixture's sources in the batch of that name ("screens_0"), as the build wrote it.
+    std::string batch(const std::string& name) {
+        std::ifstream in(root_ / "build/CMakeFiles/lib.dir/Unity" / ("unity_lib_" + name + "_cxx.cxx"));
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string files;
+        for (const char* file : {"a.cpp", "b.cpp", "c.cpp", "d.cpp"}) {
+            if (text.find(root_.string() + "/" + file) != std::string::npos)
+                files += std::string(files.empty() ? "" : " ") + file;
+        }
+        return files;
+    }
+    fs::path root_;
+};
+
+TEST_F(UnityBatchTest, FilesBatchByTheWideHeadersTheyReachAndFollowANewInclude) {
+    plant({{"CMakeLists.txt", kProject},
+           {"shell/Base.h", "#pragma once\nstruct Base {};\n"},
+           {"Screen.h", "#pragma once\n#include \"shell/Base.h\"\nstruct Screen : Base {};\n"},
+           {"Error.h", "#pragma once\nstruct Error {};\n"},
+           {"a.cpp", "#include \"Screen.h\"\nint a() { return sizeof(Screen); }\n"},
+           {"b.cpp", "#include \"Error.h\"\nint b() { return sizeof(Error); }\n"},
+           {"c.cpp", "int c() { return 3; }\n"},
+           {"d.cpp", "int d() { return 4; }\n"}});
+    std::string output;
+    ASSERT_EQ(run("cmake -S " + root_.string() + " -B " + (root_ / "build").string() +
+                      " -G Ninja -DVELLORA_CMAKE_DIR=" + (fs::path(VELLORA_SOURCE_DIR) / "cmake").string(),
+                  output),
+              0)
+        << output;
+    ASSERT_EQ(build(output), 0) << output;
+    EXPECT_EQ(batch("screens_0"), "a.cpp");
+    EXPECT_EQ(batch("errors_0"), "b.cpp");
+    EXPECT_EQ(batch("rest_0"), "c.cpp d.cpp");
+
+    // An edit to the screens' base compiles its batch alone.
+    plant({{"shell/Base.h", "#pragma once\nstruct Base {};\nvoid added();\n"}});
+    ASSERT_EQ(build(output), 0) << output;
+    EXPECT_NE(output.find("unity_lib_screens_0_cxx.cxx.o"), std::string::npos) << output;
+    EXPECT_EQ(output.find("unity_lib_rest_0_cxx.cxx.o"), std::string::npos) << output;
+    EXPECT_EQ(output.find("unity_lib_errors_0_cxx.cxx.o"), std::string::npos) << output;
+
+    // c.cpp now reaches the base through Screen.h: a plain build moves it to the screens' batch.
+    plant({{"c.cpp", "#include \"Screen.h\"\nint c() { return sizeof(Screen) + 2; }\n"}});
+    ASSERT_EQ(build(output), 0) << output;
+    EXPECT_EQ(batch("screens_0"), "a.cpp c.cpp");
+    EXPECT_EQ(batch("rest_0"), "d.cpp");
+}
+
+}  // namespace unity_batch_test
