@@ -8,6 +8,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FontEngine.h"
 
 LoadingViewController::LoadingViewController() = default;
 LoadingViewController::~LoadingViewController() = default;
@@ -24,6 +25,9 @@ std::string LoadingViewController::launchImageName() {
 }
 
 void LoadingViewController::viewDidLoad() {
+    // The fonts and the drawing libraries load during the screen's fixed seconds, off the main
+    // thread; its own text is measured from the advances known ahead.
+    ui::FontEngine::openInBackground();
     ZRBaseViewController::viewDidLoad();
     layoutView();
     auto self = std::static_pointer_cast<LoadingViewController>(shared_from_this());

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 inline fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 struct Cost {
-    double cpuMs = 0;  // user and system time of the child and its threads
+    double wallMs = 0;  // from the start to the end
+    double cpuMs = 0;   // user and system time of the child and its threads
     double rssMiB = 0;
     bool ok = false;  // it left with status 0
 };
@@ -28,11 +30,13 @@ struct Cost {
 // Runs the child to its end; its CPU and peak memory as the kernel counted them.
 inline Cost run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
     Cost cost;
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = child_process::spawn(args, env, out);
     if (pid < 0) return cost;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     auto ms = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };

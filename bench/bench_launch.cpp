@@ -88,4 +88,83 @@ void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
 }
 BENCHMARK(BM_HelpAndLaunchToTheRoot)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The launch against its peer: the application started until its first screen is on show and
+// answers a command (`screen`, the script's only line; its end quits at once), and `curl
+// --version` (a program of the same libraries' weight that prints and leaves), each a child
+// process, in pairs taking turns. Wall time from the start to the end, and the CPU the kernel
+// counted. Counters: launch_ms, curl_ms, launch_cpu_ms, curl_cpu_ms (medians); ratio = launch_ms /
+// curl_ms with ratio_min and ratio_max over the pairs; with VELLORA_BENCH_BASELINE the same for
+// the other binary with baseline_ in front. Pinned to two cores (`taskset -c 2,3`) the figures
+// hold under a loaded machine.
+void BM_FirstScreenVsCurlVersion(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "vellora-bench-first-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const fs::path dir = pattern;
+    {
+        benchprocess::SampleService service(dir, sourceDir());
+        if (service.address.empty()) return state.SkipWithError("the sample service did not start");
+        const fs::path script = dir / "first.txt";
+        std::ofstream(script) << "screen\n";
+        struct Series {
+            std::string prefix;
+            fs::path app;
+            std::vector<double> launch = {}, launchCpu = {}, curl = {}, curlCpu = {}, ratios = {};
+        };
+        std::vector<Series> series{{"", buildDir() / "vellora"}};
+        if (!baselineBinary().empty()) series.push_back({"baseline_", baselineBinary()});
+        int round = 0;
+        std::string failed;
+        for (auto _ : state) {
+            for (std::size_t k = 0; k < series.size(); ++k) {
+                Series& s = series[(k + static_cast<std::size_t>(round)) % series.size()];
+                const fs::path home = dir / ("home" + std::to_string(round) + "-" + std::to_string(k));
+                fs::create_directories(home);
+                Cost launch, curl;
+                const auto runLaunch = [&] {
+                    launch =
+                        run({s.app.string(), "--script", script.string()},
+                            {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "first.out");
+                };
+                const auto runCurl = [&] { curl = run({"/usr/bin/curl", "--version"}, {}, dir / "curl.out"); };
+                if (round % 2 == 0) {
+                    runLaunch();
+                    runCurl();
+                } else {
+                    runCurl();
+                    runLaunch();
+                }
+                if (!launch.ok ||
+                    readFile(dir / "first.out").find("screen: LoadingViewController") == std::string::npos)
+                    failed = "the loading screen was not shown: " + s.app.string();
+                else if (!curl.ok)
+                    failed = "curl --version did not run";
+                if (!failed.empty()) break;
+                s.launch.push_back(launch.wallMs);
+                s.launchCpu.push_back(launch.cpuMs);
+                s.curl.push_back(curl.wallMs);
+                s.curlCpu.push_back(curl.cpuMs);
+                s.ratios.push_back(launch.wallMs / curl.wallMs);
+            }
+            if (!failed.empty()) {
+                state.SkipWithError(failed.c_str());
+                break;
+            }
+            ++round;
+        }
+        for (const Series& s : series) {
+            if (s.ratios.empty()) continue;
+            state.counters[s.prefix + "launch_ms"] = median(s.launch);
+            state.counters[s.prefix + "launch_cpu_ms"] = median(s.launchCpu);
+            state.counters[s.prefix + "curl_ms"] = median(s.curl);
+            state.counters[s.prefix + "curl_cpu_ms"] = median(s.curlCpu);
+            state.counters[s.prefix + "ratio"] = median(s.launch) / median(s.curl);
+            state.counters[s.prefix + "ratio_min"] = *std::min_element(s.ratios.begin(), s.ratios.end());
+            state.counters[s.prefix + "ratio_max"] = *std::max_element(s.ratios.begin(), s.ratios.end());
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_FirstScreenVsCurlVersion)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

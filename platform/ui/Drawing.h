@@ -67,6 +67,7 @@ namespace ui {
     X(fontconfig, FcConfigCreate)                       \
     X(fontconfig, FcConfigDestroy)                      \
     X(fontconfig, FcConfigParseAndLoadFromMemory)       \
+    X(fontconfig, FcConfigSetCurrent)                   \
     X(gobject, g_object_unref)                          \
     X(pango, pango_attr_font_features_new)              \
     X(pango, pango_attr_font_desc_new)                  \

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Expand.h"
 #include "platform/ui/Drawing.h"
 
 namespace ui {
@@ -58,12 +64,16 @@ constexpr const char* kFontRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+bool packagedFontFilesPresent() {
+    return std::all_of(kFontFiles.begin(), kFontFiles.end(), [](const char* file) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(file, ec);
+    });
+}
+
 // A font configuration holding the packaged fonts only; null when one of their files is missing.
 FcConfig* packagedFonts(const Drawing& lib) {
-    for (const char* file : kFontFiles) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-    }
+    if (!packagedFontFilesPresent()) return nullptr;
     FcConfig* config = lib.FcConfigCreate();
     if (!config) return nullptr;
     bool ok = lib.FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontRules), FcTrue) &&
@@ -77,6 +87,36 @@ FcConfig* packagedFonts(const Drawing& lib) {
     return config;
 }
 
+std::atomic<FontEngine*> gOpened{nullptr};
+std::atomic<bool> gMissing{false};  // the engine cannot be made: the fixed metric measures
+
+// The advances of font_advances.json by size, weight and character: {"fonts": [{"size": 14,
+// "bold": false, "advances": {"数": 14336, ...}}]}.
+using KnownAdvances = std::map<std::tuple<double, bool, char32_t>, int>;
+
+KnownAdvances readKnownAdvances() {
+    KnownAdvances known;
+    if (!packagedFontFilesPresent()) return known;
+    const auto file = foundation::Bundle::readResource("font_advances", "json");
+    if (!file) return known;
+    const auto json = nlohmann::json::parse(*file, nullptr, false);
+    if (!json.is_object() || !json.contains("fonts") || !json["fonts"].is_array()) return known;
+    for (const auto& font : json["fonts"]) {
+        if (!font.is_object() || !font.value("size", nlohmann::json()).is_number() || !font.contains("advances") ||
+            !font["advances"].is_object())
+            continue;
+        const double size = font["size"].get<double>();
+        const bool bold = font.value("bold", false);
+        for (const auto& [character, advance] : font["advances"].items()) {
+            std::size_t pos = 0;
+            const char32_t cp = text::decodeUtf8(character, pos);
+            if (pos != character.size() || !advance.is_number_integer()) continue;
+            known.emplace(std::make_tuple(size, bold, cp), advance.get<int>());
+        }
+    }
+    return known;
+}
+
 }  // namespace
 
 struct FontEngine::AdvanceTable {
@@ -86,16 +126,45 @@ struct FontEngine::AdvanceTable {
 };
 
 FontEngine* FontEngine::shared() {
-    static FontEngine* const engine = [] { return drawing() ? new FontEngine() : nullptr; }();
+    static FontEngine* const engine = [] {
+        FontEngine* made = drawing() ? new FontEngine() : nullptr;
+        gOpened.store(made, std::memory_order_release);
+        gMissing.store(!made, std::memory_order_release);
+        return made;
+    }();
     return engine;
+}
+
+FontEngine* FontEngine::opened() { return gOpened.load(std::memory_order_acquire); }
+
+void FontEngine::openInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            // The packaged font's face is read by its first measure.
+            if (FontEngine* engine = shared()) Measuring(*engine).advance(U'\u4E2D', Font::systemFont(17));
+        }).detach();
+    });
+}
+
+std::optional<int> FontEngine::knownAdvance(char32_t cp, const Font& font) {
+    static const KnownAdvances known = readKnownAdvances();
+    if (gMissing.load(std::memory_order_acquire)) return std::nullopt;
+    const auto it = known.find(std::make_tuple(font.size, font.bold, cp));
+    if (it == known.end()) return std::nullopt;
+    return it->second;
 }
 
 FontEngine::FontEngine() {
     const Drawing& lib = *drawing();
+    // Ours is the process's font configuration: the font map's own start-up then finds one and
+    // does not read the system's.
+    FcConfig* config = packagedFonts(lib);
+    if (config) lib.FcConfigSetCurrent(config);
     fontMap_ = lib.pango_cairo_font_map_new();
-    if (FcConfig* config = packagedFonts(lib)) {
+    if (config) {
         lib.pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap*>(fontMap_), config);
-        lib.FcConfigDestroy(config);  // the font map keeps its own reference
+        lib.FcConfigDestroy(config);  // the font map and the current configuration keep their own references
     }
     context_ = lib.pango_font_map_create_context(fontMap_);
     configure(context_);

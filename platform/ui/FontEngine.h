@@ -7,9 +7,14 @@
 //
 // The drawing libraries are loaded by the first use. Without them (or without the packaged fonts'
 // files) nothing is measured here: `shared()` answers null and TextMeasure keeps a fixed metric.
+// A program can have them loaded on a thread of its own (`openInBackground`) while it shows its
+// first screen, whose few texts are measured from the advances known ahead (the resource
+// font_advances.json: the packaged fonts' advances, as the engine measures them, of the characters
+// listed there).
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "platform/ui/Font.h"
@@ -30,7 +35,15 @@ public:
     static constexpr int kUnitsPerPoint = 1024;
 
     // The engine of the process, made on first use (from any thread); null without the libraries.
+    // A use while another thread makes it waits for it.
     static FontEngine* shared();
+    // The engine once it has been made; null before (never waits, never makes it).
+    static FontEngine* opened();
+    // Makes the engine on a thread of its own (the first call only), with the packaged font read.
+    static void openInBackground();
+    // The advance of `cp` in `font` known ahead of the engine, in pango units; none when it is not
+    // listed or the packaged fonts are missing.
+    static std::optional<int> knownAdvance(char32_t cp, const Font& font);
 
     // Measures under the engine's lock, a font's advances cached for the life of the process.
     class Measuring {

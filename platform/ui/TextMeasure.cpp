@@ -47,21 +47,31 @@ Kind kindOf(char32_t cp) {
 }
 
 // Advances in points: the drawing font's when the font engine is there, else a fixed metric (wide
-// characters 1 × size, others half).
+// characters 1 × size, others half). While the engine is not yet made, an advance known ahead
+// stands in for its measure, and only a character without one makes it (or waits for it).
 class Advances {
 public:
     Advances() {
-        if (FontEngine* engine = FontEngine::shared()) measuring_.emplace(*engine);
+        if (FontEngine* engine = FontEngine::opened()) measuring_.emplace(*engine);
     }
     double operator()(char32_t cp, const Font& font) {
         if (isZeroWidth(cp) || cp < 0x20 || cp == 0x7F) return 0;
         if (cp == '\t') cp = ' ';
+        if (!measuring_ && !fixed_) {
+            if (const auto known = FontEngine::knownAdvance(cp, font))
+                return static_cast<double>(*known) / FontEngine::kUnitsPerPoint;
+            if (FontEngine* engine = FontEngine::shared())
+                measuring_.emplace(*engine);
+            else
+                fixed_ = true;
+        }
         if (!measuring_) return TextMeasure::isWide(cp) ? font.size : font.size * 0.5;
         return static_cast<double>(measuring_->advance(cp, font)) / FontEngine::kUnitsPerPoint;
     }
 
 private:
     std::optional<FontEngine::Measuring> measuring_;
+    bool fixed_ = false;  // no engine can be made
 };
 
 // Decodes `text` into glyphs; `fontAt` gives the font of the UTF-16 unit index.

@@ -73,8 +73,9 @@ TEST_F(AppBinaryTest, ScriptThroughTheLoadingScreenPrintsTheRootWithItsTabs) {
 
 // The media libraries load with the first video, not at launch: at the root screen the process
 // maps none of them (nor what they pull in, nor ICU, which only a check of a character beyond
-// ASCII opens), and once the player plays they are there. The drawing libraries measure the text
-// the first screen lays out, so they are there from the root on, and serve the first picture.
+// ASCII opens), and once the player plays they are there. The drawing libraries load on a thread
+// while the loading screen shows, so they are there from the root on, and serve the first picture;
+// the system's font configuration (its caches mapped) is never read, only the packaged fonts.
 // `--help` maps what the launch maps before its first command, so it loads no media library either.
 TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     const std::string address = startService();
@@ -121,6 +122,7 @@ TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     const std::string pictured = mapsOnceShown((dir / "player.png").string() + "\n");
     for (const char* library : {"libcairo.so", "libpango-1.0.so", "libpangocairo-1.0.so"})
         EXPECT_NE(pictured.find(library), std::string::npos) << library << " once a picture is taken";
+    EXPECT_EQ(pictured.find("cache/fontconfig"), std::string::npos) << "the system's font configuration";
     send("quit\n");
     EXPECT_EQ(child.wait(30), 0) << readFile(out);
 }

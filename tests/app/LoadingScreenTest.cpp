@@ -3,7 +3,10 @@
 #include "app/LoadingViewController.h"
 #include "core/records/UserInfoEntity.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Expand.h"
+#include "platform/ui/FontEngine.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "shell/ZRBaseViewController.h"
 #include "tests/app/AppFixture.h"
@@ -131,6 +134,30 @@ TEST_F(LoadingScreenTest, SignedInUserKeepsEveryOtherField) {
     UserInfoEntity expected = user;
     expected.open_ad = true;
     EXPECT_EQ(*stored, expected);
+}
+
+// The loading screen is laid out before the drawing libraries are loaded (they load on a thread
+// during its three seconds): every character its texts measure has its advance known ahead.
+TEST_F(LoadingScreenTest, ItsTextsAreMeasuredWithAdvancesKnownAhead) {
+    launch();
+    ASSERT_NE(loading(), nullptr);
+    int texts = 0;
+    const auto walk = [&](const auto& self, const ui::View& view) -> void {
+        if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
+            ++texts;
+            const std::string& text = label->text();
+            for (std::size_t pos = 0; pos < text.size();) {
+                const std::size_t at = pos;
+                const char32_t cp = text::decodeUtf8(text, pos);
+                EXPECT_TRUE(ui::FontEngine::knownAdvance(cp, label->font()))
+                    << "\"" << text.substr(at, pos - at) << "\" of \"" << text << "\" in "
+                    << label->font().description() << " is not in resources/font_advances.json";
+            }
+        }
+        for (const auto& sub : view.subviews()) self(self, *sub);
+    };
+    walk(walk, loading()->view());
+    EXPECT_GT(texts, 0) << "the screen's overlay has its text";
 }
 
 }  // namespace loading_screen_test

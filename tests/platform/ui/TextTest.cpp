@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "UiFixture.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Expand.h"
+#include "platform/ui/FontEngine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -186,6 +197,62 @@ TEST_F(TextTest, LaterAttributeRangesOverrideEarlierOnes) {
     EXPECT_FALSE(label.attributedText().has_value());
     ASSERT_EQ(label.styledRuns().size(), 1u);
     EXPECT_EQ(label.styledRuns()[0].attributes.color, grey);
+}
+
+// The advances listed ahead of the font engine (what the first screen's texts are measured with
+// while the engine is made on a thread) are the engine's own, character by character.
+TEST_F(TextTest, AdvancesKnownAheadAreTheFontEnginesOwn) {
+    FontEngine* engine = FontEngine::shared();
+    ASSERT_NE(engine, nullptr);
+    const auto file = foundation::Bundle::readResource("font_advances", "json");
+    ASSERT_TRUE(file.has_value());
+    const auto json = nlohmann::json::parse(*file);
+    int listed = 0;
+    for (const auto& entry : json.at("fonts")) {
+        const Font font{"System", entry.at("size").get<double>(), entry.value("bold", false)};
+        for (const auto& [character, advance] : entry.at("advances").items()) {
+            std::size_t pos = 0;
+            const char32_t cp = text::decodeUtf8(character, pos);
+            const int measured = FontEngine::Measuring(*engine).advance(cp, font);
+            EXPECT_EQ(advance.get<int>(), measured) << font.description() << ": \"" << character << "\": " << measured;
+            EXPECT_EQ(FontEngine::knownAdvance(cp, font), advance.get<int>()) << character;
+            ++listed;
+        }
+    }
+    EXPECT_GT(listed, 0);
+}
+
+// Before the font engine is made, characters with advances known ahead are measured with no
+// drawing library loaded; the first other character makes the engine, which measures the same
+// widths. In a process of its own, where nothing has made the engine yet.
+TEST(TextBeforeTheFontEngine, KnownCharactersAreMeasuredWithoutTheDrawingLibraries) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto pangoMapped = [] {
+        std::ifstream in("/proc/self/maps");
+        const std::string maps{std::istreambuf_iterator<char>(in), {}};
+        return maps.find("libpango-1.0") != std::string::npos;
+    };
+    EXPECT_EXIT(
+        {
+            const Font font = Font::named("Helvetica", 14);
+            const double ahead = TextMeasure::singleLineSize("数据加载中...", font).width;
+            if (pangoMapped() || FontEngine::opened()) {
+                std::fputs("the drawing libraries were loaded for known characters\n", stderr);
+                std::_Exit(1);
+            }
+            TextMeasure::singleLineSize("数据加载中...氢", font);
+            if (!pangoMapped() || !FontEngine::opened()) {
+                std::fputs("an unknown character was measured without the engine\n", stderr);
+                std::_Exit(1);
+            }
+            const double measured = TextMeasure::singleLineSize("数据加载中...", font).width;
+            if (measured != ahead) {
+                std::fprintf(stderr, "known ahead %g, measured %g\n", ahead, measured);
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace text_test
