@@ -1,12 +1,14 @@
 // The application: AppDelegate on the real (or skipping) clock against $VELLORA_SERVICE, with its sandbox at
 // $VELLORA_HOME and the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset), driven by
 // commands on standard input (or from --script FILE, a regular file; the application leaves at its end);
-// with --window also in a window on the display, by mouse, touch and keyboard.
+// with --window also in a window on the display, by mouse, touch and keyboard: the headless program
+// then runs vellora-window, beside it, in its own place (the same program with the window).
 // One process per home: a start on a home another process holds exits at once with status 1. SIGTERM,
 // SIGINT and SIGHUP end it within a second however busy its main thread is (the defaults are written
 // out when the main thread leaves its loop in that time; else the status is 128 + the signal).
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <ctime>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +43,10 @@
 #include "platform/ui/ImageLoader.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/media/PlaybackEngine.h"
+#ifdef VELLORA_WINDOW_PROGRAM
 #include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/window/DesktopWindow.h"
+#endif
 
 namespace {
 
@@ -81,6 +86,20 @@ void usage(std::ostream& out) {
         << AppConsole::helpText();
 }
 
+#ifndef VELLORA_WINDOW_PROGRAM
+// The program with the window, beside this one, run in this process's place with the same
+// arguments and environment; answers only when it cannot be run.
+int runWindowProgram(char** argv) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path program = self.parent_path() / "vellora-window";
+    if (!ec) ::execv(program.c_str(), argv);
+    std::cerr << "vellora: cannot start the window program " << program.string() << ": " << std::strerror(errno)
+              << "\n";
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +133,9 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
+#ifndef VELLORA_WINDOW_PROGRAM
+    if (window) return runWindowProgram(argv);
+#endif
     std::vector<std::string> scriptLines;
     if (!script.empty()) {
         std::error_code ec;
@@ -211,6 +233,7 @@ int main(int argc, char** argv) {
                 hold = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
         });
     app.launch(std::make_shared<AppDelegate>());
+#ifdef VELLORA_WINDOW_PROGRAM
     std::unique_ptr<ui::DesktopWindow> desktop;
     if (window) {
         std::string error;
@@ -231,6 +254,7 @@ int main(int argc, char** argv) {
         // A person watches and listens: videos play in real time, with sound.
         media::PlaybackEngine::install(media::makeRealTimePlaybackEngine());
     }
+#endif
 
     if (!script.empty()) {
         // The end of the script leaves once its last command has run.

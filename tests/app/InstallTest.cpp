@@ -31,6 +31,7 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheResourcesInstalledBesideIt) {
 
     app = prefix / "bin" / "vellora";
     ASSERT_TRUE(fs::is_regular_file(app));
+    EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "vellora-window")) << "what vellora --window runs";
     Child help({app.string(), "--help"}, {}, dir / "help.out");
     ASSERT_EQ(help.wait(60), 0);
     EXPECT_NE(readFile(dir / "help.out").find("read from " + resources.string() + " "), std::string::npos)
