@@ -1,9 +1,10 @@
-// The application's start as a user sees it: `vellora --help` (the process alone) and a launch
-// through the loading screen to the root screen against the sample service, each a child process
-// measured by the kernel (user plus system CPU, peak resident memory). VELLORA_BENCH_BASELINE may
-// name another binary (an older build): it is measured in the same run, the two taking turns.
-// Counters: help_cpu_ms, help_rss_mib, root_cpu_ms, root_rss_mib (medians), the same with
-// baseline_ in front, and ratio = root_cpu_ms / baseline_root_cpu_ms.
+// The application's start as a user sees it: `vellora --help` (the process
+// alone) and a launch through the loading screen to the root screen against the
+// sample service, each a child process measured by the kernel (user plus system
+// CPU, peak resident memory). VELLORA_BENCH_BASELINE may name another binary
+// (an older build): it is measured in the same run, the two taking turns.
+// Counters: help_cpu_ms, help_rss_mib, root_cpu_ms, root_rss_mib (medians), the
+// same with baseline_ in front, and ratio = root_cpu_ms / baseline_root_cpu_ms.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -88,14 +89,18 @@ void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
 }
 BENCHMARK(BM_HelpAndLaunchToTheRoot)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The launch against its peer: the application started until its first screen is on show and
-// answers a command (`screen`, the script's only line; its end quits at once), and `curl
-// --version` (a program of the same libraries' weight that prints and leaves), each a child
-// process, in pairs taking turns. Wall time from the start to the end, and the CPU the kernel
-// counted. Counters: launch_ms, curl_ms, launch_cpu_ms, curl_cpu_ms (medians); ratio = launch_ms /
-// curl_ms with ratio_min and ratio_max over the pairs; with VELLORA_BENCH_BASELINE the same for
-// the other binary with baseline_ in front. Pinned to two cores (`taskset -c 2,3`) the figures
-// hold under a loaded machine.
+// The launch against its peer: the application started until its first screen
+// is on show and answers a command (`screen`, the script's only line; its end
+// quits at once), and `curl
+// --version` (a program of the same libraries' weight that prints and leaves),
+// each a child process, taking turns. Wall time from the start to the end, and
+// the CPU the kernel counted. Counters (medians): launch_ms and launch_cpu_ms
+// of a launch on a home an earlier launch made, first_launch_ms and
+// first_launch_cpu_ms of the launch that made it, curl_ms, curl_cpu_ms; ratio =
+// launch_ms / curl_ms and first_ratio = first_launch_ms / curl_ms, each with
+// its _min and _max over the rounds; with VELLORA_BENCH_BASELINE the same for
+// the other binary with baseline_ in front. `taskset -c 2,3` pins it to two
+// cores.
 void BM_FirstScreenVsCurlVersion(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "vellora-bench-first-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
@@ -108,7 +113,8 @@ void BM_FirstScreenVsCurlVersion(benchmark::State& state) {
         struct Series {
             std::string prefix;
             fs::path app;
-            std::vector<double> launch = {}, launchCpu = {}, curl = {}, curlCpu = {}, ratios = {};
+            std::vector<double> launch = {}, launchCpu = {}, first = {}, firstCpu = {}, curl = {}, curlCpu = {},
+                                ratios = {}, firstRatios = {};
         };
         std::vector<Series> series{{"", buildDir() / "vellora"}};
         if (!baselineBinary().empty()) series.push_back({"baseline_", baselineBinary()});
@@ -119,31 +125,33 @@ void BM_FirstScreenVsCurlVersion(benchmark::State& state) {
                 Series& s = series[(k + static_cast<std::size_t>(round)) % series.size()];
                 const fs::path home = dir / ("home" + std::to_string(round) + "-" + std::to_string(k));
                 fs::create_directories(home);
-                Cost launch, curl;
-                const auto runLaunch = [&] {
-                    launch =
+                // A first launch on the fresh home (its database, folders and defaults
+                // made), a later one on the home it left, and curl, in an order that
+                // turns with the round.
+                Cost runs[3];
+                const auto launch = [&](Cost& cost) {
+                    cost =
                         run({s.app.string(), "--script", script.string()},
                             {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "first.out");
+                    if (!cost.ok ||
+                        readFile(dir / "first.out").find("screen: LoadingViewController") == std::string::npos)
+                        failed = "the loading screen was not shown: " + s.app.string();
                 };
-                const auto runCurl = [&] { curl = run({"/usr/bin/curl", "--version"}, {}, dir / "curl.out"); };
-                if (round % 2 == 0) {
-                    runLaunch();
-                    runCurl();
-                } else {
-                    runCurl();
-                    runLaunch();
-                }
-                if (!launch.ok ||
-                    readFile(dir / "first.out").find("screen: LoadingViewController") == std::string::npos)
-                    failed = "the loading screen was not shown: " + s.app.string();
-                else if (!curl.ok)
-                    failed = "curl --version did not run";
+                const bool curlFirst = round % 2 == 1;
+                if (curlFirst) runs[2] = run({"/usr/bin/curl", "--version"}, {}, dir / "curl.out");
+                launch(runs[0]);
+                launch(runs[1]);
+                if (!curlFirst) runs[2] = run({"/usr/bin/curl", "--version"}, {}, dir / "curl.out");
+                if (failed.empty() && !runs[2].ok) failed = "curl --version did not run";
                 if (!failed.empty()) break;
-                s.launch.push_back(launch.wallMs);
-                s.launchCpu.push_back(launch.cpuMs);
-                s.curl.push_back(curl.wallMs);
-                s.curlCpu.push_back(curl.cpuMs);
-                s.ratios.push_back(launch.wallMs / curl.wallMs);
+                s.first.push_back(runs[0].wallMs);
+                s.firstCpu.push_back(runs[0].cpuMs);
+                s.launch.push_back(runs[1].wallMs);
+                s.launchCpu.push_back(runs[1].cpuMs);
+                s.curl.push_back(runs[2].wallMs);
+                s.curlCpu.push_back(runs[2].cpuMs);
+                s.ratios.push_back(runs[1].wallMs / runs[2].wallMs);
+                s.firstRatios.push_back(runs[0].wallMs / runs[2].wallMs);
             }
             if (!failed.empty()) {
                 state.SkipWithError(failed.c_str());
@@ -155,11 +163,18 @@ void BM_FirstScreenVsCurlVersion(benchmark::State& state) {
             if (s.ratios.empty()) continue;
             state.counters[s.prefix + "launch_ms"] = median(s.launch);
             state.counters[s.prefix + "launch_cpu_ms"] = median(s.launchCpu);
+            state.counters[s.prefix + "first_launch_ms"] = median(s.first);
+            state.counters[s.prefix + "first_launch_cpu_ms"] = median(s.firstCpu);
             state.counters[s.prefix + "curl_ms"] = median(s.curl);
             state.counters[s.prefix + "curl_cpu_ms"] = median(s.curlCpu);
             state.counters[s.prefix + "ratio"] = median(s.launch) / median(s.curl);
             state.counters[s.prefix + "ratio_min"] = *std::min_element(s.ratios.begin(), s.ratios.end());
             state.counters[s.prefix + "ratio_max"] = *std::max_element(s.ratios.begin(), s.ratios.end());
+            state.counters[s.prefix + "first_ratio"] = median(s.first) / median(s.curl);
+            state.counters[s.prefix + "first_ratio_min"] =
+                *std::min_element(s.firstRatios.begin(), s.firstRatios.end());
+            state.counters[s.prefix + "first_ratio_max"] =
+                *std::max_element(s.firstRatios.begin(), s.firstRatios.end());
         }
     }
     std::error_code ec;
