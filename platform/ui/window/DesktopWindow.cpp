@@ -68,6 +68,23 @@ std::vector<std::size_t> boundaries(const std::string& text) {
     return out;
 }
 
+// Whether the renderer draws through an OpenGL that rasterizes on the processor (llvmpipe on a
+// server without a graphics card, as under Xvfb): there SDL's own software drawing costs a
+// fraction of it, with no rasterizer threads woken and the picture not copied twice per frame.
+bool rasterizesOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
 // What the process does when the display's connection breaks.
 std::function<void()>& displayLost() {
     static std::function<void()> lost;
@@ -88,6 +105,7 @@ struct DesktopWindow::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
+    bool textureOverVideo = false;  // the texture holds straight alpha, to be blended over video
     ViewRenderer painter;
 
     // The picture on show, packed as painted, and where it was placed.
@@ -238,42 +256,62 @@ struct DesktopWindow::Impl {
             return;
         }
         const std::size_t row = static_cast<std::size_t>(canvas->width) * 4;
-        bool same = !showAgain && canvas->width == shownW && canvas->height == shownH;
-        if (same) {
-            for (int y = 0; y < canvas->height && same; ++y)
-                same = std::memcmp(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride,
-                                   row) == 0;
+        const auto canvasRow = [&](int y) { return canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride; };
+        // The rows that differ from the picture on show are copied over it as they are found.
+        int first = 0, last = canvas->height;
+        if (!showAgain && canvas->width == shownW && canvas->height == shownH) {
+            first = canvas->height;
+            last = 0;
+            for (int y = 0; y < canvas->height; ++y) {
+                unsigned char* kept = &shown[static_cast<std::size_t>(y) * row];
+                if (std::memcmp(kept, canvasRow(y), row) == 0) continue;
+                std::memcpy(kept, canvasRow(y), row);
+                first = std::min(first, y);
+                last = y + 1;
+            }
+            if (first >= last) {
+                if (!videos.empty()) present(place);
+                return;
+            }
+        } else {
+            shown.resize(row * static_cast<std::size_t>(canvas->height));
+            for (int y = 0; y < canvas->height; ++y)
+                std::memcpy(&shown[static_cast<std::size_t>(y) * row], canvasRow(y), row);
+            shownW = canvas->width;
+            shownH = canvas->height;
+            showAgain = false;
         }
-        if (same) {
-            if (!videos.empty()) present(place);
-            return;
-        }
-        shown.resize(row * static_cast<std::size_t>(canvas->height));
-        for (int y = 0; y < canvas->height; ++y)
-            std::memcpy(&shown[y * row], canvas->pixels + static_cast<std::ptrdiff_t>(y) * canvas->stride, row);
-        shownW = canvas->width;
-        shownH = canvas->height;
-        showAgain = false;
         if (!texture || textureW != shownW || textureH != shownH) {
             if (texture) SDL_DestroyTexture(texture);
             texture =
                 SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shownW, shownH);
             textureW = shownW;
             textureH = shownH;
+            first = 0;
+            last = shownH;
         }
         if (!texture) return;
+        // Over video the texture holds straight alpha, else the painted words as they are: a change
+        // between the two takes the whole picture again.
+        if (textureOverVideo != !videos.empty()) {
+            textureOverVideo = !videos.empty();
+            first = 0;
+            last = shownH;
+        }
+        const SDL_Rect band{0, first, shownW, last - first};
         if (videos.empty()) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-            SDL_UpdateTexture(texture, nullptr, shown.data(), static_cast<int>(row));
+            SDL_UpdateTexture(texture, &band, &shown[static_cast<std::size_t>(first) * row], static_cast<int>(row));
         } else {
             // Over video the picture is blended by its alpha, which SDL takes unpremultiplied.
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             void* pixels = nullptr;
             int pitch = 0;
-            if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-            for (int y = 0; y < shownH; ++y)
-                unpremultiply(&shown[y * row],
-                              static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch, shownW);
+            if (SDL_LockTexture(texture, &band, &pixels, &pitch) != 0) return;
+            for (int y = first; y < last; ++y)
+                unpremultiply(&shown[static_cast<std::size_t>(y) * row],
+                              static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y - first) * pitch,
+                              shownW);
             SDL_UnlockTexture(texture);
             findPaintedParts();
         }
@@ -642,6 +680,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     // The window shows once it has its renderer: a renderer that needs another kind of window
     // makes it again, and a window shown before that would be a different one on the display.
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    if (impl->renderer && rasterizesOnCpu(impl->renderer)) {
+        SDL_DestroyRenderer(impl->renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        impl->renderer = nullptr;
+    }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return failed("cannot draw into the window");
     SDL_ShowWindow(impl->window);
