@@ -1,5 +1,7 @@
 #include "platform/ui/window/DesktopWindow.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -94,6 +96,18 @@ std::function<void()>& displayLost() {
 int connectionBroke(Display*) {
     if (const auto& lost = displayLost()) lost();
     std::_Exit(1);
+}
+
+// The descriptor of a Wayland display's connection, through the client library SDL has loaded;
+// -1 when it is not loaded.
+int waylandConnection(void* display) {
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return -1;
+    using GetFd = int (*)(void*);
+    const auto getFd = reinterpret_cast<GetFd>(dlsym(library, "wl_display_get_fd"));
+    const int fd = getFd && display ? getFd(display) : -1;
+    dlclose(library);
+    return fd;
 }
 
 }  // namespace
@@ -681,9 +695,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     // makes it again, and a window shown before that would be a different one on the display.
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (impl->renderer && rasterizesOnCpu(impl->renderer)) {
+        // Where the window system gives no framebuffer of its own (Wayland), the OpenGL one stays.
         SDL_DestroyRenderer(impl->renderer);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        impl->renderer = nullptr;
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!impl->renderer) {
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+            impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+        }
     }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return failed("cannot draw into the window");
@@ -692,18 +711,27 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
 
     auto& loop = foundation::RunLoop::main();
     Impl* self = impl.get();
-    // Events come on the display's connection where there is one to watch; elsewhere they are
-    // looked for often.
+    // Events come on the display's connection where there is one to watch (X11, Wayland);
+    // elsewhere they are looked for often.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(impl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    int connection = -1;
+    if (SDL_GetWindowWMInfo(impl->window, &info)) {
         displayLost() = options.onDisplayLost;
-        XSetIOErrorHandler(&connectionBroke);
-        impl->watch =
-            loop.watch(XConnectionNumber(info.info.x11.display), foundation::RunLoop::kReadable, [self](unsigned) {
-                self->ownTurn = true;
-                self->serveEvents();
-            });
+        if (info.subsystem == SDL_SYSWM_X11) {
+            XSetIOErrorHandler(&connectionBroke);
+            connection = XConnectionNumber(info.info.x11.display);
+        } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
+            connection = waylandConnection(info.info.wl.display);
+        }
+    }
+    if (connection >= 0) {
+        impl->watch = loop.watch(connection, foundation::RunLoop::kReadable, [self](unsigned ready) {
+            // A hang-up is reported as both readiness and writability.
+            if (ready & foundation::RunLoop::kWritable) connectionBroke(nullptr);
+            self->ownTurn = true;
+            self->serveEvents();
+        });
     } else {
         struct Poll {
             static void next(Impl* self) {
