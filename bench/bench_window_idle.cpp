@@ -102,19 +102,9 @@ void measureIdle(benchmark::State& state, const std::string& then) {
     const fs::path dir = pattern;
     {
         Children children;
-        // Xvfb picks a free display and writes its number on the descriptor given.
-        const fs::path number = dir / "display";
-        children.xvfb =
-            spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1200x24", "-nolisten", "tcp"}, {}, number);
         std::string display;
-        for (int i = 0; i < 500 && display.empty(); ++i) {
-            const std::string text = readFile(number);
-            if (text.find('\n') != std::string::npos)
-                display = ":" + text.substr(0, text.find('\n'));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (display.empty()) return state.SkipWithError("Xvfb did not start");
+        children.xvfb = child_process::startXvfb(dir / "xvfb.log", display);
+        if (children.xvfb < 0) return state.SkipWithError("Xvfb did not start");
         children.service = spawn(
             {(buildDir() / "vellora-sample-service").string(), (sourceDir() / "resources" / "sample-service").string()},
             {}, dir / "service.out");

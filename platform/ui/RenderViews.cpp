@@ -151,8 +151,20 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
 void ViewRenderer::State::drawTextViewText(const TextView& view) {
     const EdgeInsets in = view.textContainerInset();
     const double width = std::max(0.0, view.width() - in.left - in.right - 2 * TextView::kLinePadding);
-    drawPlain(view.text(), view.font(), view.textColor(), {in.left + TextView::kLinePadding, in.top, width, 1e9},
-              view.textAlignment(), 0, LineBreakMode::WordWrap, false);
+    const std::string text = view.shownText();
+    if (!text.empty()) {
+        // An input method's composition underlined at the caret.
+        std::vector<Span> spans;
+        if (!view.markedText().empty()) {
+            const std::size_t at = text::utf8Offset(view.text(), view.selectedRange().location);
+            spans.push_back({at, at + view.markedText().size(), view.textColor(), view.font(), true});
+        }
+        const TextLayout layout = TextMeasure::layout(text, view.font(), width, 0, LineBreakMode::WordWrap);
+        drawLines(text, spans, view.font(), view.textColor(), layout,
+                  {in.left + TextView::kLinePadding, in.top, width, layout.size.height}, view.textAlignment(),
+                  LineBreakMode::WordWrap);
+    }
+    if (view.isEditing()) fill(view.caretRectForSelectionStart(), view.tintColor());
 }
 
 void ViewRenderer::State::drawSwitch(const Switch& sw, const Rect& b) {

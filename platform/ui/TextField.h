@@ -87,7 +87,7 @@ public:
     // not yet part of the text; none once committed (typed), given up or when editing ends. A
     // secure field takes none.
     const std::string& markedText() const { return marked_; }
-    void setMarkedText(const std::string& marked);
+    void setMarkedText(const std::string& marked) override;
 
     // What the field shows: where its text is drawn (the bounds less the border's inset and the
     // side views on show), and the text (the placeholder when empty; a dot for each UTF-16 unit of

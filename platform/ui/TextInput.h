@@ -55,6 +55,9 @@ public:
     virtual void deleteBackward() = 0;
     // The return key.
     virtual void returnKeyPressed() = 0;
+    // An input method's composition at the caret while it is edited: shown, not yet part of the
+    // text, until the committed text (insertText) replaces it. Default: none is taken.
+    virtual void setMarkedText(const std::string& /*marked*/) {}
 
 private:
     KeyboardType keyboardType_ = KeyboardType::Default;

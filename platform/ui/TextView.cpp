@@ -24,6 +24,7 @@ TextView::~TextView() {
 
 void TextView::setText(const std::string& text) {
     text_ = text;
+    marked_.clear();
     selection_ = {text::utf16Length(text_), 0};
     updateContentSize();
 }
@@ -60,11 +61,27 @@ double TextView::textWidth(double viewWidth) const {
     return std::max(0.0, viewWidth - containerInset_.left - containerInset_.right - 2 * kLinePadding);
 }
 
+std::string TextView::shownText() const {
+    if (marked_.empty()) return text_;
+    std::string shown = text_;
+    shown.insert(text::utf8Offset(text_, selection_.location), marked_);
+    return shown;
+}
+
+void TextView::setMarkedText(const std::string& marked) {
+    if (!editing_ || marked == marked_) return;
+    marked_ = marked;
+    updateContentSize();
+    scrollToCaret();
+    setNeedsDisplay();
+}
+
 Size TextView::sizeThatFits(Size size) const {
-    const Size t = TextMeasure::boundingSize(text_, font_, textWidth(size.width));
+    const std::string shown = shownText();
+    const Size t = TextMeasure::boundingSize(shown, font_, textWidth(size.width));
     double lines = std::max(t.height, font_.lineHeight());
     // A final line break starts a line of its own, where the caret then stands.
-    if (!text_.empty() && text_.back() == '\n') lines += font_.lineHeight();
+    if (!shown.empty() && shown.back() == '\n') lines += font_.lineHeight();
     return {size.width, containerInset_.top + lines + containerInset_.bottom};
 }
 
@@ -78,21 +95,22 @@ void TextView::setFrame(const Rect& frame) {
 Rect TextView::caretRectForSelectionStart() const {
     const double x0 = containerInset_.left + kLinePadding;
     const double lh = font_.lineHeight();
-    if (text_.empty()) return {x0, containerInset_.top, 2, lh};
-    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
-    const std::size_t caret = text::utf8Offset(text_, selection_.location);
+    const std::string shown = shownText();
+    if (shown.empty()) return {x0, containerInset_.top, 2, lh};
+    const TextLayout layout = TextMeasure::layout(shown, font_, textWidth(width()));
+    const std::size_t caret = text::utf8Offset(text_, selection_.location) + marked_.size();
     double y = containerInset_.top;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
         const bool last = i + 1 == layout.lines.size();
         if (caret < line.end || last) {
-            if (caret >= line.end && last && caret > 0 && text_[caret - 1] == '\n') {
+            if (caret >= line.end && last && caret > 0 && shown[caret - 1] == '\n') {
                 return {x0, y + line.height, 2, lh};  // after a final line break
             }
             std::size_t pos = line.begin;
             double x = x0;
             while (pos < std::min(caret, line.end)) {
-                const char32_t cp = text::decodeUtf8(text_, pos);
+                const char32_t cp = text::decodeUtf8(shown, pos);
                 if (cp != '\n' && cp != '\r') x += TextMeasure::advance(cp, font_);
             }
             return {x, y, 2, line.height};
@@ -124,6 +142,11 @@ bool TextView::resignFirstResponder() {
     Keyboard::Batch batch;
     Responder::resignFirstResponder();
     editing_ = false;
+    if (!marked_.empty()) {
+        marked_.clear();
+        updateContentSize();
+        setNeedsDisplay();
+    }
     if (auto* d = delegate()) d->textViewDidEndEditing(*this);
     return true;
 }
@@ -141,6 +164,7 @@ void TextView::replaceAsUser(TextRange range, const std::string& replacement) {
 
 void TextView::insertText(const std::string& text) {
     if (!isFirstResponder()) return;
+    marked_.clear();
     replaceAsUser(selection_, text);
 }
 
@@ -172,6 +196,7 @@ void TextView::didMoveToWindow() {
 void TextView::describe(std::string& out) const {
     ScrollView::describe(out);
     if (!text_.empty()) out += " text=" + dump::quoted(text_);
+    if (!marked_.empty()) out += " marked=" + dump::quoted(marked_);
     if (!editable_) out += " read-only";
     if (isFirstResponder()) out += " first-responder";
 }

@@ -66,8 +66,16 @@ public:
     bool isEditing() const { return editing_; }
     TextRange selectedRange() const { return selection_; }
     void setSelectedRange(TextRange range);
-    // The caret at the start of the selection, in the view's content coordinates.
+    // The caret at the start of the selection (after an input method's composition), in the
+    // view's content coordinates.
     Rect caretRectForSelectionStart() const;
+
+    // An input method's composition while the view is edited: shown at the caret (underlined),
+    // not yet part of the text; none once committed (typed), or when editing ends.
+    const std::string& markedText() const { return marked_; }
+    void setMarkedText(const std::string& marked) override;
+    // The text as drawn: the composition at the caret.
+    std::string shownText() const;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -99,6 +107,7 @@ private:
     WeakRef<TextViewDelegate> delegate_;
     bool editing_ = false;
     TextRange selection_;
+    std::string marked_;
 };
 
 }  // namespace ui

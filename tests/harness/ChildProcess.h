@@ -1,14 +1,19 @@
 #pragma once
 // A child process started with posix_spawn: its standard streams on files, the caller's
-// environment with entries added or replaced. Header only and without the test framework, so
-// that the binary tests and the launch benchmark start the application and the sample service
-// alike.
+// environment with entries added or replaced; an Xvfb of the caller's own. Header only and
+// without the test framework, so that the binary tests and the benchmarks start the application,
+// the sample service and the X server alike.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +80,45 @@ inline std::string awaitListening(const fs::path& output) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};
+}
+
+// An X server of the caller's own (Xvfb) on the first free display number from one of the
+// process's own: its id, with ":N" in `display`, or -1 when none answers. A server takes a number
+// by its lock file, which holds its process id (its own choice, -displayfd, races with servers
+// starting beside it); it answers once its socket takes a connection. Its messages go to `log`.
+inline pid_t startXvfb(const fs::path& log, std::string& display) {
+    const int first = 100 + static_cast<int>(getpid() % 800);
+    for (int number = first; number < first + 50; ++number) {
+        const std::string name = ":" + std::to_string(number);
+        const pid_t pid = spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1280x1200x24", "-nolisten", "tcp", "-noreset"},
+                                {}, "/dev/null", "/dev/null", log);
+        if (pid < 0) return -1;
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
+        bool ended = false;
+        for (int i = 0; i < 3000 && !ended; ++i) {          // a minute
+            ended = waitpid(pid, nullptr, WNOHANG) == pid;  // the number is taken
+            const std::string holder = readFile(lock);
+            if (!ended && holder.find_first_of("0123456789") != std::string::npos && std::stol(holder) == pid) {
+                const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const bool answers =
+                    probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+                if (probe >= 0) close(probe);
+                if (answers) {
+                    display = name;
+                    return pid;
+                }
+            }
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    return -1;
 }
 
 }  // namespace child_process

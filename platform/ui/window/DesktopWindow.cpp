@@ -164,6 +164,7 @@ struct DesktopWindow::Impl {
     Point fingerAt;  // where it last moved
     std::int64_t dialogButton = -1;
     bool textInput = false;
+    std::string composition;
 
     ~Impl() {
         auto& loop = foundation::RunLoop::main();
@@ -457,14 +458,22 @@ struct DesktopWindow::Impl {
     // ---- input ----
 
     // Text input (and an input method's window) is on while the keyboard is up.
-    // The input method's own window is placed at the caret of the field being edited.
+    // The input method's own window is placed at the caret of the field or text view being edited.
     void followKeyboard() {
         const bool up = followTextInput();
-        auto* field = up ? dynamic_cast<TextField*>(Keyboard::shared().activeInput()) : nullptr;
+        TextInput* input = up ? Keyboard::shared().activeInput() : nullptr;
         Window* window = Application::shared().keyWindow();
-        if (!field || !window) return;
-        const Rect caret = field->caretRect();
-        const Point at = field->convertPointTo({caret.x, caret.y}, window);
+        View* edited = nullptr;
+        Rect caret;
+        if (auto* field = dynamic_cast<TextField*>(input)) {
+            edited = field;
+            caret = field->caretRect();
+        } else if (auto* view = dynamic_cast<TextView*>(input)) {
+            edited = view;
+            caret = view->caretRectForSelectionStart();
+        }
+        if (!edited || !window) return;
+        const Point at = edited->convertPointTo({caret.x, caret.y}, window);
         const Placement place = placement();
         int w = 0, ww = 0, h = 0, wh = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -526,9 +535,25 @@ struct DesktopWindow::Impl {
             handedOn = true;
             Keyboard::shared().typeText(e.text.text);
             break;
+        case SDL_TEXTEDITING:
+            handedOn = true;
+            compose(e.edit.text, e.edit.start);
+            break;
+        case SDL_TEXTEDITING_EXT:
+            handedOn = true;
+            compose(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+            SDL_free(e.editExt.text);
+            break;
         case SDL_KEYDOWN: key(e.key.keysym.sym); break;
         default: break;
         }
+    }
+
+    // An input method's composition for the input being edited; a long one may come in pieces,
+    // each starting where the one before ended.
+    void compose(const char* text, int start) {
+        composition = start > 0 ? composition + text : std::string(text);
+        if (TextInput* input = Keyboard::shared().activeInput()) input->setMarkedText(composition);
     }
 
     void fingerDown(Point point) {
@@ -673,6 +698,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // A long composition comes whole, not cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failed("cannot open the display");
     auto impl = std::make_unique<Impl>();
     impl->options = options;

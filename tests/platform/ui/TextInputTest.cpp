@@ -345,6 +345,43 @@ TEST_F(TextInputTest, AnInputMethodsCompositionShowsAtTheCaretUntilItCommits) {
     EXPECT_EQ(secure->markedText(), "");
 }
 
+// A text view takes a composition as a field does: at the caret, outside the text, the caret
+// after it; one that runs past the line wraps and the content grows with it; the committed text
+// replaces it and ending the edit gives it up.
+TEST_F(TextInputTest, ATextViewShowsAnInputMethodsCompositionAtTheCaretUntilItCommits) {
+    auto view = std::make_shared<TextView>(Rect{10, 100, 120, 200});
+    window->addSubview(view);
+    view->setText("ab");
+    view->setMarkedText("zh");
+    EXPECT_EQ(view->markedText(), "") << "none while not edited";
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange({1, 0});
+    const Rect caretBefore = view->caretRectForSelectionStart();
+    const double heightBefore = view->contentSize().height;
+    view->setMarkedText("zhong");
+    EXPECT_EQ(view->text(), "ab");
+    EXPECT_EQ(view->shownText(), "azhongb");
+    EXPECT_GT(view->caretRectForSelectionStart().x, caretBefore.x) << "the caret stands after the composition";
+    ViewRenderer renderer;
+    renderer.render(*window);
+    bool drawn = false;
+    for (const auto& line : renderer.stats().drawnTexts) drawn = drawn || line.text == "azhongb";
+    EXPECT_TRUE(drawn) << "the view draws its composition at the caret";
+
+    view->setMarkedText("zhong hua ren min gong he guo");
+    EXPECT_GT(view->contentSize().height, heightBefore) << "a composition past the line wraps";
+    EXPECT_GT(view->caretRectForSelectionStart().y, caretBefore.y);
+
+    Keyboard::shared().typeText("中");
+    EXPECT_EQ(view->text(), "a中b");
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(view->contentSize().height, heightBefore);
+    view->setMarkedText("guo");
+    view->resignFirstResponder();
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(view->shownText(), "a中b");
+}
+
 TEST_F(TextInputTest, SearchBarPassesFieldEventsOnAndMayRefuseTheKeyboard) {
     struct Delegate : SearchBarDelegate {
         Log calls;
