@@ -1,6 +1,8 @@
-// The program installed from this build folder into a prefix of the test's own, started from
-// there: it reads the resources installed beside it, and the desktop's menu finds its entry.
+// The program installed from this build folder into a prefix of the test's own, and the .deb made
+// of it unpacked into a folder of the test's own, started from there: it reads the resources
+// installed beside it, and the desktop's menu finds its entry.
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,69 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheResourcesInstalledBesideIt) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("RecommendViewController"), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+}
+
+// The .deb that CPack makes of this build folder, made into a folder of the test's own: Debian's
+// paths under /usr (the program, its resources, the menu's entry, the icon) and nothing beside
+// them, the libraries the program links and those it opens later named with the fonts it draws
+// with; unpacked (no root, nothing installed on the machine), the program starts on the resources
+// beside it and reaches the home page.
+TEST_F(InstallTest, TheDebianPackageHoldsTheProgramAtDebiansPathsAndStartsUnpacked) {
+    const fs::path out = dir / "package";
+    Child pack({VELLORA_CPACK_COMMAND, "-G", "DEB", "--config",
+                (fs::path(VELLORA_BINARY_DIR) / "CPackConfig.cmake").string(), "-B", out.string()},
+               {}, dir / "cpack.out", "/dev/null", dir / "cpack.err");
+    ASSERT_EQ(pack.wait(300), 0) << readFile(dir / "cpack.out") << readFile(dir / "cpack.err");
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << readFile(dir / "cpack.out");
+    EXPECT_EQ(deb.filename().string().rfind("vellora_", 0), 0u) << deb;
+
+    Child info({"/usr/bin/dpkg-deb", "--info", deb.string()}, {}, dir / "info.out");
+    ASSERT_EQ(info.wait(60), 0);
+    const std::string control = readFile(dir / "info.out");
+    EXPECT_NE(control.find(" Package: vellora\n"), std::string::npos) << control;
+    const auto depends = control.find(" Depends: ");
+    ASSERT_NE(depends, std::string::npos) << control;
+    const std::string needs = control.substr(depends, control.find('\n', depends) - depends) + ",";
+    for (const char* package :
+         {"libsdl2-2.0-0", "libavformat59", "libavcodec59", "libswscale6", "libswresample4", "libcairo2",
+          "libpangocairo-1.0-0", "libcurl4", "libsqlite3-0", "libjpeg62-turbo", "libpng16-16", "fonts-wqy-microhei"})
+        EXPECT_TRUE(needs.find(" " + std::string(package) + ",") != std::string::npos ||
+                    needs.find(" " + std::string(package) + " (") != std::string::npos)
+            << package << " not in" << needs;
+
+    Child contents({"/usr/bin/dpkg-deb", "--contents", deb.string()}, {}, dir / "contents.out");
+    ASSERT_EQ(contents.wait(60), 0);
+    const std::string listing = readFile(dir / "contents.out");
+    for (const char* path :
+         {"./usr/bin/vellora", "./usr/share/vellora/resources/region.json",
+          "./usr/share/vellora/resources/images/manifest.json", "./usr/share/applications/vellora.desktop",
+          "./usr/share/icons/hicolor/120x120/apps/vellora.png"})
+        EXPECT_NE(listing.find(" " + std::string(path) + "\n"), std::string::npos) << path << "\n" << listing;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string path = line.substr(line.rfind(' ') + 1);
+        EXPECT_TRUE(path == "./" || path.rfind("./usr/", 0) == 0) << "outside /usr: " << line;
+    }
+
+    const fs::path root = dir / "root";
+    Child unpack({"/usr/bin/dpkg-deb", "--extract", deb.string(), root.string()}, {}, dir / "unpack.out");
+    ASSERT_EQ(unpack.wait(60), 0);
+    app = root / "usr" / "bin" / "vellora";
+    ASSERT_TRUE(fs::is_regular_file(app));
+    Child help({app.string(), "--help"}, {}, dir / "help.out");
+    ASSERT_EQ(help.wait(60), 0);
+    const fs::path resources = root / "usr" / "share" / "vellora" / "resources";
+    EXPECT_NE(readFile(dir / "help.out").find("read from " + resources.string() + " "), std::string::npos)
+        << readFile(dir / "help.out");
+    const std::string service = startService();
+    int status = -1;
+    const std::string shown = runScript("wait 5\ndrag -400 0\nwait 1\nscreen\n", service, &status);
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_NE(shown.find("RecommendViewController"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("error:"), std::string::npos) << shown;
 }
 
 }  // namespace install_test
