@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/Expand.h"
@@ -52,7 +53,7 @@ Kind kindOf(char32_t cp) {
 class Advances {
 public:
     Advances() {
-        if (FontEngine* engine = FontEngine::opened()) measuring_.emplace(*engine);
+        if (FontEngine* engine = FontEngine::opened()) measuring_ = std::make_unique<FontEngine::Measuring>(*engine);
     }
     double operator()(char32_t cp, const Font& font) {
         if (isZeroWidth(cp) || cp < 0x20 || cp == 0x7F) return 0;
@@ -61,7 +62,7 @@ public:
             if (const auto known = FontEngine::knownAdvance(cp, font))
                 return static_cast<double>(*known) / FontEngine::kUnitsPerPoint;
             if (FontEngine* engine = FontEngine::shared())
-                measuring_.emplace(*engine);
+                measuring_ = std::make_unique<FontEngine::Measuring>(*engine);
             else
                 fixed_ = true;
         }
@@ -70,7 +71,8 @@ public:
     }
 
 private:
-    std::optional<FontEngine::Measuring> measuring_;
+    // Held by pointer: an optional holding the engine's lock reads to GCC as maybe uninitialized.
+    std::unique_ptr<FontEngine::Measuring> measuring_;
     bool fixed_ = false;  // no engine can be made
 };
 
