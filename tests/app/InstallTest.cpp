@@ -83,7 +83,7 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheProgramAtDebiansPathsAndStartsUnpack
     ASSERT_EQ(contents.wait(60), 0);
     const std::string listing = readFile(dir / "contents.out");
     for (const char* path :
-         {"./usr/bin/vellora", "./usr/share/vellora/resources/region.json",
+         {"./usr/bin/vellora", "./usr/bin/vellora-window", "./usr/share/vellora/resources/region.json",
           "./usr/share/vellora/resources/images/manifest.json", "./usr/share/applications/vellora.desktop",
           "./usr/share/icons/hicolor/120x120/apps/vellora.png"})
         EXPECT_NE(listing.find(" " + std::string(path) + "\n"), std::string::npos) << path << "\n" << listing;
