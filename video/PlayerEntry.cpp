@@ -65,12 +65,12 @@ ui::ImagePtr frameAt(const std::string& url, media::Time time) {
         generator->requestedTimeToleranceBefore = media::Time::zero();
         generator->requestedTimeToleranceAfter = media::Time::zero();
         media::Time actual = media::Time::invalid();
-        foundation::OptionalError error;
-        image = generator->copyCGImageAtTime(time, &actual, &error);
-        if (error) {
-            foundation::log("Error making screenshot: " + error->message);
+        auto frame = generator->copyCGImageAtTime(time, &actual);
+        if (!frame.ok()) {
+            foundation::log("Error making screenshot: " + frame.error().message);
             return nullptr;
         }
+        image = std::move(frame).value();
         if (std::abs(actual.seconds() - time.seconds()) <= kCloseEnough) return image;
         ++misses;
     }

@@ -3,7 +3,7 @@
 // the image generator reads local files with it, the player layer its item at the position.
 #include <string>
 
-#include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Image.h"
 
 struct AVFrame;
@@ -23,9 +23,9 @@ struct FrameRequest {
     double after = 0;
 };
 
-// The frame, with its own time in `actualSeconds`; none with `error` set (ImageGenerator's error
+// The frame, with its own time in `actualSeconds` (when given); the error (ImageGenerator's error
 // domain) when the media cannot be read or has no such frame.
-ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, foundation::OptionalError* error);
+foundation::Result<ui::ImagePtr> decodeFrame(const FrameRequest& request, double* actualSeconds);
 
 // A decoded frame as RGBA pixels at its own size; none when it cannot be converted.
 ui::ImagePtr frameImage(const Libav& av, const AVFrame& frame);

@@ -78,17 +78,10 @@ void ImageGenerator::setMaker(Maker m) { generatorMaker() = std::move(m); }
 
 ImageGenerator::ImageGenerator(std::string url) : url_(std::move(url)) {}
 
-ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualTime, foundation::OptionalError* error) {
-    if (error) error->reset();
+foundation::Result<ui::ImagePtr> ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualTime) {
     const auto path = frameFilePath(url_);
-    if (!path) {
-        if (error) *error = frameError(-1, "not a local file: " + url_);
-        return nullptr;
-    }
-    if (!requestedTime.isValid()) {
-        if (error) *error = frameError(-2, "no time given");
-        return nullptr;
-    }
+    if (!path) return frameError(-1, "not a local file: " + url_);
+    if (!requestedTime.isValid()) return frameError(-2, "no time given");
     FrameRequest request;
     request.location = "file:" + *path;
     request.protocols = "file";
@@ -96,23 +89,19 @@ ui::ImagePtr ImageGenerator::copyCGImageAtTime(Time requestedTime, Time* actualT
     request.before = requestedTimeToleranceBefore ? requestedTimeToleranceBefore->seconds() : 0.0;
     request.after = requestedTimeToleranceAfter ? requestedTimeToleranceAfter->seconds() : 0.0;
     double actual = 0;
-    auto image = decodeFrame(request, &actual, error);
-    if (image && actualTime) {
+    auto image = decodeFrame(request, &actual);
+    if (image.ok() && actualTime) {
         *actualTime = Time::withSeconds(actual, requestedTime.timescale > 0 ? requestedTime.timescale : 600);
     }
     return image;
 }
 
-ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, foundation::OptionalError* error) {
-    auto fail = [&](foundation::Error e) -> ui::ImagePtr {
-        if (error) *error = std::move(e);
-        return nullptr;
-    };
+foundation::Result<ui::ImagePtr> decodeFrame(const FrameRequest& request, double* actualSeconds) {
     if (!request.network && request.location.starts_with("file:") && !isRegularMediaFile(request.location.substr(5)))
-        return fail(frameError(-8, "not a regular file: " + request.location.substr(5)));
+        return frameError(-8, "not a regular file: " + request.location.substr(5));
     std::string why;
     const Libav* functions = libav(&why);
-    if (!functions) return fail(frameError(-7, why));
+    if (!functions) return frameError(-7, why);
     const Libav& av = *functions;
     FrameDecoder d(av);
     AVDictionary* options = nullptr;
@@ -121,19 +110,19 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
         av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
     int rc = av.avformat_open_input(&d.format, request.location.c_str(), nullptr, &options);
     av.av_dict_free(&options);
-    if (rc < 0) return fail(frameAvError(av, rc));
-    if ((rc = av.avformat_find_stream_info(d.format, nullptr)) < 0) return fail(frameAvError(av, rc));
+    if (rc < 0) return frameAvError(av, rc);
+    if ((rc = av.avformat_find_stream_info(d.format, nullptr)) < 0) return frameAvError(av, rc);
     const AVCodec* codec = nullptr;
     const int streamIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (streamIndex < 0 || !codec) return fail(frameError(-3, "no video track"));
+    if (streamIndex < 0 || !codec) return frameError(-3, "no video track");
     AVStream* stream = d.format->streams[streamIndex];
     d.codec = av.avcodec_alloc_context3(codec);
-    if (!d.codec) return fail(frameError(-4, "out of memory"));
-    if ((rc = av.avcodec_parameters_to_context(d.codec, stream->codecpar)) < 0) return fail(frameAvError(av, rc));
-    if ((rc = av.avcodec_open2(d.codec, codec, nullptr)) < 0) return fail(frameAvError(av, rc));
+    if (!d.codec) return frameError(-4, "out of memory");
+    if ((rc = av.avcodec_parameters_to_context(d.codec, stream->codecpar)) < 0) return frameAvError(av, rc);
+    if ((rc = av.avcodec_open2(d.codec, codec, nullptr)) < 0) return frameAvError(av, rc);
     d.packet = av.av_packet_alloc();
     d.frame = av.av_frame_alloc();
-    if (!d.packet || !d.frame) return fail(frameError(-4, "out of memory"));
+    if (!d.packet || !d.frame) return frameError(-4, "out of memory");
 
     const double base = av_q2d(stream->time_base);
     const double start = stream->start_time != AV_NOPTS_VALUE ? static_cast<double>(stream->start_time) * base : 0.0;
@@ -178,9 +167,9 @@ ui::ImagePtr decodeFrame(const FrameRequest& request, double* actualSeconds, fou
         take();
     }
     if (!d.kept || (!exact && keptTime > target + after + kSlack))
-        return fail(frameError(-5, "no frame at " + std::to_string(target) + " s"));
+        return frameError(-5, "no frame at " + std::to_string(target) + " s");
     auto image = frameImage(av, *d.kept);
-    if (!image) return fail(frameError(-6, "the frame could not be converted"));
+    if (!image) return frameError(-6, "the frame could not be converted");
     if (actualSeconds) *actualSeconds = keptTime;
     return image;
 }

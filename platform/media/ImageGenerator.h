@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/Time.h"
 #include "platform/ui/Image.h"
 
@@ -37,8 +37,8 @@ public:
     std::optional<Time> requestedTimeToleranceAfter;
 
     // The frame for `requestedTime` as an image of its pixel size, with the frame's own time in
-    // `actualTime`; none with `error` set when the file cannot be read or has no such frame.
-    virtual ui::ImagePtr copyCGImageAtTime(Time requestedTime, Time* actualTime, foundation::OptionalError* error);
+    // `actualTime` (when given); the error when the file cannot be read or has no such frame.
+    virtual foundation::Result<ui::ImagePtr> copyCGImageAtTime(Time requestedTime, Time* actualTime);
 
 private:
     std::string url_;

@@ -1,5 +1,7 @@
 #include "platform/media/PlayerLayer.h"
 
+#include <utility>
+
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/ui/ImageView.h"
@@ -95,7 +97,8 @@ void PlayerLayer::willDrawIntoPixels() {
         request.protocols = target->protocols;
         request.network = target->network;
         request.seconds = seconds;
-        frame = decodeFrame(request, nullptr, nullptr);
+        // A frame that cannot be read leaves the picture empty.
+        if (auto decoded = decodeFrame(request, nullptr); decoded.ok()) frame = std::move(decoded).value();
     }
     picture_->setImage(std::move(frame));
 }

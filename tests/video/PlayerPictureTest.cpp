@@ -27,7 +27,8 @@ protected:
             media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
         generator->requestedTimeToleranceBefore = media::Time::zero();
         generator->requestedTimeToleranceAfter = media::Time::zero();
-        return generator->copyCGImageAtTime(media::Time::withSeconds(seconds, 600), nullptr, nullptr);
+        auto frame = generator->copyCGImageAtTime(media::Time::withSeconds(seconds, 600), nullptr);
+        return frame.ok() ? frame.value() : nullptr;
     }
     static std::size_t differingPixels(const ui::Bitmap& a, const ui::Bitmap& b) {
         if (a.width() != b.width() || a.height() != b.height()) return SIZE_MAX;

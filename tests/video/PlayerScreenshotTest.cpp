@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/services/PhotoAlbum.h"
@@ -20,9 +21,8 @@ using media::Time;
 class OffByAFrame : public ImageGenerator {
 public:
     OffByAFrame(std::string url, std::shared_ptr<int> attempts) : ImageGenerator(std::move(url)), attempts_(attempts) {}
-    ui::ImagePtr copyCGImageAtTime(Time requested, Time* actual, foundation::OptionalError* error) override {
+    foundation::Result<ui::ImagePtr> copyCGImageAtTime(Time requested, Time* actual) override {
         ++*attempts_;
-        if (error) error->reset();
         if (actual) *actual = Time::withSeconds(requested.seconds() - 0.1, 600);
         return ui::Image::imageWithBitmap(ui::Bitmap(4 + *attempts_, 4, {1, 2, 3, 255}));
     }

@@ -41,9 +41,9 @@ TEST_F(ImageGeneratorTest, ZeroToleranceGivesTheLastFrameAtOrBeforeTheTime) {
          {Case{0.0, 0.0}, Case{1.0, 1.0}, Case{1.1, 1.0}, Case{2.39, 2.2}, Case{7.95, 7.8}, Case{30.0, 7.8}}) {
         SCOPED_TRACE(c.requested);
         Time actual = Time::invalid();
-        foundation::OptionalError error;
-        auto image = sample()->copyCGImageAtTime(Time::withSeconds(c.requested, 600), &actual, &error);
-        ASSERT_FALSE(error) << error->message;
+        const auto frame = sample()->copyCGImageAtTime(Time::withSeconds(c.requested, 600), &actual);
+        ASSERT_TRUE(frame.ok()) << frame.error().message;
+        const ui::ImagePtr& image = frame.value();
         ASSERT_TRUE(image);
         EXPECT_NEAR(actual.seconds(), c.actual, 1e-3);
         EXPECT_EQ(image->size(), (ui::Size{160, 90}));
@@ -54,8 +54,11 @@ TEST_F(ImageGeneratorTest, ZeroToleranceGivesTheLastFrameAtOrBeforeTheTime) {
 }
 
 TEST_F(ImageGeneratorTest, FramesAtDifferentTimesDifferAndSaveAsPng) {
-    auto first = sample()->copyCGImageAtTime(Time::withSeconds(0.0, 600), nullptr, nullptr);
-    auto later = sample()->copyCGImageAtTime(Time::withSeconds(6.0, 600), nullptr, nullptr);
+    const auto firstFrame = sample()->copyCGImageAtTime(Time::withSeconds(0.0, 600), nullptr);
+    const auto laterFrame = sample()->copyCGImageAtTime(Time::withSeconds(6.0, 600), nullptr);
+    ASSERT_TRUE(firstFrame.ok() && laterFrame.ok());
+    const ui::ImagePtr& first = firstFrame.value();
+    const ui::ImagePtr& later = laterFrame.value();
     ASSERT_TRUE(first && later);
     EXPECT_NE(first->bitmap()->bytes(), later->bitmap()->bytes());
     const std::string png = later->pngData();
@@ -74,11 +77,10 @@ TEST_F(ImageGeneratorTest, WhatCannotBeReadIsAnErrorWithoutImage) {
                                    std::string("http://127.0.0.1:9/sample.mov"), std::string("relative.mov")}) {
         SCOPED_TRACE(url);
         Time actual = Time::invalid();
-        foundation::OptionalError error;
-        EXPECT_FALSE(ImageGenerator::assetImageGeneratorWithURL(url)->copyCGImageAtTime(Time::zero(), &actual, &error));
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->domain, ImageGenerator::kErrorDomain);
-        EXPECT_FALSE(error->message.empty());
+        const auto frame = ImageGenerator::assetImageGeneratorWithURL(url)->copyCGImageAtTime(Time::zero(), &actual);
+        ASSERT_FALSE(frame.ok());
+        EXPECT_EQ(frame.error().domain, ImageGenerator::kErrorDomain);
+        EXPECT_FALSE(frame.error().message.empty());
         EXPECT_FALSE(actual.isValid());
     }
     EXPECT_FALSE(fifo.readerWaited());

@@ -343,7 +343,8 @@ TEST_F(MediaPlayerTest, APictureOfThePlayerLayerShowsTheFrameAtThePosition) {
             media::ImageGenerator::assetImageGeneratorWithURL("file://" + testsupport::sampleVideoPath().string());
         generator->requestedTimeToleranceBefore = Time::zero();
         generator->requestedTimeToleranceAfter = Time::zero();
-        return generator->copyCGImageAtTime(Time::withSeconds(seconds, 600), nullptr, nullptr);
+        auto frame = generator->copyCGImageAtTime(Time::withSeconds(seconds, 600), nullptr);
+        return frame.ok() ? frame.value() : nullptr;
     };
     for (const bool overHttp : {false, true}) {
         SCOPED_TRACE(overHttp ? "http" : "file");
