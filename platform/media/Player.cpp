@@ -56,14 +56,15 @@ void Player::replaceCurrentItemWithPlayerItem(PlayerItemPtr item) {
 
 void Player::seekToTime(Time time) {
     VELLORA_CHECK_MAIN_THREAD();
-    if (!item_ || !time.isValid() || item_->status_ == PlayerItem::Status::Failed) return;
+    if (!item_ || !time.isValid() || item_->status() == PlayerItem::Status::Failed) return;
     double s = std::max(0.0, time.seconds());
-    if (item_->duration_.isValid()) s = std::min(s, item_->duration_.seconds());
+    const Time duration = item_->duration();
+    if (duration.isValid()) s = std::min(s, duration.seconds());
     item_->position_ = s;
     item_->anchor_ = loop().now();
     if (stream_) stream_->seek(s);
     update(true);
-    if (item_->duration_.isValid() && s >= item_->duration_.seconds()) scheduleSeekEnd();
+    if (duration.isValid() && s >= duration.seconds()) scheduleSeekEnd();
 }
 
 void Player::scheduleSeekEnd() {
@@ -75,8 +76,8 @@ void Player::scheduleSeekEnd() {
         if (!self) return;
         self->seekEndTask_ = 0;
         const PlayerItemPtr item = sought.lock();
-        if (!item || item != self->item_ || !item->duration_.isValid()) return;
-        if (item->positionNow() < item->duration_.seconds()) return;
+        if (!item || item != self->item_ || !item->duration().isValid()) return;
+        if (item->positionNow() < item->duration().seconds()) return;
         self->reachEnd();
     });
 }
@@ -103,7 +104,7 @@ void Player::removeTimeObserver(ObserverToken token) {
 }
 
 bool Player::shouldMove() const {
-    if (!item_ || rate_ <= 0 || item_->status_ != PlayerItem::Status::ReadyToPlay) return false;
+    if (!item_ || rate_ <= 0 || item_->status() != PlayerItem::Status::ReadyToPlay) return false;
     return item_->positionNow() < item_->playableEnd();
 }
 
@@ -119,7 +120,7 @@ void Player::update(bool jumped) {
     moving_ = nowMoving;
     if (moving_) schedule();
     syncStream();
-    const bool ready = item_ && item_->status_ == PlayerItem::Status::ReadyToPlay;
+    const bool ready = item_ && item_->status() == PlayerItem::Status::ReadyToPlay;
     if (changed || (jumped && ready)) notifyAll();
 }
 
@@ -222,7 +223,7 @@ Player::ObserverToken Player::addFrameObserver(FrameObserver observer) {
 void Player::removeFrameObserver(ObserverToken token) { frameObservers_.erase(token); }
 
 void Player::syncStream() {
-    if (!item_ || item_->status_ != PlayerItem::Status::ReadyToPlay) return;
+    if (!item_ || item_->status() != PlayerItem::Status::ReadyToPlay) return;
     if (!stream_) {
         PlaybackEngine* engine = PlaybackEngine::installed();
         if (!engine) return;

@@ -18,7 +18,7 @@ Time Time::withSeconds(double seconds, std::int32_t preferredTimescale) {
     return {static_cast<std::int64_t>(std::llround(seconds * scale)), scale};
 }
 
-PlayerItem::PlayerItem(std::string url) : url_(std::move(url)), error_(std::make_unique<foundation::OptionalError>()) {}
+PlayerItem::PlayerItem(std::string url) : url_(std::move(url)) {}
 
 std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url) {
     VELLORA_CHECK_MAIN_THREAD();
@@ -29,19 +29,29 @@ std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url
     return item;
 }
 
-const foundation::OptionalError& PlayerItem::error() const { return *error_; }
+PlayerItem::Status PlayerItem::status() const {
+    if (!loaded_) return Status::Unknown;
+    return loaded_->ok() ? Status::ReadyToPlay : Status::Failed;
+}
+
+const foundation::Result<Time>& PlayerItem::loaded() const {
+    VELLORA_CHECK(loaded_.has_value());
+    return *loaded_;
+}
+
+Time PlayerItem::duration() const { return loaded_ && loaded_->ok() ? loaded_->value() : Time::invalid(); }
 
 PlayerItem::~PlayerItem() {
     if (job_) job_->cancelled = true;
 }
 
 std::vector<TimeRange> PlayerItem::loadedTimeRanges() const {
-    if (loadedSeconds_ < 0 || status_ == Status::Failed) return {};
+    if (loadedSeconds_ < 0 || status() == Status::Failed) return {};
     return {TimeRange{Time::zero(), Time::withSeconds(loadedSeconds_, 1000000)}};
 }
 
 double PlayerItem::playableEnd() const {
-    if (loadedToEnd_ && duration_.isValid()) return duration_.seconds();
+    if (const Time duration = this->duration(); loadedToEnd_ && duration.isValid()) return duration.seconds();
     return std::max(0.0, loadedSeconds_);
 }
 
@@ -56,7 +66,7 @@ double PlayerItem::positionNow() const {
         }
         p = std::min(p, std::max(position_, playableEnd()));
     }
-    if (duration_.isValid()) p = std::min(p, duration_.seconds());
+    if (const Time duration = this->duration(); duration.isValid()) p = std::min(p, duration.seconds());
     return std::max(0.0, p);
 }
 
@@ -64,17 +74,16 @@ Time PlayerItem::currentTime() const { return Time::withSeconds(positionNow(), 1
 
 void PlayerItem::probeReady(Time duration) {
     VELLORA_CHECK_MAIN_THREAD();
-    if (status_ != Status::Unknown) return;
-    status_ = Status::ReadyToPlay;
-    duration_ = duration;
-    if (duration_.isValid()) position_ = std::min(position_, duration_.seconds());
+    if (loaded_) return;
+    loaded_.emplace(duration);
+    if (duration.isValid()) position_ = std::min(position_, duration.seconds());
     if (auto player = player_.lock()) player->itemBecameReady(*this);
 }
 
 void PlayerItem::probeLoaded(double seconds) {
     VELLORA_CHECK_MAIN_THREAD();
-    if (status_ != Status::ReadyToPlay || loadedToEnd_) return;
-    if (duration_.isValid()) seconds = std::min(seconds, duration_.seconds());
+    if (status() != Status::ReadyToPlay || loadedToEnd_) return;
+    if (const Time duration = this->duration(); duration.isValid()) seconds = std::min(seconds, duration.seconds());
     if (seconds <= loadedSeconds_) return;
     loadedSeconds_ = seconds;
     if (auto player = player_.lock()) player->itemLoadedMore(*this);
@@ -82,19 +91,17 @@ void PlayerItem::probeLoaded(double seconds) {
 
 void PlayerItem::probeFailed(foundation::Error error) {
     VELLORA_CHECK_MAIN_THREAD();
-    if (status_ != Status::Unknown) return;
-    status_ = Status::Failed;
-    duration_ = Time::invalid();
-    *error_ = std::move(error);
+    if (loaded_) return;
+    loaded_.emplace(std::move(error));
     probeFinished_ = true;
 }
 
 void PlayerItem::probeFinished(bool toEnd) {
     VELLORA_CHECK_MAIN_THREAD();
     probeFinished_ = true;
-    if (status_ != Status::ReadyToPlay || !toEnd) return;
+    if (status() != Status::ReadyToPlay || !toEnd) return;
     loadedToEnd_ = true;
-    if (duration_.isValid()) loadedSeconds_ = duration_.seconds();
+    if (const Time duration = this->duration(); duration.isValid()) loadedSeconds_ = duration.seconds();
     if (auto player = player_.lock()) player->itemLoadedMore(*this);
 }
 

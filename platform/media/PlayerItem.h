@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/ErrorFwd.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/Time.h"
 
 namespace media {
@@ -37,12 +37,16 @@ public:
     PlayerItem& operator=(const PlayerItem&) = delete;
 
     const std::string& url() const { return url_; }
-    Status status() const { return status_; }
-    // Unknown (timescale 0) until the probe has read it, and for a failed item.
-    Time duration() const { return duration_; }
+    // Unknown while the probe reads the media; then ready to play or failed, for good.
+    Status status() const;
+    // How loading ended, once it has (status not Unknown; a check fails before): the duration
+    // (unknown, timescale 0, when the media states none) or the error the item failed with.
+    const foundation::Result<Time>& loaded() const;
+    // The loaded duration; unknown (timescale 0) while loading, when the media states none, and
+    // for a failed item.
+    Time duration() const;
     // The ranges read so far: none before the first packet, then one growing range from 0.
     std::vector<TimeRange> loadedTimeRanges() const;
-    const foundation::OptionalError& error() const;
     // The playback position (moves while a player plays the item).
     Time currentTime() const;
 
@@ -70,11 +74,8 @@ private:
     double positionNow() const;
 
     std::string url_;
-    Status status_ = Status::Unknown;
-    Time duration_ = Time::invalid();
-    double loadedSeconds_ = -1;  // < 0: nothing read yet
-    // Never null; held apart, so that this header needs no more than ErrorFwd.h.
-    std::unique_ptr<foundation::OptionalError> error_;
+    std::optional<foundation::Result<Time>> loaded_;  // none while loading
+    double loadedSeconds_ = -1;                       // < 0: nothing read yet
     bool probeFinished_ = false;
     bool loadedToEnd_ = false;
     std::shared_ptr<ProbeJob> job_;

@@ -136,8 +136,8 @@ TEST_F(MediaPlayerTest, UnreadableItemsFailAndNeverPlay) {
         player->play();
         ASSERT_TRUE(probed(item));
         EXPECT_EQ(item->status(), PlayerItem::Status::Failed);
-        ASSERT_TRUE(item->error().has_value());
-        EXPECT_EQ(item->error()->domain, PlayerItem::kErrorDomain);
+        ASSERT_FALSE(item->loaded().ok());
+        EXPECT_EQ(item->loaded().error().domain, PlayerItem::kErrorDomain);
         EXPECT_FALSE(item->duration().isValid());
         EXPECT_TRUE(item->loadedTimeRanges().empty());
         player->seekToTime(Time{3, 1});
