@@ -324,6 +324,8 @@ TEST_F(VideoPageCacheTest, AVideoTheQueueCannotKeepOnDiskIsNotQueuedAndThePageSa
     signIn();
     page = open();
     const auto folder = foundation::Sandbox::library() / "Preferences";
+    // The store's writes so far end first: one still under way would put its file back.
+    ASSERT_TRUE(foundation::UserDefaults::standard().writeNow());
     fs::remove_all(folder);
     { std::ofstream(folder) << "in the way"; }  // every write of the store fails
     pressCache();
