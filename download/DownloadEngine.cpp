@@ -408,9 +408,10 @@ bool DownloadEngine::takeFinishedFile(const std::string& videoId) {
 
 bool DownloadEngine::finishWholePartial(const std::string& videoId) {
     const auto known = lengths_.find(videoId);
+    if (known == lengths_.end()) return false;  // no transfer told its length
     const auto target = DownloadFiles::videoFilePath(videoId);
     const fs::path partial = partialOf(videoId);
-    if (known == lengths_.end() || !target || !ownFolder() || runs(videoId)) return false;
+    if (!target || !ownFolder() || runs(videoId)) return false;
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(partial, ec)) || bytesHeld(partial) != known->second) return false;
     if (const auto problem = media::mediaFileProblem(partial)) {
@@ -663,13 +664,23 @@ std::size_t DownloadEngine::readyDownloadVideoModelsWithVideoListModels(const st
 void DownloadEngine::beginWaitingDownload() { run(); }
 
 void DownloadEngine::resumeAtLaunch() {
-    const DownloadQueue queued = state().queue();
-    for (const DownVideoModel& record : queued) {
-        finishWholePartial(record.videoId.value_or(""));
-        takeFinishedFile(record.videoId.value_or(""));
+    std::error_code ec;
+    if (ownFolder()) {
+        // One listing of the folder in place of a look for each queued video's file.
+        std::unordered_set<std::string> files;
+        for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
+            if (entry.symlink_status(ec).type() == fs::file_type::regular)
+                files.insert(entry.path().filename().string());
+        }
+        const DownloadQueue queued = state().queue();
+        for (const DownVideoModel& record : queued) {
+            const std::string videoId = record.videoId.value_or("");
+            const bool whole = finishWholePartial(videoId);
+            const auto file = DownloadFiles::videoFilePath(videoId);
+            if (file && (whole || files.contains(file->filename().string()))) takeFinishedFile(videoId);
+        }
     }
     retryWhereSpaceIsBack();
-    std::error_code ec;
     if (!ownFolder()) return run();
     // A row whose file is gone (the process ended while deleting) lists a video that cannot play.
     for (const DownVideoModel& row : storedVideos_->getDownloadedVideos().value_or(DownloadedVideoDao::Videos())) {

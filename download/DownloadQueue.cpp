@@ -8,14 +8,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
 DownloadQueue DownloadQueue::load() {
     DownloadQueue queue;
+    auto& defaults = foundation::UserDefaults::standard();
+    // The queue as the file holds it is read a record at a time from its text: the whole array is
+    // never built (its memory, taken and given back at once, costs more than the records).
+    const bool fromText = defaults.readStoredTextForKey(kStorageKey, [&queue](std::string_view text) {
+        const auto entries = foundation::jsonArrayElementTexts(text);
+        if (!entries) return;
+        queue.reserve(entries->size());
+        for (const std::string_view entry : *entries) queue.appendEntry(foundation::Json::parse(entry, nullptr, false));
+    });
+    if (fromText) return queue;
     // Read in place: the stored array is not copied on its way to the records.
-    foundation::UserDefaults::standard().readObjectForKey(
-        kStorageKey, [&queue](const foundation::Json& stored) { queue = fromJson(stored); });
+    defaults.readObjectForKey(kStorageKey, [&queue](const foundation::Json& stored) { queue = fromJson(stored); });
     return queue;
 }
 
@@ -23,12 +33,14 @@ DownloadQueue DownloadQueue::fromJson(const foundation::Json& array) {
     DownloadQueue queue;
     if (!array.is_array()) return queue;
     queue.reserve(array.size());
-    for (const auto& entry : array) {
-        auto record = std::make_shared<const DownVideoModel>(DownVideoModel::fromJson(entry));
-        if (!queue.appendUnlessHeld(record))
-            foundation::log("download queue: a second record of the video " + *record->videoId + " dropped");
-    }
+    for (const auto& entry : array) queue.appendEntry(entry);
     return queue;
+}
+
+void DownloadQueue::appendEntry(const foundation::Json& entry) {
+    auto record = std::make_shared<const DownVideoModel>(DownVideoModel::fromJson(entry));
+    if (!appendUnlessHeld(record))
+        foundation::log("download queue: a second record of the video " + *record->videoId + " dropped");
 }
 
 foundation::Json DownloadQueue::storedJson() {

@@ -117,6 +117,8 @@ private:
     bool holds(std::ptrdiff_t row) const { return row >= 0 && static_cast<std::size_t>(row) < records_.size(); }
     void put(std::ptrdiff_t row, const DownVideoModel& record);
     void append(std::shared_ptr<const DownVideoModel> record);
+    // Appends the record of a stored entry unless the queue holds one of its id (logged).
+    void appendEntry(const foundation::Json& entry);
     // Appends `record` unless the queue holds a record of its id; answers whether it did.
     bool appendUnlessHeld(std::shared_ptr<const DownVideoModel> record);
 

@@ -53,6 +53,7 @@ StoredFile StoredFile::read(const std::filesystem::path& file, Options options) 
     }
     if (options.tightenPermissions && !throughLink && (st.st_mode & 077) != 0)
         out.tightened = ::fchmod(fd, st.st_mode & 0700) == 0;
+    out.text.reserve(static_cast<std::size_t>(st.st_size));  // grown only if the file grows meanwhile
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

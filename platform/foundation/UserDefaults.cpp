@@ -13,6 +13,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,32 @@ std::uint64_t newStamp() { return ++lastStamp; }
 // One key's own value, never changed once set (a change puts a new one in its place), so that a
 // snapshot of the store for the writer is one pointer a key, whatever the values hold.
 struct OwnValue {
-    Json value;
+    OwnValue(Json value, std::function<Json()> make, std::string text)
+        : value(std::move(value)), make(std::move(make)), text(std::move(text)) {}
+
+    // The value's text for the file: the file's, else made on the writer's thread at the value's
+    // first write and kept for the next ones.
+    const std::string& textToWrite() const {
+        if (!text.empty()) return text;
+        std::call_once(written_, [this] {
+            const auto dump = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+            madeText_ = make ? dump(make()) : dump(value);
+        });
+        return madeText_;
+    }
+    bool unparsed() const { return value.is_discarded(); }
+
+    const Json value;
     // Set for a value made on demand: made when read (then replaced by its plain value) and when
     // the store is written, on the writer's thread.
-    std::function<Json()> make;
+    const std::function<Json()> make;
+    // Set for a value read from the file: its text there, parsed at the first read (then replaced
+    // by the parsed value with the same text) and written as it is.
+    const std::string text;
+
+private:
+    mutable std::once_flag written_;
+    mutable std::string madeText_;
 };
 using OwnValues = std::map<std::string, std::shared_ptr<const OwnValue>>;
 
@@ -99,32 +122,37 @@ ReadResult readStore(const fs::path& file, std::uint64_t maxBytes, std::string& 
     return ReadResult::Unreadable;
 }
 
-std::shared_ptr<const OwnValue> plain(Json value) {
-    return std::make_shared<const OwnValue>(OwnValue{std::move(value), {}});
+std::shared_ptr<const OwnValue> plain(Json value, std::string text = {}) {
+    return std::make_shared<const OwnValue>(std::move(value), nullptr, std::move(text));
+}
+
+// A value as the file holds it, parsed when it is first read.
+std::shared_ptr<const OwnValue> stored(std::string text) {
+    return plain(Json(Json::value_t::discarded), std::move(text));
 }
 
 // The store as the file's text (a JSON object, keys in order), within `maxBytes`: while it is
 // larger, its largest value is left out (logged). Invalid UTF-8 in a text set by code is replaced
-// rather than failing the whole save. Values made on demand are made here.
+// rather than failing the whole save. A value's text is made at its first write (a value made on
+// demand is made then) and kept; a value read from the file keeps the file's.
 std::string storeText(const OwnValues& store, std::uint64_t maxBytes) {
-    const auto dump = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
     struct Entry {
         const std::string* name;
         std::string key;  // quoted
-        std::string value;
+        const std::string* value;
         bool kept = true;
     };
     std::vector<Entry> entries;
     entries.reserve(store.size());
     std::size_t length = 2;  // the braces
     for (const auto& [key, own] : store) {
-        Entry entry{&key, dump(Json(key)), own->make ? dump(own->make()) : dump(own->value)};
-        length += entry.key.size() + 1 + entry.value.size() + (entries.empty() ? 0 : 1);
-        entries.push_back(std::move(entry));
+        const Entry& entry = entries.emplace_back(
+            Entry{&key, Json(key).dump(-1, ' ', false, Json::error_handler_t::replace), &own->textToWrite()});
+        length += entry.key.size() + 1 + entry.value->size() + (entries.size() == 1 ? 0 : 1);
     }
     if (length > maxBytes) {
         std::vector<std::pair<std::size_t, std::size_t>> sizes;  // value size, entry
-        for (std::size_t i = 0; i < entries.size(); ++i) sizes.emplace_back(entries[i].value.size(), i);
+        for (std::size_t i = 0; i < entries.size(); ++i) sizes.emplace_back(entries[i].value->size(), i);
         std::sort(sizes.begin(), sizes.end(), std::greater<>());
         std::size_t kept = entries.size();
         for (const auto& [size, i] : sizes) {
@@ -146,7 +174,7 @@ std::string storeText(const OwnValues& store, std::uint64_t maxBytes) {
         first = false;
         text += entry.key;
         text += ':';
-        text += entry.value;
+        text += *entry.value;
     }
     text += '}';
     return text;
@@ -199,7 +227,7 @@ UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
         // Read as it is; changes stay in memory.
         std::string text;
         if (readStore(file_, maxStoreBytes_, text) == ReadResult::Read)
-            if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object()) takeOwn(std::move(*parsed));
+            if (auto members = splitJsonObjectWithinDepth(text)) takeOwn(std::move(*members));
         impl_->unreadable = true;
         log("UserDefaults: the home is read-only; changes stay in memory");
         return;
@@ -215,8 +243,8 @@ UserDefaults::UserDefaults(fs::path file, std::uint64_t maxStoreBytes)
     case ReadResult::TooLarge: break;
     case ReadResult::Read:
         // Nested deeper than any record: damaged, as a later write of it would recurse as deep.
-        if (auto parsed = parseJsonWithinDepth(text); parsed && parsed->is_object()) {
-            takeOwn(std::move(*parsed));
+        if (auto members = splitJsonObjectWithinDepth(text)) {
+            takeOwn(std::move(*members));
             return;
         }
         break;
@@ -271,18 +299,34 @@ void UserDefaults::registerDefaults(const Json& dict) {
     for (auto it = dict.begin(); it != dict.end(); ++it) impl_->registered[it.key()] = it.value();
 }
 
-void UserDefaults::takeOwn(Json&& store) {
-    for (auto& [key, value] : store.items()) impl_->own.emplace(key, plain(std::move(value)));
+void UserDefaults::takeOwn(JsonMemberTexts&& members) {
+    // A key the file holds twice has its last value, as a parse of the whole file gives.
+    for (auto& [key, text] : members) impl_->own[key] = stored(std::move(text));
 }
 
 void UserDefaults::readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const {
     if (auto own = impl_->own.find(key); own != impl_->own.end()) {
-        // A value made on demand is made once, at its first read; the writer may still hold the maker.
-        if (own->second->make) own->second = plain(own->second->make());
+        // A value made on demand is made once, at its first read, and one read from the file parsed
+        // once; the writer may still hold the maker or the text.
+        if (own->second->make) {
+            own->second = plain(own->second->make());
+        } else if (own->second->unparsed()) {
+            Json parsed = Json::parse(own->second->text, nullptr, false);
+            VELLORA_CHECK(!parsed.is_discarded());  // the whole file was parsed when it was opened
+            own->second = plain(std::move(parsed), own->second->text);
+        }
         read(own->second->value);
     } else if (auto registered = impl_->registered.find(key); registered != impl_->registered.end()) {
         read(*registered);
     }
+}
+
+bool UserDefaults::readStoredTextForKey(const std::string& key,
+                                        const std::function<void(std::string_view)>& read) const {
+    const auto own = impl_->own.find(key);
+    if (own == impl_->own.end() || own->second->make || own->second->text.empty()) return false;
+    read(own->second->text);
+    return true;
 }
 
 std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
@@ -371,7 +415,7 @@ void UserDefaults::setObject(const std::string& key, const Json& value) {
 }
 
 void UserDefaults::setObjectMadeBy(const std::string& key, std::function<Json()> make) {
-    impl_->own[key] = std::make_shared<const OwnValue>(OwnValue{Json(), std::move(make)});
+    impl_->own[key] = std::make_shared<const OwnValue>(Json(), std::move(make), std::string());
     impl_->stamps[key] = newStamp();
     changed();
 }

@@ -5,7 +5,9 @@
 // its end, by the background file writer (the calling thread never waits on the disk, nor makes the
 // file's text: the writer makes it from a snapshot of the values that costs one pointer a key), as an
 // atomic replace that a killed process cannot tear, at most one a tenth of a second (the writer's
-// pace: a burst of changes is one write). After a write fails (a full disk), changes are not
+// pace: a burst of changes is one write). A value read from the file is parsed at its first read
+// (opening the store checks the whole file but builds no value) and written as the file held it
+// until it is changed. After a write fails (a full disk), changes are not
 // written at each turn: the store tries again every kWriteRetryWait seconds until a write goes
 // through, logging the failure once. The file is synced to the disk (fsync) when the
 // application enters the background and before it exits (flush), not for each change. Temporary
@@ -23,8 +25,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonDepth.h"
 
 namespace foundation {
 
@@ -54,6 +58,10 @@ public:
     // Hands the value (own, else registered) to `read` in place, without a copy (a large value
     // read once); the reference lasts for the call. Nothing is called when there is none.
     void readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const;
+    // Hands `read` the value's text as the file holds it, while the store's own value of `key` is the
+    // one read from the file (a large value turned into another form without building it), and
+    // answers true; answers false, calling nothing, otherwise.
+    bool readStoredTextForKey(const std::string& key, const std::function<void(std::string_view)>& read) const;
     // Typed reads; a missing or mistyped value gives the empty answer of the type.
     Json dictionaryForKey(const std::string& key) const;                    // an object or null
     Json arrayForKey(const std::string& key) const;                         // an array or null
@@ -107,8 +115,8 @@ private:
     void changed();
     // After a failed write: a timer that writes the store again (and again, until it goes through).
     void scheduleRetry();
-    // The values of a store read from its file, as own values.
-    void takeOwn(Json&& store);
+    // The members of a store read from its file, as own values (each parsed at its first read).
+    void takeOwn(JsonMemberTexts&& members);
     // Hands the store to the writer, to be synced or not.
     bool save(bool synced);
     // Hands unsaved changes to the writer synced, or has the last unsynced write synced.

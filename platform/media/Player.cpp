@@ -263,8 +263,6 @@ void Player::itemLoadedMore(PlayerItem& item) {
     if (&item != item_.get()) return;
     if (moving_) {
         scheduleLimit();  // the position moves on without a report
-    } else if (rate_ > 0 && item.loadedToEnd_ && item.positionNow() >= item.playableEnd()) {
-        reachEnd();  // held at the last second loaded, which the file's end shows is the item's end
     } else {
         update(false);  // a hold ends
     }

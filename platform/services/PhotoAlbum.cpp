@@ -16,19 +16,6 @@ std::unique_ptr<PhotoAlbum>& photoAlbumSlot() {
     static const foundation::StateReset reset("services::PhotoAlbum", [] { instance.reset(); });
     return instance;
 }
-
-// The file the bytes were stored in, or why they were not: refused, the configured failure, or
-// not written.
-foundation::Result<std::filesystem::path> store(const std::string& imageData,
-                                                const std::optional<foundation::Error>& failure) {
-    std::string why;
-    if (imageData.empty()) return foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "no image to save"};
-    if (!ui::Image::imageWithData(imageData, 1.0, &why))
-        return foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "not a picture: " + why};
-    if (failure) return *failure;
-    if (auto stored = ui::PhotoLibrary::store(imageData, &why)) return *stored;
-    return foundation::Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kWriteFailed, why};
-}
 }  // namespace
 
 PhotoAlbum& PhotoAlbum::shared() {
@@ -47,14 +34,27 @@ void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
 }
 
 void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) {
-    const auto file = store(imageData, failure_);
-    keepRecent(saved_, {imageData, file.ok(), file.ok() ? file.value() : std::filesystem::path()});
-    foundation::log("photo album: " +
-                    (file.ok() ? "saved " + file.value().filename().string() : "save failed: " + file.error().message) +
-                    " (" + std::to_string(imageData.size()) + " bytes)");
+    foundation::OptionalError error;
+    std::filesystem::path file;
+    std::string why;
+    if (imageData.empty()) {
+        error = foundation::Error{kErrorDomain, kNoImage, "no image to save"};
+    } else if (!ui::Image::imageWithData(imageData, 1.0, &why)) {
+        error = foundation::Error{kErrorDomain, kNoImage, "not a picture: " + why};
+    } else if (failure_) {
+        error = failure_;
+    } else if (auto stored = ui::PhotoLibrary::store(imageData, &why)) {
+        file = *stored;
+    } else {
+        error = foundation::Error{kErrorDomain, kWriteFailed, why};
+    }
+    keepRecent(saved_, {imageData, !error, file});
+    foundation::log(
+        "photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
+        " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;
     foundation::Status saved;
-    if (!file.ok()) saved = file.error();
+    if (error) saved = std::move(*error);
     foundation::RunLoop::main().post([completion = std::move(completion), saved] { completion(saved); });
 }
 

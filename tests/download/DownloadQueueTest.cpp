@@ -58,8 +58,11 @@ TEST_F(DownloadQueueTest, AQueueOfEarlierRunsLoadsAndIsWrittenBackByteForByte) {
         Json::array({page.toFullDictionary(), picker.toDictionary(), addressed.toDictionary(), unnamed.toDictionary()});
     UserDefaults::standard().setObject(DownloadQueue::kStorageKey, written);
     const std::string before = fileBytes();
+    const DownloadQueue fromValue = DownloadQueue::load();
 
+    UserDefaults::resetStandard();  // the next start reads the queue from the file's text
     const DownloadQueue loaded = DownloadQueue::load();
+    EXPECT_EQ(loaded, fromValue);
     ASSERT_EQ(loaded.size(), 4u);
     EXPECT_EQ(loaded[0].state(), DownloadState::Downloading);
     EXPECT_EQ(loaded[1].state(), DownloadState::Waiting);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/foundation/Result.h"
 #include "platform/net/DownloadOperation.h"
 
 namespace testsupport {
@@ -53,7 +52,7 @@ public:
     bool hasProgressHandler() const { return static_cast<bool>(progress_); }
 
 private:
-    void deliver(const foundation::Status& outcome);
+    void deliver(const foundation::OptionalError& error);
 
     net::DownloadRequest request_;
     std::filesystem::path target_;

@@ -86,13 +86,6 @@ TEST_F(PlayerCheckTest, AnItemHeldAtItsEndUntilItsFileIsReadToTheEndIsNotReporte
     loop().advance(player->player()->currentItem()->duration().seconds() + 1.0);
     ASSERT_GE(position(), player->player()->currentItem()->duration().seconds());
     EXPECT_EQ(check(), "");
-
-    // Once the file is read to its end the held item ends, and the next lesson plays.
-    ASSERT_TRUE(runUntil(
-        [&] { return player->currentIndex() == 1 || player->player()->currentItem()->isLoadedToEnd(); }, 30.0));
-    loop().advance(0.1);
-    EXPECT_EQ(player->currentIndex(), 1);
-    EXPECT_EQ(check(), "");
 }
 
 }  // namespace playertest

@@ -359,6 +359,32 @@ TEST_F(FoundationTest, DefaultsSavesBesideALargeStoredValueLeaveTheTextToTheWrit
     EXPECT_EQ(written.at("S_Request_Time"), 999);
 }
 
+// Opening the store finds where each value's text lies without building it: every value reads as a
+// parse of the whole file gives it, and a change of another key writes the others as the file held
+// them, not made again.
+TEST_F(FoundationTest, DefaultsReadFromTheFileGiveEachValueAndWriteTheUnchangedAsTheyWere) {
+    const std::string file = R"( { "s" : "a \"}\\" , "a\"b":[ 1 , {"y":"]}"} ,[]] ,"\u00e9":{ "x" : -1.50e3 },)"
+                             R"("t":true,"n":null,"e":{},"dup":1,"last" : "z","dup":[2] } )";
+    const auto path = foundation::Sandbox::library() / "Preferences" / "defaults.json";
+    fs::create_directories(path.parent_path());
+    { std::ofstream(path) << file; }
+    foundation::UserDefaults::resetStandard();
+    auto& d = foundation::UserDefaults::standard();
+    const Json whole = Json::parse(file);
+    for (const auto& [key, value] : whole.items()) {
+        ASSERT_TRUE(d.objectForKey(key).has_value()) << key;
+        EXPECT_EQ(*d.objectForKey(key), value) << key;
+    }
+    d.setString("changed", "v");
+    ASSERT_TRUE(d.flush());
+    const std::string written = fileText(d.file());
+    Json expected = whole;
+    expected["changed"] = "v";
+    EXPECT_EQ(Json::parse(written), expected);
+    EXPECT_NE(written.find(R"({ "x" : -1.50e3 })"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("a\"b":[ 1 , {"y":"]}"} ,[]])"), std::string::npos) << written;
+}
+
 TEST_F(FoundationTest, TemporaryFilesOfInterruptedDefaultsWritesAreRemovedWhenTheStoreOpens) {
     const auto folder = foundation::Sandbox::library() / "Preferences";
     fs::create_directories(folder);
