@@ -25,6 +25,9 @@
 // queued as the unit picker queues them, and the first started. Each starts from the queue alone
 // (untimed).
 //
+// BM_CacheUnitWrittenNow: the same to the queue on disk, as the picker waits for it (the store's
+// writeNow), by wall time, beside a large value the store read from its file and keeps.
+//
 // The CPU column is the main thread's time: the queue's JSON is made and written by the user
 // defaults' writer thread.
 #include <benchmark/benchmark.h>
@@ -307,6 +310,52 @@ void BM_CacheUnit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CacheUnit)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
+
+// "开始缓存" as the picker does it, to the queue on disk: the unit queued and the store written and
+// waited for (writeNow), beside another value of 10^4 records that the store read from its file and
+// nothing reads, by the wall time the main thread takes.
+void BM_CacheUnitWrittenNow(benchmark::State& state) {
+    Environment environment;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Json other = Json::array();
+    for (int i = 0; i < 10000; ++i) other.push_back(pageRecord("f" + std::to_string(i)).toFullDictionary());
+    foundation::UserDefaults::standard().setObject("benchOtherRecords", other);
+    if (!foundation::UserDefaults::flushStandard()) return state.SkipWithError("the store was not written");
+    foundation::UserDefaults::resetStandard();
+    Json queue = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        DownVideoModel waiting = pageRecord("q" + std::to_string(i));
+        waiting.videoUrl.reset();
+        waiting.setState(DownloadState::Waiting);
+        queue.push_back(waiting.toDictionary());
+    }
+    std::vector<VideoListModel> unit;
+    for (std::size_t i = 0; i < count; ++i) unit.push_back(listed("u" + std::to_string(i)));
+    auto picker = std::make_shared<ZRBaseViewController>();
+    picker->view();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZRDownloadView::resetShared();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setObject(DownloadQueue::kStorageKey, queue);
+        (void)defaults.writeNow();
+        (void)ZRDownloadView::sharedInstance().queue();
+        state.ResumeTiming();
+
+        picker->readyDownloadVideoModelsWithVideoListModels(unit);
+        const bool written = defaults.writeNow();
+
+        state.PauseTiming();
+        const bool whole = ZRDownloadView::sharedInstance().queue().size() == 2 * count;
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+        if (!whole || !written) {
+            state.SkipWithError("the unit was not queued whole and written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CacheUnitWrittenNow)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kFreshProcessVariable = "VELLORA_BENCH_FRESH_PROCESS";
 constexpr std::size_t kPadding = 16u << 20;

@@ -39,6 +39,111 @@ using benchprocess::median;
 using benchprocess::run;
 using child_process::readFile;
 
+// The defaults file of a home whose download queue holds `queued` videos, as the unit picker queues
+// them and the student paused them (so that no transfer starts): `{}` for none.
+std::string storeWithQueue(int queued) {
+    std::string text = "{";
+    if (queued > 0) text += "\"readyDownloadModelKey\":[";
+    for (int i = 0; i < queued; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        if (i > 0) text += ',';
+        text +=
+            "{\"DStatus\":2,\"downloadSize\":0,\"grade_name\":\"九年级\",\"hasDownLoaded\":false,"
+            "\"subject_id\":\"3\",\"subject_name\":\"化学\",\"unit_id\":\"u1\",\"unit_name\":\"走进化学世界\","
+            "\"videoId\":\"" +
+            id + "\",\"videoImage\":\"nil\",\"videoSize\":\"12.5M\",\"videoTitle\":\"第" + id +
+            "讲 蜡烛的燃烧与探究\"}";
+    }
+    if (queued > 0) text += "]";
+    return text + "}";
+}
+
+// A launch on a home whose queue holds 10^4 videos against one on a home whose queue is empty,
+// taking turns, each on a fresh copy of its home: the wall time until the first screen answers a
+// command (`screen`, then the script's end quits) and the CPU of a launch through the loading screen
+// to the root screen. Counters (medians): first_screen_ms, root_cpu_ms and root_rss_mib, with
+// queued_ in front for the long queue; first_screen_ratio and root_cpu_ratio (queued ÷ none), each
+// with its _min and _max over the rounds; with VELLORA_BENCH_BASELINE the same for the other binary,
+// in the same rounds, with baseline_ in front. `taskset -c 2,3` pins it to two cores.
+void BM_LaunchWithTenThousandQueuedVideos(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "vellora-bench-queued-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const fs::path dir = pattern;
+    {
+        benchprocess::SampleService service(dir, sourceDir());
+        if (service.address.empty()) return state.SkipWithError("the sample service did not start");
+        const fs::path first = dir / "first.txt";
+        const fs::path root = dir / "root.txt";
+        std::ofstream(first) << "screen\n";
+        std::ofstream(root) << "wait 3.5\nscreen\n";
+        const std::string stores[2] = {storeWithQueue(0), storeWithQueue(10000)};
+        struct Series {
+            std::string prefix;
+            fs::path app;
+            std::vector<double> firstMs[2] = {}, rootCpu[2] = {}, rootRss[2] = {};
+            std::vector<double> firstRatios = {}, cpuRatios = {};
+        };
+        std::vector<Series> series{{"", buildDir() / "vellora"}};
+        if (!baselineBinary().empty()) series.push_back({"baseline_", baselineBinary()});
+        std::string failed;
+        std::size_t round = 0;
+        for (auto _ : state) {
+            for (std::size_t turn = 0; turn < 2 * series.size() && failed.empty(); ++turn) {
+                const std::size_t at = (turn + round) % (2 * series.size());
+                Series& s = series[at / 2];
+                const std::size_t queue = at % 2;
+                const auto launch = [&](const fs::path& script, const char* shows) {
+                    const fs::path home = dir / "home";
+                    std::error_code ec;
+                    fs::remove_all(home, ec);
+                    fs::create_directories(home / "Library" / "Preferences");
+                    std::ofstream(home / "Library" / "Preferences" / "defaults.json") << stores[queue];
+                    const Cost cost =
+                        run({s.app.string(), "--script", script.string()},
+                            {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "out");
+                    if (!cost.ok || readFile(dir / "out").find(shows) == std::string::npos)
+                        failed = "the application did not show " + std::string(shows) + ": " + s.app.string();
+                    return cost;
+                };
+                const Cost shown = launch(first, "screen: LoadingViewController");
+                const Cost whole = launch(root, "推荐");
+                s.firstMs[queue].push_back(shown.wallMs);
+                s.rootCpu[queue].push_back(whole.cpuMs);
+                s.rootRss[queue].push_back(whole.rssMiB);
+            }
+            if (!failed.empty()) {
+                state.SkipWithError(failed.c_str());
+                break;
+            }
+            for (Series& s : series) {
+                s.firstRatios.push_back(s.firstMs[1].back() / s.firstMs[0].back());
+                s.cpuRatios.push_back(s.rootCpu[1].back() / s.rootCpu[0].back());
+            }
+            ++round;
+        }
+        for (const Series& s : series) {
+            if (!failed.empty()) break;
+            for (std::size_t queue = 0; queue < 2; ++queue) {
+                const std::string prefix = s.prefix + (queue ? "queued_" : "");
+                state.counters[prefix + "first_screen_ms"] = median(s.firstMs[queue]);
+                state.counters[prefix + "root_cpu_ms"] = median(s.rootCpu[queue]);
+                state.counters[prefix + "root_rss_mib"] = median(s.rootRss[queue]);
+            }
+            const auto ratio = [&](const std::string& name, const std::vector<double>(&of)[2],
+                                   const std::vector<double>& ratios) {
+                state.counters[s.prefix + name] = median(of[1]) / median(of[0]);
+                state.counters[s.prefix + name + "_min"] = *std::min_element(ratios.begin(), ratios.end());
+                state.counters[s.prefix + name + "_max"] = *std::max_element(ratios.begin(), ratios.end());
+            };
+            ratio("first_screen_ratio", s.firstMs, s.firstRatios);
+            ratio("root_cpu_ratio", s.rootCpu, s.cpuRatios);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_LaunchWithTenThousandQueuedVideos)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_HelpAndLaunchToTheRoot(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "vellora-bench-launch-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
