@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -78,33 +77,35 @@ void completeWithServerError(const ZRBaseProvider& provider) {
     provider.responedComplete(ZRErrorInterceptor::serverError());
 }
 
+// What a reply completes its request object with: the `data` of a usable reply (null when it
+// has none, or for an empty body), the error its envelope carries, or the server error for a
+// reply that is not usable. `reply` keeps the parsed object that `data` points into.
+foundation::Result<const Json*> readReply(const foundation::Result<net::HttpResponse>& answer, Json& reply) {
+    if (!answer.ok()) return ZRErrorInterceptor::serverError();
+    const net::HttpResponse& r = answer.value();
+    if (r.status < 200 || r.status > 299) return ZRErrorInterceptor::serverError();
+    if (isEmptyBody(r.body)) return nullptr;
+    if (!isTextHtml(r.contentType)) return ZRErrorInterceptor::serverError();
+    reply = Json::parse(r.body, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object()) return ZRErrorInterceptor::serverError();
+    const auto message = reply.find("error_message");
+    if (message != reply.end() && !message->is_string()) return ZRErrorInterceptor::serverError();
+    if (foundation::Status envelope = ZRErrorInterceptor::searchError(reply); !envelope.ok()) return envelope.error();
+    const auto data = reply.find("data");
+    if (data == reply.end()) return nullptr;
+    if (!data->is_object()) return ZRErrorInterceptor::serverError();
+    return &*data;
+}
+
 void handleReply(const ZRBaseProvider& provider, std::int32_t kind,
                  const foundation::Result<net::HttpResponse>& answer) {
-    if (!answer.ok()) return completeWithServerError(provider);
-    const net::HttpResponse& r = answer.value();
-    if (r.status < 200 || r.status > 299) return completeWithServerError(provider);
-
-    std::optional<Json> reply;  // none: an empty body
-    const Json* data = nullptr;
-    foundation::OptionalError error;
-    if (!isEmptyBody(r.body)) {
-        if (!isTextHtml(r.contentType)) return completeWithServerError(provider);
-        reply = Json::parse(r.body, nullptr, false);
-        if (reply->is_discarded() || !reply->is_object()) return completeWithServerError(provider);
-        const auto message = reply->find("error_message");
-        if (message != reply->end() && !message->is_string()) return completeWithServerError(provider);
-        error = ZRErrorInterceptor::searchError(*reply);
-        if (!error) {
-            if (const auto d = reply->find("data"); d != reply->end()) {
-                if (!d->is_object()) return completeWithServerError(provider);
-                data = &*d;
-            }
-        }
-    }
-
-    if (kind == 0) noteRequestTime();
-    if (error) return provider.responedComplete(std::move(*error));
-    provider.responedComplete(provider.parseResponed(data));
+    Json reply;
+    const foundation::Result<const Json*> outcome = readReply(answer, reply);
+    // A usable reply completes with its data or its envelope's error, never the server's.
+    const bool usable = outcome.ok() || outcome.error().domain == ZRNetworkRequestErrorDomain;
+    if (kind == 0 && usable) noteRequestTime();
+    if (!outcome.ok()) return provider.responedComplete(outcome.error());
+    provider.responedComplete(provider.parseResponed(outcome.value()));
 }
 
 }  // namespace

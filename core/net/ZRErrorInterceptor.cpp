@@ -7,13 +7,14 @@
 
 #include "core/records/ScalarConversions.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 
-foundation::OptionalError ZRErrorInterceptor::searchError(const foundation::Json& reply) {
-    if (!reply.is_object()) return std::nullopt;
+foundation::Status ZRErrorInterceptor::searchError(const foundation::Json& reply) {
+    if (!reply.is_object()) return {};
     const auto message = reply.find("error_message");
-    if (message == reply.end() || !message->is_string()) return std::nullopt;
+    if (message == reply.end() || !message->is_string()) return {};
     const auto& text = message->get_ref<const std::string&>();
-    if (text.empty()) return std::nullopt;
+    if (text.empty()) return {};
 
     std::int64_t code = 0;
     if (const auto c = reply.find("error_code"); c != reply.end()) code = records::integerOf(*c).value_or(0);

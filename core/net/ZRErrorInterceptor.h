@@ -14,10 +14,10 @@ class ZRErrorInterceptor {
 public:
     ZRErrorInterceptor() = delete;
 
-    // The error of a reply object whose `error_message` is a non-empty text, with the integer
-    // value of `error_code` (a number, or the leading number of a text; 0 otherwise) as its
-    // code; none otherwise.
-    static foundation::OptionalError searchError(const foundation::Json& reply);
+    // Fails with the error of a reply object whose `error_message` is a non-empty text, with the
+    // integer value of `error_code` (a number, or the leading number of a text; 0 otherwise) as
+    // its code; succeeds otherwise.
+    static foundation::Status searchError(const foundation::Json& reply);
     // ZRNetworkServerErrorDomain 1001 "网络连接失败,请检查网络连接".
     static foundation::Error serverError();
 };

@@ -343,7 +343,7 @@ TEST_P(EndpointTableTest, PostsItsFieldsAndCompletesWithItsShape) {
 
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_EQ(outcome->thread, std::this_thread::get_id());
-    EXPECT_FALSE(outcome->error) << outcome->error->message;
+    EXPECT_TRUE(outcome->status.ok()) << outcome->status.error().message;
     EXPECT_EQ(outcome->result, c.expected);
 
     const auto requests = service().requests();

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the request tests: a configuration delegate with the application's answers, a fixture
 // that installs it, and a recorder for completions of any shape.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,14 +48,23 @@ protected:
     std::shared_ptr<FakeConfigDelegate> delegate;
 };
 
-// What a completion received, whatever its shape: `result` is "no result" for the error-only
-// shape, a boolean for the yes-or-no shape (false with an error), the objectId of a record (""
-// when unset), an array of objectIds for a list, and null for an absent result or an error.
+// What a completion received, whatever its shape: `status` its error or success, and `result`
+// "no result" for the error-only shape, a boolean for the yes-or-no shape (false with an error),
+// the objectId of a record ("" when unset), an array of objectIds for a list, and null for an
+// absent result or an error.
 struct Outcome {
     int calls = 0;
     Json result;
-    foundation::OptionalError error;
+    foundation::Status status;
     std::thread::id thread;
+
+    // Whether the completion failed with `expected`.
+    testing::AssertionResult failedWith(const foundation::Error& expected) const {
+        if (status.ok()) return testing::AssertionFailure() << "it succeeded";
+        if (status.error() == expected) return testing::AssertionSuccess();
+        const foundation::Error& e = status.error();
+        return testing::AssertionFailure() << "it failed with " << e.domain << " " << e.code << " " << e.message;
+    }
 
     static Json summary(bool flag) { return flag; }
     template <class R>
@@ -70,18 +81,16 @@ struct Outcome {
         return value ? summary(*value) : Json();
     }
 
-    void take(const foundation::Status& status) {
-        note("no result", status.ok() ? foundation::OptionalError() : status.error());
-    }
+    void take(const foundation::Status& s) { note("no result", s); }
     template <class T>
-    void take(const foundation::Result<T>& result) {
-        if (result.ok()) return note(summary(result.value()), std::nullopt);
-        note(std::is_same_v<T, bool> ? Json(false) : Json(), result.error());
+    void take(const foundation::Result<T>& r) {
+        if (r.ok()) return note(summary(r.value()), {});
+        note(std::is_same_v<T, bool> ? Json(false) : Json(), r.error());
     }
-    void note(Json r, foundation::OptionalError e) {
+    void note(Json r, foundation::Status s) {
         ++calls;
         result = std::move(r);
-        error = std::move(e);
+        status = std::move(s);
         thread = std::this_thread::get_id();
     }
 };

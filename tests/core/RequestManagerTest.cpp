@@ -138,7 +138,7 @@ TEST_F(RequestManagerTest, TextsThatAreNotUtf8AreSentWithReplacementCharacters) 
     auto p = std::make_shared<SearchVideoProvider>();
     p->search_value = std::string("ab\xe5\x8c");  // a character cut in half
     const auto outcome = send(p, &SearchVideoProvider::requestSearchVideoHandler);
-    EXPECT_FALSE(outcome->error);
+    EXPECT_TRUE(outcome->status.ok());
     EXPECT_EQ(lastBody("/video/search_video.aspx")["search_value"], "ab\xEF\xBF\xBD");
 }
 
@@ -196,8 +196,7 @@ TEST_F(RequestManagerTest, ErrorEnvelopesCompleteWithTheirCodeAndMessageAndStill
         UserDefaults::standard().removeObjectForKey(S_Request_Time);
         RunLoop::main().advance(10);
         const auto o = login({200, "text/html", c.body});
-        ASSERT_TRUE(o->error);
-        EXPECT_EQ(*o->error, (foundation::Error{ZRNetworkRequestErrorDomain, c.code, c.message}));
+        EXPECT_TRUE(o->failedWith({ZRNetworkRequestErrorDomain, c.code, c.message}));
         EXPECT_EQ(o->result, Json());
         EXPECT_EQ(requestTime(), nowSeconds());
     }
@@ -207,10 +206,10 @@ TEST_F(RequestManagerTest, ErrorEnvelopesCompleteWithTheirCodeAndMessageAndStill
 
 TEST_F(RequestManagerTest, ACodeWithAnEmptyMessageIsASuccess) {
     auto o = login({200, "text/html", R"({"error_code":5,"error_message":"","data":{"id":"u7"}})"});
-    EXPECT_FALSE(o->error);
+    EXPECT_TRUE(o->status.ok());
     EXPECT_EQ(o->result, "u7");
     o = login({200, "text/html", R"({"error_code":5})"});
-    EXPECT_FALSE(o->error);
+    EXPECT_TRUE(o->status.ok());
     EXPECT_EQ(o->result, "");  // the record of an absent object
 }
 
@@ -220,13 +219,13 @@ TEST_F(RequestManagerTest, EmptyBodiesGiveTheRecordOfAnAbsentObject) {
         SCOPED_TRACE(reply.contentType + " '" + reply.body + "'");
         UserDefaults::standard().removeObjectForKey(S_Request_Time);
         const auto o = login(reply);
-        EXPECT_FALSE(o->error);
+        EXPECT_TRUE(o->status.ok());
         EXPECT_EQ(o->result, "");
         EXPECT_EQ(requestTime(), nowSeconds());
     }
     service().setReply("/video/get_video_list.aspx", {200, "text/html", ""});
     const auto list = send(std::make_shared<GetVideoListProvider>(), &GetVideoListProvider::requestGetVideoListHandler);
-    EXPECT_FALSE(list->error);
+    EXPECT_TRUE(list->status.ok());
     EXPECT_EQ(list->result, Json());  // no member
 }
 
@@ -260,7 +259,7 @@ TEST_F(RequestManagerTest, UnusableRepliesFailWith1001AndLeaveTheTime) {
     for (const auto& reply : replies) {
         SCOPED_TRACE(std::to_string(reply.status) + " " + reply.contentType + " " + reply.body);
         const auto o = login(reply);
-        EXPECT_EQ(o->error, ZRErrorInterceptor::serverError());
+        EXPECT_TRUE(o->failedWith(ZRErrorInterceptor::serverError()));
         EXPECT_EQ(o->result, Json());
         EXPECT_FALSE(requestTime().has_value());
     }
@@ -273,7 +272,7 @@ TEST_F(RequestManagerTest, AFailedTransferFailsWith1001) {
     net::ServiceConfig::setBaseAddress(stopped->baseAddress());
     stopped.reset();  // nothing listens there now
     const auto o = send(std::make_shared<UserLoginProvider>(), &UserLoginProvider::requestUserLoginHandler);
-    EXPECT_EQ(o->error, ZRErrorInterceptor::serverError());
+    EXPECT_TRUE(o->failedWith(ZRErrorInterceptor::serverError()));
     EXPECT_FALSE(requestTime().has_value());
 }
 
@@ -292,7 +291,7 @@ TEST_F(RequestManagerTest, AReplyPastTheSizeLimitStopsAtOnceAndFailsWith1001) {
     std::make_shared<UserLoginProvider>()->requestUserLoginHandler(recorder(outcome));
     EXPECT_TRUE(runUntil([&] { return outcome->calls > 0; }, 10.0));
     EXPECT_EQ(outcome->calls, 1);
-    EXPECT_EQ(outcome->error, ZRErrorInterceptor::serverError());
+    EXPECT_TRUE(outcome->failedWith(ZRErrorInterceptor::serverError()));
     EXPECT_FALSE(requestTime().has_value());
     // What socket buffers hold beyond the limit, no more.
     EXPECT_LT(streamed->load(), kLimit + (32u << 20));
@@ -326,7 +325,7 @@ TEST_F(RequestManagerTest, YesOrNoEndpointsGiveNoWithTheErrorOrWithoutOne) {
         else
             o = send(std::make_shared<CheckUpdateProvider>(), &CheckUpdateProvider::requestCheckUpdateHandler);
         EXPECT_EQ(o->result, c.flag);
-        EXPECT_EQ(o->error.has_value(), c.failed);
+        EXPECT_EQ(!o->status.ok(), c.failed);
     }
 }
 
@@ -335,11 +334,11 @@ TEST_F(RequestManagerTest, TheErrorOnlyShapeReportsSuccessAsNoError) {
     service().setReply(path, {200, "text/html", R"({"data":{"is_success":0}})"});
     auto o = send(std::make_shared<UserBindingGuestInfoProvider>(),
                   &UserBindingGuestInfoProvider::requestUserBindingGuestInfoHandler);
-    EXPECT_FALSE(o->error);
+    EXPECT_TRUE(o->status.ok());
     service().setReply(path, {200, "text/html", R"({"error_code":9,"error_message":"已绑定"})"});
     o = send(std::make_shared<UserBindingGuestInfoProvider>(),
              &UserBindingGuestInfoProvider::requestUserBindingGuestInfoHandler);
-    EXPECT_EQ(o->error, (foundation::Error{ZRNetworkRequestErrorDomain, 9, "已绑定"}));
+    EXPECT_TRUE(o->failedWith({ZRNetworkRequestErrorDomain, 9, "已绑定"}));
 }
 
 TEST_F(RequestManagerTest, UploadsNeverNoteTheTimeAndAMissingFileSendsNothing) {
@@ -353,7 +352,7 @@ TEST_F(RequestManagerTest, UploadsNeverNoteTheTimeAndAMissingFileSendsNothing) {
     upload->zipFilePath = file.string();
     auto o = send(upload, &ZRUploadVideoProvider::requestUploadVideoHandler);
     EXPECT_EQ(o->result, true);
-    EXPECT_FALSE(o->error);
+    EXPECT_TRUE(o->status.ok());
     ASSERT_EQ(service().requestsTo(path).size(), 1u);
     const auto sent = service().requestsTo(path)[0];
     ASSERT_NE(sent.part("video"), nullptr);
@@ -364,7 +363,7 @@ TEST_F(RequestManagerTest, UploadsNeverNoteTheTimeAndAMissingFileSendsNothing) {
 
     service().setReply(path, {200, "text/html", R"({"error_code":4,"error_message":"太大"})"});
     o = send(upload, &ZRUploadVideoProvider::requestUploadVideoHandler);
-    EXPECT_EQ(o->error, (foundation::Error{ZRNetworkRequestErrorDomain, 4, "太大"}));
+    EXPECT_TRUE(o->failedWith({ZRNetworkRequestErrorDomain, 4, "太大"}));
     EXPECT_FALSE(requestTime().has_value());
 
     service().clearRequests();
@@ -373,7 +372,7 @@ TEST_F(RequestManagerTest, UploadsNeverNoteTheTimeAndAMissingFileSendsNothing) {
         auto p = std::make_shared<ZRUploadVideoProvider>();
         p->zipFilePath = missing;
         o = send(p, &ZRUploadVideoProvider::requestUploadVideoHandler);
-        EXPECT_EQ(o->error, ZRErrorInterceptor::serverError());
+        EXPECT_TRUE(o->failedWith(ZRErrorInterceptor::serverError()));
         EXPECT_EQ(o->result, false);
     }
     EXPECT_EQ(service().requestCount(), 0u);
