@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/Pasteboard.h"
 #include "platform/services/PhotoAlbum.h"
@@ -18,10 +20,8 @@ using namespace services;
 TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
     auto& album = PhotoAlbum::shared();
     const std::string png = ui::Image::imageWithBitmap(ui::Bitmap(4, 3, {10, 20, 30, 255}))->pngData();
-    std::vector<foundation::OptionalError> results;
-    auto collect = [&](const foundation::Status& saved) {
-        results.push_back(saved.ok() ? foundation::OptionalError() : saved.error());
-    };
+    std::vector<foundation::Status> results;
+    auto collect = [&](const foundation::Status& saved) { results.push_back(saved); };
     album.saveImage(png, collect);
     album.saveImage("", collect);
     album.saveImage("png-bytes", collect);
@@ -31,11 +31,11 @@ TEST_F(ServicesTest, PhotoAlbumReportsEachSaveOnTheRunLoop) {
 
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(results.size(), 4u);
-    EXPECT_FALSE(results[0]);
-    ASSERT_TRUE(results[1] && results[2] && results[3]);
-    EXPECT_EQ(results[1]->code, PhotoAlbum::kNoImage);
-    EXPECT_EQ(results[2]->code, PhotoAlbum::kNoImage) << "bytes that are no picture";
-    EXPECT_EQ(results[3]->code, PhotoAlbum::kRefused);
+    EXPECT_TRUE(results[0].ok());
+    ASSERT_FALSE(results[1].ok() || results[2].ok() || results[3].ok());
+    EXPECT_EQ(results[1].error().code, PhotoAlbum::kNoImage);
+    EXPECT_EQ(results[2].error().code, PhotoAlbum::kNoImage) << "bytes that are no picture";
+    EXPECT_EQ(results[3].error().code, PhotoAlbum::kRefused);
     const auto& saved = album.savedImages();
     ASSERT_EQ(saved.size(), 4u);
     EXPECT_TRUE(saved[0].saved);

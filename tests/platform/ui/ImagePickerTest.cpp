@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/ui/Button.h"
@@ -182,10 +183,8 @@ TEST_F(ImagePickerTest, TheCameraTakesAPictureOnlyWhereThereIsOne) {
 
 TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     auto& album = services::PhotoAlbum::shared();
-    std::vector<foundation::OptionalError> results;
-    auto collect = [&](const foundation::Status& saved) {
-        results.push_back(saved.ok() ? foundation::OptionalError() : saved.error());
-    };
+    std::vector<foundation::Status> results;
+    auto collect = [&](const foundation::Status& saved) { results.push_back(saved); };
     const std::string jpeg = ImageCoding::encodeJPEG(thirds(64, 48), 0.0);
     album.saveImage(Image::imageWithBitmap(thirds(30, 20)), collect);  // pixels only: stored as PNG
     album.saveImage(Image::imageWithData(jpeg), collect);              // a JPEG keeps its bytes
@@ -198,10 +197,10 @@ TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     foundation::RunLoop::main().runUntilIdle();
 
     ASSERT_EQ(results.size(), 7u);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(results[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(results[i].ok()) << i;
     for (int i = 4; i < 7; ++i) {
-        ASSERT_TRUE(results[i]) << i;
-        EXPECT_EQ(results[i]->code, services::PhotoAlbum::kNoImage);
+        ASSERT_FALSE(results[i].ok()) << i;
+        EXPECT_EQ(results[i].error().code, services::PhotoAlbum::kNoImage);
     }
     const fs::path folder = PhotoLibrary::folder();
     EXPECT_TRUE(folder.string().rfind(home().string(), 0) == 0) << "inside the app's home";
@@ -224,9 +223,9 @@ TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     album.saveImage(jpeg, collect);
     foundation::RunLoop::main().runUntilIdle();
     ASSERT_EQ(results.size(), 9u);
-    EXPECT_EQ(results[7]->code, services::PhotoAlbum::kRefused);
-    ASSERT_TRUE(results[8]);
-    EXPECT_EQ(results[8]->code, services::PhotoAlbum::kWriteFailed);
+    ASSERT_FALSE(results[7].ok() || results[8].ok());
+    EXPECT_EQ(results[7].error().code, services::PhotoAlbum::kRefused);
+    EXPECT_EQ(results[8].error().code, services::PhotoAlbum::kWriteFailed);
     EXPECT_FALSE(album.savedImages().back().saved);
 }
 
