@@ -141,7 +141,11 @@ void ShareActivityView::translateToVideoDetailModelWithEntity(const RecommendEnt
         auto self = weak.lock();
         if (!self) return;
         // A picture that cannot be fetched is shared without one.
-        self->fetchFinished(generation, bytes.ok() ? ui::Image::imageWithData(std::move(bytes).value()) : nullptr);
+        ui::ImagePtr picture;
+        if (bytes.ok())
+            if (auto decoded = ui::Image::imageWithData(std::move(bytes).value()); decoded.ok())
+                picture = std::move(decoded).value();
+        self->fetchFinished(generation, std::move(picture));
     });
 }
 

@@ -39,8 +39,8 @@ void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) 
     std::string why;
     if (imageData.empty()) {
         error = foundation::Error{kErrorDomain, kNoImage, "no image to save"};
-    } else if (!ui::Image::imageWithData(imageData, 1.0, &why)) {
-        error = foundation::Error{kErrorDomain, kNoImage, "not a picture: " + why};
+    } else if (auto picture = ui::Image::imageWithData(imageData); !picture.ok()) {
+        error = foundation::Error{kErrorDomain, kNoImage, "not a picture: " + picture.error().message};
     } else if (failure_) {
         error = failure_;
     } else if (auto stored = ui::PhotoLibrary::store(imageData, &why)) {

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/ImageCoding.h"
 
 namespace ui {
@@ -184,22 +186,21 @@ std::optional<Size> Image::pixelSizeOfData(std::string_view b, Format* format) {
     return std::nullopt;
 }
 
-ImagePtr Image::imageWithData(std::string bytes, double scale, std::string* error) {
+foundation::Result<ImagePtr> Image::imageWithData(std::string bytes, double scale) {
     if (!(scale > 0)) scale = 1.0;
     Format format = Format::None;
-    if (!pixelSizeOfData(bytes, &format)) {
-        if (error) *error = "neither PNG nor JPEG";
-        return nullptr;
-    }
-    auto bitmap = ImageCoding::decode(bytes, error);
-    if (!bitmap) return nullptr;
-    auto image = std::make_shared<Image>("", Size{bitmap->width() / scale, bitmap->height() / scale}, scale);
+    if (!pixelSizeOfData(bytes, &format))
+        return foundation::Error{ImageCoding::kErrorDomain, ImageCoding::kUnreadable, "neither PNG nor JPEG"};
+    auto bitmap = ImageCoding::decode(bytes);
+    if (!bitmap.ok()) return bitmap.error();
+    auto image =
+        std::make_shared<Image>("", Size{bitmap.value().width() / scale, bitmap.value().height() / scale}, scale);
     image->format_ = format;
     image->data_ = std::move(bytes);
     image->pixels_ = std::make_shared<Pixels>();
     image->pixels_->done = true;
-    image->pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*bitmap));
-    return image;
+    image->pixels_->bitmap = std::make_shared<const Bitmap>(std::move(bitmap).value());
+    return ImagePtr(std::move(image));
 }
 
 ImagePtr Image::imageWithBitmap(Bitmap bitmap, double scale) {
@@ -217,8 +218,8 @@ std::shared_ptr<const Bitmap> Image::bitmap() const {
         if (!pixels_->done) {
             pixels_->done = true;
             if (auto bytes = readFile(pixels_->file))
-                if (auto decoded = ImageCoding::decode(*bytes))
-                    pixels_->bitmap = std::make_shared<const Bitmap>(std::move(*decoded));
+                if (auto decoded = ImageCoding::decode(*bytes); decoded.ok())
+                    pixels_->bitmap = std::make_shared<const Bitmap>(std::move(decoded).value());
         }
         return pixels_->bitmap;
     }

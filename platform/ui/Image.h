@@ -8,6 +8,7 @@
 #include <vector>
 #include <string_view>
 
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -37,9 +38,9 @@ public:
     // A 1 × 1 point image filled with `color`.
     static ImagePtr imageWithColor(const Color& color);
 
-    // An image decoded from PNG or JPEG bytes: size = pixels / scale. None when the bytes are
-    // neither, are damaged, or hold too large a picture; `error` then says why.
-    static ImagePtr imageWithData(std::string bytes, double scale = 1.0, std::string* error = nullptr);
+    // An image decoded from PNG or JPEG bytes: size = pixels / scale. An ImageCoding error when the
+    // bytes are neither, are damaged, or hold too large a picture.
+    static foundation::Result<ImagePtr> imageWithData(std::string bytes, double scale = 1.0);
     // An image of these pixels: size = pixels / scale.
     static ImagePtr imageWithBitmap(Bitmap bitmap, double scale = 1.0);
     // Pixel size from a PNG or JPEG header.

@@ -12,6 +12,9 @@
 
 #include <jpeglib.h>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,10 +22,6 @@
 namespace ui::ImageCoding {
 
 namespace {
-
-void fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-}
 
 bool tooLarge(std::int64_t width, std::int64_t height) {
     return width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels;
@@ -48,7 +47,8 @@ void jpegCountWarning(j_common_ptr cinfo, int level) {
     if (level < 0) ++cinfo->err->num_warnings;
 }
 
-bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
+// False, with the reason in `why`, when the bytes cannot be decoded.
+bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string& why) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     std::vector<std::uint8_t> row;
@@ -58,7 +58,7 @@ bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
     err.message[0] = '\0';
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        fail(error, std::string("damaged JPEG: ") + err.message);
+        why = std::string("damaged JPEG: ") + err.message;
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -67,14 +67,14 @@ bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
     jpeg_read_header(&cinfo, TRUE);
     if (tooLarge(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        fail(error, "picture too large");
+        why = "picture too large";
         return false;
     }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3) {
         jpeg_destroy_decompress(&cinfo);
-        fail(error, "unsupported JPEG colour space");
+        why = "unsupported JPEG colour space";
         return false;
     }
     out = Bitmap::forOverwrite(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
@@ -96,29 +96,30 @@ bool decodeJpeg(std::string_view bytes, Bitmap& out, std::string* error) {
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     if (truncated) {
-        fail(error, "damaged JPEG: data cut short or corrupt");
+        why = "damaged JPEG: data cut short or corrupt";
         return false;
     }
     return true;
 }
 
-bool decodePng(std::string_view bytes, Bitmap& out, std::string* error) {
+// False, with the reason in `why`, when the bytes cannot be decoded.
+bool decodePng(std::string_view bytes, Bitmap& out, std::string& why) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        fail(error, std::string("damaged PNG: ") + image.message);
+        why = std::string("damaged PNG: ") + image.message;
         return false;
     }
     if (tooLarge(image.width, image.height)) {
         png_image_free(&image);
-        fail(error, "picture too large");
+        why = "picture too large";
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
     Bitmap bitmap = Bitmap::forOverwrite(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!png_image_finish_read(&image, nullptr, bitmap.bytes().data(), 0, nullptr)) {
-        fail(error, std::string("damaged PNG: ") + image.message);
+        why = std::string("damaged PNG: ") + image.message;
         png_image_free(&image);
         return false;
     }
@@ -147,20 +148,17 @@ bool opaqueRow(const std::uint8_t* pixels, int width) {
 
 }  // namespace
 
-std::optional<Bitmap> decode(std::string_view bytes, std::string* error) {
+foundation::Result<Bitmap> decode(std::string_view bytes) {
     Bitmap out;
+    std::string why = "neither PNG nor JPEG";
     static const char pngSignature[] = "\x89PNG\r\n\x1a\n";
     if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view(pngSignature, 8)) {
-        if (!decodePng(bytes, out, error)) return std::nullopt;
-        return out;
+        if (decodePng(bytes, out, why)) return out;
+    } else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+               static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
+        if (decodeJpeg(bytes, out, why)) return out;
     }
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
-        if (!decodeJpeg(bytes, out, error)) return std::nullopt;
-        return out;
-    }
-    fail(error, "neither PNG nor JPEG");
-    return std::nullopt;
+    return foundation::Error{kErrorDomain, kUnreadable, std::move(why)};
 }
 
 std::string encodePNG(const Bitmap& bitmap) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Bitmap.h"
 
 namespace ui::ImageCoding {
@@ -13,9 +14,13 @@ namespace ui::ImageCoding {
 // enormous picture.
 inline constexpr std::int64_t kMaxPixels = 4096LL * 4096;
 
-// PNG or JPEG bytes to pixels. None, with the reason in `error`, when the bytes are neither, are
-// damaged or cut short, or describe a picture above kMaxPixels.
-std::optional<Bitmap> decode(std::string_view bytes, std::string* error = nullptr);
+// The error of bytes that cannot be decoded: this domain, kUnreadable, the reason as its message.
+inline constexpr char kErrorDomain[] = "ImageCoding";
+inline constexpr int kUnreadable = 1;
+
+// PNG or JPEG bytes to pixels; an error when the bytes are neither, are damaged or cut short, or
+// describe a picture above kMaxPixels.
+foundation::Result<Bitmap> decode(std::string_view bytes);
 
 // PNG bytes (8-bit RGBA); "" for an empty bitmap.
 std::string encodePNG(const Bitmap& bitmap);

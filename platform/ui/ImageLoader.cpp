@@ -75,9 +75,9 @@ void ImageLoader::load(View& view, unsigned slotIndex, const std::string& url, A
 void ImageLoader::foundOnDisk(const std::string& url, std::optional<std::string> bytes) {
     if (!waiters_.count(url)) return;
     if (bytes) {
-        if (ImagePtr image = Image::imageWithData(std::move(*bytes))) {
-            remember(url, image, costOf(*image));
-            return deliver(url, image);
+        if (auto image = Image::imageWithData(std::move(*bytes)); image.ok()) {
+            remember(url, image.value(), costOf(*image.value()));
+            return deliver(url, image.value());
         }
         disk_->remove(url);  // stored bytes that are no picture
     }
@@ -97,8 +97,8 @@ void ImageLoader::finish(const std::string& url, std::optional<std::string> byte
     if (!waiters_.count(url)) return;
     ImagePtr image;
     if (bytes) {
-        image = Image::imageWithData(std::move(*bytes));
-        if (image) {
+        if (auto decoded = Image::imageWithData(std::move(*bytes)); decoded.ok()) {
+            image = std::move(decoded).value();
             remember(url, image, costOf(*image));
             if (disk_) disk_->store(url, image->data());
         }

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace ui {
@@ -31,16 +33,16 @@ std::optional<unsigned long> numberOf(const fs::path& file) {
 fs::path PhotoLibrary::folder() { return foundation::Sandbox::home() / "Media" / "PhotoAlbum"; }
 
 std::optional<fs::path> PhotoLibrary::store(const std::string& bytes, std::string* error) {
-    std::string why;
-    auto image = Image::imageWithData(bytes, 1.0, &why);
-    if (!image) {
-        if (error) *error = "not a picture (" + why + ")";
+    const auto image = Image::imageWithData(bytes);
+    if (!image.ok()) {
+        if (error) *error = "not a picture (" + image.error().message + ")";
         return std::nullopt;
     }
     unsigned long next = 1;
     for (const fs::path& item : items()) next = std::max(next, *numberOf(item) + 1);
     char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04lu%s", next, image->format() == Image::Format::Jpeg ? ".jpg" : ".png");
+    std::snprintf(name, sizeof name, "IMG_%04lu%s", next,
+                  image.value()->format() == Image::Format::Jpeg ? ".jpg" : ".png");
     const fs::path file = folder() / name;
     if (!foundation::Sandbox::createPrivateFolders(folder()) || !foundation::writeFileAtomically(file, bytes, 0600)) {
         if (error) *error = "cannot write " + file.string();
@@ -67,7 +69,8 @@ ImagePtr PhotoLibrary::load(const fs::path& item) {
     if (!in) return nullptr;
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return Image::imageWithData(bytes.str());
+    auto image = Image::imageWithData(bytes.str());
+    return image.ok() ? std::move(image).value() : nullptr;
 }
 
 }  // namespace ui

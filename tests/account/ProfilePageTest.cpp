@@ -14,6 +14,7 @@
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
 #include "account/UserDetailViewController.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"
 #include "platform/ui/Driver.h"
@@ -441,15 +442,15 @@ TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
     ASSERT_GE(jpeg->size(), 3u);
     EXPECT_EQ(jpeg->substr(0, 3), "\xFF\xD8\xFF");
     const auto sent = ui::ImageCoding::decode(*jpeg);
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->width(), UserDetailViewController::kAvatarMaxPixels);
-    EXPECT_EQ(sent->height(), UserDetailViewController::kAvatarMaxPixels);
+    ASSERT_TRUE(sent.ok());
+    EXPECT_EQ(sent.value().width(), UserDetailViewController::kAvatarMaxPixels);
+    EXPECT_EQ(sent.value().height(), UserDetailViewController::kAvatarMaxPixels);
     const struct {
         int x, y;
         ui::Rgba expected;
     } samples[] = {{160, 160, kRed},   {480, 160, kGreen}, {160, 480, kBlue},
                    {480, 480, kWhite}, {4, 160, kRed},     {635, 480, kWhite}};  // the edges: no black band
-    for (const auto& s : samples) EXPECT_TRUE(near(sent->pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
+    for (const auto& s : samples) EXPECT_TRUE(near(sent.value().pixel(s.x, s.y), s.expected)) << s.x << "," << s.y;
 
     EXPECT_EQ(toast(), "头像修改成功");
     EXPECT_EQ(page->userDetailEntity()->avatar, "http://127.0.0.1:9/avatar/u-1.jpg");

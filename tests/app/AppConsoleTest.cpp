@@ -10,6 +10,7 @@
 #include "browse/ClassifyViewController.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Result.h"
 #include "platform/services/WeChatApi.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/Label.h"
@@ -243,9 +244,9 @@ TEST_F(AppConsoleTest, ShotWritesTheKeyWindowAsPNGAndPrintsWhere) {
     EXPECT_EQ(out.str(), file.string() + "\n");
     std::ifstream in(file, std::ios::binary);
     const auto pixels = ui::ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
-    ASSERT_TRUE(pixels);
-    EXPECT_EQ(pixels->width(), static_cast<int>(window()->width() * 2));
-    EXPECT_EQ(pixels->height(), static_cast<int>(window()->height() * 2));
+    ASSERT_TRUE(pixels.ok());
+    EXPECT_EQ(pixels.value().width(), static_cast<int>(window()->width() * 2));
+    EXPECT_EQ(pixels.value().height(), static_cast<int>(window()->height() * 2));
 
     // A missing name or an unwritable place is an error and writes nothing.
     const struct {

@@ -7,6 +7,7 @@
 
 #include "comments/ShowImageViewController.h"
 #include "comments/WriteCommentViewController.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
@@ -150,8 +151,9 @@ TEST_F(CommentEditorTest, APhotoTravelsAsBase64JpegUnlessDeletedFirst) {
     const std::string jpeg = testsupport::base64Decode(bodies[1].value("comment_image", "")).value_or("");
     ASSERT_GE(jpeg.size(), 3u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
-    auto decoded = ui::Image::imageWithData(jpeg);
-    ASSERT_TRUE(decoded);
+    const auto picture = ui::Image::imageWithData(jpeg);
+    ASSERT_TRUE(picture.ok());
+    const ui::ImagePtr& decoded = picture.value();
     EXPECT_EQ(decoded->size().width, decoded->size().height) << "the cropped square";
 }
 

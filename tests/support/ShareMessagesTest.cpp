@@ -1,6 +1,7 @@
 // The share messages as the services receive them: QQ's cuts and result alerts, the WeChat
 // thumbnail redrawn from the picture's pixels, the Weibo texts, and messages without a picture.
 #include "core/records/VideoDetailModel.h"
+#include "platform/foundation/Result.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/WeChatApi.h"
 #include "platform/services/WeiboApi.h"
@@ -28,7 +29,7 @@ VideoDetailModel record(std::string title = "氧气的性质", std::string descr
     return video;
 }
 
-ui::ImagePtr picture(unsigned w, unsigned h) { return ui::Image::imageWithData(testsupport::pngBytes(w, h)); }
+ui::ImagePtr picture(unsigned w, unsigned h) { return ui::Image::imageWithData(testsupport::pngBytes(w, h)).value(); }
 
 class ShareMessagesTest : public testsupport::ScreenHarness {
 protected:
@@ -84,7 +85,7 @@ TEST_F(ShareMessagesTest, WeChatThumbIsRedrawnThreeHundredTwentyWideFromItsPixel
     const std::vector<Case> cases = {
         {picture(640, 480), 320, 240},
         {picture(100, 300), 320, 960},
-        {ui::Image::imageWithData(testsupport::pngBytes(200, 100), 2.0), 320, 160},
+        {ui::Image::imageWithData(testsupport::pngBytes(200, 100), 2.0).value(), 320, 160},
     };
     for (const auto& c : cases) {
         ShareHelper::sendWXAppContent(ShareHelper::kSceneTimeline, record(), c.thumb);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ImageCoding.h"
 #include "platform/ui/TextField.h"
@@ -330,7 +331,10 @@ protected:
             send("shot " + shot.string() + "\n");
             awaitOutput(shot.string() + "\n", from);
             window = capture();
-            if (before.bytes() == window.bytes()) return ui::ImageCoding::decode(readFile(shot));
+            if (before.bytes() != window.bytes()) continue;
+            auto drawn = ui::ImageCoding::decode(readFile(shot));
+            if (!drawn.ok()) return std::nullopt;
+            return std::move(drawn).value();
         }
         return std::nullopt;
     }

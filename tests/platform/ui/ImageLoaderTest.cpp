@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/net/HttpClient.h"
@@ -113,7 +114,7 @@ TEST_F(ImageLoaderTest, OverHttpAgainstTheFakeService) {
 
 TEST_F(ImageLoaderTest, CacheDropsTheLeastRecentlyUsedPictures) {
     auto fetcher = std::make_shared<FakeDataFetcher>();
-    const std::size_t one = ImageLoader::costOf(*Image::imageWithData(pngBytes(1, 1)));
+    const std::size_t one = ImageLoader::costOf(*Image::imageWithData(pngBytes(1, 1)).value());
     auto loader = ImageLoader::install(fetcher, one * 2);
     for (std::string name : {"a", "b", "c"}) fetcher->setReply("http://x.test/" + name, pngBytes(1, 1));
     auto v = std::make_shared<ImageView>();

@@ -187,7 +187,7 @@ TEST_F(ImagePickerTest, TheAlbumStoresEachSaveAsAFile) {
     auto collect = [&](const foundation::Status& saved) { results.push_back(saved); };
     const std::string jpeg = ImageCoding::encodeJPEG(thirds(64, 48), 0.0);
     album.saveImage(Image::imageWithBitmap(thirds(30, 20)), collect);  // pixels only: stored as PNG
-    album.saveImage(Image::imageWithData(jpeg), collect);              // a JPEG keeps its bytes
+    album.saveImage(Image::imageWithData(jpeg).value(), collect);      // a JPEG keeps its bytes
     album.saveImage(Image::named("vedio2_bg"), collect);               // a packaged image
     album.saveImage(jpeg, collect);
     album.saveImage(ImagePtr(), collect);

@@ -7,6 +7,8 @@
 
 #include "UiFixture.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCoding.h"
@@ -116,7 +118,7 @@ TEST_F(ImageTest, ColourImages) {
     EXPECT_EQ(red->description(), "color(#FF0000)");
     ASSERT_TRUE(red->bitmap());
     EXPECT_EQ(red->bitmap()->pixel(0, 0), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(Image::imageWithData(red->pngData())->bitmap()->pixel(0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(Image::imageWithData(red->pngData()).value()->bitmap()->pixel(0, 0), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
@@ -143,8 +145,9 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto image = Image::imageWithData(c.encode(), 2);
-        ASSERT_TRUE(image);
+        const auto decoded = Image::imageWithData(c.encode(), 2);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        const ImagePtr& image = decoded.value();
         EXPECT_EQ(image->format(), c.format);
         EXPECT_EQ(image->size(), (Size{32, 24})) << "pixels over the scale";
         auto pixels = image->bitmap();
@@ -156,15 +159,15 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
         EXPECT_PRED3(near, pixels->pixel(10, 40), (Rgba{0, 0, 255, 255}), c.tolerance);
         EXPECT_PRED3(near, pixels->pixel(50, 40), c.lowerRight, c.tolerance);
     }
-    EXPECT_EQ(*Image::imageWithData(ImageCoding::encodePNG(source))->bitmap(), source) << "PNG is lossless";
+    EXPECT_EQ(*Image::imageWithData(ImageCoding::encodePNG(source)).value()->bitmap(), source) << "PNG is lossless";
 
     // Opaque rows go to the encoder as they are, the others laid on black: both keep their colours.
     Bitmap opaque = quarters();
     opaque.fillRect(32, 24, 32, 24, {255, 255, 255, 255});
     const auto opaqueJpeg = ImageCoding::decode(ImageCoding::encodeJPEG(opaque, 0.9));
-    ASSERT_TRUE(opaqueJpeg);
+    ASSERT_TRUE(opaqueJpeg.ok());
     for (const auto& [x, y] : {std::pair{10, 10}, {50, 10}, {10, 40}, {50, 40}})
-        EXPECT_PRED3(near, opaqueJpeg->pixel(x, y), opaque.pixel(x, y), 8) << x << "," << y;
+        EXPECT_PRED3(near, opaqueJpeg.value().pixel(x, y), opaque.pixel(x, y), 8) << x << "," << y;
 
     // One transparent pixel anywhere in a row, in its 16-pixel runs or in the pixels after them,
     // makes the row laid on black.
@@ -173,9 +176,9 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
         white.fillRect(0, 0, width, 8, {255, 255, 255, 255});
         white.setPixel(x, 4, {255, 255, 255, 0});
         const auto decoded = ImageCoding::decode(ImageCoding::encodeJPEG(white, 1.0));
-        ASSERT_TRUE(decoded);
-        EXPECT_LT(decoded->pixel(x, 4).r, 160) << width << " wide, pixel " << x;
-        EXPECT_GT(decoded->pixel(x, 0).r, 230) << width << " wide, pixel " << x;
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_LT(decoded.value().pixel(x, 4).r, 160) << width << " wide, pixel " << x;
+        EXPECT_GT(decoded.value().pixel(x, 0).r, 230) << width << " wide, pixel " << x;
     }
 
     // The quality is used: lower quality, fewer bytes; out-of-range qualities are clamped.
@@ -184,8 +187,8 @@ TEST_F(ImageTest, PngAndJpegRoundTripsKeepTheSizeAndThePixels) {
     EXPECT_LT(image->jpegData(0.0).size(), image->jpegData(1.0).size());
     EXPECT_EQ(image->jpegData(-3), image->jpegData(0.0));
     EXPECT_EQ(image->jpegData(7), image->jpegData(1.0));
-    EXPECT_EQ(Image::imageWithData(image->jpegData(0.5))->size(), (Size{200, 150}));
-    EXPECT_EQ(Image::imageWithData(image->pngData())->bitmap()->pixel(199, 149), detailed.pixel(199, 149));
+    EXPECT_EQ(Image::imageWithData(image->jpegData(0.5)).value()->size(), (Size{200, 150}));
+    EXPECT_EQ(Image::imageWithData(image->pngData()).value()->bitmap()->pixel(199, 149), detailed.pixel(199, 149));
 }
 
 TEST_F(ImageTest, DamagedOrForeignBytesAreRefusedWithAReason) {
@@ -211,9 +214,10 @@ TEST_F(ImageTest, DamagedOrForeignBytesAreRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
-        EXPECT_EQ(Image::imageWithData(c.bytes, 1, &error), nullptr);
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const auto image = Image::imageWithData(c.bytes);
+        ASSERT_FALSE(image.ok());
+        EXPECT_EQ(image.error().domain, ImageCoding::kErrorDomain);
+        EXPECT_NE(image.error().message.find(c.reason), std::string::npos) << image.error().message;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCoding.h"
@@ -490,7 +491,7 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
         std::ifstream in(path, std::ios::binary);
         auto pixels = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
         std::filesystem::remove(path);
-        return pixels.value_or(Bitmap());
+        return pixels.ok() ? std::move(pixels).value() : Bitmap();
     };
     const Bitmap before = shot();
     ASSERT_EQ(before.width(), static_cast<int>(window->width() * kScale));
@@ -528,8 +529,8 @@ TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
         ASSERT_TRUE(ViewRenderer::writeKeyWindowPNG(path, &error, scale)) << error;
         std::ifstream in(path, std::ios::binary);
         const auto written = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
-        ASSERT_TRUE(written.has_value()) << "at scale " << scale;
-        EXPECT_TRUE(*written == renderer.renderKeyWindow(scale)) << "at scale " << scale;
+        ASSERT_TRUE(written.ok()) << "at scale " << scale;
+        EXPECT_TRUE(written.value() == renderer.renderKeyWindow(scale)) << "at scale " << scale;
     }
     std::filesystem::remove(path);
 }
