@@ -3,8 +3,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/RecordWindow.h"
 #include "platform/ui/PhotoLibrary.h"
@@ -16,6 +18,21 @@ std::unique_ptr<PhotoAlbum>& photoAlbumSlot() {
     static const foundation::StateReset reset("services::PhotoAlbum", [] { instance.reset(); });
     return instance;
 }
+
+// Where the picture was stored, or why not: no picture, the configured failure or a file that
+// cannot be written.
+foundation::Result<std::filesystem::path> store(const std::string& imageData,
+                                                const std::optional<foundation::Error>& failure) {
+    using foundation::Error;
+    if (imageData.empty()) return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "no image to save"};
+    if (auto picture = ui::Image::imageWithData(imageData); !picture.ok())
+        return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "not a picture: " + picture.error().message};
+    if (failure) return *failure;
+    auto stored = ui::PhotoLibrary::store(imageData);
+    if (!stored.ok()) return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kWriteFailed, stored.error().message};
+    return stored;
+}
+
 }  // namespace
 
 PhotoAlbum& PhotoAlbum::shared() {
@@ -34,27 +51,15 @@ void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
 }
 
 void PhotoAlbum::saveImage(const std::string& imageData, Completion completion) {
-    foundation::OptionalError error;
-    std::filesystem::path file;
-    std::string why;
-    if (imageData.empty()) {
-        error = foundation::Error{kErrorDomain, kNoImage, "no image to save"};
-    } else if (auto picture = ui::Image::imageWithData(imageData); !picture.ok()) {
-        error = foundation::Error{kErrorDomain, kNoImage, "not a picture: " + picture.error().message};
-    } else if (failure_) {
-        error = failure_;
-    } else if (auto stored = ui::PhotoLibrary::store(imageData, &why)) {
-        file = *stored;
-    } else {
-        error = foundation::Error{kErrorDomain, kWriteFailed, why};
-    }
-    keepRecent(saved_, {imageData, !error, file});
+    const foundation::Result<std::filesystem::path> stored = store(imageData, failure_);
+    keepRecent(saved_, {imageData, stored.ok(), stored.ok() ? stored.value() : std::filesystem::path()});
     foundation::log(
-        "photo album: " + std::string(error ? "save failed: " + error->message : "saved " + file.filename().string()) +
+        "photo album: " +
+        (stored.ok() ? "saved " + stored.value().filename().string() : "save failed: " + stored.error().message) +
         " (" + std::to_string(imageData.size()) + " bytes)");
     if (!completion) return;
     foundation::Status saved;
-    if (error) saved = std::move(*error);
+    if (!stored.ok()) saved = stored.error();
     foundation::RunLoop::main().post([completion = std::move(completion), saved] { completion(saved); });
 }
 

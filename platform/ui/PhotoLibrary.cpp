@@ -32,22 +32,18 @@ std::optional<unsigned long> numberOf(const fs::path& file) {
 
 fs::path PhotoLibrary::folder() { return foundation::Sandbox::home() / "Media" / "PhotoAlbum"; }
 
-std::optional<fs::path> PhotoLibrary::store(const std::string& bytes, std::string* error) {
+foundation::Result<fs::path> PhotoLibrary::store(const std::string& bytes) {
     const auto image = Image::imageWithData(bytes);
-    if (!image.ok()) {
-        if (error) *error = "not a picture (" + image.error().message + ")";
-        return std::nullopt;
-    }
+    if (!image.ok())
+        return foundation::Error{kErrorDomain, kNotAPicture, "not a picture (" + image.error().message + ")"};
     unsigned long next = 1;
     for (const fs::path& item : items()) next = std::max(next, *numberOf(item) + 1);
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04lu%s", next,
                   image.value()->format() == Image::Format::Jpeg ? ".jpg" : ".png");
     const fs::path file = folder() / name;
-    if (!foundation::Sandbox::createPrivateFolders(folder()) || !foundation::writeFileAtomically(file, bytes, 0600)) {
-        if (error) *error = "cannot write " + file.string();
-        return std::nullopt;
-    }
+    if (!foundation::Sandbox::createPrivateFolders(folder()) || !foundation::writeFileAtomically(file, bytes, 0600))
+        return foundation::Error{kErrorDomain, kWriteFailed, "cannot write " + file.string()};
     return file;
 }
 

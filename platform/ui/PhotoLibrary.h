@@ -7,18 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Image.h"
 
 namespace ui {
 
 class PhotoLibrary {
 public:
+    static constexpr const char* kErrorDomain = "PhotoLibrary";
+    enum ErrorCode : int { kNotAPicture = 1, kWriteFailed = 2 };
+
     static std::filesystem::path folder();
 
     // Stores PNG or JPEG bytes as the next numbered file, by its format's extension. The file's
-    // path; none, with the reason in `error`, when the bytes are no readable picture or the file
-    // cannot be written (nothing is left behind then).
-    static std::optional<std::filesystem::path> store(const std::string& bytes, std::string* error = nullptr);
+    // path, or an error when the bytes are no readable picture (kNotAPicture) or the file cannot
+    // be written (kWriteFailed); nothing is left behind then.
+    static foundation::Result<std::filesystem::path> store(const std::string& bytes);
 
     // The album's picture files, in the order stored.
     static std::vector<std::filesystem::path> items();

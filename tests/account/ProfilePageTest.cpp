@@ -416,7 +416,7 @@ TEST_F(ProfilePageTest, AFingerTurnsTheYearWheelAndSaveSendsTheYearTurnedTo) {
 }
 
 TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
-    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(bandedQuarters())));
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(bandedQuarters())).ok());
     reply(kAvatarPath, Json{{"avatar_url", "http://127.0.0.1:9/avatar/u-1.jpg"}});
     showProfile();
     auto* picker = pickFromAlbum();
@@ -463,7 +463,7 @@ TEST_F(ProfilePageTest, ThePickedSquareShowsAtOnceAndTravelsAsASmallJpeg) {
 }
 
 TEST_F(ProfilePageTest, AFailedUploadKeepsThePickedPictureWithTheErrorToast) {
-    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 200, kGreen))));
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 200, kGreen))).ok());
     refuse(kAvatarPath, "头像上传失败");
     showProfile();
     auto* picker = pickFromAlbum();
@@ -622,7 +622,7 @@ TEST_F(ProfilePageTest, AnEditsReplyAfterBackKeepsThePageAndWhatWasSaved) {
 
 // The upload's reply comes after the user left the profile: the stored user takes the new avatar.
 TEST_F(ProfilePageTest, AnAvatarAcceptedAfterThePageWasLeftIsStored) {
-    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, kGreen))));
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, kGreen))).ok());
     reply(kAvatarPath, Json{{"avatar_url", "http://127.0.0.1:9/avatar/u-1.jpg"}}, 1.0);
     showProfile();
     auto* picker = pickFromAlbum();

@@ -26,6 +26,7 @@
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Driver.h"
@@ -93,7 +94,7 @@ public:
     void SetUp() override {
         ScreenHarness::SetUp();
         foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
-        ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, {30, 200, 60, 255}))));
+        ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 300, {30, 200, 60, 255}))).ok());
         reply("/user/get_user_detail.aspx", Json{{"nickname", "小明"}, {"sex", 2}, {"school", "第一中学"}});
         reply("/system/get_feedback_list.aspx", Json{{"feedback_list", Json::array()}});
         engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/PhotoAlbum.h"
@@ -71,7 +72,7 @@ protected:
         b->sendActions(ControlEvent::TouchUpInside);
         return true;
     }
-    void store(const std::string& bytes) { ASSERT_TRUE(PhotoLibrary::store(bytes)); }
+    void store(const std::string& bytes) { ASSERT_TRUE(PhotoLibrary::store(bytes).ok()); }
 
     std::shared_ptr<ViewController> root = std::make_shared<ViewController>();
     std::shared_ptr<Window> window;
