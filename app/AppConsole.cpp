@@ -302,9 +302,9 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              if (argument.empty()) return c.fail("shot needs a file name");
              std::error_code ec;
              const std::filesystem::path path = std::filesystem::absolute(argument, ec);
-             std::string error;
-             if (ec || !ui::ViewRenderer::writeKeyWindowPNG(path, &error))
-                 return c.fail("no picture written: " + (ec ? ec.message() : error));
+             if (ec) return c.fail("no picture written: " + ec.message());
+             if (const auto written = ui::ViewRenderer::writeKeyWindowPNG(path); !written.ok())
+                 return c.fail("no picture written: " + written.error().message);
              c.print(path.string() + "\n");
              return true;
          }},

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/NavigationController.h"
@@ -73,9 +75,8 @@ bool visit(AppConsole& console, const std::string& argument) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d", ++tour().visits);
     const fs::path base = tour().folder / (std::string(number) + "-" + screen);
-    std::string error;
-    if (!ui::ViewRenderer::writeKeyWindowPNG(fs::path(base).concat(".png"), &error))
-        return console.fail("no picture written: " + error);
+    if (const auto written = ui::ViewRenderer::writeKeyWindowPNG(fs::path(base).concat(".png")); !written.ok())
+        return console.fail("no picture written: " + written.error().message);
     std::ofstream(fs::path(base).concat(".txt")) << AppConsole::describeScreen();
     console.print("visit: " + fs::path(base).concat(".png").string() + "\n");
     const auto faults = ui::layoutFaults(*window);

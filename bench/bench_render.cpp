@@ -28,6 +28,7 @@
 #include "bench/BenchProcess.h"
 #include "bench/HomePageBench.h"
 #include "core/records/HomeCategoryModel.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableView.h"
@@ -300,9 +301,9 @@ void BM_ShotVsCairoPaintAndOnePngWrite(benchmark::State& state) {
         }
         cairo_surface_mark_dirty(picture);
     }
-    std::string error;
     // Fonts and pictures read once on both sides.
-    if (!ui::ViewRenderer::writeKeyWindowPNG(ours, &error)) return state.SkipWithError(error.c_str());
+    if (const auto first = ui::ViewRenderer::writeKeyWindowPNG(ours); !first.ok())
+        return state.SkipWithError(first.error().message.c_str());
     painter.paint(canvas);
     if (!writeBarePNG(picture, theirs.c_str())) return state.SkipWithError("libpng could not write");
 
@@ -312,7 +313,7 @@ void BM_ShotVsCairoPaintAndOnePngWrite(benchmark::State& state) {
         for (int k = 0; k < 2; ++k) {
             const auto t0 = Clock::now();
             if ((k == 0) == oursFirst) {
-                const bool ok = ui::ViewRenderer::writeKeyWindowPNG(ours, &error);
+                const bool ok = ui::ViewRenderer::writeKeyWindowPNG(ours).ok();
                 shot.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 benchmark::DoNotOptimize(ok);
             } else {

@@ -1,5 +1,9 @@
 #include "platform/ui/Drawing.h"
 
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/SharedLibrary.h"
 
 namespace ui {
@@ -26,13 +30,12 @@ Loaded load() {
 
 }  // namespace
 
-const Drawing* drawing(std::string* error) {
+const foundation::Result<const Drawing*>& drawing() {
     static const Loaded loaded = load();
-    if (!loaded.error.empty()) {
-        if (error) *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    static const foundation::Result<const Drawing*> outcome =
+        loaded.error.empty() ? foundation::Result<const Drawing*>(&loaded.functions)
+                             : foundation::Error{kDrawingErrorDomain, 1, loaded.error};
+    return outcome;
 }
 
 }  // namespace ui

@@ -8,7 +8,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
-#include <string>
+#include "platform/foundation/ErrorFwd.h"
 
 namespace ui {
 
@@ -103,8 +103,11 @@ struct Drawing {
 #undef VELLORA_DRAWING_MEMBER
 };
 
-// The functions, the libraries loaded on the first call (from any thread); none when a library
-// or a function cannot be had, with the reason in `error`.
-const Drawing* drawing(std::string* error = nullptr);
+// The error of drawing libraries that cannot be loaded: a library or a function is missing.
+inline constexpr char kDrawingErrorDomain[] = "Drawing";
+
+// The functions (never null), the libraries loaded on the first call (from any thread); an error
+// with the reason when a library or a function cannot be had.
+const foundation::Result<const Drawing*>& drawing();
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Drawing.h"
 
 namespace ui {
@@ -127,7 +128,7 @@ struct FontEngine::AdvanceTable {
 
 FontEngine* FontEngine::shared() {
     static FontEngine* const engine = [] {
-        FontEngine* made = drawing() ? new FontEngine() : nullptr;
+        FontEngine* made = drawing().ok() ? new FontEngine() : nullptr;
         gOpened.store(made, std::memory_order_release);
         gMissing.store(!made, std::memory_order_release);
         return made;
@@ -156,7 +157,7 @@ std::optional<int> FontEngine::knownAdvance(char32_t cp, const Font& font) {
 }
 
 FontEngine::FontEngine() {
-    const Drawing& lib = *drawing();
+    const Drawing& lib = *drawing().value();
     // Ours is the process's font configuration: the font map's own start-up then finds one and
     // does not read the system's.
     FcConfig* config = packagedFonts(lib);
@@ -175,7 +176,7 @@ FontEngine::FontEngine() {
 }
 
 void FontEngine::configure(PangoContext* context) const {
-    const Drawing& lib = *drawing();
+    const Drawing& lib = *drawing().value();
     cairo_font_options_t* options = lib.cairo_font_options_create();
     lib.cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     lib.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -191,7 +192,7 @@ const PangoFontDescription* FontEngine::description(const Font& font) {
     const auto key = std::make_tuple(font.size, font.bold);
     auto it = descriptions_.find(key);
     if (it != descriptions_.end()) return it->second;
-    const Drawing& lib = *drawing();
+    const Drawing& lib = *drawing().value();
     PangoFontDescription* desc = lib.pango_font_description_new();
     lib.pango_font_description_set_family(desc, "sans-serif");
     lib.pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -201,7 +202,7 @@ const PangoFontDescription* FontEngine::description(const Font& font) {
 }
 
 PangoAttrList* FontEngine::plainShaping() const {
-    const Drawing& lib = *drawing();
+    const Drawing& lib = *drawing().value();
     PangoAttrList* attrs = lib.pango_attr_list_new();
     lib.pango_attr_list_insert(attrs, lib.pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
     return attrs;
@@ -225,7 +226,7 @@ int FontEngine::measure(char32_t cp, const Font& font) {
         utf8[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         utf8[n++] = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    const Drawing& lib = *drawing();
+    const Drawing& lib = *drawing().value();
     lib.pango_layout_set_font_description(probe_, description(font));
     lib.pango_layout_set_text(probe_, utf8, n);
     PangoRectangle logical;

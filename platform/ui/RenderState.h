@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Color.h"
@@ -51,7 +52,7 @@ class VideoView;
 struct ViewRenderer::State {
     // The drawing libraries' functions: a renderer is made only once they are loaded.
     static const Drawing& lib() {
-        static const Drawing& loaded = *drawing();
+        static const Drawing& loaded = *drawing().value();
         return loaded;
     }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RenderState.h"
@@ -13,7 +15,10 @@
 namespace ui {
 
 ViewRenderer::ViewRenderer() {
-    if (drawing(&loadError_)) state_ = std::make_unique<State>();
+    if (const auto& lib = drawing(); lib.ok())
+        state_ = std::make_unique<State>();
+    else
+        loadError_ = lib.error().message;
 }
 ViewRenderer::~ViewRenderer() = default;
 
@@ -138,22 +143,20 @@ Bitmap ViewRenderer::renderKeyWindow(double scale) {
     return canvas ? pixelsOf(canvas) : Bitmap{};
 }
 
-bool ViewRenderer::writeKeyWindow(const std::filesystem::path& path, std::string* error, double scale) {
-    const auto failed = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (!state_) return failed(loadError_);
-    if (!Application::shared().keyWindow()) return failed("no key window");
+foundation::Status ViewRenderer::writeKeyWindow(const std::filesystem::path& path, double scale) {
+    using foundation::Error;
+    if (!state_) return Error{kErrorDomain, kNoDrawingLibraries, loadError_};
+    if (!Application::shared().keyWindow()) return Error{kErrorDomain, kNoKeyWindow, "no key window"};
     cairo_surface_t* canvas = paintKeyWindow(scale);
-    if (!canvas) return failed("the key window has no size");
+    if (!canvas) return Error{kErrorDomain, kNoKeyWindow, "the key window has no size"};
     std::string why;
-    return writePNG(canvas, path, why) || failed(why);
+    if (!writePNG(canvas, path, why)) return Error{kErrorDomain, kWriteFailed, std::move(why)};
+    return {};
 }
 
-bool ViewRenderer::writeKeyWindowPNG(const std::filesystem::path& path, std::string* error, double scale) {
+foundation::Status ViewRenderer::writeKeyWindowPNG(const std::filesystem::path& path, double scale) {
     static ViewRenderer kept;  // its fonts, pictures and canvas serve every picture after the first
-    return kept.writeKeyWindow(path, error, scale);
+    return kept.writeKeyWindow(path, scale);
 }
 
 }  // namespace ui

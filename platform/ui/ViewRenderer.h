@@ -9,7 +9,7 @@
 // (cleared only when the picture does not paint all of it), so drawing the same screen again costs
 // little beyond the painting. Fonts come from the system's font configuration (the first use
 // reads it). The drawing libraries are loaded by the first renderer made; without them a renderer
-// paints nothing: render() answers an empty picture and writeKeyWindow() false with the reason.
+// paints nothing: render() answers an empty picture and writeKeyWindow() an error with the reason.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Geometry.h"
 
@@ -30,6 +31,9 @@ class VideoView;
 class ViewRenderer {
 public:
     static constexpr double kDefaultScale = 2;
+
+    static constexpr const char* kErrorDomain = "ViewRenderer";
+    enum ErrorCode : int { kNoDrawingLibraries = 1, kNoKeyWindow = 2, kWriteFailed = 3 };
 
     // A line of text as the last render drew it.
     struct DrawnText {
@@ -84,12 +88,11 @@ public:
     std::optional<Canvas> paintKeyWindowCanvas(double scale, std::vector<VideoPlacement>& videos);
 
     // Writes the key window (with the dialog on show) as PNG at `path`, encoded once, row by row,
-    // from the canvas. False, with the reason in `error`, when there is no key window or the file
-    // cannot be written.
-    bool writeKeyWindow(const std::filesystem::path& path, std::string* error = nullptr, double scale = kDefaultScale);
+    // from the canvas. An error without the drawing libraries (kNoDrawingLibraries), without a key
+    // window or one of no size (kNoKeyWindow), or when the file cannot be written (kWriteFailed).
+    foundation::Status writeKeyWindow(const std::filesystem::path& path, double scale = kDefaultScale);
     // The same with a renderer kept for the life of the process.
-    static bool writeKeyWindowPNG(const std::filesystem::path& path, std::string* error = nullptr,
-                                  double scale = kDefaultScale);
+    static foundation::Status writeKeyWindowPNG(const std::filesystem::path& path, double scale = kDefaultScale);
 
     struct State;
 

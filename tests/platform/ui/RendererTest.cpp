@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -486,8 +487,8 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
 
     const auto path = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()) + ".png");
     const auto shot = [&] {
-        std::string error;
-        EXPECT_TRUE(ViewRenderer::writeKeyWindowPNG(path, &error)) << error;
+        const auto written = ViewRenderer::writeKeyWindowPNG(path);
+        EXPECT_TRUE(written.ok()) << written.error().message;
         std::ifstream in(path, std::ios::binary);
         auto pixels = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
         std::filesystem::remove(path);
@@ -525,8 +526,8 @@ TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
     content->view().addSubview(label);
     const auto path = std::filesystem::temp_directory_path() / ("render-widths-" + std::to_string(::getpid()) + ".png");
     for (const double scale : {2.0, 1.0, 3.0, 2.0, 1.0}) {
-        std::string error;
-        ASSERT_TRUE(ViewRenderer::writeKeyWindowPNG(path, &error, scale)) << error;
+        const auto shot = ViewRenderer::writeKeyWindowPNG(path, scale);
+        ASSERT_TRUE(shot.ok()) << shot.error().message;
         std::ifstream in(path, std::ios::binary);
         const auto written = ImageCoding::decode(std::string(std::istreambuf_iterator<char>(in), {}));
         ASSERT_TRUE(written.ok()) << "at scale " << scale;
@@ -648,9 +649,10 @@ TEST_F(RendererTest, EmojiDrawInColour) {
 
 TEST_F(RendererTest, NoKeyWindowIsAnError) {
     foundation::ProcessState::resetAll();
-    std::string error;
-    EXPECT_FALSE(ViewRenderer::writeKeyWindowPNG(std::filesystem::temp_directory_path() / "never.png", &error));
-    EXPECT_EQ(error, "no key window");
+    const auto written = ViewRenderer::writeKeyWindowPNG(std::filesystem::temp_directory_path() / "never.png");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(),
+              (foundation::Error{ViewRenderer::kErrorDomain, ViewRenderer::kNoKeyWindow, "no key window"}));
 }
 
 }  // namespace renderer_test
