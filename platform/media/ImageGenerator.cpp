@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
@@ -99,10 +100,9 @@ foundation::Result<ui::ImagePtr> ImageGenerator::copyCGImageAtTime(Time requeste
 foundation::Result<ui::ImagePtr> decodeFrame(const FrameRequest& request, double* actualSeconds) {
     if (!request.network && request.location.starts_with("file:") && !isRegularMediaFile(request.location.substr(5)))
         return frameError(-8, "not a regular file: " + request.location.substr(5));
-    std::string why;
-    const Libav* functions = libav(&why);
-    if (!functions) return frameError(-7, why);
-    const Libav& av = *functions;
+    const auto& functions = libav();
+    if (!functions.ok()) return frameError(-7, functions.error().message);
+    const Libav& av = *functions.value();
     FrameDecoder d(av);
     AVDictionary* options = nullptr;
     av.av_dict_set(&options, "protocol_whitelist", request.protocols, 0);

@@ -1,5 +1,9 @@
 #include "platform/media/Libav.h"
 
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/SharedLibrary.h"
 
 namespace media {
@@ -37,13 +41,12 @@ Loaded load() {
 
 }  // namespace
 
-const Libav* libav(std::string* error) {
+const foundation::Result<const Libav*>& libav() {
     static const Loaded loaded = load();
-    if (!loaded.error.empty()) {
-        if (error) *error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    static const foundation::Result<const Libav*> outcome = loaded.error.empty()
+                                                                ? foundation::Result<const Libav*>(&loaded.functions)
+                                                                : foundation::Error{kLibavErrorDomain, 1, loaded.error};
+    return outcome;
 }
 
 std::string libavErrorText(const Libav& av, int code) {

@@ -15,6 +15,8 @@ extern "C" {
 
 #include <string>
 
+#include "platform/foundation/ErrorFwd.h"
+
 namespace media {
 
 // Each function we call: its library and its name.
@@ -65,10 +67,13 @@ struct Libav {
 #undef VELLORA_LIBAV_MEMBER
 };
 
-// The functions, the libraries loaded on the first call (from any thread; their log silenced,
-// their network layer set up); none when a library or a function cannot be had, with the reason
-// in `error`.
-const Libav* libav(std::string* error = nullptr);
+// The error of media libraries that cannot be loaded: a library or a function is missing.
+inline constexpr char kLibavErrorDomain[] = "Libav";
+
+// The functions (never null), the libraries loaded on the first call (from any thread; their log
+// silenced, their network layer set up); an error with the reason when a library or a function
+// cannot be had.
+const foundation::Result<const Libav*>& libav();
 
 // The error text of a media library's code.
 std::string libavErrorText(const Libav& av, int code);

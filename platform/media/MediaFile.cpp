@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
 
@@ -14,10 +16,9 @@ namespace media {
 
 std::optional<std::string> mediaFileProblem(const std::filesystem::path& path) {
     if (!isRegularMediaFile(path.string())) return std::string("not a regular file");
-    std::string why;
-    const Libav* functions = libav(&why);
-    if (!functions) return why;
-    const Libav& av = *functions;
+    const auto& functions = libav();
+    if (!functions.ok()) return functions.error().message;
+    const Libav& av = *functions.value();
     AVFormatContext* ctx = nullptr;
     AVDictionary* options = nullptr;
     av.av_dict_set(&options, "protocol_whitelist", "file", 0);

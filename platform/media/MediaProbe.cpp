@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Libav.h"
 #include "platform/media/PlayerItem.h"
@@ -82,13 +83,12 @@ void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWor
         ProbeResults::failed(job, makeError(-5, "not a regular file: " + *path));
         return;
     }
-    std::string why;
-    const Libav* functions = libav(&why);
-    if (!functions) {
-        ProbeResults::failed(job, makeError(-4, why));
+    const auto& functions = libav();
+    if (!functions.ok()) {
+        ProbeResults::failed(job, makeError(-4, functions.error().message));
         return;
     }
-    const Libav& av = *functions;
+    const Libav& av = *functions.value();
     AVFormatContext* ctx = av.avformat_alloc_context();
     if (!ctx) {
         ProbeResults::failed(job, makeError(-2, "out of memory"));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/Libav.h"
@@ -255,12 +256,11 @@ private:
     static int interrupted(void* opaque) { return static_cast<RealTimeStream*>(opaque)->stop_ ? 1 : 0; }
 
     void read() {
-        std::string why;
-        const Libav* functions = libav(&why);
+        const auto& functions = libav();
         const auto target = mediaTarget(url_);
         const auto path = fileUrlPath(url_);
-        if (!functions || !target || (path && !isRegularMediaFile(*path))) return endReading();
-        const Libav& av = *functions;
+        if (!functions.ok() || !target || (path && !isRegularMediaFile(*path))) return endReading();
+        const Libav& av = *functions.value();
         Decoders d(av);
         d.format = av.avformat_alloc_context();
         if (!d.format) return endReading();
