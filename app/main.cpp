@@ -44,6 +44,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/media/PlaybackEngine.h"
 #ifdef VELLORA_WINDOW_PROGRAM
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/window/DesktopWindow.h"
 #endif
@@ -236,7 +238,6 @@ int main(int argc, char** argv) {
 #ifdef VELLORA_WINDOW_PROGRAM
     std::unique_ptr<ui::DesktopWindow> desktop;
     if (window) {
-        std::string error;
         ui::DesktopWindow::Options options;
         // Nothing can be shown any more: what the defaults hold is written and the process ends.
         options.onDisplayLost = [] {
@@ -246,11 +247,12 @@ int main(int argc, char** argv) {
                 foundation::log("exit: the defaults store could not be written");
             std::_Exit(1);
         };
-        desktop = ui::DesktopWindow::open(options, quit, &error);
-        if (!desktop) {
-            std::cerr << "vellora: " << error << "\n";
+        auto opened = ui::DesktopWindow::open(options, quit);
+        if (!opened.ok()) {
+            std::cerr << "vellora: " << opened.error().message << "\n";
             std::_Exit(1);
         }
+        desktop = std::move(opened).value();
         // A person watches and listens: videos play in real time, with sound.
         media::PlaybackEngine::install(media::makeRealTimePlaybackEngine());
     }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/TextField.h"
@@ -65,11 +67,9 @@ protected:
 
     // Opens the window on the suite's display, with the key window on show.
     std::unique_ptr<DesktopWindow> open() {
-        std::string error;
-        auto desktop = DesktopWindow::open(
-            {}, [] {}, &error);
-        EXPECT_TRUE(desktop) << error;
-        return desktop;
+        auto desktop = DesktopWindow::open({}, [] {});
+        EXPECT_TRUE(desktop.ok()) << desktop.error().message;
+        return desktop.ok() ? std::move(desktop).value() : nullptr;
     }
     // An editing event as SDL makes it of an input method's composition (long ones in the
     // extended form, as the window asks for).

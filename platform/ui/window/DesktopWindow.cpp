@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -688,11 +690,11 @@ struct DesktopWindow::Impl {
     }
 };
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const Options& options, std::function<void()> onClose,
-                                                   std::string* error) {
-    const auto failed = [&](const std::string& why) -> std::unique_ptr<DesktopWindow> {
-        if (error) *error = why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
-        return nullptr;
+foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Options& options,
+                                                                       std::function<void()> onClose) {
+    const auto failed = [](const std::string& why) -> foundation::Result<std::unique_ptr<DesktopWindow>> {
+        return foundation::Error{kErrorDomain, kCannotOpen,
+                                 why + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string())};
     };
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

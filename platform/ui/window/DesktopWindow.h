@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/ErrorFwd.h"
+
 namespace ui {
 
 class DesktopWindow {
@@ -30,11 +32,14 @@ public:
         // with status 1.
         std::function<void()> onDisplayLost;
     };
+    static constexpr const char* kErrorDomain = "DesktopWindow";
+    enum ErrorCode : int { kCannotOpen = 1 };
+
     // Opens the window on the display of $DISPLAY (or $WAYLAND_DISPLAY) and starts serving it on
-    // the main run loop. `onClose` runs when the window's close button is pressed. None, with the
-    // reason in `error`, when no window can be opened.
-    static std::unique_ptr<DesktopWindow> open(const Options& options, std::function<void()> onClose,
-                                               std::string* error = nullptr);
+    // the main run loop. `onClose` runs when the window's close button is pressed. An error
+    // (kCannotOpen) with the reason when no window can be opened.
+    static foundation::Result<std::unique_ptr<DesktopWindow>> open(const Options& options,
+                                                                   std::function<void()> onClose);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
