@@ -1,9 +1,13 @@
 #include "account/EmailFormViewController.h"
 
+#include <algorithm>
+
 #include "account/AccountFormSupport.h"
 #include "account/RegisterTableViewCell.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TableView.h"
 
 EmailFormViewController::EmailFormViewController() = default;
 EmailFormViewController::~EmailFormViewController() = default;
@@ -12,6 +16,15 @@ void EmailFormViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     titleArray_ = {ui::Image::named("icon_email"), ui::Image::named("icon_password")};
     vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
+    keyboardHides_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::kKeyboardWillHideNotification, [weak = ui::weakSelf(this)](const foundation::Notification&) {
+            auto self = weak.lock();
+            ui::TableView* table = self ? self->tableView().get() : nullptr;
+            if (!table || !table->window()) return;
+            const double y = table->contentOffset().y;
+            const double within = std::clamp(y, table->minContentOffset().y, table->maxContentOffset().y);
+            if (within != y) self->keyboardAnimations(within);
+        });
 }
 
 std::int64_t EmailFormViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
@@ -37,7 +38,8 @@ public:
     void textFieldResignFirstResponder();
     // Scrolls the table's content to (0, offset) in 0.3 s.
     void keyboardAnimations(double offset);
-    // Where a field's editing scrolls the form (nothing scrolls it back but a finger).
+    // Where a field's editing scrolls the form. As the keyboard hides, the form on show scrolls
+    // back within its content (in keyboardAnimations' time) when that left it past its end.
     static constexpr double kEditingOffset = 100;
 
 protected:
@@ -70,4 +72,5 @@ private:
     // Row icons, in row order.
     std::vector<ui::ImagePtr> titleArray_;
     std::unique_ptr<VisitorUserInfoDao> vUserInfoDao_;
+    foundation::ObserverToken keyboardHides_;
 };

@@ -190,11 +190,12 @@ TEST_F(LoginScreenTest, RowsShowTheRememberedLoginAndAnOldPasswordMovesOutOfTheD
     for (const auto& line : logLines()) EXPECT_EQ(line.find("oldpass1"), std::string::npos) << line;
 }
 
-TEST_F(LoginScreenTest, KeyboardScrollsTheFormAndReturnMovesOnThenSubmits) {
+TEST_F(LoginScreenTest, KeyboardScrollsTheFormReturnMovesOnThenSubmitsAndTheFormComesBack) {
     refuse(kLoginPath, "密码错误");
     std::vector<double> animations;
     ui::View::setAnimationObserver([&](double duration, double) { animations.push_back(duration); });
     presentLogin();
+    const ui::Point rest = login->tableView()->contentOffset();
     animations.clear();
     tap("邮箱");
     EXPECT_EQ(login->tableView()->contentOffset(), (ui::Point{0, 100}));
@@ -207,6 +208,9 @@ TEST_F(LoginScreenTest, KeyboardScrollsTheFormAndReturnMovesOnThenSubmits) {
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     waitForReplies();
     EXPECT_EQ(service().requestsTo(kLoginPath).size(), 1u) << "Done submits";
+    // The short form, scrolled past its end for the keyboard, comes back as the keyboard hides.
+    advance(0.5);
+    EXPECT_EQ(login->tableView()->contentOffset(), rest);
     ui::View::setAnimationObserver({});
 }
 
