@@ -1,5 +1,7 @@
 #include "browse/RecommendBannerView.h"
 
+#include "platform/ui/WeakRef.h"
+
 RecommendBannerView::RecommendBannerView(const ui::Rect& frame) : ui::View(frame) { layoutViewWithFrame(frame); }
 
 void RecommendBannerView::layoutViewWithFrame(const ui::Rect& frame) {
@@ -54,6 +56,8 @@ void RecommendBannerView::reloadDataWithObjectList(const std::vector<RecommendEn
     bannerScrollView_->configureForScrollView(objectArray_.size());
     pageView_->setNumberOfPage(objectArray_.size());
     pageView_->setCurrentPage(0);
+    // A turn changes the page, its title and its dot, all within the banner.
+    bannerScrollView_->confineTicksTo(ui::weakSelf(this));
     bannerScrollView_->startSlide();
     setNeedsLayout();
 }

@@ -1,7 +1,10 @@
 #include "shell/ZRScrollView.h"
-#include "platform/ui/WeakRef.h"
 
 #include <cmath>
+#include <optional>
+
+#include "platform/ui/ConfinedChange.h"
+#include "platform/ui/WeakRef.h"
 
 ZRScrollView::ZRScrollView(const ui::Rect& frame, double animationDuration, FetchBlock fetchBlock, MoveBlock moveBlock)
     : ui::ScrollView(frame),
@@ -50,7 +53,12 @@ void ZRScrollView::startSlide() {
     if (animationTimer_) animationTimer_->invalidate();
     auto weak = ui::weakSelf(this);
     animationTimer_ = foundation::Timer::scheduledTimer(animationDuration_, true, [weak](foundation::Timer&) {
-        if (auto self = weak.lock()) static_cast<ZRScrollView&>(*self).show();
+        auto self = weak.lock();
+        if (!self) return;
+        auto& banner = static_cast<ZRScrollView&>(*self);
+        std::optional<ui::ConfinedChange> confined;
+        if (auto area = banner.tickArea_.lock()) confined.emplace(area);
+        banner.show();
     });
     if (covered_) animationTimer_->pauseTimer();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Timer.h"
@@ -33,6 +34,9 @@ public:
     void startSlide();
     // Scrolls, animated, one page to the right of the page last found.
     void show();
+    // A tick's turn (the scroll and what the move block changes, to the scroll's end) changes
+    // nothing drawn outside `area`: a window paints again only that.
+    void confineTicksTo(std::weak_ptr<ui::View> area) { tickArea_ = std::move(area); }
 
     std::size_t currentPageIndex() const { return currentPageIndex_; }
     std::size_t totalPageCount() const { return totalPageCount_; }
@@ -55,4 +59,5 @@ private:
     std::shared_ptr<foundation::Timer> animationTimer_;
     double animationDuration_ = 0;
     bool covered_ = false;  // out of the window it was in: the timer waits
+    std::weak_ptr<ui::View> tickArea_;
 };

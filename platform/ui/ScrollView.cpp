@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ConfinedChange.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
@@ -218,14 +220,18 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
     if (offset == contentOffset()) return;
     std::weak_ptr<View> weak = weak_from_this();
-    animationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, offset] {
-        auto keep = weak.lock();
-        if (!keep) return;
-        animationTask_ = 0;
-        setOffsetNow(offset);
-        cameToRest();
-        tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*this); });
-    });
+    animationTask_ = foundation::RunLoop::main().schedule(
+        kScrollAnimationDuration, [this, weak, offset, confinedTo = ConfinedChange::current()] {
+            auto keep = weak.lock();
+            if (!keep) return;
+            const auto area = confinedTo.lock();
+            std::optional<ConfinedChange> confined;
+            if (area) confined.emplace(area);
+            animationTask_ = 0;
+            setOffsetNow(offset);
+            cameToRest();
+            tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*this); });
+        });
 }
 
 void ScrollView::boundsOriginDidChange(Point) {
@@ -272,17 +278,21 @@ void ScrollView::endDragging(Point velocity) {
     }
     tell([&](ScrollViewDelegate& d) { d.scrollViewWillBeginDecelerating(*this); });
     std::weak_ptr<View> weak = weak_from_this();
-    decelerationTask_ = foundation::RunLoop::main().schedule(kScrollAnimationDuration, [this, weak, target] {
-        auto alive = weak.lock();
-        if (!alive) return;
-        decelerationTask_ = 0;
-        setOffsetNow(target);
-        // The target was aimed before the delegates answered the drag's end, which may have
-        // changed the insets since (a refresh begun and ended at once).
-        keepWhenAtRest_ = true;
-        cameToRest();
-        tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
-    });
+    decelerationTask_ = foundation::RunLoop::main().schedule(
+        kScrollAnimationDuration, [this, weak, target, confinedTo = ConfinedChange::current()] {
+            auto alive = weak.lock();
+            if (!alive) return;
+            const auto area = confinedTo.lock();
+            std::optional<ConfinedChange> confined;
+            if (area) confined.emplace(area);
+            decelerationTask_ = 0;
+            setOffsetNow(target);
+            // The target was aimed before the delegates answered the drag's end, which may have
+            // changed the insets since (a refresh begun and ended at once).
+            keepWhenAtRest_ = true;
+            cameToRest();
+            tell([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
+        });
 }
 
 void ScrollView::describe(std::string& out) const {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ConfinedChange.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace ui {
@@ -37,7 +38,13 @@ void ensureScheduled() {
         // A turn must happen even when nothing else is queued.
         p.wakePosted = true;
         loop.post([] {
-            passes().wakePosted = false;
+            Passes& p = passes();
+            p.wakePosted = false;
+            // Served already at the end of the turn that made the marks: this turn changes nothing.
+            if (p.layout.empty() && p.display.empty()) {
+                const ConfinedChange nothing(nullptr);
+                return;
+            }
             View::runPendingPasses();
         });
     }

@@ -56,9 +56,11 @@ bool coversItself(const View& root) {
 // Runs `draw` on the state's canvas of w × h pixels, kept from the picture before when it has
 // that size; cleared first unless `covered` (the drawing paints every pixel): to transparent, or
 // with `screen` to the black a phone's screen shows where nothing is drawn.
+// With `area`, a kept canvas is painted again within it only (`whole` false then).
 template <typename Draw>
 cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale, bool covered, Draw draw,
-                             bool screen = false) {
+                             bool screen = false, const ViewRenderer::PixelArea* area = nullptr,
+                             bool* whole = nullptr) {
     if (st.canvas && (canvasLib().cairo_image_surface_get_width(st.canvas) != w ||
                       canvasLib().cairo_image_surface_get_height(st.canvas) != h)) {
         canvasLib().cairo_surface_destroy(st.canvas);
@@ -68,6 +70,12 @@ cairo_surface_t* paintCanvas(ViewRenderer::State& st, int w, int h, double scale
     if (fresh) st.canvas = canvasLib().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     st.cr = canvasLib().cairo_create(st.canvas);
     st.scale = scale;
+    const bool part = area && !fresh;
+    if (whole) *whole = !part;
+    if (part) {
+        canvasLib().cairo_rectangle(st.cr, area->x, area->y, area->width, area->height);
+        canvasLib().cairo_clip(st.cr);
+    }
     if (!covered && screen) {
         canvasLib().cairo_set_source_rgba(st.cr, 0, 0, 0, 1);
         canvasLib().cairo_paint(st.cr);
@@ -98,7 +106,7 @@ Bitmap ViewRenderer::render(View& view, double scale) {
     }));
 }
 
-cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
+cairo_surface_t* ViewRenderer::paintKeyWindow(double scale, const PixelArea* area, bool* whole) {
     stats_ = {};
     if (!state_) return nullptr;
     state_->stats = &stats_;
@@ -117,15 +125,30 @@ cairo_surface_t* ViewRenderer::paintKeyWindow(double scale) {
             canvasLib().cairo_restore(state_->cr);
             if (const SystemDialog* dialog = AlertCenter::shared().top()) state_->drawDialog(*dialog, screen);
         },
-        true);
+        true, area, whole);
 }
 
-std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale) {
-    cairo_surface_t* canvas = paintKeyWindow(scale);
+std::optional<ViewRenderer::Canvas> ViewRenderer::canvasOf(cairo_surface_t* canvas, bool whole) const {
     if (!canvas) return std::nullopt;
     return Canvas{canvasLib().cairo_image_surface_get_data(canvas), canvasLib().cairo_image_surface_get_width(canvas),
                   canvasLib().cairo_image_surface_get_height(canvas),
-                  canvasLib().cairo_image_surface_get_stride(canvas)};
+                  canvasLib().cairo_image_surface_get_stride(canvas), whole};
+}
+
+std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale) {
+    return canvasOf(paintKeyWindow(scale), true);
+}
+
+std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale,
+                                                                       std::vector<VideoPlacement>& videos,
+                                                                       const PixelArea& area) {
+    videos.clear();
+    if (!state_) return std::nullopt;
+    state_->videos = &videos;
+    bool whole = true;
+    cairo_surface_t* canvas = paintKeyWindow(scale, &area, &whole);
+    state_->videos = nullptr;
+    return canvasOf(canvas, whole);
 }
 
 std::optional<ViewRenderer::Canvas> ViewRenderer::paintKeyWindowCanvas(double scale,

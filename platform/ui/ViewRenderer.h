@@ -72,7 +72,12 @@ public:
         const unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;
-        int stride = 0;  // bytes per row
+        int stride = 0;     // bytes per row
+        bool whole = true;  // false: only the area asked for was painted again
+    };
+    // A part of a canvas, in pixels.
+    struct PixelArea {
+        int x = 0, y = 0, width = 0, height = 0;
     };
     std::optional<Canvas> paintKeyWindowCanvas(double scale = kDefaultScale);
 
@@ -86,6 +91,11 @@ public:
     // out: its place on the canvas is cleared to transparent, so that what is drawn over it stays,
     // and it is listed in `videos` in the order painted.
     std::optional<Canvas> paintKeyWindowCanvas(double scale, std::vector<VideoPlacement>& videos);
+    // The same, painting again only `area` of the kept canvas when it holds the picture before at
+    // this size (the rest of it stays as it was, and only the videos within `area` are listed);
+    // the whole canvas otherwise.
+    std::optional<Canvas> paintKeyWindowCanvas(double scale, std::vector<VideoPlacement>& videos,
+                                               const PixelArea& area);
 
     // Writes the key window (with the dialog on show) as PNG at `path`, encoded once, row by row,
     // from the canvas. An error without the drawing libraries (kNoDrawingLibraries), without a key
@@ -97,8 +107,10 @@ public:
     struct State;
 
 private:
-    // Paints the key window onto the kept canvas; none without a key window or size.
-    cairo_surface_t* paintKeyWindow(double scale);
+    // Paints the key window onto the kept canvas, only `area` of it when given and the canvas is
+    // kept at this size (`whole` false then); none without a key window or size.
+    cairo_surface_t* paintKeyWindow(double scale, const PixelArea* area = nullptr, bool* whole = nullptr);
+    std::optional<Canvas> canvasOf(cairo_surface_t* canvas, bool whole) const;
     std::unique_ptr<State> state_;  // none without the drawing libraries
     std::string loadError_;
     Stats stats_;

@@ -370,7 +370,19 @@ TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
     // The home page at rest (its banner turns by itself: the picture is compared while both show
-    // the same page of it).
+    // the same page of it), once the banner has turned: a turn paints and shows only the banner's
+    // part of the picture again.
+    const auto header = [](const std::string& screen) {
+        const auto at = screen.find("table header: ");
+        return at == std::string::npos ? std::string() : screen.substr(at, screen.find('\n', at) - at);
+    };
+    const std::string first = header(awaitScreen("table header: \""));
+    {
+        const auto deadline = Clock::now() + kDeadline;
+        while (header(screenNow()) == first && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_NE(header(screenNow()), first) << "the banner never turned";
+    }
     ui::Bitmap after;
     const auto drawn = stillWithShot(dir / "home.png", after);
     ASSERT_TRUE(drawn.has_value()) << "the window never held still";
@@ -433,8 +445,9 @@ TEST_F(DesktopWindowTest, AClickOpensARowsScreenTypedTextReachesTheFieldAndTheCl
     awaitScreen("screen: LoginViewController", "screen", [&] { click(160, 55); });
     // The e-mail field: typed, a letter too many taken back, a letter before the caret deleted
     // after moving it left, return.
-    // (A click while the screen slides in touches nothing: clicked until the keyboard is up.)
-    awaitScreen("Keyboard (", "dump", [&] { click(175, 206); });
+    // (A click while the screen slides in touches nothing: clicked until the field has the
+    // keyboard, and never again once it has, as a click beside the scrolled field ends editing.)
+    clickUntil("TextField \"邮箱\"", "TextField \"邮箱\" (keyboard)");
     type("student@example.comX");
     key(XK_BackSpace);
     key(XK_Left);

@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ConfinedChange.h"
 #include "platform/ui/DialogLayout.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Geometry.h"
@@ -128,6 +129,11 @@ struct DesktopWindow::Impl {
     std::vector<unsigned char> shown;
     int shownW = 0, shownH = 0;
     bool showAgain = true;  // the window lost its picture (exposed, resized)
+    // The renderer draws into a surface that keeps its pixels between pictures, and that surface
+    // holds the picture on show, placed at `surfacePlace`.
+    bool keepsPixels = false;
+    bool surfaceHolds = false;
+    SDL_Rect surfacePlace{};
 
     // Video pictures shown under the painted picture, each in its own texture at its own size.
     std::vector<ViewRenderer::VideoPlacement> videos;
@@ -144,6 +150,10 @@ struct DesktopWindow::Impl {
     // Whether the painted picture may have changed since it was painted (a turn that brought only
     // a new video picture leaves it as it is).
     bool paintAgain = true;
+    // What changed since the last paint: anything, or only within `changedArea` (the key window's
+    // points) after turns confined to views.
+    bool changedAnywhere = true;
+    std::optional<Rect> changedArea;
     bool videoTurn = false;
     Clock::time_point lastVideoTurn{};
     Clock::time_point frameDue{};  // when the frame timer fires
@@ -256,20 +266,60 @@ struct DesktopWindow::Impl {
         });
     }
 
+    // A turn's change: anywhere, or within `area` only (nothing on show when it is empty).
+    void noteChange(const std::optional<std::vector<Rect>>& area) {
+        if (!area) {
+            changedAnywhere = true;
+            return;
+        }
+        for (const Rect& r : *area) {
+            if (!changedArea) {
+                changedArea = r;
+                continue;
+            }
+            const Rect& a = *changedArea;
+            const double x0 = std::min(a.x, r.x), y0 = std::min(a.y, r.y);
+            changedArea = Rect{x0, y0, std::max(a.maxX(), r.maxX()) - x0, std::max(a.maxY(), r.maxY()) - y0};
+        }
+    }
+
+    // The changed area in the canvas's pixels, with room for strokes on a view's edge; none when
+    // the whole picture must be painted again.
+    std::optional<ViewRenderer::PixelArea> changedPixels(double scale) const {
+        if (changedAnywhere || showAgain || !changedArea || !videos.empty() || shown.empty()) return std::nullopt;
+        constexpr double kRoom = 2;
+        const Rect r = *changedArea;
+        const int x0 = std::max(0, static_cast<int>(std::floor((r.x - kRoom) * scale)));
+        const int y0 = std::max(0, static_cast<int>(std::floor((r.y - kRoom) * scale)));
+        const int x1 = std::min(shownW, static_cast<int>(std::ceil((r.maxX() + kRoom) * scale)));
+        const int y1 = std::min(shownH, static_cast<int>(std::ceil((r.maxY() + kRoom) * scale)));
+        if (x1 <= x0 || y1 <= y0) return ViewRenderer::PixelArea{};
+        return ViewRenderer::PixelArea{x0, y0, x1 - x0, y1 - y0};
+    }
+
     void paint() {
         lastPaint = Clock::now();
         followOrientation();
         followKeyboard();
         const Placement place = placement();
+        if (showAgain) surfaceHolds = false;
         // Only a video picture changed: the painted picture stays as it is.
         if (!paintAgain && !showAgain && !videos.empty() && videoSizesHold()) return present(place);
         paintAgain = false;
-        const auto canvas = painter.paintKeyWindowCanvas(place.scale, videos);
+        const auto area = changedPixels(place.scale);
+        changedAnywhere = false;
+        changedArea.reset();
+        if (area && (area->width == 0 || area->height == 0)) return;
+        auto canvas = area ? painter.paintKeyWindowCanvas(place.scale, videos, *area)
+                           : painter.paintKeyWindowCanvas(place.scale, videos);
+        // A video that came into the area is placed with the whole picture.
+        if (canvas && !canvas->whole && !videos.empty()) canvas = painter.paintKeyWindowCanvas(place.scale, videos);
         if (!canvas) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             SDL_RenderPresent(renderer);
             shown.clear();
+            surfaceHolds = false;
             return;
         }
         const std::size_t row = static_cast<std::size_t>(canvas->width) * 4;
@@ -277,9 +327,11 @@ struct DesktopWindow::Impl {
         // The rows that differ from the picture on show are copied over it as they are found.
         int first = 0, last = canvas->height;
         if (!showAgain && canvas->width == shownW && canvas->height == shownH) {
+            // Where only a part was painted again, only its rows can differ.
+            const int from = canvas->whole ? 0 : area->y, to = canvas->whole ? canvas->height : area->y + area->height;
             first = canvas->height;
             last = 0;
-            for (int y = 0; y < canvas->height; ++y) {
+            for (int y = from; y < to; ++y) {
                 unsigned char* kept = &shown[static_cast<std::size_t>(y) * row];
                 if (std::memcmp(kept, canvasRow(y), row) == 0) continue;
                 std::memcpy(kept, canvasRow(y), row);
@@ -332,7 +384,7 @@ struct DesktopWindow::Impl {
             SDL_UnlockTexture(texture);
             findPaintedParts();
         }
-        present(place);
+        present(place, band);
     }
 
     // Rows of tiles of the painted picture, each run of tiles with some paint in them as one part.
@@ -395,8 +447,22 @@ struct DesktopWindow::Impl {
         return true;
     }
 
-    // The video pictures in their places, the painted picture over them.
-    void present(const Placement& place) {
+    // The video pictures in their places, the painted picture over them. Where the renderer draws
+    // into a surface that keeps its pixels (SDL's software drawing) and holds the picture before at
+    // the same place, a picture without video is drawn again only in `changed` (its rows).
+    void present(const Placement& place, std::optional<SDL_Rect> changed = std::nullopt) {
+        const bool part = changed && keepsPixels && surfaceHolds && videos.empty() && texture &&
+                          surfacePlace.x == place.rect.x && surfacePlace.y == place.rect.y &&
+                          surfacePlace.w == place.rect.w && surfacePlace.h == place.rect.h;
+        surfaceHolds = keepsPixels && videos.empty() && texture;
+        surfacePlace = place.rect;
+        if (part) {
+            const SDL_Rect dest{place.rect.x + changed->x, place.rect.y + changed->y, changed->w, changed->h};
+            SDL_RenderCopy(renderer, texture, &*changed, &dest);
+            SDL_RenderPresent(renderer);
+            ++framesShown;
+            return;
+        }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         videoTextures.resize(std::max(videoTextures.size(), videos.size()));
@@ -520,6 +586,7 @@ struct DesktopWindow::Impl {
                 if (onClose) onClose();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 showAgain = true;
+                surfaceHolds = false;
                 handedOn = true;
             }
             break;
@@ -735,6 +802,11 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     }
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) return failed("cannot draw into the window");
+    {
+        SDL_RendererInfo info{};
+        impl->keepsPixels =
+            SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     SDL_ShowWindow(impl->window);
     SDL_StopTextInput();
 
@@ -780,7 +852,13 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
         const bool video = std::exchange(self->videoTurn, false);
         const bool handed = std::exchange(self->handedOn, false);
         if (own && !handed) return;
-        if (own || !video) self->paintAgain = true;
+        if (own || !video) {
+            const auto area = own ? std::nullopt : ConfinedChange::turnArea();
+            // A turn confined to views out of the key window changes nothing on show.
+            if (area && area->empty() && !video) return;
+            self->noteChange(area);
+            self->paintAgain = true;
+        }
         self->markChanged(!own && video);
     });
     impl->serveEvents();

@@ -5,7 +5,9 @@
 //
 // Drawing: after a turn of the main run loop the window is painted again (at most once per
 // refresh of the display), and shown only when the picture changed; while nothing runs nothing
-// is painted. The picture keeps the key window's proportions, scaled to fit the window and drawn
+// is painted. A turn whose code said its change stays within some views (ConfinedChange) paints
+// and shows again only their part of the picture, and one that changed nothing on show paints
+// nothing. The picture keeps the key window's proportions, scaled to fit the window and drawn
 // at the window's own pixel size, so it stays sharp at any size; the window turns with the
 // interface. A video view's picture is not painted: it goes to a texture of its own at the video's
 // size, scaled by the display's renderer into the view's place, and the painted picture is blended

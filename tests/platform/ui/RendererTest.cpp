@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "UiFixture.h"
 #include <filesystem>
@@ -534,6 +537,56 @@ TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
         EXPECT_TRUE(written.value() == renderer.renderKeyWindow(scale)) << "at scale " << scale;
     }
     std::filesystem::remove(path);
+}
+
+// A part of the kept picture painted again after a change within it holds the pixels the whole
+// picture painted afresh has, at the part's edges too (text, a rounded border and a faded view
+// crossing them, painted again inside only); a renderer without a picture of that size paints the
+// whole.
+TEST_F(RendererTest, APartPaintedAgainMatchesTheWholePicturePaintedAfresh) {
+    auto content = std::make_shared<ViewController>();
+    content->setTitle("标题");
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<NavigationController>(content));
+    window->makeKeyAndVisible();
+    endTurn();
+    auto label = std::make_shared<Label>(Rect{20, 100, 200, 30});
+    label->setText("化学 Chemistry");
+    content->view().addSubview(label);
+    auto framed = add(content->view().shared_from_this(), {10.5, 90.25, 120, 50}, Color::rgb255(0, 128, 255, 0.5));
+    framed->setCornerRadius(8);
+    framed->setBorderWidth(3);
+    framed->setBorderColor(Color::red());
+    framed->setAlpha(0.7);
+    auto changing = add(content->view().shared_from_this(), {40, 96, 30, 20}, Color::blue());
+    std::vector<ViewRenderer::VideoPlacement> videos;
+    const ViewRenderer::PixelArea area{30, 185, 300, 60};  // crosses the label and the frame
+    const auto first = renderer.paintKeyWindowCanvas(kScale, videos, area);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->whole) << "nothing kept to paint a part of";
+
+    changing->setBackgroundColor(Color::rgb255(255, 200, 0, 0.6));
+    changing->setCornerRadius(5);
+    const auto part = renderer.paintKeyWindowCanvas(kScale, videos, area);
+    ASSERT_TRUE(part.has_value());
+    EXPECT_FALSE(part->whole);
+    ViewRenderer fresh;
+    const Bitmap whole = fresh.renderKeyWindow(kScale);
+    ASSERT_EQ(whole.width(), part->width);
+    ASSERT_EQ(whole.height(), part->height);
+    int differing = 0;
+    for (int y = 0; y < part->height; ++y)
+        for (int x = 0; x < part->width; ++x) {
+            const std::uint32_t word =
+                reinterpret_cast<const std::uint32_t*>(part->pixels + static_cast<std::ptrdiff_t>(y) * part->stride)[x];
+            const Rgba expected = whole.pixel(x, y);
+            const auto channel = [&](int shift) { return static_cast<int>((word >> shift) & 0xFF); };
+            // Opaque throughout (the screen's black under everything): premultiplied equals straight.
+            if (channel(24) != expected.a || channel(16) != expected.r || channel(8) != expected.g ||
+                channel(0) != expected.b)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // The key window's picture is the phone's screen: black where no view draws, so a bar made half
