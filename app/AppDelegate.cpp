@@ -93,6 +93,9 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
         return window->rootViewController()->viewPtr();
     });
     installedFeatures_ = installFeatures();
+    // The stored queue is read on a thread while the first screen is made; downloads go on once it
+    // is read.
+    if (auto engine = ZRDownloadOperations::installed()) engine->readQueueAhead();
 
     createNotification();
     ZRAPPRequestConfig::sharedInstance().setDelegate(weak_from_this());

@@ -174,6 +174,7 @@ bool DownloadEngine::runs(const std::string& videoId) const {
 bool DownloadEngine::anyRuns() const { return state().anyExecuting() || state().anyAddressRequest(); }
 
 void DownloadEngine::run() {
+    if (awaitingQueue_) return;  // it goes on once the queue is read
     settleHold();
     if (!heldFor_.empty()) return;
     auto& s = state();
@@ -663,7 +664,24 @@ std::size_t DownloadEngine::readyDownloadVideoModelsWithVideoListModels(const st
 
 void DownloadEngine::beginWaitingDownload() { run(); }
 
+void DownloadEngine::readQueueAhead() {
+    awaitingQueue_ = state().readQueueAhead([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->queueRead();
+    });
+}
+
+void DownloadEngine::queueRead() {
+    if (!awaitingQueue_) return;
+    awaitingQueue_ = false;
+    if (std::exchange(resumeAsked_, false)) return resumeAtLaunch();
+    run();
+}
+
 void DownloadEngine::resumeAtLaunch() {
+    if (awaitingQueue_) {
+        resumeAsked_ = true;
+        return;
+    }
     std::error_code ec;
     if (ownFolder()) {
         // One listing of the folder in place of a look for each queued video's file.

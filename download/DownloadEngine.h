@@ -106,6 +106,7 @@ public:
     bool isQueued(const std::string& videoId) override;
     bool queueIsEmpty() override;
     void resumeAtLaunch() override;
+    void readQueueAhead() override;
     void signOut() override;
     void holdQueueFor(const std::string& userId) override;
     // The account whose sign-in the held queue waits for; "" when the queue is not held.
@@ -187,6 +188,8 @@ private:
     void forgetTries(const std::string& videoId);
     void setReason(const std::string& videoId, const std::string& reason);
     bool isInstalled() const;
+    // The queue read ahead has been read: the resume asked meanwhile runs, else the queue goes on.
+    void queueRead();
     // A held queue goes on when its account is signed in again and is dropped for another's.
     void settleHold();
     void changed(const std::string& videoId = {}) const;
@@ -205,4 +208,6 @@ private:
     foundation::ObserverToken networkObserver_;
     foundation::ObserverToken signInObserver_;
     std::string heldFor_;
+    bool awaitingQueue_ = false;  // the stored queue is read ahead: nothing starts until it is read
+    bool resumeAsked_ = false;    // resumeAtLaunch came while it was read
 };

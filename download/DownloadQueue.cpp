@@ -15,17 +15,20 @@
 DownloadQueue DownloadQueue::load() {
     DownloadQueue queue;
     auto& defaults = foundation::UserDefaults::standard();
-    // The queue as the file holds it is read a record at a time from its text: the whole array is
-    // never built (its memory, taken and given back at once, costs more than the records).
-    const bool fromText = defaults.readStoredTextForKey(kStorageKey, [&queue](std::string_view text) {
-        const auto entries = foundation::jsonArrayElementTexts(text);
-        if (!entries) return;
-        queue.reserve(entries->size());
-        for (const std::string_view entry : *entries) queue.appendEntry(foundation::Json::parse(entry, nullptr, false));
-    });
-    if (fromText) return queue;
+    if (const auto text = defaults.storedTextOfKey(kStorageKey)) return fromStoredText(*text);
     // Read in place: the stored array is not copied on its way to the records.
     defaults.readObjectForKey(kStorageKey, [&queue](const foundation::Json& stored) { queue = fromJson(stored); });
+    return queue;
+}
+
+DownloadQueue DownloadQueue::fromStoredText(std::string_view text) {
+    // A record at a time: the whole array is never built (its memory, taken and given back at once,
+    // costs more than the records).
+    DownloadQueue queue;
+    const auto entries = foundation::jsonArrayElementTexts(text);
+    if (!entries) return queue;
+    queue.reserve(entries->size());
+    for (const std::string_view entry : *entries) queue.appendEntry(foundation::Json::parse(entry, nullptr, false));
     return queue;
 }
 

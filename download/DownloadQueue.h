@@ -37,6 +37,9 @@ public:
     // The queue of a JSON array of record dictionaries (the first record of each id); anything
     // else is an empty queue.
     static DownloadQueue fromJson(const foundation::Json& array);
+    // The queue of a stored value's text (a JSON array of record dictionaries, the first record of
+    // each id), read a record at a time; any other text is an empty queue. Runs on any thread.
+    static DownloadQueue fromStoredText(std::string_view text);
     // The stored value as it stands: an empty array when missing or not an array.
     static foundation::Json storedJson();
     foundation::Json toJson() const;

@@ -1,7 +1,9 @@
 #include "download/ZRDownloadView.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaFile.h"
 #include "shell/ZRKeys.h"
@@ -233,8 +236,40 @@ void ZRDownloadView::endAddressRequest(const std::string& videoId, const GetDown
 
 // --- The queue ---
 
+struct ZRDownloadView::QueueAhead {
+    std::future<DownloadQueue> queue;
+    std::uint64_t stamp = 0;  // the key's change stamp when the read began
+};
+
+bool ZRDownloadView::readQueueAhead(std::function<void()> read) {
+    auto text = foundation::UserDefaults::standard().storedTextOfKey(DownloadQueue::kStorageKey);
+    const std::uint64_t stamp = storedQueueStamp();
+    if (!text || queueAhead_ || queueStamp_ == stamp) return false;
+    queueAhead_ = std::make_unique<QueueAhead>();
+    queueAhead_->stamp = stamp;
+    // The loop waits for the read as for an answer: a skipping clock stands still meanwhile.
+    auto work = foundation::RunLoop::main().outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
+    queueAhead_->queue = std::async(std::launch::async,
+                                    [text = std::move(text), read = std::move(read), work = std::move(work)]() mutable {
+                                        DownloadQueue queue = DownloadQueue::fromStoredText(*text);
+                                        foundation::RunLoop::main().post(std::move(read));
+                                        work.release();
+                                        return queue;
+                                    });
+    return true;
+}
+
 DownloadQueue& ZRDownloadView::storedQueue() {
     const std::uint64_t stamp = storedQueueStamp();
+    if (queueAhead_) {
+        // Taken once read (waiting for it), unless the stored queue was changed meanwhile.
+        DownloadQueue read = queueAhead_->queue.get();
+        if (queueAhead_->stamp == stamp) {
+            *queue_ = std::move(read);
+            queueStamp_ = stamp;
+        }
+        queueAhead_.reset();
+    }
     if (queueStamp_ != stamp) {
         *queue_ = DownloadQueue::load();
         queueStamp_ = stamp;

@@ -4,8 +4,9 @@
 // finished list. Main thread only.
 //
 // The queue is written through to the user defaults at each change (DownloadQueue::save: its
-// records are made into JSON and written off the main thread). It is read from the store once,
-// and again only after something else wrote the store's key (a sign-out, the 2-day rule).
+// records are made into JSON and written off the main thread). It is read from the store once (at a
+// start on a thread of its own, readQueueAhead), and again only after something else wrote the
+// store's key (a sign-out, the 2-day rule).
 //
 // Each video has at most one transfer: making one for a video whose transfer executes keeps that
 // one; otherwise the old transfer is dropped (cancelled when paused) and the new one takes its
@@ -109,6 +110,10 @@ public:
     // --- The queue ---
     // The queue as stored.
     const DownloadQueue& queue();
+    // Starts reading the stored queue on a thread of its own when the store holds it as its file's
+    // text (at a start): `read` runs on the main loop once it is read, and a use of the queue before
+    // then waits for it. Answers whether it started.
+    bool readQueueAhead(std::function<void()> read);
     // Each change is saved at once. The queue in place of the old one (at most one record an id).
     void setQueue(const DownloadQueue& queue);
     // Appends a record of a video the queue does not hold.
@@ -151,6 +156,8 @@ private:
     bool folderChecked_ = false;  // the folder was checked while they live
     std::unique_ptr<DownloadQueue> queue_;
     std::optional<std::uint64_t> queueStamp_;  // the store's change stamp of the queue's key, as last seen
+    struct QueueAhead;
+    std::unique_ptr<QueueAhead> queueAhead_;  // the stored queue being read on its thread
     std::unique_ptr<foundation::Json> downFinishVideoModelArray_;
 
     Transfer downOperateion_;

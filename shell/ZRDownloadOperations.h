@@ -39,6 +39,9 @@ public:
     // removed, a row whose file is gone is removed, a file of no queued or stored video is recorded
     // when it plays and removed otherwise, then the queue goes on (beginWaitingDownload).
     virtual void resumeAtLaunch() = 0;
+    // At the start, before anything asks the engine to run: the stored queue is read on a thread
+    // while the launch goes on; nothing starts (and the resume waits) until it is read.
+    virtual void readQueueAhead() = 0;
     // Sign-out, the step of every road that signs out: the stored queue is removed, then the queue
     // dropped (dropQueue).
     virtual void signOut() = 0;

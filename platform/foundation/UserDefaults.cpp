@@ -13,7 +13,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -321,12 +320,10 @@ void UserDefaults::readObjectForKey(const std::string& key, const std::function<
     }
 }
 
-bool UserDefaults::readStoredTextForKey(const std::string& key,
-                                        const std::function<void(std::string_view)>& read) const {
+std::shared_ptr<const std::string> UserDefaults::storedTextOfKey(const std::string& key) const {
     const auto own = impl_->own.find(key);
-    if (own == impl_->own.end() || own->second->make || own->second->text.empty()) return false;
-    read(own->second->text);
-    return true;
+    if (own == impl_->own.end() || own->second->make || own->second->text.empty()) return nullptr;
+    return std::shared_ptr<const std::string>(own->second, &own->second->text);
 }
 
 std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {

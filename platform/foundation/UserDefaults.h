@@ -25,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonDepth.h"
@@ -58,10 +57,10 @@ public:
     // Hands the value (own, else registered) to `read` in place, without a copy (a large value
     // read once); the reference lasts for the call. Nothing is called when there is none.
     void readObjectForKey(const std::string& key, const std::function<void(const Json&)>& read) const;
-    // Hands `read` the value's text as the file holds it, while the store's own value of `key` is the
-    // one read from the file (a large value turned into another form without building it), and
-    // answers true; answers false, calling nothing, otherwise.
-    bool readStoredTextForKey(const std::string& key, const std::function<void(std::string_view)>& read) const;
+    // The value's text as the file holds it, while the store's own value of `key` is the one read
+    // from the file (a large value turned into another form without building it, on any thread:
+    // the answer keeps the text); null otherwise.
+    std::shared_ptr<const std::string> storedTextOfKey(const std::string& key) const;
     // Typed reads; a missing or mistyped value gives the empty answer of the type.
     Json dictionaryForKey(const std::string& key) const;                    // an object or null
     Json arrayForKey(const std::string& key) const;                         // an array or null

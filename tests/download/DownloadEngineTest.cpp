@@ -355,6 +355,39 @@ TEST_F(DownloadEngineTest, AVideoShortOfSpaceStartsAgainWhenTheDiskHasRoomForIts
     EXPECT_EQ(states(), (std::vector<int>{2, 0}));
 }
 
+// At a start the queue the store read from its file is read on a thread while the launch goes on:
+// nothing starts before it is read (the network's arrival asks the engine to run meanwhile), a use
+// of the queue waits for it, and once it is read the resume starts the video left downloading.
+TEST_F(DownloadEngineTest, AQueueReadAheadAtAStartHoldsTheEngineUntilItIsRead) {
+    std::vector<DownVideoModel> stored{video("v1", 0, addressOf("v1"))};
+    for (int i = 2; i <= 3000; ++i) stored.push_back(video("v" + std::to_string(i)));
+    store(stored);
+    ASSERT_TRUE(foundation::UserDefaults::flushStandard());
+    for (const bool usedMeanwhile : {false, true}) {
+        SCOPED_TRACE(usedMeanwhile ? "the queue used meanwhile" : "the queue left alone");
+        // The next start: the store read from its file, a fresh state and engine.
+        installation.release();
+        engine.reset();
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        foundation::UserDefaults::resetStandard();
+        engine = std::make_shared<DownloadEngine>();
+        installation = ZRDownloadOperations::install(engine);
+
+        engine->readQueueAhead();
+        engine->beginWaitingDownload();
+        engine->resumeAtLaunch();
+        if (usedMeanwhile) {
+            EXPECT_EQ(ZRDownloadView::sharedInstance().queue().size(), 3000u);
+        }
+        EXPECT_TRUE(made->empty()) << "nothing starts before the queue is read";
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !made->empty(); }, 60.0));
+        EXPECT_EQ(made->at(0)->targetPath().stem(), "v1");
+        EXPECT_TRUE(made->at(0)->isExecuting());
+        EXPECT_EQ(ZRDownloadView::sharedInstance().queue().size(), 3000u);
+    }
+}
+
 TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDatabase) {
     struct Case {
         std::string name;
