@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -58,11 +59,37 @@ std::string storeWithQueue(int queued) {
     return text + "}";
 }
 
+// Runs the child to its end, as run() does, and answers also the milliseconds from its start until
+// its output first held `shown` (-1 when it never did), looked for every millisecond.
+double msUntilShown(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out,
+                    const std::string& shown, Cost& cost) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = child_process::spawn(args, env, out);
+    if (pid < 0) return -1;
+    double shownMs = -1;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (shownMs < 0 && readFile(out).find(shown) != std::string::npos)
+            shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ended == pid) break;
+        if (ended < 0) return -1;
+        usleep(1000);
+    }
+    cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    cost.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_stime.tv_sec)) * 1e3 +
+                 (static_cast<double>(usage.ru_utime.tv_usec) + static_cast<double>(usage.ru_stime.tv_usec)) / 1e3;
+    cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return shownMs;
+}
+
 // A launch on a home whose queue holds 10^4 videos against one on a home whose queue is empty,
-// taking turns, each on a fresh copy of its home: the wall time until the first screen answers a
-// command (`screen`, then the script's end quits) and the CPU of a launch through the loading screen
-// to the root screen. Counters (medians): first_screen_ms, root_cpu_ms and root_rss_mib, with
-// queued_ in front for the long queue; first_screen_ratio and root_cpu_ratio (queued ÷ none), each
+// taking turns, each on a fresh copy of its home: the wall time until the first screen has answered
+// a command (`screen`: its answer seen in the output, before the script's end quits) and the CPU of
+// a launch through the loading screen to the root screen. Counters (medians): first_screen_ms, root_cpu_ms and
+// root_rss_mib, with queued_ in front for the long queue; first_screen_ratio and root_cpu_ratio (queued ÷ none), each
 // with its _min and _max over the rounds; with VELLORA_BENCH_BASELINE the same for the other binary,
 // in the same rounds, with baseline_ in front. `taskset -c 2,3` pins it to two cores.
 void BM_LaunchWithTenThousandQueuedVideos(benchmark::State& state) {
@@ -92,22 +119,26 @@ void BM_LaunchWithTenThousandQueuedVideos(benchmark::State& state) {
                 const std::size_t at = (turn + round) % (2 * series.size());
                 Series& s = series[at / 2];
                 const std::size_t queue = at % 2;
-                const auto launch = [&](const fs::path& script, const char* shows) {
+                const auto launch = [&](const fs::path& script, const char* shows, double* shownMs) {
                     const fs::path home = dir / "home";
                     std::error_code ec;
                     fs::remove_all(home, ec);
                     fs::create_directories(home / "Library" / "Preferences");
                     std::ofstream(home / "Library" / "Preferences" / "defaults.json") << stores[queue];
-                    const Cost cost =
-                        run({s.app.string(), "--script", script.string()},
-                            {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()}, dir / "out");
-                    if (!cost.ok || readFile(dir / "out").find(shows) == std::string::npos)
+                    Cost cost;
+                    const double ms =
+                        msUntilShown({s.app.string(), "--script", script.string()},
+                                     {"VELLORA_SERVICE=" + service.address, "VELLORA_HOME=" + home.string()},
+                                     dir / "out", shows, cost);
+                    if (shownMs) *shownMs = ms;
+                    if (!cost.ok || ms < 0)
                         failed = "the application did not show " + std::string(shows) + ": " + s.app.string();
                     return cost;
                 };
-                const Cost shown = launch(first, "screen: LoadingViewController");
-                const Cost whole = launch(root, "推荐");
-                s.firstMs[queue].push_back(shown.wallMs);
+                double shownMs = 0;
+                launch(first, "screen: LoadingViewController", &shownMs);
+                const Cost whole = launch(root, "推荐", nullptr);
+                s.firstMs[queue].push_back(shownMs);
                 s.rootCpu[queue].push_back(whole.cpuMs);
                 s.rootRss[queue].push_back(whole.rssMiB);
             }
