@@ -7,8 +7,9 @@
 # starve one another).
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
 # get the ctest COST of those seconds.
+# Suites named in `skip` get no ctest test.
 # Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites),
-# one_at_a_time (a list of suites), costs.
+# one_at_a_time (a list of suites), costs, skip (a list of suites).
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -53,7 +54,8 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   set(suite "${CMAKE_MATCH_1}")
-  if(suite MATCHES "^DISABLED_|/DISABLED_")
+  list(FIND skip "${suite}" skipped)
+  if(suite MATCHES "^DISABLED_|/DISABLED_" OR skipped GREATER -1)
     continue()
   endif()
   list(FIND split "${suite}" found)
