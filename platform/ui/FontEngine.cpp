@@ -139,13 +139,18 @@ FontEngine* FontEngine::shared() {
 FontEngine* FontEngine::opened() { return gOpened.load(std::memory_order_acquire); }
 
 void FontEngine::openInBackground() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::thread([] {
-            // The packaged font's face is read by its first measure.
-            if (FontEngine* engine = shared()) Measuring(*engine).advance(U'\u4E2D', Font::systemFont(17));
-        }).detach();
-    });
+    // Joined when the process ends: an exit while the libraries still load would tear down what
+    // their start-up is using.
+    struct Opener {
+        std::thread thread;
+        ~Opener() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    static Opener opener{std::thread([] {
+        // The packaged font's face is read by its first measure.
+        if (FontEngine* engine = shared()) Measuring(*engine).advance(U'\u4E2D', Font::systemFont(17));
+    })};
 }
 
 std::optional<int> FontEngine::knownAdvance(char32_t cp, const Font& font) {
