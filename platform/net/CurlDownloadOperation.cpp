@@ -24,6 +24,7 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"
@@ -275,7 +276,7 @@ struct Job : std::enable_shared_from_this<Job> {
     void discardPartial();
     void startRequest();
     void ended(CURLcode result);
-    void finish(OptionalError error);
+    void finish(foundation::Status outcome);
     bool judge();
     void reportProgress(std::size_t n);
     void postProgress();
@@ -360,12 +361,12 @@ public:
     const DownloadRequest& request() const override { return request_; }
 
     // Main thread: the end of the request of generation `gen`.
-    void ended(std::uint64_t gen, const OptionalError& error) {
+    void ended(std::uint64_t gen, const foundation::Status& outcome) {
         if (gen != generation_ || state_ != State::Executing) return;
         state_ = State::Finished;
         executing_.release();
         offlineWatch_.reset();
-        deliver(error);
+        deliver(outcome);
     }
 
     // Main thread: the device lost its network. The request ends as a refused one would, keeping
@@ -425,10 +426,10 @@ private:
         }
     }
 
-    void deliver(const OptionalError& error) {
+    void deliver(const foundation::Status& outcome) {
         auto keep = shared_from_this();
-        if (error) {
-            if (auto failure = failure_) failure(*this, *error);
+        if (!outcome.ok()) {
+            if (auto failure = failure_) failure(*this, outcome.error());
         } else if (auto success = success_) {
             success(*this);
         }
@@ -776,7 +777,7 @@ void Job::ended(CURLcode result) {
         restarted = true;
         return startRequest();
     }
-    if (rejection) return finish(rejection);
+    if (rejection) return finish(*rejection);
     // A file longer than the whole holds bytes that are not the file's: it cannot be resumed from.
     auto tooLong = [this](const std::string& what) {
         discardPartial();
@@ -820,10 +821,10 @@ void Job::ended(CURLcode result) {
             downloadError(kDownloadFileError, "cannot move the file to " + target.string() + ": " + ec.message()));
     }
     fs::remove(validatorPathFor(partial), ec);
-    finish(std::nullopt);
+    finish({});
 }
 
-void Job::finish(OptionalError error) {
+void Job::finish(foundation::Status outcome) {
     // Figures held back by the interval go first: the end reports the last bytes.
     bool post = false;
     {
@@ -831,8 +832,8 @@ void Job::finish(OptionalError error) {
         if (slot->generation == generation && slot->bytesRead > 0 && !slot->pending) post = slot->pending = true;
     }
     if (post) postProgress();
-    foundation::RunLoop::main().post([weak = owner, gen = generation, error = std::move(error)] {
-        if (auto op = weak.lock()) op->ended(gen, error);
+    foundation::RunLoop::main().post([weak = owner, gen = generation, outcome = std::move(outcome)] {
+        if (auto op = weak.lock()) op->ended(gen, outcome);
     });
 }
 

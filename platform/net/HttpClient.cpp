@@ -246,26 +246,25 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
 
 // Ends a transfer that has left `running`: its handle goes back to the spares, its completion runs.
 void HttpClient::Impl::finish(Transfer& t, CURLcode code, const std::string& detail) {
-    HttpResponse& r = t.response;
-    std::optional<foundation::Error> failure;
-    if (code == CURLE_OK) {
+    auto reply = [&]() -> foundation::Result<HttpResponse> {
+        if (code != CURLE_OK) {
+            std::string why = detail.empty() ? t.errorBuffer : detail;
+            if (t.tooLarge) why = "reply larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
+            return transportError(code, why);
+        }
+        HttpResponse& r = t.response;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         const char* type = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
         if (type) r.contentType = type;
-    } else {
-        std::string why = detail.empty() ? t.errorBuffer : detail;
-        if (t.tooLarge) why = "reply larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
-        failure = transportError(code, why);
-    }
+        return std::move(r);
+    }();
     curl_multi_remove_handle(multi, t.easy);
     if (spare.size() < kSpareHandles) {
         curl_easy_reset(t.easy);
         spare.push_back(std::exchange(t.easy, nullptr));
     }
-    if (!t.completion) return;
-    if (failure) return t.completion(std::move(*failure));
-    t.completion(std::move(r));
+    if (t.completion) t.completion(reply);
 }
 
 // Ends every transfer: with a "shut down" completion through the loop, or silently.

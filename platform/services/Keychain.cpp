@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <utility>
 
 #include "platform/foundation/AtomicFile.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/JsonDepth.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StoredFile.h"
 #include "platform/services/RecordWindow.h"
@@ -19,7 +19,6 @@
 namespace services {
 namespace fs = std::filesystem;
 using foundation::Error;
-using foundation::OptionalError;
 using nlohmann::json;
 
 namespace {
@@ -48,42 +47,37 @@ struct Store {
 };
 
 // Reads the store; a missing file is an empty store. Loosened permissions are tightened.
-std::optional<Store> readStore(const fs::path& file, OptionalError& error) {
+foundation::Result<Store> readStore(const fs::path& file) {
     Store store;
     const auto read = foundation::StoredFile::read(
         file, {.followLinks = false, .tightenPermissions = true, .maxBytes = kMaxStoreBytes});
     if (read.status == foundation::StoredFile::Status::Missing) return store;
     if (read.status != foundation::StoredFile::Status::Read) {
         using Status = foundation::StoredFile::Status;
-        error = makeError(Keychain::kStoreUnreadable,
-                          read.status == Status::NotAFile   ? "the credential store is not a regular file"
-                          : read.status == Status::TooLarge ? "the credential store is damaged"
-                                                            : "the credential store cannot be read");
-        return std::nullopt;
+        return makeError(Keychain::kStoreUnreadable,
+                         read.status == Status::NotAFile   ? "the credential store is not a regular file"
+                         : read.status == Status::TooLarge ? "the credential store is damaged"
+                                                           : "the credential store cannot be read");
     }
     if (read.tightened) foundation::log("keychain: credential store permissions tightened");
     const std::string& text = read.text;
 
     const json doc = foundation::parseJsonWithinDepth(text).value_or(json());
     const auto items = doc.is_object() ? doc.find("items") : doc.end();
-    if (!doc.is_object() || items == doc.end() || !items->is_array()) {
-        error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
-        return std::nullopt;
-    }
+    if (!doc.is_object() || items == doc.end() || !items->is_array())
+        return makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
     for (const auto& entry : *items) {
         const auto s = entry.is_object() ? entry.find("service") : entry.end();
         if (!entry.is_object() || s == entry.end() || !s->is_string() || !entry.contains("account") ||
-            !entry["account"].is_string() || !entry.contains("password") || !entry["password"].is_string()) {
-            error = makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
-            return std::nullopt;
-        }
+            !entry["account"].is_string() || !entry.contains("password") || !entry["password"].is_string())
+            return makeError(Keychain::kStoreUnreadable, "the credential store is damaged");
         store.items.push_back(
             {s->get<std::string>(), entry["account"].get<std::string>(), entry["password"].get<std::string>()});
     }
     return store;
 }
 
-OptionalError writeStore(const fs::path& file, const Store& store) {
+foundation::Status writeStore(const fs::path& file, const Store& store) {
     json doc = {{"version", 1}, {"items", json::array()}};
     for (const auto& item : store.items) {
         doc["items"].push_back({{"service", item.service}, {"account", item.account}, {"password", item.password}});
@@ -97,7 +91,7 @@ OptionalError writeStore(const fs::path& file, const Store& store) {
 
     if (!foundation::writeFileAtomically(file, text, 0600))
         return makeError(Keychain::kWriteFailed, "the credential store cannot be written");
-    return std::nullopt;
+    return {};
 }
 
 // Moves an unreadable store out of the way, under a name of its own, so that a new one can be
@@ -108,14 +102,9 @@ void setAside(const fs::path& file) {
                           : "keychain: unreadable credential store could not be set aside");
 }
 
-foundation::Status outcome(OptionalError error) {
-    if (error) return std::move(*error);
-    return {};
-}
-
-OptionalError checkKey(const std::string& service, const std::string& account) {
+foundation::Status checkKey(const std::string& service, const std::string& account) {
     if (service.empty() || account.empty()) return makeError(Keychain::kInvalidArgument, "no service or account");
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -137,64 +126,65 @@ Keychain::Keychain(fs::path file) : file_(std::move(file)) { VELLORA_CHECK_MAIN_
 foundation::Status Keychain::setPassword(const std::string& password, const std::string& service,
                                          const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
-    OptionalError error = checkKey(service, account);
-    if (!error) {
-        auto store = readStore(file_, error);
-        if (!store) {
+    foundation::Status stored = checkKey(service, account);
+    if (stored.ok()) {
+        auto read = readStore(file_);
+        Store store;
+        if (read.ok())
+            store = std::move(read).value();
+        else
             setAside(file_);
-            error.reset();
-            store = Store{};
-        }
         bool replaced = false;
-        for (auto& item : store->items) {
+        for (auto& item : store.items) {
             if (item.service == service && item.account == account) {
                 item.password = password;
                 replaced = true;
             }
         }
-        if (!replaced) store->items.push_back({service, account, password});
-        error = writeStore(file_, *store);
+        if (!replaced) store.items.push_back({service, account, password});
+        stored = writeStore(file_, store);
     }
-    keepRecent(calls_, {KeychainCall::Kind::Set, service, account, !error});
-    foundation::log(error ? "keychain: item not stored: " + error->message : "keychain: item stored");
-    return outcome(std::move(error));
+    keepRecent(calls_, {KeychainCall::Kind::Set, service, account, stored.ok()});
+    foundation::log(stored.ok() ? "keychain: item stored" : "keychain: item not stored: " + stored.error().message);
+    return stored;
 }
 
 foundation::Result<std::string> Keychain::password(const std::string& service, const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
-    OptionalError error = checkKey(service, account);
-    std::optional<std::string> found;
-    if (!error) {
-        if (const auto store = readStore(file_, error)) {
-            for (const auto& item : store->items) {
-                if (item.service == service && item.account == account) found = item.password;
-            }
-            if (!found) error = makeError(kItemNotFound, "no such item");
+    auto found = [&]() -> foundation::Result<std::string> {
+        if (auto key = checkKey(service, account); !key.ok()) return key.error();
+        const auto store = readStore(file_);
+        if (!store.ok()) return store.error();
+        const std::string* password = nullptr;  // the last item of the key
+        for (const auto& item : store.value().items) {
+            if (item.service == service && item.account == account) password = &item.password;
         }
-    }
-    keepRecent(calls_, {KeychainCall::Kind::Get, service, account, found.has_value()});
-    if (!found) {
-        if (error->code != kItemNotFound) foundation::log("keychain: item not read: " + error->message);
-        return std::move(*error);
-    }
-    return std::move(*found);
+        if (!password) return makeError(kItemNotFound, "no such item");
+        return *password;
+    }();
+    keepRecent(calls_, {KeychainCall::Kind::Get, service, account, found.ok()});
+    if (!found.ok() && found.error().code != kItemNotFound)
+        foundation::log("keychain: item not read: " + found.error().message);
+    return found;
 }
 
 foundation::Status Keychain::deletePassword(const std::string& service, const std::string& account) {
     VELLORA_CHECK_MAIN_THREAD();
-    OptionalError error = checkKey(service, account);
-    if (!error) {
-        if (auto store = readStore(file_, error)) {
-            const auto before = store->items.size();
-            std::erase_if(store->items,
-                          [&](const Item& item) { return item.service == service && item.account == account; });
-            error = store->items.size() == before ? OptionalError(makeError(kItemNotFound, "no such item"))
-                                                  : writeStore(file_, *store);
+    foundation::Status deleted = checkKey(service, account);
+    if (deleted.ok()) {
+        if (auto store = readStore(file_); !store.ok()) {
+            deleted = store.error();
+        } else {
+            auto& items = store.value().items;
+            const auto before = items.size();
+            std::erase_if(items, [&](const Item& item) { return item.service == service && item.account == account; });
+            deleted = items.size() == before ? foundation::Status(makeError(kItemNotFound, "no such item"))
+                                             : writeStore(file_, store.value());
         }
     }
-    keepRecent(calls_, {KeychainCall::Kind::Delete, service, account, !error});
-    foundation::log(error ? "keychain: item not deleted: " + error->message : "keychain: item deleted");
-    return outcome(std::move(error));
+    keepRecent(calls_, {KeychainCall::Kind::Delete, service, account, deleted.ok()});
+    foundation::log(deleted.ok() ? "keychain: item deleted" : "keychain: item not deleted: " + deleted.error().message);
+    return deleted;
 }
 
 }  // namespace services

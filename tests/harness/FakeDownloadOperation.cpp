@@ -67,14 +67,14 @@ bool FakeDownloadOperation::deliverProgress(std::int64_t bytesRead, std::int64_t
 bool FakeDownloadOperation::succeed() {
     if (state_ != State::Executing) return false;
     state_ = State::Finished;
-    deliver(std::nullopt);
+    deliver({});
     return true;
 }
 
 bool FakeDownloadOperation::succeedLater() {
     if (state_ != State::Executing) return false;
     state_ = State::Finished;
-    foundation::RunLoop::main().post([self = shared_from_this()] { self->deliver(std::nullopt); });
+    foundation::RunLoop::main().post([self = shared_from_this()] { self->deliver({}); });
     return true;
 }
 
@@ -85,9 +85,9 @@ bool FakeDownloadOperation::fail(const foundation::Error& error) {
     return true;
 }
 
-void FakeDownloadOperation::deliver(const foundation::OptionalError& error) {
-    if (error) {
-        if (auto failure = failure_) failure(*this, *error);
+void FakeDownloadOperation::deliver(const foundation::Status& outcome) {
+    if (!outcome.ok()) {
+        if (auto failure = failure_) failure(*this, outcome.error());
     } else if (auto success = success_) {
         success(*this);
     }

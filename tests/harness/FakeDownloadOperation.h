@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/net/DownloadOperation.h"
 
 namespace testsupport {
@@ -52,7 +53,7 @@ public:
     bool hasProgressHandler() const { return static_cast<bool>(progress_); }
 
 private:
-    void deliver(const foundation::OptionalError& error);
+    void deliver(const foundation::Status& outcome);
 
     net::DownloadRequest request_;
     std::filesystem::path target_;
