@@ -20,7 +20,7 @@ std::shared_ptr<Player> Player::create() {
 
 Player::~Player() {
     unschedule();
-    if (seekEndTask_) loop().cancel(seekEndTask_);
+    if (endTask_) loop().cancel(endTask_);
     if (item_) {
         item_->position_ = item_->positionNow();
         item_->movingRate_ = 0;
@@ -62,19 +62,20 @@ void Player::seekToTime(Time time) {
     if (duration.isValid()) s = std::min(s, duration.seconds());
     item_->position_ = s;
     item_->anchor_ = loop().now();
+    item_->ended_ = false;
     if (stream_) stream_->seek(s);
     update(true);
-    if (duration.isValid() && s >= duration.seconds()) scheduleSeekEnd();
+    if (duration.isValid() && s >= duration.seconds()) scheduleEnd();
 }
 
-void Player::scheduleSeekEnd() {
-    if (seekEndTask_) return;
+void Player::scheduleEnd() {
+    if (endTask_) return;
     std::weak_ptr<Player> weak = weak_from_this();
     std::weak_ptr<PlayerItem> sought = item_;
-    seekEndTask_ = loop().schedule(0, [weak, sought] {
+    endTask_ = loop().schedule(0, [weak, sought] {
         auto self = weak.lock();
         if (!self) return;
-        self->seekEndTask_ = 0;
+        self->endTask_ = 0;
         const PlayerItemPtr item = sought.lock();
         if (!item || item != self->item_ || !item->duration().isValid()) return;
         if (item->positionNow() < item->duration().seconds()) return;
@@ -122,6 +123,11 @@ void Player::update(bool jumped) {
     syncStream();
     const bool ready = item_ && item_->status() == PlayerItem::Status::ReadyToPlay;
     if (changed || (jumped && ready)) notifyAll();
+    // Played at the end of an item read to its end whose end was never reported (paused there while
+    // the file's end came, say): it ends now. After its end a play there stays where it is.
+    if (!moving_ && rate_ > 0 && ready && !item_->ended_ && item_->loadedToEnd_ &&
+        item_->positionNow() >= item_->playableEnd())
+        scheduleEnd();
 }
 
 void Player::notifyAll() {
@@ -205,6 +211,7 @@ void Player::reachEnd() {
     item->position_ = std::max(item->positionNow(), item->playableEnd());
     item->anchor_ = loop().now();
     item->movingRate_ = 0;
+    item->ended_ = true;
     rate_ = 0;
     moving_ = false;
     unschedule();
@@ -263,6 +270,8 @@ void Player::itemLoadedMore(PlayerItem& item) {
     if (&item != item_.get()) return;
     if (moving_) {
         scheduleLimit();  // the position moves on without a report
+    } else if (rate_ > 0 && item.loadedToEnd_ && item.positionNow() >= item.playableEnd()) {
+        reachEnd();  // held at the last second loaded, which the file's end shows is the item's end
     } else {
         update(false);  // a hold ends
     }

@@ -85,8 +85,9 @@ private:
     // The position reached the end of the loaded range: the end of the item, or a hold.
     void reachLimit();
     void reachEnd();
-    // After a seek to the end: ends the item on the next turn unless it has left the end by then.
-    void scheduleSeekEnd();
+    // At the end (sought, or played there): ends the item on the next turn unless it has left the
+    // end by then.
+    void scheduleEnd();
     void itemBecameReady(PlayerItem& item);
     void itemLoadedMore(PlayerItem& item);
     void scheduleLimit();
@@ -100,7 +101,7 @@ private:
     PlayerItemPtr item_;
     bool moving_ = false;
     std::uint64_t limitTask_ = 0;
-    std::uint64_t seekEndTask_ = 0;
+    std::uint64_t endTask_ = 0;
     std::map<ObserverToken, Observer> observers_;
     ObserverToken nextToken_ = 1;
     std::unique_ptr<PlaybackStream> stream_;

@@ -78,6 +78,7 @@ private:
     double loadedSeconds_ = -1;                       // < 0: nothing read yet
     bool probeFinished_ = false;
     bool loadedToEnd_ = false;
+    bool ended_ = false;  // its end was reported, and it has not left the end since
     std::shared_ptr<ProbeJob> job_;
 
     // Playback state, kept by the player.

@@ -54,37 +54,65 @@ TEST_F(PlayerCheckTest, AnItemLeftPlayingAtItsEndOrALabelBehindThePositionIsRepo
     EXPECT_EQ(check(), "") << "the label follows the position again";
 }
 
-TEST_F(PlayerCheckTest, AnItemHeldAtItsEndUntilItsFileIsReadToTheEndIsNotReported) {
-    // The sample whole, then a padding box whose bytes take about three seconds to come: the item
-    // has every second of its picture but its file is not read to the end, so the player holds at
-    // the end.
-    testsupport::FakeReply slowTail{200, "video/quicktime", ""};
-    const std::string head =
-        testsupport::paddedSampleVideoHead(std::filesystem::file_size(testsupport::sampleVideoPath()) + 8 + 4096);
-    slowTail.stream = [this, head](std::size_t sent) -> std::optional<std::string> {
-        if (sent == 0) return head;
-        loopback().pause(0.05);
-        if (sent >= head.size() + 4096) return std::nullopt;
-        return std::string(64, '\0');
-    };
-    loopback().setReply("/media/slow-tail.mov", slowTail);
-    service().setReply(
-        kPlayPath,
-        {200, "text/html", R"({"data":{"play_url":")" + loopback().baseAddress() + R"(/media/slow-tail.mov"}})"});
-    open(videos(2), 0);
-    waitForReplies();
-    const auto loaded = [&] {
-        const auto& item = player->player() ? player->player()->currentItem() : nullptr;
-        if (!item || item->status() != media::PlayerItem::Status::ReadyToPlay) return false;
-        const auto ranges = item->loadedTimeRanges();
-        return !ranges.empty() &&
-               ranges.back().start.seconds() + ranges.back().duration.seconds() >= item->duration().seconds();
-    };
-    ASSERT_TRUE(runUntil(loaded, 15.0));
-    ASSERT_FALSE(player->player()->currentItem()->isLoadedToEnd());
+// The sample whole, then a padding box whose bytes take about three seconds to come: the item has
+// every second of its picture but its file is not read to the end, so the player holds at the end.
+class HeldAtTheEndTest : public PlayerCheckTest {
+protected:
+    void playToTheHold() {
+        testsupport::FakeReply slowTail{200, "video/quicktime", ""};
+        const std::string head =
+            testsupport::paddedSampleVideoHead(std::filesystem::file_size(testsupport::sampleVideoPath()) + 8 + 4096);
+        slowTail.stream = [this, head](std::size_t sent) -> std::optional<std::string> {
+            if (sent == 0) return head;
+            loopback().pause(0.05);
+            if (sent >= head.size() + 4096) return std::nullopt;
+            return std::string(64, '\0');
+        };
+        loopback().setReply("/media/slow-tail.mov", slowTail);
+        service().setReply(
+            kPlayPath,
+            {200, "text/html", R"({"data":{"play_url":")" + loopback().baseAddress() + R"(/media/slow-tail.mov"}})"});
+        open(videos(2), 0);
+        waitForReplies();
+        const auto loaded = [&] {
+            const auto& item = player->player() ? player->player()->currentItem() : nullptr;
+            if (!item || item->status() != media::PlayerItem::Status::ReadyToPlay) return false;
+            const auto ranges = item->loadedTimeRanges();
+            return !ranges.empty() &&
+                   ranges.back().start.seconds() + ranges.back().duration.seconds() >= item->duration().seconds();
+        };
+        ASSERT_TRUE(runUntil(loaded, 15.0));
+        ASSERT_FALSE(player->player()->currentItem()->isLoadedToEnd());
+        loop().advance(player->player()->currentItem()->duration().seconds() + 1.0);
+        ASSERT_GE(position(), player->player()->currentItem()->duration().seconds());
+    }
+    bool readToTheEnd() {
+        return runUntil([&] { return player->currentIndex() == 1 || player->player()->currentItem()->isLoadedToEnd(); },
+                        30.0);
+    }
+};
 
-    loop().advance(player->player()->currentItem()->duration().seconds() + 1.0);
-    ASSERT_GE(position(), player->player()->currentItem()->duration().seconds());
+// Held there while playing, it is not reported; once the file is read to its end the item ends,
+// and the next lesson plays.
+TEST_F(HeldAtTheEndTest, ItEndsWhenTheFilesEndComes) {
+    playToTheHold();
+    EXPECT_EQ(check(), "");
+    ASSERT_TRUE(readToTheEnd());
+    loop().advance(0.1);
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_EQ(check(), "");
+}
+
+// Paused there while the file's end comes, then played: the item ends, and the next lesson plays.
+TEST_F(HeldAtTheEndTest, PausedWhileTheFilesEndComesItEndsWhenPlayed) {
+    playToTheHold();
+    player->player()->pause();
+    ASSERT_TRUE(readToTheEnd());
+    loop().advance(0.1);
+    ASSERT_EQ(player->currentIndex(), 0);
+    player->player()->play();
+    loop().advance(0.1);
+    EXPECT_EQ(player->currentIndex(), 1);
     EXPECT_EQ(check(), "");
 }
 
