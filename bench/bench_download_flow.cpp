@@ -274,9 +274,8 @@ VideoListModel listed(const std::string& id) {
     return v;
 }
 
-void BM_CacheUnit(benchmark::State& state) {
-    Environment environment;
-    const auto count = static_cast<std::size_t>(state.range(0));
+// A stored queue of `count` videos waiting, as the picker finds it.
+Json waitingQueue(std::size_t count) {
     Json queue = Json::array();
     for (std::size_t i = 0; i < count; ++i) {
         DownVideoModel waiting = pageRecord("q" + std::to_string(i));
@@ -284,8 +283,21 @@ void BM_CacheUnit(benchmark::State& state) {
         waiting.setState(DownloadState::Waiting);
         queue.push_back(waiting.toDictionary());
     }
+    return queue;
+}
+
+// A unit of `count` videos, none of them queued.
+std::vector<VideoListModel> unitOf(std::size_t count) {
     std::vector<VideoListModel> unit;
     for (std::size_t i = 0; i < count; ++i) unit.push_back(listed("u" + std::to_string(i)));
+    return unit;
+}
+
+void BM_CacheUnit(benchmark::State& state) {
+    Environment environment;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const Json queue = waitingQueue(count);
+    const std::vector<VideoListModel> unit = unitOf(count);
     auto picker = std::make_shared<ZRBaseViewController>();
     picker->view();
     for (auto _ : state) {
@@ -322,15 +334,8 @@ void BM_CacheUnitWrittenNow(benchmark::State& state) {
     foundation::UserDefaults::standard().setObject("benchOtherRecords", other);
     if (!foundation::UserDefaults::flushStandard()) return state.SkipWithError("the store was not written");
     foundation::UserDefaults::resetStandard();
-    Json queue = Json::array();
-    for (std::size_t i = 0; i < count; ++i) {
-        DownVideoModel waiting = pageRecord("q" + std::to_string(i));
-        waiting.videoUrl.reset();
-        waiting.setState(DownloadState::Waiting);
-        queue.push_back(waiting.toDictionary());
-    }
-    std::vector<VideoListModel> unit;
-    for (std::size_t i = 0; i < count; ++i) unit.push_back(listed("u" + std::to_string(i)));
+    const Json queue = waitingQueue(count);
+    const std::vector<VideoListModel> unit = unitOf(count);
     auto picker = std::make_shared<ZRBaseViewController>();
     picker->view();
     for (auto _ : state) {

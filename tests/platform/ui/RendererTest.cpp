@@ -96,6 +96,23 @@ protected:
         parent->addSubview(v);
         return v;
     }
+    // A titled screen in a navigation controller as the key window, with a label of Chinese and
+    // Latin text on it.
+    std::shared_ptr<ViewController> showLabelledScreen() {
+        auto content = std::make_shared<ViewController>();
+        content->setTitle("标题");
+        keyWindow = std::make_shared<Window>();
+        keyWindow->setRootViewController(std::make_shared<NavigationController>(content));
+        keyWindow->makeKeyAndVisible();
+        endTurn();
+        auto label = std::make_shared<Label>(Rect{20, 100, 200, 30});
+        label->setText("化学 Chemistry");
+        content->view().addSubview(label);
+        return content;
+    }
+
+private:
+    std::shared_ptr<Window> keyWindow;
 };
 
 TEST_F(RendererTest, ViewPropertiesShowAtTheirPixels) {
@@ -518,15 +535,7 @@ TEST_F(RendererTest, KeyWindowWithItsBarAndAlertWrittenAsPNG) {
 // The encoder's memory is kept from one picture for the next: pictures of different widths written
 // in turn each come out whole, as the renderer paints them.
 TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
-    auto content = std::make_shared<ViewController>();
-    content->setTitle("标题");
-    auto window = std::make_shared<Window>();
-    window->setRootViewController(std::make_shared<NavigationController>(content));
-    window->makeKeyAndVisible();
-    endTurn();
-    auto label = std::make_shared<Label>(Rect{20, 100, 200, 30});
-    label->setText("化学 Chemistry");
-    content->view().addSubview(label);
+    const auto content = showLabelledScreen();
     const auto path = std::filesystem::temp_directory_path() / ("render-widths-" + std::to_string(::getpid()) + ".png");
     for (const double scale : {2.0, 1.0, 3.0, 2.0, 1.0}) {
         const auto shot = ViewRenderer::writeKeyWindowPNG(path, scale);
@@ -544,15 +553,7 @@ TEST_F(RendererTest, PicturesOfDifferentWidthsWrittenInTurnAreEachWhole) {
 // crossing them, painted again inside only); a renderer without a picture of that size paints the
 // whole.
 TEST_F(RendererTest, APartPaintedAgainMatchesTheWholePicturePaintedAfresh) {
-    auto content = std::make_shared<ViewController>();
-    content->setTitle("标题");
-    auto window = std::make_shared<Window>();
-    window->setRootViewController(std::make_shared<NavigationController>(content));
-    window->makeKeyAndVisible();
-    endTurn();
-    auto label = std::make_shared<Label>(Rect{20, 100, 200, 30});
-    label->setText("化学 Chemistry");
-    content->view().addSubview(label);
+    const auto content = showLabelledScreen();
     auto framed = add(content->view().shared_from_this(), {10.5, 90.25, 120, 50}, Color::rgb255(0, 128, 255, 0.5));
     framed->setCornerRadius(8);
     framed->setBorderWidth(3);
