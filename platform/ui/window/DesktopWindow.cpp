@@ -90,6 +90,18 @@ bool rasterizesOnCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// False for a window on an X display without the extensions for direct rendering (DRI2, DRI3),
+// whose OpenGL can only rasterize on the processor; true elsewhere.
+bool rendersDirectly(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2"})
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error)) return true;
+    return false;
+}
+
 // What the process does when the display's connection breaks.
 std::function<void()>& displayLost() {
     static std::function<void()> lost;
@@ -789,7 +801,13 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     if (!impl->window) return failed("cannot open a window");
     // The window shows once it has its renderer: a renderer that needs another kind of window
     // makes it again, and a window shown before that would be a different one on the display.
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    // An X display that renders nothing directly (an Xvfb) has no OpenGL but one that rasterizes on
+    // the processor: SDL's software drawing serves it, without loading the OpenGL libraries.
+    if (!rendersDirectly(impl->window)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
     if (impl->renderer && rasterizesOnCpu(impl->renderer)) {
         // Where the window system gives no framebuffer of its own (Wayland), the OpenGL one stays.
         SDL_DestroyRenderer(impl->renderer);
