@@ -56,8 +56,9 @@ void ZRScrollView::startSlide() {
         auto self = weak.lock();
         if (!self) return;
         auto& banner = static_cast<ZRScrollView&>(*self);
+        // A tick only begins the scroll to the next page, which changes the banner when it ends.
         std::optional<ui::ConfinedChange> confined;
-        if (auto area = banner.tickArea_.lock()) confined.emplace(area);
+        if (auto area = banner.tickArea_.lock()) confined.emplace(area, ui::ConfinedChange::MotionsOnly{});
         banner.show();
     });
     if (covered_) animationTimer_->pauseTimer();

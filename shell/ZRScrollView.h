@@ -34,8 +34,8 @@ public:
     void startSlide();
     // Scrolls, animated, one page to the right of the page last found.
     void show();
-    // A tick's turn (the scroll and what the move block changes, to the scroll's end) changes
-    // nothing drawn outside `area`: a window paints again only that.
+    // A tick's turn changes nothing on show, and the turn of the scroll's end it begins (with what
+    // the move block changes) nothing drawn outside `area`: a window paints again only that.
     void confineTicksTo(std::weak_ptr<ui::View> area) { tickArea_ = std::move(area); }
 
     std::size_t currentPageIndex() const { return currentPageIndex_; }

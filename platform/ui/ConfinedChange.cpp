@@ -41,6 +41,13 @@ ConfinedChange::ConfinedChange(const std::shared_ptr<View>& view) : view_(view) 
     if (view) before_ = inKeyWindow(*view);
 }
 
+ConfinedChange::ConfinedChange(const std::shared_ptr<View>& view, MotionsOnly) {
+    TurnState& s = state();
+    outer_ = s.current;
+    s.current = view;
+    ++s.open;
+}
+
 ConfinedChange::~ConfinedChange() {
     TurnState& s = state();
     s.current = outer_;

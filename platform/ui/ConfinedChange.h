@@ -4,8 +4,9 @@
 // view: a task whose whole work runs inside a ConfinedChange of a view changes nothing drawn
 // outside that view's rectangle in the key window (where it was when the scope opened and where
 // it is when it closes). A motion begun inside a scope (an animated scroll) ends in a turn
-// confined to the same view. A scope of no view says its code changes nothing on show. Main
-// thread only.
+// confined to the same view. A scope of no view says its code changes nothing on show; one of
+// MotionsOnly says its code changes nothing on show at once and only begins motions confined to
+// its view. Main thread only.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,7 +19,10 @@ class View;
 
 class ConfinedChange {
 public:
+    struct MotionsOnly {};
+
     explicit ConfinedChange(const std::shared_ptr<View>& view);
+    ConfinedChange(const std::shared_ptr<View>& view, MotionsOnly);
     ~ConfinedChange();
     ConfinedChange(const ConfinedChange&) = delete;
     ConfinedChange& operator=(const ConfinedChange&) = delete;

@@ -78,31 +78,40 @@ TEST_F(ConfinedChangeTest, ATurnSaysItChangedWithinItsViewsAnywhereOrNothingOnSh
 }
 
 // The banner's case: a scroll animated from a confined turn ends in a turn confined to the same
-// view, and the turn that wakes the loop for the layout pass it marked says it changed nothing.
+// view, and the turn that wakes the loop for the layout pass it marked says it changed nothing. A
+// scope of motions only says its own turn changed nothing on show.
 TEST_F(ConfinedChangeTest, AMotionBegunConfinedEndsConfinedAndTheLayoutWakeChangesNothing) {
     auto pages = std::make_shared<ScrollView>(Rect{0, 0, 320, 180});
     pages->setContentSize({960, 180});
     banner->addSubview(pages);
     endTurn();
-    const auto turns = turnsOf(
-        [&] {
-            const ConfinedChange confined(banner);
-            pages->setContentOffset({320, 0}, true);
-        },
-        ScrollView::kScrollAnimationDuration + 0.1);
-    EXPECT_EQ(pages->contentOffset(), (Point{320, 0}));
-    ASSERT_GE(turns.size(), 2u);
     const std::vector<Rect> bannerArea{{0, 100, 320, 180}, {0, 100, 320, 180}};
-    EXPECT_EQ(turns.front(), bannerArea) << "the turn that began the scroll";
-    int ends = 0;
-    for (std::size_t i = 1; i < turns.size(); ++i) {
-        ASSERT_TRUE(turns[i].has_value()) << "turn " << i << " may have changed anything";
-        if (!turns[i]->empty()) {
-            EXPECT_EQ(*turns[i], bannerArea);
-            ++ends;
+    for (const bool motionsOnly : {false, true}) {
+        SCOPED_TRACE(motionsOnly ? "motions only" : "confined");
+        const Point to{pages->contentOffset().x + 320, 0};
+        const auto turns = turnsOf(
+            [&] {
+                std::optional<ConfinedChange> confined;
+                if (motionsOnly)
+                    confined.emplace(banner, ConfinedChange::MotionsOnly{});
+                else
+                    confined.emplace(banner);
+                pages->setContentOffset(to, true);
+            },
+            ScrollView::kScrollAnimationDuration + 0.1);
+        EXPECT_EQ(pages->contentOffset(), to);
+        ASSERT_GE(turns.size(), 2u);
+        EXPECT_EQ(turns.front(), motionsOnly ? std::vector<Rect>{} : bannerArea) << "the turn that began the scroll";
+        int ends = 0;
+        for (std::size_t i = 1; i < turns.size(); ++i) {
+            ASSERT_TRUE(turns[i].has_value()) << "turn " << i << " may have changed anything";
+            if (!turns[i]->empty()) {
+                EXPECT_EQ(*turns[i], bannerArea);
+                ++ends;
+            }
         }
+        EXPECT_EQ(ends, 1) << "the scroll's end";
     }
-    EXPECT_EQ(ends, 1) << "the scroll's end";
 }
 
 }  // namespace confined_change_test
