@@ -256,6 +256,18 @@ void VePlayerViewController::cancelAction() {
 
 void VePlayerViewController::backAction() {
     if (closed_) return;
+    close();
+    dismissViewControllerAnimated(true);
+}
+
+void VePlayerViewController::viewDidDisappear(bool animated) {
+    ZRBaseViewController::viewDidDisappear(animated);
+    // Gone from the screens without a close (the screen it was presented over gave way to others).
+    close();
+}
+
+void VePlayerViewController::close() {
+    if (closed_) return;
     closed_ = true;
     if (playerLayer_) playerLayer_->removeFromSuperview();
     removeTimeObserver();
@@ -270,7 +282,6 @@ void VePlayerViewController::backAction() {
     player_.reset();
     foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
     isLockScreen_ = true;
-    dismissViewControllerAnimated(true);
 }
 
 void VePlayerViewController::AppDidEnterBackgroundAction() {

@@ -74,6 +74,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool shouldAutorotate() const override { return !isLockScreen_; }
     ui::OrientationMask supportedInterfaceOrientations() const override { return ui::kOrientationMaskLandscape; }
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override {
@@ -140,8 +141,10 @@ private:
     void playerItemDidReachEnd(const foundation::Notification& notification);
     // The back arrow: closes and then loads the advertisement for the delegate.
     void cancelAction();
-    // The close sequence.
+    // The close sequence, then the player dismissed.
     void backAction();
+    // The close sequence: the playback stops and the interface may turn to portrait again (once).
+    void close();
     void AppDidEnterBackgroundAction();
     void AppWillEnterForegroundAction();
 

@@ -17,7 +17,9 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "shell/TutorialViewController.h"
 #include "video/RelatedVideoTableViewCell.h"
+#include "video/VePlayerViewController.h"
 #include "video/VideoDetailViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -408,6 +410,31 @@ TEST_F(AppConsoleTest, AScreenPresentedOverTheRootIsListedOnceAndASheetOverItApa
     text = screen();
     EXPECT_NE(text.find("over the screen: \"盖在上面\"\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("弹出的屏幕"), text.rfind("弹出的屏幕")) << text;
+}
+
+// A player opened over the loading screen goes with it when the root screens take its place: it
+// stops playing, and the tutorial that comes first stands in portrait.
+TEST_F(AppConsoleTest, APlayerOpenedOverTheLoadingScreenEndsWithItAndTheTutorialStandsInPortrait) {
+    const Json video = {{"video_id", "v1"}, {"video_title", "第1讲"}};
+    service().setReply("/category/get_unit_detail.aspx",
+                       {200, "text/html",
+                        dataReply({{"unit_id", "u1"},
+                                   {"knowledge_list",
+                                    Json::array({{{"knowledge_id", "k1"}, {"video_list", Json::array({video})}}})}})});
+    launch();
+    EXPECT_TRUE(console.execute("player u1"));
+    waitForRequests("/category/get_unit_detail.aspx", 1);
+    advance(0.5);
+    const auto player = std::dynamic_pointer_cast<VePlayerViewController>(top()->shared_from_this());
+    ASSERT_NE(player, nullptr) << screen();
+    ASSERT_NE(player->player(), nullptr);
+    EXPECT_GT(window()->frame().width, window()->frame().height);
+
+    settle();
+    EXPECT_NE(topAs<TutorialViewController>(), nullptr) << screen();
+    EXPECT_LT(window()->frame().width, window()->frame().height);
+    EXPECT_TRUE(player->isClosed());
+    EXPECT_FALSE(player->player()) << "the player goes on playing out of sight";
 }
 
 TEST_F(AppConsoleTest, AnUpwardDragMovesThePageNotItsSidewaysStrip) {
