@@ -509,9 +509,19 @@ std::optional<Point> Driver::reachPoint(const Touchable& touchable) {
     if (auto p = reach()) return p;
     if (same == false) return std::nullopt;
     const Point before = table->contentOffset();
+    const bool moving = !table->isAtRest();
     table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
     if (auto p = reach()) return p;
-    table->setContentOffset(before, false);  // refused: the table stays where it was
+    // Refused: the table goes back where it was. The scroll stopped any motion (a bounce back
+    // from past its end, a deceleration), so a table caught moving comes to rest within its
+    // content rather than where the motion had it.
+    Point back = before;
+    if (moving) {
+        const Point lo = table->minContentOffset();
+        const Point hi = table->maxContentOffset();
+        back = {std::clamp(before.x, lo.x, hi.x), std::clamp(before.y, lo.y, hi.y)};
+    }
+    table->setContentOffset(back, false);
     return std::nullopt;
 }
 

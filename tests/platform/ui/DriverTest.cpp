@@ -70,7 +70,27 @@ public:
     }
 };
 
-class DriverTest : public UiTest {};
+class DriverTest : public UiTest {
+protected:
+    // A list of forty rows ("气体 1" ...) at the root of a navigation stack, in a key window.
+    std::shared_ptr<List> showFortyRows() {
+        auto list = std::make_shared<List>();
+        list->rows.clear();
+        for (int i = 1; i <= 40; ++i) list->rows.push_back("气体 " + std::to_string(i));
+        listStack = std::make_shared<NavigationController>(list);
+        listWindow = showInWindow(listStack);
+        endTurn();
+        return list;
+    }
+    // What the screen lists now whose description starts with `start`.
+    static std::optional<Driver::Touchable> handleOf(const std::string& start) {
+        for (const auto& t : Driver::touchables())
+            if (t.description.starts_with(start)) return t;
+        return std::nullopt;
+    }
+    std::shared_ptr<NavigationController> listStack;
+    std::shared_ptr<Window> listWindow;
+};
 
 TEST_F(DriverTest, DrivesTabsTablesNavigationTypingAndDialogs) {
     auto list = std::make_shared<List>();
@@ -244,17 +264,7 @@ TEST_F(DriverTest, ACaptionTapsWhatItBelongsToAndAViewOverTheWindowTakesTheFinge
 // A handle names what was listed: a row handle taps that row wherever its cell went (scrolled
 // into sight), a handle whose row or view shows something else now is refused.
 TEST_F(DriverTest, AHandleTapsTheRowOrViewItListedOrIsRefused) {
-    auto list = std::make_shared<List>();
-    list->rows.clear();
-    for (int i = 1; i <= 40; ++i) list->rows.push_back("气体 " + std::to_string(i));
-    auto nav = std::make_shared<NavigationController>(list);
-    auto window = showInWindow(nav);
-    endTurn();
-    const auto handleOf = [](const std::string& start) -> std::optional<Driver::Touchable> {
-        for (const auto& t : Driver::touchables())
-            if (t.description.starts_with(start)) return t;
-        return std::nullopt;
-    };
+    auto list = showFortyRows();
     const auto first = handleOf("Row 0.0 \"气体 1\"");
     ASSERT_TRUE(first);
     const auto topOpened = [&] {
@@ -298,10 +308,10 @@ TEST_F(DriverTest, AHandleTapsTheRowOrViewItListedOrIsRefused) {
     button->setTitle("关注");
     int taps = 0;
     button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
-    window->addSubview(button);
+    listWindow->addSubview(button);
     auto field = std::make_shared<TextField>(Rect{10, 200, 300, 30});
     field->setPlaceholder("邮箱");
-    window->addSubview(field);
+    listWindow->addSubview(field);
     const auto buttonHandle = handleOf("Button \"关注\"");
     const auto fieldHandle = handleOf("TextField \"邮箱\"");
     ASSERT_TRUE(buttonHandle && fieldHandle);
@@ -316,6 +326,31 @@ TEST_F(DriverTest, AHandleTapsTheRowOrViewItListedOrIsRefused) {
     field->resignFirstResponder();
     button->removeFromSuperview();
     field->removeFromSuperview();
+}
+
+// A row handle refused while its table still moves back from past its end (a screen sliding in
+// takes no touches) leaves the table within its content: the scroll that looked for the row
+// stopped the bounce, and putting the offset back must not leave it stranded past the end.
+TEST_F(DriverTest, ARowHandleRefusedWhileTheTableBouncesLeavesItWithinItsContent) {
+    auto list = showFortyRows();
+    const auto first = handleOf("Row 0.0 \"气体 1\"");
+    ASSERT_TRUE(first);
+    auto& table = *list->table;
+    table.scrollToRowAtIndexPath(IndexPath::forRow(39, 0), TableViewScrollPosition::Bottom, false);
+    endTurn();
+    const double end = table.maxContentOffset().y;
+    ASSERT_TRUE(Driver::drag(table, {0, -300}));
+    ASSERT_GT(table.contentOffset().y, end) << "dragged past the end, bouncing back";
+
+    listStack->pushViewController(std::make_shared<Detail>("详情"), true);
+    EXPECT_FALSE(Driver::tap(*first)) << "the window takes no touch while the screen slides in";
+    loop().advance(NavigationController::kTransitionDuration + 0.5);
+    ASSERT_TRUE(Driver::back());
+    loop().advance(NavigationController::kTransitionDuration + 0.5);
+    EXPECT_EQ(listStack->topViewController(), list.get());
+    EXPECT_TRUE(table.isAtRest());
+    EXPECT_LE(table.contentOffset().y, end);
+    EXPECT_GE(table.contentOffset().y, table.minContentOffset().y);
 }
 
 // Where nothing shows the text, a label is tapped by the start of its own: a long name, cut with
