@@ -157,6 +157,9 @@ void OfflineDownloadViewController::appear() {
     // Loaded signed out, the overview made only its login row: signed in since, it makes the rest
     // (the free-space strip, the edit mode's toolbar items) before it shows them.
     if (!deviceSpaceLabel_) layoutView();
+    // Placed again for the window it comes back to: a landscape screen presented over the
+    // overview in edit mode has the edit mode end, and the strip placed, in the turned window.
+    setStripY(screenHeight() - 114);
     rebuildLists();
     noDataActionWithCount(static_cast<std::int64_t>(entryCount() + downloadingCount_));
     if (entryCount() == 0) {

@@ -235,6 +235,45 @@ TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpace) {
     EXPECT_EQ(screen->deviceSpaceLabel()->frame().height, 21);
 }
 
+// A landscape player presented over the overview in edit mode ends the edit mode as the overview
+// leaves, with the interface already turned: the strip, placed then, still spans the portrait
+// window once the player closes, its text (a large free space) inside the window.
+TEST_F(OfflineOverviewTest, TheStripSpansThePortraitWindowAfterALandscapePlayerOverEditMode) {
+    foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{98765} * 1024 * 1024 * 1024);
+    storeVideo({.id = "c1"});
+    foundation::UserDefaults::standard().setBool(IsFirstLaunchKey, false);  // no tutorial
+    launchToRoot();  // the application's delegate allows landscape while a player is open
+    auto screen = OfflineDownloadViewController::createOffineDownladView();
+    navigation()->pushViewController(screen, true);
+    advance(0.5);
+    const auto& strip = *screen->deviceSpaceLabel();
+    EXPECT_EQ(strip.text(), "剩余98765.00G可用");
+    const ui::Rect portrait = strip.frame();
+    EXPECT_EQ(portrait.width, 320);
+    tap("编辑");
+    advance(0.5);
+    VideoEntity entity;
+    entity.video_id = "1001";
+    entity.youku_id = "XMTAwMQ";
+    screen->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+    advance(0.5);
+    auto* player = topAs<WebPlayerViewController>();
+    ASSERT_TRUE(player);
+    EXPECT_NE(ui::Application::shared().interfaceOrientation(), ui::InterfaceOrientation::Portrait);
+    player->playerView()->startLoad();  // the page's side: its load runs and ends
+    player->playerView()->finishLoad();
+    advance(0.5);
+
+    tap("返回");
+    advance(1.0);
+    ASSERT_EQ(top(), screen.get());
+    EXPECT_EQ(strip.frame(), portrait) << "out of edit mode, where it stood before";
+    const ui::Rect seen = strip.convertRectTo(strip.bounds(), nullptr);
+    EXPECT_GE(seen.x, 0);
+    EXPECT_LE(seen.maxX(), 320);
+    EXPECT_LE(strip.intrinsicContentSize().width, seen.width);
+}
+
 TEST_F(OfflineOverviewTest, AFinishWhileShownRebuildsTheListsOnly) {
     auto screen = open();
     EXPECT_TRUE(overlayShows());
