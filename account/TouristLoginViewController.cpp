@@ -7,6 +7,10 @@
 #include "platform/foundation/Log.h"
 #include "shell/UsageEvent.h"
 
+namespace {
+constexpr double kGuestNameMargin = 10;  // the note's margins
+}  // namespace
+
 TouristLoginViewController::TouristLoginViewController() = default;
 TouristLoginViewController::~TouristLoginViewController() = default;
 
@@ -34,7 +38,11 @@ void TouristLoginViewController::viewDidLoad() {
     touristCountLabel_->setFont(ui::Font::systemFont(17));
     touristCountLabel_->setTextColor(ui::Color::rgb255(68, 68, 68));
     root.addSubview(touristCountLabel_);
+    // Centred as wide as its text; a nickname wider than the screen is cut within the margins.
+    touristCountLabel_->setTextAlignment(ui::TextAlignment::Center);
     touristCountLabel_->pin().centerX(root).below(*touristAvatarImageView_, 12);
+    if (touristCountLabel_->intrinsicContentSize().width > root.width() - 2 * kGuestNameMargin)
+        touristCountLabel_->pin().left(root, kGuestNameMargin).right(root, kGuestNameMargin);
 
     auto note = std::make_shared<ui::Label>();
     note->setFont(ui::Font::systemFont(13));

@@ -83,6 +83,33 @@ TEST_F(GuestScreensTest, AGuestReplyWithoutANicknameStillKeepsTheGuestAccount) {
     EXPECT_EQ(returning->touristCountLabel()->text(), "");
 }
 
+// The returning guest's nickname is centred under the portrait; one wider than the screen is cut
+// within its margins rather than drawn past both edges.
+TEST_F(GuestScreensTest, TheReturningGuestsNicknameIsCentredWithinTheScreen) {
+    const std::string names[] = {"游客1", "游客90001人教版上册同步精讲实验探究与课后练习拓展"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        storeGuestRow("v-1", name);
+        presentLogin();
+        tap("游客登录");
+        advance(1.0);
+        auto* returning = topAs<TouristLoginViewController>();
+        ASSERT_NE(returning, nullptr);
+        const ui::Label& label = *returning->touristCountLabel();
+        EXPECT_EQ(label.text(), name);
+        const ui::Rect seen = label.convertRectTo(label.bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(seen.midX(), 160);
+        EXPECT_GE(seen.x, 10);
+        EXPECT_LE(seen.maxX(), 310);
+        EXPECT_GT(seen.width, 0);
+        back();
+        advance(0.5);
+        tap("取消");
+        advance(1.0);
+        EXPECT_FALSE(loginShows());
+    }
+}
+
 TEST_F(GuestScreensTest, BindingMergesTheGuestAndLeavesTheEmailAccountInTheGuestRow) {
     rememberLogin("old@example.com", "oldpw1");
     signInStored(userRecord("v-1", "游客1", true, true));
