@@ -980,10 +980,9 @@ struct Run {
     const fs::path& dir;
     const Tour& tour;
     std::size_t stepsRun = 0;
-    // The seed's: the controls acted on, the steps taken on each top screen, the starts skipped.
+    // The seed's: the controls acted on, the steps taken on each top screen.
     std::set<std::string> tried{};
     std::map<std::string, int> reached{};
-    std::set<std::size_t> skipped{};
     std::map<std::string, int> total{};    // every seed's steps on each top screen
     std::set<std::string> refusedMoves{};  // the seed's moves a screen refused (moveKey)
     std::size_t refusals = 0;              // steps whose action was refused, over all seeds
@@ -994,8 +993,7 @@ struct Run {
 std::size_t chooseStart(Chooser& starts, const Run& run) {
     std::vector<std::size_t> fresh;
     for (std::size_t k = 0; k < run.tour.visits.size(); ++k)
-        if (!run.reached.count(run.tour.tops[k]) && !run.reached.count(run.tour.screens[k]) && !run.skipped.count(k))
-            fresh.push_back(k);
+        if (!run.reached.count(run.tour.tops[k]) && !run.reached.count(run.tour.screens[k])) fresh.push_back(k);
     return fresh.empty() ? starts.below(run.tour.visits.size() + 1) : starts.of(fresh);
 }
 
@@ -1119,7 +1117,6 @@ int main(int argc, char** argv) {
                 Chooser starts(seed);
                 run.tried.clear();
                 run.reached.clear();
-                run.skipped.clear();
                 run.refusedMoves.clear();
                 for (int done = 0, number = 1; done < options.steps && status == 0; ++number) {
                     Episode e;
@@ -1138,12 +1135,12 @@ int main(int argc, char** argv) {
                     if (options.verbose)
                         std::cout << "explore: seed " << seed << ", episode " << number << " from " << e.screen << "\n";
                     const auto failure = explore(run, e, count);
-                    // A start the tour does not reach on the held clock is skipped (TourTest runs
-                    // the tour itself).
+                    // A start the tour does not reach is a road or a screen broken on the way
+                    // (on the long catalogue, say, which TourTest does not run): the run fails.
                     if (failure && failure->kind == "tour") {
-                        run.skipped.insert(e.visit);
-                        std::cout << "explore: seed " << seed << ", episode " << number << ": the tour did not reach "
-                                  << e.screen << " on the held clock (" << failure->detail << "); skipped\n";
+                        std::cout << "explore: FAILED: seed " << seed << ", episode " << number
+                                  << ": the tour did not reach " << e.screen << " (" << failure->detail << ")\n";
+                        status = 1;
                     } else if (failure)
                         status = report(options, service.address, dir, e, *failure);
                     done += count;
