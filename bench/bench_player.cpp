@@ -4,8 +4,8 @@
 // its own that wakes at the same rate and formats the same two clock texts: what a second of
 // playback needs of a process at least (the picture is the platform's). Each iteration runs one
 // second of each, each going first in turn; the CPU of every thread of each process is counted.
-// Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, and the range of
-// the per-pair ratios.
+// Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, the range of
+// the per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,7 @@ void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
         return state.SkipWithError("the sample was not probed");
     std::vector<double> app, poll;
     std::size_t chars = 0;
+    const std::uint64_t sleepsBefore = RunLoop::main().sleepCount();
     for (auto _ : state) {
         const bool appFirst = app.size() % 2 == 0;
         for (int k = 0; k < 2; ++k) {
@@ -230,12 +232,14 @@ void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
             }
         }
     }
+    const auto sleeps = static_cast<double>(RunLoop::main().sleepCount() - sleepsBefore);
     env.player->player()->pause();
     std::vector<double> ratios;
     for (std::size_t i = 0; i < app.size() && i < poll.size(); ++i) ratios.push_back(app[i] / poll[i]);
     state.counters["app_cpu_ms"] = median(app);
     state.counters["bare_cpu_ms"] = median(poll);
     state.counters["bare_chars"] = static_cast<double>(chars);
+    state.counters["app_sleeps_per_s"] = app.empty() ? 0 : sleeps / static_cast<double>(app.size());
     state.counters["ratio"] = median(app) / median(poll);
     state.counters["ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());

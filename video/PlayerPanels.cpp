@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,11 @@ std::shared_ptr<ui::Button> makeButton(const std::string& image = {}) {
     auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom);
     if (!image.empty()) button->setImage(ui::Image::named(image), ui::ControlState::Normal);
     return button;
+}
+
+// Whether `text` is `head` followed by `tail`.
+bool isJoinedText(const std::string& text, std::string_view head, std::string_view tail) {
+    return text.size() == head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail);
 }
 
 std::shared_ptr<ui::Button> makeCover() {
@@ -271,6 +277,10 @@ void PlayerPanels::showTime(double seconds, double length) {
     videoProgressSlider_->setValue(known ? static_cast<float>(seconds / length) : 0.0f);
     const std::string current = foundation::clockText(seconds);
     const std::string total = foundation::clockText(known ? length : 0.0);
+    // The texts change once a second; the ticks between leave the labels and their ranges as they are.
+    if (currentTimeLabel_->text() == current && isJoinedText(remainingTimeLabel_->text(), "/", total) &&
+        isJoinedText(currentProgressLabel_->text(), current + "/", total))
+        return;
     currentTimeLabel_->setText(current);
     remainingTimeLabel_->setText("/" + total);
     currentProgressLabel_->setText(current + "/" + total);

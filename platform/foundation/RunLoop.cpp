@@ -32,6 +32,21 @@ RunLoop& RunLoop::main() {
     return loop;
 }
 
+template <class Work>
+void RunLoop::runTurn(Work&& work) {
+    {
+        // Restored also when the work throws, and for a loop run from within a turn's work.
+        struct Mark {
+            bool& flag;
+            bool outer;
+            ~Mark() { flag = outer; }
+        } mark{inTurnWork_, inTurnWork_};
+        inTurnWork_ = true;
+        work();
+    }
+    runTurnObservers();
+}
+
 double RunLoop::realNow() const {
     using namespace std::chrono;
     // Read once: from then on the monotonic clock alone moves the loop's time.
@@ -42,6 +57,7 @@ double RunLoop::realNow() const {
 
 double RunLoop::now() const {
     if (virtual_) return virtualNow_;
+    if (!skipping_.load(std::memory_order_relaxed)) return realNow();
     std::lock_guard<std::mutex> lock(incomingMutex_);
     if (!skipping_) return realNow();
     return (clockHolds_ > 0 ? heldAt_ : realNow()) + skipped_;
@@ -137,6 +153,7 @@ double RunLoop::secondsToNextIoTimer() const {
 }
 
 bool RunLoop::runDueIoTimers() {
+    if (ioTimers_.empty()) return false;
     bool ran = false;
     const auto now = IoClock::now();
     // Only those due now: a timer a handler sets for "at once" runs at the next look.
@@ -148,8 +165,7 @@ bool RunLoop::runDueIoTimers() {
         if (at == ioTimerIndex_.end()) continue;  // cancelled by an earlier one
         auto node = ioTimers_.extract(std::make_pair(at->second, id));
         ioTimerIndex_.erase(at);
-        node.mapped()();
-        runTurnObservers();
+        runTurn(node.mapped());
         ran = true;
     }
     return ran;
@@ -162,10 +178,11 @@ bool RunLoop::ioAllowed(bool otherThreadsToo) const {
 }
 
 bool RunLoop::waitForIo(double seconds) {
-    std::vector<pollfd> fds;
-    std::vector<WatchId> ids;
-    fds.reserve(watches_.size() + 1);
-    ids.reserve(watches_.size());
+    // The lists kept from the last wait (a wait within a handler makes its own).
+    std::vector<pollfd> fds = std::move(pollFds_);
+    std::vector<WatchId> ids = std::move(pollIds_);
+    fds.clear();
+    ids.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
     for (const auto& [id, w] : watches_) {
         short events = 0;
@@ -184,6 +201,7 @@ bool RunLoop::waitForIo(double seconds) {
     }
     // Rounded up: a wait shorter than a millisecond is not a busy loop.
     const int timeoutMs = asleep ? static_cast<int>(std::min(std::ceil(seconds * 1000), kMaxWaitSeconds * 1000)) : 0;
+    if (timeoutMs > 0) ++sleeps_;
     const int n = ::poll(fds.data(), fds.size(), timeoutMs);
     if (asleep) {
         std::lock_guard<std::mutex> lock(incomingMutex_);
@@ -206,12 +224,13 @@ bool RunLoop::waitForIo(double seconds) {
             if (revents & POLLOUT) ready |= kWritable;
             if (revents & (POLLERR | POLLHUP | POLLNVAL)) ready |= kReadable | kWritable;
             auto handler = it->second.handler;  // the handler may unwatch itself
-            handler(ready);
-            runTurnObservers();
+            runTurn([&] { handler(ready); });
             ran = true;
         }
     }
     if (runDueIoTimers()) ran = true;
+    pollFds_ = std::move(fds);
+    pollIds_ = std::move(ids);
     return ran;
 }
 
@@ -311,8 +330,7 @@ bool RunLoop::runOneDueBy(double limit) {
     Task task = std::move(it->second.task);
     index_.erase(it->second.id);
     queue_.erase(it);
-    task();
-    runTurnObservers();
+    runTurn(task);
     return true;
 }
 
@@ -498,7 +516,7 @@ void RunLoop::run() {
             }
         }
         drainIncoming(true);
-        if (runOneDueBy(now())) continue;
+        if (runOneDueBy(now() + (virtual_ ? 0 : kCoalesceSeconds))) continue;
         if (jumpToNextDue()) continue;
         // A far due time (or the distant future): wait at most a day at a time, then look again.
         double wait = queue_.empty() ? kMaxWaitSeconds : queue_.begin()->first.due - now();

@@ -4,6 +4,9 @@
 // timeouts. Other threads only post. Under test the clock is virtual and moves only through
 // advance(); the running app uses the real clock and sleeps in poll(2) between due times, or a
 // skipping clock that jumps over the times it would only sleep.
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -88,6 +91,11 @@ public:
     // it) and resetVirtual() calls: two readings on the loop's thread are equal only within one
     // turn, or outside the loop with no turn run between them. Loop thread only.
     std::uint64_t turnCount() const { return turns_; }
+    // Counts the loop's sleeps: waits for a due time, a post or a ready descriptor.
+    std::uint64_t sleepCount() const { return sleeps_; }
+    // Whether a turn's work (a task, a readiness handler or an I/O timer) is running now: the
+    // observers run when it returns. Loop thread only.
+    bool inTurnWork() const { return inTurnWork_; }
 
     // --- Virtual clock (tests) ---
     // Clears every task, timer and observer and switches to a virtual clock at `startTime`.
@@ -161,6 +169,9 @@ public:
     static constexpr double kDefaultVirtualStart = 1'800'000'000.0;  // 2027-01-15
     // advance() also runs what falls due this little after its target (floating-point rounding).
     static constexpr double kAdvanceTolerance = 1e-6;
+    // On the real clock run() wakes once for tasks due within this span of one another: the
+    // later ones run up to this early rather than after a sleep of their own.
+    static constexpr double kCoalesceSeconds = 1e-3;
 
 private:
     RunLoop();
@@ -195,6 +206,9 @@ private:
     double secondsToNextIoTimer() const;
     void runDueWork(bool otherThreadsToo);
     bool runOneDueBy(double limit);
+    // Runs one turn's work; the observers follow.
+    template <class Work>
+    void runTurn(Work&& work);
     void runTurnObservers();
     double realNow() const;
 
@@ -217,7 +231,8 @@ private:
     std::size_t outsideWork_ = 0;    // guarded by incomingMutex_
     // The skipping clock, guarded by incomingMutex_: on, its lead over the real clock, and the
     // count of outside work holding it with the real time it stood still at.
-    bool skipping_ = false;
+    // Read without the lock by now() on the real clock's path.
+    std::atomic<bool> skipping_ = false;
     bool overRunningWork_ = false;
     double skipped_ = 0;
     std::size_t clockHolds_ = 0;
@@ -232,6 +247,11 @@ private:
     std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
     std::uint64_t nextObserver_ = 1;
     std::uint64_t turns_ = 0;
+    bool inTurnWork_ = false;
+    std::uint64_t sleeps_ = 0;
+    // waitForIo()'s lists, kept between waits.
+    std::vector<pollfd> pollFds_;
+    std::vector<WatchId> pollIds_;
 };
 
 }  // namespace foundation

@@ -34,8 +34,9 @@ void ensureScheduled() {
         p.observer = loop.addTurnObserver([] { View::runPendingPasses(); });
         p.wakePosted = false;
     }
-    if (!p.wakePosted) {
-        // A turn must happen even when nothing else is queued.
+    // Marks made by a turn's work are served by the observer at that turn's end; others need a
+    // turn even when nothing else is queued.
+    if (!p.wakePosted && !loop.inTurnWork()) {
         p.wakePosted = true;
         loop.post([] {
             Passes& p = passes();

@@ -69,6 +69,15 @@ TEST_F(PlayerCoreTest, TheReplyShowsTheEntryAndTheClockTextsFollowPlayback) {
     EXPECT_EQ(player->panels().remainingTimeLabel()->text(), "/00:08");
     EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), 0.25f);
     EXPECT_EQ(player->panels().currentProgressLabel()->text(), "00:02/00:08");
+    // The overlay's position stands out from its length, also after the ticks within a second.
+    for (int half = 0; half < 2; ++half) {
+        const auto& ranged = player->panels().currentProgressLabel()->attString();
+        ASSERT_TRUE(ranged);
+        EXPECT_EQ(ranged->attributesAt(4).color, ui::Color::rgb255(255, 255, 0));
+        EXPECT_EQ(ranged->attributesAt(5).color, ui::Color::whiteColor());
+        loop().advance(0.5);
+    }
+    EXPECT_EQ(player->panels().currentProgressLabel()->text(), "00:03/00:08");
     EXPECT_GE(player->panels().currentProgressLabel()->width(),
               ui::TextMeasure::singleLineSize("00:02/00:08", ui::Font::systemFont(13)).width)
         << "the overlay's clock text is not cut";

@@ -113,6 +113,24 @@ TEST_F(FoundationTest, RealLoopSleepsWhileItsNextTimerIsFarAway) {
     loop.resetVirtual();
 }
 
+// On the real clock, tasks due within a millisecond of one another run after one sleep.
+TEST_F(FoundationTest, RealLoopWakesOnceForTasksDueWithinAMillisecond) {
+    auto& loop = RunLoop::main();
+    loop.useRealClock();
+    std::vector<int> order;
+    loop.schedule(0.02, [&] { order.push_back(1); });
+    loop.schedule(0.0204, [&] { order.push_back(2); });
+    loop.schedule(0.0208, [&] {
+        order.push_back(3);
+        loop.stop();
+    });
+    const auto sleeps = loop.sleepCount();
+    loop.run();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(loop.sleepCount() - sleeps, 1u);
+    loop.resetVirtual();
+}
+
 // The skipping clock jumps over a wait for timers alone; while outside work is under way (a
 // transfer) it keeps real time, so an answer posted at the work's end comes before a timer due
 // later, or (an awaited reply) it stands still; and it keeps real time while its condition fails.

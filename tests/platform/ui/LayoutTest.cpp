@@ -135,13 +135,15 @@ TEST_F(LayoutTest, PassesRunOncePerTurnAndOnDemand) {
     EXPECT_EQ(root->layouts, 1);
     EXPECT_EQ(child->layouts, 2);
 
-    // Marks made by a task are served when that task's turn ends.
+    // Marks made by a task are served when that task's turn ends, with no turn of their own.
+    const auto turns = loop().turnCount();
     loop().post([&] {
         child->setFrame({0, 0, 20, 20});
         EXPECT_EQ(child->layouts, 2);
     });
     endTurn();
     EXPECT_EQ(child->layouts, 3);
+    EXPECT_EQ(loop().turnCount() - turns, 1u);
 
     root->setNeedsLayout();
     root->layoutIfNeeded();
