@@ -12,6 +12,19 @@
 # batch of a library (nothing comes before it in its batch); and every file of a test program
 # gets the test framework from the tests' precompiled header in every build, so the check compiles
 # test files with that header alone precompiled (made once) and everything else they use included.
+#
+# The check parses with clang where it is installed (VELLORA_ALONE_CXX; ./setup installs it), in
+# seven tenths of GCC's processor time. clang reads the same standard library's headers as GCC, so a
+# missing standard include fails the same way. The build's flags are GCC's: clang is told to pass
+# over a warning option it does not know, and every warning it does know fails the check as the
+# build's do (it warns of some that GCC does not, such as a private field never used).
+find_program(VELLORA_ALONE_CXX NAMES clang++ clang++-14 DOC "The compiler of the compile-alone check")
+set(alone_compiler ${CMAKE_CXX_COMPILER})
+set(alone_options)
+if(VELLORA_ALONE_CXX MATCHES "clang")
+  set(alone_compiler ${VELLORA_ALONE_CXX})
+  set(alone_options -Wno-unknown-warning-option)
+endif()
 
 get_property(vellora_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 set(alone_owners)
@@ -112,7 +125,8 @@ foreach(target ${alone_owners})
     endif()
   endforeach()
   set_target_properties(alone_${target} PROPERTIES UNITY_BUILD OFF EXCLUDE_FROM_ALL ON
-    CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/syntax-only)
+    CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/syntax-only;${alone_compiler}")
+  target_compile_options(alone_${target} PRIVATE ${alone_options})
   if(alone_test_${target})
     if(NOT alone_test_pch_owner)
       target_precompile_headers(alone_${target} PRIVATE <gtest/gtest.h>)

@@ -160,6 +160,20 @@ void runKeep(const Step& step, const Value& result) {
     }
 }
 
+// The screen's step of a successful reply: given the value, or nothing for a Status; `keepValue`
+// leaves the value in `result` for a step that runs later.
+template <bool keepValue, class OnValue, class Screen, class Value>
+void runOnValue(const OnValue& onValue, const std::shared_ptr<Screen>& self, Value& result) {
+    if constexpr (std::is_same_v<OnValue, NoStep>)
+        return;
+    else if constexpr (std::is_same_v<Value, foundation::Status>)
+        onValue(self);
+    else if constexpr (keepValue)
+        onValue(self, std::as_const(result).value());
+    else
+        onValue(self, std::move(result).value());
+}
+
 template <class Screen, class Before, class After, class OnValue, class OnError>
 auto makeCompletion(Reach<Screen> reach, Keep<Before, After> keeps, OnValue onValue, OnError onError) {
     return [reach = std::move(reach), keeps = std::move(keeps), onValue = std::move(onValue),
@@ -172,14 +186,8 @@ auto makeCompletion(Reach<Screen> reach, Keep<Before, After> keeps, OnValue onVa
             if (!result.ok()) {
                 self->defaultFailedSolution(result.error());
                 if constexpr (!std::is_same_v<OnError, NoStep>) onError(self, result.error());
-            } else if constexpr (std::is_same_v<decltype(result), foundation::Status>) {
-                if constexpr (!std::is_same_v<OnValue, NoStep>) onValue(self);
-            } else if constexpr (!std::is_same_v<OnValue, NoStep>) {
-                // A step after the screen's reads the value still.
-                if constexpr (std::is_same_v<After, NoStep>)
-                    onValue(self, std::move(result).value());
-                else
-                    onValue(self, std::as_const(result).value());
+            } else {
+                runOnValue<!std::is_same_v<After, NoStep>>(onValue, self, result);
             }
         }
         runKeep(keeps.after, result);

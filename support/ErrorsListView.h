@@ -50,5 +50,4 @@ private:
     std::shared_ptr<ui::TableView> listTableView_;
     std::shared_ptr<ui::View> tapView_;
     std::shared_ptr<ui::View> yellowLine_;
-    bool built_ = false;
 };

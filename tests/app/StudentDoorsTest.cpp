@@ -137,7 +137,8 @@ TEST_P(StudentDoorTest, OpensFromTheRootTabsByTaps) {
     if (door.signedIn) signIn();
     launchToRoot();
     door.taps();
-    ASSERT_TRUE(door.isExpected(top())) << "on show: " << (top() ? typeid(*top()).name() : "nothing");
+    ui::ViewController* shown = top();
+    ASSERT_TRUE(door.isExpected(shown)) << "on show: " << (shown ? typeid(*shown).name() : "nothing");
     if (!door.title.empty()) {
         EXPECT_EQ(title(), door.title);
     }

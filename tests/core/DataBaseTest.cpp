@@ -213,7 +213,8 @@ TEST_F(DataBaseTest, StatementBindsByNameAndPositionAndReadsEveryColumnKind) {
     EXPECT_EQ(row["b"], 2.5);
     EXPECT_EQ(row["c"], "t");
     ASSERT_TRUE(row["d"].is_binary());
-    EXPECT_EQ(row["d"].get_binary(), (std::vector<std::uint8_t>{0x00, 0xff}));
+    const std::vector<std::uint8_t>& bytes = row["d"].get_binary();
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x00, 0xff}));
     EXPECT_TRUE(row["e"].is_null());
     EXPECT_EQ(stmt.step(), db::Statement::Step::Done);
     // A nameless parameter cannot be bound from a dictionary.
