@@ -47,8 +47,12 @@ endfunction()
 
 # Links the whole of `library` into a program of nothing else with the libraries it links (target
 # `library`_links, built with the default build): it links only when every symbol the library uses
-# is its own or theirs.
+# is its own or theirs. The sanitizer build makes none: its libraries use the same symbols as the
+# plain build's, whose probes link them.
 function(vellora_link_probe library)
+  if(VELLORA_SANITIZE)
+    return()
+  endif()
   set(main ${CMAKE_BINARY_DIR}/link_probes/main.cpp)
   if(NOT EXISTS ${main})
     file(WRITE ${main} "int main() { return 0; }\n")
