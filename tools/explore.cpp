@@ -823,6 +823,10 @@ private:
     // device's switches as they were; what it stores must be what it stored before. A video
     // queued before may have been stored meanwhile (its transfer ended as it quit).
     std::optional<Failure> restart() {
+        // A reply still on the wire (a sign-in tapped just before) lands first: the quit would
+        // race it, the store keeping it or not as the network's timing had it. A wait on the held
+        // clock stands still while a request is under way.
+        app_->send({"wait 0.01"});
         const auto before = stored();
         if (!before) return ended();
         if (const auto how = app_->quit(); !how.empty()) return Failure{"restart", "the application " + how};
