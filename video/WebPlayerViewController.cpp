@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
@@ -122,8 +123,19 @@ void WebPlayerViewController::loadEnded() {
 
 void WebPlayerViewController::actionToBack(ui::BarButtonItem&) {
     if (!canBack_) return;
-    foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
+    giveBackPortrait();
     dismissViewControllerAnimated(true);
+}
+
+void WebPlayerViewController::viewDidDisappear(bool animated) {
+    ZRBaseViewController::viewDidDisappear(animated);
+    // Gone from the screens without its back button (the screen it was presented over gave way).
+    giveBackPortrait();
+}
+
+void WebPlayerViewController::giveBackPortrait() {
+    if (std::exchange(portraitGivenBack_, true)) return;
+    foundation::NotificationCenter::defaultCenter().post(CloseLandscapeNotificaion);
 }
 
 void WebPlayerViewController::createStudyHistory(const VideoEntity& entity) {

@@ -34,6 +34,7 @@ public:
                                     const std::string& key, const std::optional<std::string>& uid);
 
     void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
     std::optional<ui::InterfaceOrientation> preferredInterfaceOrientationForPresentation() const override;
 
     // Signs the embed address at the run loop's time and loads it.
@@ -59,8 +60,11 @@ public:
 
 private:
     void loadEnded();
+    // Lets the interface turn to portrait again, once.
+    void giveBackPortrait();
 
     bool canBack_ = false;
+    bool portraitGivenBack_ = false;
     VideoEntity currentVideoEntity_;
     std::vector<VideoEntity> videoEntityArray_;
     std::vector<std::string> videoidArray_;
