@@ -14,10 +14,11 @@
 # test files with that header alone precompiled (made once) and everything else they use included.
 #
 # The check parses with clang where it is installed (VELLORA_ALONE_CXX; ./setup installs it), in
-# seven tenths of GCC's processor time. clang reads the same standard library's headers as GCC, so a
-# missing standard include fails the same way. The build's flags are GCC's: clang is told to pass
-# over a warning option it does not know, and every warning it does know fails the check as the
-# build's do (it warns of some that GCC does not, such as a private field never used).
+# six tenths of GCC's time (a quarter of the files on two cores: 1 min 58 s against 3 min 15 s).
+# clang reads the same standard library's headers as GCC, so a missing standard include fails the
+# same way. The build's flags are GCC's: clang is told to pass over a warning option it does not
+# know, and every warning it does know fails the check as the build's do (it warns of some that GCC
+# does not, such as a private field never used).
 find_program(VELLORA_ALONE_CXX NAMES clang++ clang++-14 DOC "The compiler of the compile-alone check")
 set(alone_compiler ${CMAKE_CXX_COMPILER})
 set(alone_options)
