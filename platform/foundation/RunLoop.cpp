@@ -1,7 +1,9 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
+#include <linux/futex.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +20,21 @@ namespace foundation {
 
 namespace {
 constexpr double kMaxWaitSeconds = 86400;
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+std::uint32_t* futexWord(std::atomic<std::uint32_t>& word) { return reinterpret_cast<std::uint32_t*>(&word); }
+
+// Sleeps while `word` holds `seen`, at most `ms` milliseconds.
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int ms) {
+    const timespec timeout{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    ::syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+}
+
+void futexWake(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 }  // namespace
 
 RunLoop::RunLoop() {
@@ -93,17 +110,28 @@ const std::string& RunLoop::bootIdentifier() {
     return id;
 }
 
+RunLoop::Sleep RunLoop::wakeLocked() {
+    if (sleeping_ == Sleep::OnWord) wakeWord_.fetch_add(1);
+    return sleeping_;
+}
+
+void RunLoop::wake(Sleep sleep) {
+    if (sleep == Sleep::OnDescriptors) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    } else if (sleep == Sleep::OnWord) {
+        futexWake(wakeWord_);
+    }
+}
+
 void RunLoop::post(Task task) {
-    bool wake;
+    Sleep sleep;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         incoming_.push_back({std::move(task), std::this_thread::get_id() != owner_});
-        wake = sleeping_;
+        sleep = wakeLocked();
     }
-    if (wake) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
-    }
+    wake(sleep);
 }
 
 bool RunLoop::isLoopThread() const {
@@ -193,19 +221,29 @@ bool RunLoop::waitForIo(double seconds) {
         ids.push_back(id);
     }
     seconds = std::min(seconds, secondsToNextIoTimer());
-    // Asleep only with nothing posted: a post or stop() after this point writes the wake fd.
+    // With no descriptor of its own to watch the loop sleeps on its word, which costs less.
+    const bool onWord = fds.size() == 1;
+    // Asleep only with nothing posted: a post or stop() after this point wakes it.
     bool asleep = false;
+    std::uint32_t seen = 0;
     if (seconds > 0) {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        asleep = sleeping_ = incoming_.empty() && !stopRequested_;
+        asleep = incoming_.empty() && !stopRequested_;
+        sleeping_ = !asleep ? Sleep::Awake : onWord ? Sleep::OnWord : Sleep::OnDescriptors;
+        seen = wakeWord_.load();
     }
     // Rounded up: a wait shorter than a millisecond is not a busy loop.
     const int timeoutMs = asleep ? static_cast<int>(std::min(std::ceil(seconds * 1000), kMaxWaitSeconds * 1000)) : 0;
     if (timeoutMs > 0) ++sleeps_;
-    const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+    int n = 0;
+    if (!onWord) {
+        n = ::poll(fds.data(), fds.size(), timeoutMs);
+    } else if (timeoutMs > 0) {
+        futexWait(wakeWord_, seen, timeoutMs);
+    }
     if (asleep) {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        sleeping_ = false;
+        sleeping_ = Sleep::Awake;
     }
     bool ran = false;
     if (n > 0) {
@@ -449,7 +487,7 @@ void RunLoop::OutsideWork::release() {
     RunLoop* loop = loop_;
     if (!loop) return;
     loop_ = nullptr;
-    bool wake;
+    Sleep sleep = Sleep::Awake;
     {
         std::lock_guard<std::mutex> lock(loop->incomingMutex_);
         --loop->outsideWork_;
@@ -457,12 +495,9 @@ void RunLoop::OutsideWork::release() {
         if (clock_ == Clock::Stands && --loop->clockHolds_ == 0 && loop->skipping_)
             loop->skipped_ -= loop->realNow() - loop->heldAt_;
         // A skipping loop asleep for the work may jump now.
-        wake = loop->sleeping_ && (loop->outsideWork_ == 0 || (loop->overRunningWork_ && loop->clockHolds_ == 0));
+        if (loop->outsideWork_ == 0 || (loop->overRunningWork_ && loop->clockHolds_ == 0)) sleep = loop->wakeLocked();
     }
-    if (wake) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(loop->wakeFd_, &one, sizeof one);
-    }
+    loop->wake(sleep);
 }
 
 bool RunLoop::jumpAhead(Seconds span) {
@@ -490,16 +525,13 @@ bool RunLoop::jumpToNextDue() {
 }
 
 void RunLoop::stop() {
-    bool wake;
+    Sleep sleep;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
         stopRequested_ = true;
-        wake = sleeping_;
+        sleep = wakeLocked();
     }
-    if (wake) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
-    }
+    wake(sleep);
 }
 
 void RunLoop::run() {

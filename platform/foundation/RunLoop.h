@@ -223,8 +223,17 @@ private:
 
     mutable std::mutex incomingMutex_;
     std::vector<Incoming> incoming_;
-    int wakeFd_ = -1;        // an eventfd: posts and stop() wake a loop asleep in poll(2)
-    bool sleeping_ = false;  // guarded by incomingMutex_
+    // How the loop sleeps, guarded by incomingMutex_: in poll(2) on the watched descriptors and
+    // wakeFd_ (an eventfd that posts and stop() write), or, with no descriptor to watch, on
+    // wakeWord_ (a futex they move on).
+    enum class Sleep { Awake, OnDescriptors, OnWord };
+    int wakeFd_ = -1;
+    std::atomic<std::uint32_t> wakeWord_ = 0;
+    Sleep sleeping_ = Sleep::Awake;
+    // Under incomingMutex_: what a wake must reach to end the loop's sleep (nothing when awake).
+    Sleep wakeLocked();
+    // Outside the lock: ends the sleep wakeLocked() answered.
+    void wake(Sleep sleep);
     bool stopRequested_ = false;
     std::thread::id owner_;          // guarded by incomingMutex_
     bool holdOtherThreads_ = false;  // guarded by incomingMutex_
