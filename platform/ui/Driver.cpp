@@ -329,7 +329,10 @@ bool tapOnBehalf(View& shown, View& target, Window& window) {
         // So does one that takes no touches (a caption drawn as a button).
         const bool through = control && (!control->isEnabled() || !control->isUserInteractionEnabled()) && hit &&
                              target.isDescendantOf(*hit);
-        if (through || (hit && hit->isDescendantOf(target) && ownerOf(hit) == &target)) {
+        // A finger on the text lands on what lies under it: a control within what the text
+        // belongs to (a word drawn over its button in a row) takes the touch.
+        View* owner = hit && hit->isDescendantOf(target) ? ownerOf(hit) : nullptr;
+        if (through || (owner && (owner == &target || dynamic_cast<Control*>(owner)))) {
             ui::tapAt(window, r.center());
             return true;
         }

@@ -378,4 +378,39 @@ TEST_F(DriverTest, ALabelIsTappedByTheStartOfItsTextWhenNothingShowsItWhole) {
     }
 }
 
+// Rows whose right part is one button with its state's word drawn over it (the word takes no
+// touch of its own, as a caching row's "缓存" does).
+class WordOverButton : public List {
+public:
+    int pressed = 0;
+    TableViewCellPtr cellForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "word");
+        cell->textLabel().setText(rows[static_cast<std::size_t>(ip.row)]);
+        auto button = std::make_shared<Button>(Rect{200, 0, 120, 50});
+        button->addAction(ControlEvent::TouchUpInside, [this](Control&) { ++pressed; });
+        cell->contentView().addSubview(button);
+        auto word = std::make_shared<Label>(Rect{230, 15, 60, 20});
+        word->setText(ip.row == 1 ? "缓存" : "已缓存");
+        cell->contentView().addSubview(word);
+        return cell;
+    }
+};
+
+// A finger on a word lands on what lies under it: the row's button, not the row.
+TEST_F(DriverTest, AWordDrawnOverAButtonInARowTapsTheButton) {
+    auto list = std::make_shared<WordOverButton>();
+    auto nav = std::make_shared<NavigationController>(list);
+    auto window = showInWindow(nav);
+    endTurn();
+    EXPECT_TRUE(Driver::tapText("缓存"));
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(list->pressed, 1);
+    EXPECT_EQ(nav->topViewController(), list.get()) << "the row was not selected";
+
+    EXPECT_TRUE(Driver::tapText("二氧化碳")) << "the row's own title still selects it";
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(list->pressed, 1);
+    EXPECT_NE(dynamic_cast<Detail*>(nav->topViewController()), nullptr);
+}
+
 }  // namespace driver_test
