@@ -4,13 +4,10 @@
 // (cmake/Layers.cmake) fails on an angle-bracket include of its headers and on a call into a
 // folder its table does not let the caller use.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -18,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/harness/ScratchTree.h"
 
 namespace layer_check_test {
 
@@ -243,24 +242,7 @@ fs::path sourceRoot() { return fs::path(VELLORA_SOURCE_DIR); }
 Table projectTable() { return readTable(sourceRoot() / kTableFile); }
 
 // A throwaway tree of source files.
-class LayerCheckTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vellora-layers-XXXXXX";
-        root_ = mkdtemp(pattern);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void plant(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [name, text] : files) {
-            fs::create_directories((root / name).parent_path());
-            std::ofstream(root / name) << text;
-        }
-    }
-    fs::path root_;
-};
+class LayerCheckTest : public testsupport::ScratchTreeTest {};
 
 TEST_F(LayerCheckTest, TheSourceTreeKeepsItsLayers) {
     const std::vector<std::string> violations = check(sourceRoot(), projectTable());
@@ -446,14 +428,6 @@ constexpr const char* kCMake = "cmake";
 
 class LayerBuildTest : public LayerCheckTest {
 protected:
-    // Runs a shell command in the fixture; answers its status, its output in `output`.
-    int run(const std::string& command, std::string& output) {
-        const fs::path log = root_ / "command.log";
-        const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        return status;
-    }
     int build(std::string& output) {
         return run(std::string(kCMake) + " --build " + (root_ / "build").string(), output);
     }

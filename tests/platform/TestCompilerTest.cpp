@@ -4,16 +4,15 @@
 // header is clang's, made again when its header changes; a warning option only GCC knows is passed
 // over, and a warning clang gives still fails the build.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <ios>
 #include <string>
 #include <system_error>
-#include <utility>
-#include <vector>
+
+#include "tests/harness/ScratchTree.h"
 
 namespace test_compiler_test {
 
@@ -40,27 +39,8 @@ int lib();
 int main() { return lib() + sharedValue - 3; }
 )";
 
-class TestCompilerTest : public ::testing::Test {
+class TestCompilerTest : public testsupport::ScratchTreeTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vellora-compiler-XXXXXX";
-        root_ = mkdtemp(pattern);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void plant(const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [name, text] : files) std::ofstream(root_ / name) << text;
-    }
-    // Runs a shell command; answers its status, its output in `output`.
-    int run(const std::string& command, std::string& output) {
-        const fs::path log = root_ / "command.log";
-        const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        return status;
-    }
     int configure(const std::string& options, std::string& output) {
         return run("cmake -S " + root_.string() + " -B " + (root_ / "build").string() +
                        " -G Ninja -DVELLORA_CMAKE_DIR=" + (fs::path(VELLORA_SOURCE_DIR) / "cmake").string() + " " +
@@ -68,7 +48,6 @@ protected:
                    output);
     }
     int build(std::string& output) { return run("cmake --build " + (root_ / "build").string(), output); }
-    fs::path root_;
 };
 
 bool clangInstalled() { return std::system("command -v clang++ >/dev/null 2>&1") == 0; }

@@ -3,16 +3,13 @@
 // the batches that reach it; a file that newly includes one moves to its batch at the next build,
 // without a configure by hand.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
-#include <utility>
-#include <vector>
+
+#include "tests/harness/ScratchTree.h"
 
 namespace unity_batch_test {
 
@@ -28,30 +25,8 @@ vellora_unity_batches(lib 2)
 vellora_unity_depends()
 )";
 
-class UnityBatchTest : public ::testing::Test {
+class UnityBatchTest : public testsupport::ScratchTreeTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vellora-unity-XXXXXX";
-        root_ = mkdtemp(pattern);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void plant(const std::vector<std::pair<std::string, std::string>>& files) {
-        for (const auto& [name, text] : files) {
-            fs::create_directories((root_ / name).parent_path());
-            std::ofstream(root_ / name) << text;
-        }
-    }
-    // Runs a shell command; answers its status, its output in `output`.
-    int run(const std::string& command, std::string& output) {
-        const fs::path log = root_ / "command.log";
-        const int status = std::system((command + " >" + log.string() + " 2>&1").c_str());
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
-        return status;
-    }
     int build(std::string& output) { return run("cmake --build " + (root_ / "build").string(), output); }
     // The fixture's sources in the batch of that name ("screens_0"), as the build wrote it.
     std::string batch(const std::string& name) {
@@ -64,7 +39,6 @@ protected:
         }
         return files;
     }
-    fs::path root_;
 };
 
 TEST_F(UnityBatchTest, FilesBatchByTheWideHeadersTheyReachAndFollowANewInclude) {
