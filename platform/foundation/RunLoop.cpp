@@ -282,8 +282,21 @@ RunLoop::TaskId RunLoop::scheduleAt(double due, Task task) {
     VELLORA_CHECK_MAIN_THREAD();
     const std::uint64_t seq = ++seq_;
     Key key{due, seq};
-    queue_.emplace(key, Entry{seq, std::move(task)});
-    index_.emplace(seq, key);
+    // The nodes of the task that ran last are used again: a periodic task allocates nothing.
+    if (spareTask_) {
+        spareTask_.key() = key;
+        spareTask_.mapped() = Entry{seq, std::move(task)};
+        queue_.insert(std::move(spareTask_));
+    } else {
+        queue_.emplace(key, Entry{seq, std::move(task)});
+    }
+    if (spareIndex_) {
+        spareIndex_.key() = seq;
+        spareIndex_.mapped() = key;
+        index_.insert(std::move(spareIndex_));
+    } else {
+        index_.emplace(seq, key);
+    }
     return seq;
 }
 
@@ -331,11 +344,15 @@ bool RunLoop::hasTurnObserver(std::uint64_t handle) const {
 }
 
 void RunLoop::runTurnObservers() {
-    // Copy: an observer may add or remove observers.
-    auto observers = turnObservers_;
+    // Copy: an observer may add or remove observers. The copy's room is kept for the next turn
+    // (a loop run from within an observer makes its own).
+    auto observers = std::move(observerRun_);
+    observers.assign(turnObservers_.begin(), turnObservers_.end());
     for (auto& [handle, fn] : observers) {
         if (fn) fn();
     }
+    observers.clear();
+    observerRun_ = std::move(observers);
     ++turns_;
 }
 
@@ -366,8 +383,9 @@ bool RunLoop::runOneDueBy(double limit) {
     if (it->first.due > limit) return false;
     if (virtual_ && it->first.due > virtualNow_) virtualNow_ = it->first.due;
     Task task = std::move(it->second.task);
-    index_.erase(it->second.id);
-    queue_.erase(it);
+    spareIndex_ = index_.extract(it->second.id);
+    spareTask_ = queue_.extract(it);
+    spareTask_.mapped().task = nullptr;
     runTurn(task);
     return true;
 }

@@ -220,6 +220,9 @@ private:
     std::uint64_t seq_ = 0;
     std::map<Key, Entry> queue_;
     std::map<TaskId, Key> index_;
+    // The nodes of the last task run, for the next one scheduled.
+    std::map<Key, Entry>::node_type spareTask_;
+    std::map<TaskId, Key>::node_type spareIndex_;
 
     mutable std::mutex incomingMutex_;
     std::vector<Incoming> incoming_;
@@ -254,6 +257,8 @@ private:
     TaskId nextIoTimer_ = 1;
 
     std::vector<std::pair<std::uint64_t, std::function<void()>>> turnObservers_;
+    // The observers' copy for a turn, its room kept between turns.
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> observerRun_;
     std::uint64_t nextObserver_ = 1;
     std::uint64_t turns_ = 0;
     bool inTurnWork_ = false;

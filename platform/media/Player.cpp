@@ -1,6 +1,7 @@
 #include "platform/media/Player.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/foundation/Check.h"
@@ -88,7 +89,7 @@ Player::ObserverToken Player::addPeriodicTimeObserverForInterval(Time interval, 
     const ObserverToken token = nextToken_++;
     Observer& o = observers_[token];
     o.interval = interval.seconds() > 0 ? interval.seconds() : kDefaultInterval;
-    o.block = std::move(observer);
+    o.block = std::make_shared<const TimeObserver>(std::move(observer));
     if (moving_) {
         o.startClock = loop().now();
         scheduleTick(token);
@@ -142,8 +143,8 @@ void Player::notifyAll() {
             if (!self) return;
             auto it = self->observers_.find(token);
             if (it == self->observers_.end()) continue;
-            TimeObserver block = it->second.block;
-            block(self->currentTime());
+            const std::shared_ptr<const TimeObserver> block = it->second.block;
+            (*block)(self->currentTime());
         }
     });
 }
@@ -181,17 +182,17 @@ void Player::unschedule() {
 void Player::scheduleTick(ObserverToken token) {
     Observer& o = observers_.at(token);
     const double due = o.startClock + static_cast<double>(o.fired + 1) * o.interval / rate_;
-    std::weak_ptr<Player> weak = weak_from_this();
-    o.task = loop().scheduleAt(due, [weak, token] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto it = self->observers_.find(token);
-        if (it == self->observers_.end()) return;
+    // The player cancels its ticks when it removes the observer, stops or goes, so the task may
+    // hold it by address (small enough for the task to keep without an allocation of its own).
+    o.task = loop().scheduleAt(due, [this, token] {
+        auto it = observers_.find(token);
+        if (it == observers_.end()) return;
         it->second.task = 0;
         it->second.fired++;
-        TimeObserver block = it->second.block;
-        self->scheduleTick(token);
-        block(self->currentTime());
+        // Held through the call: the observer may remove itself, or let the player go.
+        const std::shared_ptr<const TimeObserver> block = it->second.block;
+        scheduleTick(token);
+        (*block)(currentTime());
     });
 }
 

@@ -69,7 +69,7 @@ private:
     Player() = default;
     struct Observer {
         double interval = 0;
-        TimeObserver block;
+        std::shared_ptr<const TimeObserver> block;
         std::uint64_t task = 0;
         double startClock = 0;
         std::uint64_t fired = 0;

@@ -238,6 +238,38 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     player->pause();
 }
 
+// An observer may remove itself or let the player go from within its call; a player let go
+// between ticks hears nothing more. Each case plays a second and checks who still hears.
+TEST_F(MediaPlayerTest, AnObserverOrItsPlayerGoneMidPlayEndsItsTicks) {
+    enum class Gone { ObserverInItsCall, PlayerInTheCall, PlayerBetweenTicks };
+    for (const Gone gone : {Gone::ObserverInItsCall, Gone::PlayerInTheCall, Gone::PlayerBetweenTicks}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        auto player = Player::create();
+        auto item = PlayerItem::playerItemWithURL(sampleFileURL());
+        ASSERT_TRUE(probed(item));
+        player->replaceCurrentItemWithPlayerItem(item);
+        int first = 0, second = 0;
+        Player::ObserverToken token = 0;
+        // The first observer's state lives in its block, which must outlive the call that ends it.
+        auto counter = std::make_shared<int>(0);
+        token = player->addPeriodicTimeObserverForInterval(Time{1, 10}, [&, counter](Time) {
+            ++first;
+            if (*counter == 2 && gone == Gone::ObserverInItsCall) player->removeTimeObserver(token);
+            if (*counter == 2 && gone == Gone::PlayerInTheCall) player.reset();
+            ++*counter;  // after the removal, still in the call
+        });
+        player->addPeriodicTimeObserverForInterval(Time{1, 10}, [&](Time) { ++second; });
+        counter.reset();
+        player->play();
+        RunLoop::main().advance(0.25);
+        if (gone == Gone::PlayerBetweenTicks) player.reset();
+        RunLoop::main().advance(1.0);
+        EXPECT_EQ(first, 3) << "the start and the ticks at 0.1 and 0.2 s";
+        EXPECT_EQ(second, gone == Gone::ObserverInItsCall ? 13 : gone == Gone::PlayerInTheCall ? 2 : 3);
+        if (player) player->pause();
+    }
+}
+
 // A seek to the end of the media, or past it, ends the item as playing to it does: once, on the
 // loop's next turn, paused or playing; a seek away before that turn ends nothing.
 TEST_F(MediaPlayerTest, ASeekToTheEndEndsTheItem) {
