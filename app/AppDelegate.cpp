@@ -35,6 +35,7 @@
 #include "platform/services/SecondaryAnalytics.h"
 #include "platform/services/Settings.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRKeys.h"
 #include "shell/ZRMessagePages.h"

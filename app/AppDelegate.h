@@ -17,7 +17,6 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 
 class SystemAppLaunchProvider;
 class VisitorUserInfoDao;

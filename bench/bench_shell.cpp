@@ -21,6 +21,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/ServiceConfig.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "tests/harness/FakeService.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/VideoView.h"
+#include "platform/ui/VideoPicture.h"
 
 namespace media {
 

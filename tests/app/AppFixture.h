@@ -20,6 +20,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "shell/OverlayHost.h"
 #include "shell/ZRKeys.h"
 #include "tests/harness/ScreenHarness.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 
 namespace animation_test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

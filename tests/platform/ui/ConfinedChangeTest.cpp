@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 #include "platform/ui/ConfinedChange.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"

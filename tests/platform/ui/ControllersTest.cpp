@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/foundation/Error.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"

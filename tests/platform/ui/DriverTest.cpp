@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"

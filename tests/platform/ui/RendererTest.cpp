@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>

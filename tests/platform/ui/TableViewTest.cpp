@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/RefreshControl.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "WindowFixture.h"
+#include "tests/platform/ui/WindowFixture.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/FontEngine.h"

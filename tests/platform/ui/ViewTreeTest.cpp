@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 #include "platform/ui/Label.h"
 
 namespace view_tree_test {

@@ -15,7 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "UiFixture.h"
+#include "tests/platform/ui/UiFixture.h"
 
 namespace windowtest {
 
