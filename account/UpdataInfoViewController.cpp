@@ -4,7 +4,6 @@
 #include "core/providers/UpdateNickNameProvider.h"
 #include "core/providers/UpdateUserInfoProvider.h"
 #include "core/records/UserInfoEntity.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PanGestureRecognizer.h"

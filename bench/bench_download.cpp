@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "bench/BenchHome.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/DownloadOperation.h"

@@ -10,7 +10,6 @@
 #include "browse/SubjectBarColor.h"
 #include "browse/UnitListViewController.h"
 #include "core/providers/GetCategoryProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"

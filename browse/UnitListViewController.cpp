@@ -6,7 +6,6 @@
 #include "browse/UnitListTableViewCell.h"
 #include "browse/VideoListViewController.h"
 #include "core/providers/GetUnitListProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"

@@ -7,7 +7,6 @@
 #include "comments/ShowCommentImageViewController.h"
 #include "core/providers/GetCommentDetailProvider.h"
 #include "core/providers/WriteCommentProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"

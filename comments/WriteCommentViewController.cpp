@@ -2,7 +2,6 @@
 
 #include "comments/ShowImageViewController.h"
 #include "core/providers/WriteCommentProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"

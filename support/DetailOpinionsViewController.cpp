@@ -5,7 +5,6 @@
 #include "shell/ReplyBar.h"
 #include "core/providers/GetFeedbackDetailProvider.h"
 #include "core/providers/ReplyFeedbackProvider.h"
-#include "platform/foundation/Error.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRTextView.h"

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/providers/VideoCorrectionProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/UsageEvent.h"

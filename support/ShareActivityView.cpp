@@ -1,6 +1,5 @@
 #include "support/ShareActivityView.h"
 
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/DataFetcher.h"
 #include "platform/services/Pasteboard.h"

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/providers/FeedBackProvider.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ScreenCompletion.h"

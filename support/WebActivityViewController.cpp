@@ -1,6 +1,5 @@
 #include "support/WebActivityViewController.h"
 
-#include "platform/foundation/Error.h"
 #include "platform/services/URLOpener.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"

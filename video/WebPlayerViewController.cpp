@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -10,7 +10,7 @@
 #include "core/net/Completion.h"
 #include "core/net/ZRBaseProvider.h"
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Result.h"
 

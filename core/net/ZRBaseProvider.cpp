@@ -5,7 +5,6 @@
 
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Error.h"
 
 void ZRBaseProvider::request() {
     VELLORA_CHECK(!weak_from_this().expired());

@@ -3,6 +3,7 @@
 #include "core/net/ProviderRequest.h"
 #include "core/net/ZRAPIConstants.h"
 #include "core/net/ZRErrorInterceptor.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 
 GetDownloadUrlProvider::GetDownloadUrlProvider() { initRequest(ZRAPIConstants::GetDownloadUrl); }

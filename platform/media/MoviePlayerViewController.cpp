@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/ui/Button.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Result.h"

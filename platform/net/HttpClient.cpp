@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"

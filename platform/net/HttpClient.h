@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Result.h"
 
 namespace net {

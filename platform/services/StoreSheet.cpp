@@ -1,7 +1,6 @@
 #include "platform/services/StoreSheet.h"
 
 #include "platform/foundation/Check.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/StoreService.h"

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/foundation/Error.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/ImageView.h"

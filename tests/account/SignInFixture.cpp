@@ -1,7 +1,5 @@
 #include "tests/account/SignInFixture.h"
 
-#include "platform/foundation/Error.h"
-
 namespace signintest {
 
 // Out of line: the keychain answers with an error, which the fixture's users need not see; a

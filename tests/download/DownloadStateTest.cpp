@@ -7,7 +7,6 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "shell/ZRKeys.h"

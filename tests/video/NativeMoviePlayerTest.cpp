@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"

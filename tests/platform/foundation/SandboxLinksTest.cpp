@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Keychain.h"

@@ -15,6 +15,7 @@
 #include <vector>
 #include <thread>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
