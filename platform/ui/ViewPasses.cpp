@@ -17,6 +17,8 @@ namespace {
 struct Passes {
     std::vector<std::weak_ptr<View>> layout;
     std::vector<std::weak_ptr<View>> display;
+    // The room of the last display pass's list, for the next (a view moved each turn allocates nothing).
+    std::vector<std::weak_ptr<View>> displaySpare;
     std::uint64_t observer = 0;
     bool wakePosted = false;
     bool running = false;
@@ -204,14 +206,16 @@ void View::runPendingPasses() {
         }
         for (View* root : order) root->layoutIfNeeded();
     }
-    auto pending = std::move(p.display);
-    p.display.clear();
+    std::vector<std::weak_ptr<View>> pending = std::move(p.displaySpare);
+    pending.swap(p.display);
     for (auto& weak : pending) {
         auto v = weak.lock();
         if (!v) continue;
         v->displayQueued_ = false;
         if (v->needsDisplay_ && v->window()) v->displayIfNeeded();
     }
+    pending.clear();
+    p.displaySpare = std::move(pending);
     p.running = false;
 }
 
