@@ -5,7 +5,9 @@
 // playback needs of a process at least (the picture is the platform's). Each iteration runs one
 // second of each, each going first in turn; the CPU of every thread of each process is counted.
 // Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, the range of
-// the per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback.
+// the per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback;
+// bare_here_cpu_ms is the bare loop run in the player's own process after each pair (what the
+// process's size and threads alone cost a wake).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -215,7 +217,8 @@ void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
     PlayerOnTheRealLoop env;
     if (env.player->panels().remainingTimeLabel()->text() != "/00:08")
         return state.SkipWithError("the sample was not probed");
-    std::vector<double> app, poll;
+    std::vector<double> app, poll, pollHere;
+    BarePoll here;  // the same loop run in this process, beside the player
     std::size_t chars = 0;
     const std::uint64_t sleepsBefore = RunLoop::main().sleepCount();
     for (auto _ : state) {
@@ -231,6 +234,9 @@ void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
                 poll.push_back(ms);
             }
         }
+        const double t0 = processCpuMs();
+        benchmark::DoNotOptimize(here.pollOneSecond());
+        pollHere.push_back(processCpuMs() - t0);
     }
     const auto sleeps = static_cast<double>(RunLoop::main().sleepCount() - sleepsBefore);
     env.player->player()->pause();
@@ -238,6 +244,7 @@ void BM_PlaybackOnTheRealLoopVsBareLoop(benchmark::State& state) {
     for (std::size_t i = 0; i < app.size() && i < poll.size(); ++i) ratios.push_back(app[i] / poll[i]);
     state.counters["app_cpu_ms"] = median(app);
     state.counters["bare_cpu_ms"] = median(poll);
+    state.counters["bare_here_cpu_ms"] = median(pollHere);
     state.counters["bare_chars"] = static_cast<double>(chars);
     state.counters["app_sleeps_per_s"] = app.empty() ? 0 : sleeps / static_cast<double>(app.size());
     state.counters["ratio"] = median(app) / median(poll);
