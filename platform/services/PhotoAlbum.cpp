@@ -21,13 +21,12 @@ std::unique_ptr<PhotoAlbum>& photoAlbumSlot() {
 
 // Where the picture was stored, or why not: no picture, the configured failure or a file that
 // cannot be written.
-foundation::Result<std::filesystem::path> store(const std::string& imageData,
-                                                const std::optional<foundation::Error>& failure) {
+foundation::Result<std::filesystem::path> store(const std::string& imageData, const foundation::HeldError& failure) {
     using foundation::Error;
     if (imageData.empty()) return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "no image to save"};
     if (auto picture = ui::Image::imageWithData(imageData); !picture.ok())
         return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kNoImage, "not a picture: " + picture.error().message};
-    if (failure) return *failure;
+    if (failure) return failure.get();
     auto stored = ui::PhotoLibrary::store(imageData);
     if (!stored.ok()) return Error{PhotoAlbum::kErrorDomain, PhotoAlbum::kWriteFailed, stored.error().message};
     return stored;
@@ -42,6 +41,10 @@ PhotoAlbum& PhotoAlbum::shared() {
 }
 
 void PhotoAlbum::reset() { photoAlbumSlot().reset(); }
+
+void PhotoAlbum::setFailure(std::optional<foundation::Error> error) {
+    failure_ = error ? foundation::HeldError(std::move(*error)) : foundation::HeldError();
+}
 
 void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
     std::string bytes;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/ErrorFwd.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Image.h"
 
@@ -41,13 +41,13 @@ public:
     void saveImage(const std::string& imageData, Completion completion);
 
     // Makes later saves fail with `error` (none: succeed again).
-    void setFailure(std::optional<foundation::Error> error) { failure_ = std::move(error); }
+    void setFailure(std::optional<foundation::Error> error);
 
     // Every save, in order, with its outcome.
     const std::vector<SavedImage>& savedImages() const { return saved_; }
 
 private:
-    std::optional<foundation::Error> failure_;
+    foundation::HeldError failure_;
     std::vector<SavedImage> saved_;
 };
 

@@ -1,5 +1,6 @@
 // The WeChat account page's QR save and the QQ group page: its list, the installed and openable
 // tests, and the escaping of the group card's address.
+#include "platform/foundation/Error.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/URLOpener.h"
