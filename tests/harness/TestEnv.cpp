@@ -1,6 +1,7 @@
 #include "tests/harness/TestEnv.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -13,19 +14,45 @@ namespace fs = std::filesystem;
 using namespace foundation;
 
 namespace {
-// Where a test makes its folder, when set: the folder of the test that started this process. A
-// death test's child runs the test again in a new process, whose folder the parent's then holds
-// and removes, since a child that dies removes nothing.
+// Where the tests of a process make their folders: one folder for the process, made at its
+// first test and removed when it ends. It is named in the environment for the children of death
+// tests, which run a test again in a new process and make their folders in it (a child that dies
+// removes nothing). The environment is written only then: written while another thread reads it
+// (a library's start-up on a loader thread calls getenv), it can crash the process.
 constexpr char kParentFolder[] = "VELLORA_TEST_PARENT_FOLDER";
+
+struct ProcessFolder {
+    fs::path path;
+    pid_t owner = 0;  // a forked child that exits normally leaves the folder to its parent
+    ProcessFolder() {
+        if (const char* parent = getenv(kParentFolder); parent && *parent) {
+            path = parent;
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "vellora-tests-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;  // each test then fails to make its own
+        path = pattern;
+        owner = getpid();
+        setenv(kParentFolder, path.c_str(), 1);
+    }
+    ~ProcessFolder() {
+        std::error_code ec;
+        if (owner && owner == getpid()) fs::remove_all(path, ec);
+    }
+};
+
+const fs::path& processFolder() {
+    static ProcessFolder folder;
+    return folder.path;
+}
 }  // namespace
 
 void VelloraTest::SetUp() {
-    const char* parent = getenv(kParentFolder);
-    const fs::path under = parent && *parent ? fs::path(parent) : fs::temp_directory_path();
+    const fs::path& under = processFolder();
+    ASSERT_FALSE(under.empty()) << "cannot create the process's temporary folder";
     std::string pattern = (under / "vellora-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot create a temporary folder";
     home_ = pattern;
-    if (!parent) setenv(kParentFolder, home_.c_str(), 1);
     // Whatever an earlier test (or a failed one) left behind goes, then this test's sandbox and
     // the virtual clock come in.
     ProcessState::resetAll();
@@ -55,7 +82,6 @@ void VelloraTest::TearDown() {
     service_.reset();
     std::error_code ec;
     if (!home_.empty()) fs::remove_all(home_, ec);
-    if (const char* parent = getenv(kParentFolder); parent && home_ == parent) unsetenv(kParentFolder);
 }
 
 std::vector<std::string> VelloraTest::logLines() const {
