@@ -6,12 +6,13 @@
 # compiles it on its own). Not part of the default build: it parses every file separately, about
 # three times the work of the unity build.
 #
-# Three things the build itself already settles are not done again: the sources of a target built
-# without unity batches and without a precompiled header (each program of one file, the libraries
-# when VELLORA_UNITY is off) compile on their own in the build; so does the first file of each unity
-# batch of a library (nothing comes before it in its batch); and every file of a test program
-# gets the test framework from the tests' precompiled header in every build, so the check compiles
-# test files with that header alone precompiled (made once) and everything else they use included.
+# Two things the build itself already settles are not done again: the sources of a target built
+# without unity batches and without a precompiled header (each program of one file) compile on their
+# own in the build; and every file of a test program gets the test framework from the tests'
+# precompiled header in every build, so the check compiles test files with that header alone
+# precompiled (made once) and everything else they use included. The libraries' precompiled header
+# (standard and JSON headers, CMakeLists.txt) comes before every library file, the first of a batch
+# too: the check compiles every library file without it.
 #
 # The check parses with clang where it is installed (VELLORA_ALONE_CXX; ./setup installs it), in
 # six tenths of GCC's time (a quarter of the files on two cores: 1 min 58 s against 3 min 15 s).
@@ -46,33 +47,22 @@ foreach(target ${vellora_targets})
   get_target_property(pch ${target} PRECOMPILE_HEADERS)
   get_target_property(pch_reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   set(alone_test_${target} OFF)
-  if(pch OR pch_reused)
+  if((pch OR pch_reused) AND NOT pch_reused STREQUAL "vellora_library_pch")
     set(alone_test_${target} ON)
   endif()
   set(built_alone OFF)
-  if(NOT unity AND NOT alone_test_${target})
+  if(NOT unity AND NOT pch AND NOT pch_reused)
     set(built_alone ON)
   endif()
   get_target_property(sources ${target} SOURCES)
   set(alone_sources_${target})
-  set(batches_begun)
   foreach(src ${sources})
-    # The first file of a batch (in the target's order, as the batch includes them) is compiled on its
-    # own by the build when no precompiled header comes before it.
-    set(first_of_batch OFF)
-    if(unity AND NOT alone_test_${target})
-      get_source_file_property(batch ${src} UNITY_GROUP)
-      if(NOT batch IN_LIST batches_begun)
-        list(APPEND batches_begun ${batch})
-        set(first_of_batch ON)
-      endif()
-    endif()
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_SOURCE_DIR} NORMALIZE)
     cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${src}" NORMALIZE in_tree)
     if(NOT src MATCHES "\\.cpp$" OR NOT in_tree)
       continue()   # the stubs of empty libraries
     endif()
-    if(NOT built_alone AND NOT first_of_batch)
+    if(NOT built_alone)
       list(APPEND alone_sources_${target} ${src})
     endif()
     list(APPEND alone_owners ${target})
