@@ -13,29 +13,34 @@ void Label::contentChanged() {
     setNeedsDisplay();
 }
 
-namespace {
-
-// Whether `to` lays out as `from` does in `font`: it differs only in ASCII digits, each replaced by
-// one of the same advance (a clock's or a counter's text in a font whose digits are all of one
-// width). A line is as wide as the sum of its characters' advances and digits break alike.
-bool sameLayout(const std::string& from, const std::string& to, const Font& font) {
+// Whether `to` lays out as the text does in the label's font: it differs only in ASCII digits, each
+// replaced by one of the same advance (a clock's or a counter's text). A line is as wide as the sum
+// of its characters' advances and digits break alike. The font's digits are measured once: a clock
+// ticking once a second then reaches no text measuring at all.
+bool Label::sameLayoutAs(const std::string& to) const {
+    const std::string& from = text_;
     if (from.size() != to.size()) return false;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (from[i] == to[i]) continue;
         if (!digit(from[i]) || !digit(to[i])) return false;
-        if (TextMeasure::advance(static_cast<unsigned char>(from[i]), font) !=
-            TextMeasure::advance(static_cast<unsigned char>(to[i]), font))
+        if (uniformDigits_ < 0) {
+            const double zero = TextMeasure::advance('0', font_);
+            uniformDigits_ = 1;
+            for (char d = '1'; d <= '9'; ++d)
+                if (TextMeasure::advance(static_cast<unsigned char>(d), font_) != zero) uniformDigits_ = 0;
+        }
+        if (uniformDigits_ == 1) continue;
+        if (TextMeasure::advance(static_cast<unsigned char>(from[i]), font_) !=
+            TextMeasure::advance(static_cast<unsigned char>(to[i]), font_))
             return false;
     }
     return true;
 }
 
-}  // namespace
-
 void Label::setText(const std::string& text) {
     if (text == text_ && !attributed_) return;
-    const bool sameSize = !attributed_ && sameLayout(text_, text, font_);
+    const bool sameSize = !attributed_ && sameLayoutAs(text);
     text_ = text;
     attributed_.reset();
     // A text of the same size needs a new picture, not a new layout.
@@ -55,6 +60,7 @@ void Label::setAttributedText(const std::optional<AttributedString>& text) {
 void Label::setFont(const Font& font) {
     if (font == font_) return;
     font_ = font;
+    uniformDigits_ = -1;
     contentChanged();
 }
 

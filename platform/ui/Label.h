@@ -70,12 +70,16 @@ public:
 
 private:
     void contentChanged();
+    // Whether `to` lays out as the label's text does: see Label.cpp.
+    bool sameLayoutAs(const std::string& to) const;
     // The text's size wrapped at `width`, rounded up to whole points.
     Size wrappedSize(double width) const;
 
     std::string text_;
     std::optional<AttributedString> attributed_;
     Font font_ = Font::systemFont(17);
+    // Whether the font's ten digits share one advance: -1 until first asked, then 0 or 1.
+    mutable signed char uniformDigits_ = -1;
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
