@@ -1,6 +1,7 @@
 #include "platform/media/Player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,10 @@ Player::~Player() {
 
 void Player::setRate(float rate) {
     VELLORA_CHECK_MAIN_THREAD();
-    rate_ = rate > 0 ? rate : 0.0f;
+    const float next = rate > 0 ? rate : 0.0f;
+    // Playing on at the rate it plays at changes nothing: its reports keep their beat.
+    if (next == rate_ && moving_ && shouldMove()) return;
+    rate_ = next;
     update(false);
 }
 
@@ -181,7 +185,16 @@ void Player::unschedule() {
 
 void Player::scheduleTick(ObserverToken token) {
     Observer& o = observers_.at(token);
-    const double due = o.startClock + static_cast<double>(o.fired + 1) * o.interval / rate_;
+    const double beat = o.interval / rate_;
+    std::uint64_t next = o.fired + 1;
+    // Beats the loop missed while it was held up are not made up for: the next report is on the
+    // first beat after now.
+    const double elapsed = (loop().now() - o.startClock) / beat;
+    if (elapsed > static_cast<double>(next)) {
+        next = static_cast<std::uint64_t>(std::floor(elapsed + 1e-6)) + 1;
+        o.fired = next - 1;
+    }
+    const double due = o.startClock + static_cast<double>(next) * beat;
     // The player cancels its ticks when it removes the observer, stops or goes, so the task may
     // hold it by address (small enough for the task to keep without an allocation of its own).
     o.task = loop().scheduleAt(due, [this, token] {

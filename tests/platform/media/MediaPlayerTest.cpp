@@ -238,6 +238,35 @@ TEST_F(MediaPlayerTest, ObserversHearEachIntervalStartsStopsJumpsAndOneEnd) {
     player->pause();
 }
 
+// A play while playing leaves the reports on their beat; beats the loop missed while it was held
+// up are not made up for in a burst.
+TEST_F(MediaPlayerTest, ReportsKeepTheirBeatThroughAPlayWhilePlayingAndAHeldUpLoop) {
+    auto player = Player::create();
+    auto item = PlayerItem::playerItemWithURL(sampleFileURL());
+    ASSERT_TRUE(probed(item));
+    player->replaceCurrentItemWithPlayerItem(item);
+    std::vector<double> heard;
+    auto token = player->addPeriodicTimeObserverForInterval(Time{3, 30}, [&](Time t) { heard.push_back(t.seconds()); });
+    player->play();
+    RunLoop::main().advance(0.05);
+    heard.clear();
+    player->play();
+    RunLoop::main().advance(0.05);
+    ASSERT_EQ(heard.size(), 1u) << "no report of its own, and the next on the beat";
+    EXPECT_NEAR(heard[0], 0.1, 1e-6);
+
+    heard.clear();
+    ASSERT_TRUE(RunLoop::main().jumpAhead(1.0));  // ten beats pass unserved
+    RunLoop::main().runUntilIdle();
+    ASSERT_EQ(heard.size(), 1u) << "one late report, not ten";
+    EXPECT_NEAR(heard[0], 1.1, 1e-6);
+    RunLoop::main().advance(0.1);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[1], 1.2, 1e-6) << "then on the beat";
+    player->removeTimeObserver(token);
+    player->pause();
+}
+
 // An observer may remove itself or let the player go from within its call; a player let go
 // between ticks hears nothing more. Each case plays a second and checks who still hears.
 TEST_F(MediaPlayerTest, AnObserverOrItsPlayerGoneMidPlayEndsItsTicks) {
