@@ -275,9 +275,17 @@ bool PlayerPanels::hidden() const { return titleView_->alpha() == 0.0; }
 void PlayerPanels::showTime(double seconds, double length) {
     const bool known = length > 0;
     videoProgressSlider_->setValue(known ? static_cast<float>(seconds / length) : 0.0f);
-    const std::string current = foundation::clockText(seconds);
-    const std::string total = foundation::clockText(known ? length : 0.0);
-    // The texts change once a second; the ticks between leave the labels and their ranges as they are.
+    // The texts show whole seconds: they are formatted again only when a whole second changes.
+    const double second = std::floor(seconds);
+    const double lengthSecond = std::floor(known ? length : 0.0);
+    if (second != shownSecond_ || lengthSecond != shownLength_) {
+        shownSecond_ = second;
+        shownLength_ = lengthSecond;
+        shownCurrent_ = foundation::clockText(seconds);
+        shownTotal_ = foundation::clockText(known ? length : 0.0);
+    }
+    const std::string& current = shownCurrent_;
+    const std::string& total = shownTotal_;
     if (currentTimeLabel_->text() == current && isJoinedText(remainingTimeLabel_->text(), "/", total) &&
         isJoinedText(currentProgressLabel_->text(), current + "/", total))
         return;

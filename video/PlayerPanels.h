@@ -4,7 +4,9 @@
 // that shows while AirPlay plays. It owns the views and says what they show; the player decides
 // when. Every place is a pin on the root view or a sibling, so the frames follow the screen's size.
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -124,4 +126,9 @@ private:
     std::shared_ptr<ui::ImageView> airPlayActiveImage_;
     Actions actions_;
     foundation::ObserverToken volumeObservation_;
+    // The whole seconds of the position and the length (NaN: none yet), and their clock texts.
+    double shownSecond_ = std::numeric_limits<double>::quiet_NaN();
+    double shownLength_ = std::numeric_limits<double>::quiet_NaN();
+    std::string shownCurrent_;
+    std::string shownTotal_;
 };
