@@ -3,7 +3,8 @@
 // layout and display passes, the loop's own turns and sleeps), against a bare loop in a process of
 // its own that wakes at the same rate and formats the same two clock texts: what a second of
 // playback needs of a process at least (the picture is the platform's). Each iteration runs one
-// second of each, each going first in turn; the CPU of every thread of each process is counted.
+// second of each (the player's: its loop's ten wakes for its updates), each going first in turn;
+// the CPU of every thread of each process is counted.
 // Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, the range of
 // the per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback;
 // bare_here_cpu_ms is the bare loop run in the player's own process after each pair (what the
@@ -84,9 +85,19 @@ struct PlayerOnTheRealLoop {
                                                                            true);
         presenter->presentViewController(player, false);
         RunLoop::main().runUntil([&] { return player->player()->currentItem()->isProbeFinished(); }, 10.0);
+        // A second of playback is the loop's ten wakes for the player's updates, as the bare loop
+        // wakes ten times: it stops in the turn of the tenth wake's update. (The update that fell
+        // due while the other loops ran comes first, with no wake of its own: the player does not
+        // make up the beats it missed.) Paused first, so that both observers keep one beat.
+        auto& engine = *player->player();
+        engine.pause();
+        beat = engine.addPeriodicTimeObserverForInterval(media::Time{3, 30}, [this](media::Time) {
+            if (RunLoop::main().sleepCount() - sleepsAtStart >= 10) RunLoop::main().stop();
+        });
     }
     ~PlayerOnTheRealLoop() {
         // Closed by its back arrow; faded-out panels are shown first by a tap over the video.
+        player->player()->removeTimeObserver(beat);
         if (player->panels().hidden()) ui::tap(player->view());
         ui::tap(*player->panels().titleView()->subviews().front());
         RunLoop::main().resetVirtual();
@@ -103,14 +114,16 @@ struct PlayerOnTheRealLoop {
     void playOneSecond() {
         auto& engine = *player->player();
         if (engine.currentTime().seconds() > 6.5) engine.seekToTime(media::Time::zero());
+        sleepsAtStart = RunLoop::main().sleepCount();
         engine.play();
-        RunLoop::main().schedule(1.0, [] { RunLoop::main().stop(); });
         RunLoop::main().run();
     }
     fs::path home;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> presenter;
     std::shared_ptr<VePlayerViewController> player;
+    media::Player::ObserverToken beat = 0;
+    std::uint64_t sleepsAtStart = 0;
 };
 
 // The least a second of playback asks of a process: a loop that wakes at the player's update
