@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Drawing.h"
 
@@ -139,8 +140,9 @@ FontEngine* FontEngine::shared() {
 FontEngine* FontEngine::opened() { return gOpened.load(std::memory_order_acquire); }
 
 void FontEngine::openInBackground() {
-    // Joined when the process ends: an exit while the libraries still load would tear down what
-    // their start-up is using.
+    // Joined by a reset (a test's end) and when the process ends: an exit while the thread works
+    // tears down what it is using. The exit's join comes late: handlers the libraries register on
+    // the thread (a shaper's tables freed at exit) run before it.
     struct Opener {
         std::thread thread;
         ~Opener() {
@@ -151,6 +153,9 @@ void FontEngine::openInBackground() {
         // The packaged font's face is read by its first measure.
         if (FontEngine* engine = shared()) Measuring(*engine).advance(U'\u4E2D', Font::systemFont(17));
     })};
+    static const foundation::StateReset reset("ui::FontEngine::openInBackground", [] {
+        if (opener.thread.joinable()) opener.thread.join();
+    });
 }
 
 std::optional<int> FontEngine::knownAdvance(char32_t cp, const Font& font) {

@@ -11,6 +11,7 @@
 #include "tests/platform/ui/UiFixture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Expand.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/FontEngine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
@@ -251,6 +252,23 @@ TEST(TextBeforeTheFontEngine, KnownCharactersAreMeasuredWithoutTheDrawingLibrari
                 std::_Exit(1);
             }
             std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A reset (a test's end) waits for the thread that makes the engine, and the process then ends
+// cleanly: one that ended while the thread worked would free what the thread was using.
+TEST(TextBeforeTheFontEngine, AResetWaitsForTheEnginesThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FontEngine::openInBackground();
+            foundation::ProcessState::resetAll();
+            if (!FontEngine::opened()) {
+                std::fputs("the reset left the engine's thread at work\n", stderr);
+                std::_Exit(1);
+            }
+            std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
