@@ -20,6 +20,8 @@ inline bool isMainThread() { return detail::onMainThread; }
 #define VELLORA_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : ::foundation::checkFailed(#condition, __FILE__, __LINE__))
 #else
-#define VELLORA_CHECK(condition) static_cast<void>(sizeof((condition) ? 1 : 0))
+// Never evaluated, yet a use of what the condition names: a helper kept for checks alone is no
+// unused function when they are compiled out.
+#define VELLORA_CHECK(condition) static_cast<void>(false && (condition))
 #endif
 #define VELLORA_CHECK_MAIN_THREAD() VELLORA_CHECK(::foundation::isMainThread())

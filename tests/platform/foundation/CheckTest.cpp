@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "platform/services/URLOpener.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "tests/harness/ScratchTree.h"
 
 namespace check_test {
 
@@ -154,6 +156,31 @@ TEST(CheckTest, AFailedCheckNamesItsConditionFileAndLine) {
     [[maybe_unused]] const int answer = 41;
     EXPECT_DEATH(VELLORA_CHECK(answer == 42), "CheckTest\\.cpp:[0-9]+: check failed: answer == 42");
     VELLORA_CHECK(answer == 41);
+}
+
+// A helper that only a check calls compiles without a warning under either compiler, with the
+// checks compiled in and out (clang calls a function used in no evaluated expression unneeded).
+class CheckCompileTest : public testsupport::ScratchTreeTest {};
+
+TEST_F(CheckCompileTest, AHelperOnlyACheckCallsIsNoUnusedFunction) {
+    plant({{"helper.cpp",
+            "#include \"platform/foundation/Check.h\"\n"
+            "namespace {\n"
+            "bool positive(int x) { return x > 0; }\n"
+            "}  // namespace\n"
+            "void take(int x) { VELLORA_CHECK(positive(x)); }\n"}});
+    for (const char* compiler : {"g++", "clang++"}) {
+        if (std::system(("command -v " + std::string(compiler) + " >/dev/null 2>&1").c_str()) != 0) continue;
+        for (const char* checks : {"-DVELLORA_CHECKS", "-UVELLORA_CHECKS"}) {
+            std::string output;
+            EXPECT_EQ(run(std::string(compiler) + " -std=c++20 -fsyntax-only -Wall -Wextra -Werror " + checks +
+                              " -iquote " VELLORA_SOURCE_DIR " " + (root_ / "helper.cpp").string(),
+                          output),
+                      0)
+                << compiler << " " << checks << ":\n"
+                << output;
+        }
+    }
 }
 
 }  // namespace check_test
