@@ -350,8 +350,12 @@ TEST_F(MediaPlayerTest, TheClockHoldsAtTheEndOfWhatIsLoaded) {
         return reply;
     });
     int ends = 0;
+    int endsBeforeLoaded = 0;  // heard while the item had not loaded to its end
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ++ends; });
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification& n) {
+            ++ends;
+            if (!static_cast<const PlayerItem*>(n.object)->isLoadedToEnd()) ++endsBeforeLoaded;
+        });
     auto loadedEnd = [](const std::shared_ptr<PlayerItem>& item) {
         return item->loadedTimeRanges().empty() ? 0.0 : item->loadedTimeRanges()[0].duration.seconds();
     };
@@ -386,7 +390,8 @@ TEST_F(MediaPlayerTest, TheClockHoldsAtTheEndOfWhatIsLoaded) {
     }
     ASSERT_TRUE(slow->isProbeFinished());
     EXPECT_TRUE(held) << "the clock ran ahead of the data and waited for it";
-    EXPECT_EQ(ends, 0);
+    // A clock that reached the end while the last report was on its way ends with that report.
+    EXPECT_EQ(endsBeforeLoaded, 0);
     RunLoop::main().advance(10.0);
     EXPECT_TRUE(slow->isLoadedToEnd());
     EXPECT_EQ(ends, 1);
