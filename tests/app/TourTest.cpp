@@ -135,7 +135,8 @@ TEST_F(TourTest, TheTourReachesAndPicturesEveryScreenOnTheSampleService) {
         return readFile(pictures / (number + screen + ".txt"));
     };
     EXPECT_NE(textOf("ViewController").find("screen: RecommendViewController\nbar buttons: [btn_search]\nrows: 0\n"),
-              std::string::npos);
+              std::string::npos)
+        << textOf("ViewController");
     EXPECT_NE(textOf("VideoDetailViewController").find("Alert title=\"温馨提示\""), std::string::npos);
     EXPECT_NE(out.find("\nshare: wechat-session \"化学实验安全周\" \"实验室安全知识问答\" " + address +
                        "/activity/safety.html thumbnail "),
