@@ -32,6 +32,8 @@
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/ClockText.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
@@ -413,6 +415,30 @@ void checkEditingRows(ui::View& view, Faults& faults) {
     }
 }
 
+// An item a check found playing at its end, and when: the player's own end may be due but not yet
+// run in that turn (a busy loop runs it late), so only a later check finds a fault in it.
+struct PlayingAtTheEnd {
+    std::weak_ptr<const media::PlayerItem> item;
+    std::uint64_t turn = 0;
+    double time = 0;
+};
+PlayingAtTheEnd& playingAtTheEnd() {
+    static PlayingAtTheEnd seen;
+    static const foundation::StateReset reset(
+        "console::playingAtTheEnd", [] { seen = {}; }, foundation::ProcessState::Stage::Objects);
+    return seen;
+}
+
+// Whether `item`, playing at its end now, was so at an earlier check in an earlier turn and time.
+bool stillPlayingAtTheEnd(const media::PlayerItemPtr& item) {
+    auto& loop = foundation::RunLoop::main();
+    auto& seen = playingAtTheEnd();
+    constexpr double kLater = 0.001;
+    if (seen.item.lock() == item) return loop.turnCount() > seen.turn && loop.now() > seen.time + kLater;
+    seen = {item, loop.turnCount(), loop.now()};
+    return false;
+}
+
 // The player on show: its position never past its item's length; at the end of an item read to
 // its end it has stopped (and moved on or closed) by the next turn (an item whose file is still
 // being read holds at the end until it is); its time label tells the position (the label follows
@@ -426,9 +452,11 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
     const double at = player.currentTime().seconds(), length = item->duration().seconds();
     constexpr double kTimeSlack = 0.01, kLabelLag = 1.5;
     const std::string where = ui::dump::number(at) + " s of " + ui::dump::number(length) + " s";
+    const bool playsAtItsEnd = length > 0 && at >= length && player.rate() > 0 && item->isLoadedToEnd();
+    if (!playsAtItsEnd) playingAtTheEnd() = {};
     if (at > length + kTimeSlack)
         faults.push_back("player: the position " + where + " is past its item's length");
-    else if (length > 0 && at >= length && player.rate() > 0 && item->isLoadedToEnd())
+    else if (playsAtItsEnd && stillPlayingAtTheEnd(item))
         faults.push_back("player: at the end of its item (" + where +
                          ") it still plays: it neither moved on nor closed");
     const auto& label = screen->panels().currentTimeLabel();

@@ -7,6 +7,7 @@
 
 #include "app/AppConsole.h"
 #include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/ui/Label.h"
 #include "tests/harness/FakeService.h"
 #include "tests/harness/MediaFiles.h"
@@ -37,12 +38,10 @@ TEST_F(PlayerCheckTest, AnItemLeftPlayingAtItsEndOrALabelBehindThePositionIsRepo
     loop().advance(1.0);
     EXPECT_EQ(check(), "");
 
-    // Within the seek's turn the item is at its end and still plays; by the next turn it has
-    // moved on.
+    // Within the seek's turn the item is at its end and still plays, its end not yet run: not a
+    // fault yet (the label, behind the seek, is). By the next turn it has moved on.
     player->player()->seekToTime(player->player()->currentItem()->duration());
-    const std::string out = check();
-    EXPECT_EQ(out.rfind("error: check player: at the end of its item (", 0), 0u) << out;
-    EXPECT_NE(out.find("it still plays: it neither moved on nor closed"), std::string::npos) << out;
+    EXPECT_EQ(check().find("it still plays"), std::string::npos) << check();
     loop().advance(0.1);
     ASSERT_EQ(player->currentIndex(), 1);
     ASSERT_TRUE(itemShown());
@@ -52,6 +51,22 @@ TEST_F(PlayerCheckTest, AnItemLeftPlayingAtItsEndOrALabelBehindThePositionIsRepo
     EXPECT_EQ(check().rfind("error: check player: its time label shows \"00:42\" at ", 0), 0u) << check();
     loop().advance(0.5);
     EXPECT_EQ(check(), "") << "the label follows the position again";
+
+    // An item the screen does not watch, ended and played again: it stays playing at its end. A
+    // later turn that still finds it so reports it.
+    const auto stray = media::PlayerItem::playerItemWithURL(player->player()->currentItem()->url());
+    player->player()->replaceCurrentItemWithPlayerItem(stray);
+    ASSERT_TRUE(runUntil([&] { return stray->isLoadedToEnd(); }, 15.0));
+    player->player()->seekToTime(stray->duration());
+    loop().advance(0.1);
+    player->player()->play();
+    ASSERT_GT(player->player()->rate(), 0.0f);
+    EXPECT_EQ(check(), "") << "first seen";
+    EXPECT_EQ(check(), "") << "the same turn";
+    loop().advance(0.1);
+    const std::string out = check();
+    EXPECT_EQ(out.rfind("error: check player: at the end of its item (", 0), 0u) << out;
+    EXPECT_NE(out.find("it still plays: it neither moved on nor closed"), std::string::npos) << out;
 }
 
 // The sample whole, then a padding box whose bytes take about three seconds to come: the item has
