@@ -66,7 +66,7 @@ std::shared_ptr<UnitDetailViewController> UnitDetailViewController::self() {
 void UnitDetailViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("单元详情");
-    viewWidth_ = ui::Application::shared().applicationFrame().width;
+    viewWidth_ = ui::Application::shared().portraitWidth();
     unitDetailModel_ = UnitDetailModel{};
     if (!unitDetailDao_) unitDetailDao_ = std::make_unique<UnitDetailDao>();
     noNetWorkView_ = std::make_shared<ZRNoNetWorkView>(view().frame());

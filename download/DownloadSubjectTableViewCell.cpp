@@ -9,7 +9,7 @@ DownloadSubjectTableViewCell::DownloadSubjectTableViewCell(ui::TableViewCellStyl
 }
 
 void DownloadSubjectTableViewCell::awakeFromNib() {
-    const double width = ui::Application::shared().applicationFrame().width;
+    const double width = ui::Application::shared().portraitWidth();
     lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 69, width, 0.5});
     lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     contentView().addSubview(lineLabel_);

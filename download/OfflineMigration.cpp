@@ -53,8 +53,7 @@ std::shared_ptr<ui::View> OfflineMigration::makePrompt(double width) {
     });
     prompt->addSubview(button);
 
-    auto line =
-        std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().applicationFrame().width, 0.5});
+    auto line = std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().portraitWidth(), 0.5});
     line->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     prompt->addSubview(line);
     return prompt;

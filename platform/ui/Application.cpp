@@ -61,6 +61,8 @@ Rect Application::statusBarFrame() const {
     return {0, 0, screenBounds().width, kStatusBarHeight};
 }
 
+double Application::portraitWidth() const { return foundation::Screen::bounds().width; }
+
 Rect Application::applicationFrame() const {
     const Rect b = screenBounds();
     if (statusBarHidden_) return b;

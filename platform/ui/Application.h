@@ -104,6 +104,9 @@ public:
     Rect screenBounds() const;
     // The screen's bounds less the status bar while it shows.
     Rect applicationFrame() const;
+    // The screen's width in portrait, whatever the interface's orientation: what a portrait screen
+    // lays its rows out to, also when a reply reloads it under a landscape screen presented over it.
+    double portraitWidth() const;
     // Reads the status-bar appearance of the controller on screen again.
     void updateStatusBarAppearance();
 
