@@ -66,7 +66,7 @@ std::shared_ptr<UnitDetailViewController> UnitDetailViewController::self() {
 void UnitDetailViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
     setTitle("单元详情");
-    viewWidth_ = ui::Application::shared().portraitWidth();
+    viewWidth_ = ui::Application::shared().portraitFrame().width;
     unitDetailModel_ = UnitDetailModel{};
     if (!unitDetailDao_) unitDetailDao_ = std::make_unique<UnitDetailDao>();
     noNetWorkView_ = std::make_shared<ZRNoNetWorkView>(view().frame());
@@ -143,7 +143,7 @@ void UnitDetailViewController::batchCacheAction() {
 
 void UnitDetailViewController::layoutUnitDetailView() {
     auto& page = view();
-    const auto frame = ui::Application::shared().applicationFrame();
+    const auto frame = ui::Application::shared().portraitFrame();
     const double W = frame.width;
     const double H = frame.height;
     const double V = page.width();
@@ -173,6 +173,8 @@ void UnitDetailViewController::layoutUnitDetailView() {
     // The two tabs, the catalogue selected.
     const auto makeTab = [&](const char* title, std::int64_t tag, double x) {
         auto tab = std::make_shared<ui::Button>(ui::Rect{x, bandHeight, V / 2, kTabHeight});
+        // Halves of the page at any width (made under a landscape screen, the page comes back narrower).
+        tab->setAutoresizingMask(ui::FlexibleWidth | (x == 0 ? ui::FlexibleRightMargin : ui::FlexibleLeftMargin));
         tab->setTag(tag);
         tab->setTitle(std::string(title));
         tab->setTitleColor(kTabColor);
@@ -246,11 +248,13 @@ void UnitDetailViewController::layoutToolBar() {
     auto& page = view();
     if (auto* nav = navigationController()) nav->setToolbarHidden(true, true);
     const bool publish = userEntity_ && userEntity_->is_publish;
-    // A third of the width each, narrowed where the bar's margins and gaps leave less.
+    // A third of the width each, narrowed where the bar's margins and gaps leave less (of the
+    // portrait window's: the page may be built under a landscape screen).
     const std::size_t itemCount = publish ? 7 : 5;
     const std::size_t buttonCount = publish ? 3 : 2;
-    const double room = page.width() - 2 * ui::Toolbar::kEdgeMargin - (itemCount - 1) * ui::Toolbar::kItemGap;
-    const double B = std::max(0.0, std::min(page.width() / 3, room / buttonCount));
+    const double width = ui::Application::shared().portraitFrame().width;
+    const double room = width - 2 * ui::Toolbar::kEdgeMargin - (itemCount - 1) * ui::Toolbar::kItemGap;
+    const double B = std::max(0.0, std::min(width / 3, room / buttonCount));
 
     auto praiseItem = std::make_shared<ui::View>(ui::Rect{0, 0, B, kToolBarHeight});
     praiseButton_ = makeToolbarButton(kPraiseTag, "btn_praise", "btn_praised", B);

@@ -5,7 +5,7 @@
 
 AllReplyCommentTableViewCell::AllReplyCommentTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     allReplyLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 10, 260, 21});
     allReplyLabel_->setFont(ui::Font::systemFont(15));
     allReplyLabel_->setTextColor(ui::Color::black());

@@ -20,7 +20,7 @@ struct UserInfoEntity;
 namespace comments_layout {
 
 // The width the comment rows and the reply bar lay themselves out against.
-inline double screenWidth() { return ui::Application::shared().portraitWidth(); }
+inline double screenWidth() { return ui::Application::shared().portraitFrame().width; }
 
 // A nickname label 10 right of `avatar`, 10 from the top, 80 by 21 until filled, font 15.
 std::shared_ptr<ui::Label> nickNameLabelBeside(const ui::View& avatar, const ui::Color& colour);

@@ -11,7 +11,7 @@ JoinDiscussTableViewCell::JoinDiscussTableViewCell(ui::TableViewCellStyle style,
 
 void JoinDiscussTableViewCell::awakeFromNib() {
     auto& content = contentView();
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
 
     titleLable_ = std::make_shared<ui::Label>(ui::Rect{10, 6, 56, 21});
     titleLable_->setFont(ui::Font::systemFont(17));

@@ -32,7 +32,7 @@ void CachingTableViewCell::layoutView() {
     content.addSubview(taskCountLabel_);
     taskCountLabel_->pin().left(*captionLabel_).below(*captionLabel_, 10).size({182, 21});
 
-    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 69, ui::Application::shared().portraitWidth(), 0.5});
+    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 69, ui::Application::shared().portraitFrame().width, 0.5});
     lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     content.addSubview(lineLabel_);
 }

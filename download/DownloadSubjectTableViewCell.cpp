@@ -9,7 +9,7 @@ DownloadSubjectTableViewCell::DownloadSubjectTableViewCell(ui::TableViewCellStyl
 }
 
 void DownloadSubjectTableViewCell::awakeFromNib() {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 69, width, 0.5});
     lineLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     contentView().addSubview(lineLabel_);

@@ -23,7 +23,7 @@ DownloadingTableViewCell::DownloadingTableViewCell(ui::TableViewCellStyle style,
 }
 
 void DownloadingTableViewCell::layoutView() {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     setFrame({0, 0, width, kRowHeight});
     auto& content = contentView();
     content.setFrame(bounds());

@@ -53,7 +53,8 @@ std::shared_ptr<ui::View> OfflineMigration::makePrompt(double width) {
     });
     prompt->addSubview(button);
 
-    auto line = std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().portraitWidth(), 0.5});
+    auto line =
+        std::make_shared<ui::Label>(ui::Rect{0, 44 - 0.5, ui::Application::shared().portraitFrame().width, 0.5});
     line->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     prompt->addSubview(line);
     return prompt;

@@ -108,7 +108,7 @@ ui::ViewPtr UnitDownloadViewController::createTableHeaderView() {
     char text[96];
     std::snprintf(text, sizeof text, "已缓存%.1fM,剩余%0.2fG可用", static_cast<double>(used), free);
 
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, 19});
     header->setBackgroundColor(ui::Color::rgb255(238, 238, 238));
     cacheLabel_ = std::make_shared<ui::Label>();

@@ -15,7 +15,7 @@ namespace {
 const ui::Color kSendIdle = ui::Color::rgb255(187, 187, 187);
 const ui::Color kSendReady = ui::Color::rgb255(247, 203, 13);
 
-ui::Rect restingTextFrame() { return {7, 6, ui::Application::shared().portraitWidth() - 73, 31}; }
+ui::Rect restingTextFrame() { return {7, 6, ui::Application::shared().portraitFrame().width - 73, 31}; }
 
 }  // namespace
 

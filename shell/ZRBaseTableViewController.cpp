@@ -88,7 +88,7 @@ void ZRBaseTableViewController::finishRefreshFromFooter() {
 }
 
 ui::ImagePtr ZRBaseTableViewController::imageWithColor_SearchBar(const ui::Color& color, ui::SearchBar& bar) const {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     auto line = std::make_shared<ui::View>(ui::Rect{0, 43.5, width, 0.5});
     line->setBackgroundColor(ui::Color::rgb255(200, 200, 200));
     bar.addSubview(line);

@@ -16,7 +16,7 @@ JoinQQGroupTableViewCell::JoinQQGroupTableViewCell()
     groupCountLabel_->setTextColor(ui::Color::rgb255(153, 153, 153));
     contentView().addSubview(groupCountLabel_);
 
-    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 77.5, ui::Application::shared().portraitWidth(), 0.5});
+    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 77.5, ui::Application::shared().portraitFrame().width, 0.5});
     lineLabel_->setBackgroundColor(ui::Color::lightGray());
     addSubview(lineLabel_);
 

@@ -6,7 +6,7 @@
 NoOpinionTableViewCell::NoOpinionTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     struct Line {
         std::string text;
         double gap;  // above the line, from the bottom of the one before

@@ -24,7 +24,7 @@ OpinionInfoTableViewCell::OpinionInfoTableViewCell(ui::TableViewCellStyle style,
 }
 
 void OpinionInfoTableViewCell::reloadOpinionInfoCellWithModel(const FeedbackDetailModel& model) {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     opinionInfoLabel_->setFrame({10, 10, width - 15, 0});
     opinionInfoLabel_->setText(model.feedback_content.value_or(""));
     opinionInfoLabel_->sizeToFit();

@@ -6,7 +6,7 @@ OpinionsTableViewCell::OpinionsTableViewCell(ui::TableViewCellStyle style, std::
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto& content = contentView();
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
 
     redCirleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, (kHeight - 10) / 2, 10, 10});
     redCirleImageView_->setCornerRadius(5);
@@ -31,7 +31,7 @@ OpinionsTableViewCell::OpinionsTableViewCell(ui::TableViewCellStyle style, std::
 }
 
 void OpinionsTableViewCell::reloaOpinionsCellWithEntity(const FeedbackEntity& entity) {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     const double textWidth = width - 34 - 15;
     titleLabel_->setText(entity.feedback_type_name.value_or("") + ":" + entity.feedback_content.value_or(""));
     titleLabel_->setFrame({34, 19, textWidth, titleLabel_->font().lineHeight()});

@@ -35,7 +35,7 @@ ReplyOpinionTableViewCell::ReplyOpinionTableViewCell(ui::TableViewCellStyle styl
 }
 
 void ReplyOpinionTableViewCell::reloadReplyOpinionCellWithEntity(const FeedbackChatsEntity& entity) {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     switch (entity.chat_type) {
     case 0:
         userAvatarImageView_->setImage(ui::Image::named("user_portrait"));

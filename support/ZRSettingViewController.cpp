@@ -80,7 +80,7 @@ void ZRSettingViewController::viewWillDisappear(bool animated) {
 }
 
 std::shared_ptr<ui::View> ZRSettingViewController::generateHeaderView() const {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeaderHeight});
     auto logoImage = ui::Image::named("logo_setting");
     const ui::Size logoSize = logoImage ? logoImage->size() : ui::Size{};
@@ -95,7 +95,7 @@ std::shared_ptr<ui::View> ZRSettingViewController::generateHeaderView() const {
 }
 
 std::shared_ptr<ui::View> ZRSettingViewController::generateFooterView() const {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, kFooterHeight});
     const auto& settings = services::Settings::current();
     double top = 20;

@@ -30,7 +30,7 @@ vlrAppFamilyTableViewCell::vlrAppFamilyTableViewCell()
     appDescriptionLabel_->setBackgroundColor(ui::Color::clear());
     contentView().addSubview(appDescriptionLabel_);
 
-    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 79, ui::Application::shared().portraitWidth(), 0.5});
+    lineLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 79, ui::Application::shared().portraitFrame().width, 0.5});
     lineLabel_->setBackgroundColor(ui::Color::rgb255(200, 200, 200));
     addSubview(lineLabel_);
 

@@ -14,7 +14,7 @@ RelatedVideoTableViewCell::~RelatedVideoTableViewCell() {
 
 void RelatedVideoTableViewCell::registerInInterfaceFile() {
     CellInterfaceFile::registerCell<RelatedVideoTableViewCell>([](RelatedVideoTableViewCell& cell) {
-        const double width = ui::Application::shared().portraitWidth();
+        const double width = ui::Application::shared().portraitFrame().width;
         cell.setFrame({0, 0, width, kRowHeight});
         cell.contentView().setFrame(cell.bounds());
         auto& content = cell.contentView();
@@ -41,7 +41,7 @@ void RelatedVideoTableViewCell::awakeFromNib() {
     moreButton_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control& c) { moreButtonAction(c); });
     moreButton_->setTitleColor(VelloraColor::LabelPlayCountColor());
     relateVideoScrollView_->setDataSource(ui::WeakRef<ui::TileStripDataSource>(this));
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     lineOneLabel_ = std::make_shared<ui::Label>(ui::Rect{91, 21, width - 100, 0.5});
     lineOneLabel_->setBackgroundColor(VelloraColor::VideoListImageBorderColor());
     contentView().addSubview(lineOneLabel_);

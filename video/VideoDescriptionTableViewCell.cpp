@@ -18,7 +18,7 @@ void VideoDescriptionTableViewCell::layoutView() {
 }
 
 void VideoDescriptionTableViewCell::reloadDataWithDescription(const std::string& description) {
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     videoDescriptionLabel_->setFrame({10, 0, width - 20, 0});
     if (description.empty()) {
         videoDescriptionLabel_->setText("");

@@ -14,7 +14,7 @@ VideoDetailFunctionTableViewCell::VideoDetailFunctionTableViewCell(ui::TableView
 
 void VideoDetailFunctionTableViewCell::registerInInterfaceFile() {
     CellInterfaceFile::registerCell<VideoDetailFunctionTableViewCell>([](VideoDetailFunctionTableViewCell& cell) {
-        const double width = ui::Application::shared().portraitWidth();
+        const double width = ui::Application::shared().portraitFrame().width;
         const double third = width / 3;
         cell.setFrame({0, 0, width, kRowHeight});
         cell.contentView().setFrame(cell.bounds());

@@ -144,7 +144,7 @@ ui::TableViewCellPtr VideoPageRows::cell(ui::TableView& tableView, const ui::Ind
             row = RelatedVideoTableViewCell::loadFromInterfaceFile();
             row->setDelegate(ui::WeakRef<RelatedVideoDelegate>(self));
         }
-        const double width = ui::Application::shared().portraitWidth();
+        const double width = ui::Application::shared().portraitFrame().width;
         row->moreButton()->setHidden(!model.has_more_related);
         auto line = row->lineOneLabel()->frame();
         line.width = width - (model.has_more_related ? 150 : 100);

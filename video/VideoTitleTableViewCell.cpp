@@ -50,7 +50,7 @@ void VideoTitleTableViewCell::layoutView() {
 
 void VideoTitleTableViewCell::reloadTitleDataWithTitle(const std::string& title, const std::string& playCount) {
     cellHight = 0;
-    const double width = ui::Application::shared().portraitWidth();
+    const double width = ui::Application::shared().portraitFrame().width;
     videoTitleLabel_->setFrame({10, 15, width - 20, 0});
     videoTitleLabel_->setText(title);
     videoTitleLabel_->sizeToFit();

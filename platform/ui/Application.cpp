@@ -61,7 +61,11 @@ Rect Application::statusBarFrame() const {
     return {0, 0, screenBounds().width, kStatusBarHeight};
 }
 
-double Application::portraitWidth() const { return foundation::Screen::bounds().width; }
+Rect Application::portraitFrame() const {
+    if (!isLandscape(orientation_)) return applicationFrame();
+    const Size s = foundation::Screen::bounds();
+    return {0, kStatusBarHeight, s.width, s.height - kStatusBarHeight};
+}
 
 Rect Application::applicationFrame() const {
     const Rect b = screenBounds();

@@ -104,9 +104,11 @@ public:
     Rect screenBounds() const;
     // The screen's bounds less the status bar while it shows.
     Rect applicationFrame() const;
-    // The screen's width in portrait, whatever the interface's orientation: what a portrait screen
-    // lays its rows out to, also when a reply reloads it under a landscape screen presented over it.
-    double portraitWidth() const;
+    // The application frame a portrait screen lays out in, whatever the interface's orientation:
+    // applicationFrame() while portrait; while a landscape screen presented over the portrait ones
+    // has the interface turned (a reply may reload one under it), the screen's portrait bounds less
+    // the status bar they show.
+    Rect portraitFrame() const;
     // Reads the status-bar appearance of the controller on screen again.
     void updateStatusBarAppearance();
 

@@ -1,6 +1,7 @@
 // The unit page: its catalogue and marks, the tabs and pager, playing the unit, the toolbar's
 // praise, follow and hand-over to the main application, and its failures.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "browse/UnitDetailViewController.h"
 #include "core/db/DownloadedVideoDao.h"
 #include "core/db/UnitDetailDao.h"
+#include "core/records/VideoEntity.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Error.h"
@@ -18,9 +20,11 @@
 #include "platform/services/Settings.h"
 #include "platform/services/StoreService.h"
 #include "platform/services/URLOpener.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewDump.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Driver.h"
 #include "shell/VelloraColor.h"
@@ -30,6 +34,7 @@
 #include "shell/ZRNoNetWorkView.h"
 #include "tests/app/AppFixture.h"
 #include "video/VePlayerViewController.h"
+#include "video/WebPlayerViewController.h"
 
 namespace apptest {
 namespace unit_page_test {
@@ -326,6 +331,56 @@ TEST_F(UnitPageTest, ARowPlaysTheWholeUnitFromThatVideoAndTheClosedPlayersAdShow
     page->showGDT_ADActionWithGDTMobInterstitial(ad);
     EXPECT_EQ(ad->state(), services::InterstitialAd::State::Presented);
     EXPECT_EQ(ad->presentedFrom().lock(), page);
+}
+
+// The reply arriving while a landscape screen is presented over the page (the web player): once it
+// closes, the page stands as it does when the reply comes in portrait.
+TEST_F(UnitPageTest, AReplyUnderALandscapeScreenLaysThePageOutForThePortraitWindow) {
+    defaults().setBool(IsFirstLaunchKey, false);  // no tutorial
+    launchToRoot();                               // the application's delegate allows landscape while a player is open
+    // Every view on show of the page: its class and where it stands in the window.
+    const auto views = [&] {
+        std::string out;
+        const std::function<void(const ui::View&)> walk = [&](const ui::View& view) {
+            if (view.isHidden() || view.alpha() <= 0) return;
+            out += view.className() + " " + ui::dump::rect(view.convertRectTo(view.bounds(), nullptr)) + "\n";
+            for (const auto& sub : view.subviews()) walk(*sub);
+        };
+        walk(page->view());
+        return out;
+    };
+    const auto openUnder = [&](bool landscape) {
+        service().setReply(kUnitPath, ok(unitJson({3, 2}), 1.0));
+        page = UnitDetailViewController::createUnitDetailViewWithCategory_id("u1", "ignored");
+        navigation()->pushViewController(page, true);
+        advance(0.5);
+        if (landscape) {
+            VideoEntity entity;
+            entity.video_id = "1001";
+            entity.youku_id = "XMTAwMQ";
+            page->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
+            advance(0.5);
+            ASSERT_NE(ui::Application::shared().interfaceOrientation(), ui::InterfaceOrientation::Portrait);
+        }
+        advance(1.5);  // the reply
+        if (landscape) {
+            auto* player = topAs<WebPlayerViewController>();
+            ASSERT_TRUE(player);
+            player->playerView()->startLoad();
+            player->playerView()->finishLoad();
+            advance(0.5);
+            tap("返回");
+            advance(1.0);
+        }
+        ASSERT_EQ(top(), page.get());
+    };
+    ASSERT_NO_FATAL_FAILURE(openUnder(false));
+    const auto portrait = views();
+    ASSERT_NE(portrait.find("KnowledgeListTableViewCell"), std::string::npos) << portrait;
+    navigation()->popViewControllerAnimated(false);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(openUnder(true));
+    EXPECT_EQ(views(), portrait);
 }
 
 // --- Praise ---
