@@ -1,7 +1,6 @@
 // The all-replies screen: its rows before and after the comment arrives, the reply bar on the
 // keyboard, growing with its text and keeping the caret in sight, the reply targets with the
 // deferred scroll, and sending signed out, with success and with failure.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,17 +11,13 @@
 #include "comments/ReplyCommentTableViewCell.h"
 #include "comments/ReplySubCommentTableViewCell.h"
 #include "comments/ShowCommentImageViewController.h"
-#include "core/records/VideoEntity.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/ZRTextView.h"
 #include "tests/comments/CommentsFixture.h"
-#include "video/WebPlayerViewController.h"
 
 namespace commentstest {
 namespace all_reply_screen_test {
@@ -304,48 +299,6 @@ TEST_F(AllReplyScreenTest, PictureOpensTheViewerAndTheBarShowsAgainOnReturn) {
     settle();
     EXPECT_EQ(top(), screen.get());
     EXPECT_EQ(navigation()->navigationBar().barTintColor(), ui::Color::whiteColor());
-}
-
-// The comment arrives while a landscape screen is presented over the replies (the web player): its
-// rows are laid out for the portrait window they come back to, no text past its right edge.
-TEST_F(AllReplyScreenTest, RowsMadeUnderALandscapeScreenFitThePortraitWindow) {
-    foundation::UserDefaults::standard().setBool(IsFirstLaunchKey, false);  // no tutorial
-    launchToRoot();  // the application's delegate allows landscape while a player is open
-    Json comment = commentJson(7, 1, 1);
-    comment["content"] = wide(30);
-    comment["sub_comment"][0]["content"] = wide(40);
-    service().setReply(kDetailPath, dataReply({{"comment", comment}}, 1.0));
-    auto screen =
-        AllReplyViewController::createAllReplyViewControllerWithVideoId("v1", "c7", "c7", std::nullopt, std::nullopt);
-    navigation()->pushViewController(screen, true);
-    advance(0.5);
-    VideoEntity entity;
-    entity.video_id = "1001";
-    entity.youku_id = "XMTAwMQ";
-    screen->presentViewController(WebPlayerViewController::webPlayerViewControllerWithVideoEntity(entity), true);
-    advance(0.5);
-    auto* player = topAs<WebPlayerViewController>();
-    ASSERT_TRUE(player);
-    ASSERT_NE(ui::Application::shared().interfaceOrientation(), ui::InterfaceOrientation::Portrait);
-    advance(1.0);  // the comment
-    player->playerView()->startLoad();
-    player->playerView()->finishLoad();
-    advance(0.5);
-
-    tap("返回");
-    advance(1.0);
-    ASSERT_EQ(top(), screen.get());
-    ASSERT_EQ(screen->view().width(), 320);
-    std::vector<const ui::Label*> labels;
-    const std::function<void(const ui::View&)> collect = [&](const ui::View& view) {
-        if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
-            labels.push_back(label);
-        for (const auto& sub : view.subviews()) collect(*sub);
-    };
-    collect(screen->allReplyTableView());
-    ASSERT_FALSE(labels.empty());
-    for (const auto* label : labels)
-        EXPECT_LE(label->convertRectTo(label->bounds(), nullptr).maxX(), 320) << label->text();
 }
 
 }  // namespace all_reply_screen_test

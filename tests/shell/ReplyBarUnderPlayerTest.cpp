@@ -2,8 +2,10 @@
 // feedback thread): back from the player, the screen is portrait again, its bar where it was
 // (resting above the bottom) or, when the keyboard was up, where the keyboard's going down puts
 // it, and its table ending at the bar's top.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
@@ -29,8 +32,9 @@ using commentstest::Json;
 
 class ReplyBarUnderPlayerTest : public commentstest::CommentsTest {
 protected:
-    // Presents the player over the navigation, lets its page finish and taps its "返回".
-    void playAndComeBack() {
+    // Presents the player over the navigation, lets `whileUp` seconds pass (a late reply comes under
+    // it), lets its page finish and taps its "返回".
+    void playAndComeBack(double whileUp = 0) {
         VideoEntity entity;
         entity.video_id = "1001";
         entity.youku_id = "XMTAwMQ";
@@ -38,6 +42,7 @@ protected:
         navigation()->presentViewController(player, true);
         settle();
         EXPECT_EQ(player->view().frame(), (ui::Rect{0, 0, 568, 320}));
+        advance(whileUp);
         player->playerView()->startLoad();
         player->playerView()->finishLoad();
         advance(0.1);
@@ -93,6 +98,37 @@ TEST_F(ReplyBarUnderPlayerTest, TheFeedbackThreadComesBackWithTheBarAtTheBottom)
     auto* screen = topAs<DetailOpinionsViewController>();
     ASSERT_NE(screen, nullptr);
     playOver(*screen, *screen->replyBar(), *screen->tableView());
+}
+
+// The comment arrives while the player is up: the rows it brings are laid out for the portrait
+// window they come back to, no text past its right edge.
+TEST_F(ReplyBarUnderPlayerTest, RepliesThatArriveUnderThePlayerFitThePortraitWindow) {
+    const auto wide = [](int n) {  // `n` characters 15 points wide
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "水";
+        return s;
+    };
+    Json comment = commentJson(7, 1, 1);
+    comment["content"] = wide(30);
+    comment["sub_comment"][0]["content"] = wide(40);
+    service().setReply(commentstest::kDetailPath, dataReply({{"comment", comment}}, 1.0));
+    auto screen =
+        AllReplyViewController::createAllReplyViewControllerWithVideoId("v1", "c7", "c7", std::nullopt, std::nullopt);
+    showPushed(screen);
+    advance(0.5);
+    playAndComeBack(1.0);
+    ASSERT_EQ(top(), screen.get());
+    ASSERT_EQ(screen->view().width(), 320);
+    std::vector<const ui::Label*> labels;
+    const std::function<void(const ui::View&)> collect = [&](const ui::View& view) {
+        if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+            labels.push_back(label);
+        for (const auto& sub : view.subviews()) collect(*sub);
+    };
+    collect(screen->allReplyTableView());
+    ASSERT_FALSE(labels.empty());
+    for (const auto* label : labels)
+        EXPECT_LE(label->convertRectTo(label->bounds(), nullptr).maxX(), 320) << label->text();
 }
 
 }  // namespace reply_bar_under_player_test
