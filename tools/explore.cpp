@@ -845,8 +845,17 @@ private:
             return out;
         };
         for (const auto& [name, value] : *before) {
-            const auto now = after->count(name) ? after->at(name) : std::string("(not told)");
+            auto now = after->count(name) ? after->at(name) : std::string("(not told)");
             if (name == "queue" || name == "downloaded") continue;
+            // Quit before its home first loaded (on the loading screen of the first launch), the
+            // application notes its first launch on this start's arrival there.
+            if (name == "settings" && value.find("IsFirstLaunch_v1_0=") == std::string::npos) {
+                std::istringstream in(now);
+                std::string rest;
+                for (std::string word; in >> word;)
+                    if (word != "IsFirstLaunch_v1_0=false") rest += (rest.empty() ? "" : " ") + word;
+                now = rest;
+            }
             if (value != now)
                 return Failure{"restart", "stored " + name + " before: " + value + "; after a start: " + now};
         }
