@@ -1,6 +1,6 @@
-// A second of playback as the app plays it: the landscape player with its chrome over a downloaded
-// sample, presented in a key window, playing on the real run loop (the periodic update, the
-// layout and display passes, the loop's own turns and sleeps), against a bare loop in a process of
+// A second of playback as the app plays it: the landscape player with its chrome (faded out, as
+// while a student watches) over a downloaded sample, presented in a key window, playing on the real run loop (the
+// periodic update, the layout and display passes, the loop's own turns and sleeps), against a bare loop in a process of
 // its own that wakes at the same rate and formats the same two clock texts: what a second of
 // playback needs of a process at least (the picture is the platform's). Each iteration runs one
 // second of each (the player's: its loop's ten wakes for its updates), each going first in turn;
@@ -91,6 +91,9 @@ struct PlayerOnTheRealLoop {
         // make up the beats it missed.) Paused first, so that both observers keep one beat.
         auto& engine = *player->player();
         engine.pause();
+        // Watched as a student watches: the panels faded out (as they are 6 s after a touch), by a
+        // tap over the video.
+        ui::tap(player->view());
         beat = engine.addPeriodicTimeObserverForInterval(media::Time{3, 30}, [this](media::Time) {
             if (RunLoop::main().sleepCount() - sleepsAtStart >= 10) RunLoop::main().stop();
         });

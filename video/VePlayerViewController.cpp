@@ -184,6 +184,7 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
     showCurrentEntry(item->duration().isValid() ? item->duration().seconds() : 0.0);
 
     std::weak_ptr<VePlayerViewController> weak = self();
+    observedItem_ = item;
     timeObserver_ = player_->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
         if (auto me = weak.lock()) me->updateTime(item);
     });
@@ -218,10 +219,23 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     const media::PlayerItemPtr item = player_ ? player_->currentItem() : nullptr;
     // The length is read again on every update until it is known.
     if (videoLength_ <= 0 && item && item->duration().isValid()) videoLength_ = item->duration().seconds();
-    const bool known = videoLength_ > 0;
-    panels_.showTime(known && item ? item->currentTime().seconds() : 0.0, videoLength_);
+    // The cover lies over the video, shown or not with the panels.
     const bool onAirPlay = isAirPlayActive();
     panels_.showAirPlayCover(onAirPlay);
+    panelsBehind_ = panels_.hidden();
+    if (!panelsBehind_) showPosition(item, observedItem, onAirPlay);
+}
+
+void VePlayerViewController::catchUpPanels() {
+    if (!panelsBehind_) return;
+    panelsBehind_ = false;
+    showPosition(player_ ? player_->currentItem() : nullptr, observedItem_.lock(), isAirPlayActive());
+}
+
+void VePlayerViewController::showPosition(const media::PlayerItemPtr& item, const media::PlayerItemPtr& observedItem,
+                                          bool onAirPlay) {
+    const bool known = videoLength_ > 0;
+    panels_.showTime(known && item ? item->currentTime().seconds() : 0.0, videoLength_);
     if (onAirPlay || !known || !item || item != observedItem) return;
     const auto ranges = item->loadedTimeRanges();
     const media::TimeRange range = ranges.empty() ? media::TimeRange{} : ranges.front();
@@ -298,6 +312,7 @@ void VePlayerViewController::hideView() { panels_.fade(0.0); }
 void VePlayerViewController::showOrHidePanels() {
     if (panels_.hidden()) {
         cancelHide();
+        catchUpPanels();
         panels_.fade(PlayerPanels::kPanelAlpha);
         armHide();
     } else {
@@ -341,6 +356,7 @@ void VePlayerViewController::touchesMoved(const ui::TouchSet& touches, const ui:
         if (player_) player_->pause();
         foundation::cancelPreviousPerformRequestsWithTarget(static_cast<const void*>(this), kHideProgressRequestKey);
         // While the length is unknown the slider stays and nothing is sought.
+        catchUpPanels();
         const double seek = videoLength_ > 0 ? step.direction * kStepSeconds / videoLength_ : 0.0;
         auto& slider = *panels_.videoProgressSlider();
         slider.setValue(static_cast<float>(slider.value() + seek));

@@ -175,7 +175,12 @@ private:
     void buildPanels();
     // Loads the entry at currentIndex; nothing when the index lies outside the list.
     void loadCurrentEntry();
+    // The periodic update: the panels show the item's position, unless they are faded out (nothing
+    // of them shows); then catchUpPanels brings them up to date before they show or are read.
     void updateTime(const media::PlayerItemPtr& observedItem);
+    void catchUpPanels();
+    // The clock, the slider and, for the observed item off AirPlay, the buffered part.
+    void showPosition(const media::PlayerItemPtr& item, const media::PlayerItemPtr& observedItem, bool onAirPlay);
     void removeTimeObserver();
     // The current entry's title and arrows; the length when a picture of it is on show, else none.
     void showCurrentEntry(double length);
@@ -205,6 +210,9 @@ private:
     std::string videoTime_;
     std::int64_t currentPlayingItem_ = 0;
     std::optional<media::Player::ObserverToken> timeObserver_;
+    // The item the time observer follows, and whether an update was skipped under faded-out panels.
+    std::weak_ptr<media::PlayerItem> observedItem_;
+    bool panelsBehind_ = false;
     PlayerGestureTracker gestures_;
     bool isLockScreen_ = false;
     std::shared_ptr<PlayerAirPlay> airPlay_ = std::make_shared<PlayerAirPlay>();

@@ -183,6 +183,33 @@ TEST_F(PlayerGestureTest, VolumeSwipesSetTheMuteIconAndSidewaysSwipesSeekNothing
     EXPECT_FALSE(player->isClosed());
 }
 
+// Faded-out panels are not kept up to date, so each touch that shows or reads them brings them to
+// the position first: a tap shows the clock and the slider where playing has gone, and a swipe
+// seeks from there.
+TEST_F(PlayerGestureTest, HiddenPanelsComeBackAtThePositionForATapOrASwipe) {
+    for (const bool swipe : {false, true}) {
+        SCOPED_TRACE(swipe ? "swipe" : "tap");
+        openSample(0.0);
+        loop().advance(VePlayerViewController::kHideDelay + 1.0);  // hidden for the last second
+        ASSERT_FALSE(panelsShown());
+        ASSERT_DOUBLE_EQ(position(), 7.0);
+        if (swipe) {
+            auto finger = ui::Finger::down(player->view(), kVideo);
+            finger.moveBy({-10, 0});
+            EXPECT_DOUBLE_EQ(position(), 2.0) << "5 s back from where it played to";
+            EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), 0.25f);
+            finger.up();
+        } else {
+            ui::tapAt(player->view(), kVideo);
+            ASSERT_TRUE(panelsShown());
+            EXPECT_EQ(player->panels().currentTimeLabel()->text(), "00:07");
+            EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), 7.0f / 8.0f);
+        }
+        tapBack();
+        loop().advance(7.0);
+    }
+}
+
 // The console's finger: a tap on the video brings the hidden panels back, a sideways swipe seeks,
 // and the back button's handle closes the player.
 TEST_F(PlayerGestureTest, TheConsolesFingerReachesTheVideoAndThePanels) {
