@@ -1,12 +1,12 @@
 // A second of playback as the app plays it: the landscape player with its chrome (faded out, as
-// while a student watches) over a downloaded sample, presented in a key window, playing on the real run loop (the
-// periodic update, the layout and display passes, the loop's own turns and sleeps), against a bare loop in a process of
-// its own that wakes at the same rate and formats the same two clock texts: what a second of
-// playback needs of a process at least (the picture is the platform's). Each iteration runs one
-// second of each (the player's: its loop's ten wakes for its updates), each going first in turn;
-// the CPU of every thread of each process is counted.
-// Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, the range of
-// the per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback;
+// while a student watches) over a downloaded sample, presented in a key window, playing on the real
+// run loop (the periodic update, the layout and display passes, the loop's own turns and sleeps),
+// against a bare loop in a process of its own that wakes at the same rate and formats the same two
+// clock texts: what a second of playback needs of a process at least (the picture is the
+// platform's). Each iteration runs one second of each (the player's: its loop's ten wakes for its
+// updates), each going first in turn; the CPU of every thread of each process is counted.
+// Counters: app_cpu_ms and bare_cpu_ms per second (medians), ratio = app / bare, the range of the
+// per-pair ratios, and app_sleeps_per_s, the run loop's sleeps per second of playback;
 // bare_here_cpu_ms is the bare loop run in the player's own process after each pair (what the
 // process's size and threads alone cost a wake).
 #include <benchmark/benchmark.h>
