@@ -232,7 +232,9 @@ void RecommendViewController::didSelectRowAtIndexPath(ui::TableView& tableView, 
 }
 
 bool RecommendViewController::shouldSelectViewController(ui::TabBarController&, ui::ViewController&) {
-    if (auto table = tableView()) ui::View::animate(0.3, [table] { table->setContentOffset({0, 0}); });
+    // To the top the table rests at: a refreshing header above the rows stays in view.
+    if (auto table = tableView())
+        ui::View::animate(0.3, [table] { table->setContentOffset({0, table->minContentOffset().y}); });
     return true;
 }
 

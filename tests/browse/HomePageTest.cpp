@@ -222,6 +222,19 @@ TEST_F(HomePageTest, EveryTabTapScrollsTheHomeTableToItsTop) {
         settle();
     }
     ui::View::setAnimationObserver({});
+
+    // While a pull-down refreshes, the top keeps the header in view; the rows come back to 0 as it ends.
+    service().setReply(kHomeCategoriesPath, {200, "text/html", categoriesReply(3, false), 0, true});
+    pullDown();
+    ASSERT_TRUE(refreshHeader().isRefreshing());
+    home()->recommendTableView().setContentOffset({0, 300});
+    ASSERT_TRUE(ui::Driver::tapTab(0));
+    settle();
+    EXPECT_EQ(home()->recommendTableView().contentOffset(), (ui::Point{0, -ui::RefreshControl::kHeight}));
+    ASSERT_EQ(service().release(kHomeCategoriesPath), 1u);
+    waitForReplies();
+    EXPECT_FALSE(refreshHeader().isRefreshing());
+    EXPECT_EQ(home()->recommendTableView().contentOffset(), (ui::Point{0, 0}));
 }
 
 TEST_F(HomePageTest, BannerItemsOpenTheActivityPageOrTheUnitPage) {
