@@ -272,6 +272,8 @@ void PlayerPanels::fade(double alpha) {
 
 bool PlayerPanels::hidden() const { return titleView_->alpha() == 0.0; }
 
+bool PlayerPanels::positionOnShow() const { return !hidden() || showProgressView_->alpha() > 0.0; }
+
 void PlayerPanels::showTime(double seconds, double length) {
     const bool known = length > 0;
     videoProgressSlider_->setValue(known ? static_cast<float>(seconds / length) : 0.0f);

@@ -45,6 +45,8 @@ public:
     void fade(double alpha);
     // The alpha last set on the panels is 0: a fade under way counts as where it is heading.
     bool hidden() const;
+    // Whether anything that shows the position is on show: the panels or the seek overlay.
+    bool positionOnShow() const;
 
     // The clock texts of position `seconds` in a video of `length` seconds (0 while unknown) and
     // the slider at their ratio.

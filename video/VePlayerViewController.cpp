@@ -222,7 +222,7 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     // The cover lies over the video, shown or not with the panels.
     const bool onAirPlay = isAirPlayActive();
     panels_.showAirPlayCover(onAirPlay);
-    panelsBehind_ = panels_.hidden();
+    panelsBehind_ = !panels_.positionOnShow();
     if (!panelsBehind_) showPosition(item, observedItem, onAirPlay);
 }
 

@@ -175,8 +175,9 @@ private:
     void buildPanels();
     // Loads the entry at currentIndex; nothing when the index lies outside the list.
     void loadCurrentEntry();
-    // The periodic update: the panels show the item's position, unless they are faded out (nothing
-    // of them shows); then catchUpPanels brings them up to date before they show or are read.
+    // The periodic update: the panels and the seek overlay show the item's position, unless both are
+    // faded out (nothing of them shows); then catchUpPanels brings them up to date before they show
+    // or are read.
     void updateTime(const media::PlayerItemPtr& observedItem);
     void catchUpPanels();
     // The clock, the slider and, for the observed item off AirPlay, the buffered part.

@@ -198,6 +198,8 @@ TEST_F(PlayerGestureTest, HiddenPanelsComeBackAtThePositionForATapOrASwipe) {
             finger.moveBy({-10, 0});
             EXPECT_DOUBLE_EQ(position(), 2.0) << "5 s back from where it played to";
             EXPECT_FLOAT_EQ(player->panels().videoProgressSlider()->value(), 0.25f);
+            loop().runUntilIdle();
+            EXPECT_EQ(player->panels().currentProgressLabel()->text(), "00:02/00:08") << "the overlay's clock";
             finger.up();
         } else {
             ui::tapAt(player->view(), kVideo);
