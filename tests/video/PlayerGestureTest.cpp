@@ -7,6 +7,7 @@
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/ImageView.h"
+#include "shell/ZRLabel.h"
 #include "tests/video/PlayerFixture.h"
 
 namespace playertest {
