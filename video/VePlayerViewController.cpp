@@ -185,11 +185,11 @@ void VePlayerViewController::showVideoInfoWithVideoUrl(const std::string& url) {
 
     std::weak_ptr<VePlayerViewController> weak = self();
     observedItem_ = item;
-    timeObserver_ = player_->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak, item](media::Time) {
-        if (auto me = weak.lock()) me->updateTime(item);
+    timeObserver_ = player_->addPeriodicTimeObserverForInterval(media::Time{3, 30}, [weak](media::Time) {
+        if (auto me = weak.lock()) me->updateTime();
     });
     // The new item's texts at once (zero until its length is known).
-    updateTime(item);
+    updateTime();
 }
 
 void VePlayerViewController::showCurrentEntry(double length) {
@@ -215,7 +215,7 @@ void VePlayerViewController::observeEndOf(const media::PlayerItemPtr& item) {
         item.get());
 }
 
-void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem) {
+void VePlayerViewController::updateTime() {
     const media::PlayerItemPtr item = player_ ? player_->currentItem() : nullptr;
     // The length is read again on every update until it is known.
     if (videoLength_ <= 0 && item && item->duration().isValid()) videoLength_ = item->duration().seconds();
@@ -223,7 +223,7 @@ void VePlayerViewController::updateTime(const media::PlayerItemPtr& observedItem
     const bool onAirPlay = isAirPlayActive();
     panels_.showAirPlayCover(onAirPlay);
     panelsBehind_ = !panels_.positionOnShow();
-    if (!panelsBehind_) showPosition(item, observedItem, onAirPlay);
+    if (!panelsBehind_) showPosition(item, observedItem_.lock(), onAirPlay);
 }
 
 void VePlayerViewController::catchUpPanels() {

@@ -178,7 +178,7 @@ private:
     // The periodic update: the panels and the seek overlay show the item's position, unless both are
     // faded out (nothing of them shows); then catchUpPanels brings them up to date before they show
     // or are read.
-    void updateTime(const media::PlayerItemPtr& observedItem);
+    void updateTime();
     void catchUpPanels();
     // The clock, the slider and, for the observed item off AirPlay, the buffered part.
     void showPosition(const media::PlayerItemPtr& item, const media::PlayerItemPtr& observedItem, bool onAirPlay);
