@@ -639,6 +639,9 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
         static const std::vector<std::string> device = {"network none", "network cellular", "network wifi",
                                                         "network wifi", "background",       "foreground"};
         step.lines = {choose.of(device)};
+        // A finger reaches the screens only while the application is in the foreground: it leaves
+        // and comes back, and replies due meanwhile land while it is away.
+        if (step.lines.front() == "background") step.lines.insert(step.lines.end(), {"wait 2", "foreground"});
     }
     static const std::vector<double> waits = {0.05, 0.1, 0.3, 0.5, 1, 2, 5};
     if (!choose.chance(20)) step.wait = "wait " + seconds(choose.of(waits));
