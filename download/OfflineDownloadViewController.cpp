@@ -191,7 +191,9 @@ void OfflineDownloadViewController::videoHasDownloadNotification() {
 }
 
 void OfflineDownloadViewController::noDataActionWithCount(std::int64_t count) {
-    if (count < 1) {
+    // Signed out, the login row is the screen's content (with the downloaded videos the engine
+    // kept, when it holds the queue): no overlay covers it and takes its button's taps.
+    if (count < 1 && !islogin()) {
         ZRMessageImageView::showMSGAddedTo_ImageAddtext_animated(view(), kEmptyText, true);
     } else {
         ZRMessageImageView::hideMSGForView(view(), true);

@@ -112,6 +112,37 @@ TEST_F(OfflineOverviewTest, SignedOutByTheTwoDayRuleTheDownloadedVideosStayBelow
     EXPECT_EQ(firstTexts(), (std::vector<std::string>{CachingTableViewCell::kCaption, "化学", "空气的成分"}));
 }
 
+// Signed out with the queue held, the login row is the screen's content: no empty overlay covers
+// it, whether nothing was downloaded or every downloaded video has just been deleted, and its
+// button takes the finger.
+TEST_F(OfflineOverviewTest, SignedOutWithTheQueueHeldNoOverlayCoversTheLoginRow) {
+    for (const bool deleteAll : {false, true}) {
+        SCOPED_TRACE(deleteAll ? "every downloaded video deleted" : "nothing downloaded");
+        storeQueue(2);
+        if (deleteAll) storeVideo({.id = "d1", .subject = "2", .subjectName = "化学"});
+        DownloadEngine::installed()->holdQueueFor("20001");
+        signOut();
+        auto screen = open();
+        if (deleteAll) {
+            tap("编辑");
+            tap("全选");
+            tap("删除");
+            tap("确定");
+            advance(0.5);
+        }
+        EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"登录", "登录后才可以查看课程哦"}}));
+        EXPECT_FALSE(overlayShows());
+        tap("登录");
+        advance(0.5);
+        EXPECT_TRUE(topAs<LoginViewController>());
+        if (auto* login = topAs<LoginViewController>()) login->dismissViewControllerAnimated(false);
+        advance(0.5);
+        back();
+        advance(0.5);
+        signIn();
+    }
+}
+
 TEST_F(OfflineOverviewTest, SignedInWithNothingShowsTheOverlayOnly) {
     auto screen = open();
     EXPECT_TRUE(rows().empty());
