@@ -181,6 +181,8 @@ void NavigationController::show(bool animated) {
         dirty_ = true;
         return;
     }
+    // Ending the running transition may end the stack's last owner (a dismissal's).
+    auto keep = shared_from_this();
     completePendingTransitions();
     if (!isViewLoaded() || !isOnScreen()) {
         // Off screen: only the content view follows the stack; appearance waits.
@@ -192,7 +194,6 @@ void NavigationController::show(bool animated) {
         updateToolbarItems(false);
         return;
     }
-    auto keep = shared_from_this();
     busy_ = true;
     ViewControllerPtr to = loadTop();
     ViewControllerPtr from = shown_;

@@ -97,10 +97,10 @@ void TabBarController::select(std::size_t index) {
         }
         return;
     }
+    auto keep = shared_from_this();  // ending the running transition may end its last owner
     completePendingTransitions();
     ViewControllerPtr from = shown_;
     if (to == from) return;
-    auto keep = shared_from_this();
     if (to) to->loadForAppearance();
     if (from) from->beginAppearanceTransition(false, false);
     shown_ = to;

@@ -265,6 +265,8 @@ ViewController* ViewController::presentedViewController() const {
 void ViewController::presentViewController(ViewControllerPtr controller, bool animated,
                                            std::function<void()> completion) {
     if (!controller) return;
+    // Ending the running transition may end this screen's last owner (its pop, its dismissal).
+    auto keep = shared_from_this();
     completePendingTransitions();
     ViewController* ctx = presentationContext();
     if (ctx->presented_) {
@@ -323,6 +325,7 @@ void ViewController::startPresentation(ViewControllerPtr controller, bool animat
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    auto keep = shared_from_this();  // as in presentViewController
     completePendingTransitions();
     ViewController* owner = nullptr;
     for (ViewController* v = this; v; v = v->parent_) {

@@ -346,6 +346,62 @@ TEST_F(ControllersTest, ModalPresentAndDismissWithNestingAndRefusal) {
                            "P willDisappear", "R willAppear", "P didDisappear", "R didAppear"}));
 }
 
+// A call that first ends the running transition can end its own screen's last owner: a popping
+// screen is held only by its pop, a dismissed stack only by its dismissal. The call keeps its
+// screen to its end (a late reply calls it through a plain pointer), and the screen, off the
+// window, shows nothing and then goes.
+TEST_F(ControllersTest, AScreenWhoseTransitionEndsItsLastOwnerOutlivesTheCall) {
+    struct Case {
+        const char* name;
+        bool dismissedStack;  // else a screen popped off the window's stack
+        std::function<void(ViewController&, ViewControllerPtr)> call;
+    };
+    const std::vector<Case> cases = {
+        {"a present on a popping screen", false,
+         [](ViewController& s, ViewControllerPtr x) { s.presentViewController(std::move(x), true); }},
+        {"a dismissal from a popping screen", false,
+         [](ViewController& s, ViewControllerPtr) { s.dismissViewControllerAnimated(true); }},
+        {"a push on a dismissed stack", true,
+         [](ViewController& s, ViewControllerPtr x) {
+             s.navigationController()->pushViewController(std::move(x), true);
+         }},
+        {"a present from a dismissed stack", true,
+         [](ViewController& s, ViewControllerPtr x) { s.presentViewController(std::move(x), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = make("R");
+        auto nav = std::make_shared<NavigationController>(root);
+        auto window = showInWindow(nav);
+        auto screen = make("S");
+        if (c.dismissedStack) {
+            root->presentViewController(std::make_shared<NavigationController>(screen), false);
+            root->dismissViewControllerAnimated(true);
+        } else {
+            nav->pushViewController(screen, false);
+            nav->popViewControllerAnimated(true);
+        }
+        std::weak_ptr<ViewController> gone = screen;
+        ViewController* raw = screen.get();
+        screen.reset();
+        ASSERT_FALSE(gone.expired()) << "the transition holds the screen";
+        auto x = make("X");
+        std::weak_ptr<ViewController> xGone = x;
+        take();
+        c.call(*raw, std::move(x));
+        loop().advance(ViewController::kModalTransitionDuration + NavigationController::kTransitionDuration);
+        EXPECT_TRUE(gone.expired()) << "the screen goes once the call has ended";
+        EXPECT_TRUE(xGone.expired()) << "what it was to show goes with it";
+        EXPECT_EQ(nav->topViewController(), root.get());
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+        ASSERT_EQ(window->subviews().size(), 1u);
+        EXPECT_EQ(window->subviews()[0].get(), &nav->view());
+        EXPECT_EQ(root->view().window(), window.get());
+        for (const auto& line : take())
+            EXPECT_FALSE(line.rfind("X ", 0) == 0 && line.find("Appear") != std::string::npos) << "X shows: " << line;
+    }
+}
+
 TEST_F(ControllersTest, StatusBarFollowsTheControllerOnScreenAndMovesTheBars) {
     struct Root : ViewController {
         bool show = false;
