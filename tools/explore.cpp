@@ -909,7 +909,12 @@ private:
     Failure ended() {
         if (auto t = trouble()) return *t;
         const bool hang = app_->ended().rfind("no answer", 0) == 0;
-        return Failure{hang ? "hang" : "crash", app_->ended()};
+        std::string detail = app_->ended();
+        // An exception that left the program names itself on the standard error.
+        const std::string errors = app_->errors();
+        if (const auto at = errors.find("terminate called"); !hang && at != std::string::npos)
+            detail += ": " + errors.substr(at, errors.find('\n', at) - at);
+        return Failure{hang ? "hang" : "crash", detail};
     }
 
     const Options& options_;
