@@ -108,6 +108,8 @@ void DownloadAlertView::present(bool) {
     if (windows.empty()) return;
     const ui::Rect screen = ui::Application::shared().screenBounds();
     setFrame({0, 0, screen.width, screen.height});
+    // Over the whole window however the interface turns while it shows.
+    setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     presented_ = true;
     windows.back()->addSubview(shared_from_this());
     setNeedsDisplay();

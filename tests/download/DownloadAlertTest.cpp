@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "download/CachingTableViewCell.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadProgressView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -127,6 +129,31 @@ TEST_F(DownloadAlertTest, ButtonTellsItsTagThenFadesAndLeaves) {
         advance(0.1);
         EXPECT_FALSE(alert->superview());
     }
+}
+
+// The alert covers the window and centres its card whichever way the interface has turned since
+// it was presented (a cached movie ending under it turns the interface back to portrait).
+TEST_F(DownloadAlertTest, TheAlertFollowsTheWindowAsTheInterfaceTurns) {
+    auto& app = ui::Application::shared();
+    using O = ui::InterfaceOrientation;
+    for (const auto& [from, to] :
+         {std::pair{O::LandscapeRight, O::Portrait}, std::pair{O::Portrait, O::LandscapeLeft}}) {
+        app.setDeviceOrientation(from);
+        ASSERT_EQ(app.interfaceOrientation(), from);
+        auto alert = make(1, 2);
+        alert->present(false);
+        advance(0);
+        app.setDeviceOrientation(to);
+        ASSERT_EQ(app.interfaceOrientation(), to);
+        advance(0);
+        EXPECT_EQ(alert->frame(), window()->bounds());
+        EXPECT_NEAR(alert->backView()->frame().midX(), window()->bounds().midX(), 1e-9);
+        EXPECT_NEAR(alert->backView()->frame().midY(), window()->bounds().midY(), 1e-9);
+        tap("取消");
+        advance(0.3);
+        EXPECT_FALSE(alert->superview());
+    }
+    app.setDeviceOrientation(O::Portrait);
 }
 
 TEST_F(DownloadAlertTest, ProgressAlertMakesItsBarAtTheFirstDrawingAndClosesItselfAtTheTotal) {
