@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/providers/GetUnitDetailProvider.h"
+#include "download/UnitDownloadViewController.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
@@ -219,6 +220,11 @@ constexpr double kSwipeSeconds = 0.3;
 constexpr double kSwipeLength = 100;
 // The images of the back buttons screens draw for themselves when they hide the navigation bar.
 const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back", "white_Back"};
+
+// No control opens a screen over the batch picker, whose way out is its back button: a road that
+// did would leave its rows answering for videos queued meanwhile.
+constexpr const char* kOverThePicker = "no screen opens over the batch picker (its way out is back)";
+bool pickerOnTop() { return dynamic_cast<UnitDownloadViewController*>(ui::Driver::topViewController()); }
 
 }  // namespace
 
@@ -516,6 +522,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "screen opens the page)",
          [oneWord](AppConsole& c, Args argument) {
              if (!oneWord(argument)) return c.fail("video needs one video id");
+             if (pickerOnTop()) return c.fail(kOverThePicker);
              auto* nav = ui::Driver::topNavigationController();
              if (!nav) return c.fail("no navigation to open the video page in");
              VideoEntity video;
@@ -532,6 +539,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "(signed out, the page offers sign-in). The next command waits for that answer",
          [oneWord](AppConsole& c, Args argument) {
              if (!oneWord(argument)) return c.fail("cache needs one video id");
+             if (pickerOnTop()) return c.fail(kOverThePicker);
              if (!ui::Driver::topNavigationController()) return c.fail("no navigation to open the video page in");
              c.waiting_ = true;  // until the page has answered
              c.cacheVideo(argument);
@@ -591,10 +599,15 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
 }
 
 ui::NavigationController* AppConsole::tabToOpenOn(const std::string& about) {
+    const std::string prefix = about.empty() ? "" : about + ": ";
+    if (pickerOnTop()) {
+        fail(prefix + kOverThePicker);
+        return nullptr;
+    }
     auto* tabs = ui::Driver::topTabBarController();
     auto* nav = tabs ? dynamic_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
     if (!nav) {
-        fail((about.empty() ? "" : about + ": ") + "no tab to open the screen on");
+        fail(prefix + "no tab to open the screen on");
         return nullptr;
     }
     nav->setNavigationBarHidden(false, false);  // the video page hides it for itself

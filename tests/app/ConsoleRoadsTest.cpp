@@ -6,6 +6,8 @@
 #include "platform/services/StoreSheet.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
+#include "account/StudyHistoryViewController.h"
+#include "download/UnitDownloadViewController.h"
 #include "video/WebPlayerViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -168,6 +170,29 @@ TEST_F(ConsoleRoadsTest, APickerWhoseTabsWereCoveredBeforeTheUnitCameSaysWhichUn
     service().release(kUnitPath);
     settle();
     EXPECT_EQ(out.str(), "error: unit u7: no tab to open the screen on\n");
+}
+
+// No control opens a screen over the batch picker (its way out is back): nor does a road, which
+// would leave the picker's rows answering for videos queued meanwhile.
+TEST_F(ConsoleRoadsTest, NoRoadOpensAScreenOverTheBatchPicker) {
+    service().setReply("/category/get_unit_detail.aspx", {200, "text/html", dataReply({{"category_id", "u7"}})});
+    ASSERT_TRUE(console.execute("open picker u7")) << out.str();
+    settle();
+    const auto* picker = topAs<UnitDownloadViewController>();
+    ASSERT_TRUE(picker);
+    for (const char* line : {"open picker u7", "open classify", "open history", "video v1", "cache v1"}) {
+        SCOPED_TRACE(line);
+        out.str("");
+        EXPECT_FALSE(console.execute(line));
+        settle();
+        EXPECT_EQ(out.str(), "error: no screen opens over the batch picker (its way out is back)\n");
+        EXPECT_EQ(top(), picker);
+    }
+    ASSERT_TRUE(console.execute("back"));
+    settle();
+    EXPECT_TRUE(console.execute("open history")) << out.str();
+    settle();
+    EXPECT_TRUE(topAs<StudyHistoryViewController>());
 }
 
 }  // namespace console_roads_test
