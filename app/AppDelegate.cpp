@@ -151,6 +151,10 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application& app, const ui::
 }
 
 void AppDelegate::loadingFinished() {
+    // What the loading screen presents (a console's player) ends first, giving the interface back,
+    // so that the root's screens load in the orientation they show in.
+    if (auto* loading = window_->rootViewController(); loading && loading->presentedViewController())
+        loading->dismissViewControllerAnimated(false);
     window_->setRootViewController(std::make_shared<ViewController>());
     window_->makeKeyAndVisible();
 }

@@ -435,8 +435,12 @@ TEST_P(PlayerOverTheLoadingScreen, EndsWithItAndTheTutorialStandsInPortrait) {
     EXPECT_GT(window()->frame().width, window()->frame().height) << screen();
 
     settle();
-    EXPECT_NE(topAs<TutorialViewController>(), nullptr) << screen();
+    auto* tutorial = topAs<TutorialViewController>();
+    ASSERT_NE(tutorial, nullptr) << screen();
     EXPECT_LT(window()->frame().width, window()->frame().height);
+    // It loaded in the orientation it shows in: its pictures span the portrait window.
+    EXPECT_EQ(tutorial->scrollView()->frame().width, window()->frame().width);
+    EXPECT_EQ(tutorial->scrollView()->contentSize().width, 2 * window()->frame().width);
     if (const auto lessons = std::dynamic_pointer_cast<VePlayerViewController>(player)) {
         EXPECT_TRUE(lessons->isClosed());
         EXPECT_FALSE(lessons->player()) << "the lesson goes on playing out of sight";
