@@ -146,6 +146,8 @@ public:
     bool isMovingFromParentViewController() const { return movingFrom_; }
 
     // --- Modal presentation (full screen, in the window of the presenting controller) ---
+    // Both calls first finish the running transition, and hold this controller to their end even
+    // when that transition (its pop, its dismissal) held it last.
     // The presentation context is this controller's top-most ancestor; when that already presents
     // a controller the call is refused (logged; the completion does not run). A controller that
     // already has a parent or a presenting controller is refused the same way.
