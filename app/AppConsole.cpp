@@ -210,7 +210,12 @@ bool AppConsole::execute(const std::string& rawLine) {
         return fail(
             "the screen is changing (a push, pop, presentation or dismissal runs): touches are ignored until "
             "it ends");
-    console_check::noteCommand(command->name);
+    // A finger opens no screen while an alert covers the one on show; nor does a road.
+    const std::string& name = command->name;
+    if ((name.rfind("open ", 0) == 0 || name == "video" || name == "cache" || name == "player") &&
+        ui::AlertCenter::shared().top())
+        return fail("an alert covers the screen: tap one of its buttons");
+    console_check::noteCommand(name);
     return command->run(*this, argument);
 }
 
@@ -225,6 +230,16 @@ const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back", 
 // did would leave its rows answering for videos queued meanwhile.
 constexpr const char* kOverThePicker = "no screen opens over the batch picker (its way out is back)";
 bool pickerOnTop() { return dynamic_cast<UnitDownloadViewController*>(ui::Driver::topViewController()); }
+
+// Why the video page cannot open where the console stands ("" when it can): the page opens on a
+// tab's stack, as its rows open it.
+std::string noVideoPageHere() {
+    if (pickerOnTop()) return kOverThePicker;
+    if (auto* top = ui::Driver::topViewController(); top && top->presentingViewController())
+        return "the video page opens on a tab's stack, not over " + top->className();
+    if (!ui::Driver::topNavigationController()) return "no navigation to open the video page in";
+    return {};
+}
 
 }  // namespace
 
@@ -519,12 +534,11 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
         {"video", "VIDEO",
          "pushes the page of video VIDEO (header picture, title, buttons, description, praise, related videos, "
          "discussion and first comments) onto the current tab, as the video list will (a stand-in road until a "
-         "screen opens the page)",
+         "screen opens the page; refused over a presented screen)",
          [oneWord](AppConsole& c, Args argument) {
              if (!oneWord(argument)) return c.fail("video needs one video id");
-             if (pickerOnTop()) return c.fail(kOverThePicker);
+             if (const auto why = noVideoPageHere(); !why.empty()) return c.fail(why);
              auto* nav = ui::Driver::topNavigationController();
-             if (!nav) return c.fail("no navigation to open the video page in");
              VideoEntity video;
              video.video_id = argument;
              auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(video);
@@ -533,14 +547,14 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
              return true;
          }},
         {"cache", "VIDEO",
-         "opens the page of video VIDEO (unless it shows) and, once its details came, taps its cache button; prints "
+         "opens the page of video VIDEO (unless it shows; on a tab's stack, as `video` does) and, once its details "
+         "came, taps its cache button; prints "
          "what became of the video: `cache: VIDEO queued`, `queued and stored` (its transfer ended before the "
          "console looked), `already stored` or `already queued` with the page's toast, or an error and why not "
          "(signed out, the page offers sign-in). The next command waits for that answer",
          [oneWord](AppConsole& c, Args argument) {
              if (!oneWord(argument)) return c.fail("cache needs one video id");
-             if (pickerOnTop()) return c.fail(kOverThePicker);
-             if (!ui::Driver::topNavigationController()) return c.fail("no navigation to open the video page in");
+             if (const auto why = noVideoPageHere(); !why.empty()) return c.fail(why);
              c.waiting_ = true;  // until the page has answered
              c.cacheVideo(argument);
              return true;

@@ -19,6 +19,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "shell/TutorialViewController.h"
+#include "shell/ZRBaseNavigationViewController.h"
+#include "shell/ZRBaseViewController.h"
 #include "video/RelatedVideoTableViewCell.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDetailViewController.h"
@@ -362,6 +364,17 @@ TEST_F(AppConsoleTest, VideoOpensTheVideoPageOfTheGivenVideo) {
     out.str("");
     EXPECT_TRUE(console.execute("screen"));
     EXPECT_NE(out.str().find("蜡烛的燃烧"), std::string::npos) << out.str();
+
+    // Its rows open it on a tab's stack: not over a presented screen.
+    page->presentViewController(
+        std::make_shared<ZRBaseNavigationViewController>(std::make_shared<ZRBaseViewController>()), false);
+    settle();
+    for (const char* line : {"video 1002", "cache 1002"}) {
+        out.str("");
+        EXPECT_FALSE(console.execute(line));
+        EXPECT_EQ(out.str(), "error: the video page opens on a tab's stack, not over ZRBaseViewController\n");
+    }
+    EXPECT_EQ(requestsTo("/video/get_video.aspx").size(), 1u);
 }
 
 // Rows of a table that ticks several rows in edit mode: "[ ]" or "[x]" after their texts; a row

@@ -4,10 +4,12 @@
 
 #include "app/AppConsole.h"
 #include "platform/services/StoreSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
 #include "account/StudyHistoryViewController.h"
 #include "download/UnitDownloadViewController.h"
+#include "shell/Block.h"
 #include "video/WebPlayerViewController.h"
 #include "tests/app/AppFixture.h"
 
@@ -190,6 +192,21 @@ TEST_F(ConsoleRoadsTest, NoRoadOpensAScreenOverTheBatchPicker) {
     }
     ASSERT_TRUE(console.execute("back"));
     settle();
+    // Nor while an alert covers the screen, where a finger reaches only the alert.
+    const auto* shown = top();
+    Block::alertViewWithTitle(
+        "", "退出登录吗?", std::string("取消"), {"确定"}, [](std::int32_t) {}, [] {});
+    settle();
+    ASSERT_TRUE(ui::AlertCenter::shared().top());
+    for (const char* line : {"open history", "open webplayer v1", "video v1", "cache v1", "player u7"}) {
+        SCOPED_TRACE(line);
+        out.str("");
+        EXPECT_FALSE(console.execute(line));
+        EXPECT_EQ(out.str(), "error: an alert covers the screen: tap one of its buttons\n");
+    }
+    tap("取消");
+    settle();
+    ASSERT_EQ(top(), shown);
     EXPECT_TRUE(console.execute("open history")) << out.str();
     settle();
     EXPECT_TRUE(topAs<StudyHistoryViewController>());
