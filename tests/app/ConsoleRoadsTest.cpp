@@ -2,13 +2,13 @@
 // what the service sent, `open` alone lists every road, and a road's arguments are checked.
 #include <sstream>
 
+#include "account/StudyHistoryViewController.h"
 #include "app/AppConsole.h"
+#include "download/UnitDownloadViewController.h"
 #include "platform/services/StoreSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/WebView.h"
-#include "account/StudyHistoryViewController.h"
-#include "download/UnitDownloadViewController.h"
 #include "shell/Block.h"
 #include "video/WebPlayerViewController.h"
 #include "tests/app/AppFixture.h"
@@ -175,8 +175,8 @@ TEST_F(ConsoleRoadsTest, APickerWhoseTabsWereCoveredBeforeTheUnitCameSaysWhichUn
 }
 
 // No control opens a screen over the batch picker (its way out is back): nor does a road, which
-// would leave the picker's rows answering for videos queued meanwhile.
-TEST_F(ConsoleRoadsTest, NoRoadOpensAScreenOverTheBatchPicker) {
+// would leave the picker's rows answering for videos queued meanwhile. Nor under an alert.
+TEST_F(ConsoleRoadsTest, NoRoadOpensAScreenOverTheBatchPickerOrUnderAnAlert) {
     service().setReply("/category/get_unit_detail.aspx", {200, "text/html", dataReply({{"category_id", "u7"}})});
     ASSERT_TRUE(console.execute("open picker u7")) << out.str();
     settle();
