@@ -174,12 +174,14 @@ bool DownloadEngine::runs(const std::string& videoId) const {
 bool DownloadEngine::anyRuns() const { return state().anyExecuting() || state().anyAddressRequest(); }
 
 void DownloadEngine::run() {
+    // A wait that has passed holds nothing back, even while the queue itself waits: kept, it would
+    // bring the retry's turn back at once, again and again.
+    const double now = foundation::RunLoop::main().now();
+    std::erase_if(retryAt_, [now](const auto& entry) { return entry.second <= now; });
     if (awaitingQueue_) return;  // it goes on once the queue is read
     settleHold();
     if (!heldFor_.empty()) return;
     auto& s = state();
-    const double now = foundation::RunLoop::main().now();
-    std::erase_if(retryAt_, [now](const auto& entry) { return entry.second <= now; });
     const bool busy = anyRuns() || foundation::Reachability::shared().isOffline();
     std::optional<DownVideoModel> next;
     bool reuseAddress = false;

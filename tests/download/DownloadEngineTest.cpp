@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRBaseNetAPIManager.h"
@@ -300,6 +301,33 @@ TEST_F(DownloadEngineTest, AnInterruptedVideoWaitsInPlaceWithTheBytesItHoldsWhil
     ASSERT_EQ(made->size(), 2u);
     EXPECT_EQ(made->at(1)->targetPath().stem(), "v2");
     EXPECT_TRUE(made->at(1)->isExecuting());
+}
+
+// A retry that comes due while the queue is held for a signed-out account waits for the account
+// like the rest of the queue: the loop goes idle (it ran the retry's turn at a time gone by again and
+// again, the application frozen), and the account signing in again starts the video.
+TEST_F(DownloadEngineTest, ARetryDueWhileTheQueueIsHeldWaitsForTheAccountWithTheLoopIdle) {
+    store({video("v1", 1)});
+    screen->beginWaitingDownload();
+    repliesOf(1);
+    ASSERT_EQ(made->size(), 1u);
+    ASSERT_TRUE(made->at(0)->fail({"net.transport", 7, "refused"}));  // tried again after kRetryWaits[0]
+    engine->holdQueueFor("20001");                                    // signed out by the two-day rule
+
+    auto& loop = foundation::RunLoop::main();
+    std::uint64_t turns = 0;
+    const auto guard = loop.addTurnObserver([&turns] {
+        if (++turns > 10000) throw std::runtime_error("the main loop runs one turn after another");
+    });
+    EXPECT_NO_THROW(loop.advance(DownloadEngine::kRetryWaits[0] + 10));
+    loop.removeTurnObserver(guard);
+    EXPECT_EQ(made->size(), 1u) << "nothing starts for a signed-out account";
+
+    foundation::UserDefaults::standard().setObject(UserDefaultLoginInfoKey, {{"user_id", "20001"}});
+    screen->beginWaitingDownload();
+    repliesOf(2);
+    ASSERT_EQ(made->size(), 2u);
+    EXPECT_EQ(made->at(1)->targetPath().stem(), "v1");
 }
 
 // A disk that fills during a download pauses the video with its reason; it starts again by itself
