@@ -459,9 +459,12 @@ void DownloadEngine::scheduleRetry() {
     if (retryAt_.empty()) return;
     double due = retryAt_.begin()->second;
     for (const auto& [videoId, at] : retryAt_) due = std::min(due, at);
-    retryTask_ = loop.scheduleAt(due, [weak = weak_from_this()] {
+    retryTask_ = loop.scheduleAt(due, [weak = weak_from_this(), due] {
         if (const auto self = weak.lock()) {
             self->retryTask_ = 0;
+            // The waits it was due for are over, even when the loop runs it a little early (a real
+            // clock coalesces due times; a clock that stands while outside work runs does not move).
+            std::erase_if(self->retryAt_, [due](const auto& entry) { return entry.second <= due; });
             self->run();
             self->scheduleRetry();
         }
