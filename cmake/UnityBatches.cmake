@@ -6,10 +6,10 @@
 # first header into those that reach it and the others, each half by the next header, and so on;
 # each part takes batches of its own, so an edit to a header compiles the parts that reach it and
 # few others. A part's batches are named after the headers its files reach (screens_0,
-# errors_views_1, rest_0). A batch costs a parse of the headers its files share besides its files:
-# the files that reach the first header (the screens' base) share wide ones, so that part is split
-# further only where that adds no batch, or one while the files an edit to the splitting header then
-# leaves out fill a quarter of one.
+# views_errors_1, rest_0). A batch costs a parse of the headers its files share besides its files:
+# the files that reach the first header (the view) share wide ones, so that part is split further
+# only where that adds no batch, or one while the files an edit to the splitting header then leaves
+# out fill a quarter of one.
 #
 # Every file the scan reads is a dependency of the configuration (vellora_unity_depends, called once
 # after the last target), so an edit to one (a new include of a wide header, say) runs CMake again
@@ -137,5 +137,35 @@ function(vellora_unity_depends)
   if(scanned)
     list(REMOVE_DUPLICATES scanned)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
+  endif()
+endfunction()
+
+# Compile options for the files of `target` that reach `header` (a path from the source root), and
+# for them only: on the files themselves, or, in unity batches, on their batches (the header is one
+# of VELLORA_UNITY_HEADERS, so a batch of such files holds no other). Call after the batches are set.
+function(vellora_options_where_reached target header)
+  set(options ${ARGN})
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity AND NOT "${VELLORA_UNITY_HEADERS}" MATCHES "=${header}(;|$)")
+    message(FATAL_ERROR "vellora_options_where_reached: ${header} does not split the unity batches")
+  endif()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batches)
+  foreach(src ${srcs})
+    vellora_reaches(${src} ${header} reaches)
+    if(NOT reaches)
+      continue()
+    endif()
+    if(unity)
+      get_source_file_property(group ${src} TARGET_DIRECTORY ${target} UNITY_GROUP)
+      list(APPEND batches ${binary_dir}/CMakeFiles/${target}.dir/Unity/unity_${group}_cxx.cxx)
+    else()
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${options})
+    endif()
+  endforeach()
+  if(batches)
+    list(REMOVE_DUPLICATES batches)
+    set_property(SOURCE ${batches} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${options})
   endif()
 endfunction()

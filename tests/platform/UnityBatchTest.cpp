@@ -1,7 +1,8 @@
 // The unity batches (cmake/UnityBatches.cmake) in a fixture project: a file sits in the batches of
 // the wide headers it reaches, through other headers too; an edit to a wide header compiles only
 // the batches that reach it; a file that newly includes one moves to its batch at the next build,
-// without a configure by hand.
+// without a configure by hand; options given to the files that reach a header go to their batches
+// alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,8 +23,13 @@ set(VELLORA_UNITY_HEADERS screens=shell/Base.h errors=Error.h)
 add_library(lib STATIC a.cpp b.cpp c.cpp d.cpp)
 target_include_directories(lib PRIVATE ${CMAKE_SOURCE_DIR})
 vellora_unity_batches(lib 2)
+vellora_options_where_reached(lib shell/Base.h -DREACHES_BASE)
 vellora_unity_depends()
 )";
+
+// A file compiled with the option given to the files that reach the base, and one without it.
+const std::string kWithOption = "#ifndef REACHES_BASE\n#error option missing\n#endif\n";
+const std::string kWithoutOption = "#ifdef REACHES_BASE\n#error option given\n#endif\n";
 
 class UnityBatchTest : public testsupport::ScratchTreeTest {
 protected:
@@ -46,10 +52,10 @@ TEST_F(UnityBatchTest, FilesBatchByTheWideHeadersTheyReachAndFollowANewInclude) 
            {"shell/Base.h", "#pragma once\nstruct Base {};\n"},
            {"Screen.h", "#pragma once\n#include \"shell/Base.h\"\nstruct Screen : Base {};\n"},
            {"Error.h", "#pragma once\nstruct Error {};\n"},
-           {"a.cpp", "#include \"Screen.h\"\nint a() { return sizeof(Screen); }\n"},
-           {"b.cpp", "#include \"Error.h\"\nint b() { return sizeof(Error); }\n"},
-           {"c.cpp", "int c() { return 3; }\n"},
-           {"d.cpp", "int d() { return 4; }\n"}});
+           {"a.cpp", "#include \"Screen.h\"\n" + kWithOption + "int a() { return sizeof(Screen); }\n"},
+           {"b.cpp", "#include \"Error.h\"\n" + kWithoutOption + "int b() { return sizeof(Error); }\n"},
+           {"c.cpp", kWithoutOption + "int c() { return 3; }\n"},
+           {"d.cpp", kWithoutOption + "int d() { return 4; }\n"}});
     std::string output;
     ASSERT_EQ(run("cmake -S " + root_.string() + " -B " + (root_ / "build").string() +
                       " -G Ninja -DVELLORA_CMAKE_DIR=" + (fs::path(VELLORA_SOURCE_DIR) / "cmake").string(),
@@ -69,7 +75,7 @@ TEST_F(UnityBatchTest, FilesBatchByTheWideHeadersTheyReachAndFollowANewInclude) 
     EXPECT_EQ(output.find("unity_lib_errors_0_cxx.cxx.o"), std::string::npos) << output;
 
     // c.cpp now reaches the base through Screen.h: a plain build moves it to the screens' batch.
-    plant({{"c.cpp", "#include \"Screen.h\"\nint c() { return sizeof(Screen) + 2; }\n"}});
+    plant({{"c.cpp", "#include \"Screen.h\"\n" + kWithOption + "int c() { return sizeof(Screen) + 2; }\n"}});
     ASSERT_EQ(build(output), 0) << output;
     EXPECT_EQ(batch("screens_0"), "a.cpp c.cpp");
     EXPECT_EQ(batch("rest_0"), "d.cpp");
