@@ -1,8 +1,10 @@
 // The console's road to the activity page and its share sheet: `open activity`, a tap on the
 // share button by its image name, and the sheet listed by `screen`; share clients installed with
 // `install`, and what the sheet hands them or opens printed as it happens.
-#include <regex>
+#include <initializer_list>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "app/AppConsole.h"
 #include "platform/ui/AlertView.h"
@@ -16,6 +18,22 @@ namespace apptest {
 namespace share_console_test {
 
 constexpr char kBannerPath[] = "/video/get_recommend_video.aspx";
+
+// Whether `out` is one line per prefix, each its prefix followed by a positive count and " bytes".
+bool handedWithThumbnails(std::string_view out, std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view prefix : prefixes) {
+        const std::size_t end = out.find('\n');
+        if (end == std::string_view::npos) return false;
+        std::string_view line = out.substr(0, end);
+        out.remove_prefix(end + 1);
+        constexpr std::string_view kBytes = " bytes";
+        if (!line.starts_with(prefix) || !line.ends_with(kBytes)) return false;
+        const std::string_view count = line.substr(prefix.size(), line.size() - prefix.size() - kBytes.size());
+        if (count.empty() || count.front() == '0' || count.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+    }
+    return out.empty();
+}
 
 class ShareConsoleTest : public AppTest {
 protected:
@@ -83,10 +101,10 @@ TEST_F(ShareConsoleTest, AnInstalledClientTakesTheShareAndTheConsolePrintsWhatIt
     ASSERT_TRUE(console.execute("tap 微信"));
     ASSERT_TRUE(console.execute("tap QQ"));
     settle();
-    const std::regex handed(
-        "share: wechat-session \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail [1-9][0-9]* bytes\n"
-        "share: qq \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail [1-9][0-9]* bytes\n");
-    EXPECT_TRUE(std::regex_match(out.str(), handed)) << out.str();
+    EXPECT_TRUE(handedWithThumbnails(
+        out.str(), {"share: wechat-session \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail ",
+                    "share: qq \"实验周\" \"来做实验\" http://pages.test/a.html thumbnail "}))
+        << out.str();
     EXPECT_FALSE(ui::AlertCenter::shared().top()) << "QQ took it: no error alert";
 
     // Removed again, the sheet says so and nothing is handed on; the browser opens the page.
