@@ -11,9 +11,10 @@
 # only where that adds no batch, or one while the files an edit to the splitting header then leaves
 # out fill a quarter of one.
 #
-# Every file the scan reads is a dependency of the configuration (vellora_unity_depends, called once
-# after the last target), so an edit to one (a new include of a wide header, say) runs CMake again
-# before the build and the file moves to its batch.
+# The quoted include lines of every file the scan reads are a dependency of the configuration
+# (vellora_unity_depends, called once after the last target): an edit that changes them (a new
+# include of a wide header, say) runs CMake again before the build and the file moves to its batch;
+# an edit that leaves them as they were (a declaration added to a header) does not.
 
 # Whether `file` reaches `header` (a path from the source root) through quoted includes, into out_var.
 function(vellora_reaches file header out_var)
@@ -131,13 +132,34 @@ function(vellora_unity_batches target batch_size)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
-# The files the scans read as dependencies of the configuration: call once, after the last target.
+# The include lines of the files the scans read as a dependency of the configuration: call once,
+# after the last target. A build step remakes their stamp from the files whenever one of them
+# changes, but rewrites it only when the lines differ (Ninja then takes the stamp as unchanged):
+# CMake runs again on a changed include, not on every edit of a header the scans read.
 function(vellora_unity_depends)
   get_property(scanned GLOBAL PROPERTY vellora_scanned_files)
-  if(scanned)
-    list(REMOVE_DUPLICATES scanned)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
+  if(NOT scanned)
+    return()
   endif()
+  set(files)
+  foreach(file ${scanned})
+    get_filename_component(file ${file} ABSOLUTE)
+    list(APPEND files ${file})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(dir ${CMAKE_BINARY_DIR}/CMakeFiles)
+  string(REPLACE ";" "\n" lines "${files}\n")
+  set(list_file ${dir}/vellora_scanned_files.txt)
+  file(WRITE ${list_file} "${lines}")
+  set(stamp ${dir}/vellora_includes.stamp)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/include-stamp)
+  execute_process(COMMAND ${script} ${list_file} ${stamp} COMMAND_ERROR_IS_FATAL ANY)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${script} ${list_file} ${stamp} ${stamp}.d
+    DEPFILE ${stamp}.d
+    COMMENT "Checking the include lines the unity batches follow")
+  add_custom_target(vellora_include_stamp DEPENDS ${stamp})
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stamp})
 endfunction()
 
 # Compile options for the files of `target` that reach `header` (a path from the source root), and

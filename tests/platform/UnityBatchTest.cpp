@@ -1,8 +1,8 @@
 // The unity batches (cmake/UnityBatches.cmake) in a fixture project: a file sits in the batches of
 // the wide headers it reaches, through other headers too; an edit to a wide header compiles only
-// the batches that reach it; a file that newly includes one moves to its batch at the next build,
-// without a configure by hand; options given to the files that reach a header go to their batches
-// alone.
+// the batches that reach it, and configures nothing while the include lines stay; a file that newly
+// includes one moves to its batch at the next build, without a configure by hand; options given to
+// the files that reach a header go to their batches alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,9 +67,10 @@ TEST_F(UnityBatchTest, FilesBatchByTheWideHeadersTheyReachAndFollowANewInclude) 
     EXPECT_EQ(batch("errors_0"), "b.cpp");
     EXPECT_EQ(batch("rest_0"), "c.cpp d.cpp");
 
-    // An edit to the screens' base compiles its batch alone.
+    // An edit to the screens' base compiles its batch alone, and runs no configure.
     plant({{"shell/Base.h", "#pragma once\nstruct Base {};\nvoid added();\n"}});
     ASSERT_EQ(build(output), 0) << output;
+    EXPECT_EQ(output.find("Re-running CMake"), std::string::npos) << output;
     EXPECT_NE(output.find("unity_lib_screens_0_cxx.cxx.o"), std::string::npos) << output;
     EXPECT_EQ(output.find("unity_lib_rest_0_cxx.cxx.o"), std::string::npos) << output;
     EXPECT_EQ(output.find("unity_lib_errors_0_cxx.cxx.o"), std::string::npos) << output;
