@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/ZRMessageView.h"
+#include "shell/ZRNoNetWorkView.h"
 
 namespace EmptyListText {
 
@@ -11,7 +12,13 @@ void update(ui::View& view, bool empty, const std::string& text) {
     const auto shown = view.subviewsOfType<ZRMessageView>();
     if (std::any_of(shown.begin(), shown.end(), [](const auto& message) { return !message->isRemovalPending(); }))
         return;
-    ZRMessageView::showMSGAddedTo_text_animated(view, text, true);
+    auto message = ZRMessageView::showMSGAddedTo_text_animated(view, text, true);
+    // A no-network placeholder on show keeps its retry: the text goes beneath it.
+    for (const auto& placeholder : view.subviewsOfType<ZRNoNetWorkView>()) {
+        if (placeholder->isRemovalPending()) continue;
+        view.insertSubviewBelow(message, *placeholder);
+        break;
+    }
 }
 
 }  // namespace EmptyListText

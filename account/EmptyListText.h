@@ -8,7 +8,8 @@
 namespace EmptyListText {
 
 // With `empty`: shows `text` over `view` (faded in) unless a message already shows there (one on
-// its way out does not count). Otherwise hides every message of `view`.
+// its way out does not count), beneath a no-network placeholder on show there. Otherwise hides
+// every message of `view`.
 void update(ui::View& view, bool empty, const std::string& text);
 
 }  // namespace EmptyListText

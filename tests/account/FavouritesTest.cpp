@@ -1,12 +1,13 @@
 // The favourites: edit mode with select-all and the confirmed batch deletion, swipe deletion,
-// ids of a failed deletion sent again, the end of edit mode on a return to the foreground, and
-// the latest list reply only.
+// ids of a failed deletion sent again, the end of edit mode on a return to the foreground, the
+// latest list reply only, and the offline placeholder's retry over an emptied list.
 #include "account/UserFavoritesListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/VelloraColor.h"
+#include "video/VideoDetailViewController.h"
 #include "tests/account/ListsFixture.h"
 
 namespace liststest {
@@ -139,6 +140,45 @@ TEST_F(FavouritesTest, ReturningToTheForegroundOrLeavingEndsTheToolbar) {
     navigation()->pushViewController(std::make_shared<ZRBaseTableViewController>(), false);
     advance(1.0);
     EXPECT_FALSE(toolbarShows()) << "no toolbar on the next screen";
+    settle();
+}
+
+// Back from a video page offline, the placeholder stands over the rows; deleting them all once the
+// network is back brings the empty-state text under it, the retry still taking the finger.
+TEST_F(FavouritesTest, DeletingEveryRowUnderTheOfflinePlaceholderLeavesItsRetryToTheFinger) {
+    showFavourites({"61", "62"});
+    tapRow(0);
+    advance(1.0);
+    ASSERT_NE(topAs<VideoDetailViewController>(), nullptr);
+    setNetwork(foundation::NetworkStatus::NotReachable);
+    EXPECT_TRUE(ui::Driver::back({"detail_back"})) << "no back button on show";
+    advance(1.0);
+    ASSERT_TRUE(placeholderShows());
+    EXPECT_EQ(requestsTo(kListPath).size(), 1u) << "the offline appearance asks nothing";
+
+    setNetwork(foundation::NetworkStatus::ViaWiFi);
+    tap("编辑");
+    tap("全选");
+    tap("删除");
+    tapAlertButton("确定");
+    waitForReplies();
+    advance(1.0);
+    EXPECT_EQ(deletedIds(), (std::vector<Json>{Json::array({"61", "62"})}));
+    EXPECT_TRUE(screen->editButton()->isHidden());
+    EXPECT_TRUE(placeholderShows());
+    EXPECT_EQ(brokenPromises("tap"), "");
+
+    reply(kListPath, videos({}));
+    const auto placeholders = screen->view().subviewsOfType<ZRNoNetWorkView>();
+    ASSERT_EQ(placeholders.size(), 1u);
+    const auto& retry = *placeholders.front()->noNetWorkButton();
+    const ui::Rect at = retry.convertRectTo(retry.bounds(), nullptr);
+    tapAt({at.midX(), at.midY()});
+    advance(1.0);
+    EXPECT_EQ(requestsTo(kListPath).size(), 2u);
+    EXPECT_FALSE(placeholderShows());
+    EXPECT_EQ(messagesShown(), 1u);
+    EXPECT_TRUE(shows(UserFavoritesListViewController::kEmptyText));
     settle();
 }
 
