@@ -2,6 +2,7 @@
 // output they read in a log (not a terminal): the lines they keep for the log.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,51 @@ TEST_F(SetupFilterTest, AptCountsEveryPackageItSetsUpAgainstTheSummarysTotal) {
             if (line.rfind("setup: set up ", 0) == 0) counts.push_back(line.substr(7, line.find(" packages") - 7));
         EXPECT_EQ(counts, c.counts);
     }
+}
+
+// The build tool's lines as ./setup has it print them: "[STEP/TOTAL SECONDSs] what".
+std::string buildLines(int total, double secondsPerStep, const std::string& what = "Building CXX object x.o") {
+    std::string lines;
+    for (int step = 1; step <= total; ++step) {
+        char status[64];
+        std::snprintf(status, sizeof status, "[%d/%d %.3fs] ", step, total, step * secondsPerStep);
+        lines += status + what + "\n";
+    }
+    return lines;
+}
+
+TEST_F(SetupFilterTest, TheBuildShowsItsFirstStepEachTenthAndAStepAtLeastEvery30Seconds) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<int> printed;  // the steps of the real build shown, of 100
+    };
+    const std::vector<int> tenths = {1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    const Case cases[] = {
+        {"a quick build", buildLines(100, 0.5), tenths},
+        {"a slow build: 50 s a tenth", buildLines(100, 5.0),
+         {1, 7, 10, 16, 20, 26, 30, 36, 40, 46, 50, 56, 60, 66, 70, 76, 80, 86, 90, 96, 100}},
+        // The tool re-checks the build's files in three steps of its own, then counts the build anew.
+        {"after the re-check", "[0/2 0.000s] Re-checking globbed directories...\n" +
+                                   buildLines(3, 0.2, "Re-running CMake...") + buildLines(100, 0.5),
+         tenths},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> printed;
+        for (const std::string& line : filter("build-progress.awk", c.input))
+            if (line.size() > 4 && line.compare(line.size() - 4, 4, "/100") == 0)
+                printed.push_back(std::stoi(line.substr(std::string("setup: building ").size())));
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
+TEST_F(SetupFilterTest, TheCompilersMessagesPassAsTheyCome) {
+    const std::string warning = "x.cpp:3:5: warning: unused variable 'a' [-Wunused-variable]";
+    const std::vector<std::string> lines =
+        filter("build-progress.awk", "[1/2 0.100s] Building CXX object x.o\n" + warning + "\n    3 |   int a;\n" +
+                                         "[2/2 0.300s] Linking CXX executable x\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{"setup: building 1/2", warning, "    3 |   int a;", "setup: building 2/2"}));
 }
 
 }  // namespace setup_filter_test
