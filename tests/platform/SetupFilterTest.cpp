@@ -14,12 +14,11 @@ namespace setup_filter_test {
 class SetupFilterTest : public testsupport::ScratchTreeTest {
 protected:
     // The lines the filter prints of `input`, read as from a log.
-    std::vector<std::string> filter(const std::string& script, const std::string& input,
-                                     const std::string& variables = "") {
+    std::vector<std::string> filter(const std::string& script, const std::string& input) {
         plant({{"input.txt", input}});
         std::string output;
-        const int status = run("awk -v live=0 " + variables + " -f " + std::string(VELLORA_SOURCE_DIR) +
-                                   "/tools/setup/" + script + " " + (root_ / "input.txt").string(),
+        const int status = run("awk -v live=0 -f " + std::string(VELLORA_SOURCE_DIR) + "/tools/setup/" + script + " " +
+                                   (root_ / "input.txt").string(),
                                output);
         EXPECT_EQ(status, 0) << output;
         std::vector<std::string> lines;
@@ -36,10 +35,10 @@ TEST_F(SetupFilterTest, AptCountsEveryPackageItSetsUpAgainstTheSummarysTotal) {
         std::vector<std::string> counts;
     };
     const Case cases[] = {
-        {"0 upgraded, 30 newly installed, 0 to remove and 0 not upgraded.", 30,
-         {"set up 25 of 30", "set up 30 of 30"}},
+        {"0 upgraded, 30 newly installed, 0 to remove and 0 not upgraded.", 30, {"set up 25 of 30", "set up 30 of 30"}},
         // The upgraded packages are set up too.
-        {"42 upgraded, 175 newly installed, 0 to remove and 3 not upgraded.", 217,
+        {"42 upgraded, 175 newly installed, 0 to remove and 3 not upgraded.",
+         217,
          {"set up 25 of 217", "set up 50 of 217", "set up 75 of 217", "set up 100 of 217", "set up 125 of 217",
           "set up 150 of 217", "set up 175 of 217", "set up 200 of 217", "set up 217 of 217"}},
         {"1 upgraded, 2 newly installed, 1 reinstalled, 0 to remove and 0 not upgraded.", 4, {"set up 4 of 4"}},
@@ -75,11 +74,12 @@ TEST_F(SetupFilterTest, TheBuildShowsItsFirstStepEachTenthAndAStepAtLeastEvery30
     const std::vector<int> tenths = {1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
     const Case cases[] = {
         {"a quick build", buildLines(100, 0.5), tenths},
-        {"a slow build: 50 s a tenth", buildLines(100, 5.0),
-         {1, 7, 10, 16, 20, 26, 30, 36, 40, 46, 50, 56, 60, 66, 70, 76, 80, 86, 90, 96, 100}},
+        {"a slow build: 50 s a tenth", buildLines(100, 5.0), {1,  7,  10, 16, 20, 26, 30, 36, 40, 46, 50,
+                                                              56, 60, 66, 70, 76, 80, 86, 90, 96, 100}},
         // The tool re-checks the build's files in three steps of its own, then counts the build anew.
-        {"after the re-check", "[0/2 0.000s] Re-checking globbed directories...\n" +
-                                   buildLines(3, 0.2, "Re-running CMake...") + buildLines(100, 0.5),
+        {"after the re-check",
+         "[0/2 0.000s] Re-checking globbed directories...\n" + buildLines(3, 0.2, "Re-running CMake...") +
+             buildLines(100, 0.5),
          tenths},
     };
     for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(SetupFilterTest, TheCompilersMessagesPassAsTheyCome) {
     const std::vector<std::string> lines =
         filter("build-progress.awk", "[1/2 0.100s] Building CXX object x.o\n" + warning + "\n    3 |   int a;\n" +
                                          "[2/2 0.300s] Linking CXX executable x\n");
-    EXPECT_EQ(lines, (std::vector<std::string>{"setup: building 1/2", warning, "    3 |   int a;", "setup: building 2/2"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"setup: building 1/2", warning, "    3 |   int a;", "setup: building 2/2"}));
 }
 
 }  // namespace setup_filter_test
