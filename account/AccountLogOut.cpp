@@ -1,12 +1,9 @@
 #include "account/AccountLogOut.h"
 
-#include <nlohmann/json.hpp>
-
-#include "platform/foundation/UserDefaults.h"
+#include "core/UserSession.h"
 #include "shell/Block.h"
 #include "shell/UsageEvent.h"
 #include "shell/ZRDownloadOperations.h"
-#include "shell/ZRKeys.h"
 
 namespace AccountLogOut {
 
@@ -17,10 +14,9 @@ void loginOutAction(std::function<void()> onLoggedOut) {
     Block::alertViewWithTitle("", queued ? kQueueMessage : kPlainMessage, std::string("取消"),
                               {queued ? kQueueButton : kPlainButton},
                               [onLoggedOut = std::move(onLoggedOut)](std::int32_t) {
-                                  auto& store = foundation::UserDefaults::standard();
-                                  store.setObject(UserDefaultLoginInfoKey, foundation::Json::object());
-                                  if (auto engine = ZRDownloadOperations::installed()) engine->signOut();
-                                  (void)store.synchronize();  // the store logs a failed write and retries it
+                                  UserSession::signOut([](const std::string&) {
+                                      if (auto engine = ZRDownloadOperations::installed()) engine->signOut();
+                                  });
                                   if (onLoggedOut) onLoggedOut();
                               },
                               {});

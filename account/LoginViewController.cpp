@@ -147,7 +147,7 @@ void LoginViewController::requestLoginWithUserName(const std::string& name, cons
                           [name, PassWord](const UserInfoEntity& user) {
                               LoginCredentials::rememberEmail(name);
                               LoginCredentials::replacePassword(PassWord);
-                              saveUserInfoEntity(user);
+                              UserSession::saveUserInfoEntity(user);
                               foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
                           },
                           [finish = loginFinishBlock](const UserInfoEntity&) {

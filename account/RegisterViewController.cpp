@@ -64,7 +64,7 @@ void RegisterViewController::buildFootView() {
     }));
     registerTableFootView_->addSubview(termsLabel_);
 
-    const auto user = getUserInfoEntity();
+    const auto user = UserSession::getUserInfoEntity();
     const bool canBind = user && user->can_binding_guest;
     registerButton_ =
         AccountFormSupport::makeFilledButton(canBind ? "注册并绑定" : "注册", VelloraColor::themeGreenColor(),
@@ -120,7 +120,7 @@ void RegisterViewController::jumpUsers() {
 
 void RegisterViewController::requestRegisterUserWithUserName(const std::string& name, const std::string& Password) {
     showProgressHUD();
-    const auto user = getUserInfoEntity();
+    const auto user = UserSession::getUserInfoEntity();
     auto provider = std::make_shared<UserRegisterProvider>();
     registerProvider_ = provider;
     fillAccountRequest(*provider, name, Password, user && user->is_visitor);
@@ -129,7 +129,7 @@ void RegisterViewController::requestRegisterUserWithUserName(const std::string& 
         screencompletion::held(this),
         screencompletion::keep(
             [name](const UserInfoEntity& user) {
-                saveUserInfoEntity(user);
+                UserSession::saveUserInfoEntity(user);
                 LoginCredentials::rememberEmail(name);
             },
             [](const UserInfoEntity&) { foundation::NotificationCenter::defaultCenter().post(RegisterFinishKey); }),

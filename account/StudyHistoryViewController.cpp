@@ -39,7 +39,7 @@ void StudyHistoryViewController::viewWillAppear(bool animated) {
 std::vector<VideoEntity> StudyHistoryViewController::getEntityArray() const { return LocalStudyHistory::entities(); }
 
 void StudyHistoryViewController::showData() {
-    if (islogin()) return showList(getEntityArray());
+    if (UserSession::islogin()) return showList(getEntityArray());
     auto local = getEntityArray();
     if (local.empty()) return requestData();
     showList(std::move(local));
@@ -119,7 +119,7 @@ void StudyHistoryViewController::commitEditingStyle(ui::TableView& tableView, ui
     video_id_list_ = {videoId};
     entityIndex_ = indexPath.row;
     historyArray_.erase(historyArray_.begin() + static_cast<std::ptrdiff_t>(row));
-    if (islogin())
+    if (UserSession::islogin())
         LocalStudyHistory::remove(videoId);
     else
         requestClearHistory();

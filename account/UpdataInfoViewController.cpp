@@ -132,9 +132,9 @@ requests::Completion<bool> UpdataInfoViewController::savedCompletion(const std::
     return completionFor(
         this, screencompletion::keep([text, nickname, delegate = delegate_](bool isSuccess) {
             if (!isSuccess) return;
-            if (auto stored = getUserInfoEntity(); stored && nickname) {
+            if (auto stored = UserSession::getUserInfoEntity(); stored && nickname) {
                 stored->nickname = text;
-                saveUserInfoEntity(stored);
+                UserSession::saveUserInfoEntity(stored);
             }
             if (auto* d = screencompletion::reportTo(delegate)) d->reloadRelatedDataWithText(text);
         }),

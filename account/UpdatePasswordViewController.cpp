@@ -7,7 +7,7 @@
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/UserDefaults.h"
+#include "core/UserSession.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
 #include "shell/ScreenCompletion.h"
@@ -160,7 +160,7 @@ void UpdatePasswordViewController::requestData() {
                 if (screen)
                     screen->loginOut();
                 else
-                    signOutStored();
+                    UserSession::signOut();
             });
         }),
         [](const auto& self, bool changed) {
@@ -170,14 +170,8 @@ void UpdatePasswordViewController::requestData() {
         [](const auto& self, const foundation::Error&) { self->changing_ = false; }));
 }
 
-void UpdatePasswordViewController::signOutStored() {
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.removeObjectForKey(UserDefaultLoginInfoKey);
-    (void)defaults.synchronize();  // the store logs a failed write and retries it
-}
-
 void UpdatePasswordViewController::loginOut() {
-    signOutStored();
+    UserSession::signOut();  // the queue stays
     if (!screencompletion::isInPlace(*this)) return;
     if (auto* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
 }

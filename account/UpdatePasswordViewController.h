@@ -45,10 +45,8 @@ public:
     void layoutTableFootView();
     void upPawButtonAction();
     void requestData();
-    // Removes the stored user record and returns to the root while the screen is in a stack.
+    // Signs out, the queue kept, and returns to the root while the screen is in a stack.
     void loginOut();
-    // Removes the stored user record.
-    static void signOutStored();
     // The visible row at `section`, `indexRow`; none when it is not on show.
     ui::TableViewCell* getCurrentCellWithSection(std::int64_t section, std::int64_t indexRow);
 

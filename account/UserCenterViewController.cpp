@@ -85,7 +85,7 @@ void UserCenterViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, animated);
     resetUserArray();
-    userInfoEntity_ = getUserInfoEntity();
+    userInfoEntity_ = UserSession::getUserInfoEntity();
     tableView()->reloadData();
 }
 
@@ -93,7 +93,7 @@ void UserCenterViewController::resetUserArray() { userArray_ = {"用户头像", 
 
 void UserCenterViewController::refreshUserCenter() {
     resetUserArray();
-    userInfoEntity_ = getUserInfoEntity();
+    userInfoEntity_ = UserSession::getUserInfoEntity();
     foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
     if (tableView()) tableView()->reloadData();
 }
@@ -169,7 +169,7 @@ ui::TableViewCellPtr UserCenterViewController::cellForRowAtIndexPath(ui::TableVi
     cell->imageView().setImage(row < settingImageArray_.size() ? settingImageArray_[row] : nullptr);
     if (row == 0) {
         // Read from the stored record at each draw: the feedback list clears the mark.
-        const auto stored = getUserInfoEntity();
+        const auto stored = UserSession::getUserInfoEntity();
         if (stored && stored->feedback_has_new_reply) {
             cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
             cell->setAccessoryView(redCircleImage_);
@@ -226,7 +226,7 @@ void UserCenterViewController::openOwnVideos(std::int64_t row) {
         break;
     case 1:
         // The favourites are the signed-in user's.
-        if (islogin()) return presentLogin(true);
+        if (UserSession::islogin()) return presentLogin(true);
         push(UserFavoritesListViewController::createUserFavoritesListViewController());
         break;
     case 2: push(StudyHistoryViewController::createStudyHistoryViewController()); break;
@@ -251,13 +251,13 @@ void UserCenterViewController::presentLogin(bool withFinishBlock) {
 }
 
 void UserCenterViewController::clickedOpenButton(std::int64_t tag) {
-    if (tag == 4 && islogin()) presentLogin(false);
+    if (tag == 4 && UserSession::islogin()) presentLogin(false);
 }
 
 // --- Merge ---
 
 void UserCenterViewController::checkBindingGuestAction() {
-    const auto stored = getUserInfoEntity();
+    const auto stored = UserSession::getUserInfoEntity();
     if (!stored || !stored->can_binding_guest) return;
     auto weak = ui::weakSelf(this);
     Block::alertViewWithTitle("检测到游客账号", kMergeMessage, std::string("以后再说"), {"立即绑定"},
@@ -269,7 +269,7 @@ void UserCenterViewController::checkBindingGuestAction() {
 
 void UserCenterViewController::visitorCompleteAction() {
     foundation::log("绑定账号");
-    userInfoEntity_ = getUserInfoEntity();
+    userInfoEntity_ = UserSession::getUserInfoEntity();
     const auto state = userState(userInfoEntity_);
     if (state == UserState::Guest) {
         presentViewController(
@@ -292,13 +292,14 @@ void UserCenterViewController::requestBingingGuest() {
     userBindingGuestInfoProvider_ = provider;
     if (guest) provider->guest_id = guest->user_id;
     provider->requestUserBindingGuestInfoHandler(completionFor(this, screencompletion::keep([] {
-                                                                   if (auto stored = getUserInfoEntity()) {
+                                                                   if (auto stored = UserSession::getUserInfoEntity()) {
                                                                        stored->can_binding_guest = false;
-                                                                       saveUserInfoEntity(stored);
+                                                                       UserSession::saveUserInfoEntity(stored);
                                                                    }
                                                                }),
                                                                [](const auto& self) {
-                                                                   self->userInfoEntity_ = getUserInfoEntity();
+                                                                   self->userInfoEntity_ =
+                                                                       UserSession::getUserInfoEntity();
                                                                    self->tableView()->reloadData();
                                                                    self->userInteractionSolution("绑定成功!");
                                                                }));
@@ -312,7 +313,7 @@ void UserCenterViewController::loginOutAction() {
         auto self = weak.lock();
         if (!self) return;
         self->resetUserArray();
-        self->userInfoEntity_ = getUserInfoEntity();
+        self->userInfoEntity_ = UserSession::getUserInfoEntity();
         foundation::NotificationCenter::defaultCenter().post(RefreshRecommendViewKey);
         self->tableView()->reloadData();
     });

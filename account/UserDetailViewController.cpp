@@ -298,9 +298,9 @@ void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& imag
     provider->avatar = image ? avatarDataWithImage(*image) : "";
     provider->requestUserUpdateAvatarHandler(completionFor(
         this, screencompletion::keep([](const AvatarEntity& result) {
-            if (auto user = getUserInfoEntity()) {
+            if (auto user = UserSession::getUserInfoEntity()) {
                 user->avatar = result.avatar_url.value_or("");
-                saveUserInfoEntity(user);
+                UserSession::saveUserInfoEntity(user);
             }
         }),
         [](const auto& self, const AvatarEntity& result) { self->saveDataWithText(result.avatar_url.value_or("")); }));

@@ -206,12 +206,10 @@ void AppDelegate::foregroundLaunchReplied(const foundation::Result<AppLaunchEnti
 }
 
 void AppDelegate::signOut() {
-    auto& defaults = UserDefaults::standard();
-    const std::string signedOut = ZRBaseViewController::storedUserId();
-    defaults.setObject(UserDefaultLoginInfoKey, Json::object());
     // The queue waits for the same account; finished videos stay listed and playable offline.
-    if (auto engine = ZRDownloadOperations::installed()) engine->holdQueueFor(signedOut);
-    (void)defaults.synchronize();  // the store logs a failed write and retries it
+    UserSession::signOut([](const std::string& signedOut) {
+        if (auto engine = ZRDownloadOperations::installed()) engine->holdQueueFor(signedOut);
+    });
 }
 
 double AppDelegate::dayTime() {

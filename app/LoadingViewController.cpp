@@ -49,7 +49,7 @@ void LoadingViewController::requestData() {
     if (!vUserInfoDao_) vUserInfoDao_ = std::make_unique<VisitorUserInfoDao>();
     appLaunchProvider_ = LaunchInfo::makeRequest(*vUserInfoDao_);
     // The reply is for the user signed in now; a reply that finds another user keeps its flags.
-    const std::string sentFor = storedUserId();
+    const std::string sentFor = UserSession::storedUserId();
     auto self = std::static_pointer_cast<LoadingViewController>(shared_from_this());
     appLaunchProvider_->requestSystemAppLaunchHandler(
         [self, sentFor](const foundation::Result<AppLaunchEntity>& result) { self->launchReplied(result, sentFor); });
@@ -62,11 +62,11 @@ void LoadingViewController::launchReplied(const foundation::Result<AppLaunchEnti
     const AppLaunchEntity* result = &reply.value();
     const auto placeholder = ui::Image::named(launchImageName());
 
-    if (storedUserId() == sentForUserId) {
+    if (UserSession::storedUserId() == sentForUserId) {
         UserInfoEntity user;
-        if (!islogin()) user = getUserInfoEntity().value_or(UserInfoEntity{});
+        if (!UserSession::islogin()) user = UserSession::getUserInfoEntity().value_or(UserInfoEntity{});
         LaunchInfo::copyFlags(user, *result);
-        saveUserInfoEntity(user);
+        UserSession::saveUserInfoEntity(user);
     }
 
     const std::string address = result->launch_image.value_or("");

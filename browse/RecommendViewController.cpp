@@ -274,7 +274,7 @@ void RecommendViewController::noNetWorkClickRetryAction() {
 }
 
 void RecommendViewController::toLoginViewOrToSubscribeView() {
-    if (islogin()) {
+    if (UserSession::islogin()) {
         UsageEvent::send("SubscribeUnlogin");
         ZRPages::installed().presentSignIn(*this);
         return;

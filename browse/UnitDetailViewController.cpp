@@ -103,7 +103,7 @@ void UnitDetailViewController::viewWillAppear(bool animated) {
         attributes.color = plain ? VelloraColor::LabelTitleColor() : ui::Color::whiteColor();
         bar.setTitleTextAttributes(attributes);
     }
-    userEntity_ = getUserInfoEntity();
+    userEntity_ = UserSession::getUserInfoEntity();
     if (!unitScrollView_) return;
     unitListTableView_->reloadData();  // cached marks change while the page is covered
     unitScrollView_->setContentOffset({view().width(), 0}, false);
@@ -129,7 +129,7 @@ void UnitDetailViewController::layoutBatchCacheItem() {
 }
 
 void UnitDetailViewController::batchCacheAction() {
-    if (islogin()) {
+    if (UserSession::islogin()) {
         ZRPages::installed().presentSignIn(*this);
         return;
     }
@@ -258,8 +258,9 @@ void UnitDetailViewController::layoutToolBar() {
 
     auto praiseItem = std::make_shared<ui::View>(ui::Rect{0, 0, B, kToolBarHeight});
     praiseButton_ = makeToolbarButton(kPraiseTag, "btn_praise", "btn_praised", B);
-    const bool praised = islogin() ? unitDetailDao_->UnitHasPraiseWithUnitId(unitDetailModel_.unit_id.value_or(""))
-                                   : unitDetailModel_.IsPraise;
+    const bool praised = UserSession::islogin()
+                             ? unitDetailDao_->UnitHasPraiseWithUnitId(unitDetailModel_.unit_id.value_or(""))
+                             : unitDetailModel_.IsPraise;
     praiseButton_->setSelected(praised);
     praiseButton_->setUserInteractionEnabled(!praised);
     praiseItem->addSubview(praiseButton_);
@@ -438,7 +439,7 @@ void UnitDetailViewController::toolbarActions(ui::Button& button) {
     case kPraiseTag: praiseAction(); break;
     case kCollectTag:
         if (collectRequesting_) return;
-        if (islogin()) {
+        if (UserSession::islogin()) {
             auto alert =
                 std::make_shared<ZRAlertView>("", "", std::static_pointer_cast<ZRAlertViewDelegate>(self()), 4);
             alert->showInView(view());
@@ -467,7 +468,7 @@ void UnitDetailViewController::praiseAction() {
     }
     if (praiseRequesting_) return;
     unitDetailModel_.IsPraise = true;
-    if (islogin() && !unitDetailDao_->localUnitPraiseWithUnitDetailModel(unitDetailModel_)) {
+    if (UserSession::islogin() && !unitDetailDao_->localUnitPraiseWithUnitDetailModel(unitDetailModel_)) {
         unitDetailModel_.IsPraise = false;
         return;
     }
@@ -481,7 +482,7 @@ void UnitDetailViewController::requestPraiseCount() {
     provider->category_id = category_id_;
     praiseRequesting_ = true;
     // A mark written while signed out stands only for a praise the service took.
-    const bool markedLocally = islogin();
+    const bool markedLocally = UserSession::islogin();
     const std::string unitId = unitDetailModel_.unit_id.value_or("");
     std::weak_ptr<UnitDetailViewController> weak = self();
     provider->requestPraiseCategoryHandler(completionFor(

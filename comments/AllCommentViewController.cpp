@@ -119,7 +119,7 @@ void AllCommentViewController::requestDataWithHeader(bool header) {
 void AllCommentViewController::joinDiscussAction() {
     auto* nav = navigationController();
     if (!nav) return;
-    if (islogin()) {
+    if (UserSession::islogin()) {
         ZRPages::installed().presentSignIn(*nav);
         return;
     }

@@ -90,7 +90,7 @@ void AllReplyViewController::sendCommentAction() {
         userInteractionSolution("请填写评论");
         return;
     }
-    if (islogin()) {
+    if (UserSession::islogin()) {
         hideKeyBroad();
         replyBar_->stopObservingKeyboard();
         ZRPages::installed().presentSignIn(*this);

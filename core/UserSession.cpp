@@ -30,3 +30,11 @@ void UserSession::saveUserInfoEntity(const std::optional<UserInfoEntity>& entity
     // On disk before the screen acknowledges the change; a failed write is logged and retried.
     (void)defaults.writeNow();
 }
+
+void UserSession::signOut(const std::function<void(const std::string& signedOut)>& queueStep) {
+    const std::string signedOut = storedUserId();
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject(UserDefaultLoginInfoKey, Json::object());
+    if (queueStep) queueStep(signedOut);
+    (void)defaults.synchronize();
+}

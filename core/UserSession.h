@@ -2,6 +2,7 @@
 // Who is signed in: the stored user record, the dictionary under UserDefaultLoginInfoKey in the
 // user defaults (one entry per UserInfoEntity field). Somebody is signed in when its `user_id` is
 // a non-empty text.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,4 +22,8 @@ public:
     static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
     // The stored `user_id`, "" when there is none.
     static std::string storedUserId();
+    // Signs out: stores an empty record, runs `queueStep` with the `user_id` signed out ("" when
+    // nobody was signed in), which does what the caller's road does with the download queue, then
+    // writes the user defaults out (a failed write is logged and retried).
+    static void signOut(const std::function<void(const std::string& signedOut)>& queueStep = {});
 };

@@ -75,12 +75,12 @@ ui::TableView& OfflineDownloadViewController::DownloadTableView() {
 }
 
 bool OfflineDownloadViewController::loginOnly() const {
-    if (!islogin()) return false;
+    if (!UserSession::islogin()) return false;
     const auto engine = DownloadEngine::installed();
     return !engine || engine->heldFor().empty();
 }
 
-std::int64_t OfflineDownloadViewController::loginRows() const { return islogin() && !loginOnly() ? 1 : 0; }
+std::int64_t OfflineDownloadViewController::loginRows() const { return UserSession::islogin() && !loginOnly() ? 1 : 0; }
 
 std::size_t OfflineDownloadViewController::entryCount() const {
     return dbDownloadedVideoArray_.size() + udDownloadedVideoArray_->size();
@@ -142,7 +142,7 @@ void OfflineDownloadViewController::rebuildLists() {
         dbDownloadedVideoArray_.push_back(std::move(unit));
     *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
     // Signed out, the queue waits for the sign-in: no row leads to it.
-    downloadingCount_ = islogin() ? 0 : ZRDownloadView::sharedInstance().queue().size();
+    downloadingCount_ = UserSession::islogin() ? 0 : ZRDownloadView::sharedInstance().queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
@@ -193,7 +193,7 @@ void OfflineDownloadViewController::videoHasDownloadNotification() {
 void OfflineDownloadViewController::noDataActionWithCount(std::int64_t count) {
     // Signed out, the login row is the screen's content (with the downloaded videos the engine
     // kept, when it holds the queue): no overlay covers it and takes its button's taps.
-    if (count < 1 && !islogin()) {
+    if (count < 1 && !UserSession::islogin()) {
         ZRMessageImageView::showMSGAddedTo_ImageAddtext_animated(view(), kEmptyText, true);
     } else {
         ZRMessageImageView::hideMSGForView(view(), true);

@@ -1,12 +1,9 @@
 #pragma once
 // The base of every screen: theme background, loading overlay, navigation-bar look, tab bar hidden
 // above a stack's root, the logo on a stack's first screen, page views to both analytics
-// services, the stored user record (UserSession's, by the names screens call), the network tests, toasts, and the
-// opening of a push message's page. It also forwards the enqueuers' entries to the download engine (see
-// ZRDownloadOperations.h).
-//
-// The stored user record is the dictionary under UserDefaultLoginInfoKey; somebody is signed in
-// when its `user_id` is a non-empty text.
+// services, the network tests, toasts, and the opening of a push message's page. It also forwards the enqueuers'
+// entries to the download engine (see ZRDownloadOperations.h). Screens read, store and sign out the stored user record
+// through UserSession (core/UserSession.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,19 +57,13 @@ public:
     DownloadedVideoDao& downloadedVideoDao();
     void setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao);
 
-    // --- The stored user record (UserSession's, by the names screens call) ---
-    static bool islogin() { return UserSession::islogin(); }
-    static std::optional<UserInfoEntity> getUserInfoEntity() { return UserSession::getUserInfoEntity(); }
-    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
-        UserSession::saveUserInfoEntity(entity);
-    }
+    // --- The stored user record: core/UserSession.h ---
     // A record's dictionary form: every field of its own class under its name, absent texts as "",
     // yes/no as 0 or 1, nested records in the same form.
     template <class Record>
     static auto getObjectData(const Record& record) {
         return record.toFullDictionary();
     }
-    static std::string storedUserId() { return UserSession::storedUserId(); }
     // Whole seconds since 1970 of the service's last usable reply.
     static std::int64_t lastRequestSuccessTime();
     // True when the reachability monitor reports no network (also before its first report).

@@ -84,10 +84,10 @@ void FeedbackTableViewController::requestList() {
 
 void FeedbackTableViewController::isStillHasNewReply(const std::vector<FeedbackEntity>& list) {
     if (std::any_of(list.begin(), list.end(), [](const FeedbackEntity& e) { return e.has_new_reply; })) return;
-    auto user = getUserInfoEntity();
+    auto user = UserSession::getUserInfoEntity();
     if (!user) return;
     user->feedback_has_new_reply = false;
-    saveUserInfoEntity(user);
+    UserSession::saveUserInfoEntity(user);
 }
 
 void FeedbackTableViewController::showSubmitFeedbackSuccessInfo() { userInteractionSolution(kSubmittedToast); }

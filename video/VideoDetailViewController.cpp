@@ -249,7 +249,7 @@ void VideoDetailViewController::videoDetailFunctionWithTag(ui::Button& sender) {
     switch (sender.tag()) {
     case kFavouriteTag:
         if (sender.isSelected()) return requestUnCollectVideo();
-        if (islogin()) {
+        if (UserSession::islogin()) {
             auto alert = std::make_shared<ZRAlertView>(
                 "", "", std::static_pointer_cast<ZRAlertViewDelegate>(ui::weakSelf(this).lock()), kFollowAlertStyle);
             alert->showInView(view());
@@ -300,7 +300,7 @@ void VideoDetailViewController::praiseAction() {
     if (!videoDetailModel_ || videoDetailModel_->is_praise) return;
     UsageEvent::send("PraiseVideos", videoAttributes("VideoID"));
     videoDetailModel_->is_praise = true;
-    if (islogin() && !videoDetailDao().localPraiseWithVideoDetailModel(*videoDetailModel_)) {
+    if (UserSession::islogin() && !videoDetailDao().localPraiseWithVideoDetailModel(*videoDetailModel_)) {
         videoDetailModel_->is_praise = false;
         return;
     }
@@ -325,7 +325,7 @@ void VideoDetailViewController::downloadAction() {
         UsageEvent::send("HasDownloaded");
         return userInteractionSolution("该视频已缓存完成");
     }
-    if (islogin()) {
+    if (UserSession::islogin()) {
         auto alert = std::make_shared<ZRAlertView>(
             "", "", std::static_pointer_cast<ZRAlertViewDelegate>(ui::weakSelf(this).lock()), kCacheAlertStyle);
         alert->showInView(view());
@@ -390,11 +390,11 @@ void VideoDetailViewController::login() { ZRPages::installed().presentSignIn(*th
 void VideoDetailViewController::clickedOpenButton(std::int64_t tag) {
     if (tag != kSignInTag) return;
     UsageEvent::send("LoginOrRegister");
-    if (islogin()) login();
+    if (UserSession::islogin()) login();
 }
 
 void VideoDetailViewController::gotoWriteCommentViewAction() {
-    if (islogin()) return login();
+    if (UserSession::islogin()) return login();
     UsageEvent::send("JoinComment", videoAttributes("VideoID"));
     const VideoDetailModel empty;
     const VideoDetailModel& model = videoDetailModel_ ? *videoDetailModel_ : empty;

@@ -127,7 +127,7 @@ ui::TableViewCellPtr VideoPageRows::cell(ui::TableView& tableView, const ui::Ind
             row = std::make_shared<LikeVideoTableViewCell>(ui::TableViewCellStyle::Value1, kLikeIdentifier);
             row->setDelegate(ui::WeakRef<LikeVideoTableViewCellDelegate>(self));
         }
-        if (!VideoDetailViewController::islogin()) {
+        if (!UserSession::islogin()) {
             row->junglePraiseOrNot(model);
         } else if (page_.videoDetailDao().VideoHasPraiseWithVideoId(model.video_id.value_or(""))) {
             row->praiseButton()->setSelected(true);

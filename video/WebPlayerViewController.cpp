@@ -93,7 +93,7 @@ void WebPlayerViewController::viewDidLoad() {
     playerView_->pin().left(view()).right(view()).top(view(), kWebViewTop).height(width - kWebViewTop);
 
     loadVideo();
-    if (islogin()) createStudyHistory(currentVideoEntity_);
+    if (UserSession::islogin()) createStudyHistory(currentVideoEntity_);
 }
 
 std::optional<ui::InterfaceOrientation> WebPlayerViewController::preferredInterfaceOrientationForPresentation() const {
@@ -104,7 +104,7 @@ void WebPlayerViewController::loadVideo() {
     ui::ProgressHUD::showHUDAddedTo(view(), true);
     const auto& settings = services::Settings::current();
     std::optional<std::string> uid;
-    if (!islogin()) uid = storedUserId();
+    if (!UserSession::islogin()) uid = UserSession::storedUserId();
     const std::string address = embedAddress(settings.embedPageHost(), currentVideoEntity_.youku_id.value_or(""),
                                              foundation::RunLoop::main().wallNow(), settings.embedSigningKey, uid);
     foundation::log("url :" + withoutQuery(address));

@@ -169,7 +169,7 @@ TEST_F(PasswordChangeTest, TheServicesYesSignsOutASecondLaterKeepingTheQueueAndT
     EXPECT_EQ(headerName(), "点击登录");
 
     foundation::UserDefaults::resetStandard();  // what was written out
-    EXPECT_FALSE(defaults().objectForKey(UserDefaultLoginInfoKey));
+    EXPECT_EQ(defaults().objectForKey(UserDefaultLoginInfoKey), Json::object()) << "signed out as every road does";
     EXPECT_EQ(defaults().objectForKey(DownloadQueue::kStorageKey), queue);
     EXPECT_EQ(engine->drops, 0);
     EXPECT_EQ(kept().email, "student@example.com");

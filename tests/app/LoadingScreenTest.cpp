@@ -112,9 +112,9 @@ TEST_F(LoadingScreenTest, SignedOutDeviceGetsARecordWithoutAUser) {
     EXPECT_EQ(record.at("nickname"), "") << "absent texts are stored as empty texts";
     EXPECT_EQ(record.at("open_ad"), 1);
     EXPECT_EQ(record.at("is_visitor"), 0) << "yes/no fields are numbers";
-    EXPECT_TRUE(ZRBaseViewController::islogin()) << "still signed out";
-    ASSERT_TRUE(ZRBaseViewController::getUserInfoEntity());
-    EXPECT_TRUE(ZRBaseViewController::getUserInfoEntity()->open_ad);
+    EXPECT_TRUE(UserSession::islogin()) << "still signed out";
+    ASSERT_TRUE(UserSession::getUserInfoEntity());
+    EXPECT_TRUE(UserSession::getUserInfoEntity()->open_ad);
 }
 
 TEST_F(LoadingScreenTest, SignedInUserKeepsEveryOtherField) {
@@ -124,13 +124,13 @@ TEST_F(LoadingScreenTest, SignedInUserKeepsEveryOtherField) {
     user.avatar = "http://127.0.0.1/a.png";
     user.level = 4;
     user.should_bind = true;
-    ZRBaseViewController::saveUserInfoEntity(user);
+    UserSession::saveUserInfoEntity(user);
     replyLaunchImage("");
     launchToRoot();
 
-    auto stored = ZRBaseViewController::getUserInfoEntity();
+    auto stored = UserSession::getUserInfoEntity();
     ASSERT_TRUE(stored);
-    EXPECT_FALSE(ZRBaseViewController::islogin());
+    EXPECT_FALSE(UserSession::islogin());
     UserInfoEntity expected = user;
     expected.open_ad = true;
     EXPECT_EQ(*stored, expected);

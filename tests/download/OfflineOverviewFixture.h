@@ -99,7 +99,7 @@ protected:
         if (!screen) return out;
         auto& table = *screen->tableView();
         table.layoutIfNeeded();
-        if (!OfflineDownloadViewController::islogin()) {
+        if (!UserSession::islogin()) {
             EXPECT_EQ(table.numberOfRowsInSection(0),
                       static_cast<std::int64_t>(screen->dbDownloadedVideoArray().size() +
                                                 screen->udDownloadedVideoArray().size() +

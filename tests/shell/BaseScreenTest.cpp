@@ -178,19 +178,19 @@ TEST_F(BaseScreenTest, StoredUserRecordForms) {
         else
             defaults.removeObjectForKey(UserDefaultLoginInfoKey);
         const std::string what = c.stored ? c.stored->dump() : "none";
-        EXPECT_EQ(ZRBaseViewController::islogin(), c.signedOut) << what;
-        EXPECT_EQ(ZRBaseViewController::getUserInfoEntity().has_value(), c.hasRecord) << what;
+        EXPECT_EQ(UserSession::islogin(), c.signedOut) << what;
+        EXPECT_EQ(UserSession::getUserInfoEntity().has_value(), c.hasRecord) << what;
     }
 
     defaults.setObject(UserDefaultLoginInfoKey, Json{{"user_id", "U1"}});
-    ZRBaseViewController::saveUserInfoEntity(std::nullopt);
+    UserSession::saveUserInfoEntity(std::nullopt);
     EXPECT_EQ(defaults.dictionaryForKey(UserDefaultLoginInfoKey), (Json{{"user_id", "U1"}})) << "none stores nothing";
 
     UserInfoEntity user;
     user.user_id = "U2";
     user.can_binding_guest = true;
     user.objectId = "not stored";
-    ZRBaseViewController::saveUserInfoEntity(user);
+    UserSession::saveUserInfoEntity(user);
     const Json expected = {
         {"user_id", "U2"},  {"nickname", ""},  {"avatar", ""},           {"level", 0},
         {"should_bind", 0}, {"is_visitor", 0}, {"can_binding_guest", 1}, {"feedback_has_new_reply", 0},
