@@ -13,6 +13,7 @@ endfunction()
 # The library (or libraries) that stand for a folder of the table.
 function(vellora_folder_libraries folder)
   set_property(GLOBAL PROPERTY "vellora_folder_libraries:${folder}" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY vellora_layer_folders ${folder})
 endfunction()
 
 # The libraries of the folders that `table`'s line for `folder` names, into out_var.
@@ -59,4 +60,21 @@ function(vellora_link_probe library)
   endif()
   add_executable(${library}_links ${main})
   target_link_libraries(${library}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+endfunction()
+
+# Fails the configure when a library that stands for a folder of the table has no link probe: the
+# table holds on every floor.
+function(vellora_check_link_probes)
+  if(VELLORA_SANITIZE)
+    return()
+  endif()
+  get_property(folders GLOBAL PROPERTY vellora_layer_folders)
+  foreach(folder IN LISTS folders)
+    get_property(libraries GLOBAL PROPERTY "vellora_folder_libraries:${folder}")
+    foreach(library IN LISTS libraries)
+      if(NOT TARGET ${library}_links)
+        message(FATAL_ERROR "${library} (${folder} in the layer table) has no link probe (vellora_link_probe)")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

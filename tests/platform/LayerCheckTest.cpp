@@ -406,21 +406,22 @@ TEST_F(LayerCheckTest, AMalformedTableIsRefusedNamingTheLine) {
     }
 }
 
-// A project of three layers built with the project's layer rules: base, low (may use base) and
-// high (may use low and base), each a library of its own with its link probe.
+// A project of three layers built with the project's layer rules: platform, core (may use platform)
+// and a feature, video (may use core and platform), each a library of its own with its link probe.
 constexpr const char* kFixtureProject = R"(cmake_minimum_required(VERSION 3.25)
 project(layers_fixture CXX)
 include(${VELLORA_CMAKE_DIR}/Layers.cmake)
-foreach(folder base low high)
+foreach(folder platform core video)
   vellora_folder_libraries(${folder} fixture_${folder})
 endforeach()
-foreach(folder base low high)
+foreach(folder platform core video)
   add_library(fixture_${folder} STATIC ${folder}/${folder}.cpp)
   vellora_project_includes(fixture_${folder} PUBLIC)
   vellora_layer_links(${CMAKE_SOURCE_DIR}/layers.txt ${folder} links)
   target_link_libraries(fixture_${folder} PUBLIC ${links})
   vellora_link_probe(fixture_${folder})
 endforeach()
+vellora_check_link_probes()
 )";
 
 // CMake as ./setup installs it, on the path.
@@ -434,17 +435,17 @@ protected:
 };
 
 TEST_F(LayerBuildTest, TheBuildRefusesAnAngledProjectIncludeAndACallIntoAFolderItsLayerMayNotUse) {
-    const std::pair<std::string, std::string> low = {"low/low.cpp",
-                                                     "#include \"low/low.h\"\nint low() { return 1; }\n"};
-    plant(root_,
-          {{"CMakeLists.txt", kFixtureProject},
-           {"layers.txt", "base:\nlow: base\nhigh: low base\n"},
-           {"base/base.h", "int base();\n"},
-           {"base/base.cpp", "#include \"base/base.h\"\nint base() { return 0; }\n"},
-           {"low/low.h", "int low();\n"},
-           low,
-           {"high/high.h", "int high();\n"},
-           {"high/high.cpp", "#include \"high/high.h\"\n#include \"low/low.h\"\nint high() { return low(); }\n"}});
+    const std::pair<std::string, std::string> core = {"core/core.cpp",
+                                                      "#include \"core/core.h\"\nint core() { return 1; }\n"};
+    plant(root_, {{"CMakeLists.txt", kFixtureProject},
+                  {"layers.txt", "platform:\ncore: platform\nvideo: core platform\n"},
+                  {"platform/platform.h", "int platform();\n"},
+                  {"platform/platform.cpp", "#include \"platform/platform.h\"\nint platform() { return 0; }\n"},
+                  {"core/core.h", "int core();\n"},
+                  core,
+                  {"video/video.h", "int video();\n"},
+                  {"video/video.cpp",
+                   "#include \"video/video.h\"\n#include \"core/core.h\"\nint video() { return core(); }\n"}});
     std::string output;
     ASSERT_EQ(run(std::string(kCMake) + " -S " + root_.string() + " -B " + (root_ / "build").string() +
                       " -G Ninja -DVELLORA_CMAKE_DIR=" + (sourceRoot() / "cmake").string(),
@@ -453,19 +454,37 @@ TEST_F(LayerBuildTest, TheBuildRefusesAnAngledProjectIncludeAndACallIntoAFolderI
         << output;
     ASSERT_EQ(build(output), 0) << "the layers as the table has them build:\n" << output;
 
-    // low calls high, declared where the include check cannot see it: low's probe does not link.
-    plant(root_, {{"low/low.cpp", "int high();\nint low() { return high(); }\n"}});
+    // core calls the feature, declared where the include check cannot see it: core's probe does not link.
+    plant(root_, {{"core/core.cpp", "int video();\nint core() { return video(); }\n"}});
     EXPECT_NE(build(output), 0) << output;
-    EXPECT_NE(output.find("fixture_low_links"), std::string::npos) << output;
-    EXPECT_NE(output.find("high()"), std::string::npos) << output;
+    EXPECT_NE(output.find("fixture_core_links"), std::string::npos) << output;
+    EXPECT_NE(output.find("video()"), std::string::npos) << output;
 
-    // A project header in angle brackets is not found, though high may include it.
-    plant(root_, {low, {"high/high.cpp", "#include <low/low.h>\nint high() { return low(); }\n"}});
+    // A project header in angle brackets is not found, though the feature may include it.
+    plant(root_, {core, {"video/video.cpp", "#include <core/core.h>\nint video() { return core(); }\n"}});
     EXPECT_NE(build(output), 0) << output;
-    EXPECT_NE(output.find("low/low.h"), std::string::npos) << output;
+    EXPECT_NE(output.find("core/core.h"), std::string::npos) << output;
 
-    plant(root_, {{"high/high.cpp", "#include \"low/low.h\"\nint high() { return low(); }\n"}});
+    plant(root_, {{"video/video.cpp", "#include \"core/core.h\"\nint video() { return core(); }\n"}});
     EXPECT_EQ(build(output), 0) << output;
+}
+
+TEST_F(LayerBuildTest, ALibraryOfTheTableWithoutItsLinkProbeFailsTheConfigure) {
+    std::string project = kFixtureProject;
+    const std::string probe = "  vellora_link_probe(fixture_${folder})\n";
+    project.replace(project.find(probe), probe.size(), "  if(NOT folder STREQUAL core)\n  " + probe + "  endif()\n");
+    plant(root_, {{"CMakeLists.txt", project},
+                  {"layers.txt", "platform:\ncore: platform\nvideo: core platform\n"},
+                  {"platform/platform.cpp", "int platform() { return 0; }\n"},
+                  {"core/core.cpp", "int core() { return 1; }\n"},
+                  {"video/video.cpp", "int video() { return 2; }\n"}});
+    std::string output;
+    EXPECT_NE(run(std::string(kCMake) + " -S " + root_.string() + " -B " + (root_ / "build").string() +
+                      " -G Ninja -DVELLORA_CMAKE_DIR=" + (sourceRoot() / "cmake").string(),
+                  output),
+              0);
+    EXPECT_NE(output.find("fixture_core (core in the layer table)"), std::string::npos) << output;
+    EXPECT_NE(output.find("no link probe"), std::string::npos) << output;
 }
 
 }  // namespace layer_check_test
