@@ -38,6 +38,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/DataFetcher.h"
+#include "platform/net/ServiceConfig.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageDiskCache.h"
 #include "platform/ui/ImageLoader.h"
@@ -68,7 +69,12 @@ std::atomic<bool> gLeaving{false};
 
 void usage(std::ostream& out) {
     out << "usage: vellora [--window] [--script FILE] [--skip-idle] [--held-clock]\n"
-           "Runs the application against the service at $VELLORA_SERVICE with its files in $VELLORA_HOME,\n"
+           "Runs the application against the service at $VELLORA_SERVICE (else "
+        << net::ServiceConfig::kDefaultBaseAddress << "; now " << net::ServiceConfig::baseAddress()
+        << ")\n"
+           "with its files in $VELLORA_HOME (else $XDG_DATA_HOME/vellora, else ~/.local/share/vellora; now "
+        << foundation::Sandbox::configuredHome().string()
+        << "),\n"
            "on the network $VELLORA_NETWORK (none, wifi or cellular; Wi-Fi when unset).\n"
            "Commands come from standard input (the end of input does not quit; quit leaves at once,\n"
            "even during a wait) or from FILE, run in order (the application leaves at its end).\n"
@@ -138,6 +144,13 @@ int main(int argc, char** argv) {
 #ifndef VELLORA_WINDOW_PROGRAM
     if (window) return runWindowProgram(argv);
 #endif
+    // An installed program reads its own resources, or those $VELLORA_RESOURCES names; none found
+    // is an error, not a start without them.
+    if (std::error_code ec; !std::filesystem::is_directory(foundation::Bundle::resourcesPath(), ec)) {
+        std::cerr << "vellora: no resources at " << foundation::Bundle::resourcesPath().string()
+                  << ": install the program with them (cmake --install) or set VELLORA_RESOURCES to their folder\n";
+        return 1;
+    }
     std::vector<std::string> scriptLines;
     if (!script.empty()) {
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -31,15 +32,30 @@ fs::path Bundle::resourcesPath() {
     if (stored.empty()) {
         const char* env = std::getenv("VELLORA_RESOURCES");
         std::error_code ec;
-        const fs::path installed = installedResourcesPath(fs::read_symlink("/proc/self/exe", ec));
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
         if (env && *env)
             stored = env;
-        else if (!ec && fs::is_directory(installed, ec))
-            stored = installed;
-        else
+        else if (!ec && !fs::is_directory(installedResourcesPath(program), ec) && inBuildFolder(program))
             stored = VELLORA_RESOURCES_DIR;
+        else
+            stored = installedResourcesPath(program);
     }
     return stored;
+}
+
+bool Bundle::inBuildFolder(const fs::path& program) {
+#ifdef VELLORA_BUILD_DIR
+    std::error_code ec;
+    const fs::path build = fs::weakly_canonical(VELLORA_BUILD_DIR, ec);
+    if (ec || build.empty()) return false;
+    const fs::path folder = fs::weakly_canonical(program, ec).parent_path();
+    if (ec) return false;
+    const auto [end, at] = std::mismatch(build.begin(), build.end(), folder.begin(), folder.end());
+    return end == build.end();
+#else
+    (void)program;
+    return false;
+#endif
 }
 
 fs::path Bundle::installedResourcesPath(const fs::path& program) {

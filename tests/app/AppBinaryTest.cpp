@@ -759,9 +759,9 @@ TEST_F(AppBinaryTest, TheHomePagesPicturesAreKeptOnDiskUntilTheSettingsClearThem
     EXPECT_TRUE(!fs::exists(pictures) || fs::is_empty(pictures));
 }
 
-TEST_F(AppBinaryTest, HelpListsTheCommands) {
+TEST_F(AppBinaryTest, HelpListsTheCommandsAndWhatTheProgramTalksTo) {
     const fs::path out = dir / "help.out";
-    Child child({app.string(), "--help"}, {}, out);
+    Child child({app.string(), "--help"}, {"VELLORA_SERVICE=http://127.0.0.1:9/x/", "VELLORA_HOME=/nowhere/home"}, out);
     EXPECT_EQ(child.wait(60), 0);
     const std::string text = readFile(out);
     for (const char* command :
@@ -769,6 +769,11 @@ TEST_F(AppBinaryTest, HelpListsTheCommands) {
           "await downloads SECONDS", "open downloading", "open feedback", "open picker UNIT", "open units SUBJECT",
           "open offline", "background", "foreground", "quit", "--script FILE"})
         EXPECT_NE(text.find(command), std::string::npos) << command;
+    // The defaults, and what this environment names in their place.
+    for (const char* named :
+         {"$VELLORA_SERVICE (else http://127.0.0.1:8080; now http://127.0.0.1:9/x/)",
+          "$VELLORA_HOME (else $XDG_DATA_HOME/vellora, else ~/.local/share/vellora; now /nowhere/home)"})
+        EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
 }
 
 }  // namespace app_binary_test

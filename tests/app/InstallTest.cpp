@@ -46,6 +46,20 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheResourcesInstalledBesideIt) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("RecommendViewController"), std::string::npos) << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+
+    // Its resources gone, it says so and stops: it never reads those of the tree it was built from.
+    const fs::path moved = dir / "moved-resources";
+    fs::rename(resources, moved);
+    Child bare({app.string(), "--script", "/dev/null"}, {"VELLORA_HOME=" + (dir / "home").string()}, dir / "bare.out",
+               "/dev/null", dir / "bare.err");
+    EXPECT_EQ(bare.wait(60), 1);
+    EXPECT_EQ(readFile(dir / "bare.err"),
+              "vellora: no resources at " + resources.string() +
+                  ": install the program with them (cmake --install) or set VELLORA_RESOURCES to their folder\n");
+    Child named({app.string(), "--help"}, {"VELLORA_RESOURCES=" + moved.string()}, dir / "named.out");
+    ASSERT_EQ(named.wait(60), 0);
+    EXPECT_NE(readFile(dir / "named.out").find("read from " + moved.string() + " "), std::string::npos)
+        << readFile(dir / "named.out");
 }
 
 // The .deb that CPack makes of this build folder, made into a folder of the test's own: Debian's
