@@ -1,6 +1,7 @@
 #include "account/TouristLoginViewController.h"
 #include "platform/ui/WeakRef.h"
 
+#include "account/AccountFormSupport.h"
 #include "account/GuestLogin.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
@@ -52,12 +53,7 @@ void TouristLoginViewController::viewDidLoad() {
     root.addSubview(note);
     note->pin().left(root, 10).right(root, 10).below(*touristCountLabel_, 22);
 
-    auto button = std::make_shared<ui::Button>();
-    button->setBackgroundColor(ui::Color::rgb255(247, 203, 13));
-    button->setCornerRadius(3);
-    button->setClipsToBounds(true);
-    button->setTitle("登录");
-    button->setTitleColor(ui::Color::whiteColor());
+    auto button = AccountFormSupport::makeFilledButton("登录", ui::Color::rgb255(247, 203, 13), {});
     button->titleLabel().setFont(ui::Font::systemFont(17));
     auto weak = ui::weakSelf(this);
     button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {

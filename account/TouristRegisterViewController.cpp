@@ -1,5 +1,6 @@
 #include "account/TouristRegisterViewController.h"
 
+#include "account/AccountFormSupport.h"
 #include "account/GuestLogin.h"
 #include "core/db/VisitorUserInfoDao.h"
 #include "core/providers/UserVisitorLoginProvider.h"
@@ -46,12 +47,7 @@ void TouristRegisterViewController::viewDidLoad() {
         .set(ui::Anchor::Right, *explanation, ui::Anchor::Right)
         .below(*explanation, 16);
 
-    guestButton_ = std::make_shared<ui::Button>();
-    guestButton_->setBackgroundColor(kGuestYellow);
-    guestButton_->setCornerRadius(3);
-    guestButton_->setClipsToBounds(true);
-    guestButton_->setTitle("同意以游客身份登录");
-    guestButton_->setTitleColor(ui::Color::whiteColor());
+    guestButton_ = AccountFormSupport::makeFilledButton("同意以游客身份登录", kGuestYellow, {});
     guestButton_->titleLabel().setFont(ui::Font::systemFont(17));
     auto weak = ui::weakSelf(this);
     guestButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakRef.h"
+#include "shell/VideoListSource.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/ZRNoNetWorkView.h"
 
@@ -62,27 +63,21 @@ void UserAttentionViewController::noDataActionWithArray(const std::vector<UnitMo
 void UserAttentionViewController::noNetWorkClickRetryAction() { requestAttentionData(); }
 
 std::int64_t UserAttentionViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(userAttentionArray_.size());
+    return video_list_source::rowCount(userAttentionArray_);
 }
 
 ui::TableViewCellPtr UserAttentionViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                         const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<UserAttentionTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(UserAttentionTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<UserAttentionTableViewCell>();
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < userAttentionArray_.size()) cell->reloadUserAttentionCellDataWithVideoModel(userAttentionArray_[row]);
-    return cell;
+    return video_list_source::cellFor<UserAttentionTableViewCell>(
+        tableView, userAttentionArray_, indexPath, [] { return std::make_shared<UserAttentionTableViewCell>(); },
+        [](UserAttentionTableViewCell& cell, const auto& course) {
+            cell.reloadUserAttentionCellDataWithVideoModel(course);
+        });
 }
 
 void UserAttentionViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= userAttentionArray_.size()) return;
-    auto page = UnitDetailViewController::createUnitDetailViewWithCategory_id(
-        userAttentionArray_[row].unit_id.value_or(""), "");
+    const auto* course = video_list_source::tapped(tableView, userAttentionArray_, indexPath);
+    if (!course) return;
+    auto page = UnitDetailViewController::createUnitDetailViewWithCategory_id(course->unit_id.value_or(""), "");
     if (auto* nav = navigationController()) nav->pushViewController(page, true);
 }

@@ -2,6 +2,7 @@
 
 #include "browse/UnitDetailViewController.h"
 #include "platform/foundation/Result.h"
+#include "shell/VideoListSource.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/VideoTableViewCell.h"
 #include "core/providers/GetMoreRasterVideoProvider.h"
@@ -69,29 +70,25 @@ void MoreVideosViewController::requestMoreVideosData(bool firstPage) {
 }
 
 std::int64_t MoreVideosViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(moreVideoArray_.size());
+    return video_list_source::rowCount(moreVideoArray_);
 }
 
 ui::TableViewCellPtr MoreVideosViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                      const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<VideoTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(VideoTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = VideoTableViewCell::loadFromInterfaceFile();
-        auto self = std::static_pointer_cast<MoreVideosViewController>(shared_from_this());
-        cell->setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < moreVideoArray_.size()) cell->reloadDataWithEntity(moreVideoArray_[row]);
-    return cell;
+    return video_list_source::cellFor<VideoTableViewCell>(
+        tableView, moreVideoArray_, indexPath,
+        [this] {
+            auto cell = VideoTableViewCell::loadFromInterfaceFile();
+            auto self = std::static_pointer_cast<MoreVideosViewController>(shared_from_this());
+            cell->setDelegate(ui::WeakRef<VideoTableViewCellDelegate>(self));
+            return cell;
+        },
+        [](VideoTableViewCell& cell, const auto& video) { cell.reloadDataWithEntity(video); });
 }
 
 void MoreVideosViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= moreVideoArray_.size()) return;
-    auto unit =
-        UnitDetailViewController::createUnitDetailViewWithCategory_id(moreVideoArray_[row].unit_id.value_or(""), "");
+    const auto* video = video_list_source::tapped(tableView, moreVideoArray_, indexPath);
+    if (!video) return;
+    auto unit = UnitDetailViewController::createUnitDetailViewWithCategory_id(video->unit_id.value_or(""), "");
     if (auto* nav = navigationController()) nav->pushViewController(unit, true);
 }

@@ -1,6 +1,7 @@
 #include "browse/VideoListViewController.h"
 
 #include "platform/foundation/Result.h"
+#include "shell/VideoListSource.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/VideoListTableViewCell.h"
 #include "browse/WebPlayerLaunch.h"
@@ -72,30 +73,27 @@ void VideoListViewController::gotoPlayWebView(const VideoEntity& entity) {
 }
 
 std::int64_t VideoListViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(videoEntityListArray_.size());
+    return video_list_source::rowCount(videoEntityListArray_);
 }
 
 ui::TableViewCellPtr VideoListViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                     const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<VideoListTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(VideoListTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = VideoListTableViewCell::loadFromInterfaceFile();
-        cell->setDelegate(ui::WeakRef<VideoListTableCellDelegate>(
-            std::static_pointer_cast<VideoListViewController>(shared_from_this())));
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < videoEntityListArray_.size()) cell->reloadDataWithEntity(videoEntityListArray_[row]);
-    return cell;
+    return video_list_source::cellFor<VideoListTableViewCell>(
+        tableView, videoEntityListArray_, indexPath,
+        [this] {
+            auto cell = VideoListTableViewCell::loadFromInterfaceFile();
+            cell->setDelegate(ui::WeakRef<VideoListTableCellDelegate>(
+                std::static_pointer_cast<VideoListViewController>(shared_from_this())));
+            return cell;
+        },
+        [](VideoListTableViewCell& cell, const VideoEntity& video) { cell.reloadDataWithEntity(video); });
 }
 
 void VideoListViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= videoEntityListArray_.size()) return;
+    const VideoEntity* video = video_list_source::tapped(tableView, videoEntityListArray_, indexPath);
+    if (!video) return;
     UsageEvent::send("ChooseVideo", {{"CurrentView", "VideoListView"}});
-    auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(videoEntityListArray_[row]);
+    auto page = VideoDetailViewController::creatVideoDetailViewConytollerWithVideoEntity(*video);
     page->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(page, true);
 }

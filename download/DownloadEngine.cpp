@@ -866,3 +866,10 @@ DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const
     record.hasDownLoaded = false;
     return record;
 }
+
+bool DownloadEngine::removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId) {
+    if (!DownloadFiles::removeVideoFile(videoId)) return false;
+    if (!rows.delDataDownloadedVideoWithVideoid(videoId.value_or("")))
+        foundation::log("cannot remove the downloaded video " + videoId.value_or("") + " from the database");
+    return true;
+}

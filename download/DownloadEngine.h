@@ -122,6 +122,10 @@ public:
     // Cancels the video's transfer and removes its partial file and its queued record; the next
     // waiting video starts when nothing runs.
     void removeVideo(const std::string& videoId);
+    // Removes a stored video, the way every screen that deletes one does: its file, then its row
+    // in `rows`. False, the row kept, when the file could not be removed; a row that cannot be
+    // removed is logged.
+    static bool removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId);
 
     // --- What the rows show ---
     // Whether the video's transfer executes or its address is asked for.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/db/DownloadedVideoDao.h"
-#include "download/DownloadFiles.h"
+#include "download/DownloadEngine.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 
@@ -31,13 +31,12 @@ std::vector<const DownVideoModel*> DownloadedListViewController::selectedEntries
     return entries;
 }
 
+void DownloadedListViewController::logSwipeDeletion() { foundation::log("commitEditingStyle"); }
+
 std::set<std::string> DownloadedListViewController::deleteVideos(const std::vector<std::string>& videoIds) {
     std::set<std::string> removed;
     for (const auto& id : videoIds) {
-        if (!DownloadFiles::removeVideoFile(id)) continue;
-        if (!downloadedVideoDao().delDataDownloadedVideoWithVideoid(id))
-            foundation::log("cannot remove the downloaded video " + id + " from the database");
-        removed.insert(id);
+        if (DownloadEngine::removeStoredVideo(downloadedVideoDao(), id)) removed.insert(id);
     }
     return removed;
 }

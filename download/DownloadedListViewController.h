@@ -29,6 +29,9 @@ public:
     bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didDeselectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+    // The log's line after a row's swipe deletion, on every downloaded-videos screen.
+    static void logSwipeDeletion();
+
 protected:
     // The list the table shows, row N being element N.
     virtual std::vector<DownVideoModel>& listedRows() = 0;

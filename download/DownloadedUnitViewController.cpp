@@ -98,7 +98,7 @@ void DownloadedUnitViewController::commitEditingStyle(ui::TableView& table, ui::
     if (static_cast<std::size_t>(indexPath.row) >= downloadedUnitArry_.size()) return;
     deleteUnitVideos(table, videoIdsOfUnit(downloadedUnitArry_[static_cast<std::size_t>(indexPath.row)]),
                      ui::TableViewRowAnimation::Fade);
-    foundation::log("commitEditingStyle");
+    logSwipeDeletion();
 }
 
 void DownloadedUnitViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {

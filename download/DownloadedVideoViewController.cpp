@@ -102,7 +102,7 @@ void DownloadedVideoViewController::commitEditingStyle(ui::TableView& table, ui:
     if (row < 0 || static_cast<std::size_t>(row) >= downloadedVideoArray_.size()) return;
     deleteListedVideos(table, {downloadedVideoArray_[static_cast<std::size_t>(row)].videoId.value_or("")},
                        ui::TableViewRowAnimation::Fade);
-    foundation::log("commitEditingStyle");
+    logSwipeDeletion();
 }
 
 void DownloadedVideoViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {

@@ -11,6 +11,7 @@
 #include "download/CachingTableViewCell.h"
 #include "download/DownVideoTableViewCell.h"
 #include "download/DownloadEngine.h"
+#include "download/DownloadedListViewController.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadSubjectTableViewCell.h"
@@ -310,11 +311,11 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         const std::int64_t q = headRows();
         std::set<std::string> olderGone;
         for (const auto& [video, older] : videos) {
-            if (!DownloadFiles::removeVideoFile(video.videoId)) continue;
+            // An entry of the older list has its file alone; a stored video its file and its row.
             if (!older.empty()) {
-                olderGone.insert(older);
-            } else if (!downloadedVideoDao().delDataDownloadedVideoWithVideoid(video.videoId.value_or(""))) {
-                foundation::log("cannot remove a downloaded video from the database");
+                if (DownloadFiles::removeVideoFile(video.videoId)) olderGone.insert(older);
+            } else {
+                (void)DownloadEngine::removeStoredVideo(downloadedVideoDao(), video.videoId);
             }
         }
         // The older list without the entries whose files went, then everything from storage.
@@ -371,9 +372,7 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
     } else {
         const DownVideoModel group = dbDownloadedVideoArray_[static_cast<std::size_t>(entry)];
         for (const auto& v : videosOfEntry(group))
-            if (DownloadFiles::removeVideoFile(v.videoId) &&
-                !downloadedVideoDao().delDataDownloadedVideoWithVideoid(v.videoId.value_or("")))
-                foundation::log("cannot remove a downloaded video from the database");
+            (void)DownloadEngine::removeStoredVideo(downloadedVideoDao(), v.videoId);
         if (videosOfEntry(group).empty()) {
             dbDownloadedVideoArray_.erase(dbDownloadedVideoArray_.begin() + entry);
             left = true;
@@ -382,7 +381,7 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
     if (entryCount() == 0) editor_->removeEditButton();
     if (left) table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
     noDataActionWithCount(static_cast<std::int64_t>(downloadingCount_ + entryCount()));
-    foundation::log("commitEditingStyle");
+    DownloadedListViewController::logSwipeDeletion();
 }
 
 // --- Table ---

@@ -1,6 +1,7 @@
 #include "video/MoreRelateVideoViewController.h"
 
 #include "platform/foundation/Result.h"
+#include "shell/VideoListSource.h"
 #include "shell/ScreenCompletion.h"
 #include "shell/VideoListTableViewCell.h"
 #include "core/providers/GetRelatedVideoProvider.h"
@@ -48,30 +49,23 @@ void MoreRelateVideoViewController::requestData() {
 void MoreRelateVideoViewController::reloadData() { relateVideoTableView().reloadData(); }
 
 std::int64_t MoreRelateVideoViewController::numberOfRowsInSection(ui::TableView&, std::int64_t) {
-    return static_cast<std::int64_t>(relatedVideoArray_.size());
+    return video_list_source::rowCount(relatedVideoArray_);
 }
 
 ui::TableViewCellPtr MoreRelateVideoViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                           const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<VideoListTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(VideoListTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = VideoListTableViewCell::loadFromInterfaceFile();
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < relatedVideoArray_.size()) cell->reloadDataWithEntity(relatedVideoArray_[row]);
-    return cell;
+    return video_list_source::cellFor<VideoListTableViewCell>(
+        tableView, relatedVideoArray_, indexPath, [] { return VideoListTableViewCell::loadFromInterfaceFile(); },
+        [](VideoListTableViewCell& cell, const VideoEntity& video) { cell.reloadDataWithEntity(video); });
 }
 
 void MoreRelateVideoViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= relatedVideoArray_.size()) return;
+    const VideoEntity* video = video_list_source::tapped(tableView, relatedVideoArray_, indexPath);
+    if (!video) return;
     UsageEvent::send("ChooseVideo", {{"CurrentView", "MoreRelatedView"}});
     // Kept alive through the pop: the delegate may replace what the screen holds.
     auto keep = shared_from_this();
-    const VideoEntity chosen = relatedVideoArray_[row];
+    const VideoEntity chosen = *video;
     if (auto* d = delegate_.get()) d->gotoVideoDetailViewWithVideoEntity(chosen);
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -55,6 +55,11 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
     const Case cases[] = {
         // The stored user record: read, stored and signed out through UserSession.
         {"UserDefaultLoginInfoKey", {"core/UserSession.cpp", "core/UserSession.h"}},
+        // A stored video's row goes with its file, through the download engine alone.
+        {"delDataDownloadedVideoWithVideoid",
+         {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
+        // The swipe deletion's log line, written once for the downloaded-videos screens.
+        {"\"commitEditingStyle\"", {"download/DownloadedListViewController.cpp"}},
     };
     for (const Case& c : cases) EXPECT_EQ(filesNaming(c.name), c.owners) << c.name;
 }
