@@ -23,6 +23,7 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -166,6 +167,7 @@ std::optional<std::string> DownloadEngine::failureReason(const foundation::Error
 // --- Choosing and starting ---
 
 bool DownloadEngine::runs(const std::string& videoId) const {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = state();
     const Transfer transfer = s.transferForVideoId(videoId);
     return (transfer && transfer->isExecuting()) || s.addressRequest(videoId) != nullptr;
@@ -542,6 +544,7 @@ void DownloadEngine::changed(const std::string& videoId) const {
 // --- The student's taps ---
 
 void DownloadEngine::pauseVideo(const std::string& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = state();
     const auto record = s.queue().find(videoId);
     if (!record) return;
@@ -559,6 +562,7 @@ void DownloadEngine::pauseVideo(const std::string& videoId) {
 }
 
 void DownloadEngine::startVideo(const std::string& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
     settleHold();
     const auto record = state().queue().find(videoId);
     if (!heldFor_.empty() || !record || record->hasDownLoaded || runs(videoId) || !namesFile(*record, "download"))
@@ -568,6 +572,7 @@ void DownloadEngine::startVideo(const std::string& videoId) {
 }
 
 void DownloadEngine::removeVideo(const std::string& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = state();
     if (const Transfer transfer = s.transferForVideoId(videoId)) transfer->cancel();
     removePartial(videoId);
@@ -585,11 +590,13 @@ void DownloadEngine::removeVideo(const std::string& videoId) {
 }
 
 std::string DownloadEngine::reasonOf(const std::string& videoId) const {
+    VELLORA_CHECK_MAIN_THREAD();
     const auto it = reasons_.find(videoId);
     return it == reasons_.end() ? std::string() : it->second;
 }
 
 std::optional<DownloadEngine::Progress> DownloadEngine::progressOf(const std::string& videoId) const {
+    VELLORA_CHECK_MAIN_THREAD();
     const auto it = progress_.find(videoId);
     if (it == progress_.end()) return std::nullopt;
     return it->second;
@@ -598,6 +605,7 @@ std::optional<DownloadEngine::Progress> DownloadEngine::progressOf(const std::st
 // --- The enqueuers' and the application's ---
 
 bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!namesFile(model, "cache")) return false;
     const std::string videoId = *model.videoId;
     auto& s = state();
@@ -635,6 +643,7 @@ bool DownloadEngine::enqueueDownVideoModel(const DownVideoModel& model) {
 }
 
 std::size_t DownloadEngine::readyDownloadVideoModelsWithVideoListModels(const std::vector<VideoListModel>& videos) {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = state();
     const DownloadQueue& queue = s.queue();
     // The older-format finished list is read once for the whole batch.
@@ -667,9 +676,13 @@ std::size_t DownloadEngine::readyDownloadVideoModelsWithVideoListModels(const st
     return records.size();
 }
 
-void DownloadEngine::beginWaitingDownload() { run(); }
+void DownloadEngine::beginWaitingDownload() {
+    VELLORA_CHECK_MAIN_THREAD();
+    run();
+}
 
 void DownloadEngine::readQueueAhead() {
+    VELLORA_CHECK_MAIN_THREAD();
     awaitingQueue_ = state().readQueueAhead([weak = weak_from_this()] {
         if (const auto self = weak.lock()) self->queueRead();
     });
@@ -683,6 +696,7 @@ void DownloadEngine::queueRead() {
 }
 
 void DownloadEngine::resumeAtLaunch() {
+    VELLORA_CHECK_MAIN_THREAD();
     if (awaitingQueue_) {
         resumeAsked_ = true;
         return;
@@ -762,20 +776,29 @@ bool DownloadEngine::recordFoundFile(const std::string& videoId, const fs::path&
 }
 
 bool DownloadEngine::isStored(const std::string& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (storedVideos_->hasDownloadedVideoWithVideoId(videoId)) return true;
     return ZRDownloadView::indexOfId(ZRDownloadView::storedFinishedList(), videoId) >= 0;
 }
 
-bool DownloadEngine::isQueued(const std::string& videoId) { return state().queue().contains(videoId); }
+bool DownloadEngine::isQueued(const std::string& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
+    return state().queue().contains(videoId);
+}
 
-bool DownloadEngine::queueIsEmpty() { return state().queue().empty(); }
+bool DownloadEngine::queueIsEmpty() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return state().queue().empty();
+}
 
 void DownloadEngine::signOut() {
+    VELLORA_CHECK_MAIN_THREAD();
     DownloadQueue::removeStored();
     dropQueue();
 }
 
 void DownloadEngine::holdQueueFor(const std::string& userId) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (userId.empty()) {
         if (heldFor_.empty()) signOut();  // no account to wait for
         return;
@@ -801,6 +824,7 @@ void DownloadEngine::settleHold() {
 }
 
 void DownloadEngine::dropQueue() {
+    VELLORA_CHECK_MAIN_THREAD();
     heldFor_.clear();
     foundation::UserDefaults::standard().removeObjectForKey(kHeldForKey);
     auto& s = state();
@@ -822,6 +846,7 @@ void DownloadEngine::dropQueue() {
 }
 
 void DownloadEngine::stopTransfers() {
+    VELLORA_CHECK_MAIN_THREAD();
     auto& s = state();
     DownloadQueue held = s.queue();
     std::vector<std::size_t> stopped;
@@ -856,6 +881,7 @@ void DownloadEngine::stopTransfers() {
 DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const std::string& videoTitle,
                                                const std::optional<std::string>& videoImage,
                                                const VideoDetailModel& detail, const DownloadUrlModel& address) const {
+    VELLORA_CHECK_MAIN_THREAD();
     DownVideoModel record;
     record.videoId = videoId;
     record.videoTitle = videoTitle;
@@ -868,6 +894,7 @@ DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const
 }
 
 bool DownloadEngine::removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId) {
+    VELLORA_CHECK_MAIN_THREAD();
     if (!DownloadFiles::removeVideoFile(videoId)) return false;
     if (!rows.delDataDownloadedVideoWithVideoid(videoId.value_or("")))
         foundation::log("cannot remove the downloaded video " + videoId.value_or("") + " from the database");

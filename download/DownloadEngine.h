@@ -95,6 +95,8 @@ public:
     // The installed engine, when it is this one's kind (none otherwise).
     static std::shared_ptr<DownloadEngine> installed();
 
+    // Every call below is the main thread's: one from another thread stops the program (a check).
+
     // --- The enqueuers' and the application's (see ZRDownloadOperations.h) ---
     // Queues the filled record and starts it at once when nothing runs; else it waits. A record
     // the store's file cannot take is not queued (false): what the page says is queued is on disk.
