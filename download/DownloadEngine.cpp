@@ -900,3 +900,21 @@ bool DownloadEngine::removeStoredVideo(DownloadedVideoDao& rows, const std::opti
         foundation::log("cannot remove the downloaded video " + videoId.value_or("") + " from the database");
     return true;
 }
+
+const DownloadQueue& DownloadEngine::queue() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return state().queue();
+}
+
+foundation::Json DownloadEngine::olderFinishedList() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return ZRDownloadView::storedFinishedList();
+}
+
+std::string DownloadEngine::olderEntryId(const foundation::Json& entry) { return ZRDownloadView::entryId(entry); }
+
+void DownloadEngine::keepOlderFinishedList(const foundation::Json& list) {
+    VELLORA_CHECK_MAIN_THREAD();
+    state().setDownFinishVideoModelArray(list);
+    state().saveDownloadFinishVideoModel();
+}

@@ -45,6 +45,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/ZRDownloadOperations.h"
 
+class DownloadQueue;
 class DownloadedVideoDao;
 class GetDownloadUrlProvider;
 struct DownloadUrlModel;
@@ -128,6 +129,13 @@ public:
     // in `rows`. False, the row kept, when the file could not be removed; a row that cannot be
     // removed is logged.
     static bool removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId);
+    // The queue as it stands, for the screens that list it.
+    static const DownloadQueue& queue();
+    // The finished list of an earlier version (entries of a video id and its record's fields), as
+    // stored; an entry's video id ("" when it has none); the list replaced and written out.
+    static foundation::Json olderFinishedList();
+    static std::string olderEntryId(const foundation::Json& entry);
+    static void keepOlderFinishedList(const foundation::Json& list);
 
     // --- What the rows show ---
     // Whether the video's transfer executes or its address is asked for.

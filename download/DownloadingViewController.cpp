@@ -9,17 +9,10 @@
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadingTableViewCell.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "shell/UsageEvent.h"
-
-namespace {
-
-ZRDownloadView& downloadState() { return ZRDownloadView::sharedInstance(); }
-
-}  // namespace
 
 std::shared_ptr<DownloadingViewController> DownloadingViewController::createDownloadingView() {
     return std::make_shared<DownloadingViewController>();
@@ -40,7 +33,7 @@ void DownloadingViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle(kTitle);
     downloadingTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    rows_ = downloadState().queue();
+    rows_ = DownloadEngine::queue();
     auto& center = foundation::NotificationCenter::defaultCenter();
     changeObserver_ =
         center.addObserver(DownloadQueueChangedKey, [this](const foundation::Notification&) { takeQueueChanges(); });
@@ -58,7 +51,7 @@ void DownloadingViewController::viewWillAppear(bool animated) {
 }
 
 void DownloadingViewController::takeQueueChanges() {
-    rows_ = downloadState().queue();
+    rows_ = DownloadEngine::queue();
     if (tableView()) tableView()->reloadData();
 }
 

@@ -20,7 +20,6 @@
 #include "download/DownloadingViewController.h"
 #include "download/NoLoginTableViewCell.h"
 #include "download/OfflineMigration.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -141,9 +140,9 @@ void OfflineDownloadViewController::rebuildLists() {
     dbDownloadedVideoArray_ = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
     for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
         dbDownloadedVideoArray_.push_back(std::move(unit));
-    *udDownloadedVideoArray_ = ZRDownloadView::storedFinishedList();
+    *udDownloadedVideoArray_ = DownloadEngine::olderFinishedList();
     // Signed out, the queue waits for the sign-in: no row leads to it.
-    downloadingCount_ = UserSession::islogin() ? 0 : ZRDownloadView::sharedInstance().queue().size();
+    downloadingCount_ = UserSession::islogin() ? 0 : DownloadEngine::queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
@@ -281,11 +280,7 @@ void OfflineDownloadViewController::editingChanged(bool editing) {
     setStripY(screenHeight() - (editing ? 109 : 114));
 }
 
-void OfflineDownloadViewController::saveOlderList() {
-    auto& state = ZRDownloadView::sharedInstance();
-    state.setDownFinishVideoModelArray(*udDownloadedVideoArray_);
-    state.saveDownloadFinishVideoModel();
-}
+void OfflineDownloadViewController::saveOlderList() { DownloadEngine::keepOlderFinishedList(*udDownloadedVideoArray_); }
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
     const std::int64_t q = headRows();
@@ -321,7 +316,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         // The older list without the entries whose files went, then everything from storage.
         Json kept = Json::array();
         for (const auto& entry : olderBefore)
-            if (!olderGone.count(ZRDownloadView::entryId(entry))) kept.push_back(entry);
+            if (!olderGone.count(DownloadEngine::olderEntryId(entry))) kept.push_back(entry);
         *udDownloadedVideoArray_ = kept;
         saveOlderList();
         rebuildLists();
@@ -334,7 +329,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
             if (!stays) gone.push_back(static_cast<std::int64_t>(i));
         }
         for (std::size_t i = 0; i < olderBefore.size(); ++i)
-            if (olderGone.count(ZRDownloadView::entryId(olderBefore[i])))
+            if (olderGone.count(DownloadEngine::olderEntryId(olderBefore[i])))
                 gone.push_back(static_cast<std::int64_t>(before.size() + i));
         auto& table = DownloadTableView();
         if (udDownloadedVideoArray_->empty()) table.setTableHeaderView(nullptr);

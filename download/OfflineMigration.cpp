@@ -11,7 +11,7 @@
 #include "core/records/DownloadVideoInfoEntity.h"
 #include "download/DownloadAlertView.h"
 #include "download/OfflineDownloadViewController.h"
-#include "download/ZRDownloadView.h"
+#include "download/DownloadEngine.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Application.h"
@@ -151,7 +151,7 @@ void OfflineMigration::handleReply(const std::vector<std::string>& asked,
     // The head: the first entry this run still asks for.
     const auto head = [&]() -> std::ptrdiff_t {
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (!passedOver_.count(ZRDownloadView::entryId(list[i]))) return static_cast<std::ptrdiff_t>(i);
+            if (!passedOver_.count(DownloadEngine::olderEntryId(list[i]))) return static_cast<std::ptrdiff_t>(i);
         return -1;
     };
     for (const auto& item : items) {
