@@ -2,14 +2,14 @@
 // performs random steps drawn from what a finger can do there (what `screen` lists under
 // `controls:`: taps, swipes, presses, drags, odd texts typed, return, back, tabs) and from the
 // device's switches and the console's roads, each followed by `check`: every screen's promises.
-// It fails on a broken promise, an unexpected `error:` line, a crash, a hang or a sanitizer's
-// report, and then prints the seed and the steps, shortened by replaying fresh processes driven as
-// the run drove them, as a console script that `--replay` runs again. In about a third of the
-// episodes fingers do not wait for a screen moving in or out (`fingers nowait`). With --slow-replies each episode's
-// steps run with the service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests are
-// in flight; `check` then also holds every tab's stack to the user's steps (`stack`). With --faults
-// the steps also turn one path's replies into faults, jump the clock and restart the application on
-// its home, comparing what it stored before and after (`stored`).
+// It fails on a broken promise, an unexpected `error:` line, a crash, a hang, a failed check of
+// its own or a sanitizer's report, and then prints the seed and the steps, shortened by replaying
+// fresh processes driven as the run drove them, as a console script that `--replay` runs again.
+// In about a third of the episodes fingers do not wait for a screen moving in or out (`fingers
+// nowait`). With --slow-replies each episode's steps run with the service's replies 0 to 3 s late (`latency`), so that
+// backs and tab changes land while requests are in flight; `check` then also holds every tab's stack to the user's
+// steps (`stack`). With --faults the steps also turn one path's replies into faults, jump the clock and restart the
+// application on its home, comparing what it stored before and after (`stored`).
 //
 //   vellora-explore [--seed N | --seeds A,B,...] [--steps N] [--episode-steps N] [--allow KIND,...]
 //                   [--shrink-seconds S] [--out DIR] [--slow-replies] [--long-names] [--faults] [--verbose]
@@ -191,16 +191,20 @@ struct Service {
     }
 };
 
-// Sanitizer reports and failed checks the application wrote to its standard error.
-std::string troubleIn(const std::string& errors) {
-    static const char* const marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                        "runtime error:", "check failed", "Check failed"};
-    for (const char* mark : marks) {
+// A sanitizer's report or a failed check of the application's own (`check failed: …`, then the
+// abort) that it wrote to its standard error: the kind ("sanitizer", "failed check") and the line
+// that told; empty when there is none.
+std::pair<std::string, std::string> troubleIn(const std::string& errors) {
+    static const std::pair<const char*, const char*> marks[] = {{"ERROR: AddressSanitizer", "sanitizer"},
+                                                                {"ERROR: LeakSanitizer", "sanitizer"},
+                                                                {"runtime error:", "sanitizer"},
+                                                                {": check failed: ", "failed check"}};
+    for (const auto& [mark, kind] : marks) {
         const auto at = errors.find(mark);
         if (at == std::string::npos) continue;
         const auto begin = errors.rfind('\n', at);
         const auto start = begin == std::string::npos ? 0 : begin + 1;
-        return errors.substr(start, errors.find('\n', at) - start);
+        return {kind, errors.substr(start, errors.find('\n', at) - start)};
     }
     return {};
 }
@@ -651,7 +655,7 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
 // --- Failures ---
 
 struct Failure {
-    std::string kind;    // "check rows", "crash", "sanitizer", "error", "hang", "tour"
+    std::string kind;    // "check rows", "crash", "sanitizer", "failed check", "error", "hang", "tour"
     std::string detail;  // the line that told
 };
 
@@ -832,8 +836,9 @@ private:
         app_->send({"wait 0.01"});
         const auto before = stored();
         if (!before) return ended();
-        if (const auto how = app_->quit(); !how.empty()) return Failure{"restart", "the application " + how};
+        const auto how = app_->quit();
         if (auto t = trouble()) return t;
+        if (!how.empty()) return Failure{"restart", "the application " + how};
         app_ = std::make_unique<App>(service_, home_, errors_);
         if (!app_->started()) return Failure{"crash", "the application did not start again"};
         std::vector<std::string> lines = again_;
@@ -903,7 +908,7 @@ private:
         return trouble();
     }
     std::optional<Failure> trouble() {
-        if (const auto t = troubleIn(app_->errors()); !t.empty()) return Failure{"sanitizer", t};
+        if (auto [kind, line] = troubleIn(app_->errors()); !kind.empty()) return Failure{kind, line};
         return std::nullopt;
     }
     Failure ended() {
@@ -962,7 +967,8 @@ std::vector<Step> shrink(const Options& options, const std::string& service, con
         ++replays;
         const auto found = replay(options, service, dir, e, candidate);
         return found && found->kind == failure.kind &&
-               (failure.kind.rfind("check ", 0) != 0 || signature(found->detail) == signature(failure.detail));
+               (failure.kind.rfind("check ", 0) != 0 || signature(found->detail) == signature(failure.detail)) &&
+               (failure.kind != "failed check" || found->detail == failure.detail);
     };
     repeated = false;
     if (failure.kind == "hang") return steps;  // each replay would wait out its minute
