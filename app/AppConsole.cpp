@@ -223,8 +223,6 @@ namespace {
 
 constexpr double kSwipeSeconds = 0.3;
 constexpr double kSwipeLength = 100;
-// The images of the back buttons screens draw for themselves when they hide the navigation bar.
-const std::vector<std::string> kOwnBackImages = {"detail_back", "nav_btn_back", "white_Back"};
 
 // No control opens a screen over the batch picker, whose way out is its back button: a road that
 // did would leave its rows answering for videos queued meanwhile.
@@ -469,7 +467,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "show, a picture viewer's `[white_Back]`); refused while an alert, a sheet or a card covers it",
          [](AppConsole& c, Args) {
              if (ui::AlertCenter::shared().top()) return c.fail("an alert covers the screen: tap one of its buttons");
-             return ui::Driver::back(kOwnBackImages) || c.fail("no back button a finger can reach (see screen)");
+             return ui::Driver::back(console_check::ownBackImages()) ||
+                    c.fail("no back button a finger can reach (see screen)");
          }},
         {"type", "TEXT", "types TEXT into the text field that has the keyboard",
          [](AppConsole& c, Args argument) {

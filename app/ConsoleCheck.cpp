@@ -27,7 +27,9 @@
 #include "download/DownloadAlertView.h"
 #include "download/DownloadProgressView.h"
 #include "download/DownloadQueue.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadedListViewController.h"
+#include "download/DownloadingViewController.h"
 #include "download/DownloadingTableViewCell.h"
 #include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
@@ -516,6 +518,76 @@ void checkDownloads(ui::View* topView, Faults& faults) {
     }
 }
 
+// The queue's videos not paused at the last check, and the titles of the downloading screen's rows
+// a finger touched since.
+struct PauseWatch {
+    std::set<std::string> running;
+    std::set<std::string> touchedRows;
+};
+
+PauseWatch& pauseWatch() {
+    static PauseWatch watch;
+    return watch;
+}
+
+// A video stands paused only after the student's touch on its row (a tap pauses a running row), or
+// with its reason: one paused since the last check without either is reported.
+void checkPauses(Faults& faults) {
+    auto& watch = pauseWatch();
+    const auto engine = DownloadEngine::installed();
+    std::set<std::string> running;
+    for (const auto& record : ZRDownloadView::sharedInstance().queue()) {
+        const std::string id = record.videoId.value_or("");
+        if (record.hasDownLoaded) continue;
+        if (record.state() != DownloadState::Paused) {
+            running.insert(id);
+            continue;
+        }
+        if (!watch.running.count(id) || watch.touchedRows.count(record.videoTitle.value_or(""))) continue;
+        if (!engine || engine->reasonOf(id).empty())
+            faults.push_back("paused: video " + id +
+                             " stands paused with no reason, and no finger touched its row on the downloading screen");
+    }
+    watch.running = std::move(running);
+    watch.touchedRows.clear();
+}
+
+// The downloading screen at rest shows the queue: a row for each video in the queue's order, a paused
+// one that failed with its reason.
+void checkDownloadingRows(ui::ViewController* top, Faults& faults) {
+    auto* screen = dynamic_cast<DownloadingViewController*>(top);
+    if (!screen || !screen->isViewLoaded() || !screen->tableView()) return;
+    ui::TableView& table = *screen->tableView();
+    if (!table.isAtRest() || !onShow(table)) return;
+    const DownloadQueue& queue = ZRDownloadView::sharedInstance().queue();
+    const auto rows = table.numberOfRowsInSection(0);
+    if (rows != static_cast<std::int64_t>(queue.size())) {
+        faults.push_back("downloading rows: " + std::to_string(rows) + " rows on show for the " +
+                         std::to_string(queue.size()) + " videos of the queue");
+        return;
+    }
+    const auto engine = DownloadEngine::installed();
+    for (const auto& cell : table.visibleCells()) {
+        auto* row = dynamic_cast<DownloadingTableViewCell*>(cell.get());
+        const auto path = row ? table.indexPathForCell(*row) : std::nullopt;
+        if (!path || path->row < 0 || static_cast<std::size_t>(path->row) >= queue.size()) continue;
+        const DownVideoModel& record = queue[static_cast<std::size_t>(path->row)];
+        const std::string title = record.videoTitle.value_or("");
+        if (row->videoTitleLabel()->text() != title) {
+            faults.push_back("downloading rows: row " + std::to_string(path->row) + " shows " +
+                             ui::dump::quoted(row->videoTitleLabel()->text()) + ", the queue's video there is " +
+                             ui::dump::quoted(title));
+            continue;
+        }
+        const std::string reason = engine && record.state() == DownloadState::Paused
+                                       ? engine->reasonOf(record.videoId.value_or(""))
+                                       : std::string();
+        if (!reason.empty() && row->downSizeLabel()->text().find(reason) == std::string::npos)
+            faults.push_back("downloading rows: row " + ui::dump::quoted(title) + " stands paused for " +
+                             ui::dump::quoted(reason) + ", which it does not show");
+    }
+}
+
 // A line a point high at most: a separator.
 constexpr double kHairline = 1;
 
@@ -576,6 +648,48 @@ void checkControls(ui::Window& window, ui::View& view, Faults& faults) {
         }
     }
     for (const auto& sub : view.subviews()) checkControls(window, *sub, faults);
+}
+
+// A button on show whose picture is one of `names`, front-most first.
+ui::Button* buttonShowing(ui::View& view, const std::vector<std::string>& names) {
+    if (!onShow(view)) return nullptr;
+    const auto& subs = view.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto* found = buttonShowing(**it, names)) return found;
+    auto* button = dynamic_cast<ui::Button*>(&view);
+    if (!button || !button->isEnabled()) return nullptr;
+    const auto image = button->currentImage();
+    return image && std::find(names.begin(), names.end(), image->name()) != names.end() ? button : nullptr;
+}
+
+// While a pushed screen shows, its way back takes a tap: the navigation bar's back button, or the
+// screen's own where it hides the bar or puts its own button there (the caller leaves out what a
+// dialog, a card or a sheet covers; a toast over it goes by itself).
+void checkBack(ui::Window& window, Faults& faults) {
+    auto* nav = ui::Driver::topNavigationController();
+    if (!nav || nav->viewControllers().size() < 2 || !nav->isViewLoaded()) return;
+    ui::ViewController* top = nav->topViewController();
+    if (!top || !top->isViewLoaded() || ui::Driver::topViewController() != top) return;
+    const bool barShown = !nav->isNavigationBarHidden();
+    ui::View* back = barShown ? nav->navigationBar().backButton() : nullptr;
+    if (!back || !back->isVisibleInTree()) {
+        back = barShown ? buttonShowing(nav->navigationBar(), ownBackImages()) : nullptr;
+        if (!back) back = buttonShowing(top->view(), ownBackImages());
+    }
+    if (!back || !back->isVisibleInTree()) return;
+    const ui::Rect at = back->convertRectTo(back->bounds(), nullptr);
+    if (!intersection(at, window.bounds()).width) return;
+    if (ui::Driver::reachPoint(*back)) return;
+    const ui::Point middle{at.x + at.width / 2, at.y + at.height / 2};
+    ui::View* over = window.hitTest(middle);
+    // A toast goes by itself a moment later.
+    for (const ui::View* v = over; v; v = v->superview())
+        if (auto* hud = dynamic_cast<const ui::ProgressHUD*>(v); hud && hud->mode() == ui::ProgressHUDMode::Text)
+            return;
+    faults.push_back(
+        "back: the back button " + named(*back) + " at " + rectText(at) + " of " + top->className() + " takes no tap" +
+        (over ? ": " + named(*over) + " " + rectText(over->convertRectTo(over->bounds(), nullptr)) + " takes it"
+              : std::string()));
 }
 
 // Whether a scroll view that scrolls sideways holds `view` (its pages and strips are wider than
@@ -837,6 +951,7 @@ Faults faultsNow() {
     ui::ViewController* top = ui::Driver::topViewController();
     ui::View* topView = top && top->isViewLoaded() ? &top->view() : nullptr;
     checkDownloads(topView, faults);
+    checkPauses(faults);
     for (const auto& fault : console_stored::diskFaults()) faults.push_back("disk: " + fault);
     const auto shown = viewsOnShow(*window);
     for (auto* view : shown) checkScrollViews(*view, faults);
@@ -854,8 +969,10 @@ Faults faultsNow() {
     for (auto* view : shown) checkToolbars(*view, top, faults);
     if (topView) checkEditingRows(*topView, faults);
     checkPlayer(top, faults);
+    checkDownloadingRows(top, faults);
     if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
+    if (!overlayShows()) checkBack(*window, faults);
     checkTabBar(*window, covered, faults);
     if (topView && !covered) checkRows(*window, *topView, faults);
     if (topView && !covered && !hudShows(*window)) checkControls(*window, *topView, faults);
@@ -863,6 +980,11 @@ Faults faultsNow() {
 }
 
 }  // namespace
+
+const std::vector<std::string>& ownBackImages() {
+    static const std::vector<std::string> images = {"detail_back", "nav_btn_back", "white_Back"};
+    return images;
+}
 
 void noteCommand(const std::string& name) {
     static const std::set<std::string> typing = {"type", "key", "return"};
@@ -879,8 +1001,11 @@ void noteCommand(const std::string& name) {
 void watchTouches() {
     ui::setTouchBeganObserver([](ui::View& hit) {
         // A finger on the tab bar may choose the selected tab again, which takes its stack to the root.
-        for (const ui::View* v = &hit; v; v = v->superview())
+        for (const ui::View* v = &hit; v; v = v->superview()) {
             if (dynamic_cast<const ui::TabBar*>(v)) stackWatch().reselected = true;
+            if (auto* row = dynamic_cast<const DownloadingTableViewCell*>(v))
+                pauseWatch().touchedRows.insert(row->videoTitleLabel()->text());
+        }
         auto& touches = touchesInTransitions();
         if (!ui::ViewController::isTransitionRunning() || touches.size() >= kMostTouches) return;
         touches.push_back(named(hit) + " at " + rectText(hit.convertRectTo(hit.bounds(), nullptr)));
@@ -904,6 +1029,11 @@ const std::vector<ConsoleCommand>& commands() {
          "its end no longer playing by the next turn (reported by a check in a later turn that still finds it "
          "playing there), and its time label telling the position (`player`); the download queue "
          "agreeing with the transfers, and a row shown as \"缓存中\" with its transfer running (`downloads`); "
+         "no queued video paused since the last check but after a finger touched its row on the downloading "
+         "screen or with its reason (`paused`); the downloading screen at rest showing a row for each queued "
+         "video, in the queue's order, titled as its video, a paused one with its reason (`downloading rows`); "
+         "while a pushed screen shows and no dialog, card or sheet covers it, its back button (the bar's, or "
+         "the screen's own) taking a tap, but under a toast (`back`); "
          "every downloaded video's file in the download folder at the size it recorded, and no video's file "
          "there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, or one "
          "presented over the screens) since the last check but the one in front (the top of the front-most "

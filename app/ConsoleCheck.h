@@ -15,6 +15,8 @@ const std::vector<ConsoleCommand>& commands();
 // presentation or a dismissal running), which the next check reports. The console calls it
 // before its first command.
 void watchTouches();
+// The pictures of the buttons screens show in place of the navigation bar's back button.
+const std::vector<std::string>& ownBackImages();
 // Notes a command the console runs: the next check allows a stack the changes a user's step makes.
 void noteCommand(const std::string& name);
 

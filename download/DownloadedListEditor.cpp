@@ -139,7 +139,10 @@ void DownloadedListEditor::delAction() {
     Block::alertViewWithTitle(
         "提示", options_.deleteMessage, std::string(kCancel), {"确定"},
         [weak = ui::weakSelf(&screen_), deletion, count](std::int32_t) {
-            if (!weak.lock()) return;
+            // The deletion may empty the list, which then closes itself: its stack may have held
+            // its last reference (a screen presented over it ends the pop at once).
+            const auto keep = weak.lock();
+            if (!keep) return;
             char text[32];
             std::snprintf(text, sizeof text, "%ld", count);
             UsageEvent::send("DeleteDownloaded", {{"eidt_page", "DownloadedUnitList"}, {"delete_count", text}});

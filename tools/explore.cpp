@@ -2,11 +2,13 @@
 // performs random steps drawn from what a finger can do there (what `screen` lists under
 // `controls:`: taps, swipes, presses, drags, odd texts typed, return, back, tabs) and from the
 // device's switches and the console's roads, each followed by `check`: every screen's promises.
-// It fails on a broken promise, an unexpected `error:` line, a crash, a hang or a sanitizer's
-// report, and then prints the seed and the steps, shortened by replaying fresh processes driven as
-// the run drove them, as a console script that `--replay` runs again. In about a third of the
-// episodes fingers do not wait for a screen moving in or out (`fingers nowait`). With --slow-replies each episode's
-// steps run with the service's replies 0 to 3 s late (`latency`), so that backs and tab changes land while requests are
+// It fails on a broken promise, an unexpected `error:` line, a crash, a hang, a failed check of
+// its own or a sanitizer's report, and then prints the seed and the steps, shortened by replaying
+// fresh processes driven as the run drove them, as a console script that `--replay` runs again.
+// In about a third of the episodes fingers do not wait for a screen moving in or out (`fingers
+// nowait`). Every kMomentEvery steps a seed makes a moment that faults need (momentStep), the
+// kinds in turn. With --slow-replies each episode's steps run with the service's replies 0 to 3 s
+// late (`latency`), so that backs and tab changes land while requests are
 // in flight; `check` then also holds every tab's stack to the user's steps (`stack`). With --faults
 // the steps also turn one path's replies into faults, jump the clock and restart the application on
 // its home, comparing what it stored before and after (`stored`).
@@ -191,16 +193,20 @@ struct Service {
     }
 };
 
-// Sanitizer reports and failed checks the application wrote to its standard error.
-std::string troubleIn(const std::string& errors) {
-    static const char* const marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                        "runtime error:", "check failed", "Check failed"};
-    for (const char* mark : marks) {
+// A sanitizer's report or a failed check of the application's own (`check failed: …`, then the
+// abort) that it wrote to its standard error: the kind ("sanitizer", "failed check") and the line
+// that told; empty when there is none.
+std::pair<std::string, std::string> troubleIn(const std::string& errors) {
+    static const std::pair<const char*, const char*> marks[] = {{"ERROR: AddressSanitizer", "sanitizer"},
+                                                                {"ERROR: LeakSanitizer", "sanitizer"},
+                                                                {"runtime error:", "sanitizer"},
+                                                                {": check failed: ", "failed check"}};
+    for (const auto& [mark, kind] : marks) {
         const auto at = errors.find(mark);
         if (at == std::string::npos) continue;
         const auto begin = errors.rfind('\n', at);
         const auto start = begin == std::string::npos ? 0 : begin + 1;
-        return errors.substr(start, errors.find('\n', at) - start);
+        return {kind, errors.substr(start, errors.find('\n', at) - start)};
     }
     return {};
 }
@@ -648,10 +654,110 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
     return step;
 }
 
+// --- Moments ---
+
+// The moments faults need, which random steps seldom make: each kind comes every kMomentEvery
+// steps of a seed, in turn.
+enum class Moment { SaveAndBack, TapAndLeave, ListShortenedWhileMoving, NetworkBlinkInTransfer };
+constexpr int kMomentKinds = 4;
+constexpr int kMomentEvery = 40;  // a moment every 40 steps: each kind every 160
+
+// Which moment the seed's step `index` (from 0) makes, if any.
+std::optional<Moment> momentAt(std::size_t index) {
+    if (index % kMomentEvery != kMomentEvery / 2) return std::nullopt;
+    return static_cast<Moment>((index / kMomentEvery) % kMomentKinds);
+}
+
+// Buttons that send what a screen holds: an editor's, the sex chooser's, the feedback form's, the
+// error report's.
+bool savesSomething(const Control& c) {
+    for (const char* text : {"\"保存\"", "\"提交\"", "\"完成\"", "\"发送\"", "\"确定\"", "\"男\"", "\"女\""})
+        if (c.line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Controls whose tap sends a request and whose reply changes the page: the cache control, praise,
+// follow, favourite (buttons with a picture), else any button.
+bool sendsFromAPicture(const Control& c) { return c.kind == "Button" && c.line.find(" [") != std::string::npos; }
+
+// The service's paths that fill a list a finger scrolls.
+const std::vector<std::string>& listPaths() {
+    static const std::vector<std::string> paths = {"/video/get_video_list.aspx",
+                                                   "/user/get_favorites.aspx",
+                                                   "/user/get_study_history.aspx",
+                                                   "/comment/get_video_comment.aspx",
+                                                   "/subscription/get_subscription_list.aspx",
+                                                   "/video/search_video.aspx",
+                                                   "/system/get_feedback_list.aspx",
+                                                   "/video/get_related_video.aspx",
+                                                   "/category/get_unit_list.aspx",
+                                                   "/video/get_home_category_list.aspx",
+                                                   "/user/get_user_category_favorites.aspx"};
+    return paths;
+}
+
+// A moment's step on `screen`. `latency` is the line that puts the episode's replies back as they
+// were ("latency 0", or the slow replies' own), sent once the moment's requests are out.
+Step momentStep(Moment moment, Chooser& choose, const ScreenText& screen, const std::string& latency) {
+    Step step;
+    const auto pick = [&](bool (*fits)(const Control&)) -> const Control* {
+        std::vector<const Control*> fitting, buttons;
+        for (const auto& c : screen.controls) {
+            if (fits(c)) fitting.push_back(&c);
+            if (c.kind == "Button" || c.kind == "Row") buttons.push_back(&c);
+        }
+        if (!fitting.empty()) return choose.of(fitting);
+        return buttons.empty() ? nullptr : choose.of(buttons);
+    };
+    const std::string seed = std::to_string(choose.below(1000));
+    switch (moment) {
+    case Moment::SaveAndBack: {
+        // The save's reply 0.1 to 0.3 s late, and back in the same turn.
+        const Control* c = pick(savesSomething);
+        step.lines = {"screen", "latency 0.3 " + seed};
+        if (c) step.lines.push_back("tap #" + std::to_string(c->handle));
+        step.lines.insert(step.lines.end(), {"back", latency});
+        break;
+    }
+    case Moment::TapAndLeave: {
+        // Left, by the back or by another tab, before the reply comes.
+        const Control* c = pick(sendsFromAPicture);
+        step.lines = {"screen", "latency 1 " + seed};
+        if (c) step.lines.push_back("tap #" + std::to_string(c->handle));
+        step.lines.push_back(screen.tabBar && choose.chance(40) ? "tab " + std::to_string(choose.below(3)) : "back");
+        step.lines.push_back(latency);
+        break;
+    }
+    case Moment::ListShortenedWhileMoving: {
+        // A pull whose late reply empties the list while a finger still moves it.
+        const std::string path = choose.of(listPaths());
+        std::vector<const Control*> lists;
+        for (const auto& c : screen.controls)
+            if (c.kind.find("Table") != std::string::npos || c.kind.find("Scroll") != std::string::npos)
+                lists.push_back(&c);
+        step.lines = {"screen", "latency 0.3 " + seed, "fault " + path + " empty", "pull", latency};
+        step.lines.push_back(lists.empty() ? "drag 0 -400"
+                                           : "swipe #" + std::to_string(choose.of(lists)->handle) + " up 0.8");
+        step.lines.insert(step.lines.end(), {"wait 1", "fault " + path + " none"});
+        break;
+    }
+    case Moment::NetworkBlinkInTransfer: {
+        // The network lost and found while a video's transfer runs (it runs once the page queued it).
+        static const std::vector<std::string> videos = {"1001", "1002", "1003"};
+        static const std::vector<std::string> gaps = {"0.2", "1", "3"};
+        step.lines = {"cache " + choose.of(videos), "wait 1", "network none", "wait " + choose.of(gaps),
+                      choose.chance(70) ? "network wifi" : "network cellular"};
+        break;
+    }
+    }
+    step.wait = "wait 0.5";
+    return step;
+}
+
 // --- Failures ---
 
 struct Failure {
-    std::string kind;    // "check rows", "crash", "sanitizer", "error", "hang", "tour"
+    std::string kind;    // "check rows", "crash", "sanitizer", "failed check", "error", "hang", "tour"
     std::string detail;  // the line that told
 };
 
@@ -680,6 +786,7 @@ struct Episode {
     std::string screen;
     std::vector<std::string> prefix;
     std::vector<Step> steps;
+    std::string latency = "latency 0";  // the episode's replies as they come outside a moment
 };
 
 constexpr const char* kStepMark = "# step ";
@@ -832,8 +939,9 @@ private:
         app_->send({"wait 0.01"});
         const auto before = stored();
         if (!before) return ended();
-        if (const auto how = app_->quit(); !how.empty()) return Failure{"restart", "the application " + how};
+        const auto how = app_->quit();
         if (auto t = trouble()) return t;
+        if (!how.empty()) return Failure{"restart", "the application " + how};
         app_ = std::make_unique<App>(service_, home_, errors_);
         if (!app_->started()) return Failure{"crash", "the application did not start again"};
         std::vector<std::string> lines = again_;
@@ -903,7 +1011,7 @@ private:
         return trouble();
     }
     std::optional<Failure> trouble() {
-        if (const auto t = troubleIn(app_->errors()); !t.empty()) return Failure{"sanitizer", t};
+        if (auto [kind, line] = troubleIn(app_->errors()); !kind.empty()) return Failure{kind, line};
         return std::nullopt;
     }
     Failure ended() {
@@ -962,7 +1070,8 @@ std::vector<Step> shrink(const Options& options, const std::string& service, con
         ++replays;
         const auto found = replay(options, service, dir, e, candidate);
         return found && found->kind == failure.kind &&
-               (failure.kind.rfind("check ", 0) != 0 || signature(found->detail) == signature(failure.detail));
+               (failure.kind.rfind("check ", 0) != 0 || signature(found->detail) == signature(failure.detail)) &&
+               (failure.kind != "failed check" || found->detail == failure.detail);
     };
     repeated = false;
     if (failure.kind == "hang") return steps;  // each replay would wait out its minute
@@ -1001,6 +1110,7 @@ struct Run {
     const fs::path& dir;
     const Tour& tour;
     std::size_t stepsRun = 0;
+    std::size_t seedSteps = 0;  // the seed's steps so far, moments among them
     // The seed's: the controls acted on, the steps taken on each top screen.
     std::set<std::string> tried{};
     std::map<std::string, int> reached{};
@@ -1036,7 +1146,9 @@ std::optional<Failure> explore(Run& run, Episode& e, int count) {
     for (int i = 0; i < count; ++i) {
         const ScreenText screen = parseScreen(session.screen());
         ++run.reached[screen.screen];
-        Step step = chooseStep(choose, screen, run.tried, run.refusedMoves, run.options.faults);
+        const auto moment = momentAt(run.seedSteps++);
+        Step step = moment ? momentStep(*moment, choose, screen, e.latency)
+                           : chooseStep(choose, screen, run.tried, run.refusedMoves, run.options.faults);
         if (!step.control.empty()) run.tried.insert(step.control);
         e.steps.push_back(step);
         ++run.stepsRun;
@@ -1139,15 +1251,18 @@ int main(int argc, char** argv) {
                 run.tried.clear();
                 run.reached.clear();
                 run.refusedMoves.clear();
+                run.seedSteps = 0;
                 for (int done = 0, number = 1; done < options.steps && status == 0; ++number) {
                     Episode e;
                     e.seed = seed;
                     e.number = number;
                     e.visit = chooseStart(starts, run);
                     e.prefix = tourPrefix(tour, e.visit, e.screen);
-                    if (options.slowReplies)
-                        e.prefix.push_back("latency " + std::to_string(kSlowReplies) + " " +
-                                           std::to_string(seed * 1000 + static_cast<std::uint64_t>(number)));
+                    if (options.slowReplies) {
+                        e.latency = "latency " + std::to_string(kSlowReplies) + " " +
+                                    std::to_string(seed * 1000 + static_cast<std::uint64_t>(number));
+                        e.prefix.push_back(e.latency);
+                    }
                     // In some episodes a finger does not wait for a screen that moves in or out.
                     if (Chooser(seed * 7919 + static_cast<std::uint64_t>(number)).chance(kNoWaitPercent))
                         e.prefix.push_back("fingers nowait");

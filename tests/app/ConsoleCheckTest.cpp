@@ -18,14 +18,18 @@
 #include "comments/WriteCommentViewController.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/VideoListModel.h"
+#include "download/DownloadingTableViewCell.h"
+#include "download/DownloadingViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Finger.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -34,6 +38,7 @@
 #include "platform/ui/TextView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseTableViewController.h"
+#include "shell/ZRKeys.h"
 #include "tests/app/AppFixture.h"
 #include "video/NativeMoviePlayerViewController.h"
 #include "video/VePlayerViewController.h"
@@ -185,7 +190,84 @@ TEST_F(ConsoleCheckTest, AVideoTheQueueHasDownloadingWithoutATransferIsReported)
     EXPECT_EQ(check(), "error: check downloads: video 1001 is downloading in the queue, but no transfer of it runs\n");
     record.setState(DownloadState::Paused);
     ZRDownloadView::sharedInstance().putRecord(record);
-    EXPECT_EQ(check(), "");
+    EXPECT_EQ(check("downloads"), "");
+}
+
+DownVideoModel queuedVideo(const std::string& id, DownloadState state) {
+    DownVideoModel record;
+    record.videoId = id;
+    record.videoTitle = "第" + id + "讲";
+    record.setState(state);
+    return record;
+}
+
+// The downloading screen at rest shows the queue as it stands: one row a video, in its order, each
+// titled as its video.
+TEST_F(ConsoleCheckTest, DownloadingRowsThatAreNotTheQueuesVideosInItsOrderAreReported) {
+    run("network none");  // no transfer starts
+    showPushed(DownloadingViewController::createDownloadingView());
+    settle();
+    auto& state = ZRDownloadView::sharedInstance();
+    const auto announce = [] { foundation::NotificationCenter::defaultCenter().post(DownloadQueueChangedKey); };
+    state.addRecord(queuedVideo("1001", DownloadState::Waiting));
+    EXPECT_EQ(check("downloading rows"),
+              "error: check downloading rows: 0 rows on show for the 1 videos of the queue\n");
+    state.addRecord(queuedVideo("1002", DownloadState::Waiting));
+    announce();
+    settle();
+    EXPECT_EQ(check("downloading rows"), "");
+    DownloadQueue swapped;
+    swapped.add(queuedVideo("1002", DownloadState::Waiting));
+    swapped.add(queuedVideo("1001", DownloadState::Waiting));
+    state.setQueue(swapped);
+    EXPECT_EQ(check("downloading rows"),
+              "error: check downloading rows: row 0 shows \"第1001讲\", the queue's video there is \"第1002讲\"\n"
+              "error: check downloading rows: row 1 shows \"第1002讲\", the queue's video there is \"第1001讲\"\n");
+    announce();
+    settle();
+    EXPECT_EQ(check("downloading rows"), "");
+}
+
+// A queued video stands paused only after a finger touched its row (a tap pauses a running row)
+// or with its reason; one paused before the last check is not judged again.
+TEST_F(ConsoleCheckTest, AVideoPausedWithoutATouchOnItsRowOrAReasonIsReported) {
+    run("network none");  // a tap on a row then only tells so
+    showPushed(DownloadingViewController::createDownloadingView());
+    settle();
+    auto& state = ZRDownloadView::sharedInstance();
+    state.addRecords({queuedVideo("1001", DownloadState::Waiting), queuedVideo("1002", DownloadState::Waiting)});
+    foundation::NotificationCenter::defaultCenter().post(DownloadQueueChangedKey);
+    settle();
+    EXPECT_EQ(check("paused"), "");
+    state.putRecord(queuedVideo("1001", DownloadState::Paused));
+    EXPECT_EQ(check("paused"),
+              "error: check paused: video 1001 stands paused with no reason, and no finger touched its row on the "
+              "downloading screen\n");
+    EXPECT_EQ(check("paused"), "") << "told once";
+    run("tap 第1002讲");
+    state.putRecord(queuedVideo("1002", DownloadState::Paused));
+    EXPECT_EQ(check("paused"), "") << "paused after a touch on its row";
+}
+
+// While a pushed screen shows, its back button takes a tap unless a dialog, a card or a sheet
+// covers it; a view laid over it that takes touches holds the way back.
+TEST_F(ConsoleCheckTest, ABackButtonThatNoTapReachesIsReported) {
+    showPushed(std::make_shared<LongList>());
+    settle();
+    EXPECT_EQ(check("back"), "");
+    auto cover = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 80});
+    window()->addSubview(cover);
+    const std::string out = check("back");
+    EXPECT_EQ(out.rfind("error: check back: the back button Button", 0), 0u) << out;
+    EXPECT_NE(out.find(" of LongList takes no tap: View (0,0 320×80) takes it\n"), std::string::npos) << out;
+    cover->setUserInteractionEnabled(false);
+    EXPECT_EQ(check("back"), "");
+
+    auto hud = ui::ProgressHUD::showHUDAddedTo(*window(), false);
+    hud->setMode(ui::ProgressHUDMode::Text);
+    EXPECT_EQ(check("back"), "") << "a toast goes by itself";
+    hud->setMode(ui::ProgressHUDMode::Indeterminate);
+    EXPECT_NE(check("back").find("takes no tap: ProgressHUD"), std::string::npos) << "a loading overlay stays";
 }
 
 // A tab's stack loses a screen only by a step of the user's (one screen, the top) or by a screen

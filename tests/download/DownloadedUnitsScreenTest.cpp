@@ -227,6 +227,25 @@ TEST_F(DownloadedUnitsScreenTest, DeletingEveryUnitPops) {
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
 }
 
+// A screen presented over the list while its deletion is asked about: the emptied list pops
+// itself at once, out of sight, and the navigation stack held its last reference; the deletion
+// ends edit mode on it all the same.
+TEST_F(DownloadedUnitsScreenTest, DeletingEveryUnitUnderAPresentedScreenPopsAndKeepsRunning) {
+    storeVideo({.id = "a", .unit = "1"});
+    std::weak_ptr<DownloadedUnitViewController> list = open();
+    tap("编辑");
+    tap("全选");
+    tap("删除");
+    ASSERT_EQ(alertTitle(), "提示");
+    auto over = std::make_shared<ui::ViewController>();
+    list.lock()->presentViewController(over, false);
+    advance(0.5);
+    tap("确定");
+    advance(1.0);
+    EXPECT_TRUE(list.expired()) << "the emptied list closed itself";
+    EXPECT_FALSE(rowLeft("a") || fileLeft("a"));
+}
+
 TEST_F(DownloadedUnitsScreenTest, ALongSubjectNameGivesWayToTheUnitsTitle) {
     struct Case {
         const char* subject;
