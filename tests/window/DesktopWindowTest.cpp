@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -484,6 +485,36 @@ TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) 
         << readFile(dir / "app.err");
     const std::string defaults = readFile(dir / "home" / "Library" / "Preferences" / "defaults.json");
     EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
+}
+
+// A double click on the login's e-mail row, a remembered account filled in: with no keyboard on
+// the screen the form stays under the pointer, so the second click lands on the field again and
+// never on 登录.
+TEST_F(DesktopWindowTest, ADoubleClickOnTheLoginsEmailRowLeavesTheStudentSignedOut) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json")
+        << R"({"IsFirstLaunch_v1_0": false, "userEmail": "student@example.com", "userPass": "secret1"})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    const auto field = frameOf(awaitScreen("TextField \"student@example.com\""), "TextField \"student@example.com\"");
+    ASSERT_TRUE(field.has_value());
+    // (The screen may still slide in: the first pair of clicks that gives the field the caret counts.)
+    const auto [fx, fy, fw, fh] = *field;
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline && screenNow().find("\"student@example.com\" (keyboard)") == std::string::npos) {
+        click(fx + fw / 3, fy + fh / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        click(fx + fw / 3, fy + fh / 2);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::string screen = awaitScreen("\"student@example.com\" (keyboard)");
+    EXPECT_NE(screen.find("screen: LoginViewController"), std::string::npos) << screen;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string later = screenNow();
+    EXPECT_NE(later.find("screen: LoginViewController"), std::string::npos) << later;
+    EXPECT_EQ(later.find("小维同学"), std::string::npos) << "signed in";
 }
 
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {

@@ -197,6 +197,7 @@ struct DesktopWindow::Impl {
         if (frameTimer) loop.cancelIoTimer(frameTimer);
         if (pollTimer) loop.cancelIoTimer(pollTimer);
         finger.reset();
+        Keyboard::shared().setOnScreen({});
         VideoView::setPictureObserver(nullptr);
         for (const VideoTexture& video : videoTextures)
             if (video.texture) SDL_DestroyTexture(video.texture);
@@ -785,6 +786,9 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->onClose = std::move(onClose);
+    // A physical keyboard types: nothing shows on the screen for it, unless the platform raises a
+    // keyboard of its own (SDL gives no height for it: the phone's is assumed).
+    Keyboard::shared().setOnScreen(SDL_HasScreenKeyboardSupport() ? Keyboard::OnScreen{} : Keyboard::kNoneOnScreen);
 
     const Size points = pointsOnScreen();
     double scale = options.scale > 0 ? options.scale : 2;
