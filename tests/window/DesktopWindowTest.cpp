@@ -487,6 +487,33 @@ TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) 
     EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
 }
 
+// A start with no display that answers opens nothing anywhere (SDL's invisible drivers refused)
+// and says why, with status 1.
+TEST_F(DesktopWindowTest, AStartWithNoDisplayExitsOneWithItsMessage) {
+    int unused = 5000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) || fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+        ++unused;
+    struct Case {
+        std::string display;
+        std::string message;
+    };
+    const Case cases[] = {
+        {":" + std::to_string(unused), "no display server answers at DISPLAY=:" + std::to_string(unused)},
+        {"", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        const fs::path errors = dir / "no-display.err";
+        Child start({BinaryTest::app.string(), "--window"},
+                    {"DISPLAY=" + c.display, "WAYLAND_DISPLAY=", "VELLORA_HOME=" + (dir / "home").string(),
+                     "VELLORA_SERVICE=http://127.0.0.1:9"},
+                    dir / "no-display.out", "/dev/null", errors);
+        EXPECT_EQ(start.wait(60), 1);
+        EXPECT_NE(readFile(errors).find("vellora: no display to open the window on: " + c.message), std::string::npos)
+            << readFile(errors);
+    }
+}
+
 // A double click on the login's e-mail row, a remembered account filled in: with no keyboard on
 // the screen the form stays under the pointer, so the second click lands on the field again and
 // never on 登录.

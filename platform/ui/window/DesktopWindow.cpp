@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,22 @@ int waylandConnection(void* display) {
     const int fd = getFd && display ? getFd(display) : -1;
     dlclose(library);
     return fd;
+}
+
+// Why the video driver SDL took shows nothing on a display; none when it does.
+std::optional<std::string> displayMissing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && !name.empty()) return std::nullopt;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (x11 && *x11) || (wayland && *wayland);
+    std::string why = "no display to open the window on: ";
+    if (!named) return why + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string tried;
+    if (x11 && *x11) tried += "DISPLAY=" + std::string(x11);
+    if (wayland && *wayland) tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    return why + "no display server answers at " + tried;
 }
 
 }  // namespace
@@ -783,6 +800,12 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     // A long composition comes whole, not cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failed("cannot open the display");
+    // SDL falls back to drivers that show nothing on a display (offscreen, dummy) when none answers:
+    // no window a person could see, so no start.
+    if (const auto why = displayMissing()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return foundation::Error{kErrorDomain, kCannotOpen, *why};
+    }
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->onClose = std::move(onClose);
