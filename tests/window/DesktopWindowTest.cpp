@@ -544,6 +544,42 @@ TEST_F(DesktopWindowTest, ADoubleClickOnTheLoginsEmailRowLeavesTheStudentSignedO
     EXPECT_EQ(later.find("小维同学"), std::string::npos) << "signed in";
 }
 
+// A notch of the mouse wheel over the profile's year wheel turns it one row, each way.
+TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json") << R"({"IsFirstLaunch_v1_0": false})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    // (Signed in and on to the year wheel by the console; the wheel is the mouse's.)
+    send("tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
+         "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
+    const std::regex row("ZRYearMonthPicker row ([0-9]+)");
+    const auto rowOf = [&](const std::string& screen) {
+        std::smatch match;
+        return std::regex_search(screen, match, row) ? std::stol(match[1].str()) : -1L;
+    };
+    const std::string shown = awaitScreen("ZRYearMonthPicker row ");
+    const long first = rowOf(shown);
+    const auto picker = frameOf(shown, "ZRYearMonthPicker");
+    ASSERT_TRUE(picker.has_value()) << shown;
+    const auto [px, py, pw, ph] = *picker;
+    moveTo(px + pw / 2, py + ph / 2);
+    const auto notch = [&](unsigned wheelButton) {
+        XTestFakeButtonEvent(x, wheelButton, True, CurrentTime);
+        XTestFakeButtonEvent(x, wheelButton, False, CurrentTime);
+        XSync(x, False);
+    };
+    // (The wheel starts on its last row, this year.)
+    for (const auto& [wheelButton, to] : {std::pair{4u, first - 1}, std::pair{5u, first}}) {
+        SCOPED_TRACE(wheelButton == 4 ? "away: an earlier year" : "towards the person: a later one");
+        notch(wheelButton);
+        awaitScreen("ZRYearMonthPicker row " + std::to_string(to) + " ");
+        // Settled, it is still one row from where it was.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_EQ(rowOf(screenNow()), to);
+    }
+}
+
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();

@@ -24,7 +24,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/MouseWheel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
@@ -44,8 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFallbackRefreshRate = 60;
-// A wheel's notch scrolls this many points.
-constexpr double kWheelStep = 40;
 // Without a descriptor to watch (a window system other than X11), events are looked for this often.
 constexpr double kEventPollSeconds = 0.008;
 // While video frames come at least this often, a change of the painted picture waits up to this
@@ -206,6 +204,7 @@ struct DesktopWindow::Impl {
     std::int64_t dialogButton = -1;
     bool textInput = false;
     std::string composition;
+    MouseWheel mouseWheel;
 
     ~Impl() {
         auto& loop = foundation::RunLoop::main();
@@ -699,26 +698,13 @@ struct DesktopWindow::Impl {
             dialog->tapButtonAtIndex(pressed);
     }
 
-    // The wheel scrolls the nearest scroll view under the pointer that scrolls that way.
+    // The wheel scrolls the list under the pointer, or turns the picker wheel under it.
     void wheel(const SDL_MouseWheelEvent& e) {
         Window* window = Application::shared().keyWindow();
         if (!window || AlertCenter::shared().top() || finger) return;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        const Point point = toPoints(x, y);
-        const double dy = -e.preciseY * kWheelStep, dx = e.preciseX * kWheelStep;
-        for (View* v = window->hitTest(point); v; v = v->superview()) {
-            auto* scroll = dynamic_cast<ScrollView*>(v);
-            if (!scroll || !scroll->isScrollEnabled()) continue;
-            const Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
-            const Point at = scroll->contentOffset();
-            const Point to{std::clamp(at.x + dx, lo.x, std::max(lo.x, hi.x)),
-                           std::clamp(at.y + dy, lo.y, std::max(lo.y, hi.y))};
-            if (to == at) continue;
-            handedOn = true;
-            scroll->setContentOffset(to);
-            return;
-        }
+        if (mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY)) handedOn = true;
     }
 
     void key(SDL_Keycode sym) {
