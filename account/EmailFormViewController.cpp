@@ -48,6 +48,10 @@ RegisterTableViewCell* EmailFormViewController::getCurrentCellWithSection(std::i
 
 void EmailFormViewController::textFieldResignFirstResponder() { AccountFormSupport::resignFields(*tableView()); }
 
+void EmailFormViewController::makeRoomForKeyboard() {
+    if (ui::Keyboard::shared().heightOnScreen() > 0) keyboardAnimations(kEditingOffset);
+}
+
 void EmailFormViewController::keyboardAnimations(double offset) {
     AccountFormSupport::scrollTable(*tableView(), offset);
 }

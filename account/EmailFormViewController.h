@@ -38,9 +38,12 @@ public:
     void textFieldResignFirstResponder();
     // Scrolls the table's content to (0, offset) in 0.3 s.
     void keyboardAnimations(double offset);
-    // Where a field's editing scrolls the form. As the keyboard hides, the form on show scrolls
-    // back within its content (in keyboardAnimations' time) when that left it past its end.
+    // Where a field's editing scrolls the form while a keyboard shows on the screen (none where a
+    // physical keyboard types: the form stays where the pointer found it). As the keyboard hides,
+    // the form on show scrolls back within its content (in keyboardAnimations' time) when that
+    // left it past its end.
     static constexpr double kEditingOffset = 100;
+    void makeRoomForKeyboard();
 
 protected:
     VisitorUserInfoDao& vUserInfoDao() const { return *vUserInfoDao_; }

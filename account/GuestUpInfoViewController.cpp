@@ -103,7 +103,7 @@ ui::TableViewCellPtr GuestUpInfoViewController::cellForRowAtIndexPath(ui::TableV
 }
 
 bool GuestUpInfoViewController::textFieldShouldBeginEditing(ui::TextField&) {
-    keyboardAnimations(kEditingOffset);
+    makeRoomForKeyboard();
     return true;
 }
 

@@ -98,7 +98,7 @@ ui::TableViewCellPtr LoginViewController::cellForRowAtIndexPath(ui::TableView& t
 }
 
 bool LoginViewController::textFieldShouldBeginEditing(ui::TextField&) {
-    keyboardAnimations(kEditingOffset);
+    makeRoomForKeyboard();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Expand.h"
@@ -29,10 +31,15 @@ Keyboard& Keyboard::shared() {
     return k;
 }
 
+double Keyboard::heightOnScreen() const {
+    const double h = isLandscape(Application::shared().interfaceOrientation()) ? onScreen_.landscapeHeight
+                                                                              : onScreen_.height;
+    return std::max(0.0, h);
+}
+
 Rect Keyboard::frameFor(bool up) const {
-    const Application& app = Application::shared();
-    const Rect screen = app.screenBounds();
-    const double h = isLandscape(app.interfaceOrientation()) ? kLandscapeHeight : kHeight;
+    const Rect screen = Application::shared().screenBounds();
+    const double h = heightOnScreen();
     return {0, up ? screen.height - h : screen.height, screen.width, h};
 }
 
@@ -118,6 +125,7 @@ double Keyboard::animationDuration(const foundation::Notification& n) {
 
 void Keyboard::reset() {
     visible_ = false;
+    onScreen_ = {};
     batch_ = 0;
     moving_ = 0;
     afterMove_.clear();

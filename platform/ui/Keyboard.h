@@ -1,8 +1,10 @@
 #pragma once
 // The on-screen keyboard: up while a text input (a text field, a text view, a search bar's field)
 // is the first responder, down otherwise. Its frame, in the coordinates of the screen in the
-// interface orientation, is (0, H − 216, W, 216) while up (162 high in landscape) and the same
-// rectangle just below the screen while down.
+// interface orientation, is (0, H − h, W, h) while up and the same rectangle just below the
+// screen while down, h being the height of what shows on the screen: the phone's keyboard (216,
+// 162 in landscape) unless the platform says otherwise (setOnScreen: none, 0 high, where a
+// physical keyboard types; another height where the platform reports its own keyboard's).
 //
 // Going up posts kKeyboardWillShowNotification then kKeyboardDidShowNotification; going down the
 // two hide notifications; each carries the begin and end frames and the animation duration
@@ -45,8 +47,21 @@ public:
 
     static Keyboard& shared();
 
+    // What shows on the screen while the keyboard is up: its height in portrait and in landscape.
+    struct OnScreen {
+        double height = kHeight;
+        double landscapeHeight = kLandscapeHeight;
+    };
+    static constexpr OnScreen kNoneOnScreen{0, 0};
+    void setOnScreen(OnScreen onScreen) { onScreen_ = onScreen; }
+    OnScreen onScreen() const { return onScreen_; }
+
+    // Up: a text input takes typing (whether or not anything shows on the screen).
     bool isVisible() const { return visible_; }
     Rect frame() const;
+    // The height of what shows on the screen while up, in the interface's orientation (0: nothing
+    // shows, and nothing need make room for it).
+    double heightOnScreen() const;
 
     // The text input that is the first responder, if any.
     TextInput* activeInput() const;
@@ -78,7 +93,7 @@ public:
     static Rect endFrame(const foundation::Notification& n);
     static double animationDuration(const foundation::Notification& n);
 
-    // Down, with no notification (tests).
+    // Down, with no notification, the phone's keyboard on the screen (tests).
     void reset();
 
     // True while endEditing forces a resignation (inputs then skip their delegate's say).
@@ -90,6 +105,7 @@ private:
     Rect frameFor(bool up) const;
 
     bool visible_ = false;
+    OnScreen onScreen_;
     int batch_ = 0;
     int moving_ = 0;
     std::vector<std::function<void()>> afterMove_;

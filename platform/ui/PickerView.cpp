@@ -115,6 +115,28 @@ void PickerView::turnTo(std::int64_t row, double delay) {
     });
 }
 
+bool PickerView::turnByWheel(Point point, std::int64_t rows) {
+    const std::int64_t component = componentAtPoint(point);
+    Column* c = column(component);
+    if (!c || c->rows == 0 || rows == 0) return false;
+    const std::int64_t target = std::clamp<std::int64_t>(c->selected + rows, 0, c->rows - 1);
+    if (target == c->selected) return false;
+    auto keep = weak_from_this().lock();
+    if (turning_ != component) {
+        // (Settling another wheel's turn tells the delegate, which may load the columns again.)
+        beginTurn(component);
+        c = column(component);
+        if (!c || c->rows == 0) return false;
+    } else if (settleTask_) {
+        foundation::RunLoop::main().cancel(settleTask_);
+        settleTask_ = 0;
+    }
+    c->selected = std::clamp<std::int64_t>(target, 0, c->rows - 1);
+    placeRows(static_cast<std::size_t>(component));
+    turnTo(c->selected, kSettleDuration);
+    return true;
+}
+
 void PickerView::settle() {
     if (settleTask_) foundation::RunLoop::main().cancel(settleTask_);
     settleTask_ = 0;

@@ -95,6 +95,11 @@ public:
 
     // The user turns wheel `component` to `row`: selects it and tells the delegate.
     void spinToRow(std::int64_t row, std::int64_t component);
+    // The mouse wheel turns the wheel at `point` (the picker's coordinates) by `rows` rows (negative:
+    // towards the first), at once; it settles kSettleDuration after the last notch, and the
+    // delegate hears didSelectRow then, once, as after a finger's turn. False when nothing turned
+    // (no wheel there, or already at its end that way).
+    bool turnByWheel(Point point, std::int64_t rows);
     // The wheel at `point` (the picker's coordinates); -1 where there is none.
     std::int64_t componentAtPoint(Point point);
     // A finger turns a wheel, or a turned wheel has yet to settle.

@@ -51,15 +51,12 @@ void ViewRenderer::State::drawLabel(const Label& label, const Rect& b) {
               label.lineBreakMode(), spacing, shadow);
 }
 
+// Without an image (none given, or one still loading) the view shows nothing of its own.
 void ViewRenderer::State::drawImageView(const ImageView& view, const Rect& b) {
     const ImagePtr& image = view.currentImage();
-    if (image) {
-        const Rect dest = placeImage(image->size(), b, view.contentMode());
-        if (drawImage(*image, dest)) return;
-        placeholder(b);
-    } else if (!view.imageURL().empty()) {
-        placeholder(b);
-    }
+    if (!image) return;
+    const Rect dest = placeImage(image->size(), b, view.contentMode());
+    if (!drawImage(*image, dest)) placeholder(b);
 }
 
 void ViewRenderer::State::drawVideoView(VideoView& view, const Rect& b) {

@@ -10,6 +10,7 @@
 #include "account/RegisterViewController.h"
 #include "account/TouristLoginViewController.h"
 #include "account/TouristRegisterViewController.h"
+#include "platform/ui/Finger.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/account/SignInFixture.h"
 
@@ -212,6 +213,25 @@ TEST_F(LoginScreenTest, KeyboardScrollsTheFormReturnMovesOnThenSubmitsAndTheForm
     advance(0.5);
     EXPECT_EQ(login->tableView()->contentOffset(), rest);
     ui::View::setAnimationObserver({});
+}
+
+// Where a physical keyboard types nothing shows on the screen: the form stays under the pointer,
+// so a second click on the e-mail row lands on it again, not on 登录 lifted into its place.
+TEST_F(LoginScreenTest, WithNoKeyboardOnTheScreenTheFormStaysWhereItWas) {
+    ui::Keyboard::shared().setOnScreen(ui::Keyboard::kNoneOnScreen);
+    presentLogin();
+    const ui::Point rest = login->tableView()->contentOffset();
+    ui::TextField* email = formField(0);
+    ASSERT_NE(email, nullptr);
+    const ui::Point at = email->convertPointTo(email->bounds().center(), nullptr);
+    ui::tapAt(*window(), at);
+    ASSERT_TRUE(email->isFirstResponder());
+    advance(0.5);
+    EXPECT_EQ(login->tableView()->contentOffset(), rest);
+    ui::tapAt(*window(), at);
+    advance(0.5);
+    EXPECT_TRUE(email->isFirstResponder());
+    EXPECT_TRUE(service().requestsTo(kLoginPath).empty());
 }
 
 TEST_F(LoginScreenTest, LinksOpenRecoveryRegistrationAndTheGuestScreens) {

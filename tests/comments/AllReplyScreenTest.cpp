@@ -108,6 +108,21 @@ TEST_F(AllReplyScreenTest, BarRidesOnTheKeyboardAndRestsAboveTheBottom) {
     EXPECT_EQ(screen->allReplyTableView().height(), 458) << "down to the bar's top";
 }
 
+// Where a physical keyboard types nothing shows on the screen: the bar keeps to the bottom and the
+// list keeps its height while the text view has the caret.
+TEST_F(AllReplyScreenTest, WithNoKeyboardOnTheScreenTheBarStaysAtTheBottom) {
+    ui::Keyboard::shared().setOnScreen(ui::Keyboard::kNoneOnScreen);
+    auto screen = open(commentJson(7));
+    ui::tap(textView(*screen));
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(screen->replyBar()->keyBoardY, 504);
+    EXPECT_EQ(bar(*screen).top(), 458) << "46 above the bottom";
+    EXPECT_EQ(screen->allReplyTableView().height(), 458);
+    type("好");
+    textView(*screen).resignFirstResponder();
+    EXPECT_EQ(bar(*screen).top(), 458);
+}
+
 TEST_F(AllReplyScreenTest, TextGrowsToEightyThenScrollsAndKeepsTheCaretInSight) {
     auto screen = open(commentJson(7));
     auto& text = textView(*screen);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -484,6 +485,99 @@ TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) 
         << readFile(dir / "app.err");
     const std::string defaults = readFile(dir / "home" / "Library" / "Preferences" / "defaults.json");
     EXPECT_NE(defaults.find("\"IsFirstLaunch_v1_0\":false"), std::string::npos) << defaults;
+}
+
+// A start with no display that answers opens nothing anywhere (SDL's invisible drivers refused)
+// and says why, with status 1.
+TEST_F(DesktopWindowTest, AStartWithNoDisplayExitsOneWithItsMessage) {
+    int unused = 5000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) || fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+        ++unused;
+    struct Case {
+        std::string display;
+        std::string message;
+    };
+    const Case cases[] = {
+        {":" + std::to_string(unused), "no display server answers at DISPLAY=:" + std::to_string(unused)},
+        {"", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        const fs::path errors = dir / "no-display.err";
+        Child start({BinaryTest::app.string(), "--window"},
+                    {"DISPLAY=" + c.display, "WAYLAND_DISPLAY=", "VELLORA_HOME=" + (dir / "home").string(),
+                     "VELLORA_SERVICE=http://127.0.0.1:9"},
+                    dir / "no-display.out", "/dev/null", errors);
+        EXPECT_EQ(start.wait(60), 1);
+        EXPECT_NE(readFile(errors).find("vellora: no display to open the window on: " + c.message), std::string::npos)
+            << readFile(errors);
+    }
+}
+
+// A double click on the login's e-mail row, a remembered account filled in: with no keyboard on
+// the screen the form stays under the pointer, so the second click lands on the field again and
+// never on 登录.
+TEST_F(DesktopWindowTest, ADoubleClickOnTheLoginsEmailRowLeavesTheStudentSignedOut) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json")
+        << R"({"IsFirstLaunch_v1_0": false, "userEmail": "student@example.com", "userPass": "secret1"})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    const auto field = frameOf(awaitScreen("TextField \"student@example.com\""), "TextField \"student@example.com\"");
+    ASSERT_TRUE(field.has_value());
+    // (The screen may still slide in: the first pair of clicks that gives the field the caret counts.)
+    const auto [fx, fy, fw, fh] = *field;
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline && screenNow().find("\"student@example.com\" (keyboard)") == std::string::npos) {
+        click(fx + fw / 3, fy + fh / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        click(fx + fw / 3, fy + fh / 2);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const std::string screen = awaitScreen("\"student@example.com\" (keyboard)");
+    EXPECT_NE(screen.find("screen: LoginViewController"), std::string::npos) << screen;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string later = screenNow();
+    EXPECT_NE(later.find("screen: LoginViewController"), std::string::npos) << later;
+    EXPECT_EQ(later.find("小维同学"), std::string::npos) << "signed in";
+}
+
+// A notch of the mouse wheel over the profile's year wheel turns it one row, each way.
+TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json") << R"({"IsFirstLaunch_v1_0": false})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    // (Signed in and on to the year wheel by the console; the wheel is the mouse's.)
+    send("tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
+         "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
+    const std::regex row("ZRYearMonthPicker row ([0-9]+)");
+    const auto rowOf = [&](const std::string& screen) {
+        std::smatch match;
+        return std::regex_search(screen, match, row) ? std::stol(match[1].str()) : -1L;
+    };
+    const std::string shown = awaitScreen("ZRYearMonthPicker row ");
+    const long first = rowOf(shown);
+    const auto picker = frameOf(shown, "ZRYearMonthPicker");
+    ASSERT_TRUE(picker.has_value()) << shown;
+    const auto [px, py, pw, ph] = *picker;
+    moveTo(px + pw / 2, py + ph / 2);
+    const auto notch = [&](unsigned wheelButton) {
+        XTestFakeButtonEvent(x, wheelButton, True, CurrentTime);
+        XTestFakeButtonEvent(x, wheelButton, False, CurrentTime);
+        XSync(x, False);
+    };
+    // (The wheel starts on its last row, this year.)
+    for (const auto& [wheelButton, to] : {std::pair{4u, first - 1}, std::pair{5u, first}}) {
+        SCOPED_TRACE(wheelButton == 4 ? "away: an earlier year" : "towards the person: a later one");
+        notch(wheelButton);
+        awaitScreen("ZRYearMonthPicker row " + std::to_string(to) + " ");
+        // Settled, it is still one row from where it was.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_EQ(rowOf(screenNow()), to);
+    }
 }
 
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@
 #include "platform/ui/Finger.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/MouseWheel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
@@ -43,8 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFallbackRefreshRate = 60;
-// A wheel's notch scrolls this many points.
-constexpr double kWheelStep = 40;
 // Without a descriptor to watch (a window system other than X11), events are looked for this often.
 constexpr double kEventPollSeconds = 0.008;
 // While video frames come at least this often, a change of the painted picture waits up to this
@@ -125,6 +124,22 @@ int waylandConnection(void* display) {
     return fd;
 }
 
+// Why the video driver SDL took shows nothing on a display; none when it does.
+std::optional<std::string> displayMissing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && !name.empty()) return std::nullopt;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (x11 && *x11) || (wayland && *wayland);
+    std::string why = "no display to open the window on: ";
+    if (!named) return why + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string tried;
+    if (x11 && *x11) tried += "DISPLAY=" + std::string(x11);
+    if (wayland && *wayland) tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    return why + "no display server answers at " + tried;
+}
+
 }  // namespace
 
 struct DesktopWindow::Impl {
@@ -189,6 +204,7 @@ struct DesktopWindow::Impl {
     std::int64_t dialogButton = -1;
     bool textInput = false;
     std::string composition;
+    MouseWheel mouseWheel;
 
     ~Impl() {
         auto& loop = foundation::RunLoop::main();
@@ -197,6 +213,7 @@ struct DesktopWindow::Impl {
         if (frameTimer) loop.cancelIoTimer(frameTimer);
         if (pollTimer) loop.cancelIoTimer(pollTimer);
         finger.reset();
+        Keyboard::shared().setOnScreen({});
         VideoView::setPictureObserver(nullptr);
         for (const VideoTexture& video : videoTextures)
             if (video.texture) SDL_DestroyTexture(video.texture);
@@ -681,26 +698,13 @@ struct DesktopWindow::Impl {
             dialog->tapButtonAtIndex(pressed);
     }
 
-    // The wheel scrolls the nearest scroll view under the pointer that scrolls that way.
+    // The wheel scrolls the list under the pointer, or turns the picker wheel under it.
     void wheel(const SDL_MouseWheelEvent& e) {
         Window* window = Application::shared().keyWindow();
         if (!window || AlertCenter::shared().top() || finger) return;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        const Point point = toPoints(x, y);
-        const double dy = -e.preciseY * kWheelStep, dx = e.preciseX * kWheelStep;
-        for (View* v = window->hitTest(point); v; v = v->superview()) {
-            auto* scroll = dynamic_cast<ScrollView*>(v);
-            if (!scroll || !scroll->isScrollEnabled()) continue;
-            const Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
-            const Point at = scroll->contentOffset();
-            const Point to{std::clamp(at.x + dx, lo.x, std::max(lo.x, hi.x)),
-                           std::clamp(at.y + dy, lo.y, std::max(lo.y, hi.y))};
-            if (to == at) continue;
-            handedOn = true;
-            scroll->setContentOffset(to);
-            return;
-        }
+        if (mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY)) handedOn = true;
     }
 
     void key(SDL_Keycode sym) {
@@ -782,9 +786,18 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     // A long composition comes whole, not cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return failed("cannot open the display");
+    // SDL falls back to drivers that show nothing on a display (offscreen, dummy) when none answers:
+    // no window a person could see, so no start.
+    if (const auto why = displayMissing()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return foundation::Error{kErrorDomain, kCannotOpen, *why};
+    }
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->onClose = std::move(onClose);
+    // A physical keyboard types: nothing shows on the screen for it, unless the platform raises a
+    // keyboard of its own (SDL gives no height for it: the phone's is assumed).
+    Keyboard::shared().setOnScreen(SDL_HasScreenKeyboardSupport() ? Keyboard::OnScreen{} : Keyboard::kNoneOnScreen);
 
     const Size points = pointsOnScreen();
     double scale = options.scale > 0 ? options.scale : 2;

@@ -412,6 +412,10 @@ TEST_F(RendererTest, ControlsImagesAndFieldsInTheirColours) {
     auto pending = std::make_shared<ImageView>(Rect{160, 10, 30, 30});
     pending->setImageWithURL("http://127.0.0.1:1/none.png");
     root->addSubview(pending);
+    auto tinted = std::make_shared<ImageView>(Rect{160, 44, 20, 20});
+    tinted->setImageWithURL("http://127.0.0.1:1/none.png");
+    tinted->setBackgroundColor(Color::blue());
+    root->addSubview(tinted);
     auto button = std::make_shared<Button>(Rect{10, 70, 100, 40});
     button->setTitle("按钮");
     button->setTitleColor(Color::red());
@@ -428,8 +432,9 @@ TEST_F(RendererTest, ControlsImagesAndFieldsInTheirColours) {
     EXPECT_TRUE(near(at(pixels, 15, 52), kRed)) << "progress done";
     EXPECT_TRUE(near(at(pixels, 80, 52), kBlue)) << "progress to go";
     EXPECT_TRUE(near(at(pixels, 135, 25), kBlue)) << "image";
-    const Rgba box = at(pixels, 162, 12);
-    EXPECT_FALSE(near(box, kWhite, 5)) << "a remote image not yet there shows a placeholder box";
+    // A remote image not yet there shows nothing of its own: the view's background, or what lies under it.
+    for (const int x : {162, 175, 188}) EXPECT_TRUE(near(at(pixels, x, 12 + x - 162), kWhite)) << x;
+    EXPECT_TRUE(near(at(pixels, 170, 54), kBlue)) << "its background";
     EXPECT_TRUE(near(at(pixels, 12, 72), kGreen)) << "button background image";
     EXPECT_GT(inkAround(pixels, button->frame(), reddish).inside, 20) << "button title";
     EXPECT_GT(inkAround(pixels, field->frame(), reddish).inside, 20) << "field placeholder";

@@ -99,6 +99,41 @@ TEST_F(TextInputTest, KeyboardComesUpWithNotificationsAndStaysWhileFocusMoves) {
     EXPECT_EQ(Responder::firstResponder(), nullptr);
 }
 
+// The keyboard's frame is what shows of it on the screen: the phone's keyboard, nothing (a
+// physical keyboard types), or a keyboard of the platform's own height; up or not, the keyboard
+// takes typing the same.
+TEST_F(TextInputTest, TheKeyboardsFrameIsWhatShowsOnTheScreen) {
+    struct Case {
+        const char* what;
+        Keyboard::OnScreen onScreen;
+        double height;
+    };
+    const Case cases[] = {
+        {"the phone's", {}, 216},
+        {"none", Keyboard::kNoneOnScreen, 0},
+        {"the platform's", {300, 200}, 300},
+    };
+    auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+    window->addSubview(field);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keyboard::shared().setOnScreen(c.onScreen);
+        std::vector<Rect> ends;
+        auto shows = NotificationCenter::defaultCenter().addObserver(
+            kKeyboardWillShowNotification, [&](const foundation::Notification& n) { ends.push_back(Keyboard::endFrame(n)); });
+        tap(*field);
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+        EXPECT_EQ(Keyboard::shared().heightOnScreen(), c.height);
+        EXPECT_EQ(Keyboard::shared().frame(), (Rect{0, 568 - c.height, 320, c.height}));
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0], Keyboard::shared().frame());
+        EXPECT_TRUE(Keyboard::shared().typeText("a"));
+        field->resignFirstResponder();
+        EXPECT_EQ(Keyboard::shared().frame(), (Rect{0, 568, 320, c.height}));
+        field->setText("");
+    }
+}
+
 TEST_F(TextInputTest, TypingGoesThroughTheDelegateAndPostsButCodeDoesNot) {
     auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
     window->addSubview(field);
