@@ -10,7 +10,6 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/PlayerLayer.h"
 #include "platform/services/PhotoAlbum.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -78,7 +77,8 @@ const VePlayerViewController::Entry* VePlayerViewController::currentEntry() cons
 
 void VePlayerViewController::viewDidLoad() {
     ZRBaseViewController::viewDidLoad();
-    view().setBackgroundColor(ui::Color::whiteColor());
+    // The picture stands on black.
+    view().setBackgroundColor(ui::Color::black());
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<VePlayerViewController> weak = self();
     airPlay_->search([weak](bool found) {
@@ -127,12 +127,13 @@ void VePlayerViewController::createAVPlayer() {
     auto& session = media::AudioSession::sharedInstance();
     session.setCategory(media::kAudioSessionCategoryPlayback);
     session.setActive(true);
-    const ui::Rect app = ui::Application::shared().applicationFrame();
     player_ = media::Player::create();
     player_->allowsExternalPlayback = true;
     player_->usesExternalPlaybackWhileExternalScreenIsActive = true;
     playerLayer_ = media::PlayerLayer::playerLayerWithPlayer(player_);
-    playerLayer_->setFrame({0, 0, app.height, app.width});
+    // The whole landscape view, so the fitted picture is centred in it.
+    playerLayer_->setFrame(view().bounds());
+    playerLayer_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     playerLayer_->setVideoGravity(media::VideoGravity::ResizeAspect);
     view().addSubview(playerLayer_);
     player_->play();

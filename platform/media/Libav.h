@@ -5,10 +5,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -31,7 +33,9 @@ namespace media {
     X(avutil, av_frame_free)                  \
     X(avutil, av_frame_get_buffer)            \
     X(avutil, av_frame_unref)                 \
+    X(avutil, av_free)                        \
     X(avutil, av_log_set_level)               \
+    X(avutil, av_malloc)                      \
     X(avutil, av_strerror)                    \
     X(avcodec, av_packet_alloc)               \
     X(avcodec, av_packet_free)                \
@@ -52,6 +56,12 @@ namespace media {
     X(avformat, avformat_index_get_entry)     \
     X(avformat, avformat_network_init)        \
     X(avformat, avformat_open_input)          \
+    X(avformat, avio_alloc_context)           \
+    X(avformat, avio_closep)                  \
+    X(avformat, avio_context_free)            \
+    X(avformat, avio_open2)                   \
+    X(avformat, avio_read_partial)            \
+    X(avformat, avio_size)                    \
     X(swscale, sws_freeContext)               \
     X(swscale, sws_getContext)                \
     X(swscale, sws_scale)                     \

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Libav.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/ResumingInput.h"
 
 namespace media {
 
@@ -89,17 +91,38 @@ void probe(const std::shared_ptr<ProbeJob>& job, foundation::RunLoop::OutsideWor
         return;
     }
     const Libav& av = *functions.value();
+    // A network read goes on from where a broken connection left it (outliving the format).
+    std::unique_ptr<ResumingInput> input;
+    if (target->network) {
+        ResumingInput::Hooks hooks;
+        hooks.interrupt = {&interrupted, job.get()};
+        hooks.wait = [job](double seconds) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (!job->cancelled && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return !job->cancelled;
+        };
+        input = std::make_unique<ResumingInput>(av, target->location, target->protocols, kProbeNetworkTimeout,
+                                                std::move(hooks));
+    }
     AVFormatContext* ctx = av.avformat_alloc_context();
     if (!ctx) {
         ProbeResults::failed(job, makeError(-2, "out of memory"));
         return;
     }
     ctx->interrupt_callback = {&interrupted, job.get()};
+    if (input) {
+        int error = 0;
+        ctx->pb = input->open(error);
+        if (!ctx->pb) {
+            av.avformat_close_input(&ctx);
+            ProbeResults::failed(job, avError(av, error));
+            return;
+        }
+        ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
     AVDictionary* options = nullptr;
     av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
-    if (target->network) {
-        av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kProbeNetworkTimeout * 1e6), 0);
-    }
     int rc = av.avformat_open_input(&ctx, target->location.c_str(), nullptr, &options);
     av.av_dict_free(&options);
     if (rc < 0) {  // ctx is freed

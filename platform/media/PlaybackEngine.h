@@ -41,13 +41,20 @@ struct PresentedFrame {
     double clock = 0;    // the stream's clock when it was presented
 };
 
+// What a stream tells its player, on the main thread, while it lives.
+struct StreamEvents {
+    // Each frame presented.
+    std::function<void(const PresentedFrame&)> presented;
+    // While playing: the media has played out, its last frame shown and its last sound played by
+    // the device (again after each play or seek that finds it so).
+    std::function<void()> playedOut;
+};
+
 class PlaybackEngine {
 public:
     virtual ~PlaybackEngine() = default;
-    // Starts reading `url` from `seconds`, held. `presented` runs on the main thread with each
-    // frame presented while the stream lives.
-    virtual std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds,
-                                                 std::function<void(const PresentedFrame&)> presented) = 0;
+    // Starts reading `url` from `seconds`, held.
+    virtual std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds, StreamEvents events) = 0;
 
     // The engine players use from now on (none: the run loop's clock). Players that have a stream
     // keep it.

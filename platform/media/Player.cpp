@@ -124,8 +124,8 @@ void Player::update(bool jumped) {
     unschedule();
     const bool changed = nowMoving != moving_;
     moving_ = nowMoving;
-    if (moving_) schedule();
     syncStream();
+    if (moving_) schedule();
     const bool ready = item_ && item_->status() == PlayerItem::Status::ReadyToPlay;
     if (changed || (jumped && ready)) notifyAll();
     // Played at the end of an item read to its end whose end was never reported (paused there while
@@ -166,7 +166,9 @@ void Player::schedule() {
 void Player::scheduleLimit() {
     if (limitTask_) loop().cancel(limitTask_);
     limitTask_ = 0;
-    if (!item_ || !moving_) return;
+    // A stream's clock may wait (for its start, a read, the device): the stream says when it has
+    // played out, and the run loop's clock ends nothing.
+    if (!item_ || !moving_ || stream_) return;
     const double left = (item_->playableEnd() - item_->positionNow()) / rate_;
     std::weak_ptr<Player> weak = weak_from_this();
     limitTask_ = loop().scheduleAt(loop().now() + std::max(0.0, left), [weak] {
@@ -219,10 +221,16 @@ void Player::reachLimit() {
     update(false);  // holds until more is loaded
 }
 
+void Player::streamPlayedOut() {
+    if (!item_ || !moving_ || !stream_) return;
+    reachEnd();
+}
+
 void Player::reachEnd() {
     auto self = shared_from_this();
     PlayerItemPtr item = item_;
     item->position_ = std::max(item->positionNow(), item->playableEnd());
+    if (const Time duration = item->duration(); stream_ && duration.isValid()) item->position_ = duration.seconds();
     item->anchor_ = loop().now();
     item->movingRate_ = 0;
     item->ended_ = true;
@@ -249,9 +257,14 @@ void Player::syncStream() {
         PlaybackEngine* engine = PlaybackEngine::installed();
         if (!engine) return;
         std::weak_ptr<Player> weak = weak_from_this();
-        stream_ = engine->open(item_->url(), item_->position_, [weak](const PresentedFrame& frame) {
+        StreamEvents events;
+        events.presented = [weak](const PresentedFrame& frame) {
             if (auto self = weak.lock()) self->framePresented(frame);
-        });
+        };
+        events.playedOut = [weak] {
+            if (auto self = weak.lock()) self->streamPlayedOut();
+        };
+        stream_ = engine->open(item_->url(), item_->position_, std::move(events));
         if (!stream_) return;
         item_->stream_ = stream_.get();
     }

@@ -8,8 +8,9 @@
 // item as sender; after a seek, on the loop's next turn, while the position is still there.
 //
 // Where a playback engine is installed, the player plays its ready item through a stream of the
-// engine: the position follows the stream's clock while it moves, and frame observers hear each
-// frame the stream presents. Main thread only.
+// engine: the position follows the stream's clock while it moves, the item ends when the stream
+// has played it out (its last frame shown and its last sound played), and frame observers hear
+// each frame the stream presents. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,6 +97,8 @@ private:
     void syncStream();
     void closeStream();
     void framePresented(const PresentedFrame& frame);
+    // The stream has played the item out while it played: the item ends.
+    void streamPlayedOut();
 
     float rate_ = 0;
     PlayerItemPtr item_;

@@ -1,11 +1,16 @@
 // Pictures of the players: the video area shows the frame at the player's position (the online
 // landscape player, a downloaded video's playback and the movie player), decoded for the picture.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/media/PlayerLayer.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/ViewRenderer.h"
+#include "shell/ZRKeys.h"
 #include "tests/video/PlayerFixture.h"
 #include "video/NativeMoviePlayerViewController.h"
 
@@ -93,6 +98,73 @@ TEST_F(PlayerPictureTest, EachPlayersPictureShowsTheFrameAtItsPosition) {
         EXPECT_GT(differingPixels(picture, without), static_cast<std::size_t>(layer->width() * layer->height() / 4))
             << "the video area shows the frame";
 
+        presenter->dismissViewControllerAnimated(false);
+        settle();
+        player.reset();
+    }
+}
+
+TEST_F(PlayerPictureTest, TheLandscapePlayerCentresAFourByThreePictureOnBlack) {
+    // A white 4:3 picture: in the 568×320 player it is 427 wide, with black on both sides.
+    namespace fs = std::filesystem;
+    const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
+    fs::create_directories(folder);
+    const fs::path file = folder / "square.mov";
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=white:s=160x120:r=10:d=2"
+                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -f mov \"" +
+                                file.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    loopback().setScript("/media/square.mov", [file](const testsupport::RecordedRequest& request) {
+        return testsupport::mediaFileReply(file, request);
+    });
+    const std::string online = loopback().baseAddress() + "/media/square.mov";
+    const struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"online",
+         [&] {
+             service().setReply(kPlayPath, {200, "text/html", R"({"data":{"play_url":")" + online + R"("}})"});
+             open(playertest::videos(1), 0);
+         }},
+        {"downloaded", [&] { open(playertest::localVideos({"square"}), 0, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(itemShown());
+        advance(0.5);
+        player->player()->pause();
+        // The picture alone: every other view of the player hidden.
+        ui::View& screen = player->view();
+        for (const auto& sub : screen.subviews())
+            if (sub.get() != layerIn(screen)) sub->setHidden(true);
+        ui::ViewRenderer renderer;
+        const ui::Bitmap picture = renderer.render(screen, 1.0);
+        ASSERT_EQ(picture.width(), 568);
+        ASSERT_EQ(picture.height(), 320);
+        const auto isBlack = [&](int x, int y) {
+            const ui::Rgba p = picture.pixel(x, y);
+            return p.r < 8 && p.g < 8 && p.b < 8;
+        };
+        const auto isWhite = [&](int x, int y) {
+            const ui::Rgba p = picture.pixel(x, y);
+            return p.r > 240 && p.g > 240 && p.b > 240;
+        };
+        int left = -1, right = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!isWhite(x, 160)) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        ASSERT_GE(left, 0) << "the picture shows";
+        EXPECT_NEAR(right - left + 1, 427, 2);
+        EXPECT_NEAR(left, picture.width() - 1 - right, 1) << "centred across";
+        for (int y : {0, 160, 319}) {
+            EXPECT_TRUE(isWhite(picture.width() / 2, y)) << "top to bottom, row " << y;
+            for (int x : {0, left / 2, right + (picture.width() - right) / 2, picture.width() - 1})
+                EXPECT_TRUE(isBlack(x, y)) << "black at " << x << "," << y;
+        }
         presenter->dismissViewControllerAnimated(false);
         settle();
         player.reset();

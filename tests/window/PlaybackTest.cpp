@@ -15,9 +15,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
@@ -25,6 +28,8 @@
 #include "platform/media/SystemVolume.h"
 #include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/VideoView.h"
+#include "tests/harness/FaultServer.h"
+#include "tests/harness/MediaFiles.h"
 #include "tests/harness/TestEnv.h"
 
 namespace playback_test {
@@ -45,6 +50,7 @@ struct Shown {
     int number = -1;  // read from the picture
     double seconds = 0;
     double clock = 0;
+    std::uintmax_t written = 0;  // samples the device had been given when the loop heard of it
 };
 
 // The number the picture carries: 16 bits, 10 pixels each, along its top 16 rows (white for a set
@@ -64,14 +70,26 @@ public:
         char pattern[] = "/tmp/vellora-playback-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         gFolder = pattern;
+        makeCounter(gFolder / "counter.mp4", {});
+    }
+
+    // Where the picture and the tone start in the media, and how long each lasts.
+    struct Tracks {
+        double pictureFrom = 0, pictureSeconds = kSeconds;
+        double soundFrom = 0, soundSeconds = kSeconds;
+    };
+    // The counter picture and the tone, in the container the name's extension says.
+    static void makeCounter(const fs::path& file, const Tracks& t) {
+        const auto offset = [](double from) { return from > 0 ? " -itsoffset " + std::to_string(from) : std::string(); };
         const std::string command =
-            "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i \"color=c=gray:s=160x120:r=" +
-            std::to_string(kFramesPerSecond) + ":d=" + std::to_string(kSeconds) +
-            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/10)))\\,2)\\,128)',format=yuv420p\""
-            " -f lavfi -i \"sine=frequency=440:sample_rate=" +
-            std::to_string(kSoundRate) + ":duration=" + std::to_string(kSeconds) +
-            "\" -c:v libx264 -preset ultrafast -crf 8 -g 25 -c:a aac -b:a 128k -shortest \"" +
-            (gFolder / "counter.mp4").string() + "\"";
+            "ffmpeg -nostdin -hide_banner -loglevel error" + offset(t.pictureFrom) +
+            " -f lavfi -i \"color=c=gray:s=160x120:r=" + std::to_string(kFramesPerSecond) +
+            ":d=" + std::to_string(t.pictureSeconds) +
+            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/10)))\\,2)\\,128)',format=yuv420p\"" +
+            offset(t.soundFrom) + " -f lavfi -i \"sine=frequency=440:sample_rate=" + std::to_string(kSoundRate) +
+            ":duration=" + std::to_string(t.soundSeconds) +
+            "\" -fps_mode passthrough -c:v libx264 -preset ultrafast -crf 8 -g 25 -c:a aac -b:a 128k" +
+            (t.pictureFrom == 0 && t.soundFrom == 0 ? " -shortest" : "") + " \"" + file.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     static void TearDownTestSuite() {
@@ -90,23 +108,31 @@ protected:
         ::setenv("SDL_DISKAUDIOFILE", soundFile_.c_str(), 1);
     }
     void TearDown() override {
-        if (player_) {
-            player_->removeFrameObserver(observer_);
-            player_.reset();
-        }
+        close();
         media::PlaybackEngine::install(nullptr);
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
+        ::unsetenv("SDL_DISKAUDIODELAY");
         testsupport::VelloraTest::TearDown();
     }
 
-    // A player on the counter video, its item ready and its first frame shown.
-    void open() {
+    void close() {
+        if (!player_) return;
+        player_->removeFrameObserver(observer_);
+        player_.reset();
+        shown_.clear();
+    }
+
+    // A player on the counter video (or `file`, or an address), its item ready and its first
+    // frame shown.
+    void open(const fs::path& file = gFolder / "counter.mp4") { openURL("file://" + file.string()); }
+    void openURL(const std::string& url) {
         player_ = media::Player::create();
         observer_ = player_->addFrameObserver([this](const media::PresentedFrame& frame) {
-            shown_.push_back({frame.picture ? numberIn(*frame.picture) : -1, frame.seconds, frame.clock});
+            shown_.push_back({frame.picture ? numberIn(*frame.picture) : -1, frame.seconds, frame.clock,
+                              soundBytes() / sizeof(float)});
         });
-        auto item = media::PlayerItem::playerItemWithURL("file://" + (gFolder / "counter.mp4").string());
+        auto item = media::PlayerItem::playerItemWithURL(url);
         player_->replaceCurrentItemWithPlayerItem(item);
         ASSERT_TRUE(runUntil([&] { return !shown_.empty(); }, kDeadline));
         ASSERT_EQ(item->status(), media::PlayerItem::Status::ReadyToPlay);
@@ -124,6 +150,39 @@ protected:
         while (!runUntil(done, 0.01))
             if (std::chrono::steady_clock::now() > deadline) return false;
         return true;
+    }
+
+    // The first and last sample the disk driver wrote above silence; none when all is silent.
+    struct Heard {
+        std::size_t first = 0, last = 0;
+        double seconds() const { return static_cast<double>(last - first + 1) / kSoundRate; }
+    };
+    std::optional<Heard> heard() const {
+        const std::vector<float> samples = sound();
+        std::optional<Heard> h;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (std::fabs(samples[i]) < 1e-4f) continue;
+            if (!h) h = Heard{i, i};
+            h->last = i;
+        }
+        return h;
+    }
+
+    // The frames shown from the tone's time on against the sound the device was given: the tone's
+    // first sample stands for `toneFrom` in the media; half of the frames or more are shown within
+    // 40 ms of the sound of their time (the loop hears of a frame a little after it is shown).
+    void expectInStepWithTheSound(const Heard& tone, double toneFrom) const {
+        std::vector<double> offsets;
+        for (const Shown& s : shown_) {
+            if (s.seconds < toneFrom) continue;
+            const double given =
+                toneFrom + (static_cast<double>(s.written) - static_cast<double>(tone.first)) / kSoundRate;
+            offsets.push_back(given - s.seconds);
+        }
+        ASSERT_GT(offsets.size(), 10u);
+        std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
+                         offsets.end());
+        EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.04) << "the sound given ahead of the picture";
     }
 
     // The sound the disk driver wrote: interleaved 32-bit floats.
@@ -208,6 +267,116 @@ TEST_F(PlaybackTest, FramesFollowTheSoundClockAndTheToneIsWrittenAtTheSystemVolu
     int crossings = 0;
     for (std::size_t i = first + 1; i <= last; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
     EXPECT_NEAR(crossings / 2.0 / written, 440, 5);
+}
+
+TEST_F(PlaybackTest, TheItemEndsOnceItsLastFrameIsShownAndItsLastSoundWritten) {
+    // A device slower than the wall clock (a buffer of 21 ms every 30 ms) makes the clock wait:
+    // the item ends when the stream has played out, not when the wall clock says.
+    ::setenv("SDL_DISKAUDIODELAY", "30", 1);
+    open();
+    std::vector<std::optional<Heard>> heardAtEnd;
+    std::vector<int> lastShownAtEnd;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const foundation::ObserverToken ended = center.addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification,
+        [&](const foundation::Notification&) {
+            heardAtEnd.push_back(heard());
+            lastShownAtEnd.push_back(shown_.back().number);
+        },
+        player_->currentItem().get());
+    player_->play();
+    ASSERT_TRUE(poll([&] { return !heardAtEnd.empty(); }));
+    ASSERT_TRUE(heardAtEnd.front());
+    EXPECT_GE(heardAtEnd.front()->seconds(), kSeconds - 0.03) << "the tone written before the end";
+    EXPECT_EQ(lastShownAtEnd.front(), static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+    EXPECT_DOUBLE_EQ(player_->currentTime().seconds(), player_->currentItem()->duration().seconds());
+    EXPECT_EQ(player_->rate(), 0.0f);
+    EXPECT_EQ(heardAtEnd.size(), 1u);
+}
+
+TEST_F(PlaybackTest, SoundThatStartsAfterThePictureOrThePictureAfterTheSoundPlaysToTheEnd) {
+    const struct Case {
+        const char* file;
+        Tracks tracks;
+    } cases[] = {
+        {"late-sound.mp4", {0, 4, 2, 2}},
+        {"late-sound.mkv", {0, 4, 3, 1}},
+        {"late-sound.ts", {0, 4, 2, 2}},
+        {"late-picture.mp4", {2, 2, 0, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = home() / c.file;
+        makeCounter(file, c.tracks);
+        open(file);
+        bool ended = false;
+        const foundation::ObserverToken end = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        // The frames in order at their times, the first at once and the last before the end.
+        const int frames = static_cast<int>(std::lround(c.tracks.pictureSeconds * kFramesPerSecond));
+        EXPECT_EQ(shown_.front().number, 0);
+        EXPECT_EQ(shown_.back().number, frames - 1);
+        // A presenting thread that a busy machine wakes late leaves a frame out now and then.
+        EXPECT_GE(static_cast<int>(shown_.size()), frames - (frames + 19) / 20);
+        for (std::size_t i = 1; i < shown_.size(); ++i) {
+            const Shown& s = shown_[i];
+            EXPECT_EQ(s.number, std::lround((s.seconds - c.tracks.pictureFrom) * kFramesPerSecond)) << "frame " << i;
+            EXPECT_NEAR(s.clock, s.seconds, 0.04) << "frame " << s.number;
+            EXPECT_GT(s.number, shown_[i - 1].number);
+        }
+        // The whole tone, in step with the picture.
+        const auto tone = heard();
+        ASSERT_TRUE(tone);
+        EXPECT_NEAR(tone->seconds(), c.tracks.soundSeconds, 0.05);
+        expectInStepWithTheSound(*tone, c.tracks.soundFrom);
+        close();
+    }
+}
+
+TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
+    std::ifstream in(gFolder / "counter.mp4", std::ios::binary);
+    const std::string media((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t middle = media.size() / 2;
+    // Every reply that would run past the middle of the file stops there, the connection closed
+    // or reset; the rest comes to a request from the middle on.
+    for (const auto end : {testsupport::FaultServer::Reply::End::Close, testsupport::FaultServer::Reply::End::Reset}) {
+        SCOPED_TRACE(end == testsupport::FaultServer::Reply::End::Close ? "closed" : "reset");
+        testsupport::FaultServer server([&](std::size_t, const testsupport::RecordedRequest& request) {
+            const auto range = testsupport::byteRange(request.header("Range"), media.size());
+            const std::size_t first = range ? range->first : 0;
+            const std::size_t last = range ? range->second : media.size() - 1;
+            std::vector<std::pair<std::string, std::string>> headers = {
+                {"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"},
+                {"Content-Length", std::to_string(last - first + 1)}};
+            if (range)
+                headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                          "/" + std::to_string(media.size()));
+            const std::string head = testsupport::FaultServer::head(range ? 206 : 200, headers);
+            testsupport::FaultServer::Reply reply;
+            if (first < middle && last >= middle) {
+                reply.bytes = head + media.substr(first, middle - first);
+                reply.end = end;
+            } else {
+                reply.bytes = head + media.substr(first, last - first + 1);
+            }
+            return reply;
+        });
+        openURL(server.address("/counter.mp4"));
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1) << "the last frame shown";
+        const auto tone = heard();
+        ASSERT_TRUE(tone);
+        EXPECT_GE(tone->seconds(), kSeconds - 0.05) << "the whole tone written";
+        close();
+    }
 }
 
 TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {

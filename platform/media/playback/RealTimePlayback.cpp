@@ -23,6 +23,7 @@
 #include "platform/media/FrameDecoding.h"
 #include "platform/media/Libav.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/ResumingInput.h"
 #include "platform/media/SystemVolume.h"
 
 #include <SDL.h>
@@ -34,21 +35,23 @@ double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Decoded frames waiting to be presented, and how many more while the sound waits for data
-// further on in the file.
+// Decoded frames kept waiting to be presented, and the most bytes of them while the sound needs
+// data further on in the file (at least two frames).
 constexpr std::size_t kFramesAhead = 8;
-constexpr std::size_t kMostFramesAhead = 48;
-// Seconds of sound decoded ahead, and the most while the picture waits for data further on.
+constexpr std::size_t kMostFrameBytes = std::size_t{64} << 20;
+// Seconds of sound decoded ahead, and the most while the picture needs data further on.
 constexpr double kSoundAhead = 1.0;
 constexpr double kMostSoundAhead = 8.0;
-// Below this much sound waiting, frames may pile up past kFramesAhead.
-constexpr double kSoundLow = 0.25;
-// A network read may wait this long before playback gives up on the rest.
-constexpr double kReadTimeout = 30.0;
+// Sound this close to where the device is counts as due there.
+constexpr double kSoundSlack = 0.01;
+// A network read silent this long counts as a broken connection.
+constexpr double kReadTimeout = 10.0;
 // A frame this close to its time is due.
 constexpr double kEarly = 0.002;
 // The longest nap of the presenting thread before it looks at the clock again.
 constexpr double kLongestNap = 0.1;
+// How often the presenting thread looks whether the end has been played out.
+constexpr double kEndNap = 0.005;
 constexpr int kDeviceSamples = 1024;
 
 struct SharedVolume {
@@ -95,12 +98,14 @@ struct VideoFrame {
     ui::VideoPicturePtr picture;
     double seconds = 0;
     std::uint64_t serial = 0;
+    std::size_t bytes = 0;  // of its planes
 };
 
 // Interleaved samples in the device's format, from `offset` on still to be played.
 struct SoundChunk {
     std::vector<float> samples;
     std::size_t offset = 0;
+    std::size_t frames() const { return samples.size() - offset; }  // samples left, all channels
     double seconds = 0;  // the time of samples[0]
     std::uint64_t serial = 0;
 };
@@ -148,13 +153,13 @@ AVCodecContext* openDecoder(const Libav& av, AVFormatContext* format, int index)
 
 class RealTimeStream final : public PlaybackStream {
 public:
-    RealTimeStream(std::string url, double seconds, std::function<void(const PresentedFrame&)> presented,
-                   std::shared_ptr<SharedVolume> volume)
+    RealTimeStream(std::string url, double seconds, StreamEvents events, std::shared_ptr<SharedVolume> volume)
         : url_(std::move(url)),
-          presented_(std::move(presented)),
+          events_(std::move(events)),
           volume_(std::move(volume)),
           alive_(std::make_shared<std::atomic<bool>>(true)) {
         target_ = std::max(0.0, seconds);
+        lastFrameEnd_ = target_;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         reader_ = std::thread([this] { read(); });
@@ -186,6 +191,7 @@ public:
             soundAt_ = now;
         }
         playing_ = playing;
+        if (playing) playedOutSent_ = false;
         if (mode_ == Mode::Picture) runPictureClock(playing && pictureStarted_, now);
         changed_.notify_all();
     }
@@ -197,6 +203,7 @@ public:
         seekPending_ = true;
         showNext_ = true;
         frames_.clear();
+        framesBytes_ = 0;
         sound_.clear();
         soundQueued_ = 0;
         soundStarted_ = false;
@@ -205,6 +212,9 @@ public:
         pictureRunning_ = false;
         pictureBase_ = target_;
         pictureEnded_ = soundEnded_ = false;
+        soundDrained_ = false;
+        lastFrameEnd_ = target_;
+        playedOutSent_ = false;
         changed_.notify_all();
     }
 
@@ -233,6 +243,16 @@ private:
         return std::nullopt;
     }
 
+    // Read to the end, every frame presented and the last sound played by the device; without
+    // sound, the clock past the last frame's time.
+    bool playedOutLocked(double now) const {
+        if (!pictureEnded_ || !soundEnded_ || !frames_.empty()) return false;
+        if (mode_ == Mode::Sound) return soundDrained_ && now >= soundDrainedAt_;
+        if (!pictureStarted_) return true;  // nothing to show
+        const auto clock = clockLocked(now);
+        return clock && *clock >= lastFrameEnd_;
+    }
+
     // The picture's clock runs while playing and fed with frames.
     void runPictureClock(bool run, double now) {
         if (run == pictureRunning_) return;
@@ -241,14 +261,13 @@ private:
         pictureRunning_ = run;
     }
 
+    // Whether the reader reads on: while either stream has less than it keeps ahead, whatever the
+    // other holds, up to the most of each.
     bool roomLocked() const {
-        const bool sound = mode_ == Mode::Sound;
-        if (frames_.size() >= kMostFramesAhead || soundQueued_ >= kMostSoundAhead) return false;
-        const bool framesFull = frames_.size() >= kFramesAhead;
-        const bool soundFull = sound && soundQueued_ >= kSoundAhead;
-        if (framesFull && sound && soundQueued_ < kSoundLow) return true;
-        if (soundFull && hasPicture_ && frames_.empty()) return true;
-        return !framesFull && !soundFull;
+        if ((frames_.size() >= 2 && framesBytes_ >= kMostFrameBytes) || soundQueued_ >= kMostSoundAhead) return false;
+        const bool framesShort = hasPicture_ && !pictureEnded_ && frames_.size() < kFramesAhead;
+        const bool soundShort = mode_ == Mode::Sound && !soundEnded_ && soundQueued_ < kSoundAhead;
+        return framesShort || soundShort;
     }
 
     // ---- the reading thread ----
@@ -261,14 +280,30 @@ private:
         const auto path = fileUrlPath(url_);
         if (!functions.ok() || !target || (path && !isRegularMediaFile(*path))) return endReading();
         const Libav& av = *functions.value();
+        // A network read goes on from where a broken connection left it (outliving the format).
+        std::unique_ptr<ResumingInput> input;
+        if (target->network) {
+            ResumingInput::Hooks hooks;
+            hooks.interrupt = {&interrupted, this};
+            hooks.wait = [this](double seconds) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
+            };
+            input = std::make_unique<ResumingInput>(av, target->location, target->protocols, kReadTimeout,
+                                                    std::move(hooks));
+        }
         Decoders d(av);
         d.format = av.avformat_alloc_context();
         if (!d.format) return endReading();
         d.format->interrupt_callback = {&interrupted, this};
+        if (input) {
+            int error = 0;
+            d.format->pb = input->open(error);
+            if (!d.format->pb) return endReading();
+            d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
         AVDictionary* options = nullptr;
         av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
-        if (target->network)
-            av.av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(kReadTimeout * 1e6), 0);
         const int rc = av.avformat_open_input(&d.format, target->location.c_str(), nullptr, &options);
         av.av_dict_free(&options);
         if (rc < 0 || av.avformat_find_stream_info(d.format, nullptr) < 0) return endReading();
@@ -285,6 +320,10 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             mode_ = sound ? Mode::Sound : Mode::Picture;
             hasPicture_ = d.picture != nullptr;
+            if (d.picture) {
+                const AVRational rate = d.format->streams[d.pictureIndex]->avg_frame_rate;
+                if (rate.num > 0 && rate.den > 0) frameSpan_ = 1.0 / av_q2d(rate);
+            }
         }
         if (sound) SDL_PauseAudioDevice(device_, 0);
 
@@ -380,10 +419,12 @@ private:
             AVFrame* kept = t < from - half ? nullptr : planarOf(d, *d.frame);
             av.av_frame_unref(d.frame);
             if (!kept) continue;
+            const auto bytes = static_cast<std::size_t>(kept->width) * static_cast<std::size_t>(kept->height) * 3 / 2;
             auto picture = std::make_shared<DecodedPicture>(av, kept);
             std::lock_guard<std::mutex> lock(mutex_);
             if (serial != serial_) continue;
-            frames_.push_back({std::move(picture), t, serial});
+            framesBytes_ += bytes;
+            frames_.push_back({std::move(picture), t, serial, bytes});
             changed_.notify_all();
         }
     }
@@ -463,6 +504,7 @@ private:
         const double now = secondsNow();
         const auto channels = static_cast<std::size_t>(deviceChannels_);
         const std::size_t wanted = count / channels;
+        const auto rate = static_cast<double>(deviceRate_);
         if (!playing_ || stopping_) {
             if (soundStarted_) soundBase_ = *clockLocked(now);
             soundSpan_ = 0;
@@ -470,20 +512,44 @@ private:
             return;
         }
         const float volume = volume_->value.load();
-        std::size_t written = 0;
-        bool first = true;
-        while (written < wanted && !sound_.empty()) {
-            SoundChunk& chunk = sound_.front();
-            const std::size_t left = (chunk.samples.size() - chunk.offset) / channels;
-            if (chunk.serial != serial_) {
-                soundQueued_ -= static_cast<double>(left) / deviceRate_;
+        // The media time the device goes on from: where the sound handed to it ends, or where
+        // playback starts, whichever of picture and sound comes first there.
+        const double start = soundStarted_ ? soundHanded_ : target_;
+        double at = start;
+        std::size_t written = 0;  // per channel, silence included
+        std::size_t heard = 0;    // up to the last sample of the media's own
+        while (written < wanted) {
+            while (!sound_.empty() && sound_.front().serial != serial_) {
+                soundQueued_ -= static_cast<double>(sound_.front().frames() / channels) / rate;
                 sound_.pop_front();
+            }
+            if (sound_.empty()) {
+                // After the end, and while the reader can go no further before the sound's next
+                // data (sound that starts after the picture, or is muxed far behind it),
+                // silence keeps the time; otherwise the clock waits for the reader.
+                if (!soundEnded_ && roomLocked()) break;
+                written = wanted;
+                break;
+            }
+            SoundChunk& chunk = sound_.front();
+            const std::size_t left = chunk.frames() / channels;
+            const double chunkAt = chunk.seconds + static_cast<double>(chunk.offset / channels) / rate;
+            if (chunkAt > at + kSoundSlack) {
+                // A gap before the chunk: silence up to it.
+                const auto gap = static_cast<std::size_t>(std::llround((chunkAt - at) * rate));
+                const std::size_t n = std::min(gap, wanted - written);
+                written += n;
+                at += static_cast<double>(n) / rate;
                 continue;
             }
-            if (first) {
-                soundBase_ = chunk.seconds + static_cast<double>(chunk.offset / channels) / deviceRate_;
-                soundStarted_ = true;
-                first = false;
+            if (chunkAt < at - kSoundSlack) {
+                // Sound read after its time has gone: left out.
+                const auto late = static_cast<std::size_t>(std::llround((at - chunkAt) * rate));
+                const std::size_t n = std::min(late, left);
+                chunk.offset += n * channels;
+                soundQueued_ -= static_cast<double>(n) / rate;
+                if (chunk.offset == chunk.samples.size()) sound_.pop_front();
+                continue;
             }
             const std::size_t n = std::min(left, wanted - written);
             const float* from = chunk.samples.data() + chunk.offset;
@@ -491,38 +557,60 @@ private:
             for (std::size_t i = 0; i < n * channels; ++i) to[i] = from[i] * volume;
             chunk.offset += n * channels;
             written += n;
-            soundQueued_ -= static_cast<double>(n) / deviceRate_;
+            heard = written;
+            at += static_cast<double>(n) / rate;
+            soundQueued_ -= static_cast<double>(n) / rate;
             if (chunk.offset == chunk.samples.size()) sound_.pop_front();
         }
-        double span = static_cast<double>(written) / deviceRate_;
-        if (written < wanted && soundEnded_) {
-            // The sound is over: silence keeps the time.
-            if (first) soundBase_ = soundStarted_ ? *clockLocked(now) : target_;
-            soundStarted_ = true;
-            span = static_cast<double>(wanted) / deviceRate_;
-        } else if (first) {
-            // Nothing to play yet: the clock waits where it is.
-            if (soundStarted_) soundBase_ = *clockLocked(now);
+        if (soundEnded_ && sound_.empty() && !soundDrained_) {
+            // The last of the sound sounds once the device has played what it took now.
+            soundDrained_ = true;
+            soundDrainedAt_ = now + static_cast<double>(heard) / rate;
+        }
+        if (written > 0) soundStarted_ = true;
+        if (soundStarted_) {
+            soundBase_ = start;
+            soundHanded_ = start + static_cast<double>(written) / rate;
         }
         soundAt_ = now;
-        soundSpan_ = span;
+        soundSpan_ = static_cast<double>(written) / rate;
         changed_.notify_all();
     }
 
     // ---- the presenting thread ----
 
+    VideoFrame popFrame() {
+        VideoFrame frame = std::move(frames_.front());
+        frames_.pop_front();
+        framesBytes_ -= frame.bytes;
+        return frame;
+    }
+
     void present() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
             while (!frames_.empty() && frames_.front().serial != serial_) {
-                frames_.pop_front();
+                popFrame();
                 changed_.notify_all();
             }
             const double now = secondsNow();
+            if (playing_ && !playedOutSent_ && playedOutLocked(now)) {
+                playedOutSent_ = true;
+                lock.unlock();
+                foundation::RunLoop::main().post([alive = alive_, playedOut = events_.playedOut] {
+                    if (*alive && playedOut) playedOut();
+                });
+                lock.lock();
+                continue;
+            }
             if (frames_.empty()) {
-                // Starved: the picture's clock waits for the next frame.
+                // Starved: the picture's clock waits for the next frame. At the end, the wait is
+                // for the last frame's time or the device.
                 if (mode_ == Mode::Picture && !pictureEnded_) runPictureClock(false, now);
-                changed_.wait(lock);
+                if (playing_ && !playedOutSent_ && pictureEnded_ && soundEnded_)
+                    changed_.wait_for(lock, std::chrono::duration<double>(kEndNap));
+                else
+                    changed_.wait(lock);
                 continue;
             }
             if (showNext_) {
@@ -534,8 +622,7 @@ private:
                     pictureAt_ = now;
                     pictureRunning_ = playing_;
                 }
-                VideoFrame shown = std::move(frames_.front());
-                frames_.pop_front();
+                VideoFrame shown = popFrame();
                 changed_.notify_all();
                 show(lock, std::move(shown), clockLocked(now).value_or(target_));
                 continue;
@@ -552,8 +639,7 @@ private:
                 changed_.wait_for(lock, std::chrono::duration<double>(nap));
                 continue;
             }
-            VideoFrame shown = std::move(frames_.front());
-            frames_.pop_front();
+            VideoFrame shown = popFrame();
             changed_.notify_all();
             // A later frame that is due as well takes this one's place.
             if (!frames_.empty() && frames_.front().serial == serial_ && frames_.front().seconds <= *clock) {
@@ -567,18 +653,19 @@ private:
     // Hands the frame to the main thread, outside the lock.
     void show(std::unique_lock<std::mutex>& lock, VideoFrame shown, double clock) {
         ++counts_.presented;
+        lastFrameEnd_ = shown.seconds + frameSpan_;
         PresentedFrame presented{std::move(shown.picture), shown.seconds, clock};
         lock.unlock();
         foundation::RunLoop::main().post([this, alive = alive_, presented = std::move(presented)] {
             if (!*alive) return;
             picture_ = presented.picture;
-            if (presented_) presented_(presented);
+            if (events_.presented) events_.presented(presented);
         });
         lock.lock();
     }
 
     const std::string url_;
-    const std::function<void(const PresentedFrame&)> presented_;
+    const StreamEvents events_;
     const std::shared_ptr<SharedVolume> volume_;
     const std::shared_ptr<std::atomic<bool>> alive_;  // false once the stream is going
     ui::VideoPicturePtr picture_;                     // main thread
@@ -603,13 +690,21 @@ private:
     bool showNext_ = true;
     bool pictureEnded_ = false;
     bool soundEnded_ = false;
+    // The last sound has been handed to the device, which has played it at soundDrainedAt_.
+    bool soundDrained_ = false;
+    double soundDrainedAt_ = 0;
+    double frameSpan_ = 0.04;  // a frame's time on show
+    double lastFrameEnd_ = 0;  // the media time when the last frame shown has had its time
+    bool playedOutSent_ = false;
     std::deque<VideoFrame> frames_;
+    std::size_t framesBytes_ = 0;
     std::deque<SoundChunk> sound_;
     double soundQueued_ = 0;
     // The sound's clock: at soundAt_ (real seconds) playback was at soundBase_, and moves on
     // with real time for soundSpan_ seconds (the sound handed to the device then).
     bool soundStarted_ = false;
     double soundBase_ = 0, soundAt_ = 0, soundSpan_ = 0;
+    double soundHanded_ = 0;  // the media time where the sound handed to the device ends
     // The picture's clock: at pictureAt_ playback was at pictureBase_, moving on while running.
     bool pictureStarted_ = false;
     bool pictureRunning_ = false;
@@ -628,9 +723,8 @@ public:
             [volume = volume_](const foundation::Notification&) { volume->value = SystemVolume::shared().volume(); });
     }
 
-    std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds,
-                                         std::function<void(const PresentedFrame&)> presented) override {
-        return std::make_unique<RealTimeStream>(url, seconds, std::move(presented), volume_);
+    std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds, StreamEvents events) override {
+        return std::make_unique<RealTimeStream>(url, seconds, std::move(events), volume_);
     }
 
 private:
