@@ -30,6 +30,7 @@
 #include "platform/ui/VideoView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
@@ -690,6 +691,10 @@ struct DesktopWindow::Impl {
         const Point point = toPoints(x, y);
         const double dy = -e.preciseY * kWheelStep, dx = e.preciseX * kWheelStep;
         for (View* v = window->hitTest(point); v; v = v->superview()) {
+            if (auto* web = dynamic_cast<WebView*>(v)) {
+                handedOn = true;
+                return web->scrollPage(web->convertPointFrom(point, nullptr), dx, dy);
+            }
             auto* scroll = dynamic_cast<ScrollView*>(v);
             if (!scroll || !scroll->isScrollEnabled()) continue;
             const Point lo = scroll->minContentOffset(), hi = scroll->maxContentOffset();
