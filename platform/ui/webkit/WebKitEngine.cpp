@@ -583,7 +583,11 @@ public:
 };
 
 bool startGtk() {
-    static const bool started = gtk_init_check(nullptr, nullptr);
+    static const bool started = [] {
+        // The process keeps its locale: numbers read and written, and the window's title, as before.
+        gtk_disable_setlocale();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
     return started;
 }
 
