@@ -681,7 +681,7 @@ TEST_F(WebPageWindowTest, TheTermsPageShowsScrollsFollowsItsLinkAndTheScreensBac
     ASSERT_TRUE(link.has_value());
     click(80 / kScale, top + (*link - notch) / kScale);
     awaitScreen(pageLine("/registered_user_power.html", "loaded"));
-    clickUntil("Button \"返回\"", "screen: RegisterViewController");
+    clickUntil("Button \"注册\"", "screen: RegisterViewController");
 }
 
 // The recommendation page and the banner's activity page: each shows its page and follows its
@@ -711,11 +711,13 @@ TEST_F(WebPageWindowTest, TheRecommendationAndActivityPagesShowFollowLinksAndTak
     const ui::Bitmap page = pageAlone("activity/safety.html", width, pageHeight);
     ASSERT_FALSE(page.empty());
     EXPECT_LT(awaitPage(page, top, pageHeight), 0.005);
-    // The field: the first rows drawn below the button.
-    const auto button = bandOf(page, 80, kButtonColour);
+    // The field: the first rows drawn below the button (looked for left of their texts).
+    const auto button = bandOf(page, 36, kButtonColour);
     ASSERT_TRUE(button.has_value());
-    int field = *button + 24;
-    while (field < page.height() && page.pixel(80, field) == page.pixel(80, *button + 24)) ++field;
+    int field = *button;
+    while (field < page.height() && page.pixel(36, field) == page.pixel(36, *button)) ++field;
+    const ui::Rgba gap = page.pixel(36, field);
+    while (field < page.height() && page.pixel(36, field) == gap) ++field;
     ASSERT_LT(field, page.height());
     const int fieldTop = field, fieldBottom = field + 40;
     const int y0 = static_cast<int>(top * kScale);
