@@ -48,6 +48,11 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
 #include "platform/media/playback/RealTimePlayback.h"
+#include "platform/services/StoreSheet.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/WebEngine.h"
+#include "platform/ui/webkit/WebKitEngine.h"
+#include "platform/ui/window/DesktopBrowser.h"
 #include "platform/ui/window/DesktopWindow.h"
 #endif
 
@@ -247,6 +252,25 @@ int main(int argc, char** argv) {
             else if (!hold.held())
                 hold = loop.outsideWork(foundation::RunLoop::OutsideWork::Clock::Stands);
         });
+#ifdef VELLORA_WINDOW_PROGRAM
+    if (window) {
+        // A person sees pages: web views show what WebKit draws of them.
+        auto engine = ui::makeWebKitEngine();
+        if (engine.ok())
+            ui::WebEngine::install(std::move(engine).value());
+        else
+            std::cerr << "vellora: web pages are not shown: " << engine.error().message << "\n";
+        // Addresses the system opens go to the desktop's handler (the browser for web pages).
+        services::URLOpener::setDesktopHandler([](const std::string& url) { ui::openOnDesktop(url); });
+        // No store is reachable from the desktop: a store sheet's load fails at once.
+        services::StoreSheet::setLoader([&loop](services::StoreSheet& sheet) {
+            loop.post([weak = std::weak_ptr<services::StoreSheet>(sheet.shared_from_this())] {
+                if (auto sheet = weak.lock())
+                    sheet->failLoad({"StoreSheet", 1, "no store is reachable from this computer"});
+            });
+        });
+    }
+#endif
     app.launch(std::make_shared<AppDelegate>());
 #ifdef VELLORA_WINDOW_PROGRAM
     std::unique_ptr<ui::DesktopWindow> desktop;

@@ -8,7 +8,8 @@
 // ROOT/<path>.C.json first (one unit, one comment, one feedback thread, one video's address). A GET of
 // "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
 // a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
-// ROOT/images/NAME (PNG or JPEG). A path without a file answers 404. Prints "listening on
+// ROOT/images/NAME (PNG or JPEG); a GET of a path ending in ".html" or ".aspx" answers the web page
+// ROOT/pages/PATH. A path without a file answers 404. Prints "listening on
 // <address>" once ready, then runs until it is
 // signalled.
 // With --long-names the catalogue's names are as long as a real catalogue's: each subject is
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
             if (!rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos && rate.size() < 10)
                 reply.bytesPerSecond = std::stoull(rate);
             return reply;
+        }
+        // The web pages: the maker's pages under the web host, the recommendation and activity pages.
+        if (request.method == "GET" && (rel.extension() == ".html" || rel.extension() == ".aspx")) {
+            auto page = readFile(root / "pages" / rel);
+            if (!page) return notFound;
+            return testsupport::FakeReply{200, "text/html; charset=utf-8", *page, 0};
         }
         if (rel.begin() != rel.end() && *rel.begin() == "images") {
             const auto extension = rel.extension().string();

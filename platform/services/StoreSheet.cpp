@@ -1,5 +1,8 @@
 #include "platform/services/StoreSheet.h"
 
+#include <functional>
+#include <utility>
+
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Log.h"
@@ -102,6 +105,17 @@ void StoreSheet::dismiss(bool animated) {
     foundation::log("store sheet: dismissed");
 }
 
+namespace {
+
+std::function<void(StoreSheet&)>& storeLoader() {
+    static std::function<void(StoreSheet&)> loader;
+    return loader;
+}
+
+}  // namespace
+
+void StoreSheet::setLoader(std::function<void(StoreSheet&)> loader) { storeLoader() = std::move(loader); }
+
 void StoreSheet::loadProductWithIdentifier(const std::string& itemIdentifier, LoadCompletion completion) {
     VELLORA_CHECK_MAIN_THREAD();
     productIdentifier_ = itemIdentifier;
@@ -110,6 +124,7 @@ void StoreSheet::loadProductWithIdentifier(const std::string& itemIdentifier, Lo
     StoreService::shared().record({StoreCall::Kind::Load, index_, itemIdentifier});
     foundation::log("store sheet: load product " + itemIdentifier);
     showState();
+    if (storeLoader()) storeLoader()(*this);
 }
 
 bool StoreSheet::completeLoad() { return finishLoad({}); }

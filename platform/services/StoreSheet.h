@@ -4,6 +4,7 @@
 // from a screen, it shows as a screen of its own over it (the product's state and a "完成" button
 // that calls tapDone()). Loads complete only when told (completeLoad / failLoad).
 // Every sheet is kept in StoreService's record until the service is reset. Main thread only.
+// Where a store is reachable in its own way (the window program), setLoader takes each load.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ public:
     const std::string& productIdentifier() const { return productIdentifier_; }
     LoadState loadState() const { return loadState_; }
     std::size_t index() const { return index_; }
+
+    // Runs with every sheet whose load starts; it ends the load (completeLoad / failLoad) when it
+    // can. None: loads end only when told.
+    static void setLoader(std::function<void(StoreSheet&)> loader);
 
     // --- Driven by tests ---
     // Ends the pending load; false when none is pending.

@@ -1,6 +1,8 @@
 #include "platform/services/URLOpener.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Log.h"
@@ -116,12 +118,28 @@ bool URLOpener::canOpenURL(const std::string& url) const {
     return !scheme.empty() && (schemes_.count(scheme) > 0 || scheme == schemePart(Settings::current().appStorePage));
 }
 
+namespace {
+
+std::function<void(const std::string&)>& desktopHandler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
+}  // namespace
+
+void URLOpener::setDesktopHandler(std::function<void(const std::string&)> handler) {
+    desktopHandler() = std::move(handler);
+}
+
 bool URLOpener::openURL(const std::string& url) {
     VELLORA_CHECK_MAIN_THREAD();
     const bool opened = canOpenURL(url);
     keepRecent(opened_, {url, opened});
     foundation::log(std::string("url opener: ") + (opened ? "open " : "cannot open ") + url);
-    if (opened) announce("opened: " + url);
+    if (opened) {
+        announce("opened: " + url);
+        if (desktopHandler()) desktopHandler()(url);
+    }
     return opened;
 }
 

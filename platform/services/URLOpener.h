@@ -5,6 +5,9 @@
 // an opened one is announced ("opened: URL", Outward.h).
 // A text that is not a well-formed URL (no scheme, or characters a URL may not hold) can never be
 // opened. Main thread only.
+// Where the desktop takes addresses (the window program), an opened one is also handed to the
+// desktop's handler (setDesktopHandler).
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +37,9 @@ public:
     void setInstalledSchemes(const std::set<std::string>& schemes);
     void addInstalledScheme(const std::string& scheme);
     void removeInstalledScheme(const std::string& scheme);
+
+    // Runs with every address opened, after it is announced (none: nothing but the announcement).
+    static void setDesktopHandler(std::function<void(const std::string&)> handler);
 
     // Every openURL call, in order.
     const std::vector<OpenedURL>& openedURLs() const { return opened_; }

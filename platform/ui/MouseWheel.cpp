@@ -7,12 +7,17 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 
 namespace ui {
 
 bool MouseWheel::scroll(View& root, Point point, double notchesX, double notchesY) {
     const double dy = -notchesY * kStep, dx = notchesX * kStep;
     for (View* v = root.hitTest(point); v; v = v->superview()) {
+        if (auto* web = dynamic_cast<WebView*>(v)) {
+            web->scrollPage(web->convertPointFrom(point, &root), dx, dy);
+            return true;
+        }
         if (auto* picker = dynamic_cast<PickerView*>(v)) {
             if (picker != picker_) rows_ = 0;
             picker_ = picker;

@@ -1,7 +1,7 @@
 #pragma once
 // The mouse wheel (or a touchpad's two-finger scroll) over a window: a notch scrolls the nearest
-// scroll view under the pointer that scrolls that way by kStep points, or turns the picker wheel
-// under it a row, whichever comes first from the view under the pointer up. Parts of a notch (a
+// scroll view under the pointer that scrolls that way by kStep points, turns the picker wheel
+// under it a row, or scrolls the web page under it, whichever comes first from the view under the pointer up. Parts of a notch (a
 // touchpad's) add up until they make a row.
 #include "platform/ui/Geometry.h"
 

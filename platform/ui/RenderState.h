@@ -48,6 +48,7 @@ class TableViewCellSelectionCircle;
 class TextField;
 class TextView;
 class VideoView;
+class WebView;
 
 struct ViewRenderer::State {
     // The drawing libraries' functions: a renderer is made only once they are loaded.
@@ -150,6 +151,7 @@ struct ViewRenderer::State {
     void drawLabel(const Label& label, const Rect& b);
     void drawImageView(const ImageView& view, const Rect& b);
     void drawVideoView(VideoView& view, const Rect& b);
+    void drawWebView(const WebView& view, const Rect& b);
     void drawButton(const Button& button, const Rect& b);
     void drawTextField(const TextField& field, const Rect& b);
     // In the text view's content coordinates (its bounds origin applied).

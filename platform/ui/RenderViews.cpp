@@ -21,6 +21,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/VideoView.h"
+#include "platform/ui/WebView.h"
 
 namespace ui {
 
@@ -89,6 +90,14 @@ void ViewRenderer::State::drawVideoView(VideoView& view, const Rect& b) {
     }
     const ImagePtr image = picture->image();
     if (!image || !drawImage(*image, dest)) placeholder(b);
+}
+
+// The engine's picture of the page from the view's top left, at its own size in points.
+void ViewRenderer::State::drawWebView(const WebView& view, const Rect& b) {
+    const ImagePtr& picture = view.pagePicture();
+    if (!picture) return;
+    const Size size = picture->size();
+    drawImage(*picture, {b.x, b.y, size.width, size.height});
 }
 
 void ViewRenderer::State::drawButton(const Button& button, const Rect& b) {
@@ -319,6 +328,7 @@ void ViewRenderer::State::drawContent(View& view, const Rect& b) {
     if (auto* label = dynamic_cast<const Label*>(&view)) return drawLabel(*label, b);
     if (auto* image = dynamic_cast<const ImageView*>(&view)) return drawImageView(*image, b);
     if (auto* video = dynamic_cast<VideoView*>(&view)) return drawVideoView(*video, b);
+    if (auto* web = dynamic_cast<const WebView*>(&view)) return drawWebView(*web, b);
     if (auto* button = dynamic_cast<const Button*>(&view)) return drawButton(*button, b);
     if (auto* field = dynamic_cast<const TextField*>(&view)) return drawTextField(*field, b);
     if (auto* sw = dynamic_cast<const Switch*>(&view)) return drawSwitch(*sw, b);

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ConfinedChange.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -25,9 +31,56 @@ std::string schemeOf(const std::string& url) {
     return scheme;
 }
 
+// A finger that moves this far from where it touched the page drags it rather than clicking.
+constexpr double kDragSlop = 8;
+
+std::shared_ptr<WebEngine>& installedEngine() {
+    static std::shared_ptr<WebEngine> engine;
+    return engine;
+}
+
 }  // namespace
 
+WebEngine* WebEngine::installed() { return installedEngine().get(); }
+
+void WebEngine::install(std::shared_ptr<WebEngine> engine) { installedEngine() = std::move(engine); }
+
 WebView::WebView(const Rect& frame) : View(frame) { setBackgroundColor(Color::whiteColor()); }
+
+// The page goes first: it reports to this view.
+WebView::~WebView() { page_.reset(); }
+
+double WebView::loadTimeout() {
+    if (const char* text = std::getenv("VELLORA_WEB_TIMEOUT")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end != text && *end == '\0' && std::isfinite(seconds) && seconds > 0) return seconds;
+    }
+    return 60;
+}
+
+WebPage* WebView::page() {
+    if (!page_)
+        if (auto* engine = WebEngine::installed()) {
+            page_ = engine->makePage(*this);
+            sizePage();
+        }
+    return page_.get();
+}
+
+void WebView::sizePage() {
+    if (page_) page_->resize(bounds().size(), foundation::Screen::scale());
+}
+
+void WebView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    sizePage();
+}
+
+void WebView::setBounds(const Rect& bounds) {
+    View::setBounds(bounds);
+    sizePage();
+}
 
 std::string WebView::currentURL() const {
     return index_ >= 0 ? history_[static_cast<std::size_t>(index_)] : std::string();
@@ -51,7 +104,7 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type) {
 
 void WebView::showCaption() {
     const std::string url = currentURL();
-    const bool shown = isLoaded() && !url.empty() && url != "about:blank";
+    const bool shown = !page_ && isLoaded() && !url.empty() && url != "about:blank";
     if (!caption_) {
         if (!shown) return;
         const Rect b = bounds();
@@ -73,6 +126,7 @@ void WebView::loadRequest(const std::string& url) {
     history_.resize(static_cast<std::size_t>(index_ + 1));
     history_.push_back(url);
     ++index_;
+    if (auto* p = page()) p->load(url);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
@@ -82,6 +136,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     history_.resize(static_cast<std::size_t>(index_ + 1));
     history_.push_back(url);
     ++index_;
+    if (auto* p = page()) p->loadHTML(html, baseURL);
 }
 
 void WebView::clickLink(const std::string& url) {
@@ -90,24 +145,31 @@ void WebView::clickLink(const std::string& url) {
     history_.resize(static_cast<std::size_t>(index_ + 1));
     history_.push_back(url);
     ++index_;
+    if (auto* p = page()) p->load(url);
 }
 
 void WebView::goBack() {
     if (!canGoBack()) return;
-    if (navigate(history_[static_cast<std::size_t>(index_ - 1)], WebViewNavigationType::BackForward)) --index_;
+    if (!navigate(history_[static_cast<std::size_t>(index_ - 1)], WebViewNavigationType::BackForward)) return;
+    --index_;
+    if (auto* p = page()) p->goBack();
 }
 
 void WebView::goForward() {
     if (!canGoForward()) return;
-    if (navigate(history_[static_cast<std::size_t>(index_ + 1)], WebViewNavigationType::BackForward)) ++index_;
+    if (!navigate(history_[static_cast<std::size_t>(index_ + 1)], WebViewNavigationType::BackForward)) return;
+    ++index_;
+    if (auto* p = page()) p->goForward();
 }
 
 void WebView::reload() {
     if (index_ < 0) return;
-    navigate(currentURL(), WebViewNavigationType::Reload);
+    if (!navigate(currentURL(), WebViewNavigationType::Reload)) return;
+    if (auto* p = page()) p->reload();
 }
 
 void WebView::stopLoading() {
+    if (page_) page_->stop();
     pending_ = false;
     while (activeLoads_ > 0) failLoad({kWebViewErrorDomain, kWebViewCancelledCode, "cancelled"});
 }
@@ -135,6 +197,78 @@ void WebView::failLoad(const foundation::Error& error) {
     auto keep = weak_from_this().lock();
     showCaption();
     if (auto* d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+bool WebView::pageWantsNavigation(const std::string& url, WebViewNavigationType type) {
+    if (!navigate(url, type)) return false;
+    html_.clear();
+    history_.resize(static_cast<std::size_t>(index_ + 1));
+    history_.push_back(url);
+    ++index_;
+    return true;
+}
+
+void WebView::pageDidDraw(ImagePtr picture) {
+    ConfinedChange change(shared_from_this());
+    picture_ = std::move(picture);
+    setNeedsDisplay();
+}
+
+void WebView::pageEditingChanged(bool editing) {
+    editing_ = editing;
+    Keyboard::Batch batch;
+    if (editing)
+        becomeFirstResponder();
+    else if (isFirstResponder())
+        Responder::resignFirstResponder();
+}
+
+bool WebView::resignFirstResponder() {
+    editing_ = false;
+    Keyboard::Batch batch;
+    return Responder::resignFirstResponder();
+}
+
+void WebView::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (!page() || touches.empty()) return View::touchesBegan(touches, event);
+    touchAt_ = touches.front()->locationInView(this);
+    dragging_ = false;
+}
+
+void WebView::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!page_ || touches.empty()) return View::touchesMoved(touches, event);
+    const Point at = touches.front()->locationInView(this);
+    if (!dragging_ && std::hypot(at.x - touchAt_.x, at.y - touchAt_.y) < kDragSlop) return;
+    dragging_ = true;
+    page_->scroll(at, touchAt_.x - at.x, touchAt_.y - at.y);
+    touchAt_ = at;
+}
+
+void WebView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (!page_ || touches.empty()) return View::touchesEnded(touches, event);
+    if (!dragging_) page_->click(touches.front()->locationInView(this));
+    dragging_ = false;
+}
+
+void WebView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (!page_) return View::touchesCancelled(touches, event);
+    dragging_ = false;
+}
+
+void WebView::scrollPage(Point at, double dx, double dy) {
+    if (auto* p = page()) p->scroll(at, dx, dy);
+}
+
+void WebView::insertText(const std::string& text) {
+    if (page_) page_->insertText(text);
+}
+
+void WebView::deleteBackward() {
+    if (page_) page_->deleteBackward();
+}
+
+void WebView::returnKeyPressed() {
+    if (page_) page_->pressReturn();
 }
 
 void WebView::describe(std::string& out) const {

@@ -10,6 +10,13 @@
 // nothing, nor does one whose scheme is not http or https (the delegate is still asked first, so a
 // page can hand other schemes to the app). stopLoading ends the loads in progress with a cancellation error
 // (kWebViewErrorDomain, code −999).
+//
+// Where a web engine is installed (WebEngine.h: the window program) the web view fetches and shows
+// pages: the engine's page loads what the view is asked to, its loads start, finish and fail the
+// view's loads, a link it follows goes through the delegate as a click does, and its pictures are
+// the view's content. A finger's tap clicks the page, a drag scrolls it, and while the page's focus
+// is on a field the view takes the keyboard's typing. A load that has no answer within
+// loadTimeout() fails with kWebViewTimedOutCode.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +24,9 @@
 
 #include "platform/foundation/ErrorFwd.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebEngine.h"
 #include "platform/ui/WeakRef.h"
 
 namespace ui {
@@ -26,6 +35,7 @@ class WebView;
 
 inline constexpr const char* kWebViewErrorDomain = "web.url";
 inline constexpr std::int64_t kWebViewCancelledCode = -999;
+inline constexpr std::int64_t kWebViewTimedOutCode = -1001;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
@@ -41,9 +51,13 @@ public:
     virtual void webViewDidFailLoadWithError(WebView& /*webView*/, const foundation::Error& /*error*/) {}
 };
 
-class WebView : public View {
+class WebView : public View, public TextInput, private WebPageClient {
 public:
     explicit WebView(const Rect& frame = {});
+    ~WebView() override;
+
+    // How long an engine's load may go without an answer: VELLORA_WEB_TIMEOUT seconds, else 60.
+    static double loadTimeout();
 
     WebViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(WeakRef<WebViewDelegate> delegate) { delegate_ = delegate; }
@@ -89,7 +103,34 @@ public:
     void describe(std::string& out) const override;
     bool isInternalSubview(const View& subview) const override { return &subview == caption_.get(); }
 
+    // --- With an engine ---
+    // The engine's last picture of the page (none without an engine or before its first).
+    const ImagePtr& pagePicture() const { return picture_; }
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    // The wheel over the page: scrolls it by (dx, dy) points.
+    void scrollPage(Point at, double dx, double dy);
+    bool canBecomeFirstResponder() const override { return editing_; }
+    bool resignFirstResponder() override;
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKeyPressed() override;
+
 private:
+    // The engine's page, made on first use (none without an engine).
+    WebPage* page();
+    void sizePage();
+    bool pageWantsNavigation(const std::string& url, WebViewNavigationType type) override;
+    void pageDidStartLoad() override { startLoad(); }
+    void pageDidFinishLoad() override { finishLoad(); }
+    void pageDidFailLoad(const foundation::Error& error) override { failLoad(error); }
+    void pageDidDraw(ImagePtr picture) override;
+    void pageEditingChanged(bool editing) override;
+
     bool navigate(const std::string& url, WebViewNavigationType type);
     // Shows the page's address once it has loaded.
     void showCaption();
@@ -106,6 +147,11 @@ private:
     bool scalesPageToFit_ = false;
     bool inlineMedia_ = false;
     bool mediaNeedsUser_ = true;
+    std::unique_ptr<WebPage> page_;
+    ImagePtr picture_;
+    bool editing_ = false;
+    Point touchAt_;
+    bool dragging_ = false;
 };
 
 // Estimates a page's load progress from its load callbacks. Install it as the web view's delegate;

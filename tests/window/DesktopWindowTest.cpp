@@ -1,7 +1,10 @@
 // The application in a window on an X server of the suite's own (Xvfb on a free display), driven
 // through XTEST as a person drives it with a mouse and a keyboard; the console only reads the
 // screen back (and takes the picture to compare).
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,11 +154,14 @@ protected:
         writer = ::open(commands.c_str(), O_RDWR);  // the child's read end opens at once
         ASSERT_GE(writer, 0);
         out = dir / "app.out";
-        app = std::make_unique<Child>(
-            std::vector<std::string>{BinaryTest::app.string(), "--window"},
-            std::vector<std::string>{"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string(),
-                                     "DISPLAY=" + gServer->display},
-            out, commands, dir / "app.err");
+        // The sample service is the web host too, unless the test's environment says otherwise (the
+        // first entry of a name is the one read).
+        std::vector<std::string> env = environment;
+        env.insert(env.end(), {"VELLORA_SERVICE=" + address, "VELLORA_WEB_HOST=" + address,
+                               "VELLORA_HOME=" + (dir / "home").string(), "DISPLAY=" + gServer->display});
+        serviceAddress = address;
+        app = std::make_unique<Child>(std::vector<std::string>{BinaryTest::app.string(), "--window"}, env, out,
+                                      commands, dir / "app.err");
         ASSERT_GT(app->pid, 0);
         const auto deadline = Clock::now() + kDeadline;
         while (Clock::now() < deadline && !window) {
@@ -359,6 +365,9 @@ protected:
         awaitScreen("screen: RecommendViewController");
     }
 
+    // More of the application's environment, before startApp.
+    std::vector<std::string> environment;
+    std::string serviceAddress;
     Display* x = nullptr;
     ::Window window = 0;
     std::unique_ptr<Child> app;
@@ -655,6 +664,227 @@ TEST_F(DesktopWindowTest, APersonsRoadByMouseAndKeyboardAlone) {
     key(XK_Return);
     awaitScreen("CO2");
     EXPECT_EQ(readFile(out).find("error:"), std::string::npos) << readFile(out);
+}
+
+}  // namespace desktop_window_test
+
+namespace desktop_window_test {
+
+// Web pages in the window, drawn by the engine: each compared with the engine's own picture of the
+// same page, taken by the test.
+class WebPageWindowTest : public DesktopWindowTest {
+protected:
+    // The sample's page PATH as the engine draws it alone at `width` × `height` points (the web
+    // view's size): what the web view's place in the window should hold.
+    ui::Bitmap pageAlone(const std::string& path, double width, double height) {
+        const fs::path picture = dir / "page.rgba";
+        Child drawer({(BinaryTest::app.parent_path() / "vellora-page-snapshot").string(),
+                      (app_binary::sourceDir() / "resources/sample-service/pages" / path).string(),
+                      std::to_string(width), std::to_string(height), std::to_string(kScale), picture.string()},
+                     {"DISPLAY=" + gServer->display}, dir / "page.out");
+        if (drawer.wait(120) != 0) return {};
+        const std::string rgba = readFile(picture);
+        const int w = static_cast<int>(width * kScale), h = static_cast<int>(height * kScale);
+        ui::Bitmap page(w, h);
+        if (rgba.size() != page.bytes().size()) return {};
+        std::copy(rgba.begin(), rgba.end(), page.bytes().begin());
+        return page;
+    }
+    // The share of the window's pixels from `top` points down, `height` points, that differ from
+    // `page` scrolled by `shift` pixels.
+    static double apart(const ui::Bitmap& window, const ui::Bitmap& page, double top, double height, int shift) {
+        const int y0 = static_cast<int>(std::lround(top * kScale));
+        const int rows = std::min(page.height() - shift, static_cast<int>(height * kScale));
+        std::size_t differ = 0, total = 0;
+        for (int y = 0; y < rows && y0 + y < window.height(); ++y)
+            for (int px = 0; px < std::min(page.width(), window.width()); ++px) {
+                const ui::Rgba a = window.pixel(px, y0 + y), b = page.pixel(px, y + shift);
+                ++total;
+                differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 24;
+            }
+        return total ? static_cast<double>(differ) / static_cast<double>(total) : 1.0;
+    }
+    // Waits for the window to show `page` (scrolled by `shift` pixels) in the web view's place;
+    // answers the share of pixels apart at the last look.
+    double awaitPage(const ui::Bitmap& page, double top, double height, int shift = 0) {
+        const auto deadline = Clock::now() + kDeadline;
+        double last = 1;
+        while (Clock::now() < deadline) {
+            last = apart(capture(), page, top, height, shift);
+            if (last < 0.005) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // The middle row, in the page's pixels, of the first band at least 8 rows high whose pixel at
+    // `px` is `colour`; none when there is none.
+    static std::optional<int> bandOf(const ui::Bitmap& page, int px, ui::Rgba colour, int from = 0) {
+        int start = -1;
+        for (int y = from; y <= page.height(); ++y) {
+            const ui::Rgba p = y < page.height() ? page.pixel(px, y) : ui::Rgba{};
+            const bool in = std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) < 6;
+            if (in && start < 0) start = y;
+            if (!in && start >= 0) {
+                if (y - start >= 8) return (start + y) / 2;
+                start = -1;
+            }
+        }
+        return std::nullopt;
+    }
+    // The place of the screen's view (`Screen CLASS`): x, y, width, height in points.
+    std::array<double, 4> screenFrame(const std::string& screenClass) {
+        const auto frame = frameOf(awaitScreen("Screen " + screenClass), "Screen " + screenClass);
+        return frame ? *frame : std::array<double, 4>{0, 0, 0, 0};
+    }
+    void wheelDown() {
+        XTestFakeButtonEvent(x, 5, True, CurrentTime);
+        XTestFakeButtonEvent(x, 5, False, CurrentTime);
+        XSync(x, False);
+    }
+    std::string pageLine(const std::string& path, const std::string& state) {
+        return "web page: \"" + serviceAddress + path + "\" " + state + "\n";
+    }
+};
+
+// The links' background on the sample's pages, and the buttons'.
+constexpr ui::Rgba kLinkColour{255, 243, 196, 255};
+constexpr ui::Rgba kButtonColour{247, 203, 13, 255};
+
+// Registration's terms: the sample's page shows as the engine draws it, a wheel notch scrolls it
+// 40 points, a click on its link opens the second page, and the screen's back closes it.
+TEST_F(WebPageWindowTest, TheTermsPageShowsScrollsFollowsItsLinkAndTheScreensBackCloses) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    clickUntil("\"没有账号,立即注册\"", "screen: RegisterViewController");
+    clickUntil("\"点击注册,表示你同意用户条款\"", "screen: RegisterTermsViewController");
+    awaitScreen(pageLine("/userlisence.html", "loaded"));
+    const auto [sx, top, width, height] = screenFrame("RegisterTermsViewController");
+    const ui::Bitmap page = pageAlone("userlisence.html", width, height);
+    ASSERT_FALSE(page.empty()) << "the engine drew nothing alone";
+    EXPECT_LT(awaitPage(page, top, height), 0.005);
+
+    moveTo(160, 300);
+    wheelDown();
+    const int notch = static_cast<int>(40 * kScale);
+    EXPECT_LT(awaitPage(page, top, height, notch), 0.005) << "a notch scrolls the page by 40 points";
+
+    const auto link = bandOf(page, 80, kLinkColour, notch);
+    ASSERT_TRUE(link.has_value());
+    click(80 / kScale, top + (*link - notch) / kScale);
+    awaitScreen(pageLine("/registered_user_power.html", "loaded"));
+    clickUntil("Button \"注册\"", "screen: RegisterViewController");
+}
+
+// The recommendation page and the banner's activity page: each shows its page and follows its
+// link; the activity page's field takes typing.
+TEST_F(WebPageWindowTest, TheRecommendationAndActivityPagesShowFollowLinksAndTakeTyping) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    send("open apps\n");
+    awaitScreen(pageLine("/app_recommend/app_recommend.aspx", "loaded"));
+    {
+        // The web view reaches under the tab bar: the part above it is compared.
+        const auto [sx, top, width, height] = screenFrame("AppRecommendViewController");
+        const ui::Bitmap page = pageAlone("app_recommend/app_recommend.aspx", 320, 504);
+        ASSERT_FALSE(page.empty());
+        EXPECT_LT(awaitPage(page, top, height), 0.005);
+        const auto link = bandOf(page, 80, kLinkColour);
+        ASSERT_TRUE(link.has_value());
+        click(80 / kScale, top + *link / kScale);
+        awaitScreen(pageLine("/app_recommend/more.html", "loaded"));
+        clickUntil("Button \"返回\"", "screen: RecommendViewController");
+    }
+
+    send("open activity\n");
+    awaitScreen(pageLine("/activity/safety.html", "loaded"));
+    const auto [sx, top, width, height] = screenFrame("WebActivityViewController");
+    const double pageHeight = height - 104;
+    const ui::Bitmap page = pageAlone("activity/safety.html", width, pageHeight);
+    ASSERT_FALSE(page.empty());
+    EXPECT_LT(awaitPage(page, top, pageHeight), 0.005);
+    // The field: the first rows drawn below the button (looked for left of their texts).
+    const auto button = bandOf(page, 36, kButtonColour);
+    ASSERT_TRUE(button.has_value());
+    int field = *button;
+    while (field < page.height() && page.pixel(36, field) == page.pixel(36, *button)) ++field;
+    const ui::Rgba gap = page.pixel(36, field);
+    while (field < page.height() && page.pixel(36, field) == gap) ++field;
+    ASSERT_LT(field, page.height());
+    const int fieldTop = field, fieldBottom = field + 40;
+    const int y0 = static_cast<int>(top * kScale);
+    const auto darkInField = [&] {
+        const ui::Bitmap now = capture();
+        int dark = 0;
+        for (int y = fieldTop + 4; y < fieldBottom - 4; ++y)
+            for (int px = 40; px < 400; ++px) {
+                const ui::Rgba p = now.pixel(px, y0 + y);
+                dark += p.r < 60 && p.g < 60 && p.b < 60;
+            }
+        return dark;
+    };
+    EXPECT_EQ(darkInField(), 0) << "the field shows only its placeholder";
+    click(160, top + (fieldTop + 20) / kScale);
+    awaitScreen("screen: WebActivityViewController");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    type("HCl");
+    const auto deadline = Clock::now() + kDeadline;
+    while (darkInField() < 40 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(darkInField(), 40) << "the typed text shows in the field";
+
+    const auto link = bandOf(page, 80, kLinkColour);
+    ASSERT_TRUE(link.has_value());
+    click(80 / kScale, top + *link / kScale);
+    awaitScreen(pageLine("/activity/rules.html", "loaded"));
+    // The toolbar's back goes back in the page's history.
+    clickUntil("Button [btn_browser_back_highlight]", pageLine("/activity/safety.html", "loaded"));
+}
+
+// A web host that takes the connection and never answers: the page's load fails in its time, the
+// window answering meanwhile, and the page stays empty. The web site's row hands its address to
+// the desktop (an xdg-open of the test's records it).
+TEST_F(WebPageWindowTest, APageThatNeverAnswersFailsInTimeAndTheSiteGoesToTheDesktop) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    const std::string host = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    const fs::path bin = dir / "bin", opened = dir / "opened.txt";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment = {"VELLORA_WEB_HOST=" + host, "VELLORA_WEB_TIMEOUT=3",
+                   "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")};
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 1.1 \"设置\"", "screen: ZRSettingViewController");
+    clickUntil("Row 3.0 \"隐私条款\"", "screen: RegisterTermsViewController");
+    const std::string line = "web page: \"" + host + "/privacy_policy.html\" ";
+    // The console answers from the main run loop: the window is served while the page waits.
+    awaitScreen(line + "loading\n");
+    awaitScreen(line + "not loaded\n");
+    const auto [sx, top, width, height] = screenFrame("RegisterTermsViewController");
+    const ui::Bitmap blank(static_cast<int>(width * kScale), static_cast<int>(height * kScale), {255, 255, 255, 255});
+    EXPECT_LT(apart(capture(), blank, top, height, 0), 0.005) << "the failed page is left empty";
+    clickUntil("Button \"返回\"", "screen: ZRSettingViewController");
+    ::close(silent);
+
+    clickUntil("Row 1.2 \"前往官方网站\"", "screen: ZRSettingViewController");
+    click(160, 319);
+    const auto deadline = Clock::now() + kDeadline;
+    while (readFile(opened).empty() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readFile(opened), "http://www.vellora.example/\n");
 }
 
 }  // namespace desktop_window_test

@@ -31,6 +31,7 @@
 #include "platform/ui/VideoView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
