@@ -2,11 +2,18 @@
 // output they read in a log (not a terminal): the lines they keep for the log.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/harness/ChildProcess.h"
 #include "tests/harness/ScratchTree.h"
 
 namespace setup_filter_test {
@@ -99,6 +106,45 @@ TEST_F(SetupFilterTest, TheCompilersMessagesPassAsTheyCome) {
                                          "[2/2 0.300s] Linking CXX executable x\n");
     EXPECT_EQ(lines,
               (std::vector<std::string>{"setup: building 1/2", warning, "    3 |   int a;", "setup: building 2/2"}));
+}
+
+// A compile that runs long: the watcher repeats the filter's last line once it is SECONDS old, again
+// SECONDS later, and stops with the process it watches.
+TEST_F(SetupFilterTest, TheWatcherRepeatsTheLastLineWhileAStepRunsLongAndEndsWithItsParent) {
+    const auto stamp = root_ / "line";
+    plant({{"line", "setup: building 3/9\n"}});
+    const pid_t parent = child_process::spawn({"/bin/sleep", "600"}, {}, root_ / "sleep.out");
+    const pid_t watcher = child_process::spawn({std::string(VELLORA_SOURCE_DIR) + "/tools/setup/progress-watch.sh",
+                                                stamp.string(), "1", std::to_string(parent)},
+                                               {}, root_ / "watch.out");
+    ASSERT_GT(parent, 0);
+    ASSERT_GT(watcher, 0);
+    const auto shown = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(child_process::readFile(root_ / "watch.out"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    // Expected within about 3 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shown().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::string> lines = shown();
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("setup: building 3/9 (no step has ended for ", 0), 0u) << line;
+
+    kill(parent, SIGTERM);
+    waitpid(parent, nullptr, 0);
+    int status = -1;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         waitpid(watcher, &status, WNOHANG) != watcher && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "still watching";
+    if (!WIFEXITED(status)) {
+        kill(watcher, SIGKILL);
+        waitpid(watcher, nullptr, 0);
+    }
 }
 
 }  // namespace setup_filter_test

@@ -3,6 +3,7 @@
 # live=1 rewrites the counter in place on a terminal; live=0 (a log) prints it at the first step,
 # at each tenth of the build, at its end and whenever 30 s have passed since the last one printed.
 # The tool counts anew when it restarts after re-checking the build's files: the marks start over.
+# With stamp=FILE, each line printed to a log is also written to FILE (for progress-watch.sh).
 /^\[[0-9]+\/[0-9]+( [0-9.]+s)?\] / {
   status = substr($0, 2, index($0, "]") - 2)
   fields = split(status, f, /[\/ ]/)
@@ -15,6 +16,7 @@
   if (live) { printf "\r\033[K%s", line; open = 1 }
   else if (step == total || step * 10 >= mark * total || (seconds >= 0 && seconds - printed_at >= 30)) {
     print line
+    if (stamp != "") { print line > stamp; close(stamp) }
     mark = int(step * 10 / total) + 1
     printed_at = seconds
   }
