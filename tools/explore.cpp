@@ -171,6 +171,11 @@ void prepareHome(const fs::path& home) {
                   home / "Media" / "PhotoAlbum" / "IMG_0001.png");
 }
 
+// The file in the run's folder that holds the pace of the sample service's media (bytes a second),
+// which a step `media rate N` sets for itself alone.
+constexpr char kMediaRateFile[] = "media-rate";
+constexpr char kMediaRate[] = "media rate ";
+
 // The sample service, for the whole run.
 struct Service {
     pid_t pid = -1;
@@ -179,6 +184,7 @@ struct Service {
         const fs::path out = dir / "service.out";
         std::vector<std::string> args{(child_process::binaryDir() / "vellora-sample-service").string()};
         if (longNames) args.push_back("--long-names");
+        args.insert(args.end(), {"--media-rate-file", (dir / kMediaRateFile).string()});
         args.push_back((sourceDir() / "resources" / "sample-service").string());
         pid = child_process::spawn(args, {}, out);
         if (pid < 0) return false;
@@ -656,16 +662,18 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
 
 // --- Moments ---
 
-// The moments faults need, which random steps seldom make: each kind comes every kMomentEvery
-// steps of a seed, in turn.
-enum class Moment { SaveAndBack, TapAndLeave, ListShortenedWhileMoving, NetworkBlinkInTransfer };
-constexpr int kMomentKinds = 4;
-constexpr int kMomentEvery = 40;  // a moment every 40 steps: each kind every 160
+// The moments faults need, which random steps seldom make: one every kMomentEvery steps of a
+// seed, the first four kinds in turn, and slow media (whose bytes come at real pace) once in
+// kSlowMediaEvery steps in their stead.
+enum class Moment { SaveAndBack, TapAndLeave, ListShortenedWhileMoving, NetworkBlinkInTransfer, SlowMedia };
+constexpr std::size_t kMomentEvery = 40;  // each of the four every 160 steps
+constexpr std::size_t kSlowMediaEvery = 1000;
 
 // Which moment the seed's step `index` (from 0) makes, if any.
 std::optional<Moment> momentAt(std::size_t index) {
     if (index % kMomentEvery != kMomentEvery / 2) return std::nullopt;
-    return static_cast<Moment>((index / kMomentEvery) % kMomentKinds);
+    if (index % kSlowMediaEvery == kSlowMediaEvery / 2) return Moment::SlowMedia;  // 500 falls on a moment
+    return static_cast<Moment>((index / kMomentEvery) % 4);
 }
 
 // Buttons that send what a screen holds: an editor's, the sex chooser's, the feedback form's, the
@@ -748,6 +756,16 @@ Step momentStep(Moment moment, Chooser& choose, const ScreenText& screen, const 
         step.lines = {"cache " + choose.of(videos), "wait 1", "network none", "wait " + choose.of(gaps),
                       choose.chance(70) ? "network wifi" : "network cellular"};
         break;
+    }
+    case Moment::SlowMedia: {
+        // A unit played while the video's bytes come slower than it plays (the sample video's 6 KB
+        // last 8 s), and the player's own steps meanwhile.
+        static const std::vector<std::string> units = {"u101", "u102"};
+        static const std::vector<std::string> rates = {"400", "600"};
+        step.lines = {std::string(kMediaRate) + choose.of(rates), "player " + choose.of(units), "wait 3"};
+        if (choose.chance(50)) step.lines.insert(step.lines.end(), {"tap 5 5", "wait 2"});
+        step.wait = "wait 5";
+        return step;
     }
     }
     step.wait = "wait 0.5";
@@ -847,6 +865,7 @@ public:
     Session(const Options& options, const std::string& service, const fs::path& home, const fs::path& errors)
         : options_(options), service_(service), home_(home), errors_(errors) {
         prepareHome(home);
+        std::ofstream(home.parent_path() / kMediaRateFile, std::ios::trunc);  // the media at full pace
         app_ = std::make_unique<App>(service, home, errors);
     }
 
@@ -871,12 +890,19 @@ public:
     // One step: its lines (a `screen` that leads them left out, the last one listed it), its
     // wait, `check` and `screen`.
     std::optional<Failure> step(const Step& step) {
+        // The media's pace is the step's own: set by its `media rate` line, normal otherwise.
+        std::string rate;
+        for (const auto& line : step.lines)
+            if (line.rfind(kMediaRate, 0) == 0) rate = line.substr(std::string(kMediaRate).size());
+        std::ofstream(home_.parent_path() / kMediaRateFile, std::ios::trunc) << rate;
         const bool restarting = step.lines.front() == kRestart;
         if (restarting)
             if (auto failure = restart()) return failure;
         const std::string a = mark(), b = mark(), c = mark();
-        std::vector<std::string> send(step.lines.begin() + (step.lines.front() == "screen" || restarting ? 1 : 0),
-                                      step.lines.end());
+        std::vector<std::string> send;
+        for (auto line = step.lines.begin() + (step.lines.front() == "screen" || restarting ? 1 : 0);
+             line != step.lines.end(); ++line)
+            if (line->rfind(kMediaRate, 0) != 0) send.push_back(*line);
         send.push_back("echo " + a);
         if (!step.wait.empty()) send.push_back(step.wait);
         send.insert(send.end(), {"check", "echo " + b, "screen", "echo " + c});

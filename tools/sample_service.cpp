@@ -1,5 +1,5 @@
 // The sample service: serves reply files from a folder by request path, for the demo.
-//   vellora-sample-service [--long-names] ROOT
+//   vellora-sample-service [--long-names] [--media-rate-file FILE] ROOT
 // A POST to "/system/app_launch.aspx" answers ROOT/system/app_launch.aspx.json as text/html, with
 // the service's own address written in place of every "{{service}}" in it (so in every reply: the
 // new avatar's address of "/user/update_avatar.aspx" too); a request with a
@@ -9,7 +9,9 @@
 // "/media/NAME" answers ROOT/media/NAME as it is, whole or the byte range asked for, at RATE bytes
 // a second when the address ends in "?rate=RATE"; a GET of "/images/NAME" answers the picture
 // ROOT/images/NAME (PNG or JPEG); a GET of a path ending in ".html" or ".aspx" answers the web page
-// ROOT/pages/PATH. A path without a file answers 404. Prints "listening on
+// ROOT/pages/PATH. With --media-rate-file, a media address without a rate takes the rate the file
+// holds when the request comes (none while it is missing or empty). A path without a file answers
+// 404. Prints "listening on
 // <address>" once ready, then runs until it is
 // signalled.
 // With --long-names the catalogue's names are as long as a real catalogue's: each subject is
@@ -98,15 +100,26 @@ void lengthenNames(nlohmann::json& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool longNames = argc == 3 && std::string(argv[1]) == "--long-names";
-    if (argc != 2 + (longNames ? 1 : 0) || std::string(argv[argc - 1]).starts_with("--")) {
-        std::fprintf(stderr, "usage: %s [--long-names] ROOT\n", argv[0]);
+    bool longNames = false;
+    fs::path mediaRateFile;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        const std::string arg = argv[at];
+        if (arg == "--long-names")
+            longNames = true;
+        else if (arg == "--media-rate-file" && at + 2 < argc)
+            mediaRateFile = argv[++at];
+        else
+            break;
+    }
+    if (at != argc - 1 || std::string(argv[argc - 1]).starts_with("--")) {
+        std::fprintf(stderr, "usage: %s [--long-names] [--media-rate-file FILE] ROOT\n", argv[0]);
         return 2;
     }
     const fs::path root = fs::weakly_canonical(argv[argc - 1]);
     testsupport::FakeService service;
     const std::string address = service.baseAddress();
-    service.setDefaultScript([root, address, longNames](const testsupport::RecordedRequest& request) {
+    service.setDefaultScript([root, address, longNames, mediaRateFile](const testsupport::RecordedRequest& request) {
         testsupport::FakeReply notFound{404, "", "", 0};
         // Only plain relative paths inside the root are served.
         const fs::path rel = fs::path(request.path).relative_path();
@@ -115,7 +128,8 @@ int main(int argc, char** argv) {
         if (rel.begin() != rel.end() && *rel.begin() == "media") {
             if (request.method != "GET" && request.method != "HEAD") return notFound;
             testsupport::FakeReply reply = testsupport::mediaFileReply(root / rel, request);
-            const std::string rate = request.param("rate");
+            std::string rate = request.param("rate");
+            if (rate.empty() && !mediaRateFile.empty()) rate = readFile(mediaRateFile).value_or("");
             if (!rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos && rate.size() < 10)
                 reply.bytesPerSecond = std::stoull(rate);
             return reply;
