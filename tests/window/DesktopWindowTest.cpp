@@ -500,7 +500,8 @@ TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) 
 // and says why, with status 1.
 TEST_F(DesktopWindowTest, AStartWithNoDisplayExitsOneWithItsMessage) {
     int unused = 5000;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) || fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) ||
+           fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
         ++unused;
     struct Case {
         std::string display;
@@ -560,8 +561,9 @@ TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     awaitScreen("screen: RecommendViewController");
     // (Signed in and on to the year wheel by the console; the wheel is the mouse's.)
-    send("tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
-         "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
+    send(
+        "tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
+        "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
     const std::regex row("ZRYearMonthPicker row ([0-9]+)");
     const auto rowOf = [&](const std::string& screen) {
         std::smatch match;

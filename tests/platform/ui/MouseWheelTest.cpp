@@ -34,7 +34,8 @@ protected:
         root->addSubview(list);
     }
     std::shared_ptr<uitest::TestWindow> root = std::make_shared<uitest::TestWindow>(Rect{0, 0, 320, 480});
-    std::shared_ptr<PickerView> picker = std::make_shared<PickerView>(Rect{0, 44, 320, 180});  // wheels 0..157, 162..320
+    std::shared_ptr<PickerView> picker =
+        std::make_shared<PickerView>(Rect{0, 44, 320, 180});  // wheels 0..157, 162..320
     std::shared_ptr<Wheel> wheel = std::make_shared<Wheel>();
     std::shared_ptr<ScrollView> list = std::make_shared<ScrollView>(Rect{0, 280, 320, 200});
     MouseWheel mouse;
