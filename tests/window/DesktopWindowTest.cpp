@@ -22,6 +22,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Result.h"
@@ -150,6 +151,10 @@ protected:
         const std::string address = startService();
         ASSERT_FALSE(address.empty());
         const fs::path commands = dir / "commands";
+        // (A second start in the same test takes a new pipe.)
+        if (writer >= 0) ::close(std::exchange(writer, -1));
+        fs::remove(commands);
+        window = 0;
         ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
         writer = ::open(commands.c_str(), O_RDWR);  // the child's read end opens at once
         ASSERT_GE(writer, 0);
@@ -158,7 +163,8 @@ protected:
         // first entry of a name is the one read).
         std::vector<std::string> env = environment;
         env.insert(env.end(), {"VELLORA_SERVICE=" + address, "VELLORA_WEB_HOST=" + address,
-                               "VELLORA_HOME=" + (dir / "home").string(), "DISPLAY=" + gServer->display});
+                               "VELLORA_HOME=" + (dir / "home").string(),
+                               "DISPLAY=" + (ownDisplay.empty() ? gServer->display : ownDisplay)});
         serviceAddress = address;
         app = std::make_unique<Child>(std::vector<std::string>{BinaryTest::app.string(), "--window"}, env, out,
                                       commands, dir / "app.err");
@@ -368,6 +374,8 @@ protected:
     // More of the application's environment, before startApp.
     std::vector<std::string> environment;
     std::string serviceAddress;
+    // The display of the test's own that the application starts on, when not the suite's.
+    std::string ownDisplay;
     Display* x = nullptr;
     ::Window window = 0;
     std::unique_ptr<Child> app;
@@ -589,6 +597,127 @@ TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         EXPECT_EQ(rowOf(screenNow()), to);
     }
+}
+
+// An X server of a test's own, `screen` in size, whose windows openbox manages (it frames them
+// with a title bar and honours their requests to move and resize).
+struct ManagedServer {
+    pid_t xvfb = -1;
+    std::unique_ptr<Child> manager;
+    std::string display;
+    ManagedServer(const fs::path& folder, const std::string& screen) {
+        xvfb = child_process::startXvfb(folder / "managed-xvfb.log", display, screen);
+        if (xvfb < 0) return;
+        manager = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                          std::vector<std::string>{"DISPLAY=" + display}, folder / "openbox.out",
+                                          "/dev/null", folder / "openbox.err");
+    }
+    ~ManagedServer() {
+        manager.reset();
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+    // Whether the window manager has taken the display (it names its own window on the root).
+    static bool managed(Display* x) {
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                              &format, &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data) XFree(data);
+        return found;
+    }
+};
+
+// Under a window manager on a display smaller than the phone's picture at two pixels a point, the
+// window with its frame fits the screen at the start and after a lesson turned it to landscape and
+// back; the size and place the test gives it are there at the next start.
+TEST_F(DesktopWindowTest, UnderAWindowManagerTheFrameStaysOnScreenAndAGivenSizeIsKept) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    ManagedServer server(dir, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    ASSERT_GT(server.xvfb, 0) << "Xvfb did not start";
+    // The application and the test's connection leave before the server does.
+    struct Leave {
+        std::function<void()> leave;
+        ~Leave() { leave(); }
+    } leave{[&] {
+        app.reset();
+        if (x) XCloseDisplay(std::exchange(x, nullptr));
+    }};
+    XCloseDisplay(x);
+    x = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(x, nullptr);
+    {
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && !ManagedServer::managed(x))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(ManagedServer::managed(x)) << readFile(dir / "openbox.err");
+    }
+    ownDisplay = server.display;
+    // The frame around the window (its top-most ancestor below the root), in screen pixels.
+    const auto frame = [&] {
+        ::Window at = window, root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(x, at, &root, &parent, &children, &count)) {
+            if (children) XFree(children);
+            if (parent == root || parent == 0) break;
+            at = parent;
+        }
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, at, &a);
+        return std::array<int, 4>{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    };
+    const auto framed = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        const auto [fx, fy, fw, fh] = frame();
+        return fh > a.height;  // the title bar is on
+    };
+    const auto onScreen = [&] {
+        const auto [fx, fy, fw, fh] = frame();
+        return fx >= 0 && fy >= 0 && fx + fw <= kWidth && fy + fh <= kHeight;
+    };
+    const auto size = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        return std::array<int, 2>{a.width, a.height};
+    };
+    const auto await = [&](const char* what, const std::function<bool()>& holds) {
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && !holds()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto [fx, fy, fw, fh] = frame();
+        EXPECT_TRUE(holds()) << what << ": the frame at " << fx << "," << fy << " " << fw << "×" << fh;
+    };
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    await("framed", framed);
+    await("on screen at the start", [&] { return framed() && onScreen(); });
+
+    // A lesson turns it to landscape; back, portrait again.
+    send("player u101\n");
+    awaitScreen("Button [btn_pause]");
+    await("landscape", [&] { return size()[0] > size()[1]; });
+    EXPECT_TRUE(onScreen()) << "in landscape";
+    awaitScreen("screen: TutorialViewController", "screen", [&] { send("back\n"); });
+    await("portrait on screen after the lesson", [&] { return size()[0] < size()[1] && onScreen(); });
+
+    // A size and a place given (as a person gives them through the window manager), kept for the next start.
+    XMoveResizeWindow(x, window, 120, 90, 300, 520);
+    XSync(x, False);
+    await("resized", [&] { return size() == std::array<int, 2>{300, 520}; });
+    const auto given = origin();
+    pressCloseButton();
+    ASSERT_EQ(app->wait(60), 0) << readFile(dir / "app.err");
+    app.reset();
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    await("the given size at the next start", [&] { return size() == std::array<int, 2>{300, 520}; });
+    await("the given place at the next start", [&] { return origin() == given; });
+    EXPECT_TRUE(onScreen());
 }
 
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
