@@ -599,6 +599,63 @@ TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
     }
 }
 
+// Ctrl with the wheel pinches about the pointer: three notches away from the person scale a
+// comment's picture up by a third.
+TEST_F(DesktopWindowTest, CtrlWithTheWheelScalesACommentsPicture) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json") << R"({"IsFirstLaunch_v1_0": false})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    // (On to the picture of the second comment by the console; the pinch is the mouse's.)
+    send("video v1\nwait 1\ndrag 0 -900\nwait 0.3\ntap 查看所有讨论\nwait 0.5\npull\nwait 0.5\ntap 67 392\n");
+    awaitScreen("screen: ShowCommentImageViewController");
+    // The height of the picture in the window's middle column: the run of pixels not black
+    // through the window's centre.
+    const auto pictureHeight = [&] {
+        const ui::Bitmap shown = capture();
+        const int cx = shown.width() / 2, cy = shown.height() / 2;
+        const auto lit = [&](int py) {
+            const auto* p = &shown.bytes()[(static_cast<std::size_t>(py) * shown.width() + cx) * 4];
+            return std::max({p[0], p[1], p[2]}) > 24;
+        };
+        if (!lit(cy)) return 0;
+        int top = cy, bottom = cy;
+        while (top > 0 && lit(top - 1)) --top;
+        while (bottom + 1 < shown.height() && lit(bottom + 1)) ++bottom;
+        return bottom - top + 1;
+    };
+    int before = 0;
+    {
+        // (The viewer may still be coming in.)
+        const auto deadline = Clock::now() + kDeadline;
+        int last = -1;
+        while (Clock::now() < deadline) {
+            before = pictureHeight();
+            if (before > 0 && before == last) break;
+            last = before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ASSERT_GT(before, 0) << "no picture at the window's centre";
+    }
+    moveTo(160, 284);
+    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+    XTestFakeKeyEvent(x, control, True, CurrentTime);
+    for (int notch = 0; notch < 3; ++notch) {
+        XTestFakeButtonEvent(x, 4, True, CurrentTime);
+        XTestFakeButtonEvent(x, 4, False, CurrentTime);
+    }
+    XTestFakeKeyEvent(x, control, False, CurrentTime);
+    XSync(x, False);
+    const auto deadline = Clock::now() + kDeadline;
+    int after = before;
+    while (Clock::now() < deadline && after < before * 1.25) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = pictureHeight();
+    }
+    EXPECT_NEAR(after, before * 1.331, before * 0.05) << "from " << before;
+    EXPECT_NE(screenNow().find("screen: ShowCommentImageViewController"), std::string::npos) << "no other action";
+}
+
 // An X server of a test's own, `screen` in size, whose windows openbox manages (it frames them
 // with a title bar and honours their requests to move and resize).
 struct ManagedServer {

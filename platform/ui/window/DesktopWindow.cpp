@@ -33,6 +33,7 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/window/TouchPinch.h"
 #include "platform/ui/window/WindowFrame.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
@@ -209,6 +210,10 @@ struct DesktopWindow::Impl {
     bool textInput = false;
     std::string composition;
     MouseWheel mouseWheel;
+    TouchPinch touchPinch;
+    // Whether Ctrl is held as the events read so far tell (SDL's own state is already that after
+    // the last event it read).
+    bool ctrlHeld = false;
 
     ~Impl() {
         auto& loop = foundation::RunLoop::main();
@@ -641,14 +646,21 @@ struct DesktopWindow::Impl {
                 handedOn = true;
             }
             if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepFrame();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ctrlHeld = false;  // its release goes elsewhere
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: touch(e.tfinger); break;
         case SDL_MOUSEBUTTONDOWN:
+            if (pinchOwns(e.button.which)) break;
             if (e.button.button == SDL_BUTTON_LEFT) fingerDown(toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
+            if (pinchOwns(e.motion.which)) break;
             if (finger && (e.motion.state & SDL_BUTTON_LMASK)) moveFinger(toPoints(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (pinchOwns(e.button.which)) break;
             if (e.button.button == SDL_BUTTON_LEFT) fingerUp(toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: wheel(e.wheel); break;
@@ -665,7 +677,11 @@ struct DesktopWindow::Impl {
             compose(e.editExt.text ? e.editExt.text : "", e.editExt.start);
             SDL_free(e.editExt.text);
             break;
-        case SDL_KEYDOWN: key(e.key.keysym.sym); break;
+        case SDL_KEYDOWN:
+            noteCtrl(e.key);
+            key(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP: noteCtrl(e.key); break;
         default: break;
         }
     }
@@ -727,8 +743,43 @@ struct DesktopWindow::Impl {
         if (!window || AlertCenter::shared().top() || finger) return;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        if (mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY)) handedOn = true;
+        // With Ctrl, the picture viewers' pinch.
+        const bool moved = ctrlHeld ? mouseWheel.pinch(*window, toPoints(x, y), e.preciseY)
+                                    : mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY);
+        if (moved) handedOn = true;
     }
+
+    // Fingers on a touch screen: SDL makes the mouse of the first; a second begins a pinch about
+    // the point between them, which cancels the first's touch and owns the touch until every
+    // finger has lifted.
+    void touch(const SDL_TouchFingerEvent& t) {
+        Window* window = Application::shared().keyWindow();
+        if (!window) return;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(this->window, &ww, &wh);
+        const Point point = toPoints(static_cast<int>(std::lround(t.x * ww)), static_cast<int>(std::lround(t.y * wh)));
+        const auto id = static_cast<std::int64_t>(t.fingerId);
+        bool pinching = false;
+        if (t.type == SDL_FINGERDOWN) {
+            if (AlertCenter::shared().top()) return;
+            pinching = touchPinch.down(*window, id, point);
+            if (pinching && finger) {
+                finger->cancel();
+                finger.reset();
+                SDL_CaptureMouse(SDL_FALSE);
+            }
+        } else if (t.type == SDL_FINGERMOTION) {
+            pinching = touchPinch.move(id, point);
+        } else {
+            pinching = touchPinch.up(id);
+        }
+        if (pinching) handedOn = true;
+    }
+    void noteCtrl(const SDL_KeyboardEvent& k) {
+        if (k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL) ctrlHeld = k.type == SDL_KEYDOWN;
+    }
+    // The mouse SDL makes of a touch the pinch owns moves no finger.
+    bool pinchOwns(Uint32 mouse) const { return mouse == SDL_TOUCH_MOUSEID && touchPinch.ownsTouch(); }
 
     void key(SDL_Keycode sym) {
         auto& keyboard = Keyboard::shared();
