@@ -762,12 +762,13 @@ struct DesktopWindow::Impl {
         bool pinching = false;
         if (t.type == SDL_FINGERDOWN) {
             if (AlertCenter::shared().top()) return;
-            pinching = touchPinch.down(*window, id, point);
-            if (pinching && finger) {
+            // (The first finger's touch ends before the pinch begins, which it would cancel.)
+            if (touchPinch.hasFingerDown() && finger) {
                 finger->cancel();
                 finger.reset();
                 SDL_CaptureMouse(SDL_FALSE);
             }
+            pinching = touchPinch.down(*window, id, point);
         } else if (t.type == SDL_FINGERMOTION) {
             pinching = touchPinch.move(id, point);
         } else {

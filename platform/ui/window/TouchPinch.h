@@ -24,6 +24,8 @@ public:
     bool up(std::int64_t id);
     // A pinch owns the touch (it may have ended while a finger stays down).
     bool ownsTouch() const { return owns_; }
+    // Whether a finger is down: the next to come down makes the touch a pinch's.
+    bool hasFingerDown() const { return !fingers_.empty(); }
 
 private:
     double distance() const;
