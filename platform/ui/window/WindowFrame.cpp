@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/UserDefaults.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
