@@ -237,39 +237,69 @@ void longPress(View& view, Point point, double duration) {
     f.up();
 }
 
-bool pinch(View& view, Point point, double factor, int steps, double duration) {
-    if (factor <= 0) return false;
-    steps = std::max(1, steps);
+LivePinch LivePinch::begin(View& view, Point point, double factor) {
+    LivePinch out;
     View* root = view.rootView();
-    auto keepRoot = root->shared_from_this();
     const Point p = view.convertPointTo(point, nullptr);
     View* hit = root->hitTest(p);
-    if (!hit) return false;
+    if (!hit) return out;
+    out.keep_ = root->shared_from_this();
     reportTouchBegan(*hit);
-    std::shared_ptr<PinchGestureRecognizer> pinching;
-    for (View* v = hit; v && !pinching; v = v->superview()) {
+    for (View* v = hit; v; v = v->superview()) {
         for (const auto& r : v->gestureRecognizers()) {
             auto candidate = std::dynamic_pointer_cast<PinchGestureRecognizer>(r);
             if (!candidate || !candidate->isEnabled()) continue;
             if (v != hit && !hit->allowsAncestorRecognizer(*candidate)) continue;
             candidate->reset();
-            candidate->pinchBegan(p, std::pow(factor, 1.0 / steps));
+            candidate->pinchBegan(p, factor);
             if (candidate->state() == GestureRecognizer::State::Began) {
-                pinching = candidate;
-                break;
+                out.recognizer_ = candidate;
+                return out;
             }
             candidate->reset();
         }
     }
-    if (!pinching) return false;
+    return out;
+}
+
+LivePinch::LivePinch(LivePinch&&) noexcept = default;
+
+LivePinch& LivePinch::operator=(LivePinch&& other) noexcept {
+    if (this != &other) {
+        end();
+        recognizer_ = std::move(other.recognizer_);
+        keep_ = std::move(other.keep_);
+    }
+    return *this;
+}
+
+LivePinch::~LivePinch() { end(); }
+
+void LivePinch::change(double factor) {
+    if (recognizer_ && factor > 0) recognizer_->pinchChanged(factor);
+}
+
+void LivePinch::end() {
+    const auto recognizer = std::move(recognizer_);
+    recognizer_.reset();
+    keep_.reset();
+    if (!recognizer) return;
+    recognizer->pinchEnded();
+    recognizer->reset();
+}
+
+bool pinch(View& view, Point point, double factor, int steps, double duration) {
+    if (factor <= 0) return false;
+    steps = std::max(1, steps);
+    LivePinch fingers = LivePinch::begin(view, point, std::pow(factor, 1.0 / steps));
+    if (!fingers.isPinching()) return false;
     auto& loop = foundation::RunLoop::main();
     for (int i = 2; i <= steps; ++i) {
         loop.advance(duration / steps);
-        pinching->pinchChanged(std::pow(factor, static_cast<double>(i) / steps));
+        fingers.change(std::pow(factor, static_cast<double>(i) / steps));
     }
     loop.advance(duration / steps);
-    pinching->pinchEnded();
-    pinching->reset();
+    fingers.end();
     return true;
 }
 

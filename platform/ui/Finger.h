@@ -42,6 +42,33 @@ private:
     std::shared_ptr<Session> s_;
 };
 
+class PinchGestureRecognizer;
+
+// Two fingers' pinch as it happens (a desktop's Ctrl with the wheel, two fingers on a touch
+// screen): it goes to the first enabled pinch recognizer of the view hit at `point` and its
+// ancestors (nearest first) that begins, as pinch() below does; changes and the end follow as the
+// fingers move and lift. Ending it (or dropping it) ends the pinch.
+class LivePinch {
+public:
+    // The fingers come down about `point` (in `view`'s coordinates) and begin at distance ratio
+    // `factor`.
+    static LivePinch begin(View& view, Point point, double factor = 1);
+    LivePinch(LivePinch&&) noexcept;
+    LivePinch& operator=(LivePinch&&) noexcept;
+    ~LivePinch();
+
+    // Whether a recognizer took the pinch.
+    bool isPinching() const { return recognizer_ != nullptr; }
+    // The fingers' distance is `factor` times what it was at the start.
+    void change(double factor);
+    void end();
+
+private:
+    LivePinch() = default;
+    std::shared_ptr<PinchGestureRecognizer> recognizer_;
+    std::shared_ptr<View> keep_;
+};
+
 // Called with the view each touch (a finger's, a pinch's) begins in, before the view or its
 // recognizers see it; none: nobody listens. For checks that watch where touches land.
 void setTouchBeganObserver(std::function<void(View& hit)> observer);

@@ -32,8 +32,8 @@ Keyboard& Keyboard::shared() {
 }
 
 double Keyboard::heightOnScreen() const {
-    const double h = isLandscape(Application::shared().interfaceOrientation()) ? onScreen_.landscapeHeight
-                                                                              : onScreen_.height;
+    const double h =
+        isLandscape(Application::shared().interfaceOrientation()) ? onScreen_.landscapeHeight : onScreen_.height;
     return std::max(0.0, h);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/ui/Finger.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -38,6 +39,15 @@ bool MouseWheel::scroll(View& root, Point point, double notchesX, double notches
         return true;
     }
     return false;
+}
+
+bool MouseWheel::pinch(View& root, Point point, double notches) {
+    if (notches == 0) return false;
+    LivePinch fingers = LivePinch::begin(root, point);
+    if (!fingers.isPinching()) return false;
+    fingers.change(std::pow(kPinchPerNotch, notches));
+    fingers.end();
+    return true;
 }
 
 }  // namespace ui

@@ -85,13 +85,14 @@ inline std::string awaitListening(const fs::path& output) {
 // An X server of the caller's own (Xvfb) on the first free display number from one of the
 // process's own: its id, with ":N" in `display`, or -1 when none answers. A server takes a number
 // by its lock file, which holds its process id (its own choice, -displayfd, races with servers
-// starting beside it); it answers once its socket takes a connection. Its messages go to `log`.
-inline pid_t startXvfb(const fs::path& log, std::string& display) {
+// starting beside it); it answers once its socket takes a connection. Its messages go to `log`;
+// `screen` is its screen's size and depth.
+inline pid_t startXvfb(const fs::path& log, std::string& display, const std::string& screen = "1280x1200x24") {
     const int first = 100 + static_cast<int>(getpid() % 800);
     for (int number = first; number < first + 50; ++number) {
         const std::string name = ":" + std::to_string(number);
-        const pid_t pid = spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1280x1200x24", "-nolisten", "tcp", "-noreset"},
-                                {}, "/dev/null", "/dev/null", log);
+        const pid_t pid = spawn({"/usr/bin/Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+                                "/dev/null", "/dev/null", log);
         if (pid < 0) return -1;
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         sockaddr_un address{};

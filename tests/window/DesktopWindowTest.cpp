@@ -22,6 +22,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Result.h"
@@ -150,6 +151,10 @@ protected:
         const std::string address = startService();
         ASSERT_FALSE(address.empty());
         const fs::path commands = dir / "commands";
+        // (A second start in the same test takes a new pipe.)
+        if (writer >= 0) ::close(std::exchange(writer, -1));
+        fs::remove(commands);
+        window = 0;
         ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
         writer = ::open(commands.c_str(), O_RDWR);  // the child's read end opens at once
         ASSERT_GE(writer, 0);
@@ -158,7 +163,8 @@ protected:
         // first entry of a name is the one read).
         std::vector<std::string> env = environment;
         env.insert(env.end(), {"VELLORA_SERVICE=" + address, "VELLORA_WEB_HOST=" + address,
-                               "VELLORA_HOME=" + (dir / "home").string(), "DISPLAY=" + gServer->display});
+                               "VELLORA_HOME=" + (dir / "home").string(),
+                               "DISPLAY=" + (ownDisplay.empty() ? gServer->display : ownDisplay)});
         serviceAddress = address;
         app = std::make_unique<Child>(std::vector<std::string>{BinaryTest::app.string(), "--window"}, env, out,
                                       commands, dir / "app.err");
@@ -368,6 +374,8 @@ protected:
     // More of the application's environment, before startApp.
     std::vector<std::string> environment;
     std::string serviceAddress;
+    // The display of the test's own that the application starts on, when not the suite's.
+    std::string ownDisplay;
     Display* x = nullptr;
     ::Window window = 0;
     std::unique_ptr<Child> app;
@@ -500,7 +508,8 @@ TEST_F(DesktopWindowTest, ALostDisplayEndsTheApplicationWithItsDefaultsWritten) 
 // and says why, with status 1.
 TEST_F(DesktopWindowTest, AStartWithNoDisplayExitsOneWithItsMessage) {
     int unused = 5000;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) || fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)) ||
+           fs::exists("/tmp/.X" + std::to_string(unused) + "-lock"))
         ++unused;
     struct Case {
         std::string display;
@@ -560,8 +569,9 @@ TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     awaitScreen("screen: RecommendViewController");
     // (Signed in and on to the year wheel by the console; the wheel is the mouse's.)
-    send("tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
-         "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
+    send(
+        "tab 2\nwait 0.5\ntap 点击登录\nwait 0.5\ntap 邮箱\ntype student@example.com\ntap 密码\ntype secret1\n"
+        "tap 登录\nwait 1\ntap 小维同学\nwait 0.5\ntap 年龄\nwait 0.6\n");
     const std::regex row("ZRYearMonthPicker row ([0-9]+)");
     const auto rowOf = [&](const std::string& screen) {
         std::smatch match;
@@ -587,6 +597,184 @@ TEST_F(DesktopWindowTest, AWheelNotchTurnsTheYearWheelOneRow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         EXPECT_EQ(rowOf(screenNow()), to);
     }
+}
+
+// Ctrl with the wheel pinches about the pointer: three notches away from the person scale a
+// comment's picture up by a third.
+TEST_F(DesktopWindowTest, CtrlWithTheWheelScalesACommentsPicture) {
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "defaults.json") << R"({"IsFirstLaunch_v1_0": false})";
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: RecommendViewController");
+    // (On to the picture of the second comment by the console; the pinch is the mouse's.)
+    send("video v1\nwait 1\ndrag 0 -900\nwait 0.3\ntap 查看所有讨论\nwait 0.5\npull\nwait 0.5\ntap 67 392\n");
+    awaitScreen("screen: ShowCommentImageViewController");
+    // The height of the picture in the window's middle column: the run of pixels not black
+    // through the window's centre.
+    const auto pictureHeight = [&] {
+        const ui::Bitmap shown = capture();
+        const int cx = shown.width() / 2, cy = shown.height() / 2;
+        const auto lit = [&](int py) {
+            const auto* p = &shown.bytes()[(static_cast<std::size_t>(py) * shown.width() + cx) * 4];
+            return std::max({p[0], p[1], p[2]}) > 24;
+        };
+        if (!lit(cy)) return 0;
+        int top = cy, bottom = cy;
+        while (top > 0 && lit(top - 1)) --top;
+        while (bottom + 1 < shown.height() && lit(bottom + 1)) ++bottom;
+        return bottom - top + 1;
+    };
+    int before = 0;
+    {
+        // (The viewer may still be coming in.)
+        const auto deadline = Clock::now() + kDeadline;
+        int last = -1;
+        while (Clock::now() < deadline) {
+            before = pictureHeight();
+            if (before > 0 && before == last) break;
+            last = before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ASSERT_GT(before, 0) << "no picture at the window's centre";
+    }
+    moveTo(160, 284);
+    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+    XTestFakeKeyEvent(x, control, True, CurrentTime);
+    for (int notch = 0; notch < 3; ++notch) {
+        XTestFakeButtonEvent(x, 4, True, CurrentTime);
+        XTestFakeButtonEvent(x, 4, False, CurrentTime);
+    }
+    XTestFakeKeyEvent(x, control, False, CurrentTime);
+    XSync(x, False);
+    const auto deadline = Clock::now() + kDeadline;
+    int after = before;
+    while (Clock::now() < deadline && after < before * 1.25) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = pictureHeight();
+    }
+    EXPECT_NEAR(after, before * 1.331, before * 0.05) << "from " << before;
+    EXPECT_NE(screenNow().find("screen: ShowCommentImageViewController"), std::string::npos) << "no other action";
+}
+
+// An X server of a test's own, `screen` in size, whose windows openbox manages (it frames them
+// with a title bar and honours their requests to move and resize).
+struct ManagedServer {
+    pid_t xvfb = -1;
+    std::unique_ptr<Child> manager;
+    std::string display;
+    ManagedServer(const fs::path& folder, const std::string& screen) {
+        xvfb = child_process::startXvfb(folder / "managed-xvfb.log", display, screen);
+        if (xvfb < 0) return;
+        manager = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                          std::vector<std::string>{"DISPLAY=" + display}, folder / "openbox.out",
+                                          "/dev/null", folder / "openbox.err");
+    }
+    ~ManagedServer() {
+        manager.reset();
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+    // Whether the window manager has taken the display (it names its own window on the root).
+    static bool managed(Display* x) {
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                              &format, &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data) XFree(data);
+        return found;
+    }
+};
+
+// Under a window manager on a display smaller than the phone's picture at two pixels a point, the
+// window with its frame fits the screen at the start and after a lesson turned it to landscape and
+// back; the size and place the test gives it are there at the next start.
+TEST_F(DesktopWindowTest, UnderAWindowManagerTheFrameStaysOnScreenAndAGivenSizeIsKept) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    ManagedServer server(dir, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    ASSERT_GT(server.xvfb, 0) << "Xvfb did not start";
+    // The application and the test's connection leave before the server does.
+    struct Leave {
+        std::function<void()> leave;
+        ~Leave() { leave(); }
+    } leave{[&] {
+        app.reset();
+        if (x) XCloseDisplay(std::exchange(x, nullptr));
+    }};
+    XCloseDisplay(x);
+    x = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(x, nullptr);
+    {
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && !ManagedServer::managed(x))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(ManagedServer::managed(x)) << readFile(dir / "openbox.err");
+    }
+    ownDisplay = server.display;
+    // The frame around the window (its top-most ancestor below the root), in screen pixels.
+    const auto frame = [&] {
+        ::Window at = window, root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(x, at, &root, &parent, &children, &count)) {
+            if (children) XFree(children);
+            if (parent == root || parent == 0) break;
+            at = parent;
+        }
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, at, &a);
+        return std::array<int, 4>{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    };
+    const auto framed = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        const auto [fx, fy, fw, fh] = frame();
+        return fh > a.height;  // the title bar is on
+    };
+    const auto onScreen = [&] {
+        const auto [fx, fy, fw, fh] = frame();
+        return fx >= 0 && fy >= 0 && fx + fw <= kWidth && fy + fh <= kHeight;
+    };
+    const auto size = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        return std::array<int, 2>{a.width, a.height};
+    };
+    const auto await = [&](const char* what, const std::function<bool()>& holds) {
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && !holds()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto [fx, fy, fw, fh] = frame();
+        EXPECT_TRUE(holds()) << what << ": the frame at " << fx << "," << fy << " " << fw << "×" << fh;
+    };
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    await("framed", framed);
+    await("on screen at the start", [&] { return framed() && onScreen(); });
+
+    // A lesson turns it to landscape; back, portrait again.
+    send("player u101\n");
+    awaitScreen("Button [btn_pause]");
+    await("landscape", [&] { return size()[0] > size()[1]; });
+    EXPECT_TRUE(onScreen()) << "in landscape";
+    awaitScreen("screen: TutorialViewController", "screen", [&] { send("back\n"); });
+    await("portrait on screen after the lesson", [&] { return size()[0] < size()[1] && onScreen(); });
+
+    // A size and a place given (as a person gives them through the window manager), kept for the next start.
+    XMoveResizeWindow(x, window, 120, 90, 300, 520);
+    XSync(x, False);
+    await("resized", [&] { return size() == std::array<int, 2>{300, 520}; });
+    const auto given = origin();
+    pressCloseButton();
+    ASSERT_EQ(app->wait(60), 0) << readFile(dir / "app.err");
+    app.reset();
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    await("the given size at the next start", [&] { return size() == std::array<int, 2>{300, 520}; });
+    await("the given place at the next start", [&] { return origin() == given; });
+    EXPECT_TRUE(onScreen());
 }
 
 TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {

@@ -33,6 +33,8 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/window/TouchPinch.h"
+#include "platform/ui/window/WindowFrame.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
 #include <SDL.h>
@@ -198,6 +200,8 @@ struct DesktopWindow::Impl {
     Clock::time_point lastPaint{};
     std::uint64_t framesShown = 0;
     bool landscape = false;
+    // The portrait window's size and place before it turned to landscape, to turn back to.
+    std::optional<window_frame::Box> portraitBox;
 
     // The mouse's finger while its button is down, or the dialog button it went down on.
     std::unique_ptr<Finger> finger;
@@ -206,6 +210,10 @@ struct DesktopWindow::Impl {
     bool textInput = false;
     std::string composition;
     MouseWheel mouseWheel;
+    TouchPinch touchPinch;
+    // Whether Ctrl is held as the events read so far tell (SDL's own state is already that after
+    // the last event it read).
+    bool ctrlHeld = false;
 
     ~Impl() {
         auto& loop = foundation::RunLoop::main();
@@ -262,11 +270,29 @@ struct DesktopWindow::Impl {
         landscape = wide;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if ((w > h) != wide) {
-            SDL_SetWindowSize(window, h, w);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
+        if ((w > h) != wide) turnFrame(wide);
         showAgain = true;
+    }
+
+    // The window turned about its centre, or back to the portrait place it had; its frame within
+    // the display's usable area either way.
+    void turnFrame(bool wide) {
+        using namespace window_frame;
+        const Box now = current(window);
+        Box wanted{now.x + (now.w - now.h) / 2, now.y + (now.h - now.w) / 2, now.h, now.w};
+        if (wide)
+            portraitBox = now;
+        else if (portraitBox)
+            wanted = *portraitBox;
+        const Borders frame = borders(window);
+        place(window, fit(usableArea(window), frame, wanted), frame);
+    }
+
+    // Where the person put the portrait window is kept for the next start.
+    void keepFrame() {
+        if (landscape) return;
+        const window_frame::Box now = window_frame::current(window);
+        if (now.w > 0 && now.h > 0 && now.h >= now.w) window_frame::remember(now);
     }
 
     // ---- drawing ----
@@ -619,14 +645,22 @@ struct DesktopWindow::Impl {
                 surfaceHolds = false;
                 handedOn = true;
             }
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepFrame();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ctrlHeld = false;  // its release goes elsewhere
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: touch(e.tfinger); break;
         case SDL_MOUSEBUTTONDOWN:
+            if (pinchOwns(e.button.which)) break;
             if (e.button.button == SDL_BUTTON_LEFT) fingerDown(toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
+            if (pinchOwns(e.motion.which)) break;
             if (finger && (e.motion.state & SDL_BUTTON_LMASK)) moveFinger(toPoints(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (pinchOwns(e.button.which)) break;
             if (e.button.button == SDL_BUTTON_LEFT) fingerUp(toPoints(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: wheel(e.wheel); break;
@@ -643,7 +677,11 @@ struct DesktopWindow::Impl {
             compose(e.editExt.text ? e.editExt.text : "", e.editExt.start);
             SDL_free(e.editExt.text);
             break;
-        case SDL_KEYDOWN: key(e.key.keysym.sym); break;
+        case SDL_KEYDOWN:
+            noteCtrl(e.key);
+            key(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP: noteCtrl(e.key); break;
         default: break;
         }
     }
@@ -705,8 +743,44 @@ struct DesktopWindow::Impl {
         if (!window || AlertCenter::shared().top() || finger) return;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        if (mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY)) handedOn = true;
+        // With Ctrl, the picture viewers' pinch.
+        const bool moved = ctrlHeld ? mouseWheel.pinch(*window, toPoints(x, y), e.preciseY)
+                                    : mouseWheel.scroll(*window, toPoints(x, y), e.preciseX, e.preciseY);
+        if (moved) handedOn = true;
     }
+
+    // Fingers on a touch screen: SDL makes the mouse of the first; a second begins a pinch about
+    // the point between them, which cancels the first's touch and owns the touch until every
+    // finger has lifted.
+    void touch(const SDL_TouchFingerEvent& t) {
+        Window* window = Application::shared().keyWindow();
+        if (!window) return;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(this->window, &ww, &wh);
+        const Point point = toPoints(static_cast<int>(std::lround(t.x * ww)), static_cast<int>(std::lround(t.y * wh)));
+        const auto id = static_cast<std::int64_t>(t.fingerId);
+        bool pinching = false;
+        if (t.type == SDL_FINGERDOWN) {
+            if (AlertCenter::shared().top()) return;
+            // (The first finger's touch ends before the pinch begins, which it would cancel.)
+            if (touchPinch.hasFingerDown() && finger) {
+                finger->cancel();
+                finger.reset();
+                SDL_CaptureMouse(SDL_FALSE);
+            }
+            pinching = touchPinch.down(*window, id, point);
+        } else if (t.type == SDL_FINGERMOTION) {
+            pinching = touchPinch.move(id, point);
+        } else {
+            pinching = touchPinch.up(id);
+        }
+        if (pinching) handedOn = true;
+    }
+    void noteCtrl(const SDL_KeyboardEvent& k) {
+        if (k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL) ctrlHeld = k.type == SDL_KEYDOWN;
+    }
+    // The mouse SDL makes of a touch the pinch owns moves no finger.
+    bool pinchOwns(Uint32 mouse) const { return mouse == SDL_TOUCH_MOUSEID && touchPinch.ownsTouch(); }
 
     void key(SDL_Keycode sym) {
         auto& keyboard = Keyboard::shared();
@@ -808,9 +882,13 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) impl->frameSeconds = 1.0 / mode.refresh_rate;
     impl->landscape = points.width > points.height;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(std::lround(points.width * scale)),
-                                    static_cast<int>(std::lround(points.height * scale)),
+    // Where the person left the window last time, else centred; fitted with its frame once shown.
+    window_frame::Box box = window_frame::centred(window_frame::usableArea(nullptr), {},
+                                                  static_cast<int>(std::lround(points.width * scale)),
+                                                  static_cast<int>(std::lround(points.height * scale)));
+    if (const auto kept = window_frame::remembered(); kept && !impl->landscape)
+        box = window_frame::fit(window_frame::usableArea(nullptr), {}, *kept);
+    impl->window = SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.w, box.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!impl->window) return failed("cannot open a window");
     // The window shows once it has its renderer: a renderer that needs another kind of window
@@ -840,6 +918,10 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
             SDL_GetRendererInfo(impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     SDL_ShowWindow(impl->window);
+    if (const auto frame = window_frame::borders(impl->window, 0.5);
+        frame.top || frame.left || frame.bottom || frame.right)
+        // The window manager's frame, known once it took the window, goes within the screen too.
+        window_frame::place(impl->window, window_frame::fit(window_frame::usableArea(impl->window), frame, box), frame);
     SDL_StopTextInput();
 
     auto& loop = foundation::RunLoop::main();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/MouseWheel.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -34,7 +35,8 @@ protected:
         root->addSubview(list);
     }
     std::shared_ptr<uitest::TestWindow> root = std::make_shared<uitest::TestWindow>(Rect{0, 0, 320, 480});
-    std::shared_ptr<PickerView> picker = std::make_shared<PickerView>(Rect{0, 44, 320, 180});  // wheels 0..157, 162..320
+    std::shared_ptr<PickerView> picker =
+        std::make_shared<PickerView>(Rect{0, 44, 320, 180});  // wheels 0..157, 162..320
     std::shared_ptr<Wheel> wheel = std::make_shared<Wheel>();
     std::shared_ptr<ScrollView> list = std::make_shared<ScrollView>(Rect{0, 280, 320, 200});
     MouseWheel mouse;
@@ -83,6 +85,29 @@ TEST_F(MouseWheelTest, ANotchScrollsTheListUnderThePointerWithinItsContent) {
     EXPECT_FALSE(mouse.scroll(*root, over, 0, 1));
     EXPECT_FALSE(mouse.scroll(*root, {160, 250}, 0, -1)) << "nothing under the pointer scrolls";
     EXPECT_EQ(picker->selectedRowInComponent(0), 0);
+}
+
+// With Ctrl the wheel pinches: each turn a whole pinch about the pointer, by 1.1 a notch.
+TEST_F(MouseWheelTest, APinchByTheWheelScalesByItsNotches) {
+    auto picture = std::make_shared<View>(Rect{0, 240, 320, 40});
+    picture->setUserInteractionEnabled(true);
+    std::vector<GestureRecognizer::State> states;
+    double scale = 1;
+    picture->addGestureRecognizer(std::make_shared<PinchGestureRecognizer>([&](GestureRecognizer& g) {
+        auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+        states.push_back(g.state());
+        scale *= pinch.scale();
+        pinch.setScale(1);
+    }));
+    root->addSubview(picture);
+    EXPECT_TRUE(mouse.pinch(*root, {160, 260}, 3));
+    using State = GestureRecognizer::State;
+    EXPECT_EQ(states, (std::vector<State>{State::Began, State::Changed, State::Ended}));
+    EXPECT_NEAR(scale, 1.331, 1e-9);
+    EXPECT_TRUE(mouse.pinch(*root, {160, 260}, -3));
+    EXPECT_NEAR(scale, 1, 1e-9) << "notches towards the person bring it back";
+    EXPECT_FALSE(mouse.pinch(*root, {160, 380}, 1)) << "the list takes no pinch";
+    EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
 }
 
 }  // namespace mouse_wheel_test

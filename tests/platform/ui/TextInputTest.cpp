@@ -120,7 +120,8 @@ TEST_F(TextInputTest, TheKeyboardsFrameIsWhatShowsOnTheScreen) {
         Keyboard::shared().setOnScreen(c.onScreen);
         std::vector<Rect> ends;
         auto shows = NotificationCenter::defaultCenter().addObserver(
-            kKeyboardWillShowNotification, [&](const foundation::Notification& n) { ends.push_back(Keyboard::endFrame(n)); });
+            kKeyboardWillShowNotification,
+            [&](const foundation::Notification& n) { ends.push_back(Keyboard::endFrame(n)); });
         tap(*field);
         ASSERT_TRUE(Keyboard::shared().isVisible());
         EXPECT_EQ(Keyboard::shared().heightOnScreen(), c.height);
