@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -79,7 +80,7 @@ public:
         double soundFrom = 0, soundSeconds = kSeconds;
     };
     // The counter picture and the tone, in the container the name's extension says.
-    static void makeCounter(const fs::path& file, const Tracks& t) {
+    static void makeCounter(const fs::path& file, const Tracks& t, const std::string& options = "") {
         const auto offset = [](double from) { return from > 0 ? " -itsoffset " + std::to_string(from) : std::string(); };
         const std::string command =
             "ffmpeg -nostdin -hide_banner -loglevel error" + offset(t.pictureFrom) +
@@ -89,7 +90,7 @@ public:
             offset(t.soundFrom) + " -f lavfi -i \"sine=frequency=440:sample_rate=" + std::to_string(kSoundRate) +
             ":duration=" + std::to_string(t.soundSeconds) +
             "\" -fps_mode passthrough -c:v libx264 -preset ultrafast -crf 8 -g 25 -c:a aac -b:a 128k" +
-            (t.pictureFrom == 0 && t.soundFrom == 0 ? " -shortest" : "") + " \"" + file.string() + "\"";
+            (t.pictureFrom == 0 && t.soundFrom == 0 ? " -shortest" : "") + options + " \"" + file.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     static void TearDownTestSuite() {
@@ -183,6 +184,33 @@ protected:
         std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
                          offsets.end());
         EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.04) << "the sound given ahead of the picture";
+    }
+
+    // Serves `media` with the byte ranges asked for; a reply that would run past `cutAt` stops
+    // there, its connection ended as `end` says. `sent` counts the media's bytes sent.
+    static testsupport::FaultServer::Script servedWithRanges(const std::string& media, std::size_t cutAt,
+                                                             testsupport::FaultServer::Reply::End end,
+                                                             std::shared_ptr<std::atomic<std::size_t>> sent = {}) {
+        return [&media, cutAt, end, sent](std::size_t, const testsupport::RecordedRequest& request) {
+            const auto range = testsupport::byteRange(request.header("Range"), media.size());
+            const std::size_t first = range ? range->first : 0;
+            const std::size_t last = range ? range->second : media.size() - 1;
+            std::vector<std::pair<std::string, std::string>> headers = {
+                {"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"},
+                {"Content-Length", std::to_string(last - first + 1)}};
+            if (range)
+                headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                          "/" + std::to_string(media.size()));
+            testsupport::FaultServer::Reply reply;
+            std::size_t length = last - first + 1;
+            if (first < cutAt && last >= cutAt) {
+                length = cutAt - first;
+                reply.end = end;
+            }
+            reply.bytes = testsupport::FaultServer::head(range ? 206 : 200, headers) + media.substr(first, length);
+            if (sent) *sent += length;
+            return reply;
+        };
     }
 
     // The sound the disk driver wrote: interleaved 32-bit floats.
@@ -344,26 +372,7 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
     // or reset; the rest comes to a request from the middle on.
     for (const auto end : {testsupport::FaultServer::Reply::End::Close, testsupport::FaultServer::Reply::End::Reset}) {
         SCOPED_TRACE(end == testsupport::FaultServer::Reply::End::Close ? "closed" : "reset");
-        testsupport::FaultServer server([&](std::size_t, const testsupport::RecordedRequest& request) {
-            const auto range = testsupport::byteRange(request.header("Range"), media.size());
-            const std::size_t first = range ? range->first : 0;
-            const std::size_t last = range ? range->second : media.size() - 1;
-            std::vector<std::pair<std::string, std::string>> headers = {
-                {"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"},
-                {"Content-Length", std::to_string(last - first + 1)}};
-            if (range)
-                headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
-                                                          "/" + std::to_string(media.size()));
-            const std::string head = testsupport::FaultServer::head(range ? 206 : 200, headers);
-            testsupport::FaultServer::Reply reply;
-            if (first < middle && last >= middle) {
-                reply.bytes = head + media.substr(first, middle - first);
-                reply.end = end;
-            } else {
-                reply.bytes = head + media.substr(first, last - first + 1);
-            }
-            return reply;
-        });
+        testsupport::FaultServer server(servedWithRanges(media, middle, end));
         openURL(server.address("/counter.mp4"));
         bool ended = false;
         const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -377,6 +386,31 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
         EXPECT_GE(tone->seconds(), kSeconds - 0.05) << "the whole tone written";
         close();
     }
+}
+
+TEST_F(PlaybackTest, AnOnlineLessonWatchedToItsEndIsFetchedOnce) {
+    const fs::path file = home() / "faststart.mp4";
+    makeCounter(file, {}, " -movflags +faststart");
+    std::ifstream in(file, std::ios::binary);
+    const std::string media((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    testsupport::FaultServer server(
+        servedWithRanges(media, media.size(), testsupport::FaultServer::Reply::End::Close, sent));
+    openURL(server.address("/faststart.mp4"));
+    const media::PlayerItemPtr item = player_->currentItem();
+    bool ended = false;
+    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+        item.get());
+    player_->play();
+    ASSERT_TRUE(poll([&] { return ended; }));
+    EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+    // The loaded range grew to the whole lesson as the stream read it.
+    EXPECT_TRUE(item->isLoadedToEnd());
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    EXPECT_DOUBLE_EQ(item->loadedTimeRanges()[0].duration.seconds(), item->duration().seconds());
+    EXPECT_LE(static_cast<double>(sent->load()), 1.1 * static_cast<double>(media.size()))
+        << server.requests().size() << " requests";
 }
 
 TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
@@ -50,6 +51,10 @@ constexpr double kReadTimeout = 10.0;
 constexpr double kEarly = 0.002;
 // The longest nap of the presenting thread before it looks at the clock again.
 constexpr double kLongestNap = 0.1;
+// How often the reading's reach is reported, and how far short of the stated duration the last
+// packet may end in a whole file.
+constexpr double kLoadedBeat = 0.25;
+constexpr double kEndSlack = 0.25;
 // How often the presenting thread looks whether the end has been played out.
 constexpr double kEndNap = 0.005;
 constexpr int kDeviceSamples = 1024;
@@ -278,7 +283,8 @@ private:
         const auto& functions = libav();
         const auto target = mediaTarget(url_);
         const auto path = fileUrlPath(url_);
-        if (!functions.ok() || !target || (path && !isRegularMediaFile(*path))) return endReading();
+        if (!functions.ok() || !target || (path && !isRegularMediaFile(*path)))
+            return endReading(!functions.ok() ? functions.error().message : "cannot open " + url_);
         const Libav& av = *functions.value();
         // A network read goes on from where a broken connection left it (outliving the format).
         std::unique_ptr<ResumingInput> input;
@@ -294,19 +300,27 @@ private:
         }
         Decoders d(av);
         d.format = av.avformat_alloc_context();
-        if (!d.format) return endReading();
+        if (!d.format) return endReading("out of memory");
         d.format->interrupt_callback = {&interrupted, this};
         if (input) {
             int error = 0;
             d.format->pb = input->open(error);
-            if (!d.format->pb) return endReading();
+            if (!d.format->pb) return endReading(libavErrorText(av, error));
             d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         }
         AVDictionary* options = nullptr;
         av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
         const int rc = av.avformat_open_input(&d.format, target->location.c_str(), nullptr, &options);
         av.av_dict_free(&options);
-        if (rc < 0 || av.avformat_find_stream_info(d.format, nullptr) < 0) return endReading();
+        if (rc < 0) return endReading(libavErrorText(av, rc));
+        if (const int found = av.avformat_find_stream_info(d.format, nullptr); found < 0 || d.format->nb_streams == 0)
+            return endReading(found < 0 ? libavErrorText(av, found) : "no media streams");
+        const double duration = d.format->duration > 0 && d.format->duration != AV_NOPTS_VALUE
+                                    ? static_cast<double>(d.format->duration) / AV_TIME_BASE
+                                    : -1.0;
+        post([duration](const StreamEvents& events) {
+            if (events.opened) events.opened(duration);
+        });
         if (d.format->start_time != AV_NOPTS_VALUE) d.origin = static_cast<double>(d.format->start_time) / AV_TIME_BASE;
         d.pictureIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         d.soundIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -314,7 +328,7 @@ private:
         d.sound = audio_ ? openDecoder(av, d.format, d.soundIndex) : nullptr;
         d.packet = av.av_packet_alloc();
         d.frame = av.av_frame_alloc();
-        if (!d.packet || !d.frame) return endReading();
+        if (!d.packet || !d.frame) return endReading({});
         const bool sound = d.sound && openDevice(d);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -352,24 +366,58 @@ private:
                 }
             }
             readAny = true;
-            if (av.av_read_frame(d.format, d.packet) < 0) {
+            if (const int rc = av.av_read_frame(d.format, d.packet); rc < 0) {
                 // The end, or a read that failed: what the decoders hold is played out.
                 if (d.picture) decodePicture(d, nullptr, serial, from);
                 if (sound) decodeSound(d, nullptr, serial, from);
                 ended = true;
+                reportLoaded(true, rc == AVERROR_EOF && (duration < 0 || loaded_ >= duration - kEndSlack));
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (serial == serial_) pictureEnded_ = soundEnded_ = true;
                 changed_.notify_all();
                 continue;
             }
+            noteLoaded(d, *d.packet);
             if (d.picture && d.packet->stream_index == d.pictureIndex) decodePicture(d, d.packet, serial, from);
             if (sound && d.packet->stream_index == d.soundIndex) decodeSound(d, d.packet, serial, from);
             av.av_packet_unref(d.packet);
         }
     }
 
-    // Nothing more comes: the clocks run on their own.
-    void endReading() {
+    // Runs `call` with the events on the main thread while the stream lives.
+    void post(std::function<void(const StreamEvents&)> call) {
+        foundation::RunLoop::main().post([alive = alive_, events = events_, call = std::move(call)] {
+            if (*alive) call(events);
+        });
+    }
+
+    // How far the reading has reached, reported a few times a second.
+    void noteLoaded(const Decoders& d, const AVPacket& packet) {
+        const AVStream* st = d.format->streams[packet.stream_index];
+        const std::int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (ts == AV_NOPTS_VALUE) return;
+        const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        const double end =
+            static_cast<double>(ts - start + std::max<std::int64_t>(packet.duration, 0)) * av_q2d(st->time_base);
+        if (end <= loaded_) return;
+        loaded_ = end;
+        if (secondsNow() - loadedReportedAt_ >= kLoadedBeat) reportLoaded(false, false);
+    }
+    void reportLoaded(bool force, bool toEnd) {
+        if (!force && loaded_ <= loadedReported_) return;
+        loadedReported_ = loaded_;
+        loadedReportedAt_ = secondsNow();
+        post([seconds = loaded_, toEnd](const StreamEvents& events) {
+            if (events.loaded) events.loaded(seconds, toEnd);
+        });
+    }
+
+    // Nothing more comes: the clocks run on their own. A reason: the media could not be opened.
+    void endReading(std::optional<std::string> reason) {
+        if (reason)
+            post([reason = std::move(*reason)](const StreamEvents& events) {
+                if (events.failed) events.failed(reason);
+            });
         std::lock_guard<std::mutex> lock(mutex_);
         if (mode_ == Mode::Unknown) mode_ = Mode::Picture;
         pictureEnded_ = soundEnded_ = true;
@@ -675,6 +723,8 @@ private:
     int deviceRate_ = 1;
     int deviceChannels_ = 1;
     double soundNext_ = 0;  // the reading thread's: where the last sound decoded ends
+    // The reading thread's: how far the reading has reached, and what was last reported when.
+    double loaded_ = 0, loadedReported_ = -1, loadedReportedAt_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
