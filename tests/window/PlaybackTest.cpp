@@ -413,6 +413,33 @@ TEST_F(PlaybackTest, AnOnlineLessonWatchedToItsEndIsFetchedOnce) {
         << server.requests().size() << " requests";
 }
 
+TEST_F(PlaybackTest, AVeryLargePictureIsScaledDownOnceAndPlaysToTheEnd) {
+    const fs::path file = home() / "large.mp4";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=gray:s=8192x8192:r=2:d=1"
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p \"" + file.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::pair<int, int>> sizes;
+    player_ = media::Player::create();
+    observer_ = player_->addFrameObserver([&](const media::PresentedFrame& frame) {
+        const auto planes = frame.picture->planes();
+        sizes.emplace_back(planes.width, planes.height);
+    });
+    player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
+    bool ended = false;
+    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+        player_->currentItem().get());
+    player_->play();
+    ASSERT_TRUE(poll([&] { return ended; }));
+    ASSERT_FALSE(sizes.empty());
+    for (const auto& [width, height] : sizes) {
+        EXPECT_EQ(width, height) << "the picture's shape kept";
+        EXPECT_LE(width * height, 3840 * 2160);
+        EXPECT_GE(width * height, 3840 * 2160 * 9 / 10);
+    }
+}
+
 TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {
     open();
     player_->seekToTime(media::Time::withSeconds(90.0 / kFramesPerSecond, 600));

@@ -40,6 +40,8 @@ double secondsNow() {
 // data further on in the file (at least two frames).
 constexpr std::size_t kFramesAhead = 8;
 constexpr std::size_t kMostFrameBytes = std::size_t{64} << 20;
+// Pictures larger than this many pixels (a 4K picture's) are scaled down to it as they are decoded.
+constexpr double kMostPixels = 3840.0 * 2160.0;
 // Seconds of sound decoded ahead, and the most while the picture needs data further on.
 constexpr double kSoundAhead = 1.0;
 constexpr double kMostSoundAhead = 8.0;
@@ -150,6 +152,9 @@ AVCodecContext* openDecoder(const Libav& av, AVFormatContext* format, int index)
         return nullptr;
     AVCodecContext* context = av.avcodec_alloc_context3(codec);
     if (!context) return nullptr;
+    // A decoder thread holds a picture of its own: few of them for a very large one.
+    const AVCodecParameters& p = *stream->codecpar;
+    if (static_cast<double>(p.width) * p.height > kMostPixels) context->thread_count = 2;
     if (av.avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
         av.avcodec_open2(context, codec, nullptr) < 0)
         av.avcodec_free_context(&context);
@@ -477,16 +482,22 @@ private:
         }
     }
 
-    // The frame as planar 4:2:0: a new reference to its own buffers, or a converted copy.
+    // The frame as planar 4:2:0 of at most kMostPixels: a new reference to its own buffers, or a
+    // converted copy (a larger picture scaled down here, once, rather than on each drawing).
     static AVFrame* planarOf(Decoders& d, const AVFrame& frame) {
         const Libav& av = d.av;
         if (frame.width <= 0 || frame.height <= 0) return nullptr;
-        if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P) return av.av_frame_clone(&frame);
+        const double pixels = static_cast<double>(frame.width) * frame.height;
+        const double scale = pixels > kMostPixels ? std::sqrt(kMostPixels / pixels) : 1.0;
+        const int width = scale < 1 ? std::max(2, static_cast<int>(frame.width * scale) & ~1) : frame.width;
+        const int height = scale < 1 ? std::max(2, static_cast<int>(frame.height * scale) & ~1) : frame.height;
+        const bool planar = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
+        if (planar && scale >= 1) return av.av_frame_clone(&frame);
+        const AVPixelFormat format = frame.format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
         if (!d.scaler || d.sourceW != frame.width || d.sourceH != frame.height || d.sourceFormat != frame.format) {
             if (d.scaler) av.sws_freeContext(d.scaler);
-            d.scaler =
-                av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                                  frame.height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            d.scaler = av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
+                                         height, format, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             d.sourceW = frame.width;
             d.sourceH = frame.height;
             d.sourceFormat = frame.format;
@@ -494,9 +505,9 @@ private:
         if (!d.scaler) return nullptr;
         AVFrame* out = av.av_frame_alloc();
         if (!out) return nullptr;
-        out->format = AV_PIX_FMT_YUV420P;
-        out->width = frame.width;
-        out->height = frame.height;
+        out->format = format;
+        out->width = width;
+        out->height = height;
         out->color_range = frame.color_range;
         out->colorspace = frame.colorspace;
         if (av.av_frame_get_buffer(out, 0) < 0) {
