@@ -322,6 +322,28 @@ TEST_F(PlaybackTest, TheItemEndsOnceItsLastFrameIsShownAndItsLastSoundWritten) {
     EXPECT_EQ(heardAtEnd.size(), 1u);
 }
 
+TEST_F(PlaybackTest, ThePictureKeepsInStepWithADeviceSlowerOrFasterThanTheWallClock) {
+    // The disk driver takes a buffer of 21 ms every `delay` ms: the sound it was given is the
+    // clock the picture follows, to the lesson's last second.
+    for (const char* delay : {"40", "10"}) {
+        SCOPED_TRACE(std::string("a buffer every ") + delay + " ms");
+        ::setenv("SDL_DISKAUDIODELAY", delay, 1);
+        open();
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        const auto tone = heard();
+        ASSERT_TRUE(tone);
+        EXPECT_GE(tone->seconds(), kSeconds - 0.03);
+        EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+        expectInStepWithTheSound(*tone, 0);
+        close();
+    }
+}
+
 TEST_F(PlaybackTest, SoundThatStartsAfterThePictureOrThePictureAfterTheSoundPlaysToTheEnd) {
     const struct Case {
         const char* file;
