@@ -285,6 +285,7 @@ private:
     static int interrupted(void* opaque) { return static_cast<RealTimeStream*>(opaque)->stop_ ? 1 : 0; }
 
     void read() {
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
         const auto& functions = libav();
         const auto target = mediaTarget(url_);
         const auto path = fileUrlPath(url_);
@@ -646,6 +647,8 @@ private:
     }
 
     void present() {
+        // Ahead of other work, as the device's own thread is (where the system allows it).
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
             while (!frames_.empty() && frames_.front().serial != serial_) {
@@ -696,6 +699,16 @@ private:
             if (!clock || due > *clock + kEarly) {
                 const double nap = clock ? std::min(due - *clock, kLongestNap) : 0.005;
                 changed_.wait_for(lock, std::chrono::duration<double>(nap));
+                continue;
+            }
+            if (mode_ == Mode::Picture && due < *clock) {
+                // Without sound nothing needs the picture to catch up: its clock waits for a frame
+                // shown late (a busy machine's) rather than leave the frame out.
+                pictureBase_ = due;
+                pictureAt_ = now;
+                VideoFrame shown = popFrame();
+                changed_.notify_all();
+                show(lock, std::move(shown), due);
                 continue;
             }
             VideoFrame shown = popFrame();
