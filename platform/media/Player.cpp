@@ -263,7 +263,8 @@ void Player::syncStream() {
         std::weak_ptr<PlayerItem> item = item_;
         StreamEvents events;
         events.opened = [item](double duration) {
-            if (auto it = item.lock()) it->probeReady(duration >= 0 ? Time::withSeconds(duration, 1000000) : Time::invalid());
+            if (auto it = item.lock())
+                it->probeReady(duration >= 0 ? Time::withSeconds(duration, 1000000) : Time::invalid());
         };
         events.failed = [item](const std::string& reason) {
             if (auto it = item.lock()) it->probeFailed(foundation::Error{PlayerItem::kErrorDomain, -1, reason});

@@ -11,7 +11,11 @@ constexpr int kBufferSize = 64 * 1024;
 
 ResumingInput::ResumingInput(const Libav& av, std::string location, const char* protocols, double readTimeout,
                              Hooks hooks)
-    : av_(av), location_(std::move(location)), protocols_(protocols), readTimeout_(readTimeout), hooks_(std::move(hooks)) {}
+    : av_(av),
+      location_(std::move(location)),
+      protocols_(protocols),
+      readTimeout_(readTimeout),
+      hooks_(std::move(hooks)) {}
 
 ResumingInput::~ResumingInput() {
     av_.avio_closep(&inner_);

@@ -81,12 +81,15 @@ public:
     };
     // The counter picture and the tone, in the container the name's extension says.
     static void makeCounter(const fs::path& file, const Tracks& t, const std::string& options = "") {
-        const auto offset = [](double from) { return from > 0 ? " -itsoffset " + std::to_string(from) : std::string(); };
+        const auto offset = [](double from) {
+            return from > 0 ? " -itsoffset " + std::to_string(from) : std::string();
+        };
         const std::string command =
             "ffmpeg -nostdin -hide_banner -loglevel error" + offset(t.pictureFrom) +
             " -f lavfi -i \"color=c=gray:s=160x120:r=" + std::to_string(kFramesPerSecond) +
             ":d=" + std::to_string(t.pictureSeconds) +
-            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/10)))\\,2)\\,128)',format=yuv420p\"" +
+            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/"
+            "10)))\\,2)\\,128)',format=yuv420p\"" +
             offset(t.soundFrom) + " -f lavfi -i \"sine=frequency=440:sample_rate=" + std::to_string(kSoundRate) +
             ":duration=" + std::to_string(t.soundSeconds) +
             "\" -fps_mode passthrough -c:v libx264 -preset ultrafast -crf 8 -g 25 -c:a aac -b:a 128k" +
@@ -196,7 +199,8 @@ protected:
             const std::size_t first = range ? range->first : 0;
             const std::size_t last = range ? range->second : media.size() - 1;
             std::vector<std::pair<std::string, std::string>> headers = {
-                {"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"},
+                {"Content-Type", "video/mp4"},
+                {"Accept-Ranges", "bytes"},
                 {"Content-Length", std::to_string(last - first + 1)}};
             if (range)
                 headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
@@ -439,7 +443,8 @@ TEST_F(PlaybackTest, AVeryLargePictureIsScaledDownOnceAndPlaysToTheEnd) {
     const fs::path file = home() / "large.mp4";
     const std::string command =
         "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=gray:s=8192x8192:r=2:d=1"
-        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p \"" + file.string() + "\"";
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p \"" +
+        file.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::pair<int, int>> sizes;
     player_ = media::Player::create();

@@ -113,7 +113,7 @@ struct SoundChunk {
     std::vector<float> samples;
     std::size_t offset = 0;
     std::size_t frames() const { return samples.size() - offset; }  // samples left, all channels
-    double seconds = 0;  // the time of samples[0]
+    double seconds = 0;                                             // the time of samples[0]
     std::uint64_t serial = 0;
 };
 
