@@ -476,6 +476,36 @@ TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {
     expectPresentedInTime(1);
 }
 
+TEST_F(PlaybackTest, WithoutAnAudioDeviceALessonPlaysItsLengthSilentlyAndEnds) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const fs::path pictured = home() / "short.mp4";
+    makeCounter(pictured, {0, 2, 0, 2});
+    const fs::path toneOnly = home() / "tone.m4a";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i sine=frequency=440:duration=2"
+        " -c:a aac \"" +
+        toneOnly.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const fs::path& file : {pictured, toneOnly}) {
+        SCOPED_TRACE(file.filename().string());
+        player_ = media::Player::create();
+        player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
+        ASSERT_TRUE(runUntil([&] { return player_->currentItem()->status() == media::PlayerItem::Status::ReadyToPlay; },
+                             kDeadline));
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        const auto start = std::chrono::steady_clock::now();
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.9)
+            << "played for its length";
+        EXPECT_DOUBLE_EQ(player_->currentTime().seconds(), player_->currentItem()->duration().seconds());
+        player_.reset();
+    }
+}
+
 TEST_F(PlaybackTest, WithoutAnAudioDeviceFramesFollowThePicturesClockSilently) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     open();

@@ -223,7 +223,7 @@ public:
         pictureBase_ = target_;
         pictureEnded_ = soundEnded_ = false;
         soundDrained_ = false;
-        lastFrameEnd_ = target_;
+        lastFrameEnd_ = std::max(target_, length_);
         playedOutSent_ = false;
         changed_.notify_all();
     }
@@ -258,7 +258,7 @@ private:
     bool playedOutLocked(double now) const {
         if (!pictureEnded_ || !soundEnded_ || !frames_.empty()) return false;
         if (mode_ == Mode::Sound) return soundDrained_ && now >= soundDrainedAt_;
-        if (!pictureStarted_) return true;  // nothing to show
+        if (!pictureStarted_) return hasPicture_;  // a picture with no frame to show; else the clock starts
         const auto clock = clockLocked(now);
         return clock && *clock >= lastFrameEnd_;
     }
@@ -277,7 +277,9 @@ private:
         if ((frames_.size() >= 2 && framesBytes_ >= kMostFrameBytes) || soundQueued_ >= kMostSoundAhead) return false;
         const bool framesShort = hasPicture_ && !pictureEnded_ && frames_.size() < kFramesAhead;
         const bool soundShort = mode_ == Mode::Sound && !soundEnded_ && soundQueued_ < kSoundAhead;
-        return framesShort || soundShort;
+        // With nothing to queue (sound alone, without a device) the reading runs to the end.
+        const bool nothingQueued = !hasPicture_ && mode_ != Mode::Sound;
+        return framesShort || soundShort || nothingQueued;
     }
 
     // ---- the reading thread ----
@@ -340,6 +342,7 @@ private:
             std::lock_guard<std::mutex> lock(mutex_);
             mode_ = sound ? Mode::Sound : Mode::Picture;
             hasPicture_ = d.picture != nullptr;
+            if (!d.picture && duration > 0) lastFrameEnd_ = length_ = duration;
             if (d.picture) {
                 const AVRational rate = d.format->streams[d.pictureIndex]->avg_frame_rate;
                 if (rate.num > 0 && rate.den > 0) frameSpan_ = 1.0 / av_q2d(rate);
@@ -666,9 +669,18 @@ private:
                 continue;
             }
             if (frames_.empty()) {
-                // Starved: the picture's clock waits for the next frame. At the end, the wait is
-                // for the last frame's time or the device.
-                if (mode_ == Mode::Picture && !pictureEnded_) runPictureClock(false, now);
+                // Starved: the picture's clock waits for the next frame. At the end it runs on to
+                // the last frame's time (or the media's length when it has no picture), and the
+                // wait is for that or the device.
+                if (mode_ == Mode::Picture) {
+                    if (!hasPicture_ && !pictureStarted_) {
+                        pictureStarted_ = true;
+                        pictureBase_ = target_;
+                        pictureAt_ = now;
+                        pictureRunning_ = false;
+                    }
+                    runPictureClock(pictureEnded_ && playing_, now);
+                }
                 if (playing_ && !playedOutSent_ && pictureEnded_ && soundEnded_)
                     changed_.wait_for(lock, std::chrono::duration<double>(kEndNap));
                 else
@@ -769,6 +781,7 @@ private:
     double soundDrainedAt_ = 0;
     double frameSpan_ = 0.04;  // a frame's time on show
     double lastFrameEnd_ = 0;  // the media time when the last frame shown has had its time
+    double length_ = -1;       // of media without a picture, when it states one
     bool playedOutSent_ = false;
     std::deque<VideoFrame> frames_;
     std::size_t framesBytes_ = 0;
