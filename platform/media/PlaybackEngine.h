@@ -48,6 +48,13 @@ struct StreamEvents {
     // While playing: the media has played out, its last frame shown and its last sound played by
     // the device (again after each play or seek that finds it so).
     std::function<void()> playedOut;
+    // The media has been opened: its duration in seconds (negative when it states none).
+    std::function<void(double duration)> opened;
+    // The media could not be opened.
+    std::function<void(const std::string& reason)> failed;
+    // The reading has reached `seconds` of the media (a few times a second); `toEnd`: it has read
+    // the media to its end.
+    std::function<void(double seconds, bool toEnd)> loaded;
 };
 
 class PlaybackEngine {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -252,12 +253,28 @@ Player::ObserverToken Player::addFrameObserver(FrameObserver observer) {
 void Player::removeFrameObserver(ObserverToken token) { frameObservers_.erase(token); }
 
 void Player::syncStream() {
-    if (!item_ || item_->status() != PlayerItem::Status::ReadyToPlay) return;
+    if (!item_ || item_->status() == PlayerItem::Status::Failed) return;
+    // An item loaded by its stream has it opened at once; any other once it is ready.
+    if (item_->status() == PlayerItem::Status::Unknown && !item_->loadsThroughStream_) return;
     if (!stream_) {
         PlaybackEngine* engine = PlaybackEngine::installed();
         if (!engine) return;
         std::weak_ptr<Player> weak = weak_from_this();
+        std::weak_ptr<PlayerItem> item = item_;
         StreamEvents events;
+        events.opened = [item](double duration) {
+            if (auto it = item.lock())
+                it->probeReady(duration >= 0 ? Time::withSeconds(duration, 1000000) : Time::invalid());
+        };
+        events.failed = [item](const std::string& reason) {
+            if (auto it = item.lock()) it->probeFailed(foundation::Error{PlayerItem::kErrorDomain, -1, reason});
+        };
+        events.loaded = [item](double seconds, bool toEnd) {
+            auto it = item.lock();
+            if (!it) return;
+            it->probeLoaded(seconds);
+            if (toEnd) it->probeFinished(true);
+        };
         events.presented = [weak](const PresentedFrame& frame) {
             if (auto self = weak.lock()) self->framePresented(frame);
         };
@@ -267,6 +284,7 @@ void Player::syncStream() {
         stream_ = engine->open(item_->url(), item_->position_, std::move(events));
         if (!stream_) return;
         item_->stream_ = stream_.get();
+        item_->streamOpened_ = true;
     }
     stream_->setPlaying(moving_);
 }

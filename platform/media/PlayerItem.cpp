@@ -25,6 +25,18 @@ std::shared_ptr<PlayerItem> PlayerItem::playerItemWithURL(const std::string& url
     std::shared_ptr<PlayerItem> item(new PlayerItem(url));
     item->job_ = std::make_shared<ProbeJob>(url);
     item->job_->item = item;
+    const auto target = mediaTarget(url);
+    if (PlaybackEngine::installed() && target && target->network) {
+        item->loadsThroughStream_ = true;
+        foundation::RunLoop::main().schedule(0, [weak = std::weak_ptr<PlayerItem>(item)] {
+            auto it = weak.lock();
+            if (it && !it->streamOpened_) {
+                it->loadsThroughStream_ = false;
+                startProbe(it->job_);
+            }
+        });
+        return item;
+    }
     startProbe(item->job_);
     return item;
 }

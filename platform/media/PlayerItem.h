@@ -1,7 +1,9 @@
 #pragma once
 // One piece of media to play, by address (file://, http:// or https://). Its duration and the
 // range of it read so far come from probing the media itself on the media worker thread
-// (MediaProbe); the results reach the item on the main run loop. An item that cannot be read
+// (MediaProbe), or, for an online address while a playback engine is installed, from the reading
+// of the stream that plays it, so that it is fetched once; the results reach the item on the main
+// run loop. An item that cannot be read
 // (missing file, failed request, other scheme, no media) fails: it never plays.
 //
 // The playback position lives in the item; a Player moves it while the item is its current one,
@@ -87,6 +89,11 @@ private:
     double movingRate_ = 0;  // rate at which the position moves now (0 when not moving)
     // The player's real-time stream, whose clock the position follows while it moves.
     const PlaybackStream* stream_ = nullptr;
+    // Loaded by a player's real-time stream, which reads the media once (an online address while
+    // an engine is installed): the probe runs only when no player has opened a stream for it by
+    // the run loop's next turn.
+    bool loadsThroughStream_ = false;
+    bool streamOpened_ = false;
     std::weak_ptr<Player> player_;
 };
 

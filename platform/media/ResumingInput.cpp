@@ -11,7 +11,11 @@ constexpr int kBufferSize = 64 * 1024;
 
 ResumingInput::ResumingInput(const Libav& av, std::string location, const char* protocols, double readTimeout,
                              Hooks hooks)
-    : av_(av), location_(std::move(location)), protocols_(protocols), readTimeout_(readTimeout), hooks_(std::move(hooks)) {}
+    : av_(av),
+      location_(std::move(location)),
+      protocols_(protocols),
+      readTimeout_(readTimeout),
+      hooks_(std::move(hooks)) {}
 
 ResumingInput::~ResumingInput() {
     av_.avio_closep(&inner_);
@@ -24,6 +28,8 @@ ResumingInput::~ResumingInput() {
 AVIOContext* ResumingInput::open(int& error) {
     error = connect(0);
     if (error < 0) return nullptr;
+    // A server that serves no byte ranges can be read only from the start, once.
+    seekable_ = (inner_->seekable & AVIO_SEEKABLE_NORMAL) != 0;
     auto* buffer = static_cast<unsigned char*>(av_.av_malloc(kBufferSize));
     if (buffer) outer_ = av_.avio_alloc_context(buffer, kBufferSize, 0, this, &readPacket, nullptr, &seekTo);
     if (!outer_) {
@@ -31,7 +37,7 @@ AVIOContext* ResumingInput::open(int& error) {
         error = AVERROR(ENOMEM);
         return nullptr;
     }
-    outer_->seekable = size_ >= 0 ? AVIO_SEEKABLE_NORMAL : 0;
+    outer_->seekable = seekable_ && size_ >= 0 ? AVIO_SEEKABLE_NORMAL : 0;
     return outer_;
 }
 
@@ -78,8 +84,8 @@ int ResumingInput::read(std::uint8_t* buffer, int size) {
                 return n;
             }
             if (n == AVERROR_EXIT) return n;
-            // Without a length, where the bytes stop is the end.
-            if (size_ < 0) return n < 0 ? n : AVERROR_EOF;
+            // Without a length, where the bytes stop is the end; without ranges, nothing follows.
+            if (size_ < 0 || !seekable_) return n < 0 ? n : AVERROR_EOF;
         }
         if (!resume()) return AVERROR(EIO);
     }
@@ -87,6 +93,7 @@ int ResumingInput::read(std::uint8_t* buffer, int size) {
 
 std::int64_t ResumingInput::seek(std::int64_t offset, int whence) {
     if (whence & AVSEEK_SIZE) return size_ >= 0 ? size_ : AVERROR(ENOSYS);
+    if (!seekable_) return AVERROR(ENOSYS);
     std::int64_t target = offset;
     switch (whence & ~AVSEEK_FORCE) {
     case SEEK_SET: break;

@@ -1,7 +1,8 @@
 #pragma once
 // A network input for the media libraries that reads on from the byte it reached when the
 // connection breaks (closed early, reset, or silent past the read timeout), after a wait that
-// grows with each try in a row, up to a last try. Internal to platform/media; one thread's.
+// grows with each try in a row, up to a last try. A server that serves no byte ranges is read
+// once, from the start, as it comes. Internal to platform/media; one thread's.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,7 @@ private:
     AVIOContext* outer_ = nullptr;
     std::int64_t position_ = 0;
     std::int64_t size_ = -1;  // unknown
+    bool seekable_ = false;   // the server serves byte ranges
     int tries_ = 0;           // in a row, since bytes last came
 };
 

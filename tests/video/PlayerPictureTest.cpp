@@ -110,9 +110,10 @@ TEST_F(PlayerPictureTest, TheLandscapePlayerCentresAFourByThreePictureOnBlack) {
     const fs::path folder = foundation::Sandbox::documents() / DownloadFolderName;
     fs::create_directories(folder);
     const fs::path file = folder / "square.mov";
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=white:s=160x120:r=10:d=2"
-                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -f mov \"" +
-                                file.string() + "\"";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=white:s=160x120:r=10:d=2"
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -f mov \"" +
+        file.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     loopback().setScript("/media/square.mov", [file](const testsupport::RecordedRequest& request) {
         return testsupport::mediaFileReply(file, request);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -79,17 +80,20 @@ public:
         double soundFrom = 0, soundSeconds = kSeconds;
     };
     // The counter picture and the tone, in the container the name's extension says.
-    static void makeCounter(const fs::path& file, const Tracks& t) {
-        const auto offset = [](double from) { return from > 0 ? " -itsoffset " + std::to_string(from) : std::string(); };
+    static void makeCounter(const fs::path& file, const Tracks& t, const std::string& options = "") {
+        const auto offset = [](double from) {
+            return from > 0 ? " -itsoffset " + std::to_string(from) : std::string();
+        };
         const std::string command =
             "ffmpeg -nostdin -hide_banner -loglevel error" + offset(t.pictureFrom) +
             " -f lavfi -i \"color=c=gray:s=160x120:r=" + std::to_string(kFramesPerSecond) +
             ":d=" + std::to_string(t.pictureSeconds) +
-            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/10)))\\,2)\\,128)',format=yuv420p\"" +
+            ",format=gray,geq=lum='if(lt(Y\\,16)\\,255*mod(floor(N/pow(2\\,floor(X/"
+            "10)))\\,2)\\,128)',format=yuv420p\"" +
             offset(t.soundFrom) + " -f lavfi -i \"sine=frequency=440:sample_rate=" + std::to_string(kSoundRate) +
             ":duration=" + std::to_string(t.soundSeconds) +
             "\" -fps_mode passthrough -c:v libx264 -preset ultrafast -crf 8 -g 25 -c:a aac -b:a 128k" +
-            (t.pictureFrom == 0 && t.soundFrom == 0 ? " -shortest" : "") + " \"" + file.string() + "\"";
+            (t.pictureFrom == 0 && t.soundFrom == 0 ? " -shortest" : "") + options + " \"" + file.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     static void TearDownTestSuite() {
@@ -183,6 +187,34 @@ protected:
         std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
                          offsets.end());
         EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.04) << "the sound given ahead of the picture";
+    }
+
+    // Serves `media` with the byte ranges asked for; a reply that would run past `cutAt` stops
+    // there, its connection ended as `end` says. `sent` counts the media's bytes sent.
+    static testsupport::FaultServer::Script servedWithRanges(const std::string& media, std::size_t cutAt,
+                                                             testsupport::FaultServer::Reply::End end,
+                                                             std::shared_ptr<std::atomic<std::size_t>> sent = {}) {
+        return [&media, cutAt, end, sent](std::size_t, const testsupport::RecordedRequest& request) {
+            const auto range = testsupport::byteRange(request.header("Range"), media.size());
+            const std::size_t first = range ? range->first : 0;
+            const std::size_t last = range ? range->second : media.size() - 1;
+            std::vector<std::pair<std::string, std::string>> headers = {
+                {"Content-Type", "video/mp4"},
+                {"Accept-Ranges", "bytes"},
+                {"Content-Length", std::to_string(last - first + 1)}};
+            if (range)
+                headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                                          "/" + std::to_string(media.size()));
+            testsupport::FaultServer::Reply reply;
+            std::size_t length = last - first + 1;
+            if (first < cutAt && last >= cutAt) {
+                length = cutAt - first;
+                reply.end = end;
+            }
+            reply.bytes = testsupport::FaultServer::head(range ? 206 : 200, headers) + media.substr(first, length);
+            if (sent) *sent += length;
+            return reply;
+        };
     }
 
     // The sound the disk driver wrote: interleaved 32-bit floats.
@@ -294,6 +326,28 @@ TEST_F(PlaybackTest, TheItemEndsOnceItsLastFrameIsShownAndItsLastSoundWritten) {
     EXPECT_EQ(heardAtEnd.size(), 1u);
 }
 
+TEST_F(PlaybackTest, ThePictureKeepsInStepWithADeviceSlowerOrFasterThanTheWallClock) {
+    // The disk driver takes a buffer of 21 ms every `delay` ms: the sound it was given is the
+    // clock the picture follows, to the lesson's last second.
+    for (const char* delay : {"40", "10"}) {
+        SCOPED_TRACE(std::string("a buffer every ") + delay + " ms");
+        ::setenv("SDL_DISKAUDIODELAY", delay, 1);
+        open();
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        const auto tone = heard();
+        ASSERT_TRUE(tone);
+        EXPECT_GE(tone->seconds(), kSeconds - 0.03);
+        EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+        expectInStepWithTheSound(*tone, 0);
+        close();
+    }
+}
+
 TEST_F(PlaybackTest, SoundThatStartsAfterThePictureOrThePictureAfterTheSoundPlaysToTheEnd) {
     const struct Case {
         const char* file;
@@ -344,26 +398,7 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
     // or reset; the rest comes to a request from the middle on.
     for (const auto end : {testsupport::FaultServer::Reply::End::Close, testsupport::FaultServer::Reply::End::Reset}) {
         SCOPED_TRACE(end == testsupport::FaultServer::Reply::End::Close ? "closed" : "reset");
-        testsupport::FaultServer server([&](std::size_t, const testsupport::RecordedRequest& request) {
-            const auto range = testsupport::byteRange(request.header("Range"), media.size());
-            const std::size_t first = range ? range->first : 0;
-            const std::size_t last = range ? range->second : media.size() - 1;
-            std::vector<std::pair<std::string, std::string>> headers = {
-                {"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"},
-                {"Content-Length", std::to_string(last - first + 1)}};
-            if (range)
-                headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
-                                                          "/" + std::to_string(media.size()));
-            const std::string head = testsupport::FaultServer::head(range ? 206 : 200, headers);
-            testsupport::FaultServer::Reply reply;
-            if (first < middle && last >= middle) {
-                reply.bytes = head + media.substr(first, middle - first);
-                reply.end = end;
-            } else {
-                reply.bytes = head + media.substr(first, last - first + 1);
-            }
-            return reply;
-        });
+        testsupport::FaultServer server(servedWithRanges(media, middle, end));
         openURL(server.address("/counter.mp4"));
         bool ended = false;
         const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -379,6 +414,59 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
     }
 }
 
+TEST_F(PlaybackTest, AnOnlineLessonWatchedToItsEndIsFetchedOnce) {
+    const fs::path file = home() / "faststart.mp4";
+    makeCounter(file, {}, " -movflags +faststart");
+    std::ifstream in(file, std::ios::binary);
+    const std::string media((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    testsupport::FaultServer server(
+        servedWithRanges(media, media.size(), testsupport::FaultServer::Reply::End::Close, sent));
+    openURL(server.address("/faststart.mp4"));
+    const media::PlayerItemPtr item = player_->currentItem();
+    bool ended = false;
+    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+        item.get());
+    player_->play();
+    ASSERT_TRUE(poll([&] { return ended; }));
+    EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+    // The loaded range grew to the whole lesson as the stream read it.
+    EXPECT_TRUE(item->isLoadedToEnd());
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    EXPECT_DOUBLE_EQ(item->loadedTimeRanges()[0].duration.seconds(), item->duration().seconds());
+    EXPECT_LE(static_cast<double>(sent->load()), 1.1 * static_cast<double>(media.size()))
+        << server.requests().size() << " requests";
+}
+
+TEST_F(PlaybackTest, AVeryLargePictureIsScaledDownOnceAndPlaysToTheEnd) {
+    const fs::path file = home() / "large.mp4";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=gray:s=8192x8192:r=2:d=1"
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p \"" +
+        file.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::pair<int, int>> sizes;
+    player_ = media::Player::create();
+    observer_ = player_->addFrameObserver([&](const media::PresentedFrame& frame) {
+        const auto planes = frame.picture->planes();
+        sizes.emplace_back(planes.width, planes.height);
+    });
+    player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
+    bool ended = false;
+    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+        player_->currentItem().get());
+    player_->play();
+    ASSERT_TRUE(poll([&] { return ended; }));
+    ASSERT_FALSE(sizes.empty());
+    for (const auto& [width, height] : sizes) {
+        EXPECT_EQ(width, height) << "the picture's shape kept";
+        EXPECT_LE(width * height, 3840 * 2160);
+        EXPECT_GE(width * height, 3840 * 2160 * 9 / 10);
+    }
+}
+
 TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {
     open();
     player_->seekToTime(media::Time::withSeconds(90.0 / kFramesPerSecond, 600));
@@ -386,6 +474,36 @@ TEST_F(PlaybackTest, ASeekShowsTheSoughtFrameAndPlaysOnFromIt) {
     EXPECT_EQ(shown_[1].number, 90);
     playTo(120);
     expectPresentedInTime(1);
+}
+
+TEST_F(PlaybackTest, WithoutAnAudioDeviceALessonPlaysItsLengthSilentlyAndEnds) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const fs::path pictured = home() / "short.mp4";
+    makeCounter(pictured, {0, 2, 0, 2});
+    const fs::path toneOnly = home() / "tone.m4a";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i sine=frequency=440:duration=2"
+        " -c:a aac \"" +
+        toneOnly.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const fs::path& file : {pictured, toneOnly}) {
+        SCOPED_TRACE(file.filename().string());
+        player_ = media::Player::create();
+        player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
+        ASSERT_TRUE(runUntil([&] { return player_->currentItem()->status() == media::PlayerItem::Status::ReadyToPlay; },
+                             kDeadline));
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        const auto start = std::chrono::steady_clock::now();
+        player_->play();
+        ASSERT_TRUE(poll([&] { return ended; }));
+        EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.9)
+            << "played for its length";
+        EXPECT_DOUBLE_EQ(player_->currentTime().seconds(), player_->currentItem()->duration().seconds());
+        player_.reset();
+    }
 }
 
 TEST_F(PlaybackTest, WithoutAnAudioDeviceFramesFollowThePicturesClockSilently) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,6 +40,8 @@ double secondsNow() {
 // data further on in the file (at least two frames).
 constexpr std::size_t kFramesAhead = 8;
 constexpr std::size_t kMostFrameBytes = std::size_t{64} << 20;
+// Pictures larger than this many pixels (a 4K picture's) are scaled down to it as they are decoded.
+constexpr double kMostPixels = 3840.0 * 2160.0;
 // Seconds of sound decoded ahead, and the most while the picture needs data further on.
 constexpr double kSoundAhead = 1.0;
 constexpr double kMostSoundAhead = 8.0;
@@ -50,6 +53,10 @@ constexpr double kReadTimeout = 10.0;
 constexpr double kEarly = 0.002;
 // The longest nap of the presenting thread before it looks at the clock again.
 constexpr double kLongestNap = 0.1;
+// How often the reading's reach is reported, and how far short of the stated duration the last
+// packet may end in a whole file.
+constexpr double kLoadedBeat = 0.25;
+constexpr double kEndSlack = 0.25;
 // How often the presenting thread looks whether the end has been played out.
 constexpr double kEndNap = 0.005;
 constexpr int kDeviceSamples = 1024;
@@ -106,7 +113,7 @@ struct SoundChunk {
     std::vector<float> samples;
     std::size_t offset = 0;
     std::size_t frames() const { return samples.size() - offset; }  // samples left, all channels
-    double seconds = 0;  // the time of samples[0]
+    double seconds = 0;                                             // the time of samples[0]
     std::uint64_t serial = 0;
 };
 
@@ -145,6 +152,9 @@ AVCodecContext* openDecoder(const Libav& av, AVFormatContext* format, int index)
         return nullptr;
     AVCodecContext* context = av.avcodec_alloc_context3(codec);
     if (!context) return nullptr;
+    // A decoder thread holds a picture of its own: few of them for a very large one.
+    const AVCodecParameters& p = *stream->codecpar;
+    if (static_cast<double>(p.width) * p.height > kMostPixels) context->thread_count = 2;
     if (av.avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
         av.avcodec_open2(context, codec, nullptr) < 0)
         av.avcodec_free_context(&context);
@@ -213,7 +223,7 @@ public:
         pictureBase_ = target_;
         pictureEnded_ = soundEnded_ = false;
         soundDrained_ = false;
-        lastFrameEnd_ = target_;
+        lastFrameEnd_ = std::max(target_, length_);
         playedOutSent_ = false;
         changed_.notify_all();
     }
@@ -248,7 +258,7 @@ private:
     bool playedOutLocked(double now) const {
         if (!pictureEnded_ || !soundEnded_ || !frames_.empty()) return false;
         if (mode_ == Mode::Sound) return soundDrained_ && now >= soundDrainedAt_;
-        if (!pictureStarted_) return true;  // nothing to show
+        if (!pictureStarted_) return hasPicture_;  // a picture with no frame to show; else the clock starts
         const auto clock = clockLocked(now);
         return clock && *clock >= lastFrameEnd_;
     }
@@ -267,7 +277,9 @@ private:
         if ((frames_.size() >= 2 && framesBytes_ >= kMostFrameBytes) || soundQueued_ >= kMostSoundAhead) return false;
         const bool framesShort = hasPicture_ && !pictureEnded_ && frames_.size() < kFramesAhead;
         const bool soundShort = mode_ == Mode::Sound && !soundEnded_ && soundQueued_ < kSoundAhead;
-        return framesShort || soundShort;
+        // With nothing to queue (sound alone, without a device) the reading runs to the end.
+        const bool nothingQueued = !hasPicture_ && mode_ != Mode::Sound;
+        return framesShort || soundShort || nothingQueued;
     }
 
     // ---- the reading thread ----
@@ -275,10 +287,12 @@ private:
     static int interrupted(void* opaque) { return static_cast<RealTimeStream*>(opaque)->stop_ ? 1 : 0; }
 
     void read() {
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
         const auto& functions = libav();
         const auto target = mediaTarget(url_);
         const auto path = fileUrlPath(url_);
-        if (!functions.ok() || !target || (path && !isRegularMediaFile(*path))) return endReading();
+        if (!functions.ok() || !target || (path && !isRegularMediaFile(*path)))
+            return endReading(!functions.ok() ? functions.error().message : "cannot open " + url_);
         const Libav& av = *functions.value();
         // A network read goes on from where a broken connection left it (outliving the format).
         std::unique_ptr<ResumingInput> input;
@@ -294,19 +308,27 @@ private:
         }
         Decoders d(av);
         d.format = av.avformat_alloc_context();
-        if (!d.format) return endReading();
+        if (!d.format) return endReading("out of memory");
         d.format->interrupt_callback = {&interrupted, this};
         if (input) {
             int error = 0;
             d.format->pb = input->open(error);
-            if (!d.format->pb) return endReading();
+            if (!d.format->pb) return endReading(libavErrorText(av, error));
             d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         }
         AVDictionary* options = nullptr;
         av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
         const int rc = av.avformat_open_input(&d.format, target->location.c_str(), nullptr, &options);
         av.av_dict_free(&options);
-        if (rc < 0 || av.avformat_find_stream_info(d.format, nullptr) < 0) return endReading();
+        if (rc < 0) return endReading(libavErrorText(av, rc));
+        if (const int found = av.avformat_find_stream_info(d.format, nullptr); found < 0 || d.format->nb_streams == 0)
+            return endReading(found < 0 ? libavErrorText(av, found) : "no media streams");
+        const double duration = d.format->duration > 0 && d.format->duration != AV_NOPTS_VALUE
+                                    ? static_cast<double>(d.format->duration) / AV_TIME_BASE
+                                    : -1.0;
+        post([duration](const StreamEvents& events) {
+            if (events.opened) events.opened(duration);
+        });
         if (d.format->start_time != AV_NOPTS_VALUE) d.origin = static_cast<double>(d.format->start_time) / AV_TIME_BASE;
         d.pictureIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         d.soundIndex = av.av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -314,12 +336,13 @@ private:
         d.sound = audio_ ? openDecoder(av, d.format, d.soundIndex) : nullptr;
         d.packet = av.av_packet_alloc();
         d.frame = av.av_frame_alloc();
-        if (!d.packet || !d.frame) return endReading();
+        if (!d.packet || !d.frame) return endReading({});
         const bool sound = d.sound && openDevice(d);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             mode_ = sound ? Mode::Sound : Mode::Picture;
             hasPicture_ = d.picture != nullptr;
+            if (!d.picture && duration > 0) lastFrameEnd_ = length_ = duration;
             if (d.picture) {
                 const AVRational rate = d.format->streams[d.pictureIndex]->avg_frame_rate;
                 if (rate.num > 0 && rate.den > 0) frameSpan_ = 1.0 / av_q2d(rate);
@@ -352,24 +375,58 @@ private:
                 }
             }
             readAny = true;
-            if (av.av_read_frame(d.format, d.packet) < 0) {
+            if (const int rc = av.av_read_frame(d.format, d.packet); rc < 0) {
                 // The end, or a read that failed: what the decoders hold is played out.
                 if (d.picture) decodePicture(d, nullptr, serial, from);
                 if (sound) decodeSound(d, nullptr, serial, from);
                 ended = true;
+                reportLoaded(true, rc == AVERROR_EOF && (duration < 0 || loaded_ >= duration - kEndSlack));
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (serial == serial_) pictureEnded_ = soundEnded_ = true;
                 changed_.notify_all();
                 continue;
             }
+            noteLoaded(d, *d.packet);
             if (d.picture && d.packet->stream_index == d.pictureIndex) decodePicture(d, d.packet, serial, from);
             if (sound && d.packet->stream_index == d.soundIndex) decodeSound(d, d.packet, serial, from);
             av.av_packet_unref(d.packet);
         }
     }
 
-    // Nothing more comes: the clocks run on their own.
-    void endReading() {
+    // Runs `call` with the events on the main thread while the stream lives.
+    void post(std::function<void(const StreamEvents&)> call) {
+        foundation::RunLoop::main().post([alive = alive_, events = events_, call = std::move(call)] {
+            if (*alive) call(events);
+        });
+    }
+
+    // How far the reading has reached, reported a few times a second.
+    void noteLoaded(const Decoders& d, const AVPacket& packet) {
+        const AVStream* st = d.format->streams[packet.stream_index];
+        const std::int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (ts == AV_NOPTS_VALUE) return;
+        const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        const double end =
+            static_cast<double>(ts - start + std::max<std::int64_t>(packet.duration, 0)) * av_q2d(st->time_base);
+        if (end <= loaded_) return;
+        loaded_ = end;
+        if (secondsNow() - loadedReportedAt_ >= kLoadedBeat) reportLoaded(false, false);
+    }
+    void reportLoaded(bool force, bool toEnd) {
+        if (!force && loaded_ <= loadedReported_) return;
+        loadedReported_ = loaded_;
+        loadedReportedAt_ = secondsNow();
+        post([seconds = loaded_, toEnd](const StreamEvents& events) {
+            if (events.loaded) events.loaded(seconds, toEnd);
+        });
+    }
+
+    // Nothing more comes: the clocks run on their own. A reason: the media could not be opened.
+    void endReading(std::optional<std::string> reason) {
+        if (reason)
+            post([reason = std::move(*reason)](const StreamEvents& events) {
+                if (events.failed) events.failed(reason);
+            });
         std::lock_guard<std::mutex> lock(mutex_);
         if (mode_ == Mode::Unknown) mode_ = Mode::Picture;
         pictureEnded_ = soundEnded_ = true;
@@ -429,16 +486,22 @@ private:
         }
     }
 
-    // The frame as planar 4:2:0: a new reference to its own buffers, or a converted copy.
+    // The frame as planar 4:2:0 of at most kMostPixels: a new reference to its own buffers, or a
+    // converted copy (a larger picture scaled down here, once, rather than on each drawing).
     static AVFrame* planarOf(Decoders& d, const AVFrame& frame) {
         const Libav& av = d.av;
         if (frame.width <= 0 || frame.height <= 0) return nullptr;
-        if (frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P) return av.av_frame_clone(&frame);
+        const double pixels = static_cast<double>(frame.width) * frame.height;
+        const double scale = pixels > kMostPixels ? std::sqrt(kMostPixels / pixels) : 1.0;
+        const int width = scale < 1 ? std::max(2, static_cast<int>(frame.width * scale) & ~1) : frame.width;
+        const int height = scale < 1 ? std::max(2, static_cast<int>(frame.height * scale) & ~1) : frame.height;
+        const bool planar = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
+        if (planar && scale >= 1) return av.av_frame_clone(&frame);
+        const AVPixelFormat format = frame.format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
         if (!d.scaler || d.sourceW != frame.width || d.sourceH != frame.height || d.sourceFormat != frame.format) {
             if (d.scaler) av.sws_freeContext(d.scaler);
-            d.scaler =
-                av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                                  frame.height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            d.scaler = av.sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
+                                         height, format, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             d.sourceW = frame.width;
             d.sourceH = frame.height;
             d.sourceFormat = frame.format;
@@ -446,9 +509,9 @@ private:
         if (!d.scaler) return nullptr;
         AVFrame* out = av.av_frame_alloc();
         if (!out) return nullptr;
-        out->format = AV_PIX_FMT_YUV420P;
-        out->width = frame.width;
-        out->height = frame.height;
+        out->format = format;
+        out->width = width;
+        out->height = height;
         out->color_range = frame.color_range;
         out->colorspace = frame.colorspace;
         if (av.av_frame_get_buffer(out, 0) < 0) {
@@ -587,6 +650,8 @@ private:
     }
 
     void present() {
+        // Ahead of other work, as the device's own thread is (where the system allows it).
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
             while (!frames_.empty() && frames_.front().serial != serial_) {
@@ -604,9 +669,18 @@ private:
                 continue;
             }
             if (frames_.empty()) {
-                // Starved: the picture's clock waits for the next frame. At the end, the wait is
-                // for the last frame's time or the device.
-                if (mode_ == Mode::Picture && !pictureEnded_) runPictureClock(false, now);
+                // Starved: the picture's clock waits for the next frame. At the end it runs on to
+                // the last frame's time (or the media's length when it has no picture), and the
+                // wait is for that or the device.
+                if (mode_ == Mode::Picture) {
+                    if (!hasPicture_ && !pictureStarted_) {
+                        pictureStarted_ = true;
+                        pictureBase_ = target_;
+                        pictureAt_ = now;
+                        pictureRunning_ = false;
+                    }
+                    runPictureClock(pictureEnded_ && playing_, now);
+                }
                 if (playing_ && !playedOutSent_ && pictureEnded_ && soundEnded_)
                     changed_.wait_for(lock, std::chrono::duration<double>(kEndNap));
                 else
@@ -637,6 +711,16 @@ private:
             if (!clock || due > *clock + kEarly) {
                 const double nap = clock ? std::min(due - *clock, kLongestNap) : 0.005;
                 changed_.wait_for(lock, std::chrono::duration<double>(nap));
+                continue;
+            }
+            if (mode_ == Mode::Picture && due < *clock) {
+                // Without sound nothing needs the picture to catch up: its clock waits for a frame
+                // shown late (a busy machine's) rather than leave the frame out.
+                pictureBase_ = due;
+                pictureAt_ = now;
+                VideoFrame shown = popFrame();
+                changed_.notify_all();
+                show(lock, std::move(shown), due);
                 continue;
             }
             VideoFrame shown = popFrame();
@@ -675,6 +759,8 @@ private:
     int deviceRate_ = 1;
     int deviceChannels_ = 1;
     double soundNext_ = 0;  // the reading thread's: where the last sound decoded ends
+    // The reading thread's: how far the reading has reached, and what was last reported when.
+    double loaded_ = 0, loadedReported_ = -1, loadedReportedAt_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -695,6 +781,7 @@ private:
     double soundDrainedAt_ = 0;
     double frameSpan_ = 0.04;  // a frame's time on show
     double lastFrameEnd_ = 0;  // the media time when the last frame shown has had its time
+    double length_ = -1;       // of media without a picture, when it states one
     bool playedOutSent_ = false;
     std::deque<VideoFrame> frames_;
     std::size_t framesBytes_ = 0;
