@@ -629,7 +629,8 @@ protected:
         int start = -1;
         for (int y = from; y <= page.height(); ++y) {
             const ui::Rgba p = y < page.height() ? page.pixel(px, y) : ui::Rgba{};
-            const bool in = std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) < 6;
+            const bool in =
+                std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) < 6;
             if (in && start < 0) start = y;
             if (!in && start >= 0) {
                 if (y - start >= 8) return (start + y) / 2;
