@@ -113,6 +113,7 @@ TEST_F(AppBinaryTest, TheMediaAndDrawingLibrariesLoadWhenFirstUsedNotAtLaunch) {
     for (const char* library : media) EXPECT_EQ(atRoot.find(library), std::string::npos) << library << " at the root";
     EXPECT_EQ(atRoot.find("libicuuc"), std::string::npos) << "ICU at the root";
     EXPECT_EQ(atRoot.find("libSDL2"), std::string::npos) << "SDL in a run without the window";
+    EXPECT_EQ(atRoot.find("libwebkit2gtk"), std::string::npos) << "the web engine in a run without the window";
     for (const char* library : {"libpango-1.0.so", "libfontconfig.so"})
         EXPECT_NE(atRoot.find(library), std::string::npos) << library << " measures the root's text";
     send("drag -400 0\nwait 0.5\nplayer u101\nwait 1\nscreen\n");

@@ -39,13 +39,23 @@ TEST_F(InstallTest, TheInstalledProgramStartsOnTheResourcesInstalledBesideIt) {
     EXPECT_NE(readFile(dir / "help.out").find("read from " + resources.string() + " "), std::string::npos)
         << readFile(dir / "help.out");
 
-    // Headless, past the tutorial to the home page.
+    // Headless, past the tutorial to the home page, then a web page (fetched by no engine headless).
     const std::string service = startService();
     int status = -1;
-    const std::string out = runScript("wait 5\ndrag -400 0\nwait 1\nscreen\n", service, &status);
+    const std::string out =
+        runScript("wait 5\ndrag -400 0\nwait 1\nscreen\nopen apps\nwait 1\nscreen\n", service, &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("RecommendViewController"), std::string::npos) << out;
+    EXPECT_NE(out.find("web page: \"" + service + "/app_recommend/app_recommend.aspx\" loading"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+
+    // The window program finds the web engine's library where the system keeps it.
+    Child libraries({"/usr/bin/ldd", (prefix / "bin" / "vellora-window").string()}, {}, dir / "ldd.out");
+    ASSERT_EQ(libraries.wait(60), 0);
+    const std::string linked = readFile(dir / "ldd.out");
+    EXPECT_NE(linked.find("libwebkit2gtk-4.1.so.0 => /"), std::string::npos) << linked;
+    EXPECT_EQ(linked.find("not found"), std::string::npos) << linked;
 
     // Its resources gone, it says so and stops: it never reads those of the tree it was built from.
     const fs::path moved = dir / "moved-resources";
@@ -86,9 +96,9 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheProgramAtDebiansPathsAndStartsUnpack
     const auto depends = control.find(" Depends: ");
     ASSERT_NE(depends, std::string::npos) << control;
     const std::string needs = control.substr(depends, control.find('\n', depends) - depends) + ",";
-    for (const char* package :
-         {"libsdl2-2.0-0", "libavformat59", "libavcodec59", "libswscale6", "libswresample4", "libcairo2",
-          "libpangocairo-1.0-0", "libcurl4", "libsqlite3-0", "libjpeg62-turbo", "libpng16-16", "fonts-wqy-microhei"})
+    for (const char* package : {"libsdl2-2.0-0", "libwebkit2gtk-4.1-0", "libavformat59", "libavcodec59", "libswscale6",
+                                "libswresample4", "libcairo2", "libpangocairo-1.0-0", "libcurl4", "libsqlite3-0",
+                                "libjpeg62-turbo", "libpng16-16", "fonts-wqy-microhei"})
         EXPECT_TRUE(needs.find(" " + std::string(package) + ",") != std::string::npos ||
                     needs.find(" " + std::string(package) + " (") != std::string::npos)
             << package << " not in" << needs;

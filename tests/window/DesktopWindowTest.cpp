@@ -910,7 +910,8 @@ protected:
         int start = -1;
         for (int y = from; y <= page.height(); ++y) {
             const ui::Rgba p = y < page.height() ? page.pixel(px, y) : ui::Rgba{};
-            const bool in = std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) < 6;
+            const bool in =
+                std::max({std::abs(p.r - colour.r), std::abs(p.g - colour.g), std::abs(p.b - colour.b)}) < 6;
             if (in && start < 0) start = y;
             if (!in && start >= 0) {
                 if (y - start >= 8) return (start + y) / 2;
@@ -1065,14 +1066,21 @@ TEST_F(WebPageWindowTest, APageThatNeverAnswersFailsInTimeAndTheSiteGoesToTheDes
     const auto [sx, top, width, height] = screenFrame("RegisterTermsViewController");
     const ui::Bitmap blank(static_cast<int>(width * kScale), static_cast<int>(height * kScale), {255, 255, 255, 255});
     EXPECT_LT(apart(capture(), blank, top, height, 0), 0.005) << "the failed page is left empty";
-    clickUntil("Button \"返回\"", "screen: ZRSettingViewController");
+    clickUntil("Button \"设置\"", "screen: ZRSettingViewController");
     ::close(silent);
 
-    clickUntil("Row 1.2 \"前往官方网站\"", "screen: ZRSettingViewController");
-    click(160, 319);
+    // (Clicked again while nothing was handed on: a click while the screen slides in touches nothing.)
     const auto deadline = Clock::now() + kDeadline;
-    while (readFile(opened).empty() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(readFile(opened), "http://www.vellora.example/\n");
+    while (readFile(opened).empty() && Clock::now() < deadline) {
+        if (const auto row = frameOf(screenNow(), "Row 1.2 \"前往官方网站\"")) {
+            const auto [rx, ry, rw, rh] = *row;
+            click(rx + rw / 2, ry + rh / 2);
+        }
+        for (int look = 0; look < 20 && readFile(opened).empty(); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string handed = readFile(opened);
+    EXPECT_EQ(handed.substr(0, handed.find('\n') + 1), "http://www.vellora.example/\n");
 }
 
 }  // namespace desktop_window_test

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -161,8 +163,11 @@ Bitmap bitmapOf(cairo_surface_t* surface) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
             const unsigned a = p >> 24;
-            std::uint8_t* o = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
-            const auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+            std::uint8_t* o =
+                &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+            const auto straight = [a](unsigned c) {
+                return static_cast<std::uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
+            };
             o[0] = straight((p >> 16) & 0xff);
             o[1] = straight((p >> 8) & 0xff);
             o[2] = straight(p & 0xff);
@@ -179,7 +184,8 @@ constexpr const char* kEditingScript =
 // The return key in the focused field: a single-line field sends its form, others take a new line.
 constexpr const char* kReturnScript =
     "(function(){var e=document.activeElement;if(!e)return;if(e.tagName==='INPUT'){if(e.form){"
-    "if(e.form.requestSubmit)e.form.requestSubmit();else e.form.submit();}}else document.execCommand('insertParagraph')})()";
+    "if(e.form.requestSubmit)e.form.requestSubmit();else e.form.submit();}}else "
+    "document.execCommand('insertParagraph')})()";
 
 class WebKitPage : public WebPage {
 public:
@@ -309,12 +315,13 @@ public:
     }
 
     void scroll(Point at, double dx, double dy) override {
-        const std::string script = "(function(x,y,dx,dy){var e=document.elementFromPoint(x,y);"
-                                   "for(;e&&e!==document.body&&e!==document.documentElement;e=e.parentElement){"
-                                   "var s=getComputedStyle(e);if(/(auto|scroll)/.test(s.overflowX+s.overflowY)&&"
-                                   "(e.scrollHeight>e.clientHeight||e.scrollWidth>e.clientWidth)){e.scrollBy(dx,dy);return}}"
-                                   "window.scrollBy(dx,dy)})(" +
-                                   number(at.x) + "," + number(at.y) + "," + number(dx) + "," + number(dy) + ")";
+        const std::string script =
+            "(function(x,y,dx,dy){var e=document.elementFromPoint(x,y);"
+            "for(;e&&e!==document.body&&e!==document.documentElement;e=e.parentElement){"
+            "var s=getComputedStyle(e);if(/(auto|scroll)/.test(s.overflowX+s.overflowY)&&"
+            "(e.scrollHeight>e.clientHeight||e.scrollWidth>e.clientWidth)){e.scrollBy(dx,dy);return}}"
+            "window.scrollBy(dx,dy)})(" +
+            number(at.x) + "," + number(at.y) + "," + number(dx) + "," + number(dy) + ")";
         state_->run(script);
         state_->pictureSoon();
     }
@@ -567,9 +574,7 @@ public:
             s.cancelTimeout();
             foundation::log("web view: the page's process ended");
             if (!std::exchange(s.loading, false) || s.quiet) return;
-            s.tell([](WebPageClient& c) {
-                c.pageDidFailLoad({kWebViewErrorDomain, 0, "the page's process ended"});
-            });
+            s.tell([](WebPageClient& c) { c.pageDidFailLoad({kWebViewErrorDomain, 0, "the page's process ended"}); });
         }
     };
 
@@ -613,8 +618,8 @@ std::string snapshotHTML(const std::string& html, double width, double height, d
     page.loadHTML(html, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     const auto serve = [&](const std::function<bool()>& done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE),
-            g_usleep(2000);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            g_main_context_iteration(nullptr, FALSE), g_usleep(2000);
         return done();
     };
     if (!serve([&] { return page.state().finished; })) return {};

@@ -19,7 +19,6 @@ foundation::Result<std::shared_ptr<WebEngine>> makeWebKitEngine();
 // Draws an HTML text as a page of width × height points at `scale` and answers its picture as
 // RGBA rows (width × scale by height × scale pixels), serving GLib itself until the page has
 // loaded or `timeoutSeconds` have passed (an empty answer then). For tests that compare a page.
-std::string snapshotHTML(const std::string& html, double width, double height, double scale,
-                         double timeoutSeconds);
+std::string snapshotHTML(const std::string& html, double width, double height, double scale, double timeoutSeconds);
 
 }  // namespace ui

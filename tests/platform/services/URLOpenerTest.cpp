@@ -41,4 +41,18 @@ TEST_F(ServicesTest, URLOpenerAnswersByInstalledScheme) {
               (std::vector<OpenedURL>{{card, true}, {"itms-apps://itunes.example/app/id1", false}}));
 }
 
+// The desktop's handler (the window program's) gets each address opened, and only those.
+TEST_F(ServicesTest, URLOpenerHandsOpenedAddressesToTheDesktop) {
+    std::vector<std::string> handed;
+    URLOpener::setDesktopHandler([&](const std::string& url) { handed.push_back(url); });
+    struct Unset {
+        ~Unset() { URLOpener::setDesktopHandler(nullptr); }
+    } unset;
+    auto& opener = URLOpener::shared();
+    EXPECT_TRUE(opener.openURL("http://www.example.cn/a"));
+    EXPECT_FALSE(opener.openURL("mqqapi://card/show"));
+    EXPECT_FALSE(opener.openURL("not a url"));
+    EXPECT_EQ(handed, std::vector<std::string>{"http://www.example.cn/a"});
+}
+
 }  // namespace url_opener_test
