@@ -120,11 +120,11 @@ DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVide
     // The tokens go with the engine: the handlers never outlive it.
     auto& center = foundation::NotificationCenter::defaultCenter();
     foregroundObserver_ = center.addObserver(AppWillEnterForegroundKey, [this](const foundation::Notification&) {
-        if (isInstalled()) run();
+        if (isInstalled()) lookForServerNow();
     });
     networkObserver_ =
         center.addObserver(foundation::ReachabilityChangedNotification, [this](const foundation::Notification&) {
-            if (isInstalled() && !foundation::Reachability::shared().isOffline()) run();
+            if (isInstalled() && !foundation::Reachability::shared().isOffline()) lookForServerNow();
         });
     signInObserver_ = center.addObserver(RefreshRecommendViewKey, [this](const foundation::Notification&) {
         if (isInstalled()) settleHold();
@@ -133,7 +133,7 @@ DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVide
 
 DownloadEngine::~DownloadEngine() {
     auto& loop = foundation::RunLoop::main();
-    for (const std::uint64_t task : {retryTask_, spaceTask_})
+    for (const std::uint64_t task : {retryTask_, spaceTask_, awayTask_})
         if (task && loop.isScheduled(task)) loop.cancel(task);
 }
 
@@ -184,7 +184,7 @@ void DownloadEngine::run() {
     settleHold();
     if (!heldFor_.empty()) return;
     auto& s = state();
-    const bool busy = anyRuns() || foundation::Reachability::shared().isOffline();
+    const bool busy = anyRuns() || serverAway_ || foundation::Reachability::shared().isOffline();
     std::optional<DownVideoModel> next;
     bool reuseAddress = false;
     DownloadQueue held = s.queue();
@@ -252,6 +252,8 @@ void DownloadEngine::requestAddress(const std::string& videoId) {
             if (!reply.ok()) {
                 foundation::log("download address of " + videoId + ": " + reply.error().message);
                 const auto held = static_cast<std::int64_t>(record->downloadSize);
+                if (sent->serverUnreachable && !foundation::Reachability::shared().isOffline())
+                    return self->serverAway(*record, held);
                 if (const auto reason = failureReason(reply.error())) {
                     self->pauseRecord(*record, held, *reason);
                     return self->run();  // the video's own failure: the next takes its turn
@@ -296,6 +298,7 @@ void DownloadEngine::transferProgressed(const std::string& videoId, net::Downloa
                                         std::int64_t length) {
     if (state().transferForVideoId(videoId).get() != &op) return;
     progress_[videoId] = {bytes, length};
+    serverAnswered();
     setLength(videoId, length);
     tries_.erase(videoId);  // bytes came: a later failure is a new one
     foundation::NotificationCenter::defaultCenter().post(
@@ -316,6 +319,9 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
         if (op.totalContentLength() > 0) setLength(videoId, op.totalContentLength());
         s.forgetTransfer(videoId);
         if (!queued) return run();
+        if (net::isUnreachable(*error) && !foundation::Reachability::shared().isOffline())
+            return serverAway(*queued, held);
+        serverAnswered();
         if (const auto reason = failureReason(*error)) {
             // A failure of the video's own sets it aside; the next takes its turn.
             pauseRecord(*queued, held, *reason);
@@ -378,6 +384,55 @@ void DownloadEngine::interrupt(DownVideoModel record, std::int64_t held) {
     takeFinishedFileLater(videoId);
     if (offline) return;  // the whole queue waits for the network
     scheduleRetry();
+    run();
+}
+
+void DownloadEngine::serverAway(DownVideoModel record, std::int64_t held) {
+    const std::string videoId = record.videoId.value_or("");
+    record.setState(DownloadState::Waiting);
+    record.downloadSize = static_cast<float>(held);
+    state().putRecord(record);
+    changed(videoId);
+    takeFinishedFileLater(videoId);
+    serverAway_ = true;
+    auto& loop = foundation::RunLoop::main();
+    if (awayTask_ && loop.isScheduled(awayTask_)) loop.cancel(awayTask_);
+    awayWait_ = awayWait_ > 0 ? std::min(awayWait_ * 2, kAwayLongestWait) : kAwayFirstWait;
+    foundation::log("download: no connection to the server; asking again in " + std::to_string(awayWait_) + " s");
+    awayTask_ = loop.schedule(awayWait_, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->awayTask_ = 0;
+            self->serverAway_ = false;
+            self->run();
+        }
+    });
+}
+
+void DownloadEngine::serverAnswered() {
+    serverAway_ = false;
+    awayWait_ = 0;
+    auto& loop = foundation::RunLoop::main();
+    if (awayTask_ && loop.isScheduled(awayTask_)) loop.cancel(awayTask_);
+    awayTask_ = 0;
+}
+
+void DownloadEngine::lookForServerNow() {
+    serverAway_ = false;
+    auto& loop = foundation::RunLoop::main();
+    if (awayTask_ && loop.isScheduled(awayTask_)) loop.cancel(awayTask_);
+    awayTask_ = 0;
+    auto& s = state();
+    const DownloadQueue queued = s.queue();
+    for (const DownVideoModel& record : queued) {
+        const std::string videoId = record.videoId.value_or("");
+        if (record.state() != DownloadState::Paused || reasonOf(videoId) != kServerError) continue;
+        DownVideoModel waiting = record;
+        waiting.setState(DownloadState::Waiting);
+        s.putRecord(waiting);
+        setReason(videoId, "");
+        forgetTries(videoId);
+        changed(videoId);
+    }
     run();
 }
 
@@ -718,7 +773,7 @@ void DownloadEngine::resumeAtLaunch() {
         }
     }
     retryWhereSpaceIsBack();
-    if (!ownFolder()) return run();
+    if (!ownFolder()) return lookForServerNow();
     // A row whose file is gone (the process ended while deleting) lists a video that cannot play.
     for (const DownVideoModel& row : storedVideos_->getDownloadedVideos().value_or(DownloadedVideoDao::Videos())) {
         const std::string videoId = row.videoId.value_or("");
@@ -739,7 +794,7 @@ void DownloadEngine::resumeAtLaunch() {
             fs::remove(file, ec);
         }
     }
-    run();
+    lookForServerNow();
 }
 
 bool DownloadEngine::recordFoundFile(const std::string& videoId, const fs::path& file) {
@@ -838,6 +893,7 @@ void DownloadEngine::dropQueue() {
     progress_.clear();
     tries_.clear();
     retryAt_.clear();
+    serverAnswered();
     reasons_.clear();
     lengths_.clear();
     foundation::UserDefaults::standard().removeObjectForKey(kReasonsKey);

@@ -22,7 +22,11 @@
 // next start (the application calls resumeAtLaunch). A failure of the server (an error
 // status of 500 and above, a refused or reset connection, a transfer that received nothing for
 // kTransferTimeout) is tried again after each wait of kRetryWaits, the next waiting video going
-// meanwhile, and then stands paused with kServerError. A video that could not be written stands
+// meanwhile, and then stands paused with kServerError. A server that cannot be reached at all (no
+// connection made) holds the whole queue as a lost network does, its video waiting with its tries
+// kept: the queue asks the server again after a wait growing from kAwayFirstWait to
+// kAwayLongestWait, and at once on a network change, the foreground and a start, which also give
+// each video paused with kServerError its tries again. A video that could not be written stands
 // paused with kNoSpace until the disk has room again: the free space is looked at every
 // kSpaceCheckWait, and once it has grown since the failure (at a start: at once) and holds the rest
 // of the video's file (kSpaceFloor when its length is unknown), the video waits for its turn again.
@@ -77,6 +81,10 @@ public:
     static constexpr const char* kNoSpace = "空间不足";
     // The waits before the tries again of a video the server failed, one after another.
     static constexpr double kRetryWaits[] = {5.0, 30.0, 120.0};
+    // The waits before the queue asks a server that could not be reached again: the first, doubled
+    // after each look that finds it away, up to the longest.
+    static constexpr double kAwayFirstWait = 2.0;
+    static constexpr double kAwayLongestWait = 30.0;
     // Seconds between looks at the free space while a video stands paused with kNoSpace.
     static constexpr double kSpaceCheckWait = 10.0;
     // The free bytes a video of unknown length needs before it starts again.
@@ -193,6 +201,14 @@ private:
     // takeFinishedFile a moment after the video's transfer was stopped: a move already under way
     // ends meanwhile.
     void takeFinishedFileLater(const std::string& videoId);
+    // The queued record stopped by a server that could not be reached, holding `bytesHeld`: it
+    // waits with its tries kept, and the whole queue with it until the next look (see above).
+    void serverAway(DownVideoModel record, std::int64_t bytesHeld);
+    // A transfer reached its server: the queue no longer waits for it, and the wait starts anew.
+    void serverAnswered();
+    // Asks the server again now: the queue is no longer held for it, and each video paused with
+    // kServerError waits for its turn again with its tries back.
+    void lookForServerNow();
     // A timer for the earliest next try.
     void scheduleRetry();
     // While a video stands paused with kNoSpace, a timer for the next look at the free space.
@@ -218,6 +234,9 @@ private:
     std::uint64_t retryTask_ = 0;                         // the run loop's timer of the next try
     std::map<std::string, std::uint64_t> freeAtFailure_;  // by videoId: the free bytes when it could not write
     std::uint64_t spaceTask_ = 0;                         // the run loop's timer of the next look at the space
+    bool serverAway_ = false;                             // no connection to the server: the queue is held
+    double awayWait_ = 0;                                 // the last wait before asking it again; 0 none
+    std::uint64_t awayTask_ = 0;                          // the run loop's timer of the next look for it
     foundation::ObserverToken foregroundObserver_;
     foundation::ObserverToken networkObserver_;
     foundation::ObserverToken signInObserver_;

@@ -163,6 +163,7 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
                          VELLORA_CHECK_MAIN_THREAD();
                          if (generation != generation_) return;
                          --inFlight_;
+                         provider->serverUnreachable = !r.ok() && net::isUnreachable(r.error());
                          handleReply(*provider, kind, r);
                      });
 }

@@ -35,6 +35,8 @@ public:
     std::optional<std::string> zipFilePath;  // kind 1: the file to upload
     ResponseHandler responseHandler;
     CompleteHandler completeHandler;
+    // Set before the completion runs: the last send reached no server (net::isUnreachable).
+    bool serverUnreachable = false;
 
     // Hands the object to the shared request manager. The object must be owned by a shared_ptr.
     void request();

@@ -255,6 +255,7 @@ struct Job : std::enable_shared_from_this<Job> {
     int writeError = 0;    // errno of the failed write
     bool overrun = false;  // the reply went on past the whole file's announced length
     std::int64_t fileLength = 0;
+    bool lengthUnknown = false;  // a body without a stated length, whole once it ended cleanly
     std::int64_t expectedThisRequest = 0;
     std::int64_t readThisRequest = 0;
     std::chrono::steady_clock::time_point lastReport{};  // of this generation; none yet: the epoch
@@ -267,6 +268,7 @@ struct Job : std::enable_shared_from_this<Job> {
     std::string etag;
     std::string lastModified;
     bool hasLocation = false;
+    bool framed = false;  // the body's end is marked (chunked, or HTTP/2 and later): a cut is an error
 
     Job(HttpClient& c, DownloadRequest r, fs::path t, fs::path p)
         : client(c), request(std::move(r)), target(std::move(t)), partial(std::move(p)) {}
@@ -507,6 +509,7 @@ void Job::startRequest() {
     writeError = 0;
     overrun = false;
     fileLength = expectedThisRequest = readThisRequest = 0;
+    lengthUnknown = false;
     status = 0;
     contentLength.reset();
     contentRange.reset();
@@ -581,7 +584,7 @@ void Job::startRequest() {
     auto self = shared_from_this();
     if (!client.addEasyHandle(e, [self, e](int result) {
             // A late report of a handle that stop() already replaced is not this request's.
-            if (self->easy == e) self->ended(static_cast<CURLcode>(result));
+            if (self->easy == e) self->ended(static_cast<CURLcode>(connectPhaseResult(e, result)));
         })) {
         ended(CURLE_FAILED_INIT);
     }
@@ -600,6 +603,7 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         job.etag.clear();
         job.lastModified.clear();
         job.hasLocation = false;
+        job.framed = !line.starts_with("HTTP/1.") && !line.starts_with("HTTP/0.");
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
             const auto code = parseNumber(line.substr(space + 1, 3));
@@ -635,6 +639,10 @@ size_t Job::onHeader(char* data, size_t size, size_t count, void* p) {
         if (Validator::keepable(value)) job.lastModified = std::string(value);
     } else if (is("Location")) {
         job.hasLocation = !value.empty();
+    } else if (is("Transfer-Encoding")) {
+        std::string coding(value);
+        std::transform(coding.begin(), coding.end(), coding.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (coding.find("chunked") != std::string::npos) job.framed = true;
     }
     return n;
 }
@@ -687,16 +695,20 @@ bool Job::judge() {
         expectedThisRequest = range->total - range->first;
         flags |= O_APPEND;
     } else if (status == 200) {
-        if (!contentLength || *contentLength < 0) return reject(downloadError(kDownloadNoLength, "no content length"));
+        // Without a length the body is the file when its end is marked, and only then whole.
+        if (contentLength ? *contentLength < 0 : !framed)
+            return reject(downloadError(kDownloadNoLength, "no content length"));
         if (offset > 0) {
             // The whole file from byte 0: the partial file starts anew, in a new request
             // (libcurl ends a resumed transfer that gets no range).
             if (restarted) return reject(downloadError(kDownloadBadRange, "the server ignores ranges"));
             return startOver();
         }
-        if (!keepValidator(*contentLength)) return false;
-        fileLength = *contentLength;
-        expectedThisRequest = *contentLength;
+        // Kept with no length, a partial file of unknown length is never resumed: it starts over.
+        if (!keepValidator(contentLength.value_or(0))) return false;
+        lengthUnknown = !contentLength;
+        fileLength = contentLength.value_or(0);
+        expectedThisRequest = fileLength;
         flags |= O_TRUNC;
     } else if (status == 416) {
         // Past the end of the file the partial file began: that file has changed.
@@ -728,7 +740,7 @@ size_t Job::onBody(char* data, size_t size, size_t count, void* p) {
     const size_t n = size * count;
     if (job.verdict == Verdict::Pending) return n;  // the body of a redirect
     if (job.verdict != Verdict::Accepted) return 0;
-    if (job.offset + job.readThisRequest + static_cast<std::int64_t>(n) > job.fileLength) {
+    if (!job.lengthUnknown && job.offset + job.readThisRequest + static_cast<std::int64_t>(n) > job.fileLength) {
         job.overrun = true;
         return 0;
     }
@@ -798,6 +810,11 @@ void Job::ended(CURLcode result) {
     std::error_code ec;
     const auto size = fs::file_size(partial, ec);
     if (ec) return finish(downloadError(kDownloadIncomplete, "the partial file is gone"));
+    if (lengthUnknown) {
+        // The body ended cleanly: what it held is the whole file.
+        fileLength = static_cast<std::int64_t>(size);
+        slot->totalContentLength.store(fileLength);
+    }
     if (static_cast<std::int64_t>(size) > fileLength) {
         return tooLong("the partial file holds " + std::to_string(size) + " bytes, more");
     }

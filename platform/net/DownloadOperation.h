@@ -31,7 +31,8 @@ enum DownloadErrorCode : std::int64_t {
     kDownloadHttpStatus = 2,           // the reply's status is neither 200 nor 206
     kDownloadBadRange = 3,             // a 206 whose Content-Range does not continue the partial file
     kDownloadRangeNotSatisfiable = 4,  // 416: the partial file is deleted
-    kDownloadNoLength = 5,             // the reply states no length
+    kDownloadNoLength = 5,             // the reply states no length and does not mark its body's end
+                                       // (chunked, HTTP/2): a body that does is whole when it ends cleanly
     kDownloadIncomplete = 6,           // the transfer ended without the whole file
     kDownloadFileError = 7,            // the partial or target file could not be written
     kDownloadRefused = 8,              // a text reply (HTML or JSON) or a file the request's check refuses:
@@ -49,8 +50,8 @@ void setFileWriter(FileWriter writer);
 struct DownloadRequest {
     std::string url;  // http or https, also after redirects
     // Seconds without a byte arriving (connecting included) before a GET fails with
-    // CURLE_OPERATION_TIMEDOUT; whole seconds once connected (rounded up). A GET that keeps
-    // receiving is not cut off, however long it takes. 0: no limit.
+    // CURLE_OPERATION_TIMEDOUT (CURLE_COULDNT_CONNECT while it was connecting); whole seconds once connected (rounded
+    // up). A GET that keeps receiving is not cut off, however long it takes. 0: no limit.
     double timeout = 3600.0;
     // Runs on the transfer's thread with the complete file before it replaces the target; a
     // reason refuses the file (kDownloadRefused). None: every complete file is kept.

@@ -65,6 +65,17 @@ foundation::Error transportError(CURLcode code, const std::string& detail) {
     return {kTransportErrorDomain, code, detail.empty() ? curl_easy_strerror(code) : detail};
 }
 
+}  // namespace http_client_detail
+
+int connectPhaseResult(void* easy, int result) {
+    if (result != CURLE_OPERATION_TIMEDOUT) return result;
+    curl_off_t connected = 0;
+    if (curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_CONNECT_TIME_T, &connected) != CURLE_OK) return result;
+    return connected == 0 ? CURLE_COULDNT_CONNECT : result;
+}
+
+namespace http_client_detail {
+
 CURLcode buildMime(Transfer& t) {
     t.mime = curl_mime_init(t.easy);
     for (const FormPart& p : t.request.parts) {
@@ -124,6 +135,12 @@ using namespace http_client_detail;
 
 foundation::Error notConnectedError() {
     return {kTransportErrorDomain, CURLE_COULDNT_CONNECT, "The Internet connection appears to be offline."};
+}
+
+bool isUnreachable(const foundation::Error& error) {
+    return error.domain == kTransportErrorDomain &&
+           (error.code == CURLE_COULDNT_RESOLVE_PROXY || error.code == CURLE_COULDNT_RESOLVE_HOST ||
+            error.code == CURLE_COULDNT_CONNECT);
 }
 
 FormPart FormPart::field(std::string name, std::string data, std::string contentType) {
@@ -251,7 +268,7 @@ void HttpClient::Impl::finish(Transfer& t, CURLcode code, const std::string& det
         if (code != CURLE_OK) {
             std::string why = detail.empty() ? t.errorBuffer : detail;
             if (t.tooLarge) why = "reply larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
-            return transportError(code, why);
+            return transportError(static_cast<CURLcode>(connectPhaseResult(t.easy, code)), why);
         }
         HttpResponse& r = t.response;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);

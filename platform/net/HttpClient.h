@@ -25,6 +25,15 @@ inline constexpr const char* kTransportErrorDomain = "net.transport";
 // (CURLE_COULDNT_CONNECT) with the phone's text for it.
 foundation::Error notConnectedError();
 
+// Whether a transfer failed without reaching its server: the name did not resolve, the
+// connection was refused, or connecting timed out (reported as CURLE_COULDNT_CONNECT), so no
+// reply can have come.
+bool isUnreachable(const foundation::Error& error);
+
+// The library's transfers: the libcurl result of the ended easy handle `easy` as reported, a
+// timeout before any connection was made turned into CURLE_COULDNT_CONNECT.
+int connectPhaseResult(void* easy, int result);
+
 // One part of a multipart/form-data body: text data, or the contents of a file.
 struct FormPart {
     std::string name;
@@ -46,8 +55,8 @@ struct HttpRequest {
     std::string contentType;
     std::vector<FormPart> parts;
     // Seconds without a byte moving (either way, connecting included) before the transfer fails
-    // with CURLE_OPERATION_TIMEDOUT; a transfer that keeps moving is not cut off. Whole seconds
-    // once connected (rounded up); 0: no limit.
+    // with CURLE_OPERATION_TIMEDOUT (CURLE_COULDNT_CONNECT while it was connecting); a transfer that keeps moving is
+    // not cut off. Whole seconds once connected (rounded up); 0: no limit.
     double idleTimeout = 60.0;
     HttpMethod method = HttpMethod::Post;
     // A reply body larger than this many bytes ends the transfer with a transport error

@@ -22,10 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "tests/app/BinaryFixture.h"
 #include "tests/app/DownloadsAgreement.h"
+#include "tests/app/UnitService.h"
 #include "tests/harness/FakeService.h"
 #include "tests/harness/FaultServer.h"
 #include "tests/harness/RecordedRequest.h"
@@ -36,7 +35,6 @@ namespace fs = std::filesystem;
 using app_binary::Child;
 using app_binary::readFile;
 using testsupport::FaultServer;
-using Json = nlohmann::json;
 
 constexpr int kVideos = 30;
 // The last three the server never serves: a missing file, a page, bytes that are no video.
@@ -44,8 +42,8 @@ constexpr int kMissing = 28;
 constexpr int kPage = 29;
 constexpr int kNoVideo = 30;
 
-std::string videoId(int k) { return (k < 10 ? "s0" : "s") + std::to_string(k); }
-std::string titleOf(int k) { return "视频" + videoId(k).substr(1); }
+using unit_service::titleOf;
+using unit_service::videoId;
 
 unsigned fromEnvironment(const char* name, unsigned fallback) {
     const char* value = std::getenv(name);
@@ -59,10 +57,7 @@ public:
     Files(std::string video, unsigned seed) : video_(std::move(video)), random_(seed) {}
 
     FaultServer::Reply reply(const testsupport::RecordedRequest& request) {
-        const std::string name = fs::path(request.path).stem().string();
-        int k = 0;
-        for (int i = 1; i <= kVideos; ++i)
-            if (videoId(i) == name) k = i;
+        const int k = unit_service::videoOf(request, kVideos);
         if (k == 0 || k == kMissing) return {FaultServer::head(404, {{"Content-Length", "0"}})};
         if (k == kPage) {
             const std::string page = "<html><body>Service unavailable</body></html>\n";
@@ -70,22 +65,9 @@ public:
                         200, {{"Content-Type", "text/html"}, {"Content-Length", std::to_string(page.size())}}) +
                     page};
         }
-        const std::string& whole = k == kNoVideo ? noise() : video_;
-        std::size_t from = 0;
-        const std::string range = request.header("Range");
-        if (range.rfind("bytes=", 0) == 0) from = std::stoul(range.substr(6));
-        if (from >= whole.size())
-            return {FaultServer::head(416, {{"Content-Range", "bytes */" + std::to_string(whole.size())}})};
-        const std::string body = whole.substr(from);
-        const std::string head =
-            from == 0
-                ? FaultServer::head(
-                      200, {{"Content-Type", "video/quicktime"}, {"Content-Length", std::to_string(body.size())}})
-                : FaultServer::head(
-                      206, {{"Content-Type", "video/quicktime"},
-                            {"Content-Length", std::to_string(body.size())},
-                            {"Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(whole.size() - 1) +
-                                                  "/" + std::to_string(whole.size())}});
+        std::string body;
+        const std::string head = unit_service::fileHead(k == kNoVideo ? noise() : video_, request, body);
+        if (body.empty()) return {head};
         int fault = 0;
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -133,50 +115,8 @@ class AppSoakTest : public app_binary::BinaryTest {
 protected:
     // A copy of the sample service with the unit "soak" of thirty videos, each one's address naming
     // its file on `files`.
-    std::string startSoakService(const std::string& files) {
-        const fs::path root = dir / "soak-service";
-        fs::copy(app_binary::sourceDir() / "resources" / "sample-service", root, fs::copy_options::recursive);
-        Json videos = Json::array();
-        for (int k = 1; k <= kVideos; ++k) {
-            videos.push_back({{"video_id", videoId(k)},
-                              {"video_title", titleOf(k)},
-                              {"subject_id", "s1"},
-                              {"subject_name", "化学"},
-                              {"grade_name", "九年级"},
-                              {"unit_id", "soak"},
-                              {"unit_name", "浸泡"},
-                              {"video_size", 6174},
-                              {"orderby", k},
-                              {"video_length", "60"}});
-            const Json address = {{"data",
-                                   {{"download_url", files + "v/" + videoId(k) + ".mov"},
-                                    {"video_size", "6174"},
-                                    {"subject_id", "s1"},
-                                    {"subject_name", "化学"},
-                                    {"grade_name", "九年级"},
-                                    {"unit_id", "soak"},
-                                    {"unit_name", "浸泡"},
-                                    {"orderby", k}}}};
-            std::ofstream(root / "video" / ("get_download_url.aspx." + videoId(k) + ".json")) << address.dump();
-        }
-        const Json unit = {
-            {"data",
-             {{"unit_id", "soak"},
-              {"unit_name", "浸泡"},
-              {"unit_description", ""},
-              {"unit_image", ""},
-              {"IsAttention", false},
-              {"IsPraise", false},
-              {"praise_count", 0},
-              {"comment_count", 0},
-              {"knowledge_list",
-               Json::array({{{"knowledge_id", "soakk1"}, {"knowledge_name", "三十讲"}, {"video_list", videos}}})}}}};
-        std::ofstream(root / "category" / "get_unit_detail.aspx.soak.json") << unit.dump();
-        const fs::path out = dir / "service.out";
-        service = std::make_unique<Child>(
-            std::vector<std::string>{(app_binary::binaryDir() / "vellora-sample-service").string(), root.string()},
-            std::vector<std::string>{}, out);
-        return child_process::awaitListening(out);
+    std::string startSoakService(const std::string& files, std::size_t size) {
+        return unit_service::start(dir, files, kVideos, size, service);
     }
 
     // Starts the application on `script`; its output goes to `out`.
@@ -207,7 +147,7 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
     ASSERT_EQ(video.size(), 6174u);
     Files files(video, seed);
     FaultServer server([&files](std::size_t, const testsupport::RecordedRequest& r) { return files.reply(r); });
-    const std::string address = startSoakService(server.address());
+    const std::string address = startSoakService(server.address(), video.size());
     ASSERT_FALSE(address.empty());
     std::mt19937 random(seed);
 
@@ -218,10 +158,7 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
         "network wifi\nawait downloads 300\n";
     for (unsigned round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::string queue = round == 0 ? "wait 4\ndrag -400 0\nwait 0.5\ntab 2\ntap 点击登录\ntap 邮箱\n"
-                                               "type student@example.com\ntap 密码\ntype secret1\ntap 登录\nwait 1\n"
-                                               "tab 0\nopen picker soak\nwait 1\ntap 全选\ntap 开始缓存\nwait 1\n"
-                                             : "wait 4\n";
+        const std::string queue = round == 0 ? unit_service::kQueueTheUnit : "wait 4\n";
         const fs::path out = dir / ("round-" + std::to_string(round) + ".out");
         auto child = start(queue + "echo trouble\n" + trouble, out, address);
         ASSERT_TRUE(awaitOutput(out, "trouble\n", 120)) << readFile(out);

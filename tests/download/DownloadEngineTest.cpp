@@ -3,7 +3,9 @@
 // student's start and delete, the queue drop and the background stop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -291,7 +294,7 @@ TEST_F(DownloadEngineTest, AnInterruptedVideoWaitsInPlaceWithTheBytesItHoldsWhil
     EXPECT_EQ(failing->targetPath(), DownloadFiles::downloadFolder() / "v1.mov");
     hold(*failing, 40);
     failing->setTotalContentLength(100);
-    ASSERT_TRUE(failing->fail({"net.transport", 7, "refused"}));
+    ASSERT_TRUE(failing->fail({"net.transport", 56, "reset"}));
 
     repliesOf(2);
     EXPECT_EQ(ids(), (std::vector<std::string>{"v0", "v1", "v2", "v3"}));
@@ -311,8 +314,8 @@ TEST_F(DownloadEngineTest, ARetryDueWhileTheQueueIsHeldWaitsForTheAccountWithThe
     screen->beginWaitingDownload();
     repliesOf(1);
     ASSERT_EQ(made->size(), 1u);
-    ASSERT_TRUE(made->at(0)->fail({"net.transport", 7, "refused"}));  // tried again after kRetryWaits[0]
-    engine->holdQueueFor("20001");                                    // signed out by the two-day rule
+    ASSERT_TRUE(made->at(0)->fail({"net.transport", 56, "reset"}));  // tried again after kRetryWaits[0]
+    engine->holdQueueFor("20001");                                   // signed out by the two-day rule
 
     auto& loop = foundation::RunLoop::main();
     std::uint64_t turns = 0;
@@ -328,6 +331,110 @@ TEST_F(DownloadEngineTest, ARetryDueWhileTheQueueIsHeldWaitsForTheAccountWithThe
     repliesOf(2);
     ASSERT_EQ(made->size(), 2u);
     EXPECT_EQ(made->at(1)->targetPath().stem(), "v1");
+}
+
+// A server that cannot be reached holds the queue as a lost network does: no video spends a try
+// or stands paused, however long it lasts; the queue asks again after a growing wait (at most
+// 30 s), and the first answer lets the queue go on. An address request that reaches no server
+// holds it the same way.
+TEST_F(DownloadEngineTest, AServerThatCannotBeReachedHoldsTheQueueWithItsTriesAndIsAskedAgainOnAGrowingWait) {
+    store({video("v1", 1), video("v2", 1), video("v3", 1)});
+    screen->beginWaitingDownload();
+    repliesOf(1);
+    auto& loop = foundation::RunLoop::main();
+    std::vector<double> startedAt;
+    double last = loop.now();
+    // Ten minutes without the server: each look is one transfer of the first video, refused.
+    while (loop.now() - last < 600) {
+        ASSERT_FALSE(made->empty());
+        auto running = made->back();
+        if (running->isExecuting()) {
+            startedAt.push_back(loop.now());
+            ASSERT_EQ(running->targetPath().stem(), "v1");
+            ASSERT_TRUE(running->fail({"net.transport", 7, "Couldn't connect to server"}));
+        }
+        loop.advance(0.5);
+        for (const int state : states()) ASSERT_NE(state, 2) << "no video stands paused";
+    }
+    ASSERT_GE(startedAt.size(), 20u);
+    std::vector<double> waits;
+    for (std::size_t i = 1; i < 7; ++i) waits.push_back(std::round(startedAt[i] - startedAt[i - 1]));
+    EXPECT_EQ(waits, (std::vector<double>{2, 4, 8, 16, 30, 30}));
+
+    // The server is back: the video that was asking stores, the next starts at once.
+    loop.advance(30);  // a look comes within the longest wait
+    ASSERT_EQ(made->back()->targetPath().stem(), "v1");
+    ASSERT_TRUE(made->back()->succeed());
+    repliesOf(2);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"v2", "v3"}));
+    ASSERT_TRUE(made->back()->isExecuting());
+    EXPECT_EQ(made->back()->targetPath().stem(), "v2");
+
+    // An address request that reaches no server holds the queue too.
+    service().setReply(kAddressPath, {0, "text/html", "", 0, false});
+    ASSERT_TRUE(made->back()->fail({"net.transport", 56, "reset"}));  // v2 waits for its retry
+    repliesOf(3);                                                     // v3 asks for its address
+    const std::size_t asked = addressRequests();
+    loop.advance(1.5);
+    EXPECT_EQ(addressRequests(), asked) << "nothing asks before the wait";
+    EXPECT_EQ(states(), (std::vector<int>{1, 1}));
+    service().setScript(kAddressPath, [](const testsupport::RecordedRequest& r) {
+        return testsupport::ServiceReply{
+            200, "text/html",
+            Json{{"data", {{"download_url", addressOf(Json::parse(r.body).value("video_id", ""))}}}}.dump()};
+    });
+    loop.advance(3);
+    EXPECT_EQ(addressRequests(), asked + 1);
+    ASSERT_TRUE(made->back()->isExecuting());
+}
+
+// A video the server's errors paused, and a queue waiting for a server it could not reach, are
+// tried at once on a network change, the foreground and the next start; the server's own error
+// answers still spend the video's tries.
+TEST_F(DownloadEngineTest, ANetworkChangeTheForegroundAndAStartTryTheServerAgainAtOnce) {
+    const foundation::Error serverError{net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 500"};
+    const foundation::Error away{"net.transport", 7, "Couldn't connect to server"};
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const std::function<void()> kicks[] = {
+        [&] { center.post(foundation::ReachabilityChangedNotification); },
+        [&] { center.post(AppWillEnterForegroundKey); },
+        [&] { engine->resumeAtLaunch(); },
+    };
+    auto& loop = foundation::RunLoop::main();
+    int kick = 0;
+    for (const auto& again : kicks) {
+        SCOPED_TRACE(kick++);
+        ZRDownloadView::resetShared();
+        made = FakeDownloadOperation::installMaker();
+        store({video("v1", 1)});
+        screen->beginWaitingDownload();
+        loop.advance(0.5);
+        for (std::size_t tries = 0; tries <= std::size(DownloadEngine::kRetryWaits); ++tries) {
+            ASSERT_FALSE(made->empty());
+            ASSERT_TRUE(made->back()->isExecuting()) << tries;
+            ASSERT_TRUE(made->back()->fail(serverError));
+            loop.advance(DownloadEngine::kRetryWaits[std::min<std::size_t>(tries, 2)] + 1);
+        }
+        EXPECT_EQ(states(), std::vector<int>{2});
+        EXPECT_EQ(engine->reasonOf("v1"), DownloadEngine::kServerError);
+        const std::size_t paused = made->size();
+        again();
+        loop.advance(0.5);
+        ASSERT_EQ(made->size(), paused + 1);
+        EXPECT_TRUE(made->back()->isExecuting());
+        EXPECT_EQ(engine->reasonOf("v1"), "");
+
+        // Held for a server it cannot reach, the queue asks again at the kick, not after the wait.
+        ASSERT_TRUE(made->back()->fail(away));
+        loop.advance(0.5);
+        EXPECT_EQ(made->size(), paused + 1);
+        again();
+        loop.advance(0.5);
+        ASSERT_EQ(made->size(), paused + 2);
+        EXPECT_TRUE(made->back()->isExecuting());
+        engine->removeVideo("v1");
+        loop.runUntilIdle();
+    }
 }
 
 // A disk that fills during a download pauses the video with its reason; it starts again by itself

@@ -680,7 +680,7 @@ TEST_F(DownloadingScreenTest, AVideosOwnFailureSetsItAsideWithItsReasonAndTheNex
         {"a full disk", {net::kDownloadErrorDomain, net::kDownloadFileError, "cannot write x"}, "空间不足"},
         {"a refused address", {"net.transport", 1, "Protocol \"file\" not supported"}, "地址无效"},
         {"server error", {net::kDownloadErrorDomain, net::kDownloadHttpStatus, "HTTP status 500"}, ""},
-        {"a refused connection", {"net.transport", 7, "Couldn't connect to server"}, ""},
+        {"a reset connection", {"net.transport", 56, "Connection reset by peer"}, ""},
         {"a silent server", {"net.transport", 28, "Timeout was reached"}, ""},
     };
     for (const Case& c : cases) {

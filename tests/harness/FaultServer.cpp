@@ -119,15 +119,19 @@ struct FaultServer::Impl {
     }
 };
 
-FaultServer::FaultServer(Script script) : impl_(std::make_unique<Impl>()) {
+FaultServer::FaultServer(Script script) : FaultServer(std::move(script), 0) {}
+
+FaultServer::FaultServer(Script script, int port) : impl_(std::make_unique<Impl>()) {
     impl_->script = std::move(script);
     if (::pipe(impl_->stopPipe) != 0) throw std::runtime_error("FaultServer: pipe");
     impl_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t len = sizeof addr;
+    const int reuse = 1;
+    if (impl_->listener >= 0) ::setsockopt(impl_->listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (impl_->listener < 0 || ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(impl_->listener, SOMAXCONN) != 0 ||
         ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
@@ -154,6 +158,8 @@ FaultServer::~FaultServer() {
 std::string FaultServer::address(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(impl_->port) + path;
 }
+
+int FaultServer::port() const { return impl_->port; }
 
 std::vector<RecordedRequest> FaultServer::requests() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);

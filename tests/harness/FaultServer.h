@@ -35,6 +35,8 @@ public:
     using Script = std::function<Reply(std::size_t index, const RecordedRequest& request)>;
 
     explicit FaultServer(Script script);
+    // On `port` (0: any free one): a server gone and back on its address.
+    FaultServer(Script script, int port);
     // Ends stalled connections and joins every thread.
     ~FaultServer();
     FaultServer(const FaultServer&) = delete;
@@ -43,6 +45,7 @@ public:
     // "http://127.0.0.1:<port><path>"
     std::string address(const std::string& path = "/") const;
     std::vector<RecordedRequest> requests() const;
+    int port() const;
 
     // A reply head: "HTTP/1.1 <status> X", the headers in order, "Connection: close", a blank line.
     static std::string head(int status, const std::vector<std::pair<std::string, std::string>>& headers = {});

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -126,6 +128,17 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
     };
     const std::string transport = net::kTransportErrorDomain;
     const std::string download = net::kDownloadErrorDomain;
+    // The first `n` bytes in chunks of uneven sizes, ended by the last chunk when `last`.
+    auto chunked = [](std::size_t n, bool last) {
+        std::string body;
+        for (std::size_t from = 0, size = 1000; from < n; from += size, size = size * 3 / 2) {
+            const std::size_t piece = std::min(size, n - from);
+            char line[32];
+            std::snprintf(line, sizeof line, "%zx\r\n", piece);
+            body += line + patternBytes(from, piece) + "\r\n";
+        }
+        return FaultServer::head(200, {{"Transfer-Encoding", "chunked"}}) + body + (last ? "0\r\n\r\n" : "");
+    };
     const std::vector<Case> cases = {
         {"short body", "",
          [&](std::size_t, const auto&) {
@@ -165,6 +178,11 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
          "", 3600, std::pair{download, net::kDownloadHttpStatus}, Partial::Unchanged, true},
         {"no length", "", [&](std::size_t, const auto&) { return Reply{FaultServer::head(200) + patternBytes(0, N)}; },
          "", 3600, std::pair{download, net::kDownloadNoLength}, Partial::Absent, true},
+        {"chunked without a length", "", [&](std::size_t, const auto&) { return Reply{chunked(N, true)}; }, "", 3600,
+         std::nullopt, Partial::Absent, false},
+        {"chunked cut before its last chunk", "",
+         [&](std::size_t, const auto&) { return Reply{chunked(N / 2, false)}; }, "", 3600,
+         std::pair{transport, CURLE_PARTIAL_FILE}, Partial::Prefix, false},
         {"redirect to http", "",
          [&](std::size_t, const auto&) {
              return Reply{FaultServer::head(302, {{"Location", fileAddress}, {"Content-Length", "0"}})};
@@ -220,6 +238,15 @@ TEST_F(DownloadOperationTest, FaultsFailWithoutHarmAndResumesComplete) {
             ASSERT_EQ(requests.size(), 2u);
             EXPECT_EQ(requests[0].header("Range"), "bytes=" + std::to_string(N / 4) + "-");
             EXPECT_FALSE(requests[1].hasHeader("Range"));
+        }
+        if (c.name == "chunked cut before its last chunk") {
+            // Of unknown length, its bytes are not resumed from: the next transfer starts over.
+            service().clearRequests();
+            EXPECT_EQ(run(fileAddress, file).successes, 1);
+            EXPECT_EQ(readFile(file), whole);
+            const auto requests = service().requestsTo("/file");
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_FALSE(requests[0].hasHeader("Range"));
         }
         if (c.resumeCompletes) {
             const std::size_t held = fs::exists(partial) ? fs::file_size(partial) : 0;
