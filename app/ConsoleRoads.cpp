@@ -252,8 +252,8 @@ const std::vector<ConsoleCommand>& others() {
     static const std::vector<ConsoleCommand> table = {
         {"page", "OUTCOME",
          "the front-most web page's side: its loads asked for and running finish (`page finish`) or fail as offline "
-         "(`page fail`), or a store sheet's loading product; this build fetches no page, so a web view's load ends "
-         "only when told",
+         "(`page fail`), or a store sheet's loading product; headless no page is fetched, so a web view's load ends "
+         "only when told (in the window WebKit loads pages, and its loads end them too)",
          [](AppConsole& c, Args argument) {
              if (argument != "finish" && argument != "fail") return c.fail("page needs finish or fail");
              // A store sheet's product page lies over every other page.

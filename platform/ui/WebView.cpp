@@ -229,6 +229,11 @@ bool WebView::resignFirstResponder() {
     return Responder::resignFirstResponder();
 }
 
+void WebView::didMoveToWindow() {
+    View::didMoveToWindow();
+    if (!window() && isFirstResponder()) resignFirstResponder();
+}
+
 void WebView::touchesBegan(const TouchSet& touches, const Event& event) {
     if (!page() || touches.empty()) return View::touchesBegan(touches, event);
     touchAt_ = touches.front()->locationInView(this);

@@ -115,6 +115,8 @@ public:
     // The wheel over the page: scrolls it by (dx, dy) points.
     void scrollPage(Point at, double dx, double dy);
     bool canBecomeFirstResponder() const override { return editing_; }
+    // Out of its window it no longer takes the keyboard.
+    void didMoveToWindow() override;
     bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
