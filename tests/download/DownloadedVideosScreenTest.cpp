@@ -154,6 +154,22 @@ TEST_F(DownloadedVideosScreenTest, DeletingAllPopsAndEditModeClosesASwipedRow) {
     EXPECT_FALSE(rowLeft("a") || rowLeft("b"));
 }
 
+// As the units list: emptied under a presented screen, the list pops at once and the deletion
+// still ends edit mode on it.
+TEST_F(DownloadedVideosScreenTest, DeletingAllUnderAPresentedScreenPopsAndKeepsRunning) {
+    storeVideo({.id = "a"});
+    std::weak_ptr<DownloadedVideoViewController> list = open();
+    tap("编辑");
+    tap("全选");
+    tap("删除");
+    list.lock()->presentViewController(std::make_shared<ui::ViewController>(), false);
+    advance(0.5);
+    tap("确定");
+    advance(1.0);
+    EXPECT_TRUE(list.expired());
+    EXPECT_FALSE(rowLeft("a") || fileLeft("a"));
+}
+
 TEST_F(DownloadedVideosScreenTest, TheFirstRowDeletedInEditModeLeavesTheScreen) {
     storeVideo({.id = "a"});
     storeVideo({.id = "b", .orderby = 2});
