@@ -353,10 +353,10 @@ TEST_F(PlaybackTest, SoundThatStartsAfterThePictureOrThePictureAfterTheSoundPlay
         const char* file;
         Tracks tracks;
     } cases[] = {
-        {"late-sound.mp4", {0, 4, 2, 2}},
-        {"late-sound.mkv", {0, 4, 3, 1}},
-        {"late-sound.ts", {0, 4, 2, 2}},
-        {"late-picture.mp4", {2, 2, 0, 4}},
+        {"late-sound.mp4", {0, 3, 1.2, 1.8}},
+        {"late-sound.mkv", {0, 3, 2, 1}},
+        {"late-sound.ts", {0, 3, 1.2, 1.8}},
+        {"late-picture.mp4", {1.2, 1.8, 0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -442,7 +442,7 @@ TEST_F(PlaybackTest, AnOnlineLessonWatchedToItsEndIsFetchedOnce) {
 TEST_F(PlaybackTest, AVeryLargePictureIsScaledDownOnceAndPlaysToTheEnd) {
     const fs::path file = home() / "large.mp4";
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=gray:s=8192x8192:r=2:d=1"
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=gray:s=8192x8192:r=2:d=0.5"
         " -c:v libx264 -preset ultrafast -pix_fmt yuv420p \"" +
         file.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

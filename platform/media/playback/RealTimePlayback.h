@@ -2,8 +2,10 @@
 // The playback engine of a program with a window: each stream reads and decodes its media on a
 // thread of its own, plays the sound through SDL's audio (converted to the device's format) and
 // presents each frame when the sound's clock reaches its time; with no audio device, or media
-// without sound, a frame's time is taken from the wall clock, silently. The volume is the system
-// volume's. Only this folder's sources see SDL.
+// without sound, a frame's time is taken from the wall clock, silently. The clock starts where
+// playback starts, whichever of picture and sound comes first there; a stream tells its player
+// when it has played out, and how far its reading has reached. Online media is read through a
+// ResumingInput. The volume is the system volume's. Only this folder's sources see SDL.
 #include <memory>
 
 #include "platform/media/PlaybackEngine.h"
