@@ -52,6 +52,8 @@ constexpr double kEventPollSeconds = 0.008;
 // While video frames come at least this often, a change of the painted picture waits up to this
 // long for the next frame, to be shown with it.
 constexpr double kWaitForFrame = 0.1;
+// The window's size and place are stored this long after a move or a resize.
+constexpr double kKeepAfter = 0.5;
 
 // The key window's size, or the screen's when there is none.
 Size pointsOnScreen() {
@@ -202,6 +204,9 @@ struct DesktopWindow::Impl {
     bool landscape = false;
     // The portrait window's size and place before it turned to landscape, to turn back to.
     std::optional<window_frame::Box> portraitBox;
+    // The portrait window's size and place yet to be stored.
+    std::optional<window_frame::Box> frameToKeep;
+    foundation::RunLoop::TaskId keepTimer = 0;
 
     // The mouse's finger while its button is down, or the dialog button it went down on.
     std::unique_ptr<Finger> finger;
@@ -221,6 +226,8 @@ struct DesktopWindow::Impl {
         if (watch) loop.unwatch(watch);
         if (frameTimer) loop.cancelIoTimer(frameTimer);
         if (pollTimer) loop.cancelIoTimer(pollTimer);
+        if (keepTimer) loop.cancelIoTimer(keepTimer);
+        storeFrame();
         finger.reset();
         Keyboard::shared().setOnScreen({});
         VideoView::setPictureObserver(nullptr);
@@ -288,11 +295,22 @@ struct DesktopWindow::Impl {
         place(window, fit(usableArea(window), frame, wanted), frame);
     }
 
-    // Where the person put the portrait window is kept for the next start.
+    // Where the person put the portrait window is kept for the next start: in the user defaults
+    // kKeepAfter after a move or a resize (a drag moves it every turn), at once as it closes.
     void keepFrame() {
         if (landscape) return;
         const window_frame::Box now = window_frame::current(window);
-        if (now.w > 0 && now.h > 0 && now.h >= now.w) window_frame::remember(now);
+        if (now.w <= 0 || now.h <= 0 || now.h < now.w) return;
+        frameToKeep = now;
+        if (keepTimer) return;
+        keepTimer = foundation::RunLoop::main().scheduleIoTimer(kKeepAfter, [this] {
+            keepTimer = 0;
+            ownTurn = true;
+            storeFrame();
+        });
+    }
+    void storeFrame() {
+        if (const auto box = std::exchange(frameToKeep, std::nullopt)) window_frame::remember(*box);
     }
 
     // ---- drawing ----
@@ -634,11 +652,13 @@ struct DesktopWindow::Impl {
         switch (e.type) {
         case SDL_QUIT:
             handedOn = true;
+            storeFrame();
             if (onClose) onClose();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 handedOn = true;
+                storeFrame();
                 if (onClose) onClose();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 showAgain = true;
