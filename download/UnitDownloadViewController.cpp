@@ -148,6 +148,11 @@ void UnitDownloadViewController::layoutToolBar() {
     page.addSubview(toolBar_);
     toolBar_->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
     toolBar_->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
+    // The last rows scroll clear of the toolbar that lies over the table's foot.
+    auto& table = unitDownloadTableView();
+    ui::EdgeInsets inset = table.contentInset();
+    inset.bottom = kToolBarHeight;
+    table.setContentInset(inset);
 }
 
 ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const std::string& knowledgeName) {

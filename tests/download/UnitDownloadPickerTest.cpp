@@ -233,6 +233,27 @@ TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
     }
 }
 
+// Scrolled to its end, a unit longer than the screen shows its last row clear of the toolbar,
+// where a finger ticks it.
+TEST_F(UnitDownloadPickerTest, TheLastRowScrollsClearOfTheToolbar) {
+    std::vector<VideoListModel> videos;
+    for (int i = 1; i <= 12; ++i) videos.push_back(listed("v" + std::to_string(i)));
+    auto screen = open(unit({videos}));
+    ASSERT_TRUE(screen->toolBar());
+    for (int i = 0; i < 4; ++i) {
+        swipe({160, 450}, {160, 50}, 0.2);
+        advance(2);
+    }
+    auto& table = *screen->tableView();
+    const ui::Rect last = table.convertRectTo(table.rectForRowAtIndexPath(ui::IndexPath::forRow(11, 0)), nullptr);
+    const ui::Rect bar = screen->toolBar()->convertRectTo(screen->toolBar()->bounds(), nullptr);
+    EXPECT_LE(last.maxY(), bar.y + 0.5) << "the last row ends above the toolbar";
+    tap("第v12讲");
+    const auto ticked = screen->tableView()->indexPathsForSelectedRows();
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].row, 11);
+}
+
 TEST_F(UnitDownloadPickerTest, SelectAllTwiceTicksOnlySelectableRowsThenNone) {
     storeQueue({queued("b", 2)});
     auto screen = open(unit({{listed("a"), listed("b")}, {listed("c")}}));
