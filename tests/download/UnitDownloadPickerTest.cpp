@@ -190,10 +190,20 @@ TEST_F(UnitDownloadPickerTest, TitlesOfStoredQueuedAndSelectableRowsLineUp) {
 
 TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
     storeDownloaded("v1");
-    auto screen = open(unit({{listed("v1"), listed("v0", 0), listed("v2", 1572864)}}));
+    auto screen = open(unit(
+        {{listed("v1"), listed("v0", 0), listed("v2", 1572864), listed("v3", 132439654), listed("v4", 5368709120)}}));
     EXPECT_EQ(cell(0).video_size()->text(), "1.0M");
     EXPECT_EQ(cell(1).video_size()->text(), "") << "no size below 1 byte";
     EXPECT_EQ(cell(2).video_size()->text(), "1.5M");
+    EXPECT_EQ(cell(3).video_size()->text(), "126.3M");
+    EXPECT_EQ(cell(4).video_size()->text(), "5120.0M");
+    for (const int row : {0, 2, 3, 4}) {
+        SCOPED_TRACE(row);
+        const auto& size = *cell(row).video_size();
+        EXPECT_GE(size.frame().width + 0.01, size.intrinsicContentSize().width) << "the size text fits its label";
+        EXPECT_LE(cell(row).video_title()->frame().maxX(), size.frame().x) << "the title keeps clear of it";
+        EXPECT_LE(size.frame().maxX(), cell(row).contentView().width());
+    }
     EXPECT_EQ(cell(1).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
     EXPECT_EQ(cell(2).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
 
