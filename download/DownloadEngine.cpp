@@ -653,6 +653,7 @@ std::string DownloadEngine::reasonOf(const std::string& videoId) const {
 }
 
 std::int64_t DownloadEngine::lengthOf(const std::string& videoId) const {
+    VELLORA_CHECK_MAIN_THREAD();
     const auto it = lengths_.find(videoId);
     return it == lengths_.end() ? 0 : it->second;
 }

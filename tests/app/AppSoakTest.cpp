@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,9 @@ unsigned fromEnvironment(const char* name, unsigned fallback) {
 // row for one video (a video fails once, then is served), so every servable video can end.
 class Files {
 public:
-    Files(std::string video, unsigned seed) : video_(std::move(video)), random_(seed) {}
+    // `pieceWait`: the seconds between the pieces of a served file.
+    Files(std::string video, unsigned seed, double pieceWait)
+        : video_(std::move(video)), pieceWait_(pieceWait), random_(seed) {}
 
     FaultServer::Reply reply(const testsupport::RecordedRequest& request) {
         const int k = unit_service::videoOf(request, kVideos);
@@ -94,7 +97,7 @@ public:
             const std::size_t piece = (body.size() + kPieces - 1) / kPieces;
             FaultServer::Reply whole{head + body.substr(0, piece), FaultServer::Reply::End::Close};
             for (std::size_t from = piece; from < body.size(); from += piece)
-                whole.later.push_back({kPieceWait, body.substr(from, piece)});
+                whole.later.push_back({pieceWait_, body.substr(from, piece)});
             return whole;
         }
         }
@@ -114,6 +117,7 @@ private:
     }
 
     std::string video_;
+    double pieceWait_;
     std::string noise_;
     std::mutex lock_;
     std::mt19937 random_;
@@ -165,7 +169,9 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
     const unsigned rounds = fromEnvironment("VELLORA_SOAK_ROUNDS", 3);
     std::string video = testsupport::paddedSampleVideoHead(kVideoSize);
     for (std::size_t i = video.size(); i < kVideoSize; ++i) video += static_cast<char>((i * 31 + 7) & 0xff);
-    Files files(video, seed);
+    // A longer run serves more slowly, so that its later rounds too find transfers to cut.
+    const double pieceWait = kPieceWait * (rounds <= 3 ? 1.0 : rounds / 2.0);
+    Files files(video, seed, pieceWait);
     FaultServer server([&files](std::size_t, const testsupport::RecordedRequest& r) { return files.reply(r); });
     const std::string address = startSoakService(server.address(), video.size());
     ASSERT_FALSE(address.empty());
@@ -184,9 +190,10 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
         auto child = start(queue + "echo trouble\n" + trouble, out, address);
         ASSERT_TRUE(awaitOutput(out, "trouble\n", 120)) << readFile(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 4000));
-        // A transfer whose partial file grows right up to the kill is cut by it.
+        // A transfer whose partial file grows right up to the kill is cut by it (its bytes are
+        // written at least every two pieces).
         const std::uintmax_t before = partialBytes();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.15, 3 * pieceWait)));
         const bool growing = partialBytes() != before;
         ::kill(child->pid, SIGKILL);
         EXPECT_NE(child->wait(60), -1);
