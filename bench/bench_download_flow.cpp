@@ -25,6 +25,9 @@
 // queued as the unit picker queues them, and the first started. Each starts from the queue alone
 // (untimed).
 //
+// BM_OpenPicker: "批量缓存" opened on a unit of as many videos (in sections of ten, none stored or
+// queued): the screen made, shown and its window laid out, each opening from the first.
+//
 // BM_CacheUnitWrittenNow: the same to the queue on disk, as the picker waits for it (the store's
 // writeNow), by wall time, beside a large value the store read from its file and keeps.
 //
@@ -52,10 +55,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/records/DownVideoModel.h"
+#include "core/records/KnowledgeListModel.h"
+#include "core/records/UnitDetailModel.h"
 #include "core/records/VideoListModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "download/DownloadingViewController.h"
+#include "download/UnitDownloadViewController.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -292,6 +298,41 @@ std::vector<VideoListModel> unitOf(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) unit.push_back(listed("u" + std::to_string(i)));
     return unit;
 }
+
+void BM_OpenPicker(benchmark::State& state) {
+    Environment environment;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    UnitDetailModel unit;
+    unit.unit_id = "u2";
+    unit.knowledge_list.emplace();
+    const std::vector<VideoListModel> videos = unitOf(count);
+    for (std::size_t from = 0; from < count; from += 10) {
+        KnowledgeListModel section;
+        section.knowledge_name = "知识点" + std::to_string(from / 10 + 1);
+        section.video_list =
+            std::vector<VideoListModel>(videos.begin() + static_cast<std::ptrdiff_t>(from),
+                                        videos.begin() + static_cast<std::ptrdiff_t>(std::min(count, from + 10)));
+        unit.knowledge_list->push_back(std::move(section));
+    }
+    for (auto _ : state) {
+        auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        auto screen = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit);
+        window->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(screen));
+        window->makeKeyAndVisible();
+        RunLoop::main().runUntilIdle();
+        window->layoutIfNeeded();
+        state.PauseTiming();
+        if (screen->canSelectedRowCount() != static_cast<std::int64_t>(count)) {
+            state.SkipWithError("the picker does not offer every video");
+            break;
+        }
+        window.reset();
+        screen.reset();
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPicker)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond);
 
 void BM_CacheUnit(benchmark::State& state) {
     Environment environment;

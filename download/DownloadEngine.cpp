@@ -606,6 +606,8 @@ void DownloadEngine::pauseVideo(const std::string& videoId) {
     std::int64_t held = static_cast<std::int64_t>(record->downloadSize);
     if (const Transfer running = s.transferForVideoId(videoId)) {
         running->pause();  // ends the request, keeps the partial file
+        // The record holds what the partial file holds once the stop has written its last bytes.
+        awaitTransferThread();
         held = bytesHeld(partialOf(videoId));
         s.forgetTransfer(videoId);
     }
@@ -648,6 +650,12 @@ std::string DownloadEngine::reasonOf(const std::string& videoId) const {
     VELLORA_CHECK_MAIN_THREAD();
     const auto it = reasons_.find(videoId);
     return it == reasons_.end() ? std::string() : it->second;
+}
+
+std::int64_t DownloadEngine::lengthOf(const std::string& videoId) const {
+    VELLORA_CHECK_MAIN_THREAD();
+    const auto it = lengths_.find(videoId);
+    return it == lengths_.end() ? 0 : it->second;
 }
 
 std::optional<DownloadEngine::Progress> DownloadEngine::progressOf(const std::string& videoId) const {

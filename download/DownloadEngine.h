@@ -156,6 +156,8 @@ public:
         std::int64_t length = 0;
     };
     std::optional<Progress> progressOf(const std::string& videoId) const;
+    // The whole file's length a transfer of the video announced; 0 when none did.
+    std::int64_t lengthOf(const std::string& videoId) const;
 
     // The queue record the video page fills for its video from its detail and the address reply.
     DownVideoModel videoPageRecord(const std::string& videoId, const std::string& videoTitle,

@@ -76,7 +76,7 @@ void DownloadingViewController::showRow(DownloadingTableViewCell& cell, std::int
     const auto engine = DownloadEngine::installed();
     const auto progress = engine ? engine->progressOf(videoId) : std::nullopt;
     if (progress) record.downloadSize = static_cast<float>(progress->bytes);
-    cell.reloadDataWithVideoModel(record, progress ? progress->length : 0);
+    cell.reloadDataWithVideoModel(record, progress ? progress->length : engine ? engine->lengthOf(videoId) : 0);
     if (record.hasDownLoaded) {
         cell.showState(DownloadState::Finished);
         return;

@@ -345,6 +345,7 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
         editor_->cancelEditState();
         if (entryCount() == 0) editor_->removeEditButton();
         noDataActionWithCount(static_cast<std::int64_t>(downloadingCount_ + entryCount()));
+        usedSpaceAndfreeSpace();  // the room the deletion gave back
     };
 }
 
@@ -376,6 +377,7 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
     if (entryCount() == 0) editor_->removeEditButton();
     if (left) table.deleteRowsAtIndexPaths({indexPath}, ui::TableViewRowAnimation::Fade);
     noDataActionWithCount(static_cast<std::int64_t>(downloadingCount_ + entryCount()));
+    usedSpaceAndfreeSpace();
     DownloadedListViewController::logSwipeDeletion();
 }
 

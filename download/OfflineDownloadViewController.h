@@ -52,6 +52,7 @@ public:
     // Rebuilds the lists and reloads the table.
     void videoHasDownloadNotification();
     void noDataActionWithCount(std::int64_t count);
+    // Shows the free space: when the screen appears and when a deletion ends.
     void usedSpaceAndfreeSpace();
     void layoutView();
     // The migration's prompt as the table header.

@@ -1,5 +1,8 @@
 #include "download/UnitDownloadTableViewCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/records/DownloadUrlModel.h"
 #include "core/records/VideoListModel.h"
 
@@ -29,6 +32,8 @@ void UnitDownloadTableViewCell::reloadUnitDownloadCellWithVideoListModel_HasLoca
     const VideoListModel& model, bool hasLoca, bool isDownloading) {
     video_title_->setText(model.video_title.value_or(""));
     video_size_->setText(model.video_size >= 1 ? DownloadUrlModel::sizeText(static_cast<float>(model.video_size)) : "");
+    // As wide as its text needs ("1234.5M" too), never narrower than the usual 30 points.
+    video_size_->pin().width(std::max(30.0, std::ceil(video_size_->intrinsicContentSize().width)));
     const bool selectable = !hasLoca && !isDownloading;
     setUserInteractionEnabled(selectable);
     video_title_->pin().left(contentView(), selectable ? kSelectableLeft : kStoredLeft);

@@ -46,7 +46,7 @@ void UnitDownloadViewController::viewDidLoad() {
 
 void UnitDownloadViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
-    if (canSelectedRowCount() >= 1) layoutToolBar();
+    if (anySelectable()) layoutToolBar();
     if (auto* nav = navigationController()) {
         auto& bar = nav->navigationBar();
         auto attributes = bar.titleTextAttributes();
@@ -85,6 +85,16 @@ std::int64_t UnitDownloadViewController::canSelectedRowCount() {
             if (isSelectable(video)) ++count;
     }
     return count;
+}
+
+bool UnitDownloadViewController::anySelectable() {
+    if (!unitDetailModel_.knowledge_list) return false;
+    for (const auto& knowledge : *unitDetailModel_.knowledge_list) {
+        if (!knowledge.video_list) continue;
+        for (const auto& video : *knowledge.video_list)
+            if (isSelectable(video)) return true;  // the first one tells: no look at every video
+    }
+    return false;
 }
 
 float UnitDownloadViewController::fileSizeAtPath(const fs::path& path) {
@@ -148,6 +158,11 @@ void UnitDownloadViewController::layoutToolBar() {
     page.addSubview(toolBar_);
     toolBar_->pin().left(page).right(page).bottom(page).height(kToolBarHeight);
     toolBar_->setFrame({0, page.height() - kToolBarHeight, page.width(), kToolBarHeight});
+    // The last rows scroll clear of the toolbar that lies over the table's foot.
+    auto& table = unitDownloadTableView();
+    ui::EdgeInsets inset = table.contentInset();
+    inset.bottom = kToolBarHeight;
+    table.setContentInset(inset);
 }
 
 ui::ViewPtr UnitDownloadViewController::layoutSectionViewWithKnowledgeName(const std::string& knowledgeName) {

@@ -37,6 +37,8 @@ public:
     bool hasDownloadingVideoWithVideoId(const std::string& videoId);
     // Videos neither stored nor queued, over all sections.
     std::int64_t canSelectedRowCount();
+    // Whether any video can be ticked (canSelectedRowCount() >= 1, without counting them all).
+    bool anySelectable();
     // The size of a regular file at the path in bytes, 0 for anything else.
     static float fileSizeAtPath(const std::filesystem::path& path);
 

@@ -2,7 +2,8 @@
 // sample service with a unit of thirty videos whose files come from the test's own server. The
 // server answers at random (a fixed seed) with server errors, stalls, cut and reset connections;
 // the scripts flap the network, go to the background and back and scroll the downloading screen;
-// the process is killed part way and started again. At the end every video the server can serve
+// the process is killed part way and started again, in the middle of a transfer (the files are a
+// few megabytes each, served in pieces a little apart). At the end every video the server can serve
 // is stored byte for byte without a tap, each other one stands paused with its reason, and the
 // downloads agree with the screen and with the files on disk.
 // A longer run: VELLORA_SOAK_ROUNDS=20 build/app_tests --gtest_filter='AppSoakTest.*'
@@ -10,7 +11,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "tests/app/UnitService.h"
 #include "tests/harness/FakeService.h"
 #include "tests/harness/FaultServer.h"
+#include "tests/harness/MediaFiles.h"
 #include "tests/harness/RecordedRequest.h"
 
 namespace app_soak_test {
@@ -37,6 +41,10 @@ using app_binary::readFile;
 using testsupport::FaultServer;
 
 constexpr int kVideos = 30;
+// Each video a playable file of a few megabytes, served in pieces a little apart.
+constexpr std::size_t kVideoSize = 2 << 20;
+constexpr std::size_t kPieces = 6;
+constexpr double kPieceWait = 0.04;
 // The last three the server never serves: a missing file, a page, bytes that are no video.
 constexpr int kMissing = 28;
 constexpr int kPage = 29;
@@ -54,7 +62,9 @@ unsigned fromEnvironment(const char* name, unsigned fallback) {
 // row for one video (a video fails once, then is served), so every servable video can end.
 class Files {
 public:
-    Files(std::string video, unsigned seed) : video_(std::move(video)), random_(seed) {}
+    // `pieceWait`: the seconds between the pieces of a served file.
+    Files(std::string video, unsigned seed, double pieceWait)
+        : video_(std::move(video)), pieceWait_(pieceWait), random_(seed) {}
 
     FaultServer::Reply reply(const testsupport::RecordedRequest& request) {
         const int k = unit_service::videoOf(request, kVideos);
@@ -82,11 +92,14 @@ public:
         case 2: return {head + body.substr(0, half), FaultServer::Reply::End::Reset};
         case 3: return {head + body.substr(0, half), FaultServer::Reply::End::Close};  // cut short
         case 4: return {head + body.substr(0, half), FaultServer::Reply::End::Close, {{1.5, body.substr(half)}}};
-        default:
-            // In three pieces a little apart: a kill or a flap can come in the middle.
-            return {head + body.substr(0, body.size() / 3),
-                    FaultServer::Reply::End::Close,
-                    {{0.15, body.substr(body.size() / 3, half - body.size() / 3)}, {0.15, body.substr(half)}}};
+        default: {
+            // Throttled, in pieces a little apart: a kill or a flap comes in the middle of a transfer.
+            const std::size_t piece = (body.size() + kPieces - 1) / kPieces;
+            FaultServer::Reply whole{head + body.substr(0, piece), FaultServer::Reply::End::Close};
+            for (std::size_t from = piece; from < body.size(); from += piece)
+                whole.later.push_back({pieceWait_, body.substr(from, piece)});
+            return whole;
+        }
         }
     }
 
@@ -104,6 +117,7 @@ private:
     }
 
     std::string video_;
+    double pieceWait_;
     std::string noise_;
     std::mutex lock_;
     std::mt19937 random_;
@@ -128,6 +142,17 @@ protected:
             std::vector<std::string>{"VELLORA_SERVICE=" + address, "VELLORA_HOME=" + (dir / "home").string()}, out);
     }
 
+    // The bytes of the partial files of the transfers.
+    std::uintmax_t partialBytes() const {
+        std::uintmax_t bytes = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir / "home" / "Library" / "PartialDownloads", ec)) {
+            const auto size = entry.path().extension() == ".partial" ? fs::file_size(entry.path(), ec) : 0;
+            if (!ec) bytes += size;
+        }
+        return bytes;
+    }
+
     // Waits until `out` holds `mark`, at most `seconds`.
     static bool awaitOutput(const fs::path& out, const std::string& mark, double seconds) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -142,14 +167,16 @@ protected:
 TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWithItsReason) {
     const unsigned seed = fromEnvironment("VELLORA_SOAK_SEED", 7);
     const unsigned rounds = fromEnvironment("VELLORA_SOAK_ROUNDS", 3);
-    const std::string video =
-        readFile(app_binary::sourceDir() / "resources" / "sample-service" / "media" / "sample.mov");
-    ASSERT_EQ(video.size(), 6174u);
-    Files files(video, seed);
+    std::string video = testsupport::paddedSampleVideoHead(kVideoSize);
+    for (std::size_t i = video.size(); i < kVideoSize; ++i) video += static_cast<char>((i * 31 + 7) & 0xff);
+    // A longer run serves more slowly, so that its later rounds too find transfers to cut.
+    const double pieceWait = kPieceWait * (rounds <= 3 ? 1.0 : rounds / 2.0);
+    Files files(video, seed, pieceWait);
     FaultServer server([&files](std::size_t, const testsupport::RecordedRequest& r) { return files.reply(r); });
     const std::string address = startSoakService(server.address(), video.size());
     ASSERT_FALSE(address.empty());
     std::mt19937 random(seed);
+    unsigned cutTransfers = 0;
 
     // Each round a run of trouble, killed after a few seconds of it.
     const std::string trouble =
@@ -163,9 +190,17 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
         auto child = start(queue + "echo trouble\n" + trouble, out, address);
         ASSERT_TRUE(awaitOutput(out, "trouble\n", 120)) << readFile(out);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 4000));
+        // A transfer whose partial file grows right up to the kill is cut by it (its bytes are
+        // written at least every two pieces).
+        const std::uintmax_t before = partialBytes();
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.15, 3 * pieceWait)));
+        const bool growing = partialBytes() != before;
         ::kill(child->pid, SIGKILL);
         EXPECT_NE(child->wait(60), -1);
+        if (growing) ++cutTransfers;
     }
+    RecordProperty("transfers_cut_by_a_kill", cutTransfers);
+    std::printf("soak: %u of %u kills cut a transfer\n", cutTransfers, rounds);
 
     // The last start: the queue goes on by itself to its end.
     const fs::path out = dir / "last.out";
@@ -199,7 +234,8 @@ TEST_F(AppSoakTest, EveryServableVideoEndsStoredByteForByteAndEveryOtherPausedWi
     std::istringstream rows(last.substr(finished));
     std::string line;
     std::getline(rows, line);
-    for (int k = 1; k < kMissing && std::getline(rows, line); ++k) EXPECT_TRUE(line.ends_with(" 6174 bytes")) << line;
+    for (int k = 1; k < kMissing && std::getline(rows, line); ++k)
+        EXPECT_TRUE(line.ends_with(" " + std::to_string(kVideoSize) + " bytes")) << line;
 }
 
 }  // namespace app_soak_test

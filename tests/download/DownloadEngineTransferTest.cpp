@@ -259,6 +259,31 @@ TEST_F(DownloadEngineTransferTest, TheBackgroundKeepsThePartialFileAndTheForegro
     EXPECT_TRUE(queue().empty());
 }
 
+// A pause in the middle of a transfer stores the record with every byte the partial file holds and
+// keeps the length the reply announced.
+TEST_F(DownloadEngineTransferTest, APauseStoresEveryByteThePartialFileHolds) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/files/v1.mov", videoFile(N, 768 * 1024));
+    DownVideoModel unsized = video("v1", url("/files/v1.mov"));
+    unsized.videoSize = "0";  // as the picker queues a video the service gives no size
+    ASSERT_TRUE(screen->enqueueDownVideoModel(unsized));
+    std::int64_t reported = 0;
+    const auto watch = foundation::NotificationCenter::defaultCenter().addObserver(
+        DownloadProgressKey, [&](const foundation::Notification& n) { reported = n.userInfo->value("bytes", 0); });
+    ASSERT_TRUE(runUntil([&] { return reported >= (1 << 20) + (100 << 10); }, 30));
+
+    const auto engine = DownloadEngine::installed();
+    engine->pauseVideo("v1");
+    runUntil([] { return false; }, 0.3);  // whatever the stopped transfer still writes
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    const auto held = static_cast<std::int64_t>(fs::file_size(partial));
+    EXPECT_GE(held, reported);
+    ASSERT_EQ(queue().size(), 1u);
+    EXPECT_EQ(queue()[0].value("DStatus", -1), 2);
+    EXPECT_EQ(queue()[0].value("downloadSize", std::int64_t{0}), held);
+    EXPECT_EQ(engine->lengthOf("v1"), static_cast<std::int64_t>(N));
+}
+
 // The process ends after the last byte and before the move: the next start checks the whole
 // partial file and stores it without asking the server again.
 TEST_F(DownloadEngineTransferTest, AWholePartialFileIsFinishedAtTheNextStartWithoutTheServer) {

@@ -193,6 +193,27 @@ TEST_F(DownloadingScreenTest, EntriesWithoutAddressesAskForTheFirstAndStartItAnd
     EXPECT_EQ(shown(), (std::vector<std::string>{"缓存中", "等待中"}));
 }
 
+// A row paused by a tap keeps showing the bytes its partial file holds of the length the reply
+// announced, also for a video the service gave no size.
+TEST_F(DownloadingScreenTest, APausedRowShowsTheBytesHeldOfTheAnnouncedLength) {
+    DownVideoModel unsized = video("v1", 0, true);
+    unsized.videoSize = "0";
+    restart({unsized});
+    auto screen = open();
+    auto running = transferOf("v1");
+    ASSERT_TRUE(running && running->isExecuting());
+    fs::create_directories(running->temporaryPath().parent_path());
+    std::ofstream(running->temporaryPath(), std::ios::binary) << std::string(static_cast<std::size_t>(1.5 * kMB), 'x');
+    ASSERT_TRUE(
+        running->deliverProgress(1, 1, 1, static_cast<std::int64_t>(1.5 * kMB), static_cast<std::int64_t>(6 * kMB)));
+    EXPECT_EQ(sizeShown(*screen, 0), "1.5M/6.0M");
+    tapRow(0);
+    advance(0.5);
+    EXPECT_EQ(shown(), std::vector<std::string>{"暂停"});
+    EXPECT_EQ(sizeShown(*screen, 0), "1.5M/6.0M");
+    EXPECT_EQ(DownloadQueue::storedJson()[0].value("downloadSize", 0.0), 1.5 * kMB);
+}
+
 TEST_F(DownloadingScreenTest, TapsPauseResumeAndStartRows) {
     struct Case {
         std::string name;

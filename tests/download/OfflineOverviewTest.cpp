@@ -266,6 +266,32 @@ TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpace) {
     EXPECT_EQ(screen->deviceSpaceLabel()->frame().height, 21);
 }
 
+// The free space shown follows the room a deletion on the screen gives back, by a swipe or by
+// the edit mode's deletion.
+TEST_F(OfflineOverviewTest, TheStripTellsTheFreeSpaceADeletionGaveBack) {
+    for (const bool swiped : {true, false}) {
+        SCOPED_TRACE(swiped ? "swiped" : "edited");
+        foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{1} << 30);
+        storeVideo({.id = swiped ? "s1" : "e1"});
+        auto screen = open();
+        ASSERT_TRUE(screen->deviceSpaceLabel());
+        EXPECT_EQ(screen->deviceSpaceLabel()->text(), "剩余1.00G可用");
+        foundation::Sandbox::setFreeSpaceOverride(std::uint64_t{3} << 29);
+        if (swiped) {
+            swipeDelete(0);
+        } else {
+            tap("编辑");
+            tap("全选");
+            tap("删除");
+            tap("确定");
+            advance(0.5);
+        }
+        EXPECT_EQ(screen->deviceSpaceLabel()->text(), "剩余1.50G可用");
+        back();
+        settle();
+    }
+}
+
 // A landscape player presented over the overview in edit mode ends the edit mode as the overview
 // leaves, with the interface already turned: the strip, placed then, still spans the portrait
 // window once the player closes, its text (a large free space) inside the window.

@@ -190,10 +190,20 @@ TEST_F(UnitDownloadPickerTest, TitlesOfStoredQueuedAndSelectableRowsLineUp) {
 
 TEST_F(UnitDownloadPickerTest, SizeTextsAndTheQueueEntryOfAVideoWithoutSize) {
     storeDownloaded("v1");
-    auto screen = open(unit({{listed("v1"), listed("v0", 0), listed("v2", 1572864)}}));
+    auto screen = open(unit(
+        {{listed("v1"), listed("v0", 0), listed("v2", 1572864), listed("v3", 132439654), listed("v4", 5368709120)}}));
     EXPECT_EQ(cell(0).video_size()->text(), "1.0M");
     EXPECT_EQ(cell(1).video_size()->text(), "") << "no size below 1 byte";
     EXPECT_EQ(cell(2).video_size()->text(), "1.5M");
+    EXPECT_EQ(cell(3).video_size()->text(), "126.3M");
+    EXPECT_EQ(cell(4).video_size()->text(), "5120.0M");
+    for (const int row : {0, 2, 3, 4}) {
+        SCOPED_TRACE(row);
+        const auto& size = *cell(row).video_size();
+        EXPECT_GE(size.frame().width + 0.01, size.intrinsicContentSize().width) << "the size text fits its label";
+        EXPECT_LE(cell(row).video_title()->frame().maxX(), size.frame().x) << "the title keeps clear of it";
+        EXPECT_LE(size.frame().maxX(), cell(row).contentView().width());
+    }
     EXPECT_EQ(cell(1).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
     EXPECT_EQ(cell(2).video_title()->frame().x, UnitDownloadTableViewCell::kSelectableLeft);
 
@@ -231,6 +241,27 @@ TEST_F(UnitDownloadPickerTest, TickingByHandTurnsTheToggleAndTheCacheButton) {
         EXPECT_EQ(screen->multipleChoiceBtn()->isSelected(), std::string(s.toggle) == "取消全选");
         EXPECT_EQ(cacheColour(), s.yellow ? VelloraColor::themeYellowColor() : kGrey);
     }
+}
+
+// Scrolled to its end, a unit longer than the screen shows its last row clear of the toolbar,
+// where a finger ticks it.
+TEST_F(UnitDownloadPickerTest, TheLastRowScrollsClearOfTheToolbar) {
+    std::vector<VideoListModel> videos;
+    for (int i = 1; i <= 12; ++i) videos.push_back(listed("v" + std::to_string(i)));
+    auto screen = open(unit({videos}));
+    ASSERT_TRUE(screen->toolBar());
+    for (int i = 0; i < 4; ++i) {
+        swipe({160, 450}, {160, 50}, 0.2);
+        advance(2);
+    }
+    auto& table = *screen->tableView();
+    const ui::Rect last = table.convertRectTo(table.rectForRowAtIndexPath(ui::IndexPath::forRow(11, 0)), nullptr);
+    const ui::Rect bar = screen->toolBar()->convertRectTo(screen->toolBar()->bounds(), nullptr);
+    EXPECT_LE(last.maxY(), bar.y + 0.5) << "the last row ends above the toolbar";
+    tap("第v12讲");
+    const auto ticked = screen->tableView()->indexPathsForSelectedRows();
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked[0].row, 11);
 }
 
 TEST_F(UnitDownloadPickerTest, SelectAllTwiceTicksOnlySelectableRowsThenNone) {
