@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/services/RecordWindow.h"
 
 namespace services {
@@ -23,8 +24,10 @@ Pasteboard& Pasteboard::shared() {
 
 void Pasteboard::reset() { pasteboardSlot().reset(); }
 
+std::optional<std::string> Pasteboard::string() const { return ui::Clipboard::text(); }
+
 void Pasteboard::setString(const std::string& text) {
-    text_ = text;
+    ui::Clipboard::setText(text);
     keepRecent(writes_, text);
     foundation::log("pasteboard: text set (" + std::to_string(text.size()) + " bytes)");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The general pasteboard, text only. Its content is never logged (only its length).
+// The general pasteboard, text only: the clipboard text inputs copy to and paste from (the
+// desktop's in a window). Its content is never logged (only its length).
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,18 +9,17 @@ namespace services {
 
 class Pasteboard {
 public:
-    // The process-wide instance; reset() replaces it with an empty one (tests).
+    // The process-wide instance; reset() replaces it with one that has written nothing (tests).
     static Pasteboard& shared();
     static void reset();
 
     void setString(const std::string& text);
-    std::optional<std::string> string() const { return text_; }
+    std::optional<std::string> string() const;
 
     // Every text set, in order.
     const std::vector<std::string>& writes() const { return writes_; }
 
 private:
-    std::optional<std::string> text_;
     std::vector<std::string> writes_;
 };
 

@@ -207,13 +207,19 @@ std::string touchableText(View& v) {
         }
         return out;
     }
+    // A text input's selection follows the keyboard's mark.
+    const auto selected = [](const TextInput& input) {
+        const TextRange r = input.inputSelection();
+        if (r.length == 0 || input.isSecureTextEntry()) return std::string();
+        return " selected " + dump::quoted(text::substringUtf16(input.inputText(), r.location, r.length));
+    };
     if (auto* field = dynamic_cast<TextField*>(&v)) {
         if (auto t = ownText(*field)) out += " " + dump::quoted(*t);
-        return out + (field->isFirstResponder() ? " (keyboard)" : "");
+        return out + (field->isFirstResponder() ? " (keyboard)" + selected(*field) : "");
     }
     if (auto* text = dynamic_cast<TextView*>(&v)) {
         if (!text->text().empty()) out += " " + dump::quoted(text->text());
-        return out + (text->isFirstResponder() ? " (keyboard)" : "");
+        return out + (text->isFirstResponder() ? " (keyboard)" + selected(*text) : "");
     }
     // A scroll view's texts are its rows' and tiles', listed with them.
     if (dynamic_cast<ScrollView*>(&v)) return out;

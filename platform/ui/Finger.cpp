@@ -26,6 +26,29 @@ void reportTouchBegan(View& hit) {
     if (const auto& observer = touchBeganObserver()) observer(hit);
 }
 
+// A touch that begins in the view the last tap ended in, this soon and this near it, counts as its
+// next tap (a double tap); not at the same instant (taps a script makes without time between).
+constexpr double kMultiTapInterval = 0.5;
+constexpr double kMultiTapRoom = 10;
+
+struct LastTap {
+    std::weak_ptr<View> view;
+    Point location;
+    double time = 0;
+    int count = 0;
+};
+LastTap& lastTap() {
+    static LastTap last;
+    return last;
+}
+
+int tapCountFor(const View& hit, Point location, double now) {
+    const LastTap& last = lastTap();
+    const double since = now - last.time;
+    const bool near = std::hypot(location.x - last.location.x, location.y - last.location.y) <= kMultiTapRoom;
+    return last.view.lock().get() == &hit && since > 0 && since <= kMultiTapInterval && near ? last.count + 1 : 1;
+}
+
 }  // namespace
 
 void setTouchBeganObserver(std::function<void(View& hit)> observer) { touchBeganObserver() = std::move(observer); }
@@ -39,6 +62,7 @@ struct Finger::Session : std::enable_shared_from_this<Session> {
     std::shared_ptr<GestureRecognizer> winner;
     bool viewHasTouch = false;
     bool active = false;
+    Point began;  // where the touch began, root coordinates
 
     Event event() const { return {touch.timestamp, {&touch}}; }
 
@@ -115,6 +139,8 @@ Finger Finger::down(View& view, Point point) {
     reportTouchBegan(*hit);
     s->hit = hit->shared_from_this();
     t.view = s->hit;
+    t.tapCount = tapCountFor(*hit, p, t.timestamp);
+    s->began = p;
     for (View* v = hit; v; v = v->superview()) {
         for (const auto& r : v->gestureRecognizers()) {
             if (!r->isEnabled()) continue;
@@ -163,6 +189,9 @@ void Finger::up() {
     t.previousLocation = t.location;
     t.phase = TouchPhase::Ended;
     t.timestamp = foundation::RunLoop::main().now();
+    const bool tapped =
+        std::hypot(t.location.x - s.began.x, t.location.y - s.began.y) <= kMultiTapRoom && !s.hit.expired();
+    lastTap() = tapped ? LastTap{s.hit, s.began, t.timestamp, t.tapCount} : LastTap{};
     s.toRecognizers([&](GestureRecognizer& r) { r.touchesEnded(t); });
     if (s.viewHasTouch) {
         s.viewHasTouch = false;

@@ -8,6 +8,7 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextSelection.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -111,6 +112,13 @@ bool Keyboard::deleteBackward() {
     TextInput* input = activeInput();
     if (!input) return false;
     input->deleteBackward();
+    return true;
+}
+
+bool Keyboard::press(EditKey key, bool shift) {
+    TextInput* input = activeInput();
+    if (!input) return false;
+    textedit::press(*input, key, shift);
     return true;
 }
 

@@ -27,6 +27,7 @@ namespace ui {
 
 class TextInput;
 class View;
+enum class EditKey;
 
 inline constexpr const char* kKeyboardWillShowNotification = "KeyboardWillShowNotification";
 inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNotification";
@@ -87,6 +88,9 @@ public:
     bool typeText(std::string_view text);
     bool pressReturn();
     bool deleteBackward();
+    // An editing key (an arrow, Home, End, Delete; select all, copy, cut, paste), with shift
+    // extending the selection; false when no text input is the first responder.
+    bool press(EditKey key, bool shift = false);
 
     // Readers of a keyboard notification's user info.
     static Rect beginFrame(const foundation::Notification& n);

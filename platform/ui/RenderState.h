@@ -74,6 +74,8 @@ struct ViewRenderer::State {
     static inline const Color kDialogPanel = Color::white(0.97);
     static inline const Color kDestructive = Color::rgb255(255, 59, 48);
     static inline const Color kClearButtonColor = Color::rgb255(178, 178, 178);
+    // A text selection: the input's tint, this opaque, behind the text.
+    static constexpr double kSelectionAlpha = 0.25;
 
     static void setColor(cairo_t* cr, const Color& c) { lib().cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
     // A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.

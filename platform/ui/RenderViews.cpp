@@ -121,6 +121,9 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
     const bool placeholderShown = field.text().empty() && field.markedText().empty();
     const std::string text = field.shownText();
     const Color color = placeholderShown ? field.placeholderColor().value_or(kPlaceholderText) : field.textColor();
+    // A selection shows as a tint behind its text, in place of the caret.
+    const Rect selected = field.selectionRect();
+    if (!selected.isEmpty()) fill(selected, field.tintColor().withAlpha(kSelectionAlpha));
     if (field.isEditing() && !placeholderShown) {
         // The whole line, scrolled to show the caret, clipped to the text's rectangle; an input
         // method's composition underlined at the caret.
@@ -142,7 +145,7 @@ void ViewRenderer::State::drawTextField(const TextField& field, const Rect& b) {
         drawPlain(text, field.font(), color, {b.x + area.x, b.y, area.width, b.height}, field.textAlignment(), 1,
                   LineBreakMode::TruncatingTail, true);
     }
-    if (field.isEditing()) fill(field.caretRect(), field.tintColor());
+    if (field.isEditing() && selected.isEmpty()) fill(field.caretRect(), field.tintColor());
     if (field.isClearButtonShown()) {
         // A grey disc with a white cross.
         const Rect r = field.clearButtonRect();
@@ -158,6 +161,8 @@ void ViewRenderer::State::drawTextViewText(const TextView& view) {
     const EdgeInsets in = view.textContainerInset();
     const double width = std::max(0.0, view.width() - in.left - in.right - 2 * TextView::kLinePadding);
     const std::string text = view.shownText();
+    const std::vector<Rect> selected = view.selectionRects();
+    for (const Rect& r : selected) fill(r, view.tintColor().withAlpha(kSelectionAlpha));
     if (!text.empty()) {
         // An input method's composition underlined at the caret.
         std::vector<Span> spans;
@@ -170,7 +175,7 @@ void ViewRenderer::State::drawTextViewText(const TextView& view) {
                   {in.left + TextView::kLinePadding, in.top, width, layout.size.height}, view.textAlignment(),
                   LineBreakMode::WordWrap);
     }
-    if (view.isEditing()) fill(view.caretRectForSelectionStart(), view.tintColor());
+    if (view.isEditing() && selected.empty()) fill(view.caretRectForSelectionStart(), view.tintColor());
 }
 
 void ViewRenderer::State::drawSwitch(const Switch& sw, const Rect& b) {

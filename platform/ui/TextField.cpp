@@ -7,6 +7,9 @@
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextSelection.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -101,6 +104,11 @@ void TextField::setSelectedRange(TextRange range) {
     selection_ = range;
 }
 
+void TextField::setInputSelection(TextRange range) {
+    setSelectedRange(range);
+    setNeedsDisplay();
+}
+
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
 
 bool TextField::becomeFirstResponder() {
@@ -190,17 +198,39 @@ void TextField::touchesBegan(const TouchSet& touches, const Event& event) {
     touchOnClearButton_ =
         isClearButtonShown() && !touches.empty() &&
         Rect{right - kClearButtonRoom, 0, kClearButtonRoom, height()}.contains(touches.front()->locationInView(this));
+    selecting_ = editing_ && !touchOnClearButton_ && !touches.empty();
+    dragged_ = false;
+    if (selecting_ && textedit::caretFollowsPointer())
+        textedit::placeCaret(*this, offsetAt(touches.front()->locationInView(this)));
     Control::touchesBegan(touches, event);
+}
+
+void TextField::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (selecting_ && editing_ && !touches.empty()) {
+        // A finger's drag selects from where it went down.
+        if (!std::exchange(dragged_, true) && !textedit::caretFollowsPointer())
+            textedit::placeCaret(*this, offsetAt(touches.front()->previousLocationInView(this)));
+        textedit::extendTo(*this, offsetAt(touches.front()->locationInView(this)));
+    }
+    Control::touchesMoved(touches, event);
 }
 
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
     const bool inside = isTouchInside();
     const bool clear = std::exchange(touchOnClearButton_, false);
+    selecting_ = false;
     Control::touchesEnded(touches, event);
     if (!inside || !isEnabled()) return;
     auto keep = weak_from_this().lock();
     if (clear && isClearButtonShown()) clearAsUser();
+    const bool wasEditing = editing_;
     becomeFirstResponder();
+    if (!editing_ || clear || touches.empty()) return;
+    const Touch& touch = *touches.front();
+    if (touch.tapCount == 2 && !dragged_)
+        textedit::selectWord(*this, offsetAt(touch.locationInView(this)));
+    else if (!wasEditing && textedit::caretFollowsPointer())
+        textedit::placeCaret(*this, offsetAt(touch.locationInView(this)));
 }
 
 void TextField::didMoveToWindow() {
@@ -260,12 +290,42 @@ double TextField::editingTextX() const {
     }
 }
 
-double TextField::caretX() const {
+double TextField::caretX() const { return offsetX(selection_.location); }
+
+double TextField::offsetX(std::size_t units) const {
     if (text_.empty()) return 0;
     const std::string shown = shownText();
-    const std::size_t units = isSecureTextEntry() ? selection_.location * std::string_view("•").size()
-                                                  : text::utf8Offset(text_, selection_.location);
-    return TextMeasure::singleLineSize(std::string_view(shown).substr(0, units), font_).width;
+    const std::size_t bytes =
+        isSecureTextEntry() ? units * std::string_view("•").size() : text::utf8Offset(text_, units);
+    return TextMeasure::singleLineSize(std::string_view(shown).substr(0, bytes), font_).width;
+}
+
+std::size_t TextField::offsetAt(Point point) const {
+    if (text_.empty()) return 0;
+    const double x = point.x - editingTextX();
+    double at = 0;
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < text_.size();) {
+        const char32_t cp = text::decodeUtf8(text_, pos);
+        const std::size_t width = cp >= 0x10000 ? 2 : 1;
+        const double advance = isSecureTextEntry() ? width * TextMeasure::advance(U'•', font_)
+                                                   : TextMeasure::advance(cp, font_);
+        if (x < at + advance / 2) return units;
+        at += advance;
+        units += width;
+    }
+    return units;
+}
+
+Rect TextField::selectionRect() const {
+    if (!editing_ || selection_.length == 0) return {};
+    const double x0 = editingTextX() + offsetX(selection_.location);
+    const double x1 = editingTextX() + offsetX(selection_.location + selection_.length);
+    const Rect area = textRect();
+    const double left = std::max(x0, area.x), right = std::min(x1, area.maxX());
+    if (right <= left) return {};
+    const double h = font_.lineHeight();
+    return {left, (height() - h) / 2, right - left, h};
 }
 
 double TextField::textOffset() const {
@@ -311,6 +371,8 @@ void TextField::describe(std::string& out) const {
     }
     if (isSecureTextEntry()) out += " secure";
     if (isFirstResponder()) out += " first-responder";
+    if (editing_ && selection_.length > 0 && !isSecureTextEntry())
+        out += " selected=" + dump::quoted(text::substringUtf16(text_, selection_.location, selection_.length));
 }
 
 }  // namespace ui

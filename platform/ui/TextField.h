@@ -109,6 +109,16 @@ public:
     // The selection (the caret when empty), in UTF-16 units.
     TextRange selectedRange() const { return selection_; }
     void setSelectedRange(TextRange range);
+    const std::string& inputText() const override { return text_; }
+    TextRange inputSelection() const override { return selection_; }
+    void setInputSelection(TextRange range) override;
+    // The x of offset `units` on the shown line, from the text's start.
+    double offsetX(std::size_t units) const;
+    // The character boundary nearest to `point` (the field's coordinates) on the shown line.
+    std::size_t offsetAt(Point point) const;
+    // A selection's highlight (the caret's height, clipped to the text's rectangle) while the
+    // field is edited; empty without one.
+    Rect selectionRect() const;
 
     // The clear button, as the user taps it: asks textFieldShouldClear, then empties the text as
     // typing would (EditingChanged and the notification).
@@ -131,7 +141,11 @@ public:
 
     Size intrinsicContentSize() const override;
     void layoutSubviews() override;
+    // While the field is edited a drag selects and a double tap selects the word there; a tap
+    // places the caret where it lands when the caret follows the pointer
+    // (textedit::setCaretFollowsPointer), else it leaves it (at the end when editing begins).
     void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void didMoveToWindow() override;
     void describe(std::string& out) const override;
@@ -155,6 +169,8 @@ private:
     TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
     bool clearsOnBegin_ = false;
     bool touchOnClearButton_ = false;
+    bool selecting_ = false;  // a touch that began while editing drags out a selection
+    bool dragged_ = false;
     std::string marked_;
     ViewPtr leftView_;
     ViewPtr rightView_;

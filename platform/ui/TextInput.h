@@ -59,6 +59,15 @@ public:
     // text, until the committed text (insertText) replaces it. Default: none is taken.
     virtual void setMarkedText(const std::string& /*marked*/) {}
 
+    // --- Selection (the editing keys and the clipboard act through these) ---
+    virtual const std::string& inputText() const = 0;
+    virtual TextRange inputSelection() const = 0;
+    // Sets the selection (clamped to the text) and shows it.
+    virtual void setInputSelection(TextRange range) = 0;
+    // The end of the selection that stays put while it is extended (a drag, shift with an arrow).
+    std::size_t selectionAnchor() const { return anchor_; }
+    void setSelectionAnchor(std::size_t at) { anchor_ = at; }
+
 private:
     KeyboardType keyboardType_ = KeyboardType::Default;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
@@ -66,6 +75,7 @@ private:
     TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
     bool secure_ = false;
     bool returnAuto_ = false;
+    std::size_t anchor_ = 0;
 };
 
 namespace textedit {

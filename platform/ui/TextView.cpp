@@ -1,11 +1,15 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Expand.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextSelection.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/ViewDump.h"
 
 namespace ui {
@@ -55,6 +59,12 @@ void TextView::setSelectedRange(TextRange range) {
     range.length = std::min(range.length, units - range.location);
     selection_ = range;
     if (auto* d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::setInputSelection(TextRange range) {
+    setSelectedRange(range);
+    scrollToCaret();
+    setNeedsDisplay();
 }
 
 double TextView::textWidth(double viewWidth) const {
@@ -120,6 +130,65 @@ Rect TextView::caretRectForSelectionStart() const {
     return {x0, y, 2, lh};
 }
 
+std::size_t TextView::offsetAt(Point point) const {
+    if (text_.empty()) return 0;
+    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
+    double y = containerInset_.top;
+    std::size_t line = 0;
+    while (line + 1 < layout.lines.size() && point.y >= y + layout.lines[line].height) y += layout.lines[line++].height;
+    if (layout.lines.empty()) return text::utf16Length(text_);
+    const TextLine& l = layout.lines[line];
+    // The line's last character is a break (or spaces the line wraps after): the caret stays before it.
+    std::size_t end = l.end;
+    if (line + 1 < layout.lines.size())
+        while (end > l.begin && (text_[end - 1] == '\n' || text_[end - 1] == '\r' || text_[end - 1] == ' ')) --end;
+    else if (end > l.begin && text_[end - 1] == '\n' && point.y >= y + l.height)
+        return text::utf16Length(text_);  // the line after a final break
+    const double x = point.x - containerInset_.left - kLinePadding;
+    double at = 0;
+    std::size_t pos = l.begin;
+    while (pos < end) {
+        std::size_t next = pos;
+        const char32_t cp = text::decodeUtf8(text_, next);
+        if (cp == '\n' || cp == '\r') break;
+        const double advance = TextMeasure::advance(cp, font_);
+        if (x < at + advance / 2) break;
+        at += advance;
+        pos = next;
+    }
+    return text::utf16Length(std::string_view(text_).substr(0, pos));
+}
+
+std::vector<Rect> TextView::selectionRects() const {
+    std::vector<Rect> rects;
+    if (!editing_ || selection_.length == 0 || text_.empty()) return rects;
+    const std::size_t from = text::utf8Offset(text_, selection_.location);
+    const std::size_t to = text::utf8Offset(text_, selection_.location + selection_.length);
+    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
+    const double x0 = containerInset_.left + kLinePadding;
+    // The x of byte `at` on a line.
+    const auto xAt = [&](const TextLine& line, std::size_t at) {
+        double x = x0;
+        for (std::size_t pos = line.begin; pos < at;) {
+            const char32_t cp = text::decodeUtf8(text_, pos);
+            if (cp != '\n' && cp != '\r') x += TextMeasure::advance(cp, font_);
+        }
+        return x;
+    };
+    double y = containerInset_.top;
+    for (const TextLine& line : layout.lines) {
+        if (line.end > from && line.begin < to) {
+            const double left = xAt(line, std::max(from, line.begin));
+            double right = xAt(line, std::min(to, line.end));
+            // A selected line break shows as a little room after the line.
+            if (to >= line.end && line.end > line.begin && text_[line.end - 1] == '\n') right += font_.size / 4;
+            if (right > left) rects.push_back({left, y, right - left, line.height});
+        }
+        y += line.height;
+    }
+    return rects;
+}
+
 void TextView::scrollToCaret() { scrollRectToVisible(caretRectForSelectionStart(), false); }
 
 bool TextView::becomeFirstResponder() {
@@ -130,6 +199,7 @@ bool TextView::becomeFirstResponder() {
     Keyboard::Batch batch;
     if (!Responder::becomeFirstResponder()) return false;
     editing_ = true;
+    panGestureRecognizer().setEnabled(false);
     if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
     return true;
 }
@@ -142,6 +212,7 @@ bool TextView::resignFirstResponder() {
     Keyboard::Batch batch;
     Responder::resignFirstResponder();
     editing_ = false;
+    panGestureRecognizer().setEnabled(true);
     if (!marked_.empty()) {
         marked_.clear();
         updateContentSize();
@@ -175,9 +246,33 @@ void TextView::deleteBackward() {
     replaceAsUser(r, "");
 }
 
+void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
+    selecting_ = editing_ && !touches.empty();
+    dragged_ = false;
+    if (!selecting_) return ScrollView::touchesBegan(touches, event);
+    if (textedit::caretFollowsPointer()) textedit::placeCaret(*this, offsetAt(touches.front()->locationInView(this)));
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!selecting_ || !editing_ || touches.empty()) return ScrollView::touchesMoved(touches, event);
+    // A finger's drag selects from where it went down.
+    if (!std::exchange(dragged_, true) && !textedit::caretFollowsPointer())
+        textedit::placeCaret(*this, offsetAt(touches.front()->previousLocationInView(this)));
+    textedit::extendTo(*this, offsetAt(touches.front()->locationInView(this)));
+}
+
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    selecting_ = false;
     if (editable_) {
+        auto keep = weak_from_this().lock();
+        const bool wasEditing = editing_;
         becomeFirstResponder();
+        if (!editing_ || touches.empty()) return;
+        const Touch& touch = *touches.front();
+        if (touch.tapCount == 2 && !dragged_)
+            textedit::selectWord(*this, offsetAt(touch.locationInView(this)));
+        else if (!wasEditing && textedit::caretFollowsPointer())
+            textedit::placeCaret(*this, offsetAt(touch.locationInView(this)));
         return;
     }
     ScrollView::touchesEnded(touches, event);
@@ -197,6 +292,8 @@ void TextView::describe(std::string& out) const {
     ScrollView::describe(out);
     if (!text_.empty()) out += " text=" + dump::quoted(text_);
     if (!marked_.empty()) out += " marked=" + dump::quoted(marked_);
+    if (editing_ && selection_.length > 0)
+        out += " selected=" + dump::quoted(text::substringUtf16(text_, selection_.location, selection_.length));
     if (!editable_) out += " read-only";
     if (isFirstResponder()) out += " first-responder";
 }

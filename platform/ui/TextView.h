@@ -10,6 +10,7 @@
 // follows it. The caret rectangle is 2 points wide and one line high. After the delegate heard of
 // a typed change, the view scrolls the least distance that shows the caret.
 #include <string>
+#include <vector>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -69,6 +70,14 @@ public:
     // The caret at the start of the selection (after an input method's composition), in the
     // view's content coordinates.
     Rect caretRectForSelectionStart() const;
+    const std::string& inputText() const override { return text_; }
+    TextRange inputSelection() const override { return selection_; }
+    void setInputSelection(TextRange range) override;
+    // The character boundary nearest to `point` (content coordinates).
+    std::size_t offsetAt(Point point) const;
+    // A selection's highlight, a rectangle per line it covers (content coordinates), while the
+    // view is edited; none without one.
+    std::vector<Rect> selectionRects() const;
 
     // An input method's composition while the view is edited: shown at the caret (underlined),
     // not yet part of the text; none once committed (typed), or when editing ends.
@@ -87,6 +96,11 @@ public:
     // The view's width and the height its text needs at that width.
     Size sizeThatFits(Size size) const override;
     void setFrame(const Rect& frame) override;
+    // While the view is edited a drag selects (it does not scroll) and a double tap selects the
+    // word; a tap places the caret where it lands when the caret follows the pointer
+    // (textedit::setCaretFollowsPointer).
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void didMoveToWindow() override;
     void describe(std::string& out) const override;
@@ -108,6 +122,8 @@ private:
     bool editing_ = false;
     TextRange selection_;
     std::string marked_;
+    bool selecting_ = false;
+    bool dragged_ = false;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The share sheet of an activity page: its targets with the clients installed and not, the
 // backdrop, its slides on the virtual clock, and shares that wait for the item's picture.
 #include "platform/services/Pasteboard.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/services/PrimaryAnalytics.h"
 #include "platform/services/QQApi.h"
 #include "platform/services/URLOpener.h"
@@ -166,6 +167,7 @@ TEST_F(ShareSheetTest, CopyingTwiceToastsTwiceAndKeepsTheAddress) {
     EXPECT_EQ(services::Pasteboard::shared().writes(),
               (std::vector<std::string>{"http://example.com/activity/7", "http://example.com/activity/7"}));
     EXPECT_EQ(services::Pasteboard::shared().string(), "http://example.com/activity/7");
+    EXPECT_EQ(ui::Clipboard::text(), "http://example.com/activity/7") << "what a text field pastes";
     EXPECT_NE(sheet->window(), nullptr);
 }
 

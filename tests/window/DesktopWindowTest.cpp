@@ -854,6 +854,83 @@ TEST_F(DesktopWindowTest, APersonsRoadByMouseAndKeyboardAlone) {
     EXPECT_EQ(readFile(out).find("error:"), std::string::npos) << readFile(out);
 }
 
+// ---- text edited as at a desktop ----
+
+// Presses `sym` while `modifier` is held.
+void chord(Display* x, KeySym modifier, KeySym sym) {
+    const KeyCode held = XKeysymToKeycode(x, modifier), code = XKeysymToKeycode(x, sym);
+    XTestFakeKeyEvent(x, held, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    XTestFakeKeyEvent(x, held, False, CurrentTime);
+    XSync(x, False);
+}
+
+// The text of the X clipboard as another program reads it (xclip), once it is `expected`; what it
+// last was when it never is.
+std::string awaitClipboard(const std::string& display, const fs::path& folder, const std::string& expected) {
+    const auto deadline = Clock::now() + kDeadline;
+    std::string text;
+    while (Clock::now() < deadline) {
+        Child reader({"/usr/bin/xclip", "-display", display, "-selection", "clipboard", "-o"}, {}, folder / "clip.out");
+        if (reader.wait(60) != 0) text = "(xclip failed)";
+        else text = readFile(folder / "clip.out");
+        if (text == expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return text;
+}
+
+// A double click picks a word, typing replaces the selection, shift with an arrow and Home
+// select, and Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through the X clipboard another
+// program reads and sets.
+TEST_F(DesktopWindowTest, TextIsSelectedCutCopiedAndPastedThroughTheDesktopsClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
+    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    clickUntil("TextField \"邮箱\"", "TextField \"邮箱\" (keyboard)");
+    type("first last");
+    const auto field = frameOf(awaitScreen("\"first last\" (keyboard)"), "TextField \"first last\"");
+    ASSERT_TRUE(field.has_value());
+    const auto [fx, fy, fw, fh] = *field;
+    // Past the text's end, short of the clear button: the word before the end.
+    const double px = fx + fw - ui::TextField::kClearButtonRoom - 8, py = fy + fh / 2;
+    click(px, py);
+    click(px, py);
+    awaitScreen("(keyboard) selected \"last\"");
+    chord(x, XK_Control_L, XK_c);
+    EXPECT_EQ(awaitClipboard(gServer->display, dir, "last"), "last");
+    type("x");
+    awaitScreen("\"first x\" (keyboard) (");
+    chord(x, XK_Shift_L, XK_Left);
+    chord(x, XK_Shift_L, XK_Left);
+    awaitScreen("(keyboard) selected \" x\"");
+    chord(x, XK_Shift_L, XK_Home);
+    awaitScreen("(keyboard) selected \"first x\"");
+    chord(x, XK_Control_L, XK_x);
+    awaitScreen("TextField \"邮箱\" (keyboard)");
+    EXPECT_EQ(awaitClipboard(gServer->display, dir, "first x"), "first x");
+
+    // Another program's text pastes into the field, and copied back it is the same.
+    const fs::path pasted = dir / "pasted.txt";
+    {
+        std::ofstream(pasted) << "pasted@example.cn";
+    }
+    auto owner = std::make_unique<Child>(
+        std::vector<std::string>{"/usr/bin/xclip", "-display", gServer->display, "-selection", "clipboard", "-quiet",
+                                 "-i", pasted.string()},
+        std::vector<std::string>{}, dir / "xclip.out", "/dev/null", dir / "xclip.err");
+    ASSERT_EQ(awaitClipboard(gServer->display, dir, "pasted@example.cn"), "pasted@example.cn");
+    chord(x, XK_Control_L, XK_v);
+    awaitScreen("\"pasted@example.cn\" (keyboard) (");
+    chord(x, XK_Control_L, XK_a);
+    chord(x, XK_Control_L, XK_c);
+    awaitScreen("(keyboard) selected \"pasted@example.cn\"");
+    EXPECT_EQ(owner->wait(60), 0) << "the application took the clipboard over";
+    EXPECT_EQ(awaitClipboard(gServer->display, dir, "pasted@example.cn"), "pasted@example.cn");
+}
+
 }  // namespace desktop_window_test
 
 namespace desktop_window_test {

@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ConfinedChange.h"
 #include "platform/ui/DialogLayout.h"
 #include "platform/ui/Finger.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/MouseWheel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextSelection.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/VideoView.h"
 #include "platform/ui/View.h"
@@ -35,6 +37,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/window/TouchPinch.h"
 #include "platform/ui/window/WindowFrame.h"
+#include "platform/ui/window/DesktopClipboard.h"
+#include "platform/ui/window/EventBatch.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
 #include <SDL.h>
@@ -47,6 +51,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFallbackRefreshRate = 60;
+// A turn handles events for this long at most; the rest wait for the loop's other work.
+constexpr double kServeSeconds = 0.05;
 // Without a descriptor to watch (a window system other than X11), events are looked for this often.
 constexpr double kEventPollSeconds = 0.008;
 // While video frames come at least this often, a change of the painted picture waits up to this
@@ -59,22 +65,6 @@ constexpr double kKeepAfter = 0.5;
 Size pointsOnScreen() {
     if (Window* w = Application::shared().keyWindow()) return w->frame().size();
     return Application::shared().screenBounds().size();
-}
-
-// UTF-16 units of the code point that starts at byte `i` of `text`.
-std::size_t utf16Units(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
-
-// The UTF-16 offsets of the code point boundaries of `text`, first 0, last its length.
-std::vector<std::size_t> boundaries(const std::string& text) {
-    std::vector<std::size_t> out{0};
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
-        units += utf16Units(c);
-        out.push_back(units);
-    }
-    return out;
 }
 
 // Whether the renderer draws through an OpenGL that rasterizes on the processor (llvmpipe on a
@@ -193,6 +183,10 @@ struct DesktopWindow::Impl {
     foundation::RunLoop::WatchId watch = 0;
     foundation::RunLoop::TaskId frameTimer = 0;
     foundation::RunLoop::TaskId pollTimer = 0;
+    foundation::RunLoop::TaskId serveTimer = 0;
+    // Events taken and not yet handled, in order.
+    std::vector<SDL_Event> backlog;
+    bool serving = false;
     std::uint64_t observer = 0;
     // A turn of the window's own (a picture, events looked at) changes nothing unless an event
     // was handed on.
@@ -228,9 +222,14 @@ struct DesktopWindow::Impl {
         if (pollTimer) loop.cancelIoTimer(pollTimer);
         if (keepTimer) loop.cancelIoTimer(keepTimer);
         storeFrame();
+        if (serveTimer) loop.cancelIoTimer(serveTimer);
+        for (SDL_Event& e : backlog)
+            if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
         finger.reset();
         Keyboard::shared().setOnScreen({});
         VideoView::setPictureObserver(nullptr);
+        Clipboard::setBackend({});
+        textedit::setCaretFollowsPointer(false);
         for (const VideoTexture& video : videoTextures)
             if (video.texture) SDL_DestroyTexture(video.texture);
         if (texture) SDL_DestroyTexture(texture);
@@ -642,10 +641,34 @@ struct DesktopWindow::Impl {
         return up;
     }
 
+    // The events waiting now, pointer moves and wheel turns merged, handled for up to
+    // kServeSeconds; what is left (and what came meanwhile) in a turn of its own once the loop
+    // has run what else is due.
     void serveEvents() {
+        if (serving) return;  // a loop run from within an event's handling
+        serving = true;
         followTextInput();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        std::vector<SDL_Event> taken = takeWaitingEvents();
+        backlog.insert(backlog.end(), taken.begin(), taken.end());
+        mergeMotion(backlog);
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(kServeSeconds));
+        std::size_t served = 0;
+        while (served < backlog.size() && Clock::now() < until) {
+            const SDL_Event e = backlog[served++];
+            handle(e);
+        }
+        backlog.erase(backlog.begin(), backlog.begin() + static_cast<std::ptrdiff_t>(served));
+        serving = false;
+        serveLater();
+    }
+    void serveLater() {
+        if (serveTimer || (backlog.empty() && !eventsWaiting(window))) return;
+        serveTimer = foundation::RunLoop::main().scheduleIoTimer(0, [this] {
+            serveTimer = 0;
+            ownTurn = true;
+            serveEvents();
+        });
     }
 
     void handle(const SDL_Event& e) {
@@ -699,7 +722,7 @@ struct DesktopWindow::Impl {
             break;
         case SDL_KEYDOWN:
             noteCtrl(e.key);
-            key(e.key.keysym.sym);
+            key(e.key.keysym);
             break;
         case SDL_KEYUP: noteCtrl(e.key); break;
         default: break;
@@ -802,69 +825,38 @@ struct DesktopWindow::Impl {
     // The mouse SDL makes of a touch the pinch owns moves no finger.
     bool pinchOwns(Uint32 mouse) const { return mouse == SDL_TOUCH_MOUSEID && touchPinch.ownsTouch(); }
 
-    void key(SDL_Keycode sym) {
+    void key(const SDL_Keysym& pressed) {
         auto& keyboard = Keyboard::shared();
-        TextInput* input = keyboard.activeInput();
-        if (!input) return;
-        switch (sym) {
-        case SDLK_BACKSPACE:
+        if (!keyboard.activeInput()) return;
+        const bool shift = (pressed.mod & KMOD_SHIFT) != 0;
+        if ((pressed.mod & KMOD_CTRL) != 0) {
+            static constexpr std::pair<SDL_Keycode, EditKey> kCommands[] = {
+                {SDLK_a, EditKey::SelectAll}, {SDLK_c, EditKey::Copy}, {SDLK_x, EditKey::Cut}, {SDLK_v, EditKey::Paste}};
+            for (const auto& [sym, command] : kCommands)
+                if (pressed.sym == sym) {
+                    handedOn = true;
+                    keyboard.press(command);
+                }
+            return;
+        }
+        static constexpr std::pair<SDL_Keycode, EditKey> kKeys[] = {{SDLK_LEFT, EditKey::Left},
+                                                                    {SDLK_RIGHT, EditKey::Right},
+                                                                    {SDLK_HOME, EditKey::Home},
+                                                                    {SDLK_END, EditKey::End},
+                                                                    {SDLK_DELETE, EditKey::Delete}};
+        for (const auto& [sym, command] : kKeys)
+            if (pressed.sym == sym) {
+                handedOn = true;
+                keyboard.press(command, shift);
+                return;
+            }
+        if (pressed.sym == SDLK_BACKSPACE) {
             handedOn = true;
             keyboard.deleteBackward();
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        } else if (pressed.sym == SDLK_RETURN || pressed.sym == SDLK_KP_ENTER) {
             handedOn = true;
             keyboard.pressReturn();
-            break;
-        case SDLK_DELETE:
-            handedOn = true;
-            if (moveCaret(*input, 1)) keyboard.deleteBackward();
-            break;
-        case SDLK_LEFT:
-            handedOn = true;
-            moveCaret(*input, -1);
-            break;
-        case SDLK_RIGHT:
-            handedOn = true;
-            moveCaret(*input, 1);
-            break;
-        case SDLK_HOME:
-            handedOn = true;
-            moveCaret(*input, -1'000'000);
-            break;
-        case SDLK_END:
-            handedOn = true;
-            moveCaret(*input, 1'000'000);
-            break;
-        default: break;
         }
-    }
-
-    // Moves the caret by `by` characters (a selection collapses to its end that way first);
-    // false when it could not move.
-    static bool moveCaret(TextInput& input, long by) {
-        auto move = [by](const std::string& text, TextRange selection) -> std::optional<TextRange> {
-            const auto marks = boundaries(text);
-            std::size_t from = by < 0 ? selection.location : selection.location + selection.length;
-            auto at = std::lower_bound(marks.begin(), marks.end(), from);
-            if (at == marks.end()) at = std::prev(marks.end());
-            const long index = std::clamp(static_cast<long>(at - marks.begin()) + (selection.length ? 0 : by), 0L,
-                                          static_cast<long>(marks.size()) - 1);
-            const std::size_t to = marks[static_cast<std::size_t>(index)];
-            if (to == selection.location && selection.length == 0) return std::nullopt;
-            return TextRange{to, 0};
-        };
-        if (auto* field = dynamic_cast<TextField*>(&input)) {
-            const auto to = move(field->text(), field->selectedRange());
-            if (to) field->setSelectedRange(*to);
-            return to.has_value();
-        }
-        if (auto* view = dynamic_cast<TextView*>(&input)) {
-            const auto to = move(view->text(), view->selectedRange());
-            if (to) view->setSelectedRange(*to);
-            return to.has_value();
-        }
-        return false;
     }
 };
 
@@ -979,9 +971,13 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
         };
         Poll::next(self);
     }
+    installDesktopClipboard();
+    textedit::setCaretFollowsPointer(true);
     // A frame's turn only shows a new video picture (its frame observers change no view).
     VideoView::setPictureObserver([self](VideoView&) { self->videoTurn = true; });
     impl->observer = loop.addTurnObserver([self] {
+        // A turn's calls may have read events off the connection, which then shows nothing to read.
+        self->serveLater();
         const bool own = std::exchange(self->ownTurn, false);
         const bool video = std::exchange(self->videoTurn, false);
         const bool handed = std::exchange(self->handedOn, false);
