@@ -264,6 +264,11 @@ void WebView::scrollPage(Point at, double dx, double dy) {
     if (auto* p = page()) p->scroll(at, dx, dy);
 }
 
+const std::string& WebView::inputText() const {
+    static const std::string none;
+    return none;
+}
+
 void WebView::insertText(const std::string& text) {
     if (page_) page_->insertText(text);
 }

@@ -121,6 +121,11 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
+    // The page's field keeps its own text and selection: the editing keys find none here, and a
+    // paste arrives as typing.
+    const std::string& inputText() const override;
+    TextRange inputSelection() const override { return {}; }
+    void setInputSelection(TextRange /*range*/) override {}
 
 private:
     // The engine's page, made on first use (none without an engine).
