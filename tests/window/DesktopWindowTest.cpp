@@ -931,6 +931,45 @@ TEST_F(DesktopWindowTest, TextIsSelectedCutCopiedAndPastedThroughTheDesktopsClip
     EXPECT_EQ(awaitClipboard(gServer->display, dir, "pasted@example.cn"), "pasted@example.cn");
 }
 
+// ---- input faster than it can be handled ----
+
+// Seconds from `from` to now.
+double since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Twenty thousand characters typed into the search field as fast as the server takes them, the
+// console asked between every thousand: each line is answered while typing goes on, and the
+// field holds every character.
+TEST_F(DesktopWindowTest, TwentyThousandCharactersTypedIntoTheSearchFieldLeaveTheConsoleAnswering) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("Button [btn_search]", "搜索一个课题、单元、知识点");
+    clickUntil("TextField \"搜索一个课题、单元、知识点\"", "(keyboard)");
+    constexpr int kCharacters = 20'000;
+    std::vector<KeyCode> letters;
+    for (KeySym sym = XK_a; sym <= XK_z; ++sym) letters.push_back(XKeysymToKeycode(x, sym));
+    std::string typed;
+    double slowest = 0;
+    for (int i = 0; i < kCharacters; ++i) {
+        const int letter = i % 26;
+        typed += static_cast<char>('a' + letter);
+        XTestFakeKeyEvent(x, letters[static_cast<std::size_t>(letter)], True, CurrentTime);
+        XTestFakeKeyEvent(x, letters[static_cast<std::size_t>(letter)], False, CurrentTime);
+        if ((i + 1) % 100 == 0) XSync(x, False);
+        if ((i + 1) % 1000 == 0) {
+            const std::size_t from = readFile(out).size();
+            const auto asked = Clock::now();
+            const std::string line = "typed " + std::to_string(i + 1);
+            send("echo " + line + "\n");
+            awaitOutput(line + "\n", from);
+            slowest = std::max(slowest, since(asked));
+        }
+    }
+    XSync(x, False);
+    std::cerr << "the slowest answer while typing: " << slowest << " s\n";
+    EXPECT_LT(slowest, 10) << "the console answers while the keys are handled";
+    awaitScreen("\"" + typed + "\" (keyboard)");
+}
+
 }  // namespace desktop_window_test
 
 namespace desktop_window_test {
