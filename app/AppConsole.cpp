@@ -295,7 +295,8 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "everything a finger can touch "
          "now, each with a handle for `tap #N` and the part of it a finger reaches in window points (`#12 Button "
          "\"更多\" (270,463 40×21)`, `#13 Button [like] \"46\"`): the top screen's own view (`Screen`), buttons, "
-         "fields (`(keyboard)` marks the one typed into, `selected \"…\"` its selection), sliders, switches, pickers (each wheel's selected row and "
+         "fields (`(keyboard)` marks the one typed into, `selected \"…\"` its selection), sliders, switches, pickers "
+         "(each wheel's selected row and "
          "its text: `ZRYearMonthPicker row 126 \"2026年\"`), table rows (`Row 0.1`), views that take "
          "taps or pinches, scroll views that scroll, in sheets and views over the window too; while an alert or "
          "action sheet shows, only its buttons",

@@ -308,8 +308,8 @@ std::size_t TextField::offsetAt(Point point) const {
     for (std::size_t pos = 0; pos < text_.size();) {
         const char32_t cp = text::decodeUtf8(text_, pos);
         const std::size_t width = cp >= 0x10000 ? 2 : 1;
-        const double advance = isSecureTextEntry() ? width * TextMeasure::advance(U'•', font_)
-                                                   : TextMeasure::advance(cp, font_);
+        const double advance =
+            isSecureTextEntry() ? width * TextMeasure::advance(U'•', font_) : TextMeasure::advance(cp, font_);
         if (x < at + advance / 2) return units;
         at += advance;
         units += width;

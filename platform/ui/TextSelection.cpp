@@ -25,8 +25,9 @@ Kind kindOf(char32_t cp) {
         return alnum || cp == '_' ? Kind::Letter : Kind::Other;
     }
     // Wide punctuation and pictographs stand alone.
-    if (cp >= 0x1F000 || (cp >= 0x3001 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF0F) || (cp >= 0xFF1A && cp <= 0xFF20) ||
-        (cp >= 0xFF3B && cp <= 0xFF40) || (cp >= 0xFF5B && cp <= 0xFF65) || (cp >= 0x2010 && cp <= 0x206F))
+    if (cp >= 0x1F000 || (cp >= 0x3001 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF0F) ||
+        (cp >= 0xFF1A && cp <= 0xFF20) || (cp >= 0xFF3B && cp <= 0xFF40) || (cp >= 0xFF5B && cp <= 0xFF65) ||
+        (cp >= 0x2010 && cp <= 0x206F))
         return Kind::Other;
     return TextMeasure::isWide(cp) ? Kind::Wide : Kind::Letter;
 }

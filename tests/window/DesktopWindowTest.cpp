@@ -583,8 +583,10 @@ std::string awaitClipboard(const std::string& display, const fs::path& folder, c
     std::string text;
     while (Clock::now() < deadline) {
         Child reader({"/usr/bin/xclip", "-display", display, "-selection", "clipboard", "-o"}, {}, folder / "clip.out");
-        if (reader.wait(60) != 0) text = "(xclip failed)";
-        else text = readFile(folder / "clip.out");
+        if (reader.wait(60) != 0)
+            text = "(xclip failed)";
+        else
+            text = readFile(folder / "clip.out");
         if (text == expected) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -624,13 +626,11 @@ TEST_F(DesktopWindowTest, TextIsSelectedCutCopiedAndPastedThroughTheDesktopsClip
 
     // Another program's text pastes into the field, and copied back it is the same.
     const fs::path pasted = dir / "pasted.txt";
-    {
-        std::ofstream(pasted) << "pasted@example.cn";
-    }
-    auto owner = std::make_unique<Child>(
-        std::vector<std::string>{"/usr/bin/xclip", "-display", gServer->display, "-selection", "clipboard", "-quiet",
-                                 "-i", pasted.string()},
-        std::vector<std::string>{}, dir / "xclip.out", "/dev/null", dir / "xclip.err");
+    { std::ofstream(pasted) << "pasted@example.cn"; }
+    auto owner =
+        std::make_unique<Child>(std::vector<std::string>{"/usr/bin/xclip", "-display", gServer->display, "-selection",
+                                                         "clipboard", "-quiet", "-i", pasted.string()},
+                                std::vector<std::string>{}, dir / "xclip.out", "/dev/null", dir / "xclip.err");
     ASSERT_EQ(awaitClipboard(gServer->display, dir, "pasted@example.cn"), "pasted@example.cn");
     chord(x, XK_Control_L, XK_v);
     awaitScreen("\"pasted@example.cn\" (keyboard) (");

@@ -589,8 +589,8 @@ struct DesktopWindow::Impl {
         std::vector<SDL_Event> taken = takeWaitingEvents();
         backlog.insert(backlog.end(), taken.begin(), taken.end());
         mergeMotion(backlog);
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(kServeSeconds));
+        const auto until =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kServeSeconds));
         std::size_t served = 0;
         while (served < backlog.size() && Clock::now() < until) {
             const SDL_Event e = backlog[served++];
@@ -731,8 +731,10 @@ struct DesktopWindow::Impl {
         if (!keyboard.activeInput()) return;
         const bool shift = (pressed.mod & KMOD_SHIFT) != 0;
         if ((pressed.mod & KMOD_CTRL) != 0) {
-            static constexpr std::pair<SDL_Keycode, EditKey> kCommands[] = {
-                {SDLK_a, EditKey::SelectAll}, {SDLK_c, EditKey::Copy}, {SDLK_x, EditKey::Cut}, {SDLK_v, EditKey::Paste}};
+            static constexpr std::pair<SDL_Keycode, EditKey> kCommands[] = {{SDLK_a, EditKey::SelectAll},
+                                                                            {SDLK_c, EditKey::Copy},
+                                                                            {SDLK_x, EditKey::Cut},
+                                                                            {SDLK_v, EditKey::Paste}};
             for (const auto& [sym, command] : kCommands)
                 if (pressed.sym == sym) {
                     handedOn = true;
