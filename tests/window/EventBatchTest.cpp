@@ -73,9 +73,11 @@ TEST(EventBatchTest, MovesAndWheelTurnsBetweenOtherEventsMergeAndTheRestKeepsIts
         {"a click keeps the moves on each side apart",
          {move(1, 1), move(2, 2), button(true), move(3, 3), move(4, 4), button(false), move(5, 5)},
          "m(2,2 2,4) D m(4,4 2,4 held) U m(5,5 1,2)"},
-        {"keys keep their order and split the wheel", {wheel(1), keyDown(), keyDown(), wheel(1), wheel(1)},
+        {"keys keep their order and split the wheel",
+         {wheel(1), keyDown(), keyDown(), wheel(1), wheel(1)},
          "w1 K K w2"},
-        {"a move with the button held is not a move without", {move(1, 1), move(2, 2, SDL_BUTTON_LMASK)},
+        {"a move with the button held is not a move without",
+         {move(1, 1), move(2, 2, SDL_BUTTON_LMASK)},
          "m(1,1 1,2) m(2,2 1,2 held)"},
         {"nothing", {}, ""},
     };

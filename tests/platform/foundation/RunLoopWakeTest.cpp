@@ -89,8 +89,8 @@ TEST_F(FoundationTest, TimersPostsAndReadyLinesAtRandomMomentsAreEachServedInTim
         std::vector<double> delays = postDelays;
         std::sort(delays.begin(), delays.end());
         for (std::size_t i = 0; i < delays.size(); ++i) {
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(delays[i])));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delays[i])));
             const double due = seconds(Clock::now());
             loop.post([&, i, due] { serve("post " + std::to_string(i), due); });
         }
@@ -99,8 +99,8 @@ TEST_F(FoundationTest, TimersPostsAndReadyLinesAtRandomMomentsAreEachServedInTim
         std::vector<double> delays = lineDelays;
         std::sort(delays.begin(), delays.end());
         for (std::size_t i = 0; i < delays.size(); ++i) {
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(delays[i])));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delays[i])));
             const std::string line = std::to_string(i) + " " + std::to_string(seconds(Clock::now())) + "\n";
             [[maybe_unused]] const auto n = ::write(pipeFds[1], line.data(), line.size());
         }
