@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Expand.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Finger.h"
