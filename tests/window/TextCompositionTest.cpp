@@ -3,13 +3,8 @@
 // queue in this process, with the window open on an Xvfb of the suite's own.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
 #include <cstring>
 #include <functional>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,49 +17,16 @@
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/window/DesktopWindow.h"
-#include "tests/harness/ChildProcess.h"
-#include "tests/platform/ui/WindowFixture.h"
+#include "tests/window/XvfbWindowTest.h"
 
 #include <SDL.h>
 
 namespace text_composition_test {
 
-namespace fs = std::filesystem;
 using namespace ui;
 
-// Waits on the window, ten times and more what they take on a loaded machine.
-constexpr double kDeadline = 30;
-
-pid_t gServer = -1;
-fs::path gFolder;
-
-class TextCompositionTest : public windowtest::UiTest {
-public:
-    static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "vellora-compose-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        gFolder = pattern;
-        std::string display;
-        gServer = child_process::startXvfb(gFolder / "xvfb.log", display);
-        if (gServer > 0) setenv("DISPLAY", display.c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        if (gServer > 0) {
-            kill(gServer, SIGTERM);
-            waitpid(gServer, nullptr, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(gFolder, ec);
-    }
-
+class TextCompositionTest : public windowtest::XvfbWindowTest {
 protected:
-    void SetUp() override {
-        windowtest::UiTest::SetUp();
-        ASSERT_GT(gServer, 0) << "Xvfb did not start";
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-    }
-
     // Opens the window on the suite's display, with the key window on show.
     std::unique_ptr<DesktopWindow> open() {
         auto desktop = DesktopWindow::open({}, [] {});
@@ -92,13 +54,6 @@ protected:
         std::strncpy(e.text.text, text.c_str(), sizeof e.text.text - 1);
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
-    // Runs the loop until `done`; a turn of its own wakes the window, which reads its queue.
-    bool runUntil(const std::function<bool()>& done) {
-        loop().post([] {});
-        return loop().runUntil(done, kDeadline);
-    }
-
-    std::shared_ptr<Window> window;
 };
 
 // The comment editor, the feedback form and the reply bar are text views: a composition shows

@@ -3,11 +3,6 @@
 // this process, with the window open on an Xvfb of the suite's own.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,48 +15,16 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/window/DesktopWindow.h"
-#include "tests/harness/ChildProcess.h"
-#include "tests/platform/ui/WindowFixture.h"
+#include "tests/window/XvfbWindowTest.h"
 
 #include <SDL.h>
 
 namespace touch_in_window_test {
 
-namespace fs = std::filesystem;
 using namespace ui;
 
-// Waits on the window, ten times and more what they take on a loaded machine.
-constexpr double kDeadline = 30;
-
-pid_t gServer = -1;
-fs::path gFolder;
-
-class TouchInWindowTest : public windowtest::UiTest {
-public:
-    static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "vellora-touch-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        gFolder = pattern;
-        std::string display;
-        gServer = child_process::startXvfb(gFolder / "xvfb.log", display);
-        if (gServer > 0) setenv("DISPLAY", display.c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        if (gServer > 0) {
-            kill(gServer, SIGTERM);
-            waitpid(gServer, nullptr, 0);
-        }
-        std::error_code ec;
-        fs::remove_all(gFolder, ec);
-    }
-
+class TouchInWindowTest : public windowtest::XvfbWindowTest {
 protected:
-    void SetUp() override {
-        windowtest::UiTest::SetUp();
-        ASSERT_GT(gServer, 0) << "Xvfb did not start";
-        window = std::make_shared<Window>();
-        window->makeKeyAndVisible();
-    }
     // A finger's event at a place of the window given in its share of the width and the height.
     static void pushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
@@ -82,13 +45,6 @@ protected:
         e.button.y = y;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
-    // Runs the loop until `done`; a turn of its own wakes the window, which reads its queue.
-    bool runUntil(const std::function<bool()>& done) {
-        loop().post([] {});
-        return loop().runUntil(done, kDeadline);
-    }
-
-    std::shared_ptr<Window> window;
 };
 
 // A second finger pinches the picture under the two by the ratio of their distance; the first
