@@ -156,6 +156,16 @@ protected:
         return true;
     }
 
+    // Plays the current item until it has played to its end; false when it never does.
+    bool playToTheEnd() {
+        bool ended = false;
+        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
+            player_->currentItem().get());
+        player_->play();
+        return poll([&] { return ended; });
+    }
+
     // The first and last sample the disk driver wrote above silence; none when all is silent.
     struct Heard {
         std::size_t first = 0, last = 0;
@@ -333,12 +343,7 @@ TEST_F(PlaybackTest, ThePictureKeepsInStepWithADeviceSlowerOrFasterThanTheWallCl
         SCOPED_TRACE(std::string("a buffer every ") + delay + " ms");
         ::setenv("SDL_DISKAUDIODELAY", delay, 1);
         open();
-        bool ended = false;
-        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
-            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-            player_->currentItem().get());
-        player_->play();
-        ASSERT_TRUE(poll([&] { return ended; }));
+        ASSERT_TRUE(playToTheEnd());
         const auto tone = heard();
         ASSERT_TRUE(tone);
         EXPECT_GE(tone->seconds(), kSeconds - 0.03);
@@ -363,12 +368,7 @@ TEST_F(PlaybackTest, SoundThatStartsAfterThePictureOrThePictureAfterTheSoundPlay
         const fs::path file = home() / c.file;
         makeCounter(file, c.tracks);
         open(file);
-        bool ended = false;
-        const foundation::ObserverToken end = foundation::NotificationCenter::defaultCenter().addObserver(
-            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-            player_->currentItem().get());
-        player_->play();
-        ASSERT_TRUE(poll([&] { return ended; }));
+        ASSERT_TRUE(playToTheEnd());
         // The frames in order at their times, the first at once and the last before the end.
         const int frames = static_cast<int>(std::lround(c.tracks.pictureSeconds * kFramesPerSecond));
         EXPECT_EQ(shown_.front().number, 0);
@@ -400,12 +400,7 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
         SCOPED_TRACE(end == testsupport::FaultServer::Reply::End::Close ? "closed" : "reset");
         testsupport::FaultServer server(servedWithRanges(media, middle, end));
         openURL(server.address("/counter.mp4"));
-        bool ended = false;
-        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
-            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-            player_->currentItem().get());
-        player_->play();
-        ASSERT_TRUE(poll([&] { return ended; }));
+        ASSERT_TRUE(playToTheEnd());
         EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1) << "the last frame shown";
         const auto tone = heard();
         ASSERT_TRUE(tone);
@@ -424,12 +419,7 @@ TEST_F(PlaybackTest, AnOnlineLessonWatchedToItsEndIsFetchedOnce) {
         servedWithRanges(media, media.size(), testsupport::FaultServer::Reply::End::Close, sent));
     openURL(server.address("/faststart.mp4"));
     const media::PlayerItemPtr item = player_->currentItem();
-    bool ended = false;
-    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
-        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-        item.get());
-    player_->play();
-    ASSERT_TRUE(poll([&] { return ended; }));
+    ASSERT_TRUE(playToTheEnd());
     EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
     // The loaded range grew to the whole lesson as the stream read it.
     EXPECT_TRUE(item->isLoadedToEnd());
@@ -453,12 +443,7 @@ TEST_F(PlaybackTest, AVeryLargePictureIsScaledDownOnceAndPlaysToTheEnd) {
         sizes.emplace_back(planes.width, planes.height);
     });
     player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
-    bool ended = false;
-    const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
-        media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-        player_->currentItem().get());
-    player_->play();
-    ASSERT_TRUE(poll([&] { return ended; }));
+    ASSERT_TRUE(playToTheEnd());
     ASSERT_FALSE(sizes.empty());
     for (const auto& [width, height] : sizes) {
         EXPECT_EQ(width, height) << "the picture's shape kept";
@@ -492,13 +477,8 @@ TEST_F(PlaybackTest, WithoutAnAudioDeviceALessonPlaysItsLengthSilentlyAndEnds) {
         player_->replaceCurrentItemWithPlayerItem(media::PlayerItem::playerItemWithURL("file://" + file.string()));
         ASSERT_TRUE(runUntil([&] { return player_->currentItem()->status() == media::PlayerItem::Status::ReadyToPlay; },
                              kDeadline));
-        bool ended = false;
-        const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
-            media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
-            player_->currentItem().get());
         const auto start = std::chrono::steady_clock::now();
-        player_->play();
-        ASSERT_TRUE(poll([&] { return ended; }));
+        ASSERT_TRUE(playToTheEnd());
         EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.9)
             << "played for its length";
         EXPECT_DOUBLE_EQ(player_->currentTime().seconds(), player_->currentItem()->duration().seconds());
