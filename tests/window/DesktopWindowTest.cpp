@@ -746,10 +746,15 @@ TEST_F(DesktopWindowTest, UnderAWindowManagerTheFrameStaysOnScreenAndAGivenSizeI
         return std::array<int, 2>{a.width, a.height};
     };
     const auto await = [&](const char* what, const std::function<bool()>& holds) {
+        // The result seen is the one judged: the window manager may be between two steps of a move.
         const auto deadline = Clock::now() + kDeadline;
-        while (Clock::now() < deadline && !holds()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool held = holds();
+        while (!held && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held = holds();
+        }
         const auto [fx, fy, fw, fh] = frame();
-        EXPECT_TRUE(holds()) << what << ": the frame at " << fx << "," << fy << " " << fw << "×" << fh;
+        EXPECT_TRUE(held) << what << ": the frame at " << fx << "," << fy << " " << fw << "×" << fh;
     };
     ASSERT_NO_FATAL_FAILURE(startApp());
     await("framed", framed);
