@@ -991,7 +991,9 @@ protected:
                       (app_binary::sourceDir() / "resources/sample-service/pages" / path).string(),
                       std::to_string(width), std::to_string(height), std::to_string(kScale), picture.string()},
                      {"DISPLAY=" + gServer->display}, dir / "page.out");
+        const auto started = Clock::now();
         if (drawer.wait(120) != 0) return {};
+        std::cerr << path << " drawn alone in " << since(started) << " s\n";
         const std::string rgba = readFile(picture);
         const int w = static_cast<int>(width * kScale), h = static_cast<int>(height * kScale);
         ui::Bitmap page(w, h);
@@ -1016,13 +1018,14 @@ protected:
     // Waits for the window to show `page` (scrolled by `shift` pixels) in the web view's place;
     // answers the share of pixels apart at the last look.
     double awaitPage(const ui::Bitmap& page, double top, double height, int shift = 0) {
-        const auto deadline = Clock::now() + kDeadline;
+        const auto started = Clock::now(), deadline = started + kDeadline;
         double last = 1;
         while (Clock::now() < deadline) {
             last = apart(capture(), page, top, height, shift);
             if (last < 0.005) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        std::cerr << "the window showed the page in " << since(started) << " s\n";
         return last;
     }
     // The middle row, in the page's pixels, of the first band at least 8 rows high whose pixel at
