@@ -1,6 +1,7 @@
 #include "app/ConsoleDevice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -257,9 +258,9 @@ const std::vector<ConsoleCommand>& commands() {
         {"uninstall", "qq|wechat|weibo|app", "removes an application `install` installed",
          [](AppConsole& c, Args argument) { return setInstalled(c, "uninstall", argument, false); }},
         {"frames", "",
-         "prints how the player on show presents its video in a window: `frames: P presented, D dropped` (a frame "
-         "dropped was late: the next was due by then), counted since its item started; `frames: none` without a "
-         "player playing in real time",
+         "prints how the player on show presents its video in a window: `frames: P presented, D dropped at S s` (a "
+         "frame dropped was late: the next was due by then; S the player's position, to the millisecond), counted "
+         "since its item started; `frames: none` without a player playing in real time",
          [](AppConsole& c, Args argument) {
              if (!argument.empty()) return c.fail("frames takes nothing: frames " + argument);
              auto* screen = dynamic_cast<VePlayerViewController*>(ui::Driver::topViewController());
@@ -269,8 +270,10 @@ const std::vector<ConsoleCommand>& commands() {
                  return true;
              }
              const auto counts = stream->frameCounts();
+             char at[32];
+             std::snprintf(at, sizeof at, "%.3f", screen->player()->currentTime().seconds());
              c.print("frames: " + std::to_string(counts.presented) + " presented, " + std::to_string(counts.dropped) +
-                     " dropped\n");
+                     " dropped at " + at + " s\n");
              return true;
          }},
     };

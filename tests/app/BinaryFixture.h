@@ -72,14 +72,18 @@ protected:
     }
     // Starts the sample service; answers its address. With `mediaRate`, the service is a copy whose
     // download addresses pace the video at that many bytes a second instead: a test that acts on a
-    // transfer in flight gives itself seconds to spare however busy the machine.
-    std::string startService(unsigned mediaRate = 0) {
+    // transfer in flight gives itself seconds to spare however busy the machine. With `video`, the
+    // copy serves that file as the video every lesson plays.
+    std::string startService(unsigned mediaRate = 0, const fs::path& video = {}) {
         fs::path root = sourceDir() / "resources" / "sample-service";
-        if (mediaRate > 0) {
+        if (mediaRate > 0 || !video.empty()) {
             const fs::path copy = dir / "sample-service";
             fs::remove_all(copy);
             fs::copy(root, copy, fs::copy_options::recursive);
-            const fs::path reply = copy / "video" / "get_download_url.aspx.json";
+            root = copy;
+        }
+        if (mediaRate > 0) {
+            const fs::path reply = root / "video" / "get_download_url.aspx.json";
             std::string text = readFile(reply);
             const std::string pace = "?rate=2048";
             const auto at = text.find(pace);
@@ -88,8 +92,8 @@ protected:
                 return {};
             }
             std::ofstream(reply) << text.replace(at, pace.size(), "?rate=" + std::to_string(mediaRate));
-            root = copy;
         }
+        if (!video.empty()) fs::copy_file(video, root / "media" / "sample.mov", fs::copy_options::overwrite_existing);
         const fs::path out = dir / "service.out";
         service = std::make_unique<Child>(
             std::vector<std::string>{(binaryDir() / "vellora-sample-service").string(), root.string()},

@@ -148,7 +148,7 @@ protected:
     // Starts the application in a window against the sample service, its console on a pipe;
     // answers once the window shows.
     void startApp() {
-        const std::string address = startService();
+        const std::string address = startService(0, sampleVideo);
         ASSERT_FALSE(address.empty());
         const fs::path commands = dir / "commands";
         // (A second start in the same test takes a new pipe.)
@@ -373,6 +373,8 @@ protected:
 
     // More of the application's environment, before startApp.
     std::vector<std::string> environment;
+    // The video the service's lessons play, in place of its own, before startApp.
+    fs::path sampleVideo;
     std::string serviceAddress;
     // The display of the test's own that the application starts on, when not the suite's.
     std::string ownDisplay;
@@ -973,6 +975,43 @@ TEST_F(DesktopWindowTest, TwentyThousandCharactersTypedIntoTheSearchFieldLeaveTh
     std::cerr << "the slowest answer while typing: " << slowest << " s\n";
     EXPECT_LT(slowest, 10) << "the console answers while the keys are handled";
     awaitScreen("\"" + typed + "\" (keyboard)");
+}
+
+// A lesson of 4K pictures (with its sound) plays in the window while the console asks how many
+// frames it has shown every tenth of a second: each line is answered within a second, ten times
+// what the window aims at, and the frames keep coming.
+TEST_F(DesktopWindowTest, AFourKLessonPlaysWhileTheConsoleKeepsAnswering) {
+    sampleVideo = dir / "4k.mp4";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc2=s=3840x2160:r=25:d=3 -f lavfi -i "
+        "sine=frequency=440:duration=3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest \"" +
+        sampleVideo.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir / "sound.raw").string()};
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    awaitScreen("screen: TutorialViewController");
+    send("player u101\n");
+    constexpr long kFrames = 60;  // of the lesson's 75
+    const std::regex counted("frames: ([0-9]+) presented");
+    long presented = 0;
+    double slowest = 0;
+    const auto deadline = Clock::now() + kDeadline;
+    while (presented < kFrames && Clock::now() < deadline) {
+        const std::size_t from = readFile(out).size();
+        const std::string mark = "mark " + std::to_string(++marks);
+        const auto asked = Clock::now();
+        send("frames\necho " + mark + "\n");
+        const std::string answer = awaitOutput(mark + "\n", from);
+        ASSERT_FALSE(answer.empty());
+        slowest = std::max(slowest, since(asked));
+        std::smatch match;
+        const std::string lines = answer.substr(from);
+        if (std::regex_search(lines, match, counted)) presented = std::max(presented, std::stol(match[1].str()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::cerr << "the slowest answer while 4K frames play: " << slowest << " s\n";
+    EXPECT_GE(presented, kFrames) << "the lesson plays";
+    EXPECT_LT(slowest, 1.0) << "the console answers while the frames are drawn";
 }
 
 }  // namespace desktop_window_test

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -149,21 +150,21 @@ protected:
     }
 
     // Runs the main loop until `done`, which no post from another thread announces, holds.
-    static bool poll(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadline);
+    static bool poll(const std::function<bool()>& done, double seconds = kDeadline) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!runUntil(done, 0.01))
             if (std::chrono::steady_clock::now() > deadline) return false;
         return true;
     }
 
     // Plays the current item until it has played to its end; false when it never does.
-    bool playToTheEnd() {
+    bool playToTheEnd(double deadline = kDeadline) {
         bool ended = false;
         const foundation::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
             media::kPlayerItemDidPlayToEndTimeNotification, [&](const foundation::Notification&) { ended = true; },
             player_->currentItem().get());
         player_->play();
-        return poll([&] { return ended; });
+        return poll([&] { return ended; }, deadline);
     }
 
     // The first and last sample the disk driver wrote above silence; none when all is silent.
@@ -187,16 +188,20 @@ protected:
     // 40 ms of the sound of their time (the loop hears of a frame a little after it is shown).
     void expectInStepWithTheSound(const Heard& tone, double toneFrom) const {
         std::vector<double> offsets;
-        for (const Shown& s : shown_) {
-            if (s.seconds < toneFrom) continue;
-            const double given =
-                toneFrom + (static_cast<double>(s.written) - static_cast<double>(tone.first)) / kSoundRate;
-            offsets.push_back(given - s.seconds);
-        }
+        for (const Shown& s : shown_)
+            if (s.seconds >= toneFrom) offsets.push_back(soundAhead(s, tone, toneFrom));
         ASSERT_GT(offsets.size(), 10u);
-        std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
-                         offsets.end());
-        EXPECT_NEAR(offsets[offsets.size() / 2], 0.0, 0.04) << "the sound given ahead of the picture";
+        EXPECT_NEAR(median(offsets), 0.0, 0.04) << "the sound given ahead of the picture";
+    }
+    // How far the sound the device had been given when the loop heard of the frame reaches past
+    // the frame's time.
+    static double soundAhead(const Shown& s, const Heard& tone, double toneFrom) {
+        return toneFrom + (static_cast<double>(s.written) - static_cast<double>(tone.first)) / kSoundRate - s.seconds;
+    }
+    static double median(std::vector<double> values) {
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
     }
 
     // Serves `media` with the byte ranges asked for; a reply that would run past `cutAt` stops
@@ -337,18 +342,48 @@ TEST_F(PlaybackTest, TheItemEndsOnceItsLastFrameIsShownAndItsLastSoundWritten) {
 }
 
 TEST_F(PlaybackTest, ThePictureKeepsInStepWithADeviceSlowerOrFasterThanTheWallClock) {
-    // The disk driver takes a buffer of 21 ms every `delay` ms: the sound it was given is the
-    // clock the picture follows, to the lesson's last second.
-    for (const char* delay : {"40", "10"}) {
+    // The disk driver takes a buffer of 21 ms every `delay` ms (0.8 and 1.8 times the wall clock's
+    // pace): the sound it was given is the clock the picture follows, every second of the lesson,
+    // to its last. VELLORA_PLAYBACK_LESSON_SECONDS makes the lesson longer, for a run by hand.
+    double seconds = 10;
+    if (const char* given = std::getenv("VELLORA_PLAYBACK_LESSON_SECONDS")) seconds = std::max(2.0, std::atof(given));
+    const fs::path file = home() / "lesson.mp4";
+    makeCounter(file, {0, seconds, 0, seconds});
+    for (const char* delay : {"26", "12"}) {
         SCOPED_TRACE(std::string("a buffer every ") + delay + " ms");
         ::setenv("SDL_DISKAUDIODELAY", delay, 1);
-        open();
-        ASSERT_TRUE(playToTheEnd());
+        open(file);
+        ASSERT_TRUE(playToTheEnd(kDeadline + 3 * seconds));
         const auto tone = heard();
         ASSERT_TRUE(tone);
-        EXPECT_GE(tone->seconds(), kSeconds - 0.03);
-        EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
-        expectInStepWithTheSound(*tone, 0);
+        EXPECT_GE(tone->seconds(), seconds - 0.03) << "the last of the tone written";
+        EXPECT_EQ(shown_.back().number, static_cast<int>(seconds * kFramesPerSecond) - 1);
+        // The offset of each second's frames (the loop hears of a frame a little after it is shown).
+        std::vector<std::vector<double>> bySecond;
+        std::vector<double> all;
+        for (const Shown& s : shown_) {
+            const auto second = static_cast<std::size_t>(s.seconds);
+            if (bySecond.size() <= second) bySecond.resize(second + 1);
+            bySecond[second].push_back(soundAhead(s, *tone, 0));
+            all.push_back(bySecond[second].back());
+        }
+        ASSERT_EQ(bySecond.size(), static_cast<std::size_t>(std::ceil(seconds)));
+        double low = 1, high = -1;
+        for (std::size_t second = 0; second < bySecond.size(); ++second) {
+            ASSERT_FALSE(bySecond[second].empty()) << "second " << second;
+            const double m = median(bySecond[second]);
+            EXPECT_NEAR(m, 0.0, 0.04) << "the sound given ahead of the picture in second " << second;
+            low = std::min(low, m);
+            high = std::max(high, m);
+        }
+        std::sort(all.begin(), all.end());
+        const auto at = [&](double share) {
+            return 1000 * all[static_cast<std::size_t>(share * static_cast<double>(all.size() - 1))];
+        };
+        std::cerr << "a buffer every " << delay << " ms, " << seconds << " s: sound ahead of the picture "
+                  << "median " << at(0.5) << " ms, 10-90 % " << at(0.1) << " to " << at(0.9) << " ms, extremes "
+                  << at(0) << " and " << at(1) << " ms; each second's median from " << 1000 * low << " to "
+                  << 1000 * high << " ms\n";
         close();
     }
 }

@@ -246,7 +246,7 @@ private:
     std::optional<double> clockLocked(double now) const {
         if (mode_ == Mode::Sound) {
             if (!soundStarted_) return std::nullopt;
-            return soundBase_ + std::clamp(now - soundAt_, 0.0, soundSpan_);
+            return std::max(soundFrom_, soundBase_ + std::clamp(now - soundAt_, 0.0, soundSpan_));
         }
         if (mode_ == Mode::Picture && pictureStarted_)
             return pictureBase_ + (pictureRunning_ ? std::max(0.0, now - pictureAt_) : 0.0);
@@ -458,6 +458,10 @@ private:
         }
         deviceRate_ = have.freq;
         deviceChannels_ = have.channels;
+        // Past the buffer SDL takes from the callback the device holds one more of its size, as a
+        // sound card's two-period ring does; drivers that write or drop the buffer at once hold none.
+        const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+        deviceHolds_ = driver == "disk" || driver == "dummy" ? 0.0 : static_cast<double>(have.samples) / have.freq;
         return true;
     }
 
@@ -626,13 +630,18 @@ private:
             if (chunk.offset == chunk.samples.size()) sound_.pop_front();
         }
         if (soundEnded_ && sound_.empty() && !soundDrained_) {
-            // The last of the sound sounds once the device has played what it took now.
+            // The last of the sound sounds once the device has played what it took now and what
+            // it held before.
             soundDrained_ = true;
-            soundDrainedAt_ = now + static_cast<double>(heard) / rate;
+            soundDrainedAt_ = now + static_cast<double>(heard) / rate + deviceHolds_;
         }
-        if (written > 0) soundStarted_ = true;
+        if (written > 0 && !soundStarted_) {
+            soundStarted_ = true;
+            soundFrom_ = start;
+        }
         if (soundStarted_) {
-            soundBase_ = start;
+            // Heard now: where this buffer starts, less what the device holds ahead of it.
+            soundBase_ = start - deviceHolds_;
             soundHanded_ = start + static_cast<double>(written) / rate;
         }
         soundAt_ = now;
@@ -758,7 +767,8 @@ private:
     SDL_AudioDeviceID device_ = 0;
     int deviceRate_ = 1;
     int deviceChannels_ = 1;
-    double soundNext_ = 0;  // the reading thread's: where the last sound decoded ends
+    double deviceHolds_ = 0;  // seconds of sound the device plays after SDL's buffer
+    double soundNext_ = 0;    // the reading thread's: where the last sound decoded ends
     // The reading thread's: how far the reading has reached, and what was last reported when.
     double loaded_ = 0, loadedReported_ = -1, loadedReportedAt_ = 0;
 
@@ -787,10 +797,11 @@ private:
     std::size_t framesBytes_ = 0;
     std::deque<SoundChunk> sound_;
     double soundQueued_ = 0;
-    // The sound's clock: at soundAt_ (real seconds) playback was at soundBase_, and moves on
-    // with real time for soundSpan_ seconds (the sound handed to the device then).
+    // The sound's clock: at soundAt_ (real seconds) playback was heard at soundBase_, and moves
+    // on with real time for soundSpan_ seconds (the sound handed to the device then); never before
+    // soundFrom_, where the device's sound started.
     bool soundStarted_ = false;
-    double soundBase_ = 0, soundAt_ = 0, soundSpan_ = 0;
+    double soundBase_ = 0, soundAt_ = 0, soundSpan_ = 0, soundFrom_ = 0;
     double soundHanded_ = 0;  // the media time where the sound handed to the device ends
     // The picture's clock: at pictureAt_ playback was at pictureBase_, moving on while running.
     bool pictureStarted_ = false;
