@@ -50,6 +50,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationBar.h"
@@ -938,17 +939,26 @@ ui::Rect shownRect(const ui::View& view) {
     return view.convertRectTo(view.bounds(), nullptr);
 }
 
-// The views inside `box` (a row or a tile): each one on show, what the views holding it clip left
-// out, stays within the box, but a line a point thin (a separator may run past both sides).
+// Whether `view` draws anything of its own: a surface, a picture or a text. A holder that draws
+// nothing has no edge to see (a strip of tiles taller than its tiles).
+bool drawsItself(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view)) return picture->image() != nullptr;
+    return showsSurface(view);
+}
+
+// What each view inside `box` (a row or a tile) draws stays within the box, what the views
+// holding it clip left out; a line a point thin may run past both sides (a separator), and a
+// line of text by the room its box holds above and below its glyphs.
 void checkInsideBox(const ui::View& view, const ui::View& box, const ui::Rect& inside, const ui::Rect& clip,
                     Faults& faults) {
     for (const auto& sub : view.subviews()) {
         if (!onShow(*sub)) continue;
-        if (auto* label = dynamic_cast<const ui::Label*>(sub.get()); label && label->text().empty()) continue;
         const ui::Rect at = intersection(shownRect(*sub), clip);
-        if (at.width > kHairline && at.height > kHairline &&
-            (at.x < inside.x - kSlack || at.y < inside.y - kSlack || at.maxX() > inside.maxX() + kSlack ||
-             at.maxY() > inside.maxY() + kSlack)) {
+        const double room = dynamic_cast<const ui::Label*>(sub.get()) ? std::max(kSlack, at.height / 5) : kSlack;
+        if (drawsItself(*sub) && at.width > kHairline && at.height > kHairline &&
+            (at.x < inside.x - kSlack || at.y < inside.y - room || at.maxX() > inside.maxX() + kSlack ||
+             at.maxY() > inside.maxY() + room)) {
             faults.push_back("inside: " + named(*sub) + " at " + rectText(at) + " runs out of its " +
                              (dynamic_cast<const ui::TableViewCell*>(&box) ? "row " : "tile ") + named(box) + " " +
                              rectText(inside));

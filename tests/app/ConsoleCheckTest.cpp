@@ -657,8 +657,8 @@ TEST_F(TapCheckTest, AFavouriteTapThatSendsNothingAndSaysNothingIsLost) {
         << out;
 }
 
-// A view inside a row or a tile that runs out of it is reported (a label by its drawn text); a
-// separator a point thin may run past both sides.
+// A view inside a row or a tile that draws past its edge is reported (a label by its drawn text); a
+// separator a point thin may run past both sides, and a holder that draws nothing has no edge.
 TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
     auto list = showPushed(std::make_shared<LongList>());
     settle();
@@ -668,6 +668,7 @@ TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
     auto separator = std::make_shared<ui::View>(ui::Rect{-40, 43, 400, 1});
     row->contentView().addSubview(separator);
     auto badge = std::make_shared<ui::View>(ui::Rect{280, 10, 30, 20});
+    badge->setBackgroundColor(ui::Color::whiteColor());
     row->contentView().addSubview(badge);
     EXPECT_EQ(check("inside"), "");
     badge->setFrame({280, 30, 30, 20});  // over the next row
@@ -676,6 +677,8 @@ TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
                                     0),
               0u)
         << check();
+    badge->setBackgroundColor(std::nullopt);
+    EXPECT_EQ(check("inside"), "") << "a holder that draws nothing";
     badge->removeFromSuperview();
 
     // A tile of a strip: its subject's text cut at the tile's edge, or running under the next tile.
