@@ -927,9 +927,10 @@ void checkLabelsInside(const ui::View& view, const ui::Rect& clip, Faults& fault
 }
 
 // Whether `view` is a row of a table or a tile of a strip of tiles: a box the views it holds stay in.
+// A row that stays in front of the others reaches into them by design (the video page's tip bubble).
 bool isRowOrTile(const ui::View& view) {
-    return dynamic_cast<const ui::TableViewCell*>(&view) ||
-           (view.superview() && dynamic_cast<const ui::TileStripView*>(view.superview()));
+    if (auto* row = dynamic_cast<const ui::TableViewCell*>(&view)) return !row->staysInFront();
+    return view.superview() && dynamic_cast<const ui::TileStripView*>(view.superview());
 }
 
 // The rectangle `view` shows in the window: a label's drawn text, any other view's bounds.
@@ -1011,15 +1012,20 @@ void labelsAndControls(const ui::View& view, const ui::Rect& clip, bool inContro
 }
 
 // A label's drawn text does not overlap a control beside it that takes taps (the text would lie
-// over the control, or the control over the text).
+// over the control, or the control over the text). A text wholly within a control is a caption over
+// it by design (the video page's title over its picture).
 void checkLabelsBesideControls(const ui::View& top, Faults& faults) {
     std::vector<Shown> labels, controls;
     labelsAndControls(top, kEverywhere, false, true, labels, controls);
+    const auto within = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.maxX() <= b.maxX() + kSlack &&
+               a.maxY() <= b.maxY() + kSlack;
+    };
     for (const auto& label : labels) {
         if (label.at.width <= 0 || label.at.height <= 0) continue;
         for (const auto& control : controls) {
             const ui::Rect both = intersection(label.at, control.at);
-            if (both.width <= kSlack || both.height <= kSlack) continue;
+            if (both.width <= kSlack || both.height <= kSlack || within(label.at, control.at)) continue;
             faults.push_back("overlap: " + named(*label.view) + " drawn at " + rectText(label.at) + " overlaps " +
                              named(*control.view) + " at " + rectText(control.at) + ", which takes taps");
             return;  // one pair tells

@@ -701,7 +701,7 @@ TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
 }
 
 // A label whose drawn text lies over a button beside it that takes taps is reported; the button's
-// own title, a button disabled and a cover that shows nothing are not.
+// own title, a button disabled, a cover that shows nothing and a caption wholly over the button are not.
 TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
     auto list = showPushed(std::make_shared<LongList>());
     settle();
@@ -724,6 +724,9 @@ TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
     follow->setEnabled(true);
     follow->setTitle("");
     EXPECT_EQ(check("overlap"), "") << "a cover that shows nothing";
+    follow->setTitle("关注");
+    follow->setFrame({0, 0, 320, 44});
+    EXPECT_EQ(check("overlap"), "") << "a caption over the button";
 }
 
 }  // namespace console_check_test
