@@ -668,7 +668,7 @@ TapWatch& tapWatch() {
 
 // The kind of tap a touch on `button` makes, if it is watched: the video page's cache third, its
 // 收藏 and its praise; the unit page's praise and follow. A praise button already selected takes
-// no tap by design (the praise stands).
+// no tap by design (the praise stands); nor does the video page's before its details came.
 std::optional<TapKind> watchedTap(ui::Button& button) {
     for (ui::View* v = button.superview(); v; v = v->superview()) {
         if (auto* row = dynamic_cast<VideoDetailFunctionTableViewCell*>(v)) {
@@ -676,9 +676,13 @@ std::optional<TapKind> watchedTap(ui::Button& button) {
             if (&button == row->shareButton().get()) return std::nullopt;
             return TapKind::Cache;  // the cloud, or the third under it
         }
-        if (auto* row = dynamic_cast<LikeVideoTableViewCell*>(v))
-            return &button == row->praiseButton().get() && !button.isSelected() ? std::optional(TapKind::Praise)
-                                                                                 : std::nullopt;
+        // Before the video's details came (offline, say) the page has no video to praise.
+        if (auto* row = dynamic_cast<LikeVideoTableViewCell*>(v)) {
+            auto* page = dynamic_cast<VideoDetailViewController*>(screenOf(button));
+            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel()
+                       ? std::optional(TapKind::Praise)
+                       : std::nullopt;
+        }
     }
     if (auto* unit = dynamic_cast<UnitDetailViewController*>(screenOf(button))) {
         if (&button == unit->praiseButton().get() && !button.isSelected()) return TapKind::Praise;
@@ -992,31 +996,35 @@ void checkRowsAndTiles(const ui::View& view, const ui::Rect& clip, Faults& fault
 struct Shown {
     const ui::View* view;
     ui::Rect at;
+    const ui::View* list;  // the scroll view it moves with, if any
 };
-void labelsAndControls(const ui::View& view, const ui::Rect& clip, bool inControl, bool takesTouches,
-                       std::vector<Shown>& labels, std::vector<Shown>& controls) {
+void labelsAndControls(const ui::View& view, const ui::Rect& clip, const ui::View* list, bool inControl,
+                       bool takesTouches, std::vector<Shown>& labels, std::vector<Shown>& controls) {
     if (!onShow(view)) return;
     // A toast's or a loading overlay's texts stand over the screen by design.
     if (dynamic_cast<const ui::ProgressHUD*>(&view)) return;
     takesTouches = takesTouches && view.isUserInteractionEnabled();
     const auto* control = dynamic_cast<const ui::Control*>(&view);
     if (control && control->isEnabled() && takesTouches && !showsNothing(*control))
-        controls.push_back({control, intersection(view.convertRectTo(view.bounds(), nullptr), clip)});
+        controls.push_back({control, intersection(view.convertRectTo(view.bounds(), nullptr), clip), list});
     if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty() && !inControl)
-        labels.push_back({label, intersection(shownRect(*label), clip)});
+        labels.push_back({label, intersection(shownRect(*label), clip), list});
     ui::Rect inner = clip;
     if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
     if (inner.width <= 0 || inner.height <= 0) return;
+    if (dynamic_cast<const ui::ScrollView*>(&view)) list = &view;
     for (const auto& sub : view.subviews())
-        labelsAndControls(*sub, inner, inControl || control, takesTouches, labels, controls);
+        labelsAndControls(*sub, inner, list, inControl || control, takesTouches, labels, controls);
 }
 
 // A label's drawn text does not overlap a control beside it that takes taps (the text would lie
-// over the control, or the control over the text). A text wholly within a control is a caption over
-// it by design (the video page's title over its picture).
+// over the control, or the control over the text): one that moves with it, in the same list or
+// outside any. A list scrolls under the controls that stand over it (a bar's, the video page's back
+// arrow), and a text wholly within a control is a caption over it (the video page's title over its
+// picture), by design.
 void checkLabelsBesideControls(const ui::View& top, Faults& faults) {
     std::vector<Shown> labels, controls;
-    labelsAndControls(top, kEverywhere, false, true, labels, controls);
+    labelsAndControls(top, kEverywhere, nullptr, false, true, labels, controls);
     const auto within = [](const ui::Rect& a, const ui::Rect& b) {
         return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.maxX() <= b.maxX() + kSlack &&
                a.maxY() <= b.maxY() + kSlack;
@@ -1025,7 +1033,9 @@ void checkLabelsBesideControls(const ui::View& top, Faults& faults) {
         if (label.at.width <= 0 || label.at.height <= 0) continue;
         for (const auto& control : controls) {
             const ui::Rect both = intersection(label.at, control.at);
-            if (both.width <= kSlack || both.height <= kSlack || within(label.at, control.at)) continue;
+            if (label.list != control.list || both.width <= kSlack || both.height <= kSlack ||
+                within(label.at, control.at))
+                continue;
             faults.push_back("overlap: " + named(*label.view) + " drawn at " + rectText(label.at) + " overlaps " +
                              named(*control.view) + " at " + rectText(control.at) + ", which takes taps");
             return;  // one pair tells

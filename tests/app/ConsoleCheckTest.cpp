@@ -701,7 +701,8 @@ TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
 }
 
 // A label whose drawn text lies over a button beside it that takes taps is reported; the button's
-// own title, a button disabled, a cover that shows nothing and a caption wholly over the button are not.
+// own title, a button disabled, a cover that shows nothing, a caption wholly over the button and a
+// list's text scrolled under a button standing over the list are not.
 TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
     auto list = showPushed(std::make_shared<LongList>());
     settle();
@@ -727,6 +728,14 @@ TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
     follow->setTitle("关注");
     follow->setFrame({0, 0, 320, 44});
     EXPECT_EQ(check("overlap"), "") << "a caption over the button";
+    // The list's rows scroll under a button standing over it.
+    follow->setFrame({240, 7, 70, 30});
+    bar->removeFromSuperview();
+    list->tableView()->addSubview(bar);
+    follow->removeFromSuperview();
+    follow->setFrame({240, 307, 70, 30});
+    list->view().addSubview(follow);
+    EXPECT_EQ(check("overlap"), "") << "a list's text under a button over the list";
 }
 
 }  // namespace console_check_test
