@@ -959,8 +959,8 @@ void checkInsideBox(const ui::View& view, const ui::View& box, const ui::Rect& i
                     Faults& faults) {
     for (const auto& sub : view.subviews()) {
         if (!onShow(*sub)) continue;
-        const ui::Rect at = intersection(shownRect(*sub), clip);
-        const double room = dynamic_cast<const ui::Label*>(sub.get()) ? std::max(kSlack, at.height / 5) : kSlack;
+        const ui::Rect whole = shownRect(*sub), at = intersection(whole, clip);
+        const double room = dynamic_cast<const ui::Label*>(sub.get()) ? std::max(kSlack, whole.height / 5) : kSlack;
         if (drawsItself(*sub) && at.width > kHairline && at.height > kHairline &&
             (at.x < inside.x - kSlack || at.y < inside.y - room || at.maxX() > inside.maxX() + kSlack ||
              at.maxY() > inside.maxY() + room)) {
