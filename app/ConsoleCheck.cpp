@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,7 +24,9 @@
 #include "account/UpdateSexViewController.h"
 #include "app/ConsoleStored.h"
 #include "browse/SubscriptionVideoViewController.h"
+#include "browse/UnitDetailViewController.h"
 #include "comments/WriteCommentViewController.h"
+#include "core/net/ZRBaseNetAPIManager.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadAlertView.h"
 #include "download/DownloadProgressView.h"
@@ -47,6 +50,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Finger.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationBar.h"
@@ -62,6 +66,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/TileStripView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewDump.h"
@@ -77,8 +82,11 @@
 #include "support/ErrorsListView.h"
 #include "support/ShareActivityView.h"
 #include "support/SubmitFeedbackViewController.h"
+#include "video/LikeVideoTableViewCell.h"
 #include "video/PlayerPanels.h"
 #include "video/VePlayerViewController.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
+#include "video/VideoDetailViewController.h"
 
 namespace console_check {
 namespace {
@@ -589,6 +597,176 @@ void checkDownloadingRows(ui::ViewController* top, Faults& faults) {
     }
 }
 
+// --- Taps answered ---
+
+// The taps whose outcome the student waits for: a video cached from its page, a video or a unit
+// praised, a video added to the favourites or taken out, a unit followed or no longer.
+enum class TapKind { Cache, Praise, Favourite, Follow };
+
+const char* tapName(TapKind kind) {
+    switch (kind) {
+    case TapKind::Cache: return "cache";
+    case TapKind::Praise: return "praise";
+    case TapKind::Favourite: return "favourite";
+    case TapKind::Follow: return "follow";
+    }
+    return "";
+}
+
+// The service's methods a tap of `kind` sends.
+const std::vector<std::string>& methodsOf(TapKind kind) {
+    static const std::vector<std::string> cache = {"video/get_download_url.aspx"};
+    static const std::vector<std::string> praise = {"video/praise_video.aspx", "category/praise_category.aspx"};
+    static const std::vector<std::string> favourite = {"user/collect_video.aspx", "user/uncollect_video.aspx"};
+    static const std::vector<std::string> follow = {"user/collect_category.aspx", "user/uncollect_category.aspx"};
+    switch (kind) {
+    case TapKind::Cache: return cache;
+    case TapKind::Praise: return praise;
+    case TapKind::Favourite: return favourite;
+    case TapKind::Follow: return follow;
+    }
+    return cache;
+}
+
+// What the service was sent of one method: requests, and those whose completion has not run yet.
+struct Sent {
+    std::uint64_t sent = 0;
+    std::int64_t inFlight = 0;
+};
+
+Sent sentOf(const std::map<std::string, Sent>& counts, TapKind kind) {
+    Sent total;
+    for (const auto& method : methodsOf(kind))
+        if (const auto found = counts.find(method); found != counts.end()) {
+            total.sent += found->second.sent;
+            total.inFlight += found->second.inFlight;
+        }
+    return total;
+}
+
+struct TapWatch {
+    std::map<std::string, Sent> counts;  // by the service's method
+    // The last touch begun on a watched control: what was sent before it.
+    struct Touch {
+        std::weak_ptr<ui::View> control;
+        TapKind kind = TapKind::Cache;
+        Sent before;
+    };
+    std::optional<Touch> touch;
+    // The videos of the cache taps waiting for their addresses, in the order they were asked for.
+    std::vector<std::string> caches;
+    std::vector<std::string> lost;              // taps found lost as they ended
+    std::vector<std::weak_ptr<ui::View>> heard;  // controls whose taps this watch hears
+};
+
+TapWatch& tapWatch() {
+    static TapWatch watch;
+    static const foundation::StateReset reset(
+        "console::tapWatch", [] { watch = {}; }, foundation::ProcessState::Stage::Objects);
+    return watch;
+}
+
+// The kind of tap a touch on `button` makes, if it is watched: the video page's cache third, its
+// 收藏 and its praise; the unit page's praise and follow. A praise button already selected takes
+// no tap by design (the praise stands); nor does the video page's before its details came.
+std::optional<TapKind> watchedTap(ui::Button& button) {
+    for (ui::View* v = button.superview(); v; v = v->superview()) {
+        if (auto* row = dynamic_cast<VideoDetailFunctionTableViewCell*>(v)) {
+            if (&button == row->favoritesButton().get()) return TapKind::Favourite;
+            if (&button == row->shareButton().get()) return std::nullopt;
+            return TapKind::Cache;  // the cloud, or the third under it
+        }
+        // Before the video's details came (offline, say) the page has no video to praise.
+        if (auto* row = dynamic_cast<LikeVideoTableViewCell*>(v)) {
+            auto* page = dynamic_cast<VideoDetailViewController*>(screenOf(button));
+            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel()
+                       ? std::optional(TapKind::Praise)
+                       : std::nullopt;
+        }
+    }
+    if (auto* unit = dynamic_cast<UnitDetailViewController*>(screenOf(button))) {
+        if (&button == unit->praiseButton().get() && !button.isSelected()) return TapKind::Praise;
+        if (&button == unit->collectButton().get()) return TapKind::Follow;
+    }
+    return std::nullopt;
+}
+
+// Whether the screens tell the student something now: a toast, a dialog, a card or a sheet.
+bool somethingSaid() {
+    if (ui::AlertCenter::shared().top() || overlayShows()) return true;
+    ui::Window* window = ui::Driver::keyWindow();
+    if (!window) return false;
+    for (const auto& hud : window->descendantsOfType<ui::ProgressHUD>())
+        if (hud->isShowing() && hud->mode() == ui::ProgressHUDMode::Text && hud->isVisibleInTree()) return true;
+    return false;
+}
+
+// A watched control's tap ended (its own actions have run): it sent its request, found one of its
+// kind under way, or the screens said why not; a cache tap whose request went out waits for the
+// replies.
+void tapEnded(ui::Control& control) {
+    auto& watch = tapWatch();
+    if (!watch.touch || watch.touch->control.lock().get() != &control) return;
+    const TapWatch::Touch touch = *watch.touch;
+    watch.touch.reset();
+    const Sent now = sentOf(watch.counts, touch.kind);
+    const bool sent = now.sent > touch.before.sent || touch.before.inFlight > 0;
+    if (somethingSaid()) return;
+    std::string videoId;
+    if (auto* page = dynamic_cast<VideoDetailViewController*>(screenOf(control)))
+        videoId = page->currentVideoEntity().video_id.value_or("");
+    if (sent) {
+        if (touch.kind == TapKind::Cache) watch.caches.push_back(videoId);
+        return;
+    }
+    watch.lost.push_back("lost tap: a " + std::string(tapName(touch.kind)) + " tap on " + named(control) + " of " +
+                         (screenOf(control) ? screenOf(control)->className() : std::string("no screen")) +
+                         (videoId.empty() ? "" : " (video " + videoId + ")") +
+                         " sent the service nothing, and nothing on show said why");
+}
+
+// Notes a touch that begins on a watched control, and hears the end of its tap.
+void noteTouch(ui::View& hit) {
+    ui::Button* button = nullptr;
+    for (ui::View* v = &hit; v && !button; v = v->superview()) button = dynamic_cast<ui::Button*>(v);
+    if (!button) return;
+    const auto kind = watchedTap(*button);
+    if (!kind) return;
+    auto& watch = tapWatch();
+    watch.touch = TapWatch::Touch{button->weak_from_this(), *kind, sentOf(watch.counts, *kind)};
+    const bool heard = std::any_of(watch.heard.begin(), watch.heard.end(),
+                                   [&](const std::weak_ptr<ui::View>& v) { return v.lock().get() == button; });
+    if (heard) return;
+    std::erase_if(watch.heard, [](const std::weak_ptr<ui::View>& v) { return v.expired(); });
+    watch.heard.push_back(button->weak_from_this());
+    // Added after the control's own actions, so it runs after them.
+    button->addAction(ui::ControlEvent::TouchUpInside, [](ui::Control& c) { tapEnded(c); });
+}
+
+// A cache tap's address came (`ok`: usable) and its completion has run: the video stands queued or
+// stored, unless the reply failed (the page, while in place, tells its error) or something on show
+// says why not. The replies are taken for the taps in the order they were asked for.
+void addressAnswered(bool ok) {
+    auto& watch = tapWatch();
+    if (watch.caches.empty()) return;
+    const std::string videoId = watch.caches.front();
+    watch.caches.erase(watch.caches.begin());
+    const auto engine = DownloadEngine::installed();
+    if (!ok || somethingSaid() || !engine || engine->isQueued(videoId) || engine->isStored(videoId)) return;
+    watch.lost.push_back("lost tap: a cache tap on video " + videoId +
+                         " ended with the video neither queued nor stored once its address came, and nothing on "
+                         "show said why");
+}
+
+// A tap is never lost: a praise, favourite or follow tap sends its request (or finds one under
+// way) or the screens say why not, as it ends; a cache tap's video is queued or stored once its
+// address came, or the screens say why not (addressAnswered).
+void checkTaps(Faults& faults) {
+    auto& watch = tapWatch();
+    for (auto& fault : watch.lost) faults.push_back(std::move(fault));
+    watch.lost.clear();
+}
+
 // A line a point high at most: a separator.
 constexpr double kHairline = 1;
 
@@ -750,6 +928,119 @@ void checkLabelsInside(const ui::View& view, const ui::Rect& clip, Faults& fault
     if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
     if (inner.width <= 0 || inner.height <= 0) return;
     for (const auto& sub : view.subviews()) checkLabelsInside(*sub, inner, faults);
+}
+
+// Whether `view` is a row of a table or a tile of a strip of tiles: a box the views it holds stay in.
+// A row that stays in front of the others reaches into them by design (the video page's tip bubble).
+bool isRowOrTile(const ui::View& view) {
+    if (auto* row = dynamic_cast<const ui::TableViewCell*>(&view)) return !row->staysInFront();
+    return view.superview() && dynamic_cast<const ui::TileStripView*>(view.superview());
+}
+
+// The rectangle `view` shows in the window: a label's drawn text, any other view's bounds.
+ui::Rect shownRect(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view))
+        return label->convertRectTo(drawnTextRect(*label), nullptr);
+    return view.convertRectTo(view.bounds(), nullptr);
+}
+
+// Whether `view` draws anything of its own: a surface, a picture or a text. A holder that draws
+// nothing has no edge to see (a strip of tiles taller than its tiles).
+bool drawsItself(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(&view)) return picture->image() != nullptr;
+    return showsSurface(view);
+}
+
+// What each view inside `box` (a row or a tile) draws stays within the box, what the views
+// holding it clip left out; a line a point thin may run past both sides (a separator), and a
+// line of text by the room its box holds above and below its glyphs.
+void checkInsideBox(const ui::View& view, const ui::View& box, const ui::Rect& inside, const ui::Rect& clip,
+                    Faults& faults) {
+    for (const auto& sub : view.subviews()) {
+        if (!onShow(*sub)) continue;
+        const ui::Rect whole = shownRect(*sub), at = intersection(whole, clip);
+        const double room = dynamic_cast<const ui::Label*>(sub.get()) ? std::max(kSlack, whole.height / 5) : kSlack;
+        if (drawsItself(*sub) && at.width > kHairline && at.height > kHairline &&
+            (at.x < inside.x - kSlack || at.y < inside.y - room || at.maxX() > inside.maxX() + kSlack ||
+             at.maxY() > inside.maxY() + room)) {
+            faults.push_back("inside: " + named(*sub) + " at " + rectText(at) + " runs out of its " +
+                             (dynamic_cast<const ui::TableViewCell*>(&box) ? "row " : "tile ") + named(box) + " " +
+                             rectText(inside));
+            return;  // one view tells
+        }
+        ui::Rect inner = clip;
+        if (clips(*sub)) inner = intersection(clip, sub->convertRectTo(sub->bounds(), nullptr));
+        if (inner.width > 0 && inner.height > 0) checkInsideBox(*sub, box, inside, inner, faults);
+    }
+}
+
+// A view inside a row of a table or a tile of a strip stays within it: one that runs out of it lies
+// over the next row or tile.
+void checkRowsAndTiles(const ui::View& view, const ui::Rect& clip, Faults& faults) {
+    if (!onShow(view)) return;
+    if (isRowOrTile(view)) {
+        const ui::Rect inside = view.convertRectTo(view.bounds(), nullptr);
+        ui::Rect inner = clip;
+        if (clips(view)) inner = intersection(clip, inside);
+        if (inner.width > 0 && inner.height > 0 && intersection(inside, clip).width > 0)
+            checkInsideBox(view, view, inside, inner, faults);
+    }
+    ui::Rect inner = clip;
+    if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
+    if (inner.width <= 0 || inner.height <= 0) return;
+    for (const auto& sub : view.subviews()) checkRowsAndTiles(*sub, inner, faults);
+}
+
+// The labels and the controls that take taps on show under `view`, each with what shows of it.
+struct Shown {
+    const ui::View* view;
+    ui::Rect at;
+    const ui::View* list;  // the scroll view it moves with, if any
+};
+void labelsAndControls(const ui::View& view, const ui::Rect& clip, const ui::View* list, bool inControl,
+                       bool takesTouches, std::vector<Shown>& labels, std::vector<Shown>& controls) {
+    if (!onShow(view)) return;
+    // A toast's or a loading overlay's texts stand over the screen by design.
+    if (dynamic_cast<const ui::ProgressHUD*>(&view)) return;
+    takesTouches = takesTouches && view.isUserInteractionEnabled();
+    const auto* control = dynamic_cast<const ui::Control*>(&view);
+    if (control && control->isEnabled() && takesTouches && !showsNothing(*control))
+        controls.push_back({control, intersection(view.convertRectTo(view.bounds(), nullptr), clip), list});
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty() && !inControl)
+        labels.push_back({label, intersection(shownRect(*label), clip), list});
+    ui::Rect inner = clip;
+    if (clips(view)) inner = intersection(clip, view.convertRectTo(view.bounds(), nullptr));
+    if (inner.width <= 0 || inner.height <= 0) return;
+    if (dynamic_cast<const ui::ScrollView*>(&view)) list = &view;
+    for (const auto& sub : view.subviews())
+        labelsAndControls(*sub, inner, list, inControl || control, takesTouches, labels, controls);
+}
+
+// A label's drawn text does not overlap a control beside it that takes taps (the text would lie
+// over the control, or the control over the text): one that moves with it, in the same list or
+// outside any. A list scrolls under the controls that stand over it (a bar's, the video page's back
+// arrow), and a text wholly within a control is a caption over it (the video page's title over its
+// picture), by design.
+void checkLabelsBesideControls(const ui::View& top, Faults& faults) {
+    std::vector<Shown> labels, controls;
+    labelsAndControls(top, kEverywhere, nullptr, false, true, labels, controls);
+    const auto within = [](const ui::Rect& a, const ui::Rect& b) {
+        return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.maxX() <= b.maxX() + kSlack &&
+               a.maxY() <= b.maxY() + kSlack;
+    };
+    for (const auto& label : labels) {
+        if (label.at.width <= 0 || label.at.height <= 0) continue;
+        for (const auto& control : controls) {
+            const ui::Rect both = intersection(label.at, control.at);
+            if (label.list != control.list || both.width <= kSlack || both.height <= kSlack ||
+                within(label.at, control.at))
+                continue;
+            faults.push_back("overlap: " + named(*label.view) + " drawn at " + rectText(label.at) + " overlaps " +
+                             named(*control.view) + " at " + rectText(control.at) + ", which takes taps");
+            return;  // one pair tells
+        }
+    }
 }
 
 // --- The navigation stacks ---
@@ -953,6 +1244,7 @@ Faults faultsNow() {
     ui::View* topView = top && top->isViewLoaded() ? &top->view() : nullptr;
     checkDownloads(topView, faults);
     checkPauses(faults);
+    checkTaps(faults);
     for (const auto& fault : console_stored::diskFaults()) faults.push_back("disk: " + fault);
     const auto shown = viewsOnShow(*window);
     for (auto* view : shown) checkScrollViews(*view, faults);
@@ -964,6 +1256,8 @@ Faults faultsNow() {
     for (auto* view : shown) checkLabelsInside(*view, kEverywhere, faults);
     if (whole.width < whole.height)
         for (auto* view : shown) checkWideViews(*view, whole.width, faults);
+    for (auto* view : shown) checkRowsAndTiles(*view, kEverywhere, faults);
+    if (topView) checkLabelsBesideControls(*topView, faults);
     checkSqueezedTexts(faults);
     checkCaret(faults);
     checkTextViewCaret(since, faults);
@@ -1000,7 +1294,18 @@ void noteCommand(const std::string& name) {
 }
 
 void watchTouches() {
+    ZRBaseNetAPIManager::sharedManager().setWatcher([](const std::string& method, bool answered, bool ok) {
+        Sent& sent = tapWatch().counts[method];
+        if (!answered) {
+            ++sent.sent;
+            ++sent.inFlight;
+            return;
+        }
+        sent.inFlight = std::max<std::int64_t>(0, sent.inFlight - 1);
+        if (method == methodsOf(TapKind::Cache).front()) addressAnswered(ok);
+    });
     ui::setTouchBeganObserver([](ui::View& hit) {
+        noteTouch(hit);
         // A finger on the tab bar may choose the selected tab again, which takes its stack to the root.
         for (const ui::View* v = &hit; v; v = v->superview()) {
             if (dynamic_cast<const ui::TabBar*>(v)) stackWatch().reselected = true;
@@ -1050,7 +1355,13 @@ const std::vector<ConsoleCommand>& commands() {
          "shows (`tap`); on a portrait screen no view wider than the window but in a list that scrolls "
          "sideways (`wide`); every label on show drawing its text inside the box it is seen in (the nearest "
          "view holding it that clips or shows a background or a border, the progress bar's count below it left "
-         "out), what the views holding it clip left out (`label`)",
+         "out), what the views holding it clip left out (`label`); every view on show inside a row of a table or a "
+         "tile of a strip staying within it, but a line a point thin (`inside`); no label's drawn text on the top "
+         "screen overlapping an enabled control beside it that takes taps (`overlap`); no tap lost: a tap on the "
+         "video page's 收藏 or praise or the unit page's praise or follow sends its request (or finds one under way) "
+         "or something on show (a toast, a dialog, a card) says why not, and a tap on the video page's cache "
+         "leaves its video queued or stored once its address came, unless the reply failed or something on show "
+         "says why not (`lost tap`)",
          [](AppConsole& c, const std::string&) {
              bool held = true;
              for (const auto& fault : faultsNow()) held = c.fail("check " + fault);

@@ -684,8 +684,16 @@ bool savesSomething(const Control& c) {
     return false;
 }
 
-// Controls whose tap sends a request and whose reply changes the page: the cache control, praise,
-// follow, favourite (buttons with a picture), else any button.
+// The controls whose tap the student waits on: the video page's cache cloud, 收藏 and praise, the
+// unit page's praise and follow.
+bool awaitedTap(const Control& c) {
+    for (const char* mark : {"[ico_cloud_download]", "[like]", "[btn_praise]", "[btn_attention]", "[btn_attentioned]",
+                             "\"收藏\""})
+        if (c.line.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+// Controls whose tap sends a request and whose reply changes the page: buttons with a picture.
 bool sendsFromAPicture(const Control& c) { return c.kind == "Button" && c.line.find(" [") != std::string::npos; }
 
 // The service's paths that fill a list a finger scrolls.
@@ -728,8 +736,17 @@ Step momentStep(Moment moment, Chooser& choose, const ScreenText& screen, const 
         break;
     }
     case Moment::TapAndLeave: {
-        // Left, by the back or by another tab, before the reply comes.
-        const Control* c = pick(sendsFromAPicture);
+        // Left, by the back or by another tab, before the reply comes. Where the screen offers no
+        // control the student waits on, half the time the video page is opened to tap one there.
+        const bool awaited = std::any_of(screen.controls.begin(), screen.controls.end(), awaitedTap);
+        if (!awaited && choose.chance(50)) {
+            static const std::vector<std::string> videos = {"1001", "1002", "1003"};
+            static const std::vector<std::string> taps = {"[ico_cloud_download]", "收藏", "[like]"};
+            step.lines = {"latency 0",          "video " + choose.of(videos), "wait 1", "latency 1 " + seed,
+                          "tap " + choose.of(taps), "back",                    latency};
+            break;
+        }
+        const Control* c = pick(awaited ? awaitedTap : sendsFromAPicture);
         step.lines = {"screen", "latency 1 " + seed};
         if (c) step.lines.push_back("tap #" + std::to_string(c->handle));
         step.lines.push_back(screen.tabBar && choose.chance(40) ? "tab " + std::to_string(choose.below(3)) : "back");

@@ -97,15 +97,18 @@ foundation::Result<const Json*> readReply(const foundation::Result<net::HttpResp
     return &*data;
 }
 
-void handleReply(const ZRBaseProvider& provider, std::int32_t kind,
-                 const foundation::Result<net::HttpResponse>& answer) {
+void handleReply(const ZRBaseProvider& provider, std::int32_t kind, const foundation::Result<net::HttpResponse>& answer,
+                 const ZRBaseNetAPIManager::Watcher& watcher) {
     Json reply;
     const foundation::Result<const Json*> outcome = readReply(answer, reply);
     // A usable reply completes with its data or its envelope's error, never the server's.
     const bool usable = outcome.ok() || outcome.error().domain == ZRNetworkRequestErrorDomain;
     if (kind == 0 && usable) noteRequestTime();
-    if (!outcome.ok()) return provider.responedComplete(outcome.error());
-    provider.responedComplete(provider.parseResponed(outcome.value()));
+    if (!outcome.ok())
+        provider.responedComplete(outcome.error());
+    else
+        provider.responedComplete(provider.parseResponed(outcome.value()));
+    if (watcher) watcher(provider.method, true, outcome.ok());
 }
 
 }  // namespace
@@ -141,11 +144,13 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
             provider->parameters = records::JsonValue(std::move(body));
             // Nothing is sent; the completion still comes later, on the main loop.
             ++inFlight_;
+            if (watcher_) watcher_(provider->method, false, false);
             foundation::RunLoop::main().post([this, provider, generation = generation_] {
                 VELLORA_CHECK_MAIN_THREAD();
                 if (generation != generation_) return;
                 --inFlight_;
                 completeWithServerError(*provider);
+                if (watcher_) watcher_(provider->method, true, false);
             });
             return;
         }
@@ -158,12 +163,13 @@ void ZRBaseNetAPIManager::sendProvider(const std::shared_ptr<ZRBaseProvider>& pr
     }
     provider->parameters = records::JsonValue(std::move(body));
     ++inFlight_;
+    if (watcher_) watcher_(provider->method, false, false);
     transport_->send(std::move(request),
                      [this, provider, kind, generation = generation_](const foundation::Result<net::HttpResponse>& r) {
                          VELLORA_CHECK_MAIN_THREAD();
                          if (generation != generation_) return;
                          --inFlight_;
                          provider->serverUnreachable = !r.ok() && net::isUnreachable(r.error());
-                         handleReply(*provider, kind, r);
+                         handleReply(*provider, kind, r, watcher_);
                      });
 }

@@ -15,7 +15,9 @@
 // Requests go out through a transport: the HTTP client, unless a test installed its own.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class RequestTransport;
 class ZRBaseProvider;
@@ -42,6 +44,12 @@ public:
         ++generation_;
     }
 
+    // Hears each request as it is sent (`answered` false) and once its completion has run (`answered`
+    // true, `ok` when the reply was usable and without an error): the request's `method`. For checks
+    // that hold a screen's taps to what the service was sent. Main thread; none: nobody listens.
+    using Watcher = std::function<void(const std::string& method, bool answered, bool ok)>;
+    void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
+
     // Main thread. Later requests go out through `transport`; null restores the HTTP client. A
     // reset of the process state restores it too.
     void setTransport(std::shared_ptr<RequestTransport> transport);
@@ -55,4 +63,5 @@ private:
     std::shared_ptr<RequestTransport> transport_;
     std::size_t inFlight_ = 0;
     std::uint64_t generation_ = 0;
+    Watcher watcher_;
 };

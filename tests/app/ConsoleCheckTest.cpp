@@ -1,5 +1,7 @@
 // The console's `check`: silent while every screen's promises hold, one "error: check KIND: …"
 // line for each that a screen breaks.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,9 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TileStripView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Finger.h"
@@ -38,9 +43,12 @@
 #include "platform/ui/TextView.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseTableViewController.h"
+#include "shell/ZRDownloadOperations.h"
 #include "tests/app/AppFixture.h"
+#include "tests/harness/FakeDownloadOperation.h"
 #include "video/NativeMoviePlayerViewController.h"
 #include "video/VePlayerViewController.h"
+#include "video/VideoDetailFunctionTableViewCell.h"
 
 namespace console_check_test {
 
@@ -67,6 +75,12 @@ protected:
         return out_.str().substr(from);
     }
     std::string check() { return run("check"); }
+    // Runs a line, then lets the virtual clock run while the console waits for an answer.
+    std::string answer(const std::string& line) {
+        const std::string out = run(line);
+        for (int i = 0; i < 500 && console_->isWaiting(); ++i) advance(0.02);
+        return out;
+    }
     // The lines of `check` about `kind`.
     std::string check(const std::string& kind) {
         std::istringstream in(check());
@@ -556,6 +570,172 @@ TEST_F(ConsoleCheckTest, ALabelDrawingOutsideItsBoxIsReportedUnlessItIsClipped) 
     EXPECT_NE(out.find(") outside View (20,"), std::string::npos) << out;
     box->setClipsToBounds(true);
     EXPECT_EQ(check("label"), "");
+}
+
+// The video page on the app's first tab, its address coming when the test releases it.
+class TapCheckTest : public ConsoleCheckTest {
+protected:
+    static constexpr char kAddressPath[] = "/video/get_download_url.aspx";
+    foundation::Installation engine;
+
+    void SetUp() override {
+        ConsoleCheckTest::SetUp();
+        defaults().setBool(IsFirstLaunchKey, false);
+        defaults().setObject(UserDefaultLoginInfoKey, apptest::Json{{"user_id", "u1"}});
+        engine = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
+        testsupport::FakeDownloadOperation::installMaker();
+        service().setReply("/video/get_video.aspx",
+                           {200, "text/html", apptest::dataReply({{"video_title", "蜡烛的燃烧"}})});
+        service().setReply(kAddressPath, {200, "text/html",
+                                          apptest::dataReply({{"download_url", "http://127.0.0.1:9/files/v.mov"},
+                                                              {"video_size", "3145728"}})});
+        launchToRoot();
+        settle();
+    }
+    void TearDown() override {
+        ConsoleCheckTest::TearDown();
+        engine.release();
+    }
+    // The page of `video` opened, its cache cloud tapped with the address held back; left by its
+    // back arrow first when `leave`; then the address comes.
+    void cacheFromThePage(const std::string& video, bool leave) {
+        answer("video " + video);
+        settle();
+        service().hold(kAddressPath);
+        EXPECT_EQ(answer("tap [ico_cloud_download]"), "");
+        if (leave) answer("back");
+        settle();
+        service().release(kAddressPath);
+        waitForReplies();
+        settle();
+    }
+};
+
+// A cache tap ends with its video queued, or the page saying why not; left before its address came,
+// a video the queue could not keep is a tap lost, as nothing on show can say so.
+TEST_F(TapCheckTest, ACacheTapEndsWithItsVideoQueuedOrSomethingSayingWhyNot) {
+    cacheFromThePage("v1", true);
+    EXPECT_TRUE(DownloadEngine::installed()->isQueued("v1"));
+    EXPECT_EQ(check("lost tap"), "") << "queued after the page had gone";
+
+    // Every write of the store fails: the queue keeps nothing.
+    const std::filesystem::path folder = foundation::Sandbox::library() / "Preferences";
+    ASSERT_TRUE(foundation::UserDefaults::flushStandard());
+    std::filesystem::remove_all(folder);
+    { std::ofstream(folder) << "in the way"; }
+    cacheFromThePage("v2", false);
+    EXPECT_EQ(check("lost tap"), "") << "the page in place says the video was not queued";
+    answer("back");
+    settle();
+    cacheFromThePage("v3", true);
+    EXPECT_FALSE(DownloadEngine::installed()->isQueued("v3"));
+    EXPECT_EQ(check("lost tap"),
+              "error: check lost tap: a cache tap on video v3 ended with the video neither queued nor stored once "
+              "its address came, and nothing on show said why\n");
+    std::filesystem::remove(folder);
+}
+
+// A 收藏 whose row reports to no page sends nothing and says nothing: a tap lost. On the video page
+// it sends its request to the service.
+TEST_F(TapCheckTest, AFavouriteTapThatSendsNothingAndSaysNothingIsLost) {
+    answer("video v1");
+    settle();
+    EXPECT_EQ(answer("tap 收藏"), "");
+    EXPECT_EQ(check("lost tap"), "");
+    EXPECT_EQ(service().requestsTo("/user/collect_video.aspx").size(), 1u);
+    settle();
+
+    auto row = VideoDetailFunctionTableViewCell::loadFromInterfaceFile();
+    row->setFrame({0, 300, 320, 50});
+    top()->view().addSubview(row);
+    ASSERT_EQ(ui::tap(*row->favoritesButton()), row->favoritesButton().get());
+    const std::string out = check("lost tap");
+    EXPECT_EQ(out.rfind("error: check lost tap: a favourite tap on Button \"收藏\" of VideoDetailViewController "
+                        "(video v1) sent the service nothing",
+                        0),
+              0u)
+        << out;
+}
+
+// A view inside a row or a tile that draws past its edge is reported (a label by its drawn text); a
+// separator a point thin may run past both sides, and a holder that draws nothing has no edge.
+TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    const auto rows = list->tableView()->visibleCells();
+    ASSERT_GE(rows.size(), 2u);
+    const auto& row = rows[1];
+    auto separator = std::make_shared<ui::View>(ui::Rect{-40, 43, 400, 1});
+    row->contentView().addSubview(separator);
+    auto badge = std::make_shared<ui::View>(ui::Rect{280, 10, 30, 20});
+    badge->setBackgroundColor(ui::Color::whiteColor());
+    row->contentView().addSubview(badge);
+    EXPECT_EQ(check("inside"), "");
+    badge->setFrame({280, 30, 30, 20});  // over the next row
+    EXPECT_EQ(check("inside").rfind("error: check inside: View at (280,138 30×20) runs out of its row TableViewCell "
+                                    "\"第1行\" (0,108 320×44)",
+                                    0),
+              0u)
+        << check();
+    badge->setBackgroundColor(std::nullopt);
+    EXPECT_EQ(check("inside"), "") << "a holder that draws nothing";
+    badge->removeFromSuperview();
+
+    // A tile of a strip: its subject's text cut at the tile's edge, or running under the next tile.
+    auto strip = std::make_shared<ui::TileStripView>(100, ui::Size{90, 60}, ui::Rect{0, 200, 320, 60});
+    auto tile = std::make_shared<ui::View>(ui::Rect{0, 0, 90, 60});
+    auto subject = std::make_shared<ui::Label>(ui::Rect{5, 40, 80, 16});
+    subject->setText("化学");
+    tile->addSubview(subject);
+    strip->addSubview(tile);
+    list->view().addSubview(strip);
+    EXPECT_EQ(check("inside"), "");
+    subject->setText("化学（人教版上册 全部课程）");
+    subject->sizeToFit();
+    const std::string out = check("inside");
+    EXPECT_EQ(out.rfind("error: check inside: Label \"化学（人教版上册 全部课程）\" at (5,", 0), 0u) << out;
+    EXPECT_NE(out.find(" runs out of its tile View \"化学（人教版上册 全部课程）\" (0,264 90×60)"), std::string::npos) << out;
+    subject->setNumberOfLines(1);
+    subject->setFrame({5, 40, 80, 16});
+    EXPECT_EQ(check("inside"), "") << "cut at the tile's edge";
+}
+
+// A label whose drawn text lies over a button beside it that takes taps is reported; the button's
+// own title, a button disabled, a cover that shows nothing, a caption wholly over the button and a
+// list's text scrolled under a button standing over the list are not.
+TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
+    auto list = showPushed(std::make_shared<LongList>());
+    settle();
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 300, 320, 44});
+    auto name = std::make_shared<ui::Label>(ui::Rect{10, 12, 200, 20});
+    name->setText("氧气");
+    auto follow = std::make_shared<ui::Button>(ui::Rect{240, 7, 70, 30});
+    follow->setTitle("关注");
+    bar->addSubview(name);
+    bar->addSubview(follow);
+    list->view().addSubview(bar);
+    EXPECT_EQ(check("overlap"), "");
+    name->setText("氧气的实验室制取与性质的探究实验");
+    name->setFrame({10, 12, 300, 20});
+    const std::string out = check("overlap");
+    EXPECT_EQ(out.rfind("error: check overlap: Label \"氧气的实验室制取与性质的探究实验\" drawn at (10,", 0), 0u) << out;
+    EXPECT_NE(out.find(" overlaps Button \"关注\" at (240,371 70×30), which takes taps"), std::string::npos) << out;
+    follow->setEnabled(false);
+    EXPECT_EQ(check("overlap"), "");
+    follow->setEnabled(true);
+    follow->setTitle("");
+    EXPECT_EQ(check("overlap"), "") << "a cover that shows nothing";
+    follow->setTitle("关注");
+    follow->setFrame({0, 0, 320, 44});
+    EXPECT_EQ(check("overlap"), "") << "a caption over the button";
+    // The list's rows scroll under a button standing over it.
+    follow->setFrame({240, 7, 70, 30});
+    bar->removeFromSuperview();
+    list->tableView()->addSubview(bar);
+    follow->removeFromSuperview();
+    follow->setFrame({240, 307, 70, 30});
+    list->view().addSubview(follow);
+    EXPECT_EQ(check("overlap"), "") << "a list's text under a button over the list";
 }
 
 }  // namespace console_check_test
