@@ -7,6 +7,7 @@
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdatePasswordViewController.h"
 #include "account/UpdateSexViewController.h"
+#include "core/UserSession.h"
 #include "core/providers/GetUserDetailProvider.h"
 #include "core/providers/UpdateUserInfoProvider.h"
 #include "core/providers/UserUpdateAgeProvider.h"
@@ -309,13 +310,15 @@ void UserDetailViewController::requestUpAvatarWithImage(const ui::ImagePtr& imag
 void UserDetailViewController::saveDataWithText(const std::string& text) {
     if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
     userDetailEntity_->avatar = text;
-    userInteractionSolution("头像修改成功");
+    userInteractionSolution(std::string("头像修改成功") + (UserSession::recordIsOnDisk() ? "" : kNotKeptNote));
 }
 
 // --- Edits ---
 
 void UserDetailViewController::reloadRelatedDataWithText(const std::string& text) {
-    userInteractionSolution("修改成功");
+    // The nickname is also in the signed-in user's record, which the editor stored before this.
+    const bool kept = currentUpItemStr_ != "nickName" || UserSession::recordIsOnDisk();
+    userInteractionSolution(std::string("修改成功") + (kept ? "" : kNotKeptNote));
     if (!userDetailEntity_) userDetailEntity_ = UserInfoDetailEntity{};
     auto& e = *userDetailEntity_;
     if (currentUpItemStr_ == "school") {

@@ -86,6 +86,10 @@ public:
     // has stored it in the signed-in user's record already).
     void saveDataWithText(const std::string& text);
 
+    // Ends the acknowledgement of a change this device keeps (the nickname, the avatar) that the
+    // store's file could not take: the service has it, the next start may not.
+    static constexpr const char* kNotKeptNote = "，但未能保存到本机";
+
 private:
     void showAvatarSheet();
     void openImagePicker(ui::ImagePickerSourceType source);

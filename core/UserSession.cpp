@@ -21,15 +21,17 @@ std::string UserSession::storedUserId() {
 
 bool UserSession::islogin() { return storedUserId().empty(); }
 
-void UserSession::saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
-    if (!entity) return;
+bool UserSession::saveUserInfoEntity(const std::optional<UserInfoEntity>& entity) {
+    if (!entity) return true;
     Json dict = entity->toFullDictionary();
-    if (dict.empty()) return;
+    if (dict.empty()) return true;
     auto& defaults = UserDefaults::standard();
     defaults.setObject(UserDefaultLoginInfoKey, dict);
     // On disk before the screen acknowledges the change; a failed write is logged and retried.
-    (void)defaults.writeNow();
+    return defaults.writeNow();
 }
+
+bool UserSession::recordIsOnDisk() { return UserDefaults::standard().writeNow(); }
 
 void UserSession::signOut(const std::function<void(const std::string& signedOut)>& queueStep) {
     const std::string signedOut = storedUserId();

@@ -17,9 +17,14 @@ public:
     static bool islogin();
     // The record from the stored dictionary when it has at least one entry.
     static std::optional<UserInfoEntity> getUserInfoEntity();
-    // Stores the record's dictionary form, on disk before this returns (a failed write is logged
-    // and retried); none, or a record of no fields, stores nothing.
-    static void saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
+    // Stores the record's dictionary form and waits until the store's file holds it. Answers false
+    // when the file could not take it: the record stays stored in memory and the store writes it
+    // once the disk takes it (tried again every few seconds while the app runs). None, or a record
+    // of no fields, stores nothing (true).
+    static bool saveUserInfoEntity(const std::optional<UserInfoEntity>& entity);
+    // Whether the store's file holds the stored record as it stands (what is unsaved is written
+    // first, again after a failed write, and waited for).
+    [[nodiscard]] static bool recordIsOnDisk();
     // The stored `user_id`, "" when there is none.
     static std::string storedUserId();
     // Signs out: stores an empty record, runs `queueStep` with the `user_id` signed out ("" when

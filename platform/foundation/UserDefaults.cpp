@@ -180,10 +180,12 @@ std::string storeText(const OwnValues& store, std::uint64_t maxBytes) {
 }
 
 // The writer's report of a write or sync of the store: whether it failed, and why. A failure is
-// logged once, not at each try, and so is the first write that goes through after it.
+// logged once, not at each try, and so is the first write that goes through after it; each one
+// runs `retry` (on the writer's thread).
 template <class Failure>
-BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed, std::shared_ptr<Failure> failure) {
-    return [failed = std::move(failed), failure = std::move(failure)](bool ok) {
+BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed, std::shared_ptr<Failure> failure,
+                                       std::function<void()> retry) {
+    return [failed = std::move(failed), failure = std::move(failure), retry = std::move(retry)](bool ok) {
         const std::string why = ok ? std::string() : std::strerror(errno);
         bool logIt = false;
         {
@@ -194,6 +196,7 @@ BackgroundFileWriter::Done noteFailure(std::shared_ptr<std::atomic<bool>> failed
         }
         if (!ok) failed->store(true);
         if (logIt) log(ok ? "UserDefaults: the store is written again" : "UserDefaults: cannot write store: " + why);
+        if (!ok) retry();
     };
 }
 
@@ -290,6 +293,16 @@ void UserDefaults::scheduleRetry() {
         (void)synchronize();
         scheduleRetry();  // to look whether it went through
     });
+}
+
+std::function<void()> UserDefaults::retryFromWriter() {
+    // A failed write is tried again even when nothing changes after it (a change acknowledged with
+    // writeNow is the last one): the main loop schedules the retry.
+    return [weak = std::weak_ptr<Impl>(impl_), this] {
+        RunLoop::main().post([weak, this] {
+            if (weak.lock()) scheduleRetry();
+        });
+    };
 }
 
 void UserDefaults::registerDefaults(const Json& dict) {
@@ -448,7 +461,7 @@ bool UserDefaults::save(bool synced) {
     // The writer makes the text from a snapshot of the values: one pointer a key on this thread.
     auto text = [own = impl_->own, maxBytes = maxStoreBytes_] { return storeText(own, maxBytes); };
     BackgroundFileWriter::shared().write(file_, std::function<std::string()>(std::move(text)), 0600, durability,
-                                         noteFailure(impl_->writeFailed, impl_->failure));
+                                         noteFailure(impl_->writeFailed, impl_->failure, retryFromWriter()));
     impl_->dirty = false;
     impl_->unsynced = !synced;
     return !failedBefore;
@@ -459,7 +472,8 @@ void UserDefaults::makeDurable() {
     if (impl_->dirty || impl_->writeFailed->load()) {
         save(true);
     } else if (impl_->unsynced) {
-        BackgroundFileWriter::shared().sync(file_, noteFailure(impl_->writeFailed, impl_->failure));
+        BackgroundFileWriter::shared().sync(file_,
+                                            noteFailure(impl_->writeFailed, impl_->failure, retryFromWriter()));
         impl_->unsynced = false;
     }
 }
@@ -469,6 +483,7 @@ std::optional<std::string> UserDefaults::writeProblem() {
     if (impl_->dirty || impl_->writeFailed->load()) (void)synchronize();  // a failed write is tried again
     BackgroundFileWriter::shared().waitIdle();
     if (!impl_->writeFailed->load()) return std::nullopt;
+    scheduleRetry();
     std::lock_guard<std::mutex> hold(impl_->failure->lock);
     return impl_->failure->why;
 }
@@ -477,7 +492,9 @@ bool UserDefaults::writeNow() {
     if (impl_->unreadable) return false;
     if (impl_->dirty || impl_->writeFailed->load()) save(false);
     BackgroundFileWriter::shared().waitIdle();
-    return !impl_->writeFailed->load();
+    if (!impl_->writeFailed->load()) return true;
+    scheduleRetry();  // at once: the writer's word of the failure may wait for the loop's turn
+    return false;
 }
 
 bool UserDefaults::flush() {

@@ -114,6 +114,8 @@ private:
     void changed();
     // After a failed write: a timer that writes the store again (and again, until it goes through).
     void scheduleRetry();
+    // What the writer runs when a write fails: has the main loop schedule the retry.
+    std::function<void()> retryFromWriter();
     // The members of a store read from its file, as own values (each parsed at its first read).
     void takeOwn(JsonMemberTexts&& members);
     // Hands the store to the writer, to be synced or not.

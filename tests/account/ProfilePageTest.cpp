@@ -3,6 +3,9 @@
 // the log-out, and a save tapped again before its reply.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -14,7 +17,9 @@
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
 #include "account/UserDetailViewController.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Calendar.h"
 #include "platform/ui/Driver.h"
@@ -209,6 +214,68 @@ TEST_F(ProfilePageTest, ANicknameAcknowledgedIsOnDiskWhenTheToastShows) {
     const Json stored = Json::parse(testsupport::contentsOf(foundation::UserDefaults::standard().file()));
     EXPECT_EQ(stored[UserDefaultLoginInfoKey]["nickname"], "小红");
     settle();
+}
+
+// A disk that refuses the store (a file in place of its folder): the service takes the nickname
+// and the avatar, the toast says this device did not keep them, and the store writes them by
+// itself once the disk takes it.
+TEST_F(ProfilePageTest, ANicknameOrAvatarTheDiskCannotTakeIsSaidNotKeptAndWrittenOnceItCan) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(ui::PhotoLibrary::store(ui::ImageCoding::encodePNG(ui::Bitmap(300, 200, kGreen))).ok());
+    reply(kAvatarPath, Json{{"avatar_url", "http://127.0.0.1:9/avatar/u-1.jpg"}});
+    showProfile();
+    const fs::path folder = foundation::Sandbox::library() / "Preferences";
+    auto& defaults = foundation::UserDefaults::standard();
+    const auto stored = [&] {
+        const Json file = Json::parse(testsupport::contentsOf(defaults.file()), nullptr, false);
+        return file.is_object() ? file.value(UserDefaultLoginInfoKey, Json()) : Json("<no store file>");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* toast;
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"the nickname",
+         [&] {
+             tapRow(1, 0);
+             advance(1.0);
+             editorField().setText("小红");
+             tap("存储");
+         },
+         "修改成功", "nickname", "小红"},
+        {"the avatar",
+         [&] {
+             auto* picker = pickFromAlbum();
+             ASSERT_NE(picker, nullptr);
+             ASSERT_TRUE(picker->pickItem(0));
+         },
+         "头像修改成功", "avatar", "http://127.0.0.1:9/avatar/u-1.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The store's writes so far end first: one still under way would put its file back.
+        ASSERT_TRUE(defaults.writeNow());
+        const Json before = stored();
+        fs::remove_all(folder);
+        { std::ofstream(folder) << "in the way"; }
+        c.change();
+        waitForReplies();
+        advance(0.5);
+        EXPECT_EQ(top(), page.get());
+        EXPECT_EQ(toast(), std::string(c.toast) + UserDetailViewController::kNotKeptNote);
+        EXPECT_EQ(defaults.dictionaryForKey(UserDefaultLoginInfoKey)[c.field], c.value) << "kept in memory";
+
+        fs::remove(folder);
+        advance(foundation::UserDefaults::kWriteRetryWait + 1);
+        foundation::BackgroundFileWriter::shared().waitIdle();
+        const Json after = stored();
+        EXPECT_EQ(after.value(c.field, Json()), c.value) << "written by itself once the disk takes it: " << after;
+        EXPECT_EQ(after.value("user_id", Json()), before.value("user_id", Json()));
+        settle();
+    }
 }
 
 TEST_F(ProfilePageTest, SaveLimitsAndTheNicknameReply) {

@@ -293,6 +293,45 @@ TEST_F(FoundationTest, AFailedDefaultsWriteIsLoggedOnceAndTriedAgainByItselfUnti
     foundation::setLogSink(before);
 }
 
+// The last change before the disk refused the store is written by itself once the disk takes it,
+// with no change after it: whether its write was waited for (a change acknowledged to the user) or
+// made at the turn's end.
+TEST_F(FoundationTest, ALastChangeTheDiskRefusedIsWrittenOnceTheDiskTakesIt) {
+    const auto folder = foundation::Sandbox::library() / "Preferences";
+    auto& loop = foundation::RunLoop::main();
+    auto& writer = foundation::BackgroundFileWriter::shared();
+    struct Case {
+        const char* name;
+        std::function<void(foundation::UserDefaults&)> write;
+    };
+    const Case cases[] = {
+        {"waited for", [](foundation::UserDefaults& d) { EXPECT_FALSE(d.writeNow()); }},
+        {"at the turn's end",
+         [&](foundation::UserDefaults&) {
+             loop.advance(0.5);
+             writer.waitIdle();
+         }},
+    };
+    int value = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& d = foundation::UserDefaults::standard();
+        ASSERT_TRUE(d.writeNow());
+        fs::remove_all(folder);
+        { std::ofstream(folder) << "in the way"; }
+        d.setInteger("n", ++value);
+        c.write(d);
+        loop.advance(0.5);
+        writer.waitIdle();
+        ASSERT_TRUE(fs::is_regular_file(folder)) << "nothing could be written";
+
+        fs::remove(folder);
+        loop.advance(foundation::UserDefaults::kWriteRetryWait);
+        writer.waitIdle();
+        EXPECT_EQ(fileText(d.file()), R"({"n":)" + std::to_string(value) + "}");
+    }
+}
+
 // A value made on demand is made by the writer for the file (the same bytes as the value set
 // outright) and by a read on this thread, once; its key's change stamp tells its owner of changes.
 TEST_F(FoundationTest, DefaultsValuesMadeOnDemandAreWrittenAndReadAsIfSet) {
