@@ -655,7 +655,7 @@ struct TapWatch {
     std::optional<Touch> touch;
     // The videos of the cache taps waiting for their addresses, in the order they were asked for.
     std::vector<std::string> caches;
-    std::vector<std::string> lost;              // taps found lost as they ended
+    std::vector<std::string> lost;               // taps found lost as they ended
     std::vector<std::weak_ptr<ui::View>> heard;  // controls whose taps this watch hears
 };
 

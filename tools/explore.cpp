@@ -687,8 +687,8 @@ bool savesSomething(const Control& c) {
 // The controls whose tap the student waits on: the video page's cache cloud, 收藏 and praise, the
 // unit page's praise and follow.
 bool awaitedTap(const Control& c) {
-    for (const char* mark : {"[ico_cloud_download]", "[like]", "[btn_praise]", "[btn_attention]", "[btn_attentioned]",
-                             "\"收藏\""})
+    for (const char* mark :
+         {"[ico_cloud_download]", "[like]", "[btn_praise]", "[btn_attention]", "[btn_attentioned]", "\"收藏\""})
         if (c.line.find(mark) != std::string::npos) return true;
     return false;
 }
@@ -742,8 +742,13 @@ Step momentStep(Moment moment, Chooser& choose, const ScreenText& screen, const 
         if (!awaited && choose.chance(50)) {
             static const std::vector<std::string> videos = {"1001", "1002", "1003"};
             static const std::vector<std::string> taps = {"[ico_cloud_download]", "收藏", "[like]"};
-            step.lines = {"latency 0",          "video " + choose.of(videos), "wait 1", "latency 1 " + seed,
-                          "tap " + choose.of(taps), "back",                    latency};
+            step.lines = {"latency 0",
+                          "video " + choose.of(videos),
+                          "wait 1",
+                          "latency 1 " + seed,
+                          "tap " + choose.of(taps),
+                          "back",
+                          latency};
             break;
         }
         const Control* c = pick(awaited ? awaitedTap : sendsFromAPicture);

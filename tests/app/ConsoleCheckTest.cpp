@@ -586,9 +586,10 @@ protected:
         testsupport::FakeDownloadOperation::installMaker();
         service().setReply("/video/get_video.aspx",
                            {200, "text/html", apptest::dataReply({{"video_title", "蜡烛的燃烧"}})});
-        service().setReply(kAddressPath, {200, "text/html",
-                                          apptest::dataReply({{"download_url", "http://127.0.0.1:9/files/v.mov"},
-                                                              {"video_size", "3145728"}})});
+        service().setReply(
+            kAddressPath,
+            {200, "text/html",
+             apptest::dataReply({{"download_url", "http://127.0.0.1:9/files/v.mov"}, {"video_size", "3145728"}})});
         launchToRoot();
         settle();
     }
@@ -694,7 +695,8 @@ TEST_F(ConsoleCheckTest, AViewRunningOutOfItsRowOrTileIsReported) {
     subject->sizeToFit();
     const std::string out = check("inside");
     EXPECT_EQ(out.rfind("error: check inside: Label \"化学（人教版上册 全部课程）\" at (5,", 0), 0u) << out;
-    EXPECT_NE(out.find(" runs out of its tile View \"化学（人教版上册 全部课程）\" (0,264 90×60)"), std::string::npos) << out;
+    EXPECT_NE(out.find(" runs out of its tile View \"化学（人教版上册 全部课程）\" (0,264 90×60)"), std::string::npos)
+        << out;
     subject->setNumberOfLines(1);
     subject->setFrame({5, 40, 80, 16});
     EXPECT_EQ(check("inside"), "") << "cut at the tile's edge";
@@ -718,7 +720,8 @@ TEST_F(ConsoleCheckTest, ALabelsTextOverAControlBesideItIsReported) {
     name->setText("氧气的实验室制取与性质的探究实验");
     name->setFrame({10, 12, 300, 20});
     const std::string out = check("overlap");
-    EXPECT_EQ(out.rfind("error: check overlap: Label \"氧气的实验室制取与性质的探究实验\" drawn at (10,", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("error: check overlap: Label \"氧气的实验室制取与性质的探究实验\" drawn at (10,", 0), 0u)
+        << out;
     EXPECT_NE(out.find(" overlaps Button \"关注\" at (240,371 70×30), which takes taps"), std::string::npos) << out;
     follow->setEnabled(false);
     EXPECT_EQ(check("overlap"), "");
