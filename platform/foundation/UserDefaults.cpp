@@ -472,8 +472,7 @@ void UserDefaults::makeDurable() {
     if (impl_->dirty || impl_->writeFailed->load()) {
         save(true);
     } else if (impl_->unsynced) {
-        BackgroundFileWriter::shared().sync(file_,
-                                            noteFailure(impl_->writeFailed, impl_->failure, retryFromWriter()));
+        BackgroundFileWriter::shared().sync(file_, noteFailure(impl_->writeFailed, impl_->failure, retryFromWriter()));
         impl_->unsynced = false;
     }
 }
