@@ -6,7 +6,10 @@
 # (each drives a display of its own or plays in real time: side by side on a busy machine they
 # starve one another).
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
-# get the ctest COST of those seconds.
+# get the ctest COST of those seconds. The tests of `one_at_a_time` start before all of them (their
+# COST raised by kOneAtATimeCost): one after the other they fill one slot from the first minute,
+# where started last (a fresh build has no times of earlier runs) they ran alone at the end while
+# the other slots stood idle.
 # Suites named in `skip` get no ctest test.
 # Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites),
 # one_at_a_time (a list of suites), costs, skip (a list of suites).
@@ -23,6 +26,23 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+set(kOneAtATimeCost 1000)
+# The ctest test `name` of suite `suite`: its environment, folder, cost and lock.
+function(vellora_suite_test_properties name suite)
+  set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
+  set(cost 0)
+  if(DEFINED cost_of_${suite})
+    set(cost ${cost_of_${suite}})
+  endif()
+  list(FIND one_at_a_time "${suite}" alone)
+  if(alone GREATER -1)
+    math(EXPR cost "${cost} + ${kOneAtATimeCost}")
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK one_at_a_time)
+  endif()
+  if(NOT cost EQUAL 0)
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
+endfunction()
 foreach(entry IN LISTS costs)
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 name)
@@ -37,14 +57,7 @@ foreach(line IN LISTS lines)
     set(test "${suite}.${CMAKE_MATCH_1}")
     if(split_suite AND NOT test MATCHES "\\.DISABLED_")
       add_test("${test}" "${exe}" "--gtest_filter=${test}")
-      set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
-      if(DEFINED cost_of_${suite})
-        set_tests_properties("${test}" PROPERTIES COST ${cost_of_${suite}})
-      endif()
-      list(FIND one_at_a_time "${suite}" alone)
-      if(alone GREATER -1)
-        set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK one_at_a_time)
-      endif()
+      vellora_suite_test_properties("${test}" "${suite}")
     endif()
     continue()
   endif()
@@ -63,13 +76,6 @@ foreach(line IN LISTS lines)
     set(split_suite TRUE)
   else()
     add_test("${suite}" "${exe}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${env}" WORKING_DIRECTORY "${workdir}")
-    if(DEFINED cost_of_${suite})
-      set_tests_properties("${suite}" PROPERTIES COST ${cost_of_${suite}})
-    endif()
-    list(FIND one_at_a_time "${suite}" alone)
-    if(alone GREATER -1)
-      set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK one_at_a_time)
-    endif()
+    vellora_suite_test_properties("${suite}" "${suite}")
   endif()
 endforeach()
