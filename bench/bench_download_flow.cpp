@@ -26,7 +26,8 @@
 // (untimed).
 //
 // BM_OpenPicker: "批量缓存" opened on a unit of as many videos (in sections of ten, none stored or
-// queued): the screen made, shown and its window laid out, each opening from the first.
+// queued): the screen made, shown and its window laid out, each opening after an untimed first
+// one (the process's one-time costs, which one timed opening of a large unit would hold alone).
 //
 // BM_CacheUnitWrittenNow: the same to the queue on disk, as the picker waits for it (the store's
 // writeNow), by wall time, beside a large value the store read from its file and keeps.
@@ -50,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -314,21 +316,32 @@ void BM_OpenPicker(benchmark::State& state) {
                                         videos.begin() + static_cast<std::ptrdiff_t>(std::min(count, from + 10)));
         unit.knowledge_list->push_back(std::move(section));
     }
-    for (auto _ : state) {
+    const auto open = [&unit] {
         auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
         auto screen = UnitDownloadViewController::createUnitDownloadViewWithUnitDetailModel(unit);
         window->setRootViewController(std::make_shared<ZRBaseNavigationViewController>(screen));
         window->makeKeyAndVisible();
         RunLoop::main().runUntilIdle();
         window->layoutIfNeeded();
-        state.PauseTiming();
-        if (screen->canSelectedRowCount() != static_cast<std::int64_t>(count)) {
-            state.SkipWithError("the picker does not offer every video");
-            break;
-        }
-        window.reset();
-        screen.reset();
+        return std::pair(window, screen);
+    };
+    const auto close = [](std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<UnitDownloadViewController>>& shown) {
+        shown.first.reset();
+        shown.second.reset();
         RunLoop::main().runUntilIdle();
+    };
+    {
+        // Untimed: the first opening of the process (the database opened, images and fonts
+        // loaded once) and the check that every video is offered (one look a video).
+        auto shown = open();
+        if (shown.second->canSelectedRowCount() != static_cast<std::int64_t>(count))
+            return state.SkipWithError("the picker does not offer every video");
+        close(shown);
+    }
+    for (auto _ : state) {
+        auto shown = open();
+        state.PauseTiming();
+        close(shown);
         state.ResumeTiming();
     }
 }
