@@ -289,7 +289,7 @@ const std::vector<ConsoleCommand>& AppConsole::commands() {
          "headers and footers, also of sections without rows, a row's picture mark as `[IMAGE]`, a ticked row as `[x]` "
          "(in edit mode an unticked one as `[ ]`), a selected row as `(selected)`) and its footer's texts while it "
          "shows, a toolbar's items (image buttons as `[IMAGE]`), its web pages (`web page: \"ADDRESS\" loaded`, "
-         "`loading` or `not loaded`), any card alert, share sheet (`share sheet:`) and alert; then, under `controls:`, "
+         "`loading` or `not loaded`, then `(keyboard)` while typing goes to the page), any card alert, share sheet (`share sheet:`) and alert; then, under `controls:`, "
          "everything a finger can touch "
          "now, each with a handle for `tap #N` and the part of it a finger reaches in window points (`#12 Button "
          "\"更多\" (270,463 40×21)`, `#13 Button [like] \"46\"`): the top screen's own view (`Screen`), buttons, "

@@ -106,14 +106,17 @@ void collectFields(const ui::View& view, std::vector<std::string>& out) {
         if (!view.isInternalSubview(*sub)) collectFields(*sub, out);
 }
 
-// The web pages on show under `view`: `web page: "ADDRESS" loaded` (or loading, not loaded).
+// The web pages on show under `view`: `web page: "ADDRESS" loaded` (or loading, not loaded), then
+// ` (keyboard)` while typing goes to a field of the page.
 void collectPages(const ui::View& view, std::vector<std::string>& out) {
     if (!shows(view)) return;
     if (auto* page = dynamic_cast<const ui::WebView*>(&view)) {
         const std::string state = page->isLoaded()                              ? "loaded"
                                   : page->isLoading() || page->hasPendingLoad() ? "loading"
                                                                                 : "not loaded";
-        if (!page->currentURL().empty()) out.push_back(ui::dump::quoted(page->currentURL()) + " " + state);
+        if (!page->currentURL().empty())
+            out.push_back(ui::dump::quoted(page->currentURL()) + " " + state +
+                          (page->isFirstResponder() ? " (keyboard)" : ""));
         return;
     }
     for (const auto& sub : view.subviews())

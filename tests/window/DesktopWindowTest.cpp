@@ -55,6 +55,9 @@ struct Server {
     std::unique_ptr<Child> process;
     std::string display;  // ":N"
     fs::path folder;
+    // A session bus of the suite's own, as a desktop has one; empty when none could be started.
+    std::unique_ptr<Child> bus;
+    std::string busAddress;
 };
 Server* gServer = nullptr;
 
@@ -113,11 +116,30 @@ public:
             if (!ours) continue;
             gServer->process = std::move(server);
             gServer->display = display;
+            startBus();
             return;
         }
     }
+    // Without a session bus the window program's D-Bus library starts one itself (dbus-launch),
+    // forking the program: in the sanitizer build, with the web engine's threads running, the
+    // forked copy could wait for ever on a lock of the sanitizer's allocator that another thread
+    // held, and the window never opened.
+    static void startBus() {
+        const fs::path socket = gServer->folder / "bus";
+        auto bus = std::make_unique<Child>(
+            std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--address=unix:path=" + socket.string()},
+            std::vector<std::string>{}, "/dev/null", "/dev/null", gServer->folder / "bus.log");
+        const auto deadline = Clock::now() + kDeadline;
+        while (Clock::now() < deadline && bus->pid > 0 && !fs::exists(socket))
+            if (bus->wait(0.02) >= 0) return;  // none here: the program starts its own
+        if (!fs::exists(socket)) return;
+        gServer->bus = std::move(bus);
+        gServer->busAddress = "unix:path=" + socket.string();
+    }
     static void TearDownTestSuite() {
         if (!gServer) return;
+        gServer->bus.reset();
         gServer->process.reset();  // ends it
         std::error_code ec;
         if (!gServer->folder.empty()) fs::remove_all(gServer->folder, ec);
@@ -162,6 +184,7 @@ protected:
         // The sample service is the web host too, unless the test's environment says otherwise (the
         // first entry of a name is the one read).
         std::vector<std::string> env = environment;
+        if (!gServer->busAddress.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + gServer->busAddress);
         env.insert(env.end(), {"VELLORA_SERVICE=" + address, "VELLORA_WEB_HOST=" + address,
                                "VELLORA_HOME=" + (dir / "home").string(),
                                "DISPLAY=" + (ownDisplay.empty() ? gServer->display : ownDisplay)});
@@ -1178,8 +1201,8 @@ TEST_F(WebPageWindowTest, TheRecommendationAndActivityPagesShowFollowLinksAndTak
     };
     EXPECT_EQ(darkInField(), 0) << "the field shows only its placeholder";
     click(160, top + (fieldTop + 20) / kScale);
-    awaitScreen("screen: WebActivityViewController");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Typed only once the page has told the window that its field has the focus.
+    awaitScreen(pageLine("/activity/safety.html", "loaded (keyboard)"));
     type("HCl");
     const auto deadline = Clock::now() + kDeadline;
     while (darkInField() < 40 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
