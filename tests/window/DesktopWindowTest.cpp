@@ -19,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -973,6 +974,96 @@ TEST_F(DesktopWindowTest, TwentyThousandCharactersTypedIntoTheSearchFieldLeaveTh
     std::cerr << "the slowest answer while typing: " << slowest << " s\n";
     EXPECT_LT(slowest, 10) << "the console answers while the keys are handled";
     awaitScreen("\"" + typed + "\" (keyboard)");
+}
+
+// Five seconds of pointer moves, wheel turns, clicks on the tab already chosen and key presses,
+// 25,000 events a second (a tenth of them clicks, a tenth keys): the click on another tab that ends the flood, and a
+// console line sent then, are served within a second of its end.
+TEST_F(DesktopWindowTest, AFloodOfMovesWheelTurnsClicksAndKeysIsServedWithinASecondOfItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    const std::string home = screenNow();
+    const auto chosen = frameOf(home, "TabBarButton \"推荐\""), other = frameOf(home, "TabBarButton \"我的\"");
+    ASSERT_TRUE(chosen && other) << home;
+    const auto [cx, cy, cw, ch] = *chosen;
+    const auto [ox, oy, ow, oh] = *other;
+    const auto [wx, wy] = origin();
+    const auto at = [&, wx = wx, wy = wy](double px, double py) {
+        XTestFakeMotionEvent(x, -1, wx + static_cast<int>(std::lround(px * kScale)),
+                             wy + static_cast<int>(std::lround(py * kScale)), CurrentTime);
+    };
+    const KeyCode letter = XKeysymToKeycode(x, XK_q);
+    const auto start = Clock::now();
+    long events = 0;
+    constexpr int kRound = 29;        // events
+    constexpr double kRate = 25'000;  // events a second
+    while (since(start) < 5) {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(events / kRate)));
+        for (int i = 0; i < 20; ++i) at(100 + i * 5, 300 + i);
+        for (const unsigned wheel : {4u, 5u}) {
+            XTestFakeButtonEvent(x, wheel, True, CurrentTime);
+            XTestFakeButtonEvent(x, wheel, False, CurrentTime);
+        }
+        at(cx + cw / 2, cy + ch / 2);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XTestFakeKeyEvent(x, letter, True, CurrentTime);
+        XTestFakeKeyEvent(x, letter, False, CurrentTime);
+        events += kRound;
+        XSync(x, False);
+    }
+    at(ox + ow / 2, oy + oh / 2);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+    const auto end = Clock::now();
+    const std::size_t from = readFile(out).size();
+    send("echo after the flood\n");
+    awaitOutput("after the flood\n", from);
+    const double answered = since(end);
+    awaitScreen("screen: UserCenterViewController");
+    const double served = since(end);
+    std::cerr << events << " events in 5 s; the console answered " << answered << " s and the click was served "
+              << served << " s after its end\n";
+    EXPECT_LT(answered, 1);
+    EXPECT_LT(served, 1.5) << "within a second, and the look at the screen";
+}
+
+// Keys typed into the search field, console lines and `screen` listings, each at a random moment
+// while the home page's banner turns behind: every line is answered, and every key reaches the
+// field, within its deadline.
+TEST_F(DesktopWindowTest, KeysAndConsoleLinesAtRandomMomentsAreEachServedInTime) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    passTheTutorial();
+    clickUntil("Button [btn_search]", "搜索一个课题、单元、知识点");
+    clickUntil("TextField \"搜索一个课题、单元、知识点\"", "(keyboard)");
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> pause(0, 120), what(0, 3);
+    std::string typed;
+    double slowestLine = 0, slowestKey = 0;
+    for (int step = 0; step < 40; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        const int kind = what(random);
+        if (kind < 2) {
+            const char letter = static_cast<char>('a' + step % 26);
+            typed += letter;
+            const auto sent = Clock::now();
+            key(static_cast<KeySym>(letter));
+            awaitScreen("\"" + typed + "\" (keyboard)");
+            slowestKey = std::max(slowestKey, since(sent));
+        } else {
+            const std::size_t from = readFile(out).size();
+            const std::string line = "line " + std::to_string(step);
+            const auto sent = Clock::now();
+            send((kind == 3 ? "screen\n" : "") + ("echo " + line + "\n"));
+            awaitOutput(line + "\n", from);
+            slowestLine = std::max(slowestLine, since(sent));
+        }
+    }
+    std::cerr << "the slowest line took " << slowestLine << " s, the slowest key " << slowestKey << " s\n";
+    EXPECT_LT(slowestLine, 2);
+    EXPECT_LT(slowestKey, 3) << "a key, and the look at the screen";
 }
 
 }  // namespace desktop_window_test

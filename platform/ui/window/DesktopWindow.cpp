@@ -39,6 +39,7 @@
 #include "platform/ui/window/WindowFrame.h"
 #include "platform/ui/window/DesktopClipboard.h"
 #include "platform/ui/window/EventBatch.h"
+#include "platform/ui/window/HeldInput.h"
 
 // SDL's headers last: its window-system header brings in Xlib's macros.
 #include <SDL.h>
@@ -53,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFallbackRefreshRate = 60;
 // A turn handles events for this long at most; the rest wait for the loop's other work.
 constexpr double kServeSeconds = 0.05;
+// Held input handed to SDL a look at most, and only while fewer than this wait to be handled.
+constexpr std::size_t kHandOn = 512;
 // Without a descriptor to watch (a window system other than X11), events are looked for this often.
 constexpr double kEventPollSeconds = 0.008;
 // While video frames come at least this often, a change of the painted picture waits up to this
@@ -226,6 +229,7 @@ struct DesktopWindow::Impl {
         for (SDL_Event& e : backlog)
             if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
         finger.reset();
+        held_input::stop();
         Keyboard::shared().setOnScreen({});
         VideoView::setPictureObserver(nullptr);
         Clipboard::setBackend({});
@@ -648,6 +652,7 @@ struct DesktopWindow::Impl {
         if (serving) return;  // a loop run from within an event's handling
         serving = true;
         followTextInput();
+        if (backlog.size() < kHandOn) held_input::handOn(kHandOn);
         std::vector<SDL_Event> taken = takeWaitingEvents();
         backlog.insert(backlog.end(), taken.begin(), taken.end());
         mergeMotion(backlog);
@@ -663,7 +668,7 @@ struct DesktopWindow::Impl {
         serveLater();
     }
     void serveLater() {
-        if (serveTimer || (backlog.empty() && !eventsWaiting(window))) return;
+        if (serveTimer || (backlog.empty() && held_input::held() == 0 && !eventsWaiting(window))) return;
         serveTimer = foundation::RunLoop::main().scheduleIoTimer(0, [this] {
             serveTimer = 0;
             ownTurn = true;
@@ -950,6 +955,7 @@ foundation::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const Opt
         if (info.subsystem == SDL_SYSWM_X11) {
             XSetIOErrorHandler(&connectionBroke);
             connection = XConnectionNumber(info.info.x11.display);
+            held_input::hold(impl->window);
         } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
             connection = waylandConnection(info.info.wl.display);
         }
