@@ -8,9 +8,22 @@ namespace ui::textedit {
 
 namespace {
 
-// Walks `text` from `from` towards UTF-16 offset `units`; stops at the text's end.
+// Walks `text` from `from` (back, over whole UTF-8, or forward) towards UTF-16 offset `units`;
+// stops at the text's end.
 Mark walk(std::string_view text, Mark from, std::size_t units) {
-    if (from.units > units || from.bytes > text.size()) from = {};
+    if (from.bytes > text.size() || units < from.units / 2) from = {};
+    while (from.units > units && from.bytes > 0) {
+        std::size_t start = from.bytes - 1;
+        while (start > 0 && from.bytes - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        std::size_t pos = start;
+        const char32_t cp = text::decodeUtf8(text, pos);
+        if (pos != from.bytes) {
+            from = {};
+            break;
+        }
+        from = {from.units - (cp >= 0x10000 ? 2 : 1), start};
+    }
+    if (from.units > units) from = {};
     while (from.bytes < text.size() && from.units < units)
         from.units += text::decodeUtf8(text, from.bytes) >= 0x10000 ? 2 : 1;
     return from;

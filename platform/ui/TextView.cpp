@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -101,41 +102,44 @@ const TextLayout& TextView::shownLayout() const { return layoutOf(shownText(), t
 
 const TextLayout& TextView::layoutOf(const std::string& text, double width) const {
     LaidOut& last = laidOut_;
-    if (last.width == width && last.font == font_ && last.text == text) return last.layout;
+    const bool same = last.width == width && last.font == font_;
+    if (same && last.text == text) return last.layout;
     std::size_t from = 0;
-    std::vector<TextLine> kept;
-    if (last.width == width && last.font == font_) {
+    auto& lines = last.layout.lines;
+    if (same) {
         // The lines before the change, but the one before the line it begins in (which the change
         // may let take more), stay.
-        const auto same = static_cast<std::size_t>(
-            std::mismatch(last.text.begin(), last.text.end(), text.begin(), text.end()).first - last.text.begin());
-        const auto& lines = last.layout.lines;
-        std::size_t line = 0;
-        while (line < lines.size() && lines[line].end < same) ++line;
-        if (line > 0) --line;
-        if (line < lines.size()) {
-            from = lines[line].begin;
-            kept.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(line));
-        }
+        // (Compared a block at a time first: a long text's bytes one by one cost more than its edit.)
+        const std::size_t common = std::min(last.text.size(), text.size());
+        std::size_t kept = 0;
+        constexpr std::size_t kBlock = 256;
+        while (kept + kBlock <= common && std::memcmp(last.text.data() + kept, text.data() + kept, kBlock) == 0)
+            kept += kBlock;
+        while (kept < common && last.text[kept] == text[kept]) ++kept;
+        auto line =
+            std::partition_point(lines.begin(), lines.end(), [kept](const TextLine& l) { return l.end < kept; });
+        if (line != lines.begin()) --line;
+        from = line != lines.end() ? line->begin : 0;
+        lines.erase(from > 0 ? line : lines.begin(), lines.end());
+        last.text.resize(from);
+        last.text.append(text, from);
+    } else {
+        lines.clear();
+        last.text = text;
     }
     TextLayout rest = TextMeasure::layout(std::string_view(text).substr(from), font_, width);
-    if (from > 0) {
-        for (TextLine& line : rest.lines) {
-            line.begin += from;
-            line.end += from;
-        }
-        kept.insert(kept.end(), rest.lines.begin(), rest.lines.end());
-        rest.lines = std::move(kept);
-        rest.size = {};
-        for (const TextLine& line : rest.lines) {
-            rest.size.width = std::max(rest.size.width, line.width);
-            rest.size.height += line.height;
-        }
+    for (TextLine& line : rest.lines) {
+        line.begin += from;
+        line.end += from;
     }
-    last.text = text;
+    lines.insert(lines.end(), rest.lines.begin(), rest.lines.end());
+    last.layout.size = {};
+    for (const TextLine& line : lines) {
+        last.layout.size.width = std::max(last.layout.size.width, line.width);
+        last.layout.size.height += line.height;
+    }
     last.width = width;
     last.font = font_;
-    last.layout = std::move(rest);
     return last.layout;
 }
 
