@@ -31,6 +31,7 @@
 #include "app/AppConsole.h"
 #include "app/AppDelegate.h"
 #include "app/ConsoleDevice.h"
+#include "app/ConsoleOutput.h"
 #include "platform/foundation/HomeLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Reachability.h"
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
         app.terminate();
         loop.stop();
     };
-    AppConsole console(std::cout, quit);
+    AppConsole console(consoleOutput(), quit);
     // Time jumps only while a command waits (not while it awaits downloads); waiting on standard
     // input keeps real time.
     if (skipIdle) loop.useSkippingClock([&console] { return console.mayClockJump(); }, heldClock);
@@ -327,7 +328,7 @@ int main(int argc, char** argv) {
 
     loop.run();
     gLeaving = true;
-    std::cout.flush();
+    consoleOutput().flush();
     // Quit, SIGTERM and SIGINT end here: nothing the store acknowledged is lost.
     if (!foundation::UserDefaults::flushStandard()) foundation::log("exit: the defaults store could not be written");
     // The reader thread may still wait on standard input: leave without joining it.

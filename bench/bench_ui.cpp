@@ -2,14 +2,19 @@
 // lays it out in an end-of-turn pass and dumps it. Counters give the time per view.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewDump.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -87,5 +92,30 @@ void BM_Dump(benchmark::State& state) {
     setCounters(state);
 }
 BENCHMARK(BM_Dump)->Unit(benchmark::kMicrosecond);
+
+// A key typed at the end of a text of state.range(0) letters and deleted again, in a field and in a
+// text view that is edited: about the same at 100,000 letters as at 1,000.
+template <typename Input>
+void typeAtTheEnd(benchmark::State& state) {
+    foundation::RunLoop::main().resetVirtual();
+    auto window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    auto input = std::make_shared<Input>(ui::Rect{10, 100, 300, 200});
+    window->addSubview(input);
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) text += (i % 9 == 8) ? ' ' : static_cast<char>('a' + i % 26);
+    input->setText(text);
+    input->becomeFirstResponder();
+    auto& keyboard = ui::Keyboard::shared();
+    for (auto _ : state) {
+        keyboard.typeText("x");
+        keyboard.deleteBackward();
+    }
+    input->resignFirstResponder();
+}
+void BM_TypeIntoAField(benchmark::State& state) { typeAtTheEnd<ui::TextField>(state); }
+void BM_TypeIntoATextView(benchmark::State& state) { typeAtTheEnd<ui::TextView>(state); }
+BENCHMARK(BM_TypeIntoAField)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeIntoATextView)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -170,7 +170,7 @@ void ViewRenderer::State::drawTextViewText(const TextView& view) {
             const std::size_t at = text::utf8Offset(view.text(), view.selectedRange().location);
             spans.push_back({at, at + view.markedText().size(), view.textColor(), view.font(), true});
         }
-        const TextLayout layout = TextMeasure::layout(text, view.font(), width, 0, LineBreakMode::WordWrap);
+        const TextLayout& layout = view.shownLayout();
         drawLines(text, spans, view.font(), view.textColor(), layout,
                   {in.left + TextView::kLinePadding, in.top, width, layout.size.height}, view.textAlignment(),
                   LineBreakMode::WordWrap);

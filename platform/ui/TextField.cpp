@@ -41,6 +41,7 @@ void TextField::setText(const std::string& text) {
     text_ = text;
     const std::size_t end = text::utf16Length(text_);
     selection_ = {end, 0};
+    caretMark_ = {end, text_.size()};
     invalidateIntrinsicContentSize();
 }
 
@@ -144,7 +145,7 @@ bool TextField::resignFirstResponder() {
 void TextField::replaceAsUser(TextRange range, const std::string& replacement) {
     auto keep = weak_from_this().lock();
     if (auto* d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement)) return;
-    const std::size_t caret = textedit::replace(text_, range, replacement);
+    const std::size_t caret = textedit::replace(text_, range, replacement, caretMark_);
     selection_ = {caret, 0};
     invalidateIntrinsicContentSize();
     sendActions(ControlEvent::EditingChanged);
@@ -159,7 +160,7 @@ void TextField::insertText(const std::string& text) {
 
 void TextField::deleteBackward() {
     if (!isFirstResponder()) return;
-    const TextRange r = textedit::deletionRange(text_, selection_);
+    const TextRange r = textedit::deletionRange(text_, selection_, caretMark_);
     if (r.length == 0) return;
     replaceAsUser(r, "");
 }
@@ -179,6 +180,7 @@ void TextField::clearAsUser() {
     if (text_.empty()) return;
     text_.clear();
     selection_ = {0, 0};
+    caretMark_ = {};
     sendActions(ControlEvent::EditingChanged);
     foundation::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
 }
@@ -296,7 +298,7 @@ double TextField::offsetX(std::size_t units) const {
     if (text_.empty()) return 0;
     const std::string shown = shownText();
     const std::size_t bytes =
-        isSecureTextEntry() ? units * std::string_view("•").size() : text::utf8Offset(text_, units);
+        isSecureTextEntry() ? units * std::string_view("•").size() : textedit::byteOffset(text_, units, caretMark_);
     return TextMeasure::singleLineSize(std::string_view(shown).substr(0, bytes), font_).width;
 }
 

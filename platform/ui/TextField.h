@@ -179,6 +179,8 @@ private:
     WeakRef<TextFieldDelegate> delegate_;
     bool editing_ = false;
     TextRange selection_;
+    // Where the last edit left the caret, to find the next edit's place from.
+    textedit::Mark caretMark_;
 };
 
 }  // namespace ui

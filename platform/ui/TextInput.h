@@ -4,6 +4,7 @@
 // UTF-16 code units.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -79,10 +80,22 @@ private:
 };
 
 namespace textedit {
-// Replaces UTF-16 range `range` of `text` (clamped) with `replacement`; answers the caret after it.
+// A place in a text known both as a UTF-16 offset and as a byte offset (at a code point's start):
+// offsets at or after it are found from there, so that an edit at the caret of a long text costs
+// what the edit does, not what the text holds. Only valid for the text it was found in; the
+// default is the text's start, valid for any text.
+struct Mark {
+    std::size_t units = 0;
+    std::size_t bytes = 0;
+};
+// Replaces UTF-16 range `range` of `text` (clamped) with `replacement`; answers the caret after it,
+// and leaves `mark` there.
+std::size_t replace(std::string& text, TextRange range, const std::string& replacement, Mark& mark);
 std::size_t replace(std::string& text, TextRange range, const std::string& replacement);
+// The byte offset of UTF-16 offset `units` (clamped to the text), found from `mark`.
+std::size_t byteOffset(std::string_view text, std::size_t units, Mark mark);
 // The range the delete key removes: the selection, or the code point before the caret.
-TextRange deletionRange(const std::string& text, TextRange selection);
+TextRange deletionRange(const std::string& text, TextRange selection, Mark mark = {});
 }  // namespace textedit
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/foundation/Expand.h"
@@ -28,6 +30,7 @@ TextView::~TextView() {
 
 void TextView::setText(const std::string& text) {
     text_ = text;
+    caretMark_ = {};
     marked_.clear();
     selection_ = {text::utf16Length(text_), 0};
     updateContentSize();
@@ -88,11 +91,56 @@ void TextView::setMarkedText(const std::string& marked) {
 
 Size TextView::sizeThatFits(Size size) const {
     const std::string shown = shownText();
-    const Size t = TextMeasure::boundingSize(shown, font_, textWidth(size.width));
+    const Size t = layoutOf(shown, textWidth(size.width)).size;
     double lines = std::max(t.height, font_.lineHeight());
     // A final line break starts a line of its own, where the caret then stands.
     if (!shown.empty() && shown.back() == '\n') lines += font_.lineHeight();
     return {size.width, containerInset_.top + lines + containerInset_.bottom};
+}
+
+const TextLayout& TextView::shownLayout() const { return layoutOf(shownText(), textWidth(width())); }
+
+const TextLayout& TextView::layoutOf(const std::string& text, double width) const {
+    LaidOut& last = laidOut_;
+    const bool same = last.width == width && last.font == font_;
+    if (same && last.text == text) return last.layout;
+    std::size_t from = 0;
+    auto& lines = last.layout.lines;
+    if (same) {
+        // The lines before the change, but the one before the line it begins in (which the change
+        // may let take more), stay.
+        // (Compared a block at a time first: a long text's bytes one by one cost more than its edit.)
+        const std::size_t common = std::min(last.text.size(), text.size());
+        std::size_t kept = 0;
+        constexpr std::size_t kBlock = 256;
+        while (kept + kBlock <= common && std::memcmp(last.text.data() + kept, text.data() + kept, kBlock) == 0)
+            kept += kBlock;
+        while (kept < common && last.text[kept] == text[kept]) ++kept;
+        auto line =
+            std::partition_point(lines.begin(), lines.end(), [kept](const TextLine& l) { return l.end < kept; });
+        if (line != lines.begin()) --line;
+        from = line != lines.end() ? line->begin : 0;
+        lines.erase(from > 0 ? line : lines.begin(), lines.end());
+        last.text.resize(from);
+        last.text.append(text, from);
+    } else {
+        lines.clear();
+        last.text = text;
+    }
+    TextLayout rest = TextMeasure::layout(std::string_view(text).substr(from), font_, width);
+    for (TextLine& line : rest.lines) {
+        line.begin += from;
+        line.end += from;
+    }
+    lines.insert(lines.end(), rest.lines.begin(), rest.lines.end());
+    last.layout.size = {};
+    for (const TextLine& line : lines) {
+        last.layout.size.width = std::max(last.layout.size.width, line.width);
+        last.layout.size.height += line.height;
+    }
+    last.width = width;
+    last.font = font_;
+    return last.layout;
 }
 
 void TextView::updateContentSize() { setContentSize(sizeThatFits(frame().size())); }
@@ -107,8 +155,8 @@ Rect TextView::caretRectForSelectionStart() const {
     const double lh = font_.lineHeight();
     const std::string shown = shownText();
     if (shown.empty()) return {x0, containerInset_.top, 2, lh};
-    const TextLayout layout = TextMeasure::layout(shown, font_, textWidth(width()));
-    const std::size_t caret = text::utf8Offset(text_, selection_.location) + marked_.size();
+    const TextLayout& layout = layoutOf(shown, textWidth(width()));
+    const std::size_t caret = textedit::byteOffset(text_, selection_.location, caretMark_) + marked_.size();
     double y = containerInset_.top;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
@@ -132,7 +180,7 @@ Rect TextView::caretRectForSelectionStart() const {
 
 std::size_t TextView::offsetAt(Point point) const {
     if (text_.empty()) return 0;
-    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
+    const TextLayout& layout = layoutOf(text_, textWidth(width()));
     double y = containerInset_.top;
     std::size_t line = 0;
     while (line + 1 < layout.lines.size() && point.y >= y + layout.lines[line].height) y += layout.lines[line++].height;
@@ -164,7 +212,7 @@ std::vector<Rect> TextView::selectionRects() const {
     if (!editing_ || selection_.length == 0 || text_.empty()) return rects;
     const std::size_t from = text::utf8Offset(text_, selection_.location);
     const std::size_t to = text::utf8Offset(text_, selection_.location + selection_.length);
-    const TextLayout layout = TextMeasure::layout(text_, font_, textWidth(width()));
+    const TextLayout& layout = layoutOf(text_, textWidth(width()));
     const double x0 = containerInset_.left + kLinePadding;
     // The x of byte `at` on a line.
     const auto xAt = [&](const TextLine& line, std::size_t at) {
@@ -225,7 +273,7 @@ bool TextView::resignFirstResponder() {
 void TextView::replaceAsUser(TextRange range, const std::string& replacement) {
     auto keep = weak_from_this().lock();
     if (auto* d = delegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return;
-    const std::size_t caret = textedit::replace(text_, range, replacement);
+    const std::size_t caret = textedit::replace(text_, range, replacement, caretMark_);
     selection_ = {caret, 0};
     updateContentSize();
     if (auto* d = delegate()) d->textViewDidChange(*this);
@@ -241,7 +289,7 @@ void TextView::insertText(const std::string& text) {
 
 void TextView::deleteBackward() {
     if (!isFirstResponder()) return;
-    const TextRange r = textedit::deletionRange(text_, selection_);
+    const TextRange r = textedit::deletionRange(text_, selection_, caretMark_);
     if (r.length == 0) return;
     replaceAsUser(r, "");
 }

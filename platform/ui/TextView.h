@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/WeakRef.h"
 
 namespace ui {
@@ -85,6 +86,8 @@ public:
     void setMarkedText(const std::string& marked) override;
     // The text as drawn: the composition at the caret.
     std::string shownText() const;
+    // The shown text laid out at the view's width, as it is drawn.
+    const TextLayout& shownLayout() const;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -121,6 +124,18 @@ private:
     WeakRef<TextViewDelegate> delegate_;
     bool editing_ = false;
     TextRange selection_;
+    // Where the last edit left the caret, to find the next edit's place from.
+    textedit::Mark caretMark_;
+    // The last text laid out: an edit lays out again only from the line before the one it
+    // changed, so that a key typed into a long text costs what its paragraph does.
+    struct LaidOut {
+        std::string text;
+        double width = -1;
+        Font font;
+        TextLayout layout;
+    };
+    mutable LaidOut laidOut_;
+    const TextLayout& layoutOf(const std::string& text, double width) const;
     std::string marked_;
     bool selecting_ = false;
     bool dragged_ = false;

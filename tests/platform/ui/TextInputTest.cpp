@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "tests/platform/ui/WindowFixture.h"
 #include "platform/foundation/Expand.h"
 #include "platform/ui/Finger.h"
@@ -9,6 +13,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextSelection.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -219,6 +224,100 @@ TEST_F(TextInputTest, TextViewGrowsWithItsTextAndRefusesAReturn) {
     tv->setEditable(false);
     tap(*tv);
     EXPECT_FALSE(tv->isFirstResponder()) << "read-only text takes no keyboard";
+}
+
+// Edits anywhere in a field and a text view (typed, deleted, at the end, in the middle after the
+// caret moved, line breaks, wide and four-byte characters): the text is what the same edits make
+// of a plain string, and the text view's layout the one its whole text makes.
+TEST_F(TextInputTest, EditsAtAnyPlaceLeaveTheTextAndTheLayoutAWholeTextMakes) {
+    auto field = std::make_shared<TextField>(Rect{10, 100, 200, 30});
+    // So narrow that a word of eleven letters after a short one wraps, and with three it does not.
+    const double narrow = TextMeasure::singleLineSize("aaaa bbbbbbbbbbb", Font::systemFont(12)).width - 1;
+    auto view = std::make_shared<TextView>(Rect{10, 200, narrow + 2 * TextView::kLinePadding, 200});
+    view->setFont(Font::systemFont(12));
+    window->addSubview(field);
+    window->addSubview(view);
+    struct Step {
+        const char* type;  // typed (empty: none)
+        int left;          // the caret moved left this many times first
+        int deletes;       // then this many backspaces
+    };
+    const Step steps[] = {{"aaaa bbbbbbbbbbb", 0, 0},
+                          {"", 3, 8},  // the word the line wrapped before fits on the line before again
+                          {"the quick brown fox jumps over the lazy dog ", 0, 0},
+                          {"化学是一门以实验为基础的科学。", 0, 0},
+                          {"\n", 0, 0},
+                          {"😀 and more words to wrap the line", 0, 0},
+                          {"", 0, 3},
+                          {"inserted ", 12, 0},
+                          {"", 5, 4},
+                          {"😀\n", 30, 1},
+                          {"tail", 0, 0},
+                          {"", 0, 6}};
+    // Then words typed and deleted at random places, which move words between lines.
+    std::vector<std::string> words;
+    std::vector<Step> randomSteps;
+    std::mt19937 random(93);
+    for (int i = 0; i < 300; ++i) {
+        std::string word(std::uniform_int_distribution<std::size_t>(1, 12)(random), 'a' + i % 26);
+        word += i % 17 == 0 ? "\n" : " ";
+        words.push_back(std::move(word));
+    }
+    for (int i = 0; i < 300; ++i)
+        randomSteps.push_back({words[static_cast<std::size_t>(i)].c_str(),
+                               std::uniform_int_distribution<int>(0, 40)(random),
+                               std::uniform_int_distribution<int>(0, 10)(random)});
+    for (TextInput* input : {static_cast<TextInput*>(field.get()), static_cast<TextInput*>(view.get())}) {
+        SCOPED_TRACE(input == field.get() ? "field" : "view");
+        tap(input == field.get() ? static_cast<View&>(*field) : static_cast<View&>(*view));
+        ASSERT_EQ(Keyboard::shared().activeInput(), input);
+        std::u32string model;
+        std::size_t caret = 0;
+        std::vector<Step> all(std::begin(steps), std::end(steps));
+        all.insert(all.end(), randomSteps.begin(), randomSteps.end());
+        for (const Step& step : all) {
+            for (int i = 0; i < step.left; ++i) {
+                Keyboard::shared().press(EditKey::Left);
+                if (caret > 0) --caret;
+            }
+            for (int i = 0; i < step.deletes; ++i) {
+                Keyboard::shared().deleteBackward();
+                if (caret > 0) model.erase(--caret, 1);
+            }
+            const std::string typed = step.type;
+            for (std::size_t pos = 0; pos < typed.size();) {
+                const char32_t cp = text::decodeUtf8(typed, pos);
+                // A one-line field takes the return key as no character.
+                if (cp == '\n' && input == field.get()) continue;
+                model.insert(caret++, 1, cp);
+            }
+            if (input == field.get()) {
+                std::string line;
+                for (std::size_t pos = 0; pos < typed.size();) {
+                    const std::size_t from = pos;
+                    if (text::decodeUtf8(typed, pos) != '\n') line += typed.substr(from, pos - from);
+                }
+                Keyboard::shared().typeText(line);
+            } else {
+                Keyboard::shared().typeText(typed);
+            }
+            std::string expected;
+            for (const char32_t cp : model) text::appendUtf8(expected, cp);
+            ASSERT_EQ(input->inputText(), expected) << "after typing \"" << step.type << "\"";
+            if (input == view.get()) {
+                const double width = view->width() - 2 * TextView::kLinePadding;
+                const TextLayout whole = TextMeasure::layout(view->text(), view->font(), width);
+                const TextLayout& shown = view->shownLayout();
+                ASSERT_EQ(shown.lines.size(), whole.lines.size());
+                for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+                    EXPECT_EQ(shown.lines[i].begin, whole.lines[i].begin) << i;
+                    EXPECT_EQ(shown.lines[i].end, whole.lines[i].end) << i;
+                    EXPECT_DOUBLE_EQ(shown.lines[i].width, whole.lines[i].width) << i;
+                }
+                EXPECT_EQ(shown.size, whole.size);
+            }
+        }
+    }
 }
 
 TEST_F(TextInputTest, TypingAndDeletingKeepTheCaretInSight) {
