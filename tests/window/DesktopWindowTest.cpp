@@ -1041,8 +1041,8 @@ TEST_F(DesktopWindowTest, AFourKLessonPlaysWhileTheConsoleKeepsAnswering) {
 
 // Five seconds of pointer moves, wheel turns, clicks on the tab already chosen and key presses,
 // 25,000 events a second (a tenth of them clicks, a tenth keys): the click on another tab that ends the flood, and a
-// console line sent then, are served within a second of its end.
-TEST_F(DesktopWindowTest, AFloodOfMovesWheelTurnsClicksAndKeysIsServedWithinASecondOfItsEnd) {
+// console line sent then, are served as it ends, not after the flood is replayed.
+TEST_F(DesktopWindowTest, AFloodOfMovesWheelTurnsClicksAndKeysIsServedAsItEnds) {
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
     const std::string home = screenNow();
