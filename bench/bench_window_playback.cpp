@@ -245,11 +245,14 @@ void BM_WindowPlaybackBesideFfplay(benchmark::State& state) {
                 if (app.lastPosition >= seconds - 0.05) app.ended = true;
             }
             if (children.ffplay > 0 && !ffplay.ended) {
+                // (A process that has ended keeps only its first thread's count until it is reaped.)
+                const auto look = askFfplay(ffplayErrors);
+                const std::uint64_t cpu = cpuNanoseconds(children.ffplay);
                 if (waitpid(children.ffplay, nullptr, WNOHANG) == children.ffplay) {
                     children.ffplay = -1;
                     ffplay.ended = true;
-                } else if (const auto look = askFfplay(ffplayErrors); look && !std::isnan(look->position)) {
-                    ffplay.note(*look, cpuNanoseconds(children.ffplay));
+                } else if (look && !std::isnan(look->position)) {
+                    ffplay.note(*look, cpu);
                 }
             }
             if (app.firstAt && app.lastWall >= reported) {
