@@ -447,12 +447,20 @@ TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
 // the panels blended over it), but for the small differences of two scalers and two colour
 // conversions.
 TEST_F(DesktopWindowTest, ThePlayersVideoShowsUnderItsPanelsAsShotDrawsIt) {
+    // The sample lesson six times over: a busy machine's clicks to pause it come before it ends.
+    sampleVideo = dir / "long.mov";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -stream_loop 5 -i \"" +
+        (app_binary::sourceDir() / "resources" / "sample-service" / "media" / "sample.mov").string() + "\" -c copy \"" +
+        sampleVideo.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_NO_FATAL_FAILURE(startApp());
     // (The console opens the player over the first screen; the rest is the mouse's.)
     awaitScreen("screen: TutorialViewController");
     send("player u101\n");
     awaitScreen("Button [btn_pause]");
-    clickUntil("Button [btn_pause]", "Button [btn_play]");
+    // Panels hidden meanwhile come back at a click on the picture.
+    clickUntil("Button [btn_pause]", "Button [btn_play]", [&] { click(284, 160); });
     // (The panels may be fading out.)
     ui::Bitmap after;
     const auto drawn = stillWithShot(dir / "player.png", after);
