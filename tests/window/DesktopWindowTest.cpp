@@ -389,10 +389,15 @@ protected:
     }
 
     // Past the tutorial by a drag to the left, on the home page.
+    // Three drags to the left pass the tutorial's pages; on a busy machine one may come while the
+    // pages still slide, so the drags go on until the home page shows.
     void passTheTutorial() {
         awaitScreen("screen: TutorialViewController");
         for (int page = 0; page < 3; ++page) drag(280, 300, 40, 300, 8, 0.15);
-        awaitScreen("screen: RecommendViewController");
+        awaitScreen("screen: RecommendViewController", "screen", [&, looks = 0]() mutable {
+            if (++looks % 10 == 0 && screenNow().find("screen: TutorialViewController") != std::string::npos)
+                drag(280, 300, 40, 300, 8, 0.15);
+        });
     }
 
     // More of the application's environment, before startApp.
