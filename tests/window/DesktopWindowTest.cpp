@@ -46,6 +46,14 @@ using app_binary::Child;
 using app_binary::readFile;
 using Clock = std::chrono::steady_clock;
 
+// Whether the test program is built with the address sanitizer (clang's way; GCC defines
+// __SANITIZE_ADDRESS__).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // Pixels per point of a window opened on a display that fits it whole.
 constexpr double kScale = 2;
 // Waits on the application, ten times and more what they take on a loaded machine.
@@ -580,8 +588,9 @@ TEST_F(DesktopWindowTest, ADoubleClickOnTheLoginsEmailRowLeavesTheStudentSignedO
         << R"({"IsFirstLaunch_v1_0": false, "userEmail": "student@example.com", "userPass": "secret1"})";
     ASSERT_NO_FATAL_FAILURE(startApp());
     awaitScreen("screen: RecommendViewController");
-    clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
-    clickUntil("Row 0.0 \"点击登录\"", "screen: LoginViewController");
+    // (On to the login by the console; the double click is the mouse's.)
+    send("tab 2\nwait 0.5\ntap 点击登录\n");
+    awaitScreen("screen: LoginViewController");
     const auto field = frameOf(awaitScreen("TextField \"student@example.com\""), "TextField \"student@example.com\"");
     ASSERT_TRUE(field.has_value());
     // (The screen may still slide in: the first pair of clicks that gives the field the caret counts.)
@@ -1056,6 +1065,11 @@ TEST_F(DesktopWindowTest, AFourKLessonPlaysWhileTheConsoleKeepsAnswering) {
 // 25,000 events a second (a tenth of them clicks, a tenth keys): the click on another tab that ends the flood, and a
 // console line sent then, are served as it ends, not after the flood is replayed.
 TEST_F(DesktopWindowTest, AFloodOfMovesWheelTurnsClicksAndKeysIsServedAsItEnds) {
+#if defined(__SANITIZE_ADDRESS__) || defined(VELLORA_ADDRESS_SANITIZER)
+    // Each of the flood's 12,500 clicks is a touch handled in full, many times slower instrumented:
+    // what the merging saves is measured in the plain build.
+    GTEST_SKIP() << "the flood's rate is the plain build's";
+#endif
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
     const std::string home = screenNow();
