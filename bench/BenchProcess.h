@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/harness/ChildProcess.h"
@@ -44,6 +47,26 @@ inline Cost run(const std::vector<std::string>& args, const std::vector<std::str
     cost.rssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return cost;
+}
+
+// Ends a child the bench started (SIGTERM, then waits for it), if it runs.
+inline void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// Nanoseconds every thread of the process has run so far.
+inline std::uint64_t cpuNanoseconds(pid_t pid) {
+    std::uint64_t sum = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        std::uint64_t ran = 0;
+        if (in >> ran) sum += ran;
+    }
+    return sum;
 }
 
 inline double median(std::vector<double> v) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "tests/harness/ChildProcess.h"
 
 namespace {
@@ -38,29 +39,9 @@ constexpr double kSettleSeconds = 6;
 fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// Nanoseconds every thread of the process has run so far.
-std::uint64_t cpuNanoseconds(pid_t pid) {
-    std::uint64_t sum = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        std::uint64_t ran = 0;
-        if (in >> ran) sum += ran;
-    }
-    return sum;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using benchprocess::cpuNanoseconds;
+using benchprocess::median;
+using benchprocess::stop;
 
 struct Children {
     pid_t xvfb = -1, service = -1;

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "tests/harness/ChildProcess.h"
 
 namespace {
@@ -49,24 +50,8 @@ fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
 double since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// Nanoseconds every thread of the process has run so far.
-std::uint64_t cpuNanoseconds(pid_t pid) {
-    std::uint64_t sum = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        std::uint64_t ran = 0;
-        if (in >> ran) sum += ran;
-    }
-    return sum;
-}
+using benchprocess::cpuNanoseconds;
+using benchprocess::stop;
 
 struct Children {
     pid_t xvfb = -1, service = -1, app = -1, ffplay = -1;
