@@ -408,6 +408,17 @@ protected:
         });
     }
 
+    // The service's lessons play the sample six times over (a stream copy), before startApp: a busy
+    // machine's clicks to pause one come before it ends.
+    void serveALongerLesson() {
+        sampleVideo = dir / "long.mov";
+        const std::string command =
+            "ffmpeg -nostdin -hide_banner -loglevel error -stream_loop 5 -i \"" +
+            (app_binary::sourceDir() / "resources" / "sample-service" / "media" / "sample.mov").string() +
+            "\" -c copy \"" + sampleVideo.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
     // More of the application's environment, before startApp.
     std::vector<std::string> environment;
     // The video the service's lessons play, in place of its own, before startApp.
@@ -460,13 +471,7 @@ TEST_F(DesktopWindowTest, TheWindowShowsWhatShotDrawsOfTheSameScreen) {
 // the panels blended over it), but for the small differences of two scalers and two colour
 // conversions.
 TEST_F(DesktopWindowTest, ThePlayersVideoShowsUnderItsPanelsAsShotDrawsIt) {
-    // The sample lesson six times over: a busy machine's clicks to pause it come before it ends.
-    sampleVideo = dir / "long.mov";
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -stream_loop 5 -i \"" +
-        (app_binary::sourceDir() / "resources" / "sample-service" / "media" / "sample.mov").string() + "\" -c copy \"" +
-        sampleVideo.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_NO_FATAL_FAILURE(serveALongerLesson());
     ASSERT_NO_FATAL_FAILURE(startApp());
     // (The console opens the player over the first screen; the rest is the mouse's.)
     awaitScreen("screen: TutorialViewController");
@@ -858,6 +863,7 @@ TEST_F(DesktopWindowTest, ADragScrollsTheListAndItKeepsGoingAfterTheRelease) {
 // by typing, a unit from the home page, its lesson played and paused, back, a search typed. The
 // console only reads what shows.
 TEST_F(DesktopWindowTest, APersonsRoadByMouseAndKeyboardAlone) {
+    ASSERT_NO_FATAL_FAILURE(serveALongerLesson());
     ASSERT_NO_FATAL_FAILURE(startApp());
     passTheTutorial();
     clickUntil("TabBarButton \"我的\"", "screen: UserCenterViewController");
@@ -880,11 +886,12 @@ TEST_F(DesktopWindowTest, APersonsRoadByMouseAndKeyboardAlone) {
         height = attributes.height;
     }
     EXPECT_GT(width, height) << "the window turned to landscape";
-    clickUntil("Button [btn_pause]", "Button [btn_play]");
+    // (Panels hidden meanwhile come back at a click on the picture.)
+    clickUntil("Button [btn_pause]", "Button [btn_play]", [&] { click(284, 160); });
     const std::string paused = awaitScreen("Button [btn_play]");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Paused, the clock stands: the time shown is the same a moment later (the panels may fade).
-    const std::regex clock("\"(00:0[0-9])\"");
+    const std::regex clock("\"(00:[0-5][0-9])\"");
     std::smatch before;
     if (std::regex_search(paused, before, clock)) {
         const std::string later = screenNow();
