@@ -45,7 +45,7 @@ using child_process::spawn;
 // How often both players are looked at.
 constexpr double kLookSeconds = 0.5;
 
-fs::path buildDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+using benchprocess::buildDir;
 fs::path sourceDir() { return VELLORA_SOURCE_DIR; }
 
 double since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
