@@ -7,6 +7,24 @@
 namespace media {
 namespace {
 constexpr int kBufferSize = 64 * 1024;
+
+// A connection that failed on the network's side, not one the server or the address refused.
+bool networkFailure(int error) {
+    switch (error) {
+    case AVERROR_EXIT:
+    case AVERROR_HTTP_BAD_REQUEST:
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+    case AVERROR_HTTP_NOT_FOUND:
+    case AVERROR_HTTP_OTHER_4XX:
+    case AVERROR_HTTP_SERVER_ERROR:
+    case AVERROR_PROTOCOL_NOT_FOUND:
+    case AVERROR(EINVAL):
+    case AVERROR(ENOMEM):
+    case AVERROR(ENOSYS): return false;
+    default: return true;
+    }
+}
 }  // namespace
 
 ResumingInput::ResumingInput(const Libav& av, std::string location, const char* protocols, double readTimeout,
@@ -27,6 +45,7 @@ ResumingInput::~ResumingInput() {
 
 AVIOContext* ResumingInput::open(int& error) {
     error = connect(0);
+    if (error < 0 && hooks_.retryStart && networkFailure(error)) error = resume();
     if (error < 0) return nullptr;
     // A server that serves no byte ranges can be read only from the start, once.
     seekable_ = (inner_->seekable & AVIO_SEEKABLE_NORMAL) != 0;
@@ -58,17 +77,20 @@ int ResumingInput::connect(std::int64_t at) {
     return 0;
 }
 
-bool ResumingInput::resume() {
+int ResumingInput::resume() {
     av_.avio_closep(&inner_);
+    int rc = AVERROR(EIO);
     for (;;) {
-        if (tries_ >= kMostTries) return false;
+        if (lost_ || tries_ >= kMostTries) {
+            lost_ = true;
+            return rc;
+        }
         const double wait = std::min(kFirstWait * std::pow(2.0, tries_), kLongestWait);
         ++tries_;
         if (hooks_.resuming) hooks_.resuming(true);
-        if (hooks_.wait && !hooks_.wait(wait)) return false;
-        const int rc = connect(position_);
-        if (rc == AVERROR_EXIT) return false;
-        if (rc >= 0) return true;
+        if (hooks_.wait && !hooks_.wait(wait)) return AVERROR_EXIT;
+        rc = connect(position_);
+        if (rc == AVERROR_EXIT || rc >= 0) return rc;
     }
 }
 
@@ -87,7 +109,7 @@ int ResumingInput::read(std::uint8_t* buffer, int size) {
             // Without a length, where the bytes stop is the end; without ranges, nothing follows.
             if (size_ < 0 || !seekable_) return n < 0 ? n : AVERROR_EOF;
         }
-        if (!resume()) return AVERROR(EIO);
+        if (const int rc = resume(); rc < 0) return rc == AVERROR_EXIT ? rc : AVERROR(EIO);
     }
 }
 

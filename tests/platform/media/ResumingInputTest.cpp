@@ -46,14 +46,23 @@ FaultServer::Reply ranged(const std::string& data, const testsupport::RecordedRe
 class ResumingInputTest : public testsupport::VelloraTest {
 protected:
     // Reads the input to its end or its first error: the bytes, and the error (0 at the end).
-    static std::pair<std::string, int> readAll(const media::Libav& av, FaultServer& server,
-                                               std::vector<double>& waits) {
+    // `retryStart` as the hook; `lost` tells whether the input took the network for lost.
+    static std::pair<std::string, int> readAll(const media::Libav& av, FaultServer& server, std::vector<double>& waits,
+                                               bool retryStart = false, bool* lost = nullptr) {
         media::ResumingInput::Hooks hooks;
         hooks.wait = [&waits](double seconds) {
             waits.push_back(seconds);
             return true;
         };
+        hooks.retryStart = retryStart;
         media::ResumingInput input(av, server.address("/data"), "http,tcp", 5.0, std::move(hooks));
+        struct Tell {
+            const media::ResumingInput& input;
+            bool* lost;
+            ~Tell() {
+                if (lost) *lost = input.lost();
+            }
+        } tell{input, lost};
         int error = 0;
         AVIOContext* io = input.open(error);
         if (!io) return {"", error};
@@ -112,8 +121,10 @@ TEST_F(ResumingInputTest, AServerGoneForGoodFailsTheReadAfterTheLastTry) {
         return ranged(data, request, index == 0 ? 30000 : 0, FaultServer::Reply::End::Close);
     });
     std::vector<double> waits;
-    const auto [read, error] = readAll(av, server, waits);
+    bool lost = false;
+    const auto [read, error] = readAll(av, server, waits, false, &lost);
     EXPECT_LT(error, 0);
+    EXPECT_TRUE(lost);
     EXPECT_EQ(read, data.substr(0, 30000));
     ASSERT_EQ(waits.size(), static_cast<std::size_t>(media::ResumingInput::kMostTries));
     for (std::size_t i = 1; i < waits.size(); ++i) {
@@ -121,6 +132,57 @@ TEST_F(ResumingInputTest, AServerGoneForGoodFailsTheReadAfterTheLastTry) {
         EXPECT_LE(waits[i], media::ResumingInput::kLongestWait);
     }
     EXPECT_EQ(waits.back(), media::ResumingInput::kLongestWait);
+}
+
+TEST_F(ResumingInputTest, AFirstConnectionThatFailsOnTheNetworkIsTriedAgainWhenAsked) {
+    const auto& functions = media::libav();
+    ASSERT_TRUE(functions.ok());
+    const media::Libav& av = *functions.value();
+    const std::string data = body();
+    const FaultServer::Reply nothing{"", FaultServer::Reply::End::Close};
+    const FaultServer::Reply reset{"", FaultServer::Reply::End::Reset};
+    const FaultServer::Reply notFound{FaultServer::head(404, {{"Content-Length", "0"}}),
+                                      FaultServer::Reply::End::Close};
+    const struct Case {
+        const char* name;
+        bool retryStart;
+        int failing;  // requests answered with `failure` before the data is served (-1: all)
+        FaultServer::Reply failure;
+        std::size_t waits;
+        bool readsAll, lost;
+    } cases[] = {
+        {"closed before the reply twice", true, 2, nothing, 2, true, false},
+        {"reset before the reply twice", true, 2, reset, 2, true, false},
+        {"closed before the reply, not retried", false, 2, nothing, 0, false, false},
+        {"never answering", true, -1, reset, media::ResumingInput::kMostTries, false, true},
+        {"not found", true, -1, notFound, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultServer server([&](std::size_t index, const testsupport::RecordedRequest& request) {
+            if (c.failing < 0 || index < static_cast<std::size_t>(c.failing)) return c.failure;
+            return ranged(data, request, data.size(), FaultServer::Reply::End::Close);
+        });
+        std::vector<double> waits;
+        bool lost = false;
+        const auto [read, error] = readAll(av, server, waits, c.retryStart, &lost);
+        EXPECT_EQ(waits.size(), c.waits);
+        EXPECT_EQ(lost, c.lost);
+        if (c.readsAll) {
+            EXPECT_EQ(error, 0);
+            EXPECT_TRUE(read == data) << read.size() << " bytes read";
+            // From the start each time.
+            for (const auto& request : server.requests()) {
+                const auto range = testsupport::byteRange(request.header("Range"), data.size());
+                EXPECT_TRUE(!range || range->first == 0) << request.header("Range");
+            }
+            ASSERT_EQ(waits.size(), 2u);
+            EXPECT_EQ(waits[1], 2 * waits[0]);
+        } else {
+            EXPECT_LT(error, 0);
+            EXPECT_TRUE(read.empty());
+        }
+    }
 }
 
 }  // namespace resuming_input_test
