@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/net/ZRErrorInterceptor.h"
 #include "core/providers/GetPlayVideoUrlProvider.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Timer.h"
@@ -214,6 +216,12 @@ void VePlayerViewController::observeEndOf(const media::PlayerItemPtr& item) {
             if (auto me = weak.lock()) me->playerItemDidReachEnd(n);
         },
         item.get());
+    failObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemFailedToPlayToEndTimeNotification,
+        [weak](const foundation::Notification&) {
+            if (auto me = weak.lock()) me->playerItemFailedToPlayToEnd();
+        },
+        item.get());
 }
 
 void VePlayerViewController::updateTime() {
@@ -260,6 +268,15 @@ void VePlayerViewController::playerItemDidReachEnd(const foundation::Notificatio
     player_->play();
 }
 
+void VePlayerViewController::playerItemFailedToPlayToEnd() {
+    if (closed_) return;
+    // The network is lost: the entry stays, paused where its picture stopped, until the student
+    // plays it again (read afresh from there), moves to another entry or closes.
+    if (player_) player_->pause();
+    panels_.showPlaying(false);
+    defaultFailedSolution(ZRErrorInterceptor::serverError());
+}
+
 // --- Closing, application, orientation, AirPlay ---
 
 void VePlayerViewController::cancelAction() {
@@ -288,6 +305,7 @@ void VePlayerViewController::close() {
     removeTimeObserver();
     gestures_.holdEnded();
     endObservation_.reset();
+    failObservation_.reset();
     foregroundObservation_.reset();
     backgroundObservation_.reset();
     panels_.stopFollowingVolume();

@@ -2,6 +2,7 @@
 // The full-screen landscape player of a list of videos, presented modally. It plays one entry at a
 // time: an online entry by the play address it asks the service for, a local entry from its file
 // in the download folder; it moves on when an entry ends and closes itself after the last one.
+// When an entry's stream loses the network the player pauses there and says the connection failed.
 // While it is paused, and after it has closed, it may show an interstitial advertisement (the
 // latter through its delegate).
 //
@@ -139,6 +140,8 @@ private:
     void showVideoInfoWithVideoUrl(const std::string& url);
     bool isAirPlayActive();
     void playerItemDidReachEnd(const foundation::Notification& notification);
+    // The current item's stream lost the network: the toast of a failed connection, paused.
+    void playerItemFailedToPlayToEnd();
     // The back arrow: closes and then loads the advertisement for the delegate.
     void cancelAction();
     // The close sequence, then the player dismissed.
@@ -226,4 +229,5 @@ private:
     foundation::ObserverToken foregroundObservation_;
     foundation::ObserverToken backgroundObservation_;
     foundation::ObserverToken endObservation_;
+    foundation::ObserverToken failObservation_;
 };

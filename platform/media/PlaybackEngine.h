@@ -52,6 +52,10 @@ struct StreamEvents {
     std::function<void(double duration)> opened;
     // The media could not be opened.
     std::function<void(const std::string& reason)> failed;
+    // The network was lost (at the start or further on): the tries to connect again ran out and
+    // the reading has stopped for good. The clock waits where the media read ends; the stream
+    // never plays out.
+    std::function<void(const std::string& reason)> lost;
     // The reading has reached `seconds` of the media (a few times a second); `toEnd`: it has read
     // the media to its end.
     std::function<void(double seconds, bool toEnd)> loaded;

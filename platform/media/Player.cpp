@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Error.h"
@@ -69,7 +72,11 @@ void Player::seekToTime(Time time) {
     item_->position_ = s;
     item_->anchor_ = loop().now();
     item_->ended_ = false;
-    if (stream_) stream_->seek(s);
+    if (streamLost_) {
+        closeStream();  // read afresh from there
+    } else if (stream_) {
+        stream_->seek(s);
+    }
     update(true);
     if (duration.isValid() && s >= duration.seconds()) scheduleEnd();
 }
@@ -227,6 +234,18 @@ void Player::streamPlayedOut() {
     reachEnd();
 }
 
+void Player::streamLost(const std::string& reason) {
+    if (!item_ || !stream_ || streamLost_) return;
+    const PlayerItemPtr item = item_;
+    streamLost_ = true;
+    rate_ = 0;
+    update(false);
+    foundation::Json info;
+    info[kPlayerItemFailedToPlayToEndTimeErrorKey] = reason;
+    foundation::NotificationCenter::defaultCenter().post(kPlayerItemFailedToPlayToEndTimeNotification, item.get(),
+                                                         info);
+}
+
 void Player::reachEnd() {
     auto self = shared_from_this();
     PlayerItemPtr item = item_;
@@ -256,6 +275,8 @@ void Player::syncStream() {
     if (!item_ || item_->status() == PlayerItem::Status::Failed) return;
     // An item loaded by its stream has it opened at once; any other once it is ready.
     if (item_->status() == PlayerItem::Status::Unknown && !item_->loadsThroughStream_) return;
+    // Played again after the stream lost the network: a new one reads from the position.
+    if (streamLost_ && rate_ > 0) closeStream();
     if (!stream_) {
         PlaybackEngine* engine = PlaybackEngine::installed();
         if (!engine) return;
@@ -281,6 +302,9 @@ void Player::syncStream() {
         events.playedOut = [weak] {
             if (auto self = weak.lock()) self->streamPlayedOut();
         };
+        events.lost = [weak](const std::string& reason) {
+            if (auto self = weak.lock()) self->streamLost(reason);
+        };
         stream_ = engine->open(item_->url(), item_->position_, std::move(events));
         if (!stream_) return;
         item_->stream_ = stream_.get();
@@ -290,6 +314,7 @@ void Player::syncStream() {
 }
 
 void Player::closeStream() {
+    streamLost_ = false;
     if (!stream_) return;
     if (item_) item_->stream_ = nullptr;
     stream_.reset();

@@ -10,11 +10,15 @@
 // Where a playback engine is installed, the player plays its ready item through a stream of the
 // engine: the position follows the stream's clock while it moves, the item ends when the stream
 // has played it out (its last frame shown and its last sound played), and frame observers hear
-// each frame the stream presents. Main thread only.
+// each frame the stream presents. When the stream loses the network (its tries to connect again
+// ran out) the rate drops to 0, the position stays where the media read ended and
+// kPlayerItemFailedToPlayToEndTimeNotification is posted with the item as sender; the next play or
+// seek reads the item afresh from its position. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/PlayerItem.h"
@@ -23,6 +27,10 @@
 namespace media {
 
 inline constexpr const char* kPlayerItemDidPlayToEndTimeNotification = "PlayerItemDidPlayToEndTimeNotification";
+// Its user information holds the reason as text under kPlayerItemFailedToPlayToEndTimeErrorKey.
+inline constexpr const char* kPlayerItemFailedToPlayToEndTimeNotification =
+    "PlayerItemFailedToPlayToEndTimeNotification";
+inline constexpr const char* kPlayerItemFailedToPlayToEndTimeErrorKey = "error";
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
@@ -99,6 +107,8 @@ private:
     void framePresented(const PresentedFrame& frame);
     // The stream has played the item out while it played: the item ends.
     void streamPlayedOut();
+    // The stream has lost the network: playback stops there, and the failure is posted.
+    void streamLost(const std::string& reason);
 
     float rate_ = 0;
     PlayerItemPtr item_;
@@ -108,6 +118,7 @@ private:
     std::map<ObserverToken, Observer> observers_;
     ObserverToken nextToken_ = 1;
     std::unique_ptr<PlaybackStream> stream_;
+    bool streamLost_ = false;  // the stream reads no more; kept for its picture until replaced
     std::map<ObserverToken, FrameObserver> frameObservers_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/PlaybackEngine.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Finger.h"
@@ -350,6 +351,70 @@ TEST_F(PlayerCoreTest, ALocalIdThatCannotNameAFileFailsAsMissing) {
         tapBack();
         loop().advance(7.0);
     }
+}
+
+// An engine whose streams the test drives: it tells what each stream says.
+class ScriptedEngine final : public media::PlaybackEngine {
+public:
+    struct Stream final : media::PlaybackStream {
+        void setPlaying(bool p) override { playing = p; }
+        void seek(double) override {}
+        std::optional<double> clock() const override { return at; }
+        ui::VideoPicturePtr picture() const override { return nullptr; }
+        FrameCounts frameCounts() const override { return {}; }
+        bool playing = false;
+        double at = 0;
+    };
+    struct Opened {
+        double from = 0;
+        media::StreamEvents events;
+        Stream* stream = nullptr;
+    };
+    std::unique_ptr<media::PlaybackStream> open(const std::string&, double seconds,
+                                                media::StreamEvents events) override {
+        auto stream = std::make_unique<Stream>();
+        stream->at = seconds;
+        opened.push_back({seconds, std::move(events), stream.get()});
+        return stream;
+    }
+    std::vector<Opened> opened;
+};
+
+TEST_F(PlayerCoreTest, AStreamThatLosesTheNetworkPausesItsEntryAndSaysTheConnectionFailed) {
+    auto engine = std::make_shared<ScriptedEngine>();
+    media::PlaybackEngine::install(engine);
+    struct Uninstall {
+        ~Uninstall() { media::PlaybackEngine::install(nullptr); }
+    } uninstall;
+    open(videos(2), 0);
+    waitForReplies();
+    ASSERT_EQ(engine->opened.size(), 1u);
+    engine->opened[0].events.opened(10.0);
+    engine->opened[0].events.loaded(6.0, false);
+    ASSERT_TRUE(engine->opened[0].stream->playing);
+    engine->opened[0].stream->at = 4.0;
+    loop().advance(1.0);
+
+    engine->opened[0].events.lost("Connection reset by peer");
+    EXPECT_EQ(lastToast(), "网络连接失败,请检查网络连接");
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_play");
+    EXPECT_EQ(player->player()->rate(), 0.0f);
+    EXPECT_FALSE(engine->opened[0].stream->playing);
+    // The entry stays where its picture stopped: no next entry, no close, a clock that stands.
+    loop().advance(3.0);
+    EXPECT_EQ(player->currentIndex(), 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(requestedIds(), std::vector<std::string>{"v1"});
+    EXPECT_DOUBLE_EQ(position(), 4.0);
+
+    // Played again, the entry is read afresh from there.
+    waitUntilTouchable();
+    if (player->panels().hidden()) ui::tapAt(player->view(), kOverTheVideo);
+    fingerOn(*player->panels().playButton());
+    ASSERT_EQ(engine->opened.size(), 2u);
+    EXPECT_DOUBLE_EQ(engine->opened[1].from, 4.0);
+    EXPECT_TRUE(engine->opened[1].stream->playing);
+    EXPECT_EQ(imageOf(*player->panels().playButton()), "btn_pause");
 }
 
 }  // namespace player_core_test

@@ -22,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PlaybackEngine.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
+#include "platform/media/ResumingInput.h"
 #include "platform/media/SystemVolume.h"
 #include "platform/media/playback/RealTimePlayback.h"
 #include "platform/ui/VideoView.h"
@@ -440,6 +443,117 @@ TEST_F(PlaybackTest, AConnectionThatBreaksMidLessonReadsOnFromTheByteReached) {
         const auto tone = heard();
         ASSERT_TRUE(tone);
         EXPECT_GE(tone->seconds(), kSeconds - 0.05) << "the whole tone written";
+        close();
+    }
+}
+
+// Counts the current item's failures to play to its end, and its ends.
+struct ItemOutcomes {
+    explicit ItemOutcomes(const media::PlayerItemPtr& item) {
+        auto& center = foundation::NotificationCenter::defaultCenter();
+        failedToken = center.addObserver(
+            media::kPlayerItemFailedToPlayToEndTimeNotification,
+            [this](const foundation::Notification& n) {
+                ++failed;
+                if (n.userInfo) reason = n.userInfo->value(media::kPlayerItemFailedToPlayToEndTimeErrorKey, "");
+            },
+            item.get());
+        endedToken = center.addObserver(
+            media::kPlayerItemDidPlayToEndTimeNotification, [this](const foundation::Notification&) { ++ended; },
+            item.get());
+    }
+    int failed = 0, ended = 0;
+    std::string reason;
+    foundation::ObserverToken failedToken, endedToken;
+};
+
+TEST_F(PlaybackTest, ANetworkLostMidLessonStopsItThereAndAPlayReadsOnOnceTheServerIsBack) {
+    // The waits before the ten tries to connect again cut to a fiftieth: about a second in all.
+    media::PlaybackEngine::install(media::makeRealTimePlaybackEngine(0.02));
+    const fs::path file = home() / "faststart.mp4";
+    makeCounter(file, {}, " -movflags +faststart");
+    std::ifstream in(file, std::ios::binary);
+    const std::string media((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t middle = media.size() / 2;
+    // Replies stop at the middle of the file, closed; then the server is gone (every request reset
+    // before its reply) until it is back, serving the whole file.
+    std::atomic<bool> gone{false}, back{false};
+    const auto cut = servedWithRanges(media, middle, testsupport::FaultServer::Reply::End::Close);
+    const auto whole = servedWithRanges(media, media.size(), testsupport::FaultServer::Reply::End::Close);
+    testsupport::FaultServer server([&](std::size_t index, const testsupport::RecordedRequest& request) {
+        if (back) return whole(index, request);
+        const auto range = testsupport::byteRange(request.header("Range"), media.size());
+        if (range && range->first >= middle) gone = true;
+        if (gone) return testsupport::FaultServer::Reply{"", testsupport::FaultServer::Reply::End::Reset};
+        return cut(index, request);
+    });
+    openURL(server.address("/faststart.mp4"));
+    const media::PlayerItemPtr item = player_->currentItem();
+    ItemOutcomes outcomes(item);
+    player_->play();
+    ASSERT_TRUE(poll([&] { return outcomes.failed > 0; }));
+    EXPECT_FALSE(outcomes.reason.empty());
+    EXPECT_EQ(player_->rate(), 0.0f);
+    const double stopped = player_->currentTime().seconds();
+    EXPECT_LT(stopped, kSeconds - 1) << "stopped where the reading ended";
+    EXPECT_LE(shown_.back().seconds, stopped + 0.05);
+
+    // Nothing more is shown, the clock stands and the lesson does not end.
+    const std::size_t shownAtLoss = shown_.size();
+    EXPECT_FALSE(poll([] { return false; }, 0.5));
+    EXPECT_EQ(shown_.size(), shownAtLoss);
+    EXPECT_EQ(player_->currentTime().seconds(), stopped);
+    EXPECT_EQ(outcomes.ended, 0);
+    EXPECT_EQ(outcomes.failed, 1);
+    EXPECT_FALSE(item->isLoadedToEnd());
+
+    // The server back, a play reads on from there to the end.
+    back = true;
+    ASSERT_TRUE(playToTheEnd());
+    ASSERT_GT(shown_.size(), shownAtLoss + 1);
+    EXPECT_NEAR(shown_[shownAtLoss].seconds, stopped, 0.1) << "the first frame after the loss";
+    EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+    EXPECT_EQ(outcomes.failed, 1);
+    EXPECT_EQ(outcomes.ended, 1);
+}
+
+TEST_F(PlaybackTest, AServerThatDropsTheFirstConnectionsIsTriedAgainAndOneNeverServingIsReportedLost) {
+    media::PlaybackEngine::install(media::makeRealTimePlaybackEngine(0.02));
+    std::ifstream in(gFolder / "counter.mp4", std::ios::binary);
+    const std::string media((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto whole = servedWithRanges(media, media.size(), testsupport::FaultServer::Reply::End::Close);
+    const struct Case {
+        const char* name;
+        int dropped;  // requests reset before their reply (-1: every one)
+    } cases[] = {{"the first two dropped", 2}, {"never serving", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FaultServer server([&](std::size_t index, const testsupport::RecordedRequest& request) {
+            if (c.dropped < 0 || index < static_cast<std::size_t>(c.dropped))
+                return testsupport::FaultServer::Reply{"", testsupport::FaultServer::Reply::End::Reset};
+            return whole(index, request);
+        });
+        player_ = media::Player::create();
+        observer_ = player_->addFrameObserver([this](const media::PresentedFrame& frame) {
+            shown_.push_back({frame.picture ? numberIn(*frame.picture) : -1, frame.seconds, frame.clock, 0});
+        });
+        const auto item = media::PlayerItem::playerItemWithURL(server.address("/counter.mp4"));
+        player_->replaceCurrentItemWithPlayerItem(item);
+        ItemOutcomes outcomes(item);
+        player_->play();
+        ASSERT_TRUE(poll([&] { return outcomes.ended > 0 || outcomes.failed > 0; }));
+        if (c.dropped >= 0) {
+            EXPECT_EQ(outcomes.failed, 0);
+            EXPECT_EQ(outcomes.ended, 1);
+            ASSERT_FALSE(shown_.empty());
+            EXPECT_EQ(shown_.back().number, static_cast<int>(kSeconds * kFramesPerSecond) - 1);
+        } else {
+            EXPECT_EQ(outcomes.failed, 1);
+            EXPECT_EQ(player_->rate(), 0.0f);
+            EXPECT_EQ(item->status(), media::PlayerItem::Status::Unknown);
+            EXPECT_TRUE(shown_.empty());
+            EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(media::ResumingInput::kMostTries) + 1);
+        }
         close();
     }
 }

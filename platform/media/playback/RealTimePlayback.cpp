@@ -163,10 +163,12 @@ AVCodecContext* openDecoder(const Libav& av, AVFormatContext* format, int index)
 
 class RealTimeStream final : public PlaybackStream {
 public:
-    RealTimeStream(std::string url, double seconds, StreamEvents events, std::shared_ptr<SharedVolume> volume)
+    RealTimeStream(std::string url, double seconds, StreamEvents events, std::shared_ptr<SharedVolume> volume,
+                   double waitScale)
         : url_(std::move(url)),
           events_(std::move(events)),
           volume_(std::move(volume)),
+          waitScale_(waitScale),
           alive_(std::make_shared<std::atomic<bool>>(true)) {
         target_ = std::max(0.0, seconds);
         lastFrameEnd_ = target_;
@@ -301,8 +303,10 @@ private:
             hooks.interrupt = {&interrupted, this};
             hooks.wait = [this](double seconds) {
                 std::unique_lock<std::mutex> lock(mutex_);
-                return !changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
+                return !changed_.wait_for(lock, std::chrono::duration<double>(seconds * waitScale_),
+                                          [&] { return stopping_; });
             };
+            hooks.retryStart = true;
             input = std::make_unique<ResumingInput>(av, target->location, target->protocols, kReadTimeout,
                                                     std::move(hooks));
         }
@@ -313,16 +317,18 @@ private:
         if (input) {
             int error = 0;
             d.format->pb = input->open(error);
-            if (!d.format->pb) return endReading(libavErrorText(av, error));
+            if (!d.format->pb) return input->lost() ? loseNetwork(av, error) : endReading(libavErrorText(av, error));
             d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         }
         AVDictionary* options = nullptr;
         av.av_dict_set(&options, "protocol_whitelist", target->protocols, 0);
         const int rc = av.avformat_open_input(&d.format, target->location.c_str(), nullptr, &options);
         av.av_dict_free(&options);
-        if (rc < 0) return endReading(libavErrorText(av, rc));
-        if (const int found = av.avformat_find_stream_info(d.format, nullptr); found < 0 || d.format->nb_streams == 0)
+        if (rc < 0) return input && input->lost() ? loseNetwork(av, rc) : endReading(libavErrorText(av, rc));
+        if (const int found = av.avformat_find_stream_info(d.format, nullptr); found < 0 || d.format->nb_streams == 0) {
+            if (input && input->lost()) return loseNetwork(av, found);
             return endReading(found < 0 ? libavErrorText(av, found) : "no media streams");
+        }
         const double duration = d.format->duration > 0 && d.format->duration != AV_NOPTS_VALUE
                                     ? static_cast<double>(d.format->duration) / AV_TIME_BASE
                                     : -1.0;
@@ -357,6 +363,13 @@ private:
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
+                if (!ended && !stopping_ && !seekPending_ && !roomLocked() && loaded_ > loadedReported_) {
+                    // The reach so far before the reader waits: a player held at the end of what
+                    // was loaded plays on from it.
+                    lock.unlock();
+                    reportLoaded(false, false);
+                    lock.lock();
+                }
                 changed_.wait(lock, [&] { return stopping_ || seekPending_ || (!ended && roomLocked()); });
                 if (stopping_) return;
                 if (seekPending_) {
@@ -376,6 +389,8 @@ private:
             }
             readAny = true;
             if (const int rc = av.av_read_frame(d.format, d.packet); rc < 0) {
+                // The network lost: nothing more comes, and the end is not reached.
+                if (input && input->lost()) return loseNetwork(av, rc);
                 // The end, or a read that failed: what the decoders hold is played out.
                 if (d.picture) decodePicture(d, nullptr, serial, from);
                 if (sound) decodeSound(d, nullptr, serial, from);
@@ -431,6 +446,13 @@ private:
         if (mode_ == Mode::Unknown) mode_ = Mode::Picture;
         pictureEnded_ = soundEnded_ = true;
         changed_.notify_all();
+    }
+
+    // The reading stops for good: the clocks wait where the media read ends.
+    void loseNetwork(const Libav& av, int error) {
+        post([reason = libavErrorText(av, error)](const StreamEvents& events) {
+            if (events.lost) events.lost(reason);
+        });
     }
 
     bool openDevice(Decoders& d) {
@@ -760,6 +782,7 @@ private:
     const std::string url_;
     const StreamEvents events_;
     const std::shared_ptr<SharedVolume> volume_;
+    const double waitScale_;                          // of the waits before a network read connects again
     const std::shared_ptr<std::atomic<bool>> alive_;  // false once the stream is going
     ui::VideoPicturePtr picture_;                     // main thread
     bool audio_ = false;                              // SDL's audio is set up
@@ -814,7 +837,7 @@ private:
 
 class RealTimeEngine final : public PlaybackEngine {
 public:
-    RealTimeEngine() : volume_(std::make_shared<SharedVolume>()) {
+    explicit RealTimeEngine(double waitScale) : volume_(std::make_shared<SharedVolume>()), waitScale_(waitScale) {
         volume_->value = SystemVolume::shared().volume();
         observation_ = foundation::NotificationCenter::defaultCenter().addObserver(
             kSystemVolumeDidChangeNotification,
@@ -822,16 +845,19 @@ public:
     }
 
     std::unique_ptr<PlaybackStream> open(const std::string& url, double seconds, StreamEvents events) override {
-        return std::make_unique<RealTimeStream>(url, seconds, std::move(events), volume_);
+        return std::make_unique<RealTimeStream>(url, seconds, std::move(events), volume_, waitScale_);
     }
 
 private:
     std::shared_ptr<SharedVolume> volume_;
+    double waitScale_;
     foundation::ObserverToken observation_;
 };
 
 }  // namespace
 
-std::shared_ptr<PlaybackEngine> makeRealTimePlaybackEngine() { return std::make_shared<RealTimeEngine>(); }
+std::shared_ptr<PlaybackEngine> makeRealTimePlaybackEngine(double waitScale) {
+    return std::make_shared<RealTimeEngine>(waitScale);
+}
 
 }  // namespace media
