@@ -1,6 +1,7 @@
 #pragma once
 // The download engine, the one owner of the download flow: it holds the queue, the transfers and
-// the address requests in flight (in its state, ZRDownloadView), and it alone starts, pauses,
+// the address requests in flight (in its state, ZRDownloadView, a member that goes with the engine:
+// no other object of the process holds them), and it alone starts, pauses,
 // resumes and removes videos, chooses the one that goes next and records each finished video in
 // downloadVideo. No screen takes part in its operations: screens ask it, send it the student's
 // taps, and observe it through two notifications (DownloadQueueChangedKey after every change of
@@ -52,6 +53,7 @@
 class DownloadQueue;
 class DownloadedVideoDao;
 class GetDownloadUrlProvider;
+class ZRDownloadView;
 struct DownloadUrlModel;
 struct VideoDetailModel;
 namespace foundation {
@@ -138,12 +140,17 @@ public:
     // removed is logged.
     static bool removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId);
     // The queue as it stands, for the screens that list it.
-    static const DownloadQueue& queue();
+    const DownloadQueue& queue();
     // The finished list of an earlier version (entries of a video id and its record's fields), as
     // stored; an entry's video id ("" when it has none); the list replaced and written out.
-    static foundation::Json olderFinishedList();
+    foundation::Json olderFinishedList() const;
     static std::string olderEntryId(const foundation::Json& entry);
-    static void keepOlderFinishedList(const foundation::Json& list);
+    void keepOlderFinishedList(const foundation::Json& list);
+
+    // The engine's own state, for the console's checks, the benchmarks and the tests that look
+    // inside it; screens use the doors above.
+    ZRDownloadView& state();
+    const ZRDownloadView& state() const;
 
     // --- What the rows show ---
     // Whether the video's transfer executes or its address is asked for.
@@ -226,6 +233,7 @@ private:
     void settleHold();
     void changed(const std::string& videoId = {}) const;
 
+    std::unique_ptr<ZRDownloadView> state_;             // the queue, the transfers, the address requests
     std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
     std::map<std::string, Progress> progress_;          // by videoId, while it runs
     std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused

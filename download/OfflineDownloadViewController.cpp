@@ -140,9 +140,10 @@ void OfflineDownloadViewController::rebuildLists() {
     dbDownloadedVideoArray_ = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
     for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
         dbDownloadedVideoArray_.push_back(std::move(unit));
-    *udDownloadedVideoArray_ = DownloadEngine::olderFinishedList();
+    const auto engine = DownloadEngine::installed();
+    *udDownloadedVideoArray_ = engine ? engine->olderFinishedList() : Json::array();
     // Signed out, the queue waits for the sign-in: no row leads to it.
-    downloadingCount_ = UserSession::islogin() ? 0 : DownloadEngine::queue().size();
+    downloadingCount_ = UserSession::islogin() || !engine ? 0 : engine->queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
@@ -280,7 +281,9 @@ void OfflineDownloadViewController::editingChanged(bool editing) {
     setStripY(screenHeight() - (editing ? 109 : 114));
 }
 
-void OfflineDownloadViewController::saveOlderList() { DownloadEngine::keepOlderFinishedList(*udDownloadedVideoArray_); }
+void OfflineDownloadViewController::saveOlderList() {
+    if (const auto engine = DownloadEngine::installed()) engine->keepOlderFinishedList(*udDownloadedVideoArray_);
+}
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
     const std::int64_t q = headRows();

@@ -58,10 +58,11 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
         // A stored video's row goes with its file, through the download engine alone.
         {"delDataDownloadedVideoWithVideoid",
          {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
-        // The download engine's state: screens ask the engine; the console and its checks read it.
+        // The download engine's state, a member of the engine: no other file of download/ names it
+        // (screens ask the engine); the console and its checks read it through the engine.
         {"ZRDownloadView",
          {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "app/ConsoleStored.cpp", "download/DownloadEngine.cpp",
-          "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
+          "download/DownloadEngine.h", "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
         // The swipe deletion's log line, written once for the downloaded-videos screens.
         {"\"commitEditingStyle\"", {"download/DownloadedListViewController.cpp"}},
     };
