@@ -956,12 +956,23 @@ DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const
     return record;
 }
 
-bool DownloadEngine::removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId) {
+DownloadedVideoDao& DownloadEngine::storedVideos() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return *storedVideos_;
+}
+
+bool DownloadEngine::removeStoredVideo(const std::optional<std::string>& videoId) {
     VELLORA_CHECK_MAIN_THREAD();
     if (!DownloadFiles::removeVideoFile(videoId)) return false;
-    if (!rows.delDataDownloadedVideoWithVideoid(videoId.value_or("")))
+    if (!storedVideos_->delDataDownloadedVideoWithVideoid(videoId.value_or("")))
         foundation::log("cannot remove the downloaded video " + videoId.value_or("") + " from the database");
     return true;
+}
+
+bool DownloadEngine::recordStoredVideo(const DownVideoModel& record) {
+    VELLORA_CHECK_MAIN_THREAD();
+    return storedVideos_->insertDataForDownloadedTable(record) ||
+           storedVideos_->hasDownloadedVideoWithVideoId(record.videoId.value_or(""));
 }
 
 const DownloadQueue& DownloadEngine::queue() {

@@ -135,10 +135,18 @@ public:
     // Cancels the video's transfer and removes its partial file and its queued record; the next
     // waiting video starts when nothing runs.
     void removeVideo(const std::string& videoId);
-    // Removes a stored video, the way every screen that deletes one does: its file, then its row
-    // in `rows`. False, the row kept, when the file could not be removed; a row that cannot be
-    // removed is logged.
-    static bool removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId);
+
+    // --- Stored videos: the screens list, remove and record them through the engine ---
+    // The table of stored videos (downloadVideo), the one the engine records finished videos in.
+    DownloadedVideoDao& storedVideos();
+    // Removes a stored video, the way every screen that deletes one does: its file, then its row.
+    // False, the row kept, when the file could not be removed; a row that cannot be removed is
+    // logged.
+    bool removeStoredVideo(const std::optional<std::string>& videoId);
+    // Records a video whose file is in place (an entry of the older list): true when it is stored,
+    // now or before.
+    bool recordStoredVideo(const DownVideoModel& record);
+
     // The queue as it stands, for the screens that list it.
     const DownloadQueue& queue();
     // The finished list of an earlier version (entries of a video id and its record's fields), as

@@ -55,7 +55,10 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
     const Case cases[] = {
         // The stored user record: read, stored and signed out through UserSession.
         {"UserDefaultLoginInfoKey", {"core/UserSession.cpp", "core/UserSession.h"}},
-        // A stored video's row goes with its file, through the download engine alone.
+        // A stored video is recorded, and its row goes with its file, through the download engine
+        // alone.
+        {"insertDataForDownloadedTable",
+         {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
         {"delDataDownloadedVideoWithVideoid",
          {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
         // The download engine's state, a member of the engine: no other file of download/ names it
