@@ -132,7 +132,7 @@ void AppConsole::awaitDownloads(double deadline) {
     // Idle once nothing runs and nothing waits: a paused video goes on only at a tap.
     bool idle = true;
     if (const auto engine = DownloadEngine::installed()) {
-        auto& state = engine->state();
+        auto& state = engine->internalState();
         idle = !state.anyExecuting() && !state.anyAddressRequest();
         for (const DownVideoModel& record : state.queue())
             idle = idle && (record.hasDownLoaded || record.state() == DownloadState::Paused);
@@ -148,7 +148,7 @@ std::string AppConsole::describeDownloads() {
     std::ostringstream out;
     const auto engine = DownloadEngine::installed();
     if (!engine) return "no download engine\n";
-    auto& shared = engine->state();
+    auto& shared = engine->internalState();
     const DownloadQueue& queue = shared.queue();
     out << "queue: " << queue.size() << "\n";
     for (std::size_t i = 0; i < queue.size(); ++i) {

@@ -484,7 +484,7 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
 void checkDownloads(ui::View* topView, Faults& faults) {
     const auto engine = DownloadEngine::installed();
     if (!engine) return;
-    auto& state = engine->state();
+    auto& state = engine->internalState();
     const DownloadQueue& queue = state.queue();
     const auto runs = [&state](const std::string& videoId) {
         const auto transfer = state.transferForVideoId(videoId);

@@ -155,10 +155,9 @@ public:
     static std::string olderEntryId(const foundation::Json& entry);
     void keepOlderFinishedList(const foundation::Json& list);
 
-    // The engine's own state, for the console's checks, the benchmarks and the tests that look
-    // inside it; screens use the doors above.
-    ZRDownloadView& state();
-    const ZRDownloadView& state() const;
+    // The engine's own state, for the console's checks and the tests that look inside it; screens
+    // use the doors above.
+    ZRDownloadView& internalState() { return state(); }
 
     // --- What the rows show ---
     // Whether the video's transfer executes or its address is asked for.
@@ -184,6 +183,8 @@ public:
     static std::optional<std::string> failureReason(const foundation::Error& error);
 
 private:
+    ZRDownloadView& state();
+    const ZRDownloadView& state() const;
     // Starts the next video unless something runs: the first record left downloading (the head of
     // a restarted queue, with its stored address), else the first waiting one. Any other record
     // left downloading with nothing running waits.

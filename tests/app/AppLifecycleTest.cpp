@@ -84,7 +84,7 @@ TEST_F(AppLifecycleTest, BackgroundInterruptsTheDownloadAndTheTwoDayRuleDropsThe
     const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 1) << "waiting for the foreground";
-    auto& state = DownloadEngine::installed()->state();
+    auto& state = DownloadEngine::installed()->internalState();
     EXPECT_TRUE(state.downOperateionArray().empty());
 
     // Back after two days: the queue goes, in memory too, with its transfer.

@@ -80,7 +80,7 @@ protected:
     ZRDownloadView& installEngine() {
         auto engine = std::make_shared<DownloadEngine>();
         engine_ = ZRDownloadOperations::install(engine);
-        return engine->state();
+        return engine->internalState();
     }
     // Runs a line, then lets the virtual clock run while the console waits for an answer.
     std::string answer(const std::string& line) {

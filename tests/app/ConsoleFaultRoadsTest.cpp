@@ -158,7 +158,7 @@ TEST_F(ConsoleFaultRoadsTest, StoredTellsWhatAStartKeeps) {
     DownVideoModel queued;
     queued.videoId = "1001";
     queued.setState(DownloadState::Paused);
-    DownloadEngine::installed()->state().addRecord(queued);
+    DownloadEngine::installed()->internalState().addRecord(queued);
     ASSERT_TRUE(SearchRecordsDao().insertDataForSearchRecordsTable("燃烧"));
     const std::string out = run("stored");
     EXPECT_NE(out.find("stored user: U7\n"), std::string::npos) << out;
@@ -198,7 +198,7 @@ TEST_F(ConsoleFaultRoadsTest, CheckHoldsTheDownloadFolderToTheDownloadedVideos) 
               "the file 2002.mov belongs to no downloaded or queued video\n");
     DownVideoModel queued;
     queued.videoId = "2002";
-    DownloadEngine::installed()->state().addRecord(queued);
+    DownloadEngine::installed()->internalState().addRecord(queued);
     fs::remove(*DownloadFiles::videoFilePath("2001"));
     EXPECT_EQ(disk(), "video 2001 is downloaded, but its file is missing\n");
 }

@@ -114,7 +114,7 @@ protected:
         return out;
     }
     static const std::vector<ZRDownloadView::Transfer>& list() {
-        return DownloadEngine::installed()->state().downOperateionArray();
+        return DownloadEngine::installed()->internalState().downOperateionArray();
     }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
     // Checks that `count` address requests went out in all and runs their replies.
@@ -618,7 +618,8 @@ TEST_F(DownloadEngineTest, PickerStartsTheFirstWaitingVideoWhileNothingExecutes)
         service().clearRequests();
         store(c.queue);
         if (!c.transfer.empty()) {
-            auto t = DownloadEngine::installed()->state().downLoadVideoWithVideoModel(video("h", 0, addressOf("h")));
+            auto t =
+                DownloadEngine::installed()->internalState().downLoadVideoWithVideoModel(video("h", 0, addressOf("h")));
             if (c.transfer == "executing") t->start();
         }
         const std::size_t before = made->size();
@@ -754,9 +755,9 @@ TEST_F(DownloadEngineTest, EachEngineHoldsItsOwnTransfers) {
     const auto first = engine;
     restart();
     EXPECT_TRUE(list().empty());
-    EXPECT_EQ(engine->state().transferForVideoId("v1"), nullptr);
+    EXPECT_EQ(engine->internalState().transferForVideoId("v1"), nullptr);
     EXPECT_FALSE(engine->runs("v1"));
-    EXPECT_EQ(first->state().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{transfer});
+    EXPECT_EQ(first->internalState().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{transfer});
     EXPECT_TRUE(first->runs("v1"));
 }
 

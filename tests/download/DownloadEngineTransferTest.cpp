@@ -373,7 +373,7 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
     ASSERT_EQ(queue().size(), 1u);
     EXPECT_EQ(queue()[0].at("DStatus"), 0);
     EXPECT_EQ(queue()[0].at("videoUrl"), url("/files/v1.mov"));
-    EXPECT_TRUE(DownloadEngine::installed()->state().downOperateionArray().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->internalState().downOperateionArray().empty());
 
     service().setFile("/files/v1.mov", videoFile(N));
     service().clearRequests();

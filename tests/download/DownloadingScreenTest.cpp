@@ -97,11 +97,11 @@ protected:
     }
     static std::shared_ptr<FakeDownloadOperation> transferOf(const std::string& id) {
         return std::dynamic_pointer_cast<FakeDownloadOperation>(
-            DownloadEngine::installed()->state().transferForVideoId(id));
+            DownloadEngine::installed()->internalState().transferForVideoId(id));
     }
     static std::vector<std::string> executing() {
         std::vector<std::string> out;
-        auto& s = DownloadEngine::installed()->state();
+        auto& s = DownloadEngine::installed()->internalState();
         for (const auto& t : s.downOperateionArray())
             if (t->isExecuting()) out.push_back(s.videoIdOfTransfer(t));
         return out;
@@ -162,7 +162,7 @@ TEST_F(DownloadingScreenTest, HeadTheEngineRunsKeepsItsOneTransferAndReportsToTh
 
     auto screen = open();
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_EQ(DownloadEngine::installed()->state().downOperateionArray().size(), 1u);
+    EXPECT_EQ(DownloadEngine::installed()->internalState().downOperateionArray().size(), 1u);
     EXPECT_EQ(head->starts, 1);
     ASSERT_TRUE(head->hasProgressHandler());
     ASSERT_TRUE(
@@ -306,7 +306,7 @@ TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndAPoppedS
     EXPECT_EQ(ids(), (std::vector<std::string>{"v2", "v3"}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "缓存中"})) << "a paused next row does not start";
     EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
-    EXPECT_FALSE(DownloadEngine::installed()->state().transferForVideoId("v1"));
+    EXPECT_FALSE(DownloadEngine::installed()->internalState().transferForVideoId("v1"));
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
     bool logged = false;
@@ -463,7 +463,7 @@ TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndTheW
     EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"})
         << "the cancelled transfer's failure makes no fresh one; the waiting row starts";
-    EXPECT_EQ(DownloadEngine::installed()->state().downOperateionArray().size(), 1u);
+    EXPECT_EQ(DownloadEngine::installed()->internalState().downOperateionArray().size(), 1u);
     EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
 }
 
@@ -519,7 +519,7 @@ TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     const double before = testsupport::threadCpuSeconds();
     auto screen = open();
     const double cpu = testsupport::threadCpuSeconds() - before;
-    EXPECT_TRUE(DownloadEngine::installed()->state().downOperateionArray().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->internalState().downOperateionArray().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10000);
     EXPECT_LT(cpu, kOpeningCpuBound) << "seconds of CPU";
 }

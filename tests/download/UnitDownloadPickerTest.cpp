@@ -322,7 +322,7 @@ TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {
         if (!c.transfer.empty()) {
             DownVideoModel head = queued("h", 0);
             head.videoUrl = addressOf("h");
-            auto t = DownloadEngine::installed()->state().downLoadVideoWithVideoModel(head);
+            auto t = DownloadEngine::installed()->internalState().downLoadVideoWithVideoModel(head);
             t->start();
             if (c.transfer == "paused") t->pause();
         }

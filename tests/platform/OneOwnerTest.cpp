@@ -62,10 +62,11 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
         {"delDataDownloadedVideoWithVideoid",
          {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
         // The download engine's state, a member of the engine: no other file of download/ names it
-        // (screens ask the engine); the console and its checks read it through the engine.
+        // or reaches into it (screens ask the engine); the console's checks read it through the engine.
         {"ZRDownloadView",
          {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "app/ConsoleStored.cpp", "download/DownloadEngine.cpp",
           "download/DownloadEngine.h", "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
+        {"internalState()", {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "download/DownloadEngine.h"}},
         // The swipe deletion's log line, written once for the downloaded-videos screens.
         {"\"commitEditingStyle\"", {"download/DownloadedListViewController.cpp"}},
     };
