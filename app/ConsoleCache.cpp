@@ -10,6 +10,7 @@
 
 #include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadFiles.h"
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
@@ -128,11 +129,14 @@ void AppConsole::finishCache(const std::string& text) {
 
 void AppConsole::awaitDownloads(double deadline) {
     auto& loop = foundation::RunLoop::main();
-    auto& shared = ZRDownloadView::sharedInstance();
     // Idle once nothing runs and nothing waits: a paused video goes on only at a tap.
-    bool idle = !shared.anyExecuting() && !shared.anyAddressRequest();
-    for (const DownVideoModel& record : shared.queue())
-        idle = idle && (record.hasDownLoaded || record.state() == DownloadState::Paused);
+    bool idle = true;
+    if (const auto engine = DownloadEngine::installed()) {
+        auto& state = engine->internalState();
+        idle = !state.anyExecuting() && !state.anyAddressRequest();
+        for (const DownVideoModel& record : state.queue())
+            idle = idle && (record.hasDownLoaded || record.state() == DownloadState::Paused);
+    }
     if (idle || loop.now() >= deadline) awaitingDownloads_ = false;
     if (idle) return finishCache("");
     if (loop.now() >= deadline) return finishCache("error: downloads still under way\n" + describeDownloads());
@@ -142,7 +146,9 @@ void AppConsole::awaitDownloads(double deadline) {
 std::string AppConsole::describeDownloads() {
     namespace fs = std::filesystem;
     std::ostringstream out;
-    auto& shared = ZRDownloadView::sharedInstance();
+    const auto engine = DownloadEngine::installed();
+    if (!engine) return "no download engine\n";
+    auto& shared = engine->internalState();
     const DownloadQueue& queue = shared.queue();
     out << "queue: " << queue.size() << "\n";
     for (std::size_t i = 0; i < queue.size(); ++i) {

@@ -482,7 +482,9 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
 // downloading; a row of the downloading screen shown as "缓存中" has its transfer running. (A
 // tap on a waiting row starts it beside the running one.)
 void checkDownloads(ui::View* topView, Faults& faults) {
-    auto& state = ZRDownloadView::sharedInstance();
+    const auto engine = DownloadEngine::installed();
+    if (!engine) return;
+    auto& state = engine->internalState();
     const DownloadQueue& queue = state.queue();
     const auto runs = [&state](const std::string& videoId) {
         const auto transfer = state.transferForVideoId(videoId);
@@ -543,9 +545,10 @@ PauseWatch& pauseWatch() {
 // with its reason: one paused since the last check without either is reported.
 void checkPauses(Faults& faults) {
     auto& watch = pauseWatch();
-    const auto engine = DownloadEngine::installed();
     std::set<std::string> running;
-    for (const auto& record : ZRDownloadView::sharedInstance().queue()) {
+    const auto engine = DownloadEngine::installed();
+    static const DownloadQueue none;
+    for (const auto& record : engine ? engine->queue() : none) {
         const std::string id = record.videoId.value_or("");
         if (record.hasDownLoaded) continue;
         if (record.state() != DownloadState::Paused) {
@@ -553,7 +556,7 @@ void checkPauses(Faults& faults) {
             continue;
         }
         if (!watch.running.count(id) || watch.touchedRows.count(record.videoTitle.value_or(""))) continue;
-        if (!engine || engine->reasonOf(id).empty())
+        if (engine->reasonOf(id).empty())
             faults.push_back("paused: video " + id +
                              " stands paused with no reason, and no finger touched its row on the downloading screen");
     }
@@ -568,14 +571,15 @@ void checkDownloadingRows(ui::ViewController* top, Faults& faults) {
     if (!screen || !screen->isViewLoaded() || !screen->tableView()) return;
     ui::TableView& table = *screen->tableView();
     if (!table.isAtRest() || !onShow(table)) return;
-    const DownloadQueue& queue = ZRDownloadView::sharedInstance().queue();
+    const auto engine = DownloadEngine::installed();
+    if (!engine) return;
+    const DownloadQueue& queue = engine->queue();
     const auto rows = table.numberOfRowsInSection(0);
     if (rows != static_cast<std::int64_t>(queue.size())) {
         faults.push_back("downloading rows: " + std::to_string(rows) + " rows on show for the " +
                          std::to_string(queue.size()) + " videos of the queue");
         return;
     }
-    const auto engine = DownloadEngine::installed();
     for (const auto& cell : table.visibleCells()) {
         auto* row = dynamic_cast<DownloadingTableViewCell*>(cell.get());
         const auto path = row ? table.indexPathForCell(*row) : std::nullopt;
@@ -588,9 +592,8 @@ void checkDownloadingRows(ui::ViewController* top, Faults& faults) {
                              ui::dump::quoted(title));
             continue;
         }
-        const std::string reason = engine && record.state() == DownloadState::Paused
-                                       ? engine->reasonOf(record.videoId.value_or(""))
-                                       : std::string();
+        const std::string reason =
+            record.state() == DownloadState::Paused ? engine->reasonOf(record.videoId.value_or("")) : std::string();
         if (!reason.empty() && row->downSizeLabel()->text().find(reason) == std::string::npos)
             faults.push_back("downloading rows: row " + ui::dump::quoted(title) + " stands paused for " +
                              ui::dump::quoted(reason) + ", which it does not show");

@@ -72,9 +72,11 @@ std::string describeStored() {
     const auto held = foundation::UserDefaults::standard().objectForKey(DownloadEngine::kHeldForKey);
     out << "stored queue held for: " << (held && held->is_string() ? held->get<std::string>() : "") << "\n";
     std::vector<std::string> queued, finished;
-    for (const DownVideoModel& record : ZRDownloadView::sharedInstance().queue()) {
-        const std::string id = record.videoId.value_or("");
-        queued.push_back(id + (record.state() == DownloadState::Paused ? "(paused)" : ""));
+    if (const auto engine = DownloadEngine::installed()) {
+        for (const DownVideoModel& record : engine->queue()) {
+            const std::string id = record.videoId.value_or("");
+            queued.push_back(id + (record.state() == DownloadState::Paused ? "(paused)" : ""));
+        }
     }
     for (const auto& video : recordedVideos()) finished.push_back(video.videoId);
     out << "stored queue:" << joined(queued) << "\n";
@@ -108,8 +110,8 @@ std::vector<std::string> diskFaults() {
                              std::to_string(static_cast<long long>(video.bytes)) + " bytes, but its file holds " +
                              std::to_string(size));
     }
-    for (const DownVideoModel& record : ZRDownloadView::sharedInstance().queue())
-        owned.insert(record.videoId.value_or(""));
+    if (const auto engine = DownloadEngine::installed())
+        for (const DownVideoModel& record : engine->queue()) owned.insert(record.videoId.value_or(""));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
         const fs::path file = entry.path();

@@ -64,7 +64,6 @@
 #include "download/DownloadQueue.h"
 #include "download/DownloadingViewController.h"
 #include "download/UnitDownloadViewController.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
@@ -132,6 +131,8 @@ public:
         });
         engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
     }
+    // A fresh engine, with a state of its own, in place of the installed one, as after a restart.
+    void restart() { engine_ = ZRDownloadOperations::install(std::make_shared<DownloadEngine>()); }
     // Every address reply gives `address`.
     void answerAddressesWith(const std::string& address) {
         service_->setScript(kAddressPath, [address](const testsupport::RecordedRequest&) {
@@ -242,7 +243,7 @@ void BM_OpenDownloadingScreen(benchmark::State& state) {
     // One opening as the timed ones, untimed; answers whether the screen showed the paused queue.
     const auto open = [&](benchmark::State* timed) {
         if (timed) timed->PauseTiming();
-        ZRDownloadView::resetShared();  // as after a restart: no transfers, the queue read anew
+        environment.restart();  // no transfers, the queue read anew
         auto made = FakeDownloadOperation::installMaker();
         foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
         RunLoop::main().runUntilIdle();  // the store's write of the queue, at the end of the turn
@@ -356,17 +357,17 @@ void BM_CacheUnit(benchmark::State& state) {
     picker->view();
     for (auto _ : state) {
         state.PauseTiming();
-        ZRDownloadView::resetShared();
+        environment.restart();
         foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, queue);
         RunLoop::main().runUntilIdle();
-        (void)ZRDownloadView::sharedInstance().queue();  // read, as the screens before the picker did
+        (void)DownloadEngine::installed()->queue();  // read, as the screens before the picker did
         state.ResumeTiming();
 
         picker->readyDownloadVideoModelsWithVideoListModels(unit);
         picker->beginWaitingDownload();
 
         state.PauseTiming();
-        const bool whole = ZRDownloadView::sharedInstance().queue().size() == 2 * count;
+        const bool whole = DownloadEngine::installed()->queue().size() == 2 * count;
         RunLoop::main().runUntilIdle();
         state.ResumeTiming();
         if (!whole) {
@@ -394,18 +395,18 @@ void BM_CacheUnitWrittenNow(benchmark::State& state) {
     picker->view();
     for (auto _ : state) {
         state.PauseTiming();
-        ZRDownloadView::resetShared();
+        environment.restart();
         auto& defaults = foundation::UserDefaults::standard();
         defaults.setObject(DownloadQueue::kStorageKey, queue);
         (void)defaults.writeNow();
-        (void)ZRDownloadView::sharedInstance().queue();
+        (void)DownloadEngine::installed()->queue();
         state.ResumeTiming();
 
         picker->readyDownloadVideoModelsWithVideoListModels(unit);
         const bool written = defaults.writeNow();
 
         state.PauseTiming();
-        const bool whole = ZRDownloadView::sharedInstance().queue().size() == 2 * count;
+        const bool whole = DownloadEngine::installed()->queue().size() == 2 * count;
         RunLoop::main().runUntilIdle();
         state.ResumeTiming();
         if (!whole || !written) {

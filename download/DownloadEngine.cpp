@@ -47,8 +47,6 @@ using Transfer = ZRDownloadView::Transfer;
 constexpr std::int64_t kUnsupportedProtocol = 1;
 constexpr std::int64_t kMalformedAddress = 3;
 
-ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
-
 std::int64_t bytesHeld(const fs::path& partial) {
     std::error_code ec;
     const auto size = fs::file_size(partial, ec);
@@ -103,7 +101,8 @@ int statusOf(const foundation::Error& error) {
 
 }  // namespace
 
-DownloadEngine::DownloadEngine() : storedVideos_(std::make_unique<DownloadedVideoDao>()) {
+DownloadEngine::DownloadEngine()
+    : state_(std::make_unique<ZRDownloadView>()), storedVideos_(std::make_unique<DownloadedVideoDao>()) {
     auto& defaults = foundation::UserDefaults::standard();
     const foundation::Json stored = defaults.objectForKey(kReasonsKey).value_or(foundation::Json());
     if (stored.is_object()) {
@@ -244,7 +243,7 @@ void DownloadEngine::requestAddress(const std::string& videoId) {
         [weak = weak_from_this(), videoId, sent](foundation::Result<DownloadUrlModel> reply) {
             const auto self = weak.lock();
             if (!self) return;
-            auto& s = state();
+            auto& s = self->state();
             if (s.addressRequest(videoId).get() != sent) return;  // replaced, paused, or the queue was dropped
             s.endAddressRequest(videoId, sent);
             auto record = s.queue().find(videoId);
@@ -957,12 +956,23 @@ DownVideoModel DownloadEngine::videoPageRecord(const std::string& videoId, const
     return record;
 }
 
-bool DownloadEngine::removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId) {
+DownloadedVideoDao& DownloadEngine::storedVideos() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return *storedVideos_;
+}
+
+bool DownloadEngine::removeStoredVideo(const std::optional<std::string>& videoId) {
     VELLORA_CHECK_MAIN_THREAD();
     if (!DownloadFiles::removeVideoFile(videoId)) return false;
-    if (!rows.delDataDownloadedVideoWithVideoid(videoId.value_or("")))
+    if (!storedVideos_->delDataDownloadedVideoWithVideoid(videoId.value_or("")))
         foundation::log("cannot remove the downloaded video " + videoId.value_or("") + " from the database");
     return true;
+}
+
+bool DownloadEngine::recordStoredVideo(const DownVideoModel& record) {
+    VELLORA_CHECK_MAIN_THREAD();
+    return storedVideos_->insertDataForDownloadedTable(record) ||
+           storedVideos_->hasDownloadedVideoWithVideoId(record.videoId.value_or(""));
 }
 
 const DownloadQueue& DownloadEngine::queue() {
@@ -970,7 +980,17 @@ const DownloadQueue& DownloadEngine::queue() {
     return state().queue();
 }
 
-foundation::Json DownloadEngine::olderFinishedList() {
+ZRDownloadView& DownloadEngine::state() {
+    VELLORA_CHECK_MAIN_THREAD();
+    return *state_;
+}
+
+const ZRDownloadView& DownloadEngine::state() const {
+    VELLORA_CHECK_MAIN_THREAD();
+    return *state_;
+}
+
+foundation::Json DownloadEngine::olderFinishedList() const {
     VELLORA_CHECK_MAIN_THREAD();
     return ZRDownloadView::storedFinishedList();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The download engine, the one owner of the download flow: it holds the queue, the transfers and
-// the address requests in flight (in its state, ZRDownloadView), and it alone starts, pauses,
+// the address requests in flight (in its state, ZRDownloadView, a member that goes with the engine:
+// no other object of the process holds them), and it alone starts, pauses,
 // resumes and removes videos, chooses the one that goes next and records each finished video in
 // downloadVideo. No screen takes part in its operations: screens ask it, send it the student's
 // taps, and observe it through two notifications (DownloadQueueChangedKey after every change of
@@ -52,6 +53,7 @@
 class DownloadQueue;
 class DownloadedVideoDao;
 class GetDownloadUrlProvider;
+class ZRDownloadView;
 struct DownloadUrlModel;
 struct VideoDetailModel;
 namespace foundation {
@@ -133,17 +135,29 @@ public:
     // Cancels the video's transfer and removes its partial file and its queued record; the next
     // waiting video starts when nothing runs.
     void removeVideo(const std::string& videoId);
-    // Removes a stored video, the way every screen that deletes one does: its file, then its row
-    // in `rows`. False, the row kept, when the file could not be removed; a row that cannot be
-    // removed is logged.
-    static bool removeStoredVideo(DownloadedVideoDao& rows, const std::optional<std::string>& videoId);
+
+    // --- Stored videos: the screens list, remove and record them through the engine ---
+    // The table of stored videos (downloadVideo), the one the engine records finished videos in.
+    DownloadedVideoDao& storedVideos();
+    // Removes a stored video, the way every screen that deletes one does: its file, then its row.
+    // False, the row kept, when the file could not be removed; a row that cannot be removed is
+    // logged.
+    bool removeStoredVideo(const std::optional<std::string>& videoId);
+    // Records a video whose file is in place (an entry of the older list): true when it is stored,
+    // now or before.
+    bool recordStoredVideo(const DownVideoModel& record);
+
     // The queue as it stands, for the screens that list it.
-    static const DownloadQueue& queue();
+    const DownloadQueue& queue();
     // The finished list of an earlier version (entries of a video id and its record's fields), as
     // stored; an entry's video id ("" when it has none); the list replaced and written out.
-    static foundation::Json olderFinishedList();
+    foundation::Json olderFinishedList() const;
     static std::string olderEntryId(const foundation::Json& entry);
-    static void keepOlderFinishedList(const foundation::Json& list);
+    void keepOlderFinishedList(const foundation::Json& list);
+
+    // The engine's own state, for the console's checks and the tests that look inside it; screens
+    // use the doors above.
+    ZRDownloadView& internalState() { return state(); }
 
     // --- What the rows show ---
     // Whether the video's transfer executes or its address is asked for.
@@ -169,6 +183,8 @@ public:
     static std::optional<std::string> failureReason(const foundation::Error& error);
 
 private:
+    ZRDownloadView& state();
+    const ZRDownloadView& state() const;
     // Starts the next video unless something runs: the first record left downloading (the head of
     // a restarted queue, with its stored address), else the first waiting one. Any other record
     // left downloading with nothing running waits.
@@ -226,6 +242,7 @@ private:
     void settleHold();
     void changed(const std::string& videoId = {}) const;
 
+    std::unique_ptr<ZRDownloadView> state_;             // the queue, the transfers, the address requests
     std::unique_ptr<DownloadedVideoDao> storedVideos_;  // the stored test's and the recorder's table
     std::map<std::string, Progress> progress_;          // by videoId, while it runs
     std::map<std::string, std::string> reasons_;        // by videoId, while it stands paused

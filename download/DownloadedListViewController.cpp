@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/db/DownloadedVideoDao.h"
 #include "download/DownloadEngine.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -35,8 +34,9 @@ void DownloadedListViewController::logSwipeDeletion() { foundation::log("commitE
 
 std::set<std::string> DownloadedListViewController::deleteVideos(const std::vector<std::string>& videoIds) {
     std::set<std::string> removed;
+    const auto engine = DownloadEngine::installed();
     for (const auto& id : videoIds) {
-        if (DownloadEngine::removeStoredVideo(downloadedVideoDao(), id)) removed.insert(id);
+        if (engine && engine->removeStoredVideo(id)) removed.insert(id);
     }
     return removed;
 }

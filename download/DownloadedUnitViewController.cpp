@@ -1,6 +1,7 @@
 #include "download/DownloadedUnitViewController.h"
 
 #include "core/db/DownloadedVideoDao.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadUnitTableViewCell.h"
 #include "download/DownloadedVideoViewController.h"
 #include "platform/foundation/Log.h"
@@ -45,9 +46,11 @@ void DownloadedUnitViewController::layoutView() { editor_->layoutToolbar(); }
 void DownloadedUnitViewController::viewWillAppear(bool animated) {
     ZRBaseTableViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->setToolbarHidden(true);
-    downloadedVideoDao();
-    downloadedUnitArry_ =
-        downloadedVideoDao().getDownloadedVideoUnitWithSubjectid(subject_id_).value_or(std::vector<DownVideoModel>{});
+    const auto engine = DownloadEngine::installed();
+    downloadedUnitArry_ = engine ? engine->storedVideos()
+                                       .getDownloadedVideoUnitWithSubjectid(subject_id_)
+                                       .value_or(std::vector<DownVideoModel>{})
+                                 : std::vector<DownVideoModel>{};
     if (downloadedUnitArry_.empty()) return;
     editor_->makeEditButton();
     DownloadedUnitTableView().setEditing(false, true);
@@ -63,7 +66,9 @@ void DownloadedUnitViewController::viewDidAppear(bool animated) {
 
 std::vector<std::string> DownloadedUnitViewController::videoIdsOfUnit(const DownVideoModel& unit) {
     std::vector<std::string> ids;
-    if (const auto videos = downloadedVideoDao().getDownloadedVideoWithUnitid(unit.unit_id.value_or("")))
+    const auto engine = DownloadEngine::installed();
+    if (const auto videos =
+            engine ? engine->storedVideos().getDownloadedVideoWithUnitid(unit.unit_id.value_or("")) : std::nullopt)
         for (const auto& v : *videos) ids.push_back(v.videoId.value_or(""));
     return ids;
 }

@@ -1,6 +1,7 @@
 #include "download/DownloadedVideoViewController.h"
 
 #include "core/db/DownloadedVideoDao.h"
+#include "download/DownloadEngine.h"
 #include "download/DownVideoTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
@@ -31,7 +32,6 @@ ui::TableView& DownloadedVideoViewController::downloadedVideoTableView() {
 void DownloadedVideoViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     downloadedVideoTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    downloadedVideoDao();
     DownloadedListEditor::Options options;
     options.editPage = "DownloadedVideo";
     options.selectAllPage = "DownloadedVideoList";
@@ -49,10 +49,14 @@ void DownloadedVideoViewController::viewDidLoad() {
 }
 
 void DownloadedVideoViewController::layoutView() {
-    auto& dao = downloadedVideoDao();
-    downloadedVideoArray_ = (withoutSubject_ ? dao.getDownloadedVideoWithoutSubjectWithUnitid(unit_id_, gradeName_)
-                                             : dao.getDownloadedVideoWithUnitid(unit_id_))
-                                .value_or(std::vector<DownVideoModel>{});
+    downloadedVideoArray_.clear();
+    if (const auto engine = DownloadEngine::installed()) {
+        auto& stored = engine->storedVideos();
+        downloadedVideoArray_ =
+            (withoutSubject_ ? stored.getDownloadedVideoWithoutSubjectWithUnitid(unit_id_, gradeName_)
+                             : stored.getDownloadedVideoWithUnitid(unit_id_))
+                .value_or(std::vector<DownVideoModel>{});
+    }
     if (!downloadedVideoArray_.empty()) editor_->makeEditButton();
     editor_->layoutToolbar();
 }

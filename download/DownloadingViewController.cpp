@@ -22,6 +22,16 @@ DownloadingViewController::DownloadingViewController() = default;
 
 DownloadingViewController::~DownloadingViewController() = default;
 
+namespace {
+
+// The installed engine's queue; none without an engine.
+DownloadQueue queueNow() {
+    const auto engine = DownloadEngine::installed();
+    return engine ? engine->queue() : DownloadQueue();
+}
+
+}  // namespace
+
 ui::TableView& DownloadingViewController::downloadingTableView() {
     auto& table = *tableView();
     if (table.rowHeight() != DownloadingTableViewCell::kRowHeight)
@@ -33,7 +43,7 @@ void DownloadingViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle(kTitle);
     downloadingTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    rows_ = DownloadEngine::queue();
+    rows_ = queueNow();
     auto& center = foundation::NotificationCenter::defaultCenter();
     changeObserver_ =
         center.addObserver(DownloadQueueChangedKey, [this](const foundation::Notification&) { takeQueueChanges(); });
@@ -51,7 +61,7 @@ void DownloadingViewController::viewWillAppear(bool animated) {
 }
 
 void DownloadingViewController::takeQueueChanges() {
-    rows_ = DownloadEngine::queue();
+    rows_ = queueNow();
     if (tableView()) tableView()->reloadData();
 }
 

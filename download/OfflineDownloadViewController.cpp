@@ -89,7 +89,6 @@ std::size_t OfflineDownloadViewController::entryCount() const {
 void OfflineDownloadViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     DownloadTableView().setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    downloadedVideoDao();
     dbDownloadedVideoArray_.clear();
     *udDownloadedVideoArray_ = Json::array();
 
@@ -136,13 +135,18 @@ void OfflineDownloadViewController::viewWillDisappear(bool animated) {
 }
 
 void OfflineDownloadViewController::rebuildLists() {
-    auto& dao = downloadedVideoDao();
-    dbDownloadedVideoArray_ = dao.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
-    for (auto& unit : dao.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
+    dbDownloadedVideoArray_.clear();
+    *udDownloadedVideoArray_ = Json::array();
+    downloadingCount_ = 0;
+    const auto engine = DownloadEngine::installed();
+    if (!engine) return;
+    auto& stored = engine->storedVideos();
+    dbDownloadedVideoArray_ = stored.getDownloadedVideoSubjects().value_or(std::vector<DownVideoModel>{});
+    for (auto& unit : stored.getDownloadedVideoUnitsWithoutSubject().value_or(std::vector<DownVideoModel>{}))
         dbDownloadedVideoArray_.push_back(std::move(unit));
-    *udDownloadedVideoArray_ = DownloadEngine::olderFinishedList();
+    *udDownloadedVideoArray_ = engine->olderFinishedList();
     // Signed out, the queue waits for the sign-in: no row leads to it.
-    downloadingCount_ = UserSession::islogin() ? 0 : DownloadEngine::queue().size();
+    downloadingCount_ = UserSession::islogin() ? 0 : engine->queue().size();
 }
 
 void OfflineDownloadViewController::appear() {
@@ -238,10 +242,12 @@ std::string OfflineDownloadViewController::entryName(const DownVideoModel& entry
 }
 
 std::vector<DownVideoModel> OfflineDownloadViewController::videosOfEntry(const DownVideoModel& entry) {
-    auto& dao = downloadedVideoDao();
-    return (hasSubject(entry) ? dao.getDownloadedVideoWithSubjectid(*entry.subject_id)
-                              : dao.getDownloadedVideoWithoutSubjectWithUnitid(entry.unit_id.value_or(""),
-                                                                               entry.grade_name.value_or("")))
+    const auto engine = DownloadEngine::installed();
+    if (!engine) return {};
+    auto& stored = engine->storedVideos();
+    return (hasSubject(entry) ? stored.getDownloadedVideoWithSubjectid(*entry.subject_id)
+                              : stored.getDownloadedVideoWithoutSubjectWithUnitid(entry.unit_id.value_or(""),
+                                                                                  entry.grade_name.value_or("")))
         .value_or(std::vector<DownVideoModel>{});
 }
 
@@ -280,7 +286,9 @@ void OfflineDownloadViewController::editingChanged(bool editing) {
     setStripY(screenHeight() - (editing ? 109 : 114));
 }
 
-void OfflineDownloadViewController::saveOlderList() { DownloadEngine::keepOlderFinishedList(*udDownloadedVideoArray_); }
+void OfflineDownloadViewController::saveOlderList() {
+    if (const auto engine = DownloadEngine::installed()) engine->keepOlderFinishedList(*udDownloadedVideoArray_);
+}
 
 std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::vector<ui::IndexPath>& selected) {
     const std::int64_t q = headRows();
@@ -309,8 +317,8 @@ std::function<void()> OfflineDownloadViewController::prepareDeletion(const std::
             // An entry of the older list has its file alone; a stored video its file and its row.
             if (!older.empty()) {
                 if (DownloadFiles::removeVideoFile(video.videoId)) olderGone.insert(older);
-            } else {
-                (void)DownloadEngine::removeStoredVideo(downloadedVideoDao(), video.videoId);
+            } else if (const auto engine = DownloadEngine::installed()) {
+                (void)engine->removeStoredVideo(video.videoId);
             }
         }
         // The older list without the entries whose files went, then everything from storage.
@@ -367,8 +375,8 @@ void OfflineDownloadViewController::commitEditingStyle(ui::TableView& table, ui:
         }
     } else {
         const DownVideoModel group = dbDownloadedVideoArray_[static_cast<std::size_t>(entry)];
-        for (const auto& v : videosOfEntry(group))
-            (void)DownloadEngine::removeStoredVideo(downloadedVideoDao(), v.videoId);
+        if (const auto engine = DownloadEngine::installed())
+            for (const auto& v : videosOfEntry(group)) (void)engine->removeStoredVideo(v.videoId);
         if (videosOfEntry(group).empty()) {
             dbDownloadedVideoArray_.erase(dbDownloadedVideoArray_.begin() + entry);
             left = true;

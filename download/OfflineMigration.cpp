@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/db/DownloadedVideoDao.h"
 #include "core/providers/GetDownloadedVideoInfoProvider.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/DownloadVideoInfoEntity.h"
@@ -160,8 +159,8 @@ void OfflineMigration::handleReply(const std::vector<std::string>& asked,
         DownVideoModel record = DownVideoModel::fromJson(list[static_cast<std::size_t>(at)]);
         if (!item.video_id || item.video_id != record.videoId) continue;
         record.takeCatalogue(item);
-        auto& dao = screen_.downloadedVideoDao();
-        if (dao.insertDataForDownloadedTable(record) || dao.hasDownloadedVideoWithVideoId(*record.videoId)) {
+        const auto engine = DownloadEngine::installed();
+        if (engine && engine->recordStoredVideo(record)) {
             list.erase(static_cast<std::size_t>(at));  // stored now, or stored before
         } else {
             passedOver_.insert(*record.videoId);

@@ -34,7 +34,6 @@ std::shared_ptr<UnitDownloadViewController> UnitDownloadViewController::createUn
 void UnitDownloadViewController::viewDidLoad() {
     ZRBaseTableViewController::viewDidLoad();
     setTitle(kTitle);
-    downloadedVideoDao();
     auto& table = unitDownloadTableView();
     table.setRowHeight(kRowHeight);
     table.setSectionFooterHeight(0.001);

@@ -21,17 +21,11 @@
 
 namespace {
 
-ZRDownloadView* instance = nullptr;  // never destroyed at exit: transfers outlive the HTTP client otherwise
-
-// The shared view and the operation maker go with the process state.
-void registerReset() {
-    static const foundation::StateReset reset("ZRDownloadView", &ZRDownloadView::resetShared,
-                                              foundation::ProcessState::Stage::Objects);
-}
-
+// The operation maker goes with the process state.
 ZRDownloadView::OperationMaker& maker() {
     static ZRDownloadView::OperationMaker m;
-    registerReset();
+    static const foundation::StateReset reset(
+        "ZRDownloadView.maker", [] { m = nullptr; }, foundation::ProcessState::Stage::Objects);
     return m;
 }
 
@@ -62,29 +56,15 @@ ZRDownloadView::ZRDownloadView()
 
 ZRDownloadView::~ZRDownloadView() = default;
 
-ZRDownloadView& ZRDownloadView::sharedInstance() {
-    VELLORA_CHECK_MAIN_THREAD();
-    registerReset();
-    if (!instance) instance = new ZRDownloadView();
-    return *instance;
-}
-
-void ZRDownloadView::resetShared() {
-    delete instance;
-    instance = nullptr;
-    maker() = nullptr;
-}
-
 void ZRDownloadView::setOperationMaker(OperationMaker m) { maker() = std::move(m); }
 
 void ZRDownloadView::dataFilePath() {
     if (!DownloadFiles::ensureDownloadFolder()) foundation::log("cannot make the download folder");
 }
 
-ZRDownloadView::OneFolderCheck::OneFolderCheck() : state_(&sharedInstance()) { ++state_->folderCheckHolds_; }
+ZRDownloadView::OneFolderCheck::OneFolderCheck(ZRDownloadView& state) : state_(&state) { ++state_->folderCheckHolds_; }
 
 ZRDownloadView::OneFolderCheck::~OneFolderCheck() {
-    if (instance != state_) return;  // the state was dropped meanwhile
     if (state_->folderCheckHolds_ > 0 && --state_->folderCheckHolds_ == 0) state_->folderChecked_ = false;
 }
 

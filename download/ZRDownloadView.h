@@ -1,7 +1,7 @@
 #pragma once
-// The one shared download state, which the download engine (DownloadEngine) owns and changes: the
+// The download state, a member of the download engine (DownloadEngine), which alone changes it: the
 // queue in memory, the live transfers, the address requests in flight and the older-format
-// finished list. Main thread only.
+// finished list. Each engine has its own; it goes with its engine. Main thread only.
 //
 // The queue is written through to the user defaults at each change (DownloadQueue::save: its
 // records are made into JSON and written off the main thread). It is read from the store once (at a
@@ -41,20 +41,23 @@ public:
     // Seconds a transfer may receive nothing before it ends (and is tried again).
     static constexpr double kTransferTimeout = 60.0;
 
-    static ZRDownloadView& sharedInstance();
-    // Drops the shared state (tests); the next sharedInstance() makes a fresh one. Also restores
-    // the libcurl maker.
-    static void resetShared();
-    // Where transfers come from; an empty maker restores the libcurl operation.
+    ZRDownloadView();
+    ~ZRDownloadView();
+    ZRDownloadView(const ZRDownloadView&) = delete;
+    ZRDownloadView& operator=(const ZRDownloadView&) = delete;
+
+    // Where every state's transfers come from; an empty maker (also after a process reset)
+    // restores the libcurl operation.
     static void setOperationMaker(OperationMaker maker);
 
     // Creates the download folder when it is missing; reports nothing.
     void dataFilePath();
-    // While one lives, the transfers made share one check of the download folder, before the
-    // first of them: a screen giving a long queue its transfers at once checks it once.
+    // While one lives, the transfers the state makes share one check of the download folder, before
+    // the first of them: a queue given its transfers at once checks it once. It must not outlive
+    // the state.
     class OneFolderCheck {
     public:
-        OneFolderCheck();
+        explicit OneFolderCheck(ZRDownloadView& state);
         ~OneFolderCheck();
         OneFolderCheck(const OneFolderCheck&) = delete;
         OneFolderCheck& operator=(const OneFolderCheck&) = delete;
@@ -140,10 +143,7 @@ public:
     // Writes downFinishVideoModelArray under downloadFinishedKey whatever its count, synchronised.
     void saveDownloadFinishVideoModel();
 
-    ~ZRDownloadView();
-
 private:
-    ZRDownloadView();
     Transfer make(const DownVideoModel& model, bool listed);
     // The queue as stored: read again when the store's key changed since this state last read or
     // wrote it.

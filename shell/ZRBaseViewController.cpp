@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "core/db/DownloadedVideoDao.h"
 #include "core/net/ZRBaseNetAPIManager.h"
 #include "core/records/DownVideoModel.h"
 #include "core/records/UserInfoEntity.h"
@@ -48,8 +47,6 @@ void ZRBaseViewController::viewDidLoad() {
         auto logo = std::make_shared<ui::ImageView>(ui::Image::named("logo_nav"));
         navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(logo));
     }
-
-    if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
 
     if (isRemoteNotification_) openMessagePage();
 }
@@ -102,15 +99,6 @@ void ZRBaseViewController::showWhiteBarWithoutTabs() {
         nav->navigationBar().setAlpha(1.0);
     }
     if (auto* tabs = tabBarController()) tabs->tabBar().setHidden(true);
-}
-
-DownloadedVideoDao& ZRBaseViewController::downloadedVideoDao() {
-    if (!downloadedVideoDao_) downloadedVideoDao_ = std::make_unique<DownloadedVideoDao>();
-    return *downloadedVideoDao_;
-}
-
-void ZRBaseViewController::setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao) {
-    downloadedVideoDao_ = std::move(dao);
 }
 
 void ZRBaseViewController::setRemoteNotification(const MessageModel& message) {

@@ -21,7 +21,6 @@ struct Error;
 namespace ui {
 class ProgressHUD;
 }
-class DownloadedVideoDao;
 struct DownVideoModel;
 struct VideoListModel;
 
@@ -52,10 +51,6 @@ public:
     const std::optional<MessageModel>& messageModel() const { return messageModel_; }
     bool isRemoteNotification() const { return isRemoteNotification_; }
     void setRemoteNotification(const MessageModel& message);
-
-    // The downloaded-videos table, made when the view loads unless set before.
-    DownloadedVideoDao& downloadedVideoDao();
-    void setDownloadedVideoDao(std::unique_ptr<DownloadedVideoDao> dao);
 
     // --- The stored user record: core/UserSession.h ---
     // A record's dictionary form: every field of its own class under its name, absent texts as "",
@@ -94,5 +89,4 @@ private:
     std::shared_ptr<ui::ProgressHUD> progressHUD_;
     std::optional<MessageModel> messageModel_;
     bool isRemoteNotification_ = false;
-    std::unique_ptr<DownloadedVideoDao> downloadedVideoDao_;
 };

@@ -57,7 +57,6 @@ void VideoDetailViewController::viewDidLoad() {
     tableView()->setBackgroundColor(ui::Color::whiteColor());
     tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     videoDetailDao();
-    downloadedVideoDao();
     layoutView();
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "app/AppConsole.h"
 #include "browse/CategoryViewController.h"
 #include "browse/ClassifyViewController.h"
+#include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Result.h"
@@ -21,6 +23,7 @@
 #include "shell/TutorialViewController.h"
 #include "shell/ZRBaseNavigationViewController.h"
 #include "shell/ZRBaseViewController.h"
+#include "shell/ZRDownloadOperations.h"
 #include "video/RelatedVideoTableViewCell.h"
 #include "video/VePlayerViewController.h"
 #include "video/VideoDetailViewController.h"
@@ -328,6 +331,8 @@ TEST_F(AppConsoleTest, AWaitHoldsTheNextLineForEveryNumberOfSecondsItAccepts) {
 }
 
 TEST_F(AppConsoleTest, DownloadsNamesEachQueuedState) {
+    // The console reads the queue through the download engine, which the application installs.
+    const auto engine = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
     nlohmann::json queue = nlohmann::json::array();
     for (const int state : {0, 1, 2, -1, 7})
         queue.push_back({{"videoId", "v" + std::to_string(state)}, {"videoTitle", "t"}, {"DStatus", state}});

@@ -84,7 +84,7 @@ TEST_F(AppLifecycleTest, BackgroundInterruptsTheDownloadAndTheTwoDayRuleDropsThe
     const Json queue = defaults().arrayForKey(DownloadQueue::kStorageKey);
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].at("DStatus"), 1) << "waiting for the foreground";
-    auto& state = ZRDownloadView::sharedInstance();
+    auto& state = DownloadEngine::installed()->internalState();
     EXPECT_TRUE(state.downOperateionArray().empty());
 
     // Back after two days: the queue goes, in memory too, with its transfer.
@@ -175,7 +175,7 @@ TEST_F(AppLifecycleTest, TheTwoDayRuleHoldsTheQueueForTheSameAccountsNextSignIn)
     staleReturn();
     signInAs("U2");
     EXPECT_FALSE(defaults().objectForKey(DownloadQueue::kStorageKey)) << "another account's sign-in drops it";
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->queue().empty());
     EXPECT_FALSE(fs::exists(made->at(0)->temporaryPath()));
 }
 

@@ -75,6 +75,13 @@ protected:
         return out_.str().substr(from);
     }
     std::string check() { return run("check"); }
+    // A download engine installed, as the application installs one: the console's checks read the
+    // queue and the transfers through it.
+    ZRDownloadView& installEngine() {
+        auto engine = std::make_shared<DownloadEngine>();
+        engine_ = ZRDownloadOperations::install(engine);
+        return engine->internalState();
+    }
     // Runs a line, then lets the virtual clock run while the console waits for an answer.
     std::string answer(const std::string& line) {
         const std::string out = run(line);
@@ -93,6 +100,7 @@ protected:
 private:
     std::ostringstream out_;
     std::unique_ptr<AppConsole> console_;
+    foundation::Installation engine_;
 };
 
 TEST_F(ConsoleCheckTest, AListAtRestHoldsAndOneScrolledPastItsContentOrUnderABarDoesNot) {
@@ -193,16 +201,17 @@ TEST_F(ConsoleCheckTest, OnATabsRootScreenTheTabBarShowsAlongTheWindowsBottom) {
 }
 
 TEST_F(ConsoleCheckTest, AVideoTheQueueHasDownloadingWithoutATransferIsReported) {
+    auto& state = installEngine();
     showPushed(std::make_shared<LongList>());
     settle();
     DownVideoModel record;
     record.videoId = "1001";
     record.videoTitle = "化学是一门以实验为基础的科学";
     record.setState(DownloadState::Downloading);
-    ZRDownloadView::sharedInstance().addRecord(record);
+    state.addRecord(record);
     EXPECT_EQ(check(), "error: check downloads: video 1001 is downloading in the queue, but no transfer of it runs\n");
     record.setState(DownloadState::Paused);
-    ZRDownloadView::sharedInstance().putRecord(record);
+    state.putRecord(record);
     EXPECT_EQ(check("downloads"), "");
 }
 
@@ -218,9 +227,9 @@ DownVideoModel queuedVideo(const std::string& id, DownloadState state) {
 // titled as its video.
 TEST_F(ConsoleCheckTest, DownloadingRowsThatAreNotTheQueuesVideosInItsOrderAreReported) {
     run("network none");  // no transfer starts
+    auto& state = installEngine();
     showPushed(DownloadingViewController::createDownloadingView());
     settle();
-    auto& state = ZRDownloadView::sharedInstance();
     const auto announce = [] { foundation::NotificationCenter::defaultCenter().post(DownloadQueueChangedKey); };
     state.addRecord(queuedVideo("1001", DownloadState::Waiting));
     EXPECT_EQ(check("downloading rows"),
@@ -245,9 +254,9 @@ TEST_F(ConsoleCheckTest, DownloadingRowsThatAreNotTheQueuesVideosInItsOrderAreRe
 // or with its reason; one paused before the last check is not judged again.
 TEST_F(ConsoleCheckTest, AVideoPausedWithoutATouchOnItsRowOrAReasonIsReported) {
     run("network none");  // a tap on a row then only tells so
+    auto& state = installEngine();
     showPushed(DownloadingViewController::createDownloadingView());
     settle();
-    auto& state = ZRDownloadView::sharedInstance();
     state.addRecords({queuedVideo("1001", DownloadState::Waiting), queuedVideo("1002", DownloadState::Waiting)});
     foundation::NotificationCenter::defaultCenter().post(DownloadQueueChangedKey);
     settle();

@@ -15,6 +15,7 @@
 #include "core/db/SearchRecordsDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadFiles.h"
+#include "download/DownloadEngine.h"
 #include "download/ZRDownloadView.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/AppFixture.h"
@@ -157,7 +158,7 @@ TEST_F(ConsoleFaultRoadsTest, StoredTellsWhatAStartKeeps) {
     DownVideoModel queued;
     queued.videoId = "1001";
     queued.setState(DownloadState::Paused);
-    ZRDownloadView::sharedInstance().addRecord(queued);
+    DownloadEngine::installed()->internalState().addRecord(queued);
     ASSERT_TRUE(SearchRecordsDao().insertDataForSearchRecordsTable("燃烧"));
     const std::string out = run("stored");
     EXPECT_NE(out.find("stored user: U7\n"), std::string::npos) << out;
@@ -197,7 +198,7 @@ TEST_F(ConsoleFaultRoadsTest, CheckHoldsTheDownloadFolderToTheDownloadedVideos) 
               "the file 2002.mov belongs to no downloaded or queued video\n");
     DownVideoModel queued;
     queued.videoId = "2002";
-    ZRDownloadView::sharedInstance().addRecord(queued);
+    DownloadEngine::installed()->internalState().addRecord(queued);
     fs::remove(*DownloadFiles::videoFilePath("2001"));
     EXPECT_EQ(disk(), "video 2001 is downloaded, but its file is missing\n");
 }

@@ -80,6 +80,13 @@ protected:
         VelloraTest::TearDown();
     }
 
+    // A fresh engine, with a state of its own, in place of the one installed, as after a restart.
+    void restart() {
+        installation.release();
+        engine = std::make_shared<DownloadEngine>();
+        installation = ZRDownloadOperations::install(engine);
+        made = FakeDownloadOperation::installMaker();
+    }
     testsupport::InProcessService& service() { return *service_; }
     static std::string addressOf(const std::string& id) { return "http://127.0.0.1:9/files/" + id + ".mov"; }
     static DownVideoModel video(const std::string& id, std::int32_t state = 1, std::optional<std::string> url = {}) {
@@ -107,7 +114,7 @@ protected:
         return out;
     }
     static const std::vector<ZRDownloadView::Transfer>& list() {
-        return ZRDownloadView::sharedInstance().downOperateionArray();
+        return DownloadEngine::installed()->internalState().downOperateionArray();
     }
     std::size_t addressRequests() { return service().requestsTo(kAddressPath).size(); }
     // Checks that `count` address requests went out in all and runs their replies.
@@ -239,8 +246,7 @@ TEST_F(DownloadEngineTest, AddressStepReusesOnlyANonEmptyAddressOfADownloadingRe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ZRDownloadView::resetShared();
-        made = FakeDownloadOperation::installMaker();
+        restart();
         service().clearRequests();
         if (c.failingReply) service().setReply(kAddressPath, {200, "text/html", c.failingReply});
         store({c.head, video("z")});
@@ -404,8 +410,7 @@ TEST_F(DownloadEngineTest, ANetworkChangeTheForegroundAndAStartTryTheServerAgain
     int kick = 0;
     for (const auto& again : kicks) {
         SCOPED_TRACE(kick++);
-        ZRDownloadView::resetShared();
-        made = FakeDownloadOperation::installMaker();
+        restart();
         store({video("v1", 1)});
         screen->beginWaitingDownload();
         loop.advance(0.5);
@@ -477,7 +482,6 @@ TEST_F(DownloadEngineTest, AVideoShortOfSpaceStartsAgainWhenTheDiskHasRoomForIts
     ASSERT_EQ(engine->reasonOf("v1"), DownloadEngine::kNoSpace);
     installation.release();
     engine.reset();
-    ZRDownloadView::resetShared();
     made = FakeDownloadOperation::installMaker();
     Sandbox::setFreeSpaceOverride(std::uint64_t{1} << 30);
     engine = std::make_shared<DownloadEngine>();
@@ -503,7 +507,6 @@ TEST_F(DownloadEngineTest, AQueueReadAheadAtAStartHoldsTheEngineUntilItIsRead) {
         // The next start: the store read from its file, a fresh state and engine.
         installation.release();
         engine.reset();
-        ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
         foundation::UserDefaults::resetStandard();
         engine = std::make_shared<DownloadEngine>();
@@ -513,13 +516,13 @@ TEST_F(DownloadEngineTest, AQueueReadAheadAtAStartHoldsTheEngineUntilItIsRead) {
         engine->beginWaitingDownload();
         engine->resumeAtLaunch();
         if (usedMeanwhile) {
-            EXPECT_EQ(ZRDownloadView::sharedInstance().queue().size(), 3000u);
+            EXPECT_EQ(DownloadEngine::installed()->queue().size(), 3000u);
         }
         EXPECT_TRUE(made->empty()) << "nothing starts before the queue is read";
         ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !made->empty(); }, 60.0));
         EXPECT_EQ(made->at(0)->targetPath().stem(), "v1");
         EXPECT_TRUE(made->at(0)->isExecuting());
-        EXPECT_EQ(ZRDownloadView::sharedInstance().queue().size(), 3000u);
+        EXPECT_EQ(DownloadEngine::installed()->queue().size(), 3000u);
     }
 }
 
@@ -535,8 +538,7 @@ TEST_F(DownloadEngineTest, RefusedInsertFinishesAStoredVideoAndPausesOnABrokenDa
     for (const Case& c :
          {Case{"already a row", true, {"v2"}, {0}, 1, 1}, Case{"broken database", false, {"v1", "v2"}, {2, 1}, 0, 0}}) {
         SCOPED_TRACE(c.name);
-        ZRDownloadView::resetShared();
-        made = FakeDownloadOperation::installMaker();
+        restart();
         service().clearRequests();
         notifications = 0;
         const fs::path db = foundation::Sandbox::documents() / "VlrLocalDB.db";
@@ -612,12 +614,12 @@ TEST_F(DownloadEngineTest, PickerStartsTheFirstWaitingVideoWhileNothingExecutes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ZRDownloadView::resetShared();
-        made = FakeDownloadOperation::installMaker();
+        restart();
         service().clearRequests();
         store(c.queue);
         if (!c.transfer.empty()) {
-            auto t = ZRDownloadView::sharedInstance().downLoadVideoWithVideoModel(video("h", 0, addressOf("h")));
+            auto t =
+                DownloadEngine::installed()->internalState().downLoadVideoWithVideoModel(video("h", 0, addressOf("h")));
             if (c.transfer == "executing") t->start();
         }
         const std::size_t before = made->size();
@@ -706,7 +708,7 @@ TEST_F(DownloadEngineTest, DroppedQueueStaysDroppedAfterLateRepliesAndSuccesses)
     // Sign-out.
     foundation::UserDefaults::standard().removeObjectForKey(DownloadQueue::kStorageKey);
     engine->dropQueue();
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->queue().empty());
     EXPECT_TRUE(list().empty());
     EXPECT_FALSE(fs::exists(running->temporaryPath()));
     EXPECT_TRUE(fs::exists(DownloadFiles::downloadFolder() / "v0.mov"));
@@ -737,12 +739,26 @@ TEST_F(DownloadEngineTest, BackgroundStopInterruptsWhatExecutesAndAReadQueueStar
     // A restart: the stored queue keeps its states, nothing is made or asked for.
     const Json before = queue();
     foundation::UserDefaults::resetStandard();
-    ZRDownloadView::resetShared();
-    made = FakeDownloadOperation::installMaker();
+    restart();
     EXPECT_EQ(queue(), before);
     EXPECT_TRUE(list().empty());
     EXPECT_TRUE(made->empty());
     EXPECT_EQ(addressRequests(), 0u);
+}
+
+// The transfers belong to the engine that made them: another engine (as after a restart) holds none
+// of them, and the first keeps its own while it lives.
+TEST_F(DownloadEngineTest, EachEngineHoldsItsOwnTransfers) {
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", 0, addressOf("v1"))));
+    ASSERT_EQ(made->size(), 1u);
+    const auto transfer = made->at(0);
+    const auto first = engine;
+    restart();
+    EXPECT_TRUE(list().empty());
+    EXPECT_EQ(engine->internalState().transferForVideoId("v1"), nullptr);
+    EXPECT_FALSE(engine->runs("v1"));
+    EXPECT_EQ(first->internalState().downOperateionArray(), std::vector<ZRDownloadView::Transfer>{transfer});
+    EXPECT_TRUE(first->runs("v1"));
 }
 
 TEST_F(DownloadEngineTest, IdsThatNameNoFileAreRefused) {
@@ -782,7 +798,6 @@ TEST_F(DownloadEngineTest, AtLaunchRowsWithoutFilesGoAndFilesWithoutRowsAreRecor
     const fs::path sample = fs::path(VELLORA_SOURCE_DIR) / "resources" / "sample-service" / "media" / "sample.mov";
     const auto launch = [&] {
         installation.release();
-        ZRDownloadView::resetShared();
         engine = std::make_shared<DownloadEngine>();
         installation = ZRDownloadOperations::install(engine);
         engine->resumeAtLaunch();

@@ -297,8 +297,7 @@ TEST_F(DownloadEngineTransferTest, AWholePartialFileIsFinishedAtTheNextStartWith
 
     // The process ends part way; its partial file is then made whole, as when the end came
     // between the last byte and the move.
-    installation.release();
-    ZRDownloadView::resetShared();
+    installation.release();  // the engine goes, and its transfers with it
     runUntil([] { return false; }, 0.3);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -370,11 +369,11 @@ TEST_F(DownloadEngineTransferTest, QueueOfAKilledApplicationIsKeptAndItsDownload
 
     // The restart: the queue kept its state and address, and nothing runs until a start.
     foundation::UserDefaults::resetStandard();
-    ZRDownloadView::resetShared();
+    installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
     ASSERT_EQ(queue().size(), 1u);
     EXPECT_EQ(queue()[0].at("DStatus"), 0);
     EXPECT_EQ(queue()[0].at("videoUrl"), url("/files/v1.mov"));
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->internalState().downOperateionArray().empty());
 
     service().setFile("/files/v1.mov", videoFile(N));
     service().clearRequests();

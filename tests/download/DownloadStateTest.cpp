@@ -27,6 +27,10 @@ protected:
         VelloraTest::SetUp();
         made = FakeDownloadOperation::installMaker();
     }
+    void TearDown() override {
+        held.reset();
+        VelloraTest::TearDown();
+    }
 
     static DownVideoModel video(const std::string& id, std::optional<std::string> url = "http://127.0.0.1:1/v.mov") {
         DownVideoModel m;
@@ -36,7 +40,13 @@ protected:
         return m;
     }
 
-    static ZRDownloadView& state() { return ZRDownloadView::sharedInstance(); }
+    ZRDownloadView& state() { return *held; }
+    // A new state in place of the one held, as an engine's at a restart.
+    ZRDownloadView& fresh() {
+        held = std::make_unique<ZRDownloadView>();
+        return *held;
+    }
+    std::unique_ptr<ZRDownloadView> held = std::make_unique<ZRDownloadView>();
     std::shared_ptr<std::vector<std::shared_ptr<FakeDownloadOperation>>> made;
 };
 
@@ -119,10 +129,8 @@ TEST_F(DownloadStateTest, SaveRulesOfTheQueueAndTheOlderFinishedList) {
 
         // What a restart reads back: the stored lists, and no transfers.
         UserDefaults::resetStandard();
-        ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
-        auto& fresh = ZRDownloadView::sharedInstance();
-        EXPECT_TRUE(fresh.downOperateionArray().empty());
+        EXPECT_TRUE(fresh().downOperateionArray().empty());
         EXPECT_EQ(UserDefaults::standard().objectForKey(DownloadQueue::kStorageKey).has_value(), c.queueKeyPresent);
         EXPECT_EQ(DownloadQueue::storedJson(), c.records);
         // The older-format list stays present, even empty.
@@ -204,9 +212,8 @@ TEST_F(DownloadStateTest, OneTransferPerVideo) {
     for (const Case& c : {Case{State::Executing, true, false}, Case{State::Paused, false, true},
                           Case{State::Ready, false, false}, Case{State::Finished, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.old));
-        ZRDownloadView::resetShared();
         made = FakeDownloadOperation::installMaker();
-        auto& s = ZRDownloadView::sharedInstance();
+        auto& s = fresh();
         auto other = s.downLoadVideoWithVideoModel(video("v0"));
         auto old = s.downLoadVideoWithVideoModel(video("v1"));
         auto fake = made->back();
@@ -258,8 +265,8 @@ TEST_F(DownloadStateTest, ASecondTransferOrRecordOfAVideoStopsTheProgram) {
 }
 
 TEST_F(DownloadStateTest, WithoutAMakerTransfersAreTheLibcurlOperation) {
-    ZRDownloadView::resetShared();
-    auto& s = ZRDownloadView::sharedInstance();
+    ZRDownloadView::setOperationMaker(nullptr);
+    auto& s = fresh();
     auto transfer = s.downLoadVideoWithVideoModel(video("v1"));
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(dynamic_cast<FakeDownloadOperation*>(transfer.get()), nullptr);

@@ -68,9 +68,8 @@ protected:
         installation.release();
     }
 
-    // A fresh shared state, engine and queue, as after a restart, without reasons.
+    // A fresh engine (with its own state) and queue, as after a restart, without reasons.
     void restart(const std::vector<DownVideoModel>& records) {
-        ZRDownloadView::resetShared();
         foundation::UserDefaults::standard().removeObjectForKey(DownloadEngine::kReasonsKey);
         installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
         made = FakeDownloadOperation::installMaker();
@@ -98,11 +97,11 @@ protected:
     }
     static std::shared_ptr<FakeDownloadOperation> transferOf(const std::string& id) {
         return std::dynamic_pointer_cast<FakeDownloadOperation>(
-            ZRDownloadView::sharedInstance().transferForVideoId(id));
+            DownloadEngine::installed()->internalState().transferForVideoId(id));
     }
     static std::vector<std::string> executing() {
         std::vector<std::string> out;
-        auto& s = ZRDownloadView::sharedInstance();
+        auto& s = DownloadEngine::installed()->internalState();
         for (const auto& t : s.downOperateionArray())
             if (t->isExecuting()) out.push_back(s.videoIdOfTransfer(t));
         return out;
@@ -163,7 +162,7 @@ TEST_F(DownloadingScreenTest, HeadTheEngineRunsKeepsItsOneTransferAndReportsToTh
 
     auto screen = open();
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 1u);
+    EXPECT_EQ(DownloadEngine::installed()->internalState().downOperateionArray().size(), 1u);
     EXPECT_EQ(head->starts, 1);
     ASSERT_TRUE(head->hasProgressHandler());
     ASSERT_TRUE(
@@ -307,7 +306,7 @@ TEST_F(DownloadingScreenTest, SuccessRemovesItsOwnRowWhileAnotherRunsAndAPoppedS
     EXPECT_EQ(ids(), (std::vector<std::string>{"v2", "v3"}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"暂停", "缓存中"})) << "a paused next row does not start";
     EXPECT_TRUE(DownloadedVideoDao().hasDownloadedVideoWithVideoId("v1"));
-    EXPECT_FALSE(ZRDownloadView::sharedInstance().transferForVideoId("v1"));
+    EXPECT_FALSE(DownloadEngine::installed()->internalState().transferForVideoId("v1"));
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(executing(), std::vector<std::string>{"v3"});
     bool logged = false;
@@ -464,7 +463,7 @@ TEST_F(DownloadingScreenTest, SwipeDeletesTheRunningRowWithItsPartialFileAndTheW
     EXPECT_EQ(shown(), std::vector<std::string>{"缓存中"});
     EXPECT_EQ(executing(), std::vector<std::string>{"v2"})
         << "the cancelled transfer's failure makes no fresh one; the waiting row starts";
-    EXPECT_EQ(ZRDownloadView::sharedInstance().downOperateionArray().size(), 1u);
+    EXPECT_EQ(DownloadEngine::installed()->internalState().downOperateionArray().size(), 1u);
     EXPECT_EQ(eventsSince(before), std::vector<std::string>{"DeleteDownloading"});
 }
 
@@ -520,7 +519,7 @@ TEST_F(DownloadingScreenTest, OpeningOnTenThousandPausedVideosIsQuick) {
     const double before = testsupport::threadCpuSeconds();
     auto screen = open();
     const double cpu = testsupport::threadCpuSeconds() - before;
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().downOperateionArray().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->internalState().downOperateionArray().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10000);
     EXPECT_LT(cpu, kOpeningCpuBound) << "seconds of CPU";
 }
@@ -774,7 +773,6 @@ TEST_F(DownloadingScreenTest, TheForegroundAndARestartResumeWhatWasInterruptedNo
     // The process ends while v3 downloads; the next start takes it up again.
     const Json stored = DownloadQueue::storedJson();
     screen.reset();
-    ZRDownloadView::resetShared();
     made = FakeDownloadOperation::installMaker();
     installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
     foundation::UserDefaults::standard().setObject(DownloadQueue::kStorageKey, stored);

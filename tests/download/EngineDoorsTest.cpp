@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "core/db/DownloadedVideoDao.h"
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "tests/harness/TestEnv.h"
@@ -31,11 +30,9 @@ TEST_F(EngineDoorsTest, ACallFromAnotherThreadStopsTheProgram) {
         {"tap", [&] { engine->pauseVideo("1001"); }},
         {"remove", [&] { engine->removeVideo("1001"); }},
         {"stop", [&] { engine->stopTransfers(); }},
-        {"remove stored",
-         [&] {
-             DownloadedVideoDao rows;
-             (void)DownloadEngine::removeStoredVideo(rows, "1001");
-         }},
+        {"list stored", [&] { (void)engine->storedVideos(); }},
+        {"remove stored", [&] { (void)engine->removeStoredVideo("1001"); }},
+        {"record stored", [&] { (void)engine->recordStoredVideo(record); }},
     };
     for (const auto& [door, call] : doors) {
         SCOPED_TRACE(door);

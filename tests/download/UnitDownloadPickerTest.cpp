@@ -315,14 +315,14 @@ TEST_F(UnitDownloadPickerTest, CacheKicksTheQueueByItsRule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ZRDownloadView::resetShared();
+        installation = ZRDownloadOperations::install(std::make_shared<DownloadEngine>());
         made = FakeDownloadOperation::installMaker();
         service().clearRequests();
         storeQueue(c.before);
         if (!c.transfer.empty()) {
             DownVideoModel head = queued("h", 0);
             head.videoUrl = addressOf("h");
-            auto t = ZRDownloadView::sharedInstance().downLoadVideoWithVideoModel(head);
+            auto t = DownloadEngine::installed()->internalState().downLoadVideoWithVideoModel(head);
             t->start();
             if (c.transfer == "paused") t->pause();
         }

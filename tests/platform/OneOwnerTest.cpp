@@ -55,13 +55,18 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
     const Case cases[] = {
         // The stored user record: read, stored and signed out through UserSession.
         {"UserDefaultLoginInfoKey", {"core/UserSession.cpp", "core/UserSession.h"}},
-        // A stored video's row goes with its file, through the download engine alone.
+        // A stored video is recorded, and its row goes with its file, through the download engine
+        // alone.
+        {"insertDataForDownloadedTable",
+         {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
         {"delDataDownloadedVideoWithVideoid",
          {"core/db/DownloadedVideoDao.cpp", "core/db/DownloadedVideoDao.h", "download/DownloadEngine.cpp"}},
-        // The download engine's state: screens ask the engine; the console and its checks read it.
+        // The download engine's state, a member of the engine: no other file of download/ names it
+        // or reaches into it (screens ask the engine); the console's checks read it through the engine.
         {"ZRDownloadView",
          {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "app/ConsoleStored.cpp", "download/DownloadEngine.cpp",
-          "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
+          "download/DownloadEngine.h", "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
+        {"internalState()", {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "download/DownloadEngine.h"}},
         // The swipe deletion's log line, written once for the downloaded-videos screens.
         {"\"commitEditingStyle\"", {"download/DownloadedListViewController.cpp"}},
     };

@@ -7,7 +7,6 @@
 #include "core/records/DownVideoModel.h"
 #include "download/DownloadEngine.h"
 #include "download/DownloadQueue.h"
-#include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Sandbox.h"
@@ -289,7 +288,7 @@ TEST_F(VideoPageCacheTest, IntoAnEmptyQueueTheRecordIsDownloadingAndBegins) {
     expected.orderby = 3;
     expected.DStatus = 0;
     EXPECT_EQ(DownloadQueue::storedJson(), Json::array({expected.toFullDictionary()}));
-    EXPECT_EQ(ZRDownloadView::sharedInstance().queue().toJson(), DownloadQueue::storedJson());
+    EXPECT_EQ(DownloadEngine::installed()->queue().toJson(), DownloadQueue::storedJson());
     ASSERT_EQ(made->size(), 1u);
     EXPECT_EQ((*made)[0]->starts, 1);
     EXPECT_NE(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr)
@@ -332,7 +331,7 @@ TEST_F(VideoPageCacheTest, AVideoTheQueueCannotKeepOnDiskIsNotQueuedAndThePageSa
     advance(0.5);
     EXPECT_EQ(toast(), DownloadEngine::kNotQueued);
     EXPECT_FALSE(page->isQueued("v1"));
-    EXPECT_TRUE(ZRDownloadView::sharedInstance().queue().empty());
+    EXPECT_TRUE(DownloadEngine::installed()->queue().empty());
     EXPECT_TRUE(made->empty());
     EXPECT_EQ(functionRow()->downloadButton()->animationForKey("rotationAnimation"), nullptr)
         << "the row does not show the video caching";
