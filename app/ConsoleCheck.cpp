@@ -42,6 +42,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/media/Player.h"
+#include "platform/media/PlayerLayer.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/AlertView.h"
@@ -475,6 +476,35 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
     for (double behind = 0; behind <= kLabelLag; behind += 0.5)
         if (label->text() == foundation::clockText(std::max(0.0, at - behind))) return;
     faults.push_back("player: its time label shows " + ui::dump::quoted(label->text()) + " at " + where);
+}
+
+// What shows behind `view`'s transparent parts: its own background, else the nearest holder's.
+std::optional<ui::Color> backgroundBehind(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview())
+        if (const auto& colour = v->backgroundColor(); colour && colour->a > 0.01) return colour;
+    return std::nullopt;
+}
+
+// A video's picture on show fills the view that holds it and stands on black, so the fitted
+// video is centred there with black around it.
+void checkPictures(ui::View& view, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* picture = dynamic_cast<media::PlayerLayer*>(&view)) {
+        const ui::View* holder = picture->superview();
+        if (!holder) return;
+        const ui::Rect at = picture->convertRectTo(picture->bounds(), nullptr);
+        const ui::Rect room = holder->convertRectTo(holder->bounds(), nullptr);
+        if (std::abs(at.x - room.x) > kSlack || std::abs(at.y - room.y) > kSlack ||
+            std::abs(at.width - room.width) > kSlack || std::abs(at.height - room.height) > kSlack)
+            faults.push_back("picture: a video's picture at " + rectText(at) + " in " + named(*holder) + " at " +
+                             rectText(room) + ", which it does not fill");
+        const auto behind = backgroundBehind(*picture);
+        if (!behind || behind->r > 0.05 || behind->g > 0.05 || behind->b > 0.05)
+            faults.push_back("picture: a video's picture in " + named(*holder) + " stands on " +
+                             (behind ? "a colour that is not black" : "nothing") + ", not on black");
+        return;
+    }
+    for (const auto& sub : view.subviews()) checkPictures(*sub, faults);
 }
 
 // The download queue agrees with the transfers: a video the queue has downloading has its
@@ -1264,6 +1294,7 @@ Faults faultsNow() {
     for (auto* view : shown) checkToolbars(*view, top, faults);
     if (topView) checkEditingRows(*topView, faults);
     checkPlayer(top, faults);
+    for (auto* view : shown) checkPictures(*view, faults);
     checkDownloadingRows(top, faults);
     if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
@@ -1333,15 +1364,19 @@ const std::vector<ConsoleCommand>& commands() {
          "showing its caret (`caret`); no toolbar on show without items (`toolbar`); in edit mode no row that "
          "cannot be edited indented (`edit rows`); the player's position within its item's length, an item at "
          "its end no longer playing by the next turn (reported by a check in a later turn that still finds it "
-         "playing there), and its time label telling the position (`player`); the download queue "
+         "playing there), and its time label telling the position (`player`); a video's picture on show filling the "
+         "view that holds "
+         "it, on black (`picture`); the download queue "
          "agreeing with the transfers, and a row shown as \"缓存中\" with its transfer running (`downloads`); "
          "no queued video paused since the last check but after a finger touched its row on the downloading "
          "screen or with its reason (`paused`); the downloading screen at rest showing a row for each queued "
          "video, in the queue's order, titled as its video, a paused one with its reason (`downloading rows`); "
          "while a pushed screen shows and no dialog, card or sheet covers it, its back button (the bar's, or "
          "the screen's own) taking a tap, but under a toast (`back`); "
-         "every downloaded video's file in the download folder at the size it recorded, and no video's file "
-         "there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, or one "
+         "every downloaded video's file in the download folder at the size it recorded, every paused video's "
+         "partial file (none: nothing) holding the bytes its record tells once no transfer of it runs, and no "
+         "video's file there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, "
+         "or one "
          "presented over the screens) since the last check but the one in front (the top of the front-most "
          "stack) as a command of the user's ran (a back, a back button, a close; a tab chosen again takes its "
          "stack to the root) and those that close themselves (`stack`: the field editors, the sex chooser, the "

@@ -28,6 +28,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/PlayerLayer.h"
 #include "platform/ui/TileStripView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
@@ -443,6 +444,41 @@ TEST_F(ConsoleCheckTest, ThePresentedScreensThatCloseThemselvesCloseWithoutAStep
         screen->dismissViewControllerAnimated(true);
         settle();
         EXPECT_EQ(check("stack"), "");
+    }
+}
+
+// A video's picture fills the player that holds it, on black; one laid out short of it, or on
+// white, is reported.
+TEST_F(ConsoleCheckTest, AVideosPictureShortOfItsPlayerOrOffBlackIsReported) {
+    const std::vector<std::pair<std::string, std::function<ui::ViewControllerPtr()>>> players = {
+        {"the landscape player",
+         [] {
+             std::vector<VideoListModel> lessons(1);
+             lessons[0].video_id = "v1";
+             return VePlayerViewController::createAVPlayerViewWithEntityArray(lessons, 0, true, false);
+         }},
+        {"the movie player", [] { return std::make_shared<NativeMoviePlayerViewController>("file:///nothing.mp4"); }},
+    };
+    showPushed(std::make_shared<LongList>());
+    settle();
+    for (const auto& [what, make] : players) {
+        SCOPED_TRACE(what);
+        auto screen = make();
+        navigation()->topViewController()->presentViewController(screen, false);
+        settle();
+        EXPECT_EQ(check("picture"), "");
+        std::shared_ptr<ui::View> picture;
+        for (const auto& sub : screen->view().subviews())
+            if (std::dynamic_pointer_cast<media::PlayerLayer>(sub)) picture = sub;
+        ASSERT_TRUE(picture);
+        const ui::Rect whole = picture->frame();
+        picture->setFrame({0, 0, whole.width, whole.height - 20});
+        EXPECT_NE(check("picture").find("which it does not fill"), std::string::npos) << check();
+        picture->setFrame(whole);
+        screen->view().setBackgroundColor(ui::Color::whiteColor());
+        EXPECT_NE(check("picture").find("not on black"), std::string::npos) << check();
+        screen->dismissViewControllerAnimated(false);
+        settle();
     }
 }
 
