@@ -22,6 +22,7 @@
 #include "account/TouristRegisterViewController.h"
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
+#include "app/ConsoleDevice.h"
 #include "app/ConsoleStored.h"
 #include "browse/SubscriptionVideoViewController.h"
 #include "browse/UnitDetailViewController.h"
@@ -782,7 +783,10 @@ void addressAnswered(bool ok) {
     const std::string videoId = watch.caches.front();
     watch.caches.erase(watch.caches.begin());
     const auto engine = DownloadEngine::installed();
-    if (!ok || somethingSaid() || !engine || engine->isQueued(videoId) || engine->isStored(videoId)) return;
+    // A reply the console's `fault` emptied or garbled is the service's failure, however it reads.
+    if (!ok || console_device::failsReplies(std::string("/") + methodsOf(TapKind::Cache).front()) || somethingSaid() ||
+        !engine || engine->isQueued(videoId) || engine->isStored(videoId))
+        return;
     watch.lost.push_back("lost tap: a cache tap on video " + videoId +
                          " ended with the video neither queued nor stored once its address came, and nothing on "
                          "show said why");
