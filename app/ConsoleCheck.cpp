@@ -699,7 +699,8 @@ TapWatch& tapWatch() {
 
 // The kind of tap a touch on `button` makes, if it is watched: the video page's cache third, its
 // 收藏 and its praise; the unit page's praise and follow. A praise button already selected takes
-// no tap by design (the praise stands); nor does the video page's before its details came.
+// no tap by design (the praise stands), nor does the video page's while its video holds the praise
+// already or before its details came.
 std::optional<TapKind> watchedTap(ui::Button& button) {
     for (ui::View* v = button.superview(); v; v = v->superview()) {
         if (auto* row = dynamic_cast<VideoDetailFunctionTableViewCell*>(v)) {
@@ -707,10 +708,12 @@ std::optional<TapKind> watchedTap(ui::Button& button) {
             if (&button == row->shareButton().get()) return std::nullopt;
             return TapKind::Cache;  // the cloud, or the third under it
         }
-        // Before the video's details came (offline, say) the page has no video to praise.
+        // Before the video's details came (offline, say) the page has no video to praise; once its
+        // video holds the student's praise, the praise stands.
         if (auto* row = dynamic_cast<LikeVideoTableViewCell*>(v)) {
             auto* page = dynamic_cast<VideoDetailViewController*>(screenOf(button));
-            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel()
+            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel() &&
+                           !page->videoDetailModel()->is_praise
                        ? std::optional(TapKind::Praise)
                        : std::nullopt;
         }

@@ -672,6 +672,21 @@ TEST_F(TapCheckTest, ACacheTapEndsWithItsVideoQueuedOrSomethingSayingWhyNot) {
     std::filesystem::remove(folder);
 }
 
+// The video page's praise stands once its video holds it: tapped again offline, its first count
+// unanswered, it sends nothing and is no tap lost.
+TEST_F(TapCheckTest, APraiseTheVideoAlreadyHoldsIsNoTapLost) {
+    answer("video v1");
+    settle();
+    answer("network none");
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        EXPECT_EQ(answer("tap [like]"), "");
+        settle();
+        EXPECT_EQ(check("lost tap"), "");
+    }
+    answer("network wifi");
+}
+
 // A 收藏 whose row reports to no page sends nothing and says nothing: a tap lost. On the video page
 // it sends its request to the service.
 TEST_F(TapCheckTest, AFavouriteTapThatSendsNothingAndSaysNothingIsLost) {
