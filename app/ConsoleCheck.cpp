@@ -22,6 +22,7 @@
 #include "account/TouristRegisterViewController.h"
 #include "account/UpdataInfoViewController.h"
 #include "account/UpdateSexViewController.h"
+#include "app/ConsoleDevice.h"
 #include "app/ConsoleStored.h"
 #include "browse/SubscriptionVideoViewController.h"
 #include "browse/UnitDetailViewController.h"
@@ -42,6 +43,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MoviePlayerViewController.h"
 #include "platform/media/Player.h"
+#include "platform/media/PlayerLayer.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/net/DownloadOperation.h"
 #include "platform/ui/AlertView.h"
@@ -477,6 +479,35 @@ void checkPlayer(ui::ViewController* top, Faults& faults) {
     faults.push_back("player: its time label shows " + ui::dump::quoted(label->text()) + " at " + where);
 }
 
+// What shows behind `view`'s transparent parts: its own background, else the nearest holder's.
+std::optional<ui::Color> backgroundBehind(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview())
+        if (const auto& colour = v->backgroundColor(); colour && colour->a > 0.01) return colour;
+    return std::nullopt;
+}
+
+// A video's picture on show fills the view that holds it and stands on black, so the fitted
+// video is centred there with black around it.
+void checkPictures(ui::View& view, Faults& faults) {
+    if (!onShow(view)) return;
+    if (auto* picture = dynamic_cast<media::PlayerLayer*>(&view)) {
+        const ui::View* holder = picture->superview();
+        if (!holder) return;
+        const ui::Rect at = picture->convertRectTo(picture->bounds(), nullptr);
+        const ui::Rect room = holder->convertRectTo(holder->bounds(), nullptr);
+        if (std::abs(at.x - room.x) > kSlack || std::abs(at.y - room.y) > kSlack ||
+            std::abs(at.width - room.width) > kSlack || std::abs(at.height - room.height) > kSlack)
+            faults.push_back("picture: a video's picture at " + rectText(at) + " in " + named(*holder) + " at " +
+                             rectText(room) + ", which it does not fill");
+        const auto behind = backgroundBehind(*picture);
+        if (!behind || behind->r > 0.05 || behind->g > 0.05 || behind->b > 0.05)
+            faults.push_back("picture: a video's picture in " + named(*holder) + " stands on " +
+                             (behind ? "a colour that is not black" : "nothing") + ", not on black");
+        return;
+    }
+    for (const auto& sub : view.subviews()) checkPictures(*sub, faults);
+}
+
 // The download queue agrees with the transfers: a video the queue has downloading has its
 // transfer executing (or its address asked for), and an executing transfer's video is
 // downloading; a row of the downloading screen shown as "缓存中" has its transfer running. (A
@@ -671,7 +702,8 @@ TapWatch& tapWatch() {
 
 // The kind of tap a touch on `button` makes, if it is watched: the video page's cache third, its
 // 收藏 and its praise; the unit page's praise and follow. A praise button already selected takes
-// no tap by design (the praise stands); nor does the video page's before its details came.
+// no tap by design (the praise stands), nor does the video page's while its video holds the praise
+// already or before its details came.
 std::optional<TapKind> watchedTap(ui::Button& button) {
     for (ui::View* v = button.superview(); v; v = v->superview()) {
         if (auto* row = dynamic_cast<VideoDetailFunctionTableViewCell*>(v)) {
@@ -679,10 +711,12 @@ std::optional<TapKind> watchedTap(ui::Button& button) {
             if (&button == row->shareButton().get()) return std::nullopt;
             return TapKind::Cache;  // the cloud, or the third under it
         }
-        // Before the video's details came (offline, say) the page has no video to praise.
+        // Before the video's details came (offline, say) the page has no video to praise; once its
+        // video holds the student's praise, the praise stands.
         if (auto* row = dynamic_cast<LikeVideoTableViewCell*>(v)) {
             auto* page = dynamic_cast<VideoDetailViewController*>(screenOf(button));
-            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel()
+            return &button == row->praiseButton().get() && !button.isSelected() && page && page->videoDetailModel() &&
+                           !page->videoDetailModel()->is_praise
                        ? std::optional(TapKind::Praise)
                        : std::nullopt;
         }
@@ -755,7 +789,10 @@ void addressAnswered(bool ok) {
     const std::string videoId = watch.caches.front();
     watch.caches.erase(watch.caches.begin());
     const auto engine = DownloadEngine::installed();
-    if (!ok || somethingSaid() || !engine || engine->isQueued(videoId) || engine->isStored(videoId)) return;
+    // A reply the console's `fault` emptied or garbled is the service's failure, however it reads.
+    if (!ok || console_device::failsReplies(std::string("/") + methodsOf(TapKind::Cache).front()) || somethingSaid() ||
+        !engine || engine->isQueued(videoId) || engine->isStored(videoId))
+        return;
     watch.lost.push_back("lost tap: a cache tap on video " + videoId +
                          " ended with the video neither queued nor stored once its address came, and nothing on "
                          "show said why");
@@ -1267,6 +1304,7 @@ Faults faultsNow() {
     for (auto* view : shown) checkToolbars(*view, top, faults);
     if (topView) checkEditingRows(*topView, faults);
     checkPlayer(top, faults);
+    for (auto* view : shown) checkPictures(*view, faults);
     checkDownloadingRows(top, faults);
     if (ui::AlertCenter::shared().top()) return faults;  // a dialog takes every touch
     const bool covered = overlayShows() || ui::Keyboard::shared().isVisible();
@@ -1336,15 +1374,19 @@ const std::vector<ConsoleCommand>& commands() {
          "showing its caret (`caret`); no toolbar on show without items (`toolbar`); in edit mode no row that "
          "cannot be edited indented (`edit rows`); the player's position within its item's length, an item at "
          "its end no longer playing by the next turn (reported by a check in a later turn that still finds it "
-         "playing there), and its time label telling the position (`player`); the download queue "
+         "playing there), and its time label telling the position (`player`); a video's picture on show filling the "
+         "view that holds "
+         "it, on black (`picture`); the download queue "
          "agreeing with the transfers, and a row shown as \"缓存中\" with its transfer running (`downloads`); "
          "no queued video paused since the last check but after a finger touched its row on the downloading "
          "screen or with its reason (`paused`); the downloading screen at rest showing a row for each queued "
          "video, in the queue's order, titled as its video, a paused one with its reason (`downloading rows`); "
          "while a pushed screen shows and no dialog, card or sheet covers it, its back button (the bar's, or "
          "the screen's own) taking a tap, but under a toast (`back`); "
-         "every downloaded video's file in the download folder at the size it recorded, and no video's file "
-         "there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, or one "
+         "every downloaded video's file in the download folder at the size it recorded, every paused video's "
+         "partial file (none: nothing) holding the bytes its record tells once no transfer of it runs, and no "
+         "video's file there that no downloaded or queued video owns (`disk`); no screen gone from a stack (a tab's, "
+         "or one "
          "presented over the screens) since the last check but the one in front (the top of the front-most "
          "stack) as a command of the user's ran (a back, a back button, a close; a tab chosen again takes its "
          "stack to the root) and those that close themselves (`stack`: the field editors, the sex chooser, the "

@@ -141,6 +141,17 @@ std::shared_ptr<DeviceTransport> deviceTransport() {
     return device;
 }
 
+}  // namespace
+
+bool failsReplies(const std::string& path) {
+    const auto device = std::dynamic_pointer_cast<DeviceTransport>(ZRBaseNetAPIManager::sharedManager().transport());
+    if (!device) return false;
+    const auto found = device->faults().find(path);
+    return found != device->faults().end() && found->second.kind != ReplyFault::Kind::Late;
+}
+
+namespace {
+
 // Puts the plain transport back once the device's does nothing.
 void dropIdleTransport() {
     auto& manager = ZRBaseNetAPIManager::sharedManager();

@@ -21,4 +21,8 @@ struct StartNetwork {
 };
 StartNetwork networkFromEnvironment(const char* value);
 
+// Whether the console's `fault` turns the service's replies to PATH into failures now (late
+// replies are none).
+bool failsReplies(const std::string& path);
+
 }  // namespace console_device

@@ -18,6 +18,7 @@
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/DownloadOperation.h"
 #include "platform/ui/ViewDump.h"
 #include "shell/ZRKeys.h"
 #include "video/LocalStudyHistory.h"
@@ -110,8 +111,25 @@ std::vector<std::string> diskFaults() {
                              std::to_string(static_cast<long long>(video.bytes)) + " bytes, but its file holds " +
                              std::to_string(size));
     }
-    if (const auto engine = DownloadEngine::installed())
-        for (const DownVideoModel& record : engine->queue()) owned.insert(record.videoId.value_or(""));
+    const auto engine = DownloadEngine::installed();
+    static const DownloadQueue none;
+    for (const DownVideoModel& record : engine ? engine->queue() : none) {
+        const std::string videoId = record.videoId.value_or("");
+        owned.insert(videoId);
+        // A paused video's record tells what its partial file holds (none: nothing) once no
+        // transfer of it runs.
+        const auto file = DownloadFiles::videoFilePath(videoId);
+        if (!file || record.hasDownLoaded || record.state() != DownloadState::Paused ||
+            engine->internalState().transferForVideoId(videoId))
+            continue;
+        std::error_code ec;
+        const auto held = fs::file_size(net::DownloadOperation::temporaryPathFor(*file), ec);
+        const float bytes = ec ? 0.0F : static_cast<float>(held);
+        if (bytes != record.downloadSize)
+            faults.push_back("video " + videoId + " is paused at " +
+                             std::to_string(static_cast<long long>(record.downloadSize)) +
+                             " bytes, but its partial file holds " + std::to_string(static_cast<long long>(bytes)));
+    }
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(DownloadFiles::downloadFolder(), ec)) {
         const fs::path file = entry.path();

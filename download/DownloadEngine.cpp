@@ -313,6 +313,8 @@ void DownloadEngine::transferEnded(const DownVideoModel& bound, net::DownloadOpe
     progress_.erase(videoId);
     if (error) {
         foundation::log("Error: " + error->message);
+        // A transfer the network's loss ended writes its last bytes on the transfers' thread.
+        awaitTransferThread();
         const std::int64_t held = bytesHeld(op.temporaryPath());
         // The length a reply announced before its bytes could be written: what the video needs.
         if (op.totalContentLength() > 0) setLength(videoId, op.totalContentLength());

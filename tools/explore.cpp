@@ -663,17 +663,25 @@ Step chooseStep(Chooser& choose, const ScreenText& screen, const std::set<std::s
 // --- Moments ---
 
 // The moments faults need, which random steps seldom make: one every kMomentEvery steps of a
-// seed, the first four kinds in turn, and slow media (whose bytes come at real pace) once in
+// seed, the first five kinds in turn, and slow media (whose bytes come at real pace) once in
 // kSlowMediaEvery steps in their stead.
-enum class Moment { SaveAndBack, TapAndLeave, ListShortenedWhileMoving, NetworkBlinkInTransfer, SlowMedia };
-constexpr std::size_t kMomentEvery = 40;  // each of the four every 160 steps
+enum class Moment {
+    SaveAndBack,
+    TapAndLeave,
+    ListShortenedWhileMoving,
+    NetworkBlinkInTransfer,
+    PauseInTransfer,
+    SlowMedia
+};
+constexpr std::size_t kMomentKinds = 5;   // those made in turn
+constexpr std::size_t kMomentEvery = 40;  // each of the five every 200 steps
 constexpr std::size_t kSlowMediaEvery = 1000;
 
 // Which moment the seed's step `index` (from 0) makes, if any.
 std::optional<Moment> momentAt(std::size_t index) {
     if (index % kMomentEvery != kMomentEvery / 2) return std::nullopt;
     if (index % kSlowMediaEvery == kSlowMediaEvery / 2) return Moment::SlowMedia;  // 500 falls on a moment
-    return static_cast<Moment>((index / kMomentEvery) % 4);
+    return static_cast<Moment>((index / kMomentEvery) % kMomentKinds);
 }
 
 // Buttons that send what a screen holds: an editor's, the sex chooser's, the feedback form's, the
@@ -777,6 +785,17 @@ Step momentStep(Moment moment, Chooser& choose, const ScreenText& screen, const 
         static const std::vector<std::string> gaps = {"0.2", "1", "3"};
         step.lines = {"cache " + choose.of(videos), "wait 1", "network none", "wait " + choose.of(gaps),
                       choose.chance(70) ? "network wifi" : "network cellular"};
+        break;
+    }
+    case Moment::PauseInTransfer: {
+        // A video queued (its 6 KB come in about 3 s) and its row on the downloading screen
+        // tapped while the transfer runs: paused in the middle, then the row tapped again or left
+        // paused.
+        static const std::vector<std::string> videos = {"1001", "1002", "1003"};
+        static const std::vector<std::string> gaps = {"0.2", "0.8", "1.5"};
+        step.lines = {"cache " + choose.of(videos), "open downloading", "wait " + choose.of(gaps), "tap 缓存中",
+                      "wait 1"};
+        if (choose.chance(40)) step.lines.insert(step.lines.end(), {"tap 暂停", "wait 1"});
         break;
     }
     case Moment::SlowMedia: {

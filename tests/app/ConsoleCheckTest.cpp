@@ -28,6 +28,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/PlayerLayer.h"
 #include "platform/ui/TileStripView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ScrollView.h"
@@ -455,6 +456,41 @@ TEST_F(ConsoleCheckTest, ThePresentedScreensThatCloseThemselvesCloseWithoutAStep
     }
 }
 
+// A video's picture fills the player that holds it, on black; one laid out short of it, or on
+// white, is reported.
+TEST_F(ConsoleCheckTest, AVideosPictureShortOfItsPlayerOrOffBlackIsReported) {
+    const std::vector<std::pair<std::string, std::function<ui::ViewControllerPtr()>>> players = {
+        {"the landscape player",
+         [] {
+             std::vector<VideoListModel> lessons(1);
+             lessons[0].video_id = "v1";
+             return VePlayerViewController::createAVPlayerViewWithEntityArray(lessons, 0, true, false);
+         }},
+        {"the movie player", [] { return std::make_shared<NativeMoviePlayerViewController>("file:///nothing.mp4"); }},
+    };
+    showPushed(std::make_shared<LongList>());
+    settle();
+    for (const auto& [what, make] : players) {
+        SCOPED_TRACE(what);
+        auto screen = make();
+        navigation()->topViewController()->presentViewController(screen, false);
+        settle();
+        EXPECT_EQ(check("picture"), "");
+        std::shared_ptr<ui::View> picture;
+        for (const auto& sub : screen->view().subviews())
+            if (std::dynamic_pointer_cast<media::PlayerLayer>(sub)) picture = sub;
+        ASSERT_TRUE(picture);
+        const ui::Rect whole = picture->frame();
+        picture->setFrame({0, 0, whole.width, whole.height - 20});
+        EXPECT_NE(check("picture").find("which it does not fill"), std::string::npos) << check();
+        picture->setFrame(whole);
+        screen->view().setBackgroundColor(ui::Color::whiteColor());
+        EXPECT_NE(check("picture").find("not on black"), std::string::npos) << check();
+        screen->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
 // A toolbar left on show for a screen without items of its own stands empty over it.
 TEST_F(ConsoleCheckTest, AnEmptyToolbarOnShowIsReported) {
     auto list = showPushed(std::make_shared<LongList>());
@@ -643,6 +679,21 @@ TEST_F(TapCheckTest, ACacheTapEndsWithItsVideoQueuedOrSomethingSayingWhyNot) {
               "error: check lost tap: a cache tap on video v3 ended with the video neither queued nor stored once "
               "its address came, and nothing on show said why\n");
     std::filesystem::remove(folder);
+}
+
+// The video page's praise stands once its video holds it: tapped again offline, its first count
+// unanswered, it sends nothing and is no tap lost.
+TEST_F(TapCheckTest, APraiseTheVideoAlreadyHoldsIsNoTapLost) {
+    answer("video v1");
+    settle();
+    answer("network none");
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        EXPECT_EQ(answer("tap [like]"), "");
+        settle();
+        EXPECT_EQ(check("lost tap"), "");
+    }
+    answer("network wifi");
 }
 
 // A 收藏 whose row reports to no page sends nothing and says nothing: a tap lost. On the video page

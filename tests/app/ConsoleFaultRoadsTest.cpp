@@ -17,6 +17,7 @@
 #include "download/DownloadFiles.h"
 #include "download/DownloadEngine.h"
 #include "download/ZRDownloadView.h"
+#include "platform/net/DownloadOperation.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/AppFixture.h"
 #include "tests/harness/InProcessService.h"
@@ -201,6 +202,30 @@ TEST_F(ConsoleFaultRoadsTest, CheckHoldsTheDownloadFolderToTheDownloadedVideos) 
     DownloadEngine::installed()->internalState().addRecord(queued);
     fs::remove(*DownloadFiles::videoFilePath("2001"));
     EXPECT_EQ(disk(), "video 2001 is downloaded, but its file is missing\n");
+    ASSERT_TRUE(DownloadedVideoDao().delDataDownloadedVideoWithVideoid("2001"));
+
+    // A paused video's record tells what its partial file holds.
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(*DownloadFiles::videoFilePath("2002"));
+    fs::create_directories(partial.parent_path());
+    queued.setState(DownloadState::Paused);
+    const struct {
+        float recorded;
+        std::optional<std::size_t> held;
+        const char* expected;
+    } cases[] = {
+        {300, 300, ""},
+        {0, std::nullopt, ""},
+        {300, 500, "video 2002 is paused at 300 bytes, but its partial file holds 500\n"},
+        {300, std::nullopt, "video 2002 is paused at 300 bytes, but its partial file holds 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        queued.downloadSize = c.recorded;
+        ASSERT_TRUE(DownloadEngine::installed()->internalState().putRecord(queued));
+        fs::remove(partial);
+        if (c.held) std::ofstream(partial, std::ios::binary) << std::string(*c.held, 'v');
+        EXPECT_EQ(disk(), c.expected);
+    }
 }
 
 }  // namespace console_fault_roads_test

@@ -29,6 +29,7 @@
 #include "download/DownloadQueue.h"
 #include "download/ZRDownloadView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -282,6 +283,28 @@ TEST_F(DownloadEngineTransferTest, APauseStoresEveryByteThePartialFileHolds) {
     EXPECT_EQ(queue()[0].value("DStatus", -1), 2);
     EXPECT_EQ(queue()[0].value("downloadSize", std::int64_t{0}), held);
     EXPECT_EQ(engine->lengthOf("v1"), static_cast<std::int64_t>(N));
+}
+
+// The network lost in the middle of a transfer: the waiting record holds every byte the partial
+// file holds once the stopped transfer has written them.
+TEST_F(DownloadEngineTransferTest, TheNetworksLossStoresEveryByteThePartialFileHolds) {
+    const std::size_t N = 4 << 20;
+    service().setFile("/files/v1.mov", videoFile(N, 768 * 1024));
+    ASSERT_TRUE(screen->enqueueDownVideoModel(video("v1", url("/files/v1.mov"))));
+    std::int64_t reported = 0;
+    const auto watch = foundation::NotificationCenter::defaultCenter().addObserver(
+        DownloadProgressKey, [&](const foundation::Notification& n) { reported = n.userInfo->value("bytes", 0); });
+    ASSERT_TRUE(runUntil([&] { return reported >= (1 << 20) + (100 << 10); }, 30));
+
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::NotReachable);
+    runUntil([] { return false; }, 0.3);  // whatever the stopped transfer still writes
+    const fs::path partial = net::DownloadOperation::temporaryPathFor(DownloadFiles::downloadFolder() / "v1.mov");
+    const auto held = static_cast<std::int64_t>(fs::file_size(partial));
+    EXPECT_GE(held, reported);
+    ASSERT_EQ(queue().size(), 1u);
+    EXPECT_EQ(queue()[0].value("DStatus", -1), 1);
+    EXPECT_EQ(queue()[0].value("downloadSize", std::int64_t{0}), held);
+    foundation::Reachability::shared().setStatus(foundation::NetworkStatus::ViaWiFi);
 }
 
 // The process ends after the last byte and before the move: the next start checks the whole

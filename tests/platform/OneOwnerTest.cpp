@@ -66,7 +66,8 @@ TEST(OneOwnerTest, OnlyTheOwnerNamesTheStateItOwns) {
         {"ZRDownloadView",
          {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "app/ConsoleStored.cpp", "download/DownloadEngine.cpp",
           "download/DownloadEngine.h", "download/ZRDownloadView.cpp", "download/ZRDownloadView.h"}},
-        {"internalState()", {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "download/DownloadEngine.h"}},
+        {"internalState()",
+         {"app/ConsoleCache.cpp", "app/ConsoleCheck.cpp", "app/ConsoleStored.cpp", "download/DownloadEngine.h"}},
         // The swipe deletion's log line, written once for the downloaded-videos screens.
         {"\"commitEditingStyle\"", {"download/DownloadedListViewController.cpp"}},
     };
