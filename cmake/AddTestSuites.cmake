@@ -2,9 +2,10 @@
 # suite's tests in one process (starting a test process costs more than most tests).
 # Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
 # they spread over the parallel slots).
-# The tests of the suites named in `one_at_a_time` (SUITE:GROUP) run one at a time, across the
-# suites of a group too (each drives a display of its own or plays in real time: side by side on a
-# busy machine they starve one another); the groups run beside each other.
+# The tests of the suites named in `one_at_a_time` (SUITE:GROUP; a suite named alone is in the
+# group `window`) run one at a time, across the suites of a group too (each drives a display of its
+# own or plays in real time: side by side on a busy machine they starve one another); the groups
+# run beside each other.
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
 # get the ctest COST of those seconds. The tests of `one_at_a_time` start before all of them (their
 # COST raised by kOneAtATimeCost): one after the other each group fills one slot from the first
@@ -43,10 +44,11 @@ function(vellora_suite_test_properties name suite)
   endif()
 endfunction()
 foreach(entry IN LISTS one_at_a_time)
-  string(REPLACE ":" ";" entry "${entry}")
-  list(GET entry 0 name)
-  list(GET entry 1 group)
-  set(group_of_${name} ${group})
+  if(entry MATCHES "^([^:]+):(.+)$")
+    set(group_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  else()
+    set(group_of_${entry} window)
+  endif()
 endforeach()
 foreach(entry IN LISTS costs)
   string(REPLACE ":" ";" entry "${entry}")
