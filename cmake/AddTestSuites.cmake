@@ -2,17 +2,18 @@
 # suite's tests in one process (starting a test process costs more than most tests).
 # Suites named in `split` get one ctest test per test instead (tests that mostly wait, so that
 # they spread over the parallel slots).
-# The tests of the suites named in `one_at_a_time` run one at a time, across those suites too
-# (each drives a display of its own or plays in real time: side by side on a busy machine they
-# starve one another).
+# The tests of the suites named in `one_at_a_time` (SUITE:GROUP; a suite named alone is in the
+# group `window`) run one at a time, across the suites of a group too (each drives a display of its
+# own or plays in real time: side by side on a busy machine they starve one another); the groups
+# run beside each other.
 # Suites named in `costs` (SUITE:SECONDS) start before the others, the longest first: their tests
 # get the ctest COST of those seconds. The tests of `one_at_a_time` start before all of them (their
-# COST raised by kOneAtATimeCost): one after the other they fill one slot from the first minute,
-# where started last (a fresh build has no times of earlier runs) they ran alone at the end while
-# the other slots stood idle.
+# COST raised by kOneAtATimeCost): one after the other each group fills one slot from the first
+# minute, where started last (a fresh build has no times of earlier runs) they ran alone at the end
+# while the other slots stood idle.
 # Suites named in `skip` get no ctest test.
 # Set by the including file: exe, env (one NAME=VALUE), workdir, split (a list of suites),
-# one_at_a_time (a list of suites), costs, skip (a list of suites).
+# one_at_a_time (SUITE:GROUP entries), costs, skip (a list of suites).
 if(NOT EXISTS "${exe}")
   add_test("${exe}_NOT_BUILT" "${exe}_NOT_BUILT")
   return()
@@ -34,15 +35,21 @@ function(vellora_suite_test_properties name suite)
   if(DEFINED cost_of_${suite})
     set(cost ${cost_of_${suite}})
   endif()
-  list(FIND one_at_a_time "${suite}" alone)
-  if(alone GREATER -1)
+  if(DEFINED group_of_${suite})
     math(EXPR cost "${cost} + ${kOneAtATimeCost}")
-    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK one_at_a_time)
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK one_at_a_time_${group_of_${suite}})
   endif()
   if(NOT cost EQUAL 0)
     set_tests_properties("${name}" PROPERTIES COST ${cost})
   endif()
 endfunction()
+foreach(entry IN LISTS one_at_a_time)
+  if(entry MATCHES "^([^:]+):(.+)$")
+    set(group_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  else()
+    set(group_of_${entry} window)
+  endif()
+endforeach()
 foreach(entry IN LISTS costs)
   string(REPLACE ":" ";" entry "${entry}")
   list(GET entry 0 name)

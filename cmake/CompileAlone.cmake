@@ -38,7 +38,7 @@ foreach(target ${vellora_targets})
   endif()
   # Targets left out of the default build: bench_checks_off and its layers compile the sources of
   # others again under other flags (checked once, with their default-build owners); a benchmark is
-  # one file, compiled alone when ./setup builds it.
+  # one file, compiled on its own when ./run-tests --alone builds it beside this check.
   get_target_property(optional ${target} EXCLUDE_FROM_ALL)
   if(optional)
     continue()
