@@ -27,6 +27,30 @@ struct Held {
     std::deque<XEvent> events;
 };
 
+// A move to where `button` happened, held before it: SDL gives a button the place of the last move
+// it read, which under a backlog may be a move that reached it ahead of the held buttons (SDL
+// drops a move to where the pointer already is).
+XEvent moveTo(const XButtonEvent& button) {
+    XEvent move{};
+    XMotionEvent& m = move.xmotion;
+    m.type = MotionNotify;
+    m.serial = button.serial;
+    m.send_event = button.send_event;
+    m.display = button.display;
+    m.window = button.window;
+    m.root = button.root;
+    m.subwindow = button.subwindow;
+    m.time = button.time;
+    m.x = button.x;
+    m.y = button.y;
+    m.x_root = button.x_root;
+    m.y_root = button.y_root;
+    m.state = button.state;
+    m.is_hint = NotifyNormal;
+    m.same_screen = button.same_screen;
+    return move;
+}
+
 Held& held_() {
     static Held h;
     return h;
@@ -40,6 +64,7 @@ Bool holdOne(Display* display, XEvent* event, xEvent* wire) {
     if (!convert || !convert(display, event, wire)) return False;
     std::lock_guard guard(h.lock);
     if (display != h.display) return True;
+    if (event->type == ButtonPress || event->type == ButtonRelease) h.events.push_back(moveTo(event->xbutton));
     if (event->type == MotionNotify && !h.events.empty()) {
         XEvent& last = h.events.back();
         if (last.type == MotionNotify && last.xmotion.window == event->xmotion.window &&
@@ -94,9 +119,17 @@ void handOn(std::size_t count) {
         std::lock_guard guard(h.lock);
         display = h.display;
         std::size_t n = count < h.events.size() ? count : h.events.size();
-        // A button's press goes with its release (SDL takes a wheel's notch as the pair).
-        if (n > 0 && n < h.events.size() && h.events[n - 1].type == ButtonPress && h.events[n].type == ButtonRelease)
-            ++n;
+        // A button's press goes with its release (SDL takes a wheel's notch as the pair), and the
+        // move to a button's place with the button.
+        while (n > 0 && n < h.events.size()) {
+            const int before = h.events[n - 1].type, after = h.events[n].type;
+            if (((before == ButtonPress || before == MotionNotify) &&
+                 (after == ButtonPress || after == ButtonRelease)) ||
+                (before == ButtonPress && after == MotionNotify))
+                ++n;
+            else
+                break;
+        }
         batch.assign(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(n));
         h.events.erase(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(n));
     }

@@ -3,7 +3,8 @@
 // system's own queue: SDL looks through that whole queue for some events it reads (a key's
 // release, a button's press), and reads the connection dry as it does, so a flood left there
 // would cost it time that grows with the square of the flood. SDL is handed the held input a
-// batch at a time; a run of pointer moves is held as its last.
+// batch at a time; a run of pointer moves is held as its last, and each button after a move to
+// its own place (SDL places a button where the last move it read left the pointer).
 #include <cstddef>
 
 struct SDL_Window;
